@@ -1,0 +1,15 @@
+// Shared main of every test program.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "plat/testing/fixture.h"
+
+int main(int argc, char** argv) {
+  // gtest_discover_tests runs the binary at build time without CTest's
+  // environment, so no test may need a display.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  ::testing::InitGoogleTest(&argc, argv);
+  plat::testing::RunStartHooks(argc, argv);
+  return RUN_ALL_TESTS();
+}
