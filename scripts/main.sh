@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the main job: the most complete
+# program there is. Extra arguments go to that program.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)"
+for prog in QVR QVW krvwiz; do
+  if [ -x "build/bin/$prog" ]; then
+    exec "build/bin/$prog" "$@"
+  fi
+done
+echo "No program is built yet: the libraries and platform layers are built and tested (see README.md)." >&2
