@@ -1,0 +1,51 @@
+// Classes and running objects by name, in this process.
+//
+// A ProgID names a class; names compare without regard to ASCII case. A
+// class may have a factory (CoCreateInstance, COleDispatchDriver::
+// CreateDispatch). Running objects are registered per class id; the earliest
+// registration that still stands is the one GetActiveObject answers.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "plat/ole/dispatch.h"
+#include "plat/ole/types.h"
+
+inline constexpr DWORD ACTIVEOBJECT_STRONG = 0;
+inline constexpr DWORD ACTIVEOBJECT_WEAK = 1;
+inline constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
+inline constexpr DWORD CLSCTX_LOCAL_SERVER = 0x4;
+inline constexpr DWORD CLSCTX_ALL = 0x17;
+
+// CO_E_CLASSSTRING for a name no class was registered under.
+HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, CLSID* lpclsid);
+// Makes an object of a registered class through its factory. REGDB_E_CLASSNOTREG
+// when the class has no factory; aggregation is not offered.
+HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext, REFIID riid, void** ppv);
+// Registers punk as the running object of the class; a strong registration
+// holds a reference until it is revoked. Registration ids count from 1.
+HRESULT RegisterActiveObject(IUnknown* punk, REFCLSID rclsid, DWORD dwFlags, DWORD* pdwRegister);
+// E_INVALIDARG for an id that is not registered.
+HRESULT RevokeActiveObject(DWORD dwRegister, void* pvReserved);
+// MK_E_UNAVAILABLE when no object of the class is running; else a new reference.
+HRESULT GetActiveObject(REFCLSID rclsid, void* pvReserved, IUnknown** ppunk);
+// Initialises the automation layer for the process; always TRUE.
+BOOL AfxOleInit();
+
+namespace plat::ole {
+
+// Makes a new object with one reference held by the caller.
+using ClassFactory = std::function<IUnknown*()>;
+
+// The class id derived from a name (stable across processes; case folded).
+CLSID ClsidForName(std::string_view progId);
+// Registers (or replaces) a class under its ProgID and answers its class id.
+CLSID RegisterClass(std::string_view progId, ClassFactory factory = {});
+bool UnregisterClass(std::string_view progId);
+// Running objects that stand, for tests.
+size_t RunningObjectCount();
+bool IsOleInitialized();
+
+}  // namespace plat::ole
