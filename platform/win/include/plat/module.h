@@ -1,0 +1,79 @@
+// Modules loaded by name.
+//
+// A module name is bare: letters, digits, '_', '.' and '-', no path and no
+// "..". It is looked for first among the modules linked into the program
+// (registered with RegisterModule), then as lib<name>.so in the installation's
+// library folder ($TAMBER_LIBDIR, else the build's library folder). Nothing
+// else is ever loaded, and the system search path is never used.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#ifndef TAMBER_MODULE_TYPES_DEFINED
+#define TAMBER_MODULE_TYPES_DEFINED
+typedef int BOOL;
+typedef const char* LPCSTR;
+typedef void* HINSTANCE;
+typedef void* HMODULE;
+// An exported entry; callers cast it to the entry's real type.
+typedef void (*FARPROC)();
+#endif
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+
+namespace plat {
+
+// Entry name -> address of a module linked into the program.
+using ModuleSymbols = std::map<std::string, FARPROC, std::less<>>;
+
+// Makes a linked-in module findable by name (replacing an earlier table of
+// that name). Throws std::invalid_argument for a name that is not bare.
+void RegisterModule(const std::string& name, ModuleSymbols symbols);
+// Forgets a linked-in module; handles given out for it stop finding entries.
+void UnregisterModule(const std::string& name);
+
+// Registers a linked-in module from static initialisation:
+//   static plat::ModuleRegistration reg("zkcrt", {{"zkcrt_wip", reinterpret_cast<FARPROC>(&zkcrt_wip)}});
+struct ModuleRegistration {
+  ModuleRegistration(const std::string& name, ModuleSymbols symbols) { RegisterModule(name, std::move(symbols)); }
+};
+
+bool IsValidModuleName(std::string_view name);
+// The folder shared modules are loaded from.
+std::string ModuleDirectory();
+// The file a module name maps to ("" for a name that is not bare).
+std::string ModulePath(std::string_view name);
+
+// Handles stay valid for the life of the process; a released module's handle
+// simply finds nothing.
+//
+// The module when it is already in the process (linked in, or its shared
+// object loaded by anyone); adds no reference. nullptr otherwise.
+HMODULE FindModule(std::string_view name);
+// Loads the module (or adds a reference to it); nullptr when it cannot be
+// found or loaded (see ModuleError).
+HMODULE LoadModule(std::string_view name);
+// An entry of the module, nullptr when absent.
+FARPROC ModuleSymbol(HMODULE module, std::string_view entry);
+// Drops one reference taken by LoadModule; the shared object is unloaded
+// when the last goes. False for a handle with no reference left.
+bool ReleaseModule(HMODULE module);
+// The name a handle was found under.
+std::string ModuleName(HMODULE module);
+// Why the last failed call of this thread failed.
+const std::string& ModuleError();
+
+}  // namespace plat
+
+// The platform's names for the same operations.
+HMODULE GetModuleHandleA(LPCSTR name);
+HINSTANCE AfxLoadLibrary(LPCSTR name);
+FARPROC GetProcAddress(HMODULE module, LPCSTR entry);
+BOOL FreeLibrary(HMODULE module);
+BOOL AfxFreeLibrary(HINSTANCE module);
