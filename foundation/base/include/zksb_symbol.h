@@ -1,0 +1,87 @@
+// A hashed symbol table keyed by two numbers and a name. It stores untyped
+// data pointers and never deletes what they point to.
+#pragma once
+
+#include <cstdint>
+
+#include "zkel_element.h"
+#include "zkst_string.h"
+
+class ZKSB_Symbol;
+
+class ZKSB_Element_c : public ZKEL_Element {
+ public:
+  uint32_t Key1() const { return m_key1; }
+  uint32_t Key2() const { return m_key2; }
+  void* Data() const { return m_data; }
+  void* Data2() const { return m_data2; }
+  const ZKST_String& Name() const { return m_name; }
+  ZKEL_Element* Clone() const override { return new ZKSB_Element_c(*this); }
+
+ private:
+  friend class ZKSB_Symbol;
+  ZKSB_Element_c() = default;
+  ZKSB_Element_c(const ZKSB_Element_c& o)
+      : ZKEL_Element(o), m_key1(o.m_key1), m_key2(o.m_key2), m_name(o.m_name.Text()), m_data(o.m_data),
+        m_data2(o.m_data2), m_valid(o.m_valid) {}
+  ZKSB_Element_c& operator=(const ZKSB_Element_c& o);
+  ~ZKSB_Element_c() override = default;
+
+  void Key1(uint32_t k) { m_key1 = k; }
+  void Key2(uint32_t k) { m_key2 = k; }
+  void Data(void* d) { m_data = d; }
+  void Data2(void* d) { m_data2 = d; }
+  void Name(const ZKST_String& n) { m_name.Copy(n.Text()); }
+  long Valid() const { return m_valid; }
+  void Valid(long v) { m_valid = v; }
+  ZKSB_Element_c* Next() const { return m_next; }
+  void Next(ZKSB_Element_c* n) { m_next = n; }
+
+  uint32_t m_key1 = 0;
+  uint32_t m_key2 = 0;
+  ZKST_String m_name;
+  void* m_data = nullptr;
+  void* m_data2 = nullptr;
+  ZKSB_Element_c* m_next = nullptr;
+  long m_valid = 0;
+  uint64_t m_walk = 0;  // the traversal that last saw or made this entry
+};
+
+using ZKSB_Callback = void (*)(ZKSB_Element_c*);
+
+class ZKSB_Symbol {
+ public:
+  ZKSB_Symbol(const ZKST_String& name, long buckets);
+  ~ZKSB_Symbol();
+  ZKSB_Symbol(const ZKSB_Symbol&) = delete;
+  ZKSB_Symbol& operator=(const ZKSB_Symbol&) = delete;
+
+  const ZKST_String& Insert(uint32_t key1, uint32_t key2, const ZKST_String& name, void* data);
+  const ZKST_String& Insert(const ZKST_String& name, void* data) { return Insert(0, 0, name, data); }
+  const ZKST_String& Insert(uint32_t key1, const ZKST_String& name, void* data) { return Insert(key1, 0, name, data); }
+  void* Find(uint32_t key1, uint32_t key2, const ZKST_String& name) const;
+  void* Find(const ZKST_String& name) const { return Find(0, 0, name); }
+  void* Find(uint32_t key1, const ZKST_String& name) const { return Find(key1, 0, name); }
+  void Delete(uint32_t key1, uint32_t key2, const ZKST_String& name, ZKSB_Callback callback = nullptr);
+  void Delete(const ZKST_String& name, ZKSB_Callback callback = nullptr) { Delete(0, 0, name, callback); }
+  void Delete(uint32_t key1, const ZKST_String& name, ZKSB_Callback callback = nullptr) {
+    Delete(key1, 0, name, callback);
+  }
+  void Traverse(ZKSB_Callback callback, void* datum);
+  void Purge(ZKSB_Callback callback = nullptr);
+  long Count() const { return m_entries; }
+  long Buckets() const { return m_buckets; }
+  const ZKST_String& Name() const { return m_name; }
+
+ private:
+  static uint32_t Calc_key(uint32_t key1, uint32_t key2, const ZKST_String& name, long buckets);
+  ZKSB_Element_c* Match(uint32_t key1, uint32_t key2, const ZKST_String& name, ZKSB_Element_c** previous) const;
+
+  long m_changed = 0;
+  long m_initialised = 0;
+  long m_buckets = 0;
+  long m_entries = 0;
+  ZKST_String m_name;
+  ZKSB_Element_c* m_heads = nullptr;
+  uint64_t m_walk = 0;
+};

@@ -1,0 +1,129 @@
+#include "zksb_symbol.h"
+
+#include <cstring>
+
+ZKSB_Element_c& ZKSB_Element_c::operator=(const ZKSB_Element_c& o) {
+  if (&o == this) return *this;
+  m_key1 = o.m_key1;
+  m_key2 = o.m_key2;
+  m_name.Copy(o.m_name.Text());
+  m_data = o.m_data;
+  m_data2 = o.m_data2;
+  m_valid = o.m_valid;
+  m_next = o.m_next;
+  return *this;
+}
+
+ZKSB_Symbol::ZKSB_Symbol(const ZKST_String& name, long buckets) : m_name(name.Text()) {
+  m_buckets = buckets > 0 ? buckets : 200;
+  m_heads = new ZKSB_Element_c[static_cast<std::size_t>(m_buckets) + 1];
+  m_initialised = 1;
+}
+
+ZKSB_Symbol::~ZKSB_Symbol() {
+  if (m_initialised) {
+    Purge(nullptr);
+    delete[] m_heads;
+    m_heads = nullptr;
+    m_initialised = 0;
+  }
+}
+
+uint32_t ZKSB_Symbol::Calc_key(uint32_t key1, uint32_t key2, const ZKST_String& name, long buckets) {
+  return (key1 + key2 + name.ComputeHash()) % static_cast<uint32_t>(buckets);
+}
+
+const ZKST_String& ZKSB_Symbol::Insert(uint32_t key1, uint32_t key2, const ZKST_String& name, void* data) {
+  ZKSB_Element_c* e = &m_heads[Calc_key(key1, key2, name, m_buckets)];
+  while (e->m_valid) {
+    if (!e->m_next) e->m_next = new ZKSB_Element_c;
+    e = e->m_next;
+  }
+  m_changed = 1;
+  e->m_valid = 1;
+  e->m_key1 = key1;
+  e->m_key2 = key2;
+  e->m_name.Copy(name.Text());
+  e->m_data = data;
+  e->m_walk = m_walk;  // not visited by a traversal in progress
+  ++m_entries;
+  return e->m_name;
+}
+
+ZKSB_Element_c* ZKSB_Symbol::Match(uint32_t key1, uint32_t key2, const ZKST_String& name,
+                                   ZKSB_Element_c** previous) const {
+  ZKSB_Element_c* prev = nullptr;
+  for (ZKSB_Element_c* e = &m_heads[Calc_key(key1, key2, name, m_buckets)]; e; prev = e, e = e->m_next) {
+    if (e->m_valid && e->m_key1 == key1 && e->m_key2 == key2 && e->m_name.Text() == name.Text()) {
+      if (previous) *previous = prev;
+      return e;
+    }
+  }
+  return nullptr;
+}
+
+void* ZKSB_Symbol::Find(uint32_t key1, uint32_t key2, const ZKST_String& name) const {
+  ZKSB_Element_c* e = Match(key1, key2, name, nullptr);
+  return e ? e->m_data : nullptr;
+}
+
+void ZKSB_Symbol::Delete(uint32_t key1, uint32_t key2, const ZKST_String& name, ZKSB_Callback callback) {
+  ZKSB_Element_c* prev = nullptr;
+  ZKSB_Element_c* e = Match(key1, key2, name, &prev);
+  if (!e) return;
+  m_changed = 1;
+  if (callback) callback(e);
+  if (!prev) {
+    e->m_valid = 0;  // a head stays in the bucket array
+  } else {
+    prev->m_next = e->m_next;
+    delete e;
+  }
+  --m_entries;
+}
+
+void ZKSB_Symbol::Traverse(ZKSB_Callback callback, void* datum) {
+  if (!callback || m_entries == 0) return;
+  // Each entry is visited once: a change made by the callback restarts the
+  // walk of the bucket, which then skips the entries this walk has seen and
+  // those inserted during it.
+  const uint64_t walk = ++m_walk;
+  for (long b = 0; b <= m_buckets; ++b) {
+    ZKSB_Element_c* e = &m_heads[b];
+    while (e) {
+      if (!e->m_valid || e->m_walk == walk) {
+        e = e->m_next;
+        continue;
+      }
+      ZKSB_Element_c* next = e->m_next;
+      e->m_walk = walk;
+      e->m_data2 = datum;
+      m_changed = 0;
+      callback(e);
+      e = m_changed ? &m_heads[b] : next;
+    }
+  }
+}
+
+void ZKSB_Symbol::Purge(ZKSB_Callback callback) {
+  if (callback) {
+    for (long b = 0; b <= m_buckets; ++b)
+      for (ZKSB_Element_c* e = &m_heads[b]; e; e = e->m_next)
+        if (e->m_valid) {
+          e->m_data2 = nullptr;
+          callback(e);
+        }
+  }
+  m_changed = 1;
+  for (long b = 0; b <= m_buckets; ++b) {
+    ZKSB_Element_c* head = &m_heads[b];
+    head->m_valid = 0;
+    for (ZKSB_Element_c* e = head->m_next; e;) {
+      ZKSB_Element_c* n = e->m_next;
+      delete e;
+      e = n;
+    }
+    head->m_next = nullptr;
+  }
+  m_entries = 0;
+}

@@ -1,0 +1,33 @@
+#include "zkva_basetype.h"
+
+#include "zkex_exception.h"
+#include "zkst_string.h"
+
+ZKVA_BaseType::ZKVA_BaseType(const ZKVA_BaseType& other)
+    : ZKEL_Element(other), m_datatype(other.m_datatype), m_flags(other.m_flags) {
+  if (other.m_name) m_name = new ZKST_String(other.m_name->Text());
+}
+
+ZKVA_BaseType::~ZKVA_BaseType() { delete m_name; }
+
+void ZKVA_BaseType::Validate(const ZKST_String& text) { Set(text, nullptr); }
+
+void ZKVA_BaseType::ValidateRange(const ZKST_String&, long, long) {}
+
+unsigned long ZKVA_BaseType::ExtendBuffer(unsigned long, long) { Mismatch(); }
+
+void ZKVA_BaseType::VariableName(const ZKST_String& name) {
+  if (!m_name) m_name = new ZKST_String;
+  m_name->Copy(name.Text());
+}
+
+ZKST_String& ZKVA_BaseType::VariableName() {
+  if (!m_name) m_name = new ZKST_String;
+  return *m_name;
+}
+
+void ZKVA_BaseType::RequireUnsafe() const {
+  if (!m_unsafe) Mismatch();
+}
+
+void ZKVA_BaseType::Mismatch() { throw ZKEX_TypeMismatch(); }

@@ -1,0 +1,105 @@
+#include "zksb_symbol.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "zkfc_test_support.h"
+
+namespace {
+
+using SymbolTest = zkfc_test::Test;
+
+int kA = 1, kB = 2, kC = 3;
+
+TEST_F(SymbolTest, ZeroBucketsMeans200) {
+  ZKSB_Symbol t("t", 0);
+  EXPECT_EQ(t.Buckets(), 200);
+  ZKSB_Symbol u("u", 7);
+  EXPECT_EQ(u.Buckets(), 7);
+}
+
+TEST_F(SymbolTest, KeysAndNameTogetherFindTheData) {
+  ZKSB_Symbol t("t", 3);
+  EXPECT_EQ(t.Insert(1, 2, "name", &kA).Text(), "name");
+  t.Insert(1, "name", &kB);
+  t.Insert("Name", &kC);
+  EXPECT_EQ(t.Count(), 3);
+  EXPECT_EQ(t.Find(1, 2, "name"), &kA);
+  EXPECT_EQ(t.Find(1, "name"), &kB);
+  EXPECT_EQ(t.Find("Name"), &kC);
+  EXPECT_EQ(t.Find("name"), nullptr);  // case matters
+  EXPECT_EQ(t.Find(2, 1, "name"), nullptr);
+}
+
+TEST_F(SymbolTest, DuplicatesMakeTwoEntries) {
+  ZKSB_Symbol t("t", 1);
+  t.Insert(5, "x", &kA);
+  t.Insert(5, "x", &kB);
+  EXPECT_EQ(t.Count(), 2);
+  EXPECT_EQ(t.Find(5, "x"), &kA);
+  t.Delete(5, "x");
+  EXPECT_EQ(t.Count(), 1);
+  EXPECT_EQ(t.Find(5, "x"), &kB);
+  t.Delete(5, "x");
+  EXPECT_EQ(t.Find(5, "x"), nullptr);
+  t.Insert(5, "x", &kC);  // the freed head is used again
+  EXPECT_EQ(t.Find(5, "x"), &kC);
+}
+
+// Every entry is visited once even when the callback changes the table.
+ZKSB_Symbol* g_table;
+std::map<std::string, int>* g_visits;
+
+TEST_F(SymbolTest, TraversalThatDeletesVisitsEachEntryOnce) {
+  ZKSB_Symbol t("t", 1);  // one bucket: one chain
+  for (const char* n : {"a", "b", "c", "d"}) t.Insert(n, &kA);
+  std::map<std::string, int> visits;
+  g_table = &t;
+  g_visits = &visits;
+  t.Traverse(
+      [](ZKSB_Element_c* e) {
+        ++(*g_visits)[e->Name().Text()];
+        if (e->Name().Text() == "b" || e->Name().Text() == "a") g_table->Delete(e->Name());
+      },
+      &kB);
+  EXPECT_EQ(visits, (std::map<std::string, int>{{"a", 1}, {"b", 1}, {"c", 1}, {"d", 1}}));
+  EXPECT_EQ(t.Count(), 2);
+}
+
+TEST_F(SymbolTest, TraversalThatInsertsEnds) {
+  ZKSB_Symbol t("t", 2);
+  for (const char* n : {"a", "b", "c"}) t.Insert(n, &kA);
+  std::map<std::string, int> visits;
+  g_table = &t;
+  g_visits = &visits;
+  t.Traverse(
+      [](ZKSB_Element_c* e) {
+        EXPECT_EQ(e->Data2(), &kC);
+        ++(*g_visits)[e->Name().Text()];
+        g_table->Insert(e->Name().Text() + "+", &kB);
+      },
+      &kC);
+  EXPECT_EQ(visits, (std::map<std::string, int>{{"a", 1}, {"b", 1}, {"c", 1}}));
+  EXPECT_EQ(t.Count(), 6);
+}
+
+TEST_F(SymbolTest, PurgeEmptiesTheTable) {
+  ZKSB_Symbol t("t", 4);
+  for (int i = 0; i < 50; ++i) t.Insert(static_cast<uint32_t>(i), "k", &kA);
+  static int purged;
+  purged = 0;
+  t.Purge([](ZKSB_Element_c* e) {
+    EXPECT_EQ(e->Data2(), nullptr);
+    ++purged;
+  });
+  EXPECT_EQ(purged, 50);
+  EXPECT_EQ(t.Count(), 0);
+  EXPECT_EQ(t.Find(3, "k"), nullptr);
+  int calls = 0;
+  g_visits = nullptr;
+  t.Traverse([](ZKSB_Element_c*) { ADD_FAILURE() << "called on an empty table"; }, &calls);
+}
+
+}  // namespace
