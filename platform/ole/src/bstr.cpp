@@ -126,20 +126,24 @@ UINT SysStringLen(BSTR bstr) { return SysStringByteLen(bstr) / 2; }
 namespace plat::ole {
 
 BSTR AllocWide(std::string_view utf8) {
-  std::u16string wide;
-  wide.reserve(utf8.size());
+  // Two passes, so the string is allocated once at its final length.
+  size_t units = 0;
+  for (size_t i = 0; i < utf8.size();) units += DecodeUtf8(utf8, i) >= 0x10000 ? 2 : 1;
+  if (units > kMaxStringBytes / 2) return nullptr;
+  BSTR b = Allocate(UINT(units * 2));
+  if (!b) return nullptr;
+  OLECHAR* p = b;
   for (size_t i = 0; i < utf8.size();) {
     char32_t c = DecodeUtf8(utf8, i);
     if (c >= 0x10000) {
       c -= 0x10000;
-      wide += char16_t(0xD800 + (c >> 10));
-      wide += char16_t(0xDC00 + (c & 0x3FF));
+      *p++ = char16_t(0xD800 + (c >> 10));
+      *p++ = char16_t(0xDC00 + (c & 0x3FF));
     } else {
-      wide += char16_t(c);
+      *p++ = char16_t(c);
     }
   }
-  if (wide.size() > kMaxStringBytes / 2) return nullptr;
-  return SysAllocStringLen(wide.data(), UINT(wide.size()));
+  return b;
 }
 
 std::u16string_view View(BSTR bstr) { return bstr ? std::u16string_view(bstr, SysStringLen(bstr)) : std::u16string_view(); }
