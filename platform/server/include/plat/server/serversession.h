@@ -1,0 +1,96 @@
+// One logged-on user on a service of the simulated server.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plat/server/database.h"
+
+namespace plat::srv {
+
+// Instance states, as the dictionary spells them.
+enum class InstanceState { Down, Started, Mounted, Open };
+const char* StateName(InstanceState s);
+
+struct InstanceInfo {
+  std::string dbName;
+  InstanceState state = InstanceState::Open;
+  bool archiveLog = false;
+  bool automaticArchival = false;
+  int releaseCode = 6;
+  std::string archiveDest;
+  int64_t oldestLogSequence = 0, nextLogSequence = 0, currentLogSequence = 0;
+  int blockSize = 2048, ub1Size = 1, ub4Size = 4, sb2Size = 2, fixedOverhead = 0, ktBitSize = 0;
+};
+
+class ServerSession {
+ public:
+  // Logs on. Throws ServerError: 12154 unknown service, 1017 wrong user or
+  // password, 1034 instance down, 1033 instance started or mounted but not
+  // open (administrators may connect to any state).
+  static std::unique_ptr<ServerSession> Logon(std::string_view user, std::string_view password,
+                                              std::string_view service);
+
+  const std::string& user() const { return user_; }
+  const std::string& service() const { return service_; }
+  bool dba() const { return dba_; }
+  Database& db() { return *db_; }
+
+  InstanceInfo Instance();
+  bool OptionSupported(int id);
+
+  // Every statement passes here before it runs: the injection table may fail
+  // it, and its text (passwords already masked by the caller) is logged.
+  // Answers the log entry's index for Completed.
+  size_t Announce(std::string_view action, std::string_view text, const std::vector<std::string>* params,
+                  bool query);
+  // Records the outcome of an announced statement (0 = success).
+  void Completed(size_t entry, int error);
+
+  // Fails with the server's error unless the instance is at least in state s.
+  void Require(InstanceState s);
+
+ private:
+  ServerSession() = default;
+  std::shared_ptr<Database> db_;
+  std::string user_, service_;
+  bool dba_ = false;
+};
+
+// ---- the statement log ----
+
+struct LogEntry {
+  std::string service;
+  std::string user;
+  std::string action;               // empty for explicit statements
+  std::vector<std::string> params;  // as passed, passwords masked
+  std::string text;                 // the statement text, passwords masked
+  bool query = false;
+  int error = -1;                   // -1 not finished, 0 success, else the server error
+};
+std::vector<LogEntry> StatementLog();
+// The texts of the logged statements (queries left out unless asked).
+std::vector<std::string> LoggedTexts(bool withQueries = false);
+void ClearStatementLog();
+
+// Masks what follows "IDENTIFIED BY" and the password of "user/password@service".
+std::string MaskSecrets(std::string_view text);
+
+// ---- error injection (tests) ----
+
+struct Injection {
+  std::string service;  // "" = any (case-insensitive)
+  std::string action;   // "" = any; else the action name exactly
+  std::string pattern;  // "" = any; else a part of the statement text
+  int nth = 0;          // 0 = every matching call; n = only the n-th, then gone
+  int number = 0;       // the server error; 0 with clientFault for a non-server failure
+  std::string text;     // the error text; empty gives "QMR-%05d: injected failure"
+  bool clientFault = false;
+  // Where it fires: at logon ("logon" as action) or at a statement.
+};
+void InjectError(Injection injection);
+void ClearInjections();
+
+}  // namespace plat::srv

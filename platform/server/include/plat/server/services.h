@@ -1,0 +1,39 @@
+// The service directory: which backend stands behind a service name.
+//
+// One file, $TAMBER_SERVICES, else $XDG_CONFIG_HOME/tamber/services, else
+// $HOME/.config/tamber/services. Lines "NAME = sqlite:PATH" or
+// "NAME = postgresql:CONNINFO"; "#" starts a comment. Names compare without
+// regard to case, the empty name means "LOCAL". A relative PATH is taken from
+// the folder of the services file. When the file does not exist, the first
+// start writes the embedded default: "DEMO" and "REPOSITORY".
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat::srv {
+
+struct Service {
+  enum class Kind { Sqlite, Postgresql };
+  std::string name;    // as written in the file
+  Kind kind = Kind::Sqlite;
+  std::string target;  // absolute database file, or the connection info
+};
+
+// Path of the services file.
+std::string ServicesFile();
+
+// Every service of the file, creating the default file first when it is
+// missing. A damaged line throws ServerError 12154 naming the file and line.
+std::vector<Service> ReadServices();
+
+// The service with this name ("" = "LOCAL"); throws ServerError 12154 when unknown.
+Service ResolveService(std::string_view name);
+
+// The services the first start writes.
+inline constexpr const char* kDemoService = "DEMO";
+inline constexpr const char* kRepositoryService = "REPOSITORY";
+
+}  // namespace plat::srv

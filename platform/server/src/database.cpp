@@ -1,0 +1,307 @@
+#include "plat/server/database.h"
+
+#include <sqlite3.h>
+
+#include <strings.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "plat/server/servererror.h"
+
+namespace fs = std::filesystem;
+
+namespace plat::srv {
+
+namespace sim_init {
+// Fills a new database (simulator.cpp).
+void Populate(Database& db);
+}  // namespace sim_init
+
+namespace {
+
+struct TransparentHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+std::atomic<uint64_t> g_serial{0};
+
+std::mutex& RegistryMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::string, std::weak_ptr<Database>>& Registry() {
+  static std::map<std::string, std::weak_ptr<Database>> r;
+  return r;
+}
+
+struct ThreadCache {
+  uint64_t serial = 0;
+  void* conn = nullptr;
+};
+thread_local ThreadCache t_cache;
+
+bool Contains(const char* msg, const char* what) { return msg && std::strstr(msg, what) != nullptr; }
+
+// to_char(time, format): a time "YYYY-MM-DD HH:MM:SS" in the server's
+// date-format words (YYYY YY MM MON DD HH24 HH12 HH MI SS AM PM); any other
+// character is copied. NULL in, NULL out.
+void ToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc != 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const char* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const char* f = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+  int Y = 0, M = 0, D = 0, h = 0, m = 0, sec = 0;
+  if (!t || std::sscanf(t, "%d-%d-%d %d:%d:%d", &Y, &M, &D, &h, &m, &sec) < 3) {
+    sqlite3_result_error(ctx, "to_char: not a time", -1);
+    return;
+  }
+  static const char* const kMon[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  std::string out;
+  char buf[16];
+  auto starts = [&](const char* p, const char* w) { return strncasecmp(p, w, std::strlen(w)) == 0; };
+  for (const char* p = f ? f : ""; *p;) {
+    if (starts(p, "YYYY")) { std::snprintf(buf, sizeof buf, "%04d", Y); out += buf; p += 4; }
+    else if (starts(p, "YY")) { std::snprintf(buf, sizeof buf, "%02d", Y % 100); out += buf; p += 2; }
+    else if (starts(p, "MON")) { out += (M >= 1 && M <= 12) ? kMon[M - 1] : "???"; p += 3; }
+    else if (starts(p, "MM")) { std::snprintf(buf, sizeof buf, "%02d", M); out += buf; p += 2; }
+    else if (starts(p, "MI")) { std::snprintf(buf, sizeof buf, "%02d", m); out += buf; p += 2; }
+    else if (starts(p, "DD")) { std::snprintf(buf, sizeof buf, "%02d", D); out += buf; p += 2; }
+    else if (starts(p, "HH24")) { std::snprintf(buf, sizeof buf, "%02d", h); out += buf; p += 4; }
+    else if (starts(p, "HH12") || starts(p, "HH")) {
+      std::snprintf(buf, sizeof buf, "%02d", h % 12 == 0 ? 12 : h % 12); out += buf; p += starts(p, "HH12") ? 4 : 2;
+    }
+    else if (starts(p, "SS")) { std::snprintf(buf, sizeof buf, "%02d", sec); out += buf; p += 2; }
+    else if (starts(p, "AM") || starts(p, "PM")) { out += h < 12 ? "AM" : "PM"; p += 2; }
+    else out.push_back(*p++);
+  }
+  sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+struct Database::Conn {
+  sqlite3* db = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*, TransparentHash, std::equal_to<>> stmts;
+  ~Conn() {
+    for (auto& [sql, st] : stmts) sqlite3_finalize(st);
+    if (db) sqlite3_close_v2(db);
+  }
+};
+
+void RaiseSqlite(sqlite3* db, int rc) {
+  const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  if (db && (rc & 0xff) == rc) rc = sqlite3_extended_errcode(db);
+  std::string detail(msg ? msg : "");
+  int primary = rc & 0xff;
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) Raise(54, "the resource is busy (" + detail + ")");
+  if (primary == SQLITE_CONSTRAINT) {
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) Raise(1, "unique constraint violated (" + detail + ")");
+    if (rc == SQLITE_CONSTRAINT_NOTNULL) Raise(1400, "cannot insert NULL (" + detail + ")");
+    if (rc == SQLITE_CONSTRAINT_FOREIGNKEY) Raise(2291, "integrity constraint violated (" + detail + ")");
+    Raise(2290, "check constraint violated (" + detail + ")");
+  }
+  if (Contains(msg, "no such table")) Raise(err::kNoSuchTable, "the table or view does not exist (" + detail + ")");
+  if (Contains(msg, "already exists")) Raise(err::kNameInUse, "the name is already used by an existing object (" + detail + ")");
+  if (Contains(msg, "no such column")) Raise(904, "invalid identifier (" + detail + ")");
+  if (Contains(msg, "syntax error") || Contains(msg, "incomplete input")) Raise(err::kSyntax, "invalid SQL statement (" + detail + ")");
+  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) Raise(1578, "the database file is damaged (" + detail + ")");
+  Raise(err::kGeneric, "internal error (" + detail + ")");
+}
+
+Database::Database(std::string path, std::string service)
+    : path_(std::move(path)), service_(std::move(service)), serial_(++g_serial) {}
+
+Database::~Database() {
+  if (t_cache.serial == serial_) t_cache = {};
+}
+
+std::shared_ptr<Database> Database::Open(const Service& service) {
+  if (service.kind != Service::Kind::Sqlite)
+    Raise(err::kUnknownService, "the service \"" + service.name + "\" needs a backend this installation does not have");
+  std::lock_guard<std::mutex> lock(RegistryMutex());
+  auto& reg = Registry();
+  if (auto it = reg.find(service.target); it != reg.end()) {
+    if (auto db = it->second.lock()) {
+      // A file removed behind our back is created again.
+      if (fs::exists(db->path_)) return db;
+    }
+  }
+  std::shared_ptr<Database> db(new Database(service.target, service.name));
+  db->Initialise();
+  reg[service.target] = db;
+  return db;
+}
+
+Database::Conn& Database::ThreadConn() {
+  if (t_cache.serial == serial_) return *static_cast<Conn*>(t_cache.conn);
+  std::lock_guard<std::mutex> lock(mu_);
+  auto& slot = conns_[std::this_thread::get_id()];
+  if (!slot) {
+    auto c = std::make_unique<Conn>();
+    int rc = sqlite3_open_v2(path_.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+      std::string why = c->db ? sqlite3_errmsg(c->db) : sqlite3_errstr(rc);
+      Raise(err::kNotAvailable, "cannot open the database of service \"" + service_ + "\" (" + why + ")");
+    }
+    sqlite3_busy_timeout(c->db, 15000);
+    sqlite3_extended_result_codes(c->db, 1);
+    sqlite3_create_function(c->db, "to_char", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ToChar, nullptr, nullptr);
+    sqlite3_exec(c->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr,
+                 nullptr, nullptr);
+    slot = std::move(c);
+  }
+  t_cache = {serial_, slot.get()};
+  return *slot;
+}
+
+sqlite3* Database::Connection() { return ThreadConn().db; }
+
+sqlite3_stmt* Database::Prepare(std::string_view sql) {
+  Conn& c = ThreadConn();
+  if (auto it = c.stmts.find(sql); it != c.stmts.end()) return it->second;
+  sqlite3_stmt* st = nullptr;
+  const char* tail = nullptr;
+  int rc = sqlite3_prepare_v3(c.db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
+  if (rc != SQLITE_OK) RaiseSqlite(c.db, rc);
+  if (!st) Raise(err::kSyntax, "invalid SQL statement (empty statement)");
+  for (const char* p = tail; p && p < sql.data() + sql.size(); ++p) {
+    if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != ';') {
+      sqlite3_finalize(st);
+      Raise(err::kSyntax, "invalid SQL statement (only one statement may be sent at a time)");
+    }
+  }
+  c.stmts.emplace(std::string(sql), st);
+  return st;
+}
+
+void Database::Execute(std::string_view sql, const Bind* binds, size_t nbinds, Rows* out) {
+  sqlite3* conn = Connection();
+  sqlite3_stmt* st = Prepare(sql);
+  struct Reset {
+    sqlite3_stmt* s;
+    ~Reset() {
+      sqlite3_reset(s);
+      sqlite3_clear_bindings(s);
+    }
+  } reset{st};
+  for (size_t i = 0; i < nbinds; ++i) {
+    const Bind& b = binds[i];
+    char name[128];
+    if (b.name.size() >= sizeof name) continue;
+    std::memcpy(name, b.name.data(), b.name.size());
+    name[b.name.size()] = '\0';
+    int idx = sqlite3_bind_parameter_index(st, name);
+    if (idx == 0) continue;
+    int rc = SQLITE_OK;
+    switch (b.kind) {
+      case Bind::Kind::Text:
+        rc = sqlite3_bind_text(st, idx, b.data.data(), static_cast<int>(b.data.size()), SQLITE_STATIC);
+        break;
+      case Bind::Kind::Blob:
+        rc = sqlite3_bind_blob(st, idx, b.data.data(), static_cast<int>(b.data.size()), SQLITE_STATIC);
+        break;
+      case Bind::Kind::Int:
+        rc = sqlite3_bind_int64(st, idx, b.number);
+        break;
+      case Bind::Kind::Null:
+        rc = sqlite3_bind_null(st, idx);
+        break;
+    }
+    if (rc != SQLITE_OK) RaiseSqlite(conn, rc);
+  }
+  const int ncol = sqlite3_column_count(st);
+  if (out && out->columns == 0 && out->cells.empty()) {
+    out->columns = ncol;
+    out->headings.clear();
+    out->headings.reserve(ncol);
+    for (int i = 0; i < ncol; ++i) {
+      const char* n = sqlite3_column_name(st, i);
+      out->headings.emplace_back(n ? n : "");
+    }
+  }
+  for (;;) {
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) RaiseSqlite(conn, rc);
+    if (!out) continue;
+    for (int i = 0; i < ncol; ++i) {
+      const unsigned char* v = sqlite3_column_text(st, i);
+      int n = sqlite3_column_bytes(st, i);
+      if (v)
+        out->cells.emplace_back(reinterpret_cast<const char*>(v), static_cast<size_t>(n));
+      else
+        out->cells.emplace_back();
+    }
+  }
+}
+
+int Database::Changes() { return sqlite3_changes(Connection()); }
+
+void Database::Begin() {
+  int rc = sqlite3_exec(Connection(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) RaiseSqlite(Connection(), rc);
+}
+void Database::Commit() {
+  int rc = sqlite3_exec(Connection(), "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) RaiseSqlite(Connection(), rc);
+}
+void Database::Rollback() {
+  if (!sqlite3_get_autocommit(Connection())) sqlite3_exec(Connection(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool Database::InTransaction() { return !sqlite3_get_autocommit(Connection()); }
+
+void Database::ExecScript(const std::string& sql) {
+  char* msg = nullptr;
+  int rc = sqlite3_exec(Connection(), sql.c_str(), nullptr, nullptr, &msg);
+  if (rc != SQLITE_OK) {
+    std::string why = msg ? msg : sqlite3_errstr(rc);
+    sqlite3_free(msg);
+    Raise(err::kGeneric, "cannot set up the database of service \"" + service_ + "\" (" + why + ")");
+  }
+}
+
+void Database::CloseThreadConnection() {
+  std::lock_guard<std::mutex> lock(mu_);
+  conns_.erase(std::this_thread::get_id());
+  if (t_cache.serial == serial_) t_cache = {};
+}
+
+void Database::Initialise() {
+  std::error_code ec;
+  fs::path dir = fs::path(path_).parent_path();
+  if (!dir.empty() && !fs::exists(dir)) {
+    fs::create_directories(dir, ec);
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
+  }
+  sqlite3* conn = Connection();
+  auto version = [&] {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(conn, "PRAGMA user_version", -1, &st, nullptr);
+    int v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    sqlite3_finalize(st);
+    return v;
+  };
+  if (version() != 0) return;
+  Begin();
+  try {
+    if (version() == 0) {  // another process may have filled it meanwhile
+      sim_init::Populate(*this);
+      ExecScript("PRAGMA user_version = 1");
+    }
+    Commit();
+  } catch (...) {
+    Rollback();
+    throw;
+  }
+}
+
+}  // namespace plat::srv

@@ -1,0 +1,138 @@
+#include "plat/server/serversession.h"
+
+#include <sodium.h>
+
+#include <cctype>
+
+#include "plat/server/servererror.h"
+
+namespace plat::srv {
+
+size_t AppendLog(LogEntry e);
+void CompleteLog(size_t seq, int error);
+void CheckInjection(std::string_view service, std::string_view action, std::string_view text);
+
+const char* StateName(InstanceState s) {
+  switch (s) {
+    case InstanceState::Down: return "DOWN";
+    case InstanceState::Started: return "STARTED";
+    case InstanceState::Mounted: return "MOUNTED";
+    case InstanceState::Open: return "OPEN";
+  }
+  return "DOWN";
+}
+
+namespace {
+
+InstanceState ParseState(const std::string& s) {
+  if (s == "OPEN") return InstanceState::Open;
+  if (s == "MOUNTED") return InstanceState::Mounted;
+  if (s == "STARTED") return InstanceState::Started;
+  return InstanceState::Down;
+}
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+const char kStateSql[] = "SELECT state FROM sim_instance WHERE id = 1";
+
+}  // namespace
+
+std::unique_ptr<ServerSession> ServerSession::Logon(std::string_view user, std::string_view password,
+                                                    std::string_view service) {
+  Service svc = ResolveService(service);
+  CheckInjection(svc.name, "logon", "");
+  auto s = std::unique_ptr<ServerSession>(new ServerSession);
+  s->db_ = Database::Open(svc);
+  s->service_ = svc.name;
+  s->user_ = Upper(user);
+  Rows rows;
+  s->db_->Execute("SELECT password_hash, is_dba FROM sim_user WHERE name = :u", {Bind::Text(":u", s->user_)}, &rows);
+  bool ok = rows.count() == 1 && !password.empty() && sodium_init() >= 0 &&
+            crypto_pwhash_str_verify(rows.at(0, 0).c_str(), password.data(), password.size()) == 0;
+  if (!ok) Raise(err::kBadLogon, "invalid user name or password; logon denied");
+  s->dba_ = rows.at(0, 1) == "1";
+  InstanceState st = s->Instance().state;
+  if (!s->dba_) {
+    if (st == InstanceState::Down) Raise(err::kNotAvailable, "the instance is not available");
+    if (st != InstanceState::Open) Raise(err::kStartingOrStopping, "the instance is starting or shutting down");
+  }
+  return s;
+}
+
+InstanceInfo ServerSession::Instance() {
+  Rows r;
+  db_->Execute(
+      "SELECT db_name, state, archive_mode, automatic_archival, release_code,"
+      " (SELECT value FROM sim_parameter WHERE name = 'log_archive_dest'),"
+      " (SELECT ifnull(min(sequence), 0) FROM sim_log_group),"
+      " (SELECT ifnull(min(sequence), 0) FROM sim_log_group WHERE archived = 'NO'),"
+      " (SELECT ifnull(max(sequence), 0) FROM sim_log_group WHERE status = 'CURRENT'),"
+      " block_size, ub1_size, ub4_size, sb2_size, fixed_overhead, kt_bit_size"
+      " FROM sim_instance WHERE id = 1",
+      {}, &r);
+  if (r.count() != 1) Raise(err::kNotAvailable, "the instance is not available");
+  InstanceInfo i;
+  i.dbName = r.at(0, 0);
+  i.state = ParseState(r.at(0, 1));
+  i.archiveLog = r.at(0, 2) == "ARCHIVELOG";
+  i.automaticArchival = r.at(0, 3) == "1";
+  i.releaseCode = std::stoi(r.at(0, 4));
+  i.archiveDest = r.at(0, 5);
+  i.oldestLogSequence = std::stoll(r.at(0, 6));
+  i.nextLogSequence = std::stoll(r.at(0, 7));
+  i.currentLogSequence = std::stoll(r.at(0, 8));
+  i.blockSize = std::stoi(r.at(0, 9));
+  i.ub1Size = std::stoi(r.at(0, 10));
+  i.ub4Size = std::stoi(r.at(0, 11));
+  i.sb2Size = std::stoi(r.at(0, 12));
+  i.fixedOverhead = std::stoi(r.at(0, 13));
+  i.ktBitSize = std::stoi(r.at(0, 14));
+  return i;
+}
+
+bool ServerSession::OptionSupported(int id) {
+  Rows r;
+  db_->Execute("SELECT supported FROM sim_option WHERE id = :id", {Bind::Int(":id", id)}, &r);
+  return r.count() == 1 && r.at(0, 0) == "1";
+}
+
+void ServerSession::Require(InstanceState need) {
+  if (need == InstanceState::Down) return;
+  Rows r;
+  db_->Execute(kStateSql, {}, &r);
+  InstanceState st = r.count() == 1 ? ParseState(r.at(0, 0)) : InstanceState::Down;
+  if (static_cast<int>(st) >= static_cast<int>(need)) return;
+  if (st == InstanceState::Down) Raise(err::kNotAvailable, "the instance is not available");
+  if (need == InstanceState::Open) Raise(err::kNotOpen, "the database is not open");
+  Raise(err::kNotMounted, "the database is not mounted");
+}
+
+size_t ServerSession::Announce(std::string_view action, std::string_view text, const std::vector<std::string>* params,
+                               bool query) {
+  LogEntry e;
+  e.service = service_;
+  e.user = user_;
+  e.action.assign(action);
+  if (params) e.params = *params;
+  e.text.assign(text);
+  e.query = query;
+  size_t seq = AppendLog(std::move(e));
+  try {
+    CheckInjection(service_, action, text);
+  } catch (const ServerError& x) {
+    CompleteLog(seq, x.number());
+    throw;
+  } catch (...) {
+    CompleteLog(seq, -2);
+    throw;
+  }
+  return seq;
+}
+
+void ServerSession::Completed(size_t entry, int error) { CompleteLog(entry, error); }
+
+}  // namespace plat::srv

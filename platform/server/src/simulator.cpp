@@ -1,0 +1,161 @@
+#include "plat/server/simulator.h"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "plat/server/servererror.h"
+
+namespace fs = std::filesystem;
+
+namespace plat::srv {
+
+namespace sql {
+extern const char* const k_dictionary_sql;
+extern const char* const k_repository_sql;
+extern const char* const k_demo_sql;
+}  // namespace sql
+
+namespace {
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string HashPassword(std::string_view password) {
+  if (sodium_init() < 0) Raise(err::kGeneric, "the password hash is not available");
+  char out[crypto_pwhash_STRBYTES];
+  // The cheapest parameters: the simulator's users are test users, and
+  // every test logs on many times.
+  if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_MIN,
+                        crypto_pwhash_MEMLIMIT_MIN) != 0)
+    Raise(err::kGeneric, "the password hash is not available");
+  return out;
+}
+
+std::string ReadSmallFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return s;
+}
+
+// The demo password of the databases in dir, made on first need.
+std::string DemoPasswordIn(const fs::path& dir) {
+  if (const char* v = std::getenv("TAMBER_DEMO_PASSWORD"); v && *v) return v;
+  const std::string file = (dir / "demo-password").string();
+  if (fs::exists(file)) return ReadSmallFile(file);
+  if (sodium_init() < 0) Raise(err::kGeneric, "no random source for the demo password");
+  static const char alphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+  std::string pw;
+  for (int i = 0; i < 16; ++i) pw.push_back(alphabet[randombytes_uniform(sizeof alphabet - 1)]);
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (fd < 0) {
+    if (errno == EEXIST) return ReadSmallFile(file);  // another process was first
+    Raise(err::kGeneric, "cannot write " + file);
+  }
+  std::string line = pw + "\n";
+  bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  ::close(fd);
+  if (!ok) Raise(err::kGeneric, "cannot write " + file);
+  return pw;
+}
+
+std::shared_ptr<Database> OpenService(std::string_view service) { return Database::Open(ResolveService(service)); }
+
+void Update(std::string_view service, std::string_view sql, const std::vector<Bind>& binds) {
+  auto db = OpenService(service);
+  db->Execute(sql, binds);
+}
+
+}  // namespace
+
+namespace sim_init {
+
+void Populate(Database& db) {
+  db.ExecScript(sql::k_dictionary_sql);
+  db.ExecScript(sql::k_repository_sql);
+  std::string demo = sql::k_demo_sql;
+  const std::string name = Upper(db.serviceName());
+  for (size_t p; (p = demo.find("${DBNAME}")) != std::string::npos;) demo.replace(p, 9, name);
+  db.ExecScript(demo);
+  const std::string pw = DemoPasswordIn(fs::path(db.path()).parent_path());
+  const std::string hash = HashPassword(pw);
+  struct U {
+    const char* name;
+    int dba;
+    const char* deflt;
+  };
+  for (U u : {U{"SYS", 1, "SYSTEM"}, U{"SYSTEM", 1, "SYSTEM"}, U{"KYBOPER", 0, "USERS"}}) {
+    db.Execute(
+        "INSERT INTO sim_user (name, password_hash, default_tablespace, temporary_tablespace, is_dba)"
+        " VALUES (:n, :h, :d, 'TEMP', :a)",
+        {Bind::Text(":n", u.name), Bind::Text(":h", hash), Bind::Text(":d", u.deflt), Bind::Int(":a", u.dba)});
+    db.Execute("INSERT INTO sim_role_grant (grantee, role) VALUES (:n, :r)",
+               {Bind::Text(":n", u.name), Bind::Text(":r", u.dba ? "DBA" : "CONNECT")});
+  }
+}
+
+}  // namespace sim_init
+
+namespace sim {
+
+void SetInstanceState(std::string_view service, InstanceState state) {
+  Update(service, "UPDATE sim_instance SET state = :s WHERE id = 1", {Bind::Text(":s", StateName(state))});
+}
+
+void SetArchiveMode(std::string_view service, bool archiveLog) {
+  Update(service, "UPDATE sim_instance SET archive_mode = :m WHERE id = 1",
+         {Bind::Text(":m", archiveLog ? "ARCHIVELOG" : "NOARCHIVELOG")});
+}
+
+void SetReleaseCode(std::string_view service, int code) {
+  if (code < 1 || code > 7) Raise(err::kGeneric, "release code out of range: " + std::to_string(code));
+  Update(service, "UPDATE sim_instance SET release_code = :c WHERE id = 1", {Bind::Int(":c", code)});
+}
+
+void SetOption(std::string_view service, int option, bool supported) {
+  Update(service,
+         "INSERT INTO sim_option (id, name, supported) VALUES (:i, 'option ' || :i, :s)"
+         " ON CONFLICT (id) DO UPDATE SET supported = excluded.supported",
+         {Bind::Int(":i", option), Bind::Int(":s", supported ? 1 : 0)});
+}
+
+void SetUser(std::string_view service, std::string_view user, std::string_view password, bool dba) {
+  if (password.empty()) Raise(err::kBadLogon, "a user needs a password");
+  const std::string hash = HashPassword(password);
+  Update(service,
+         "INSERT INTO sim_user (name, password_hash, is_dba) VALUES (:n, :h, :a)"
+         " ON CONFLICT (name) DO UPDATE SET password_hash = excluded.password_hash, is_dba = excluded.is_dba",
+         {Bind::Text(":n", Upper(user)), Bind::Text(":h", hash), Bind::Int(":a", dba ? 1 : 0)});
+}
+
+std::string DemoPassword() {
+  Service s = ResolveService(kDemoService);
+  Database::Open(s);  // makes the database, and with it the password, on first need
+  return DemoPasswordIn(fs::path(s.target).parent_path());
+}
+
+const std::string& DictionarySql() {
+  static const std::string s = sql::k_dictionary_sql;
+  return s;
+}
+const std::string& RepositorySql() {
+  static const std::string s = sql::k_repository_sql;
+  return s;
+}
+const std::string& DemoSql() {
+  static const std::string s = sql::k_demo_sql;
+  return s;
+}
+
+}  // namespace sim
+}  // namespace plat::srv

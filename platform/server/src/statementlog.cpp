@@ -1,0 +1,190 @@
+// The statement log and the error-injection table of the simulator.
+#include <atomic>
+#include <cctype>
+#include <deque>
+#include <mutex>
+
+#include "plat/server/servererror.h"
+#include "plat/server/serversession.h"
+
+namespace plat::srv {
+namespace {
+
+constexpr size_t kLogLimit = 20000;  // oldest entries are dropped beyond this
+
+struct Log {
+  std::mutex mu;
+  std::deque<LogEntry> entries;
+  size_t first = 0;  // sequence number of entries.front()
+};
+Log& TheLog() {
+  static Log log;
+  return log;
+}
+
+struct Injections {
+  std::mutex mu;
+  struct Item {
+    Injection what;
+    int seen = 0;
+  };
+  std::vector<Item> items;
+  std::atomic<size_t> count{0};
+};
+Injections& TheInjections() {
+  static Injections inj;
+  return inj;
+}
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from) {
+  if (needle.empty() || hay.size() < needle.size()) return std::string_view::npos;
+  for (size_t i = from; i + needle.size() <= hay.size(); ++i)
+    if (SameNoCase(hay.substr(i, needle.size()), needle)) return i;
+  return std::string_view::npos;
+}
+
+// True when a plain user name stands right before position slash: a run of
+// name characters that begins the text or follows a blank, quote or "(".
+bool IsUserBefore(const std::string& t, size_t slash) {
+  size_t b = slash;
+  while (b > 0) {
+    unsigned char c = t[b - 1];
+    if (!(std::isalnum(c) || c == '_' || c == '$' || c == '#')) break;
+    --b;
+  }
+  if (b == slash) return false;
+  return b == 0 || std::isspace(static_cast<unsigned char>(t[b - 1])) || t[b - 1] == '\'' || t[b - 1] == '"' ||
+         t[b - 1] == '(' || t[b - 1] == '=';
+}
+
+}  // namespace
+
+size_t AppendLog(LogEntry e) {
+  Log& log = TheLog();
+  std::lock_guard<std::mutex> lock(log.mu);
+  log.entries.push_back(std::move(e));
+  if (log.entries.size() > kLogLimit) {
+    log.entries.pop_front();
+    ++log.first;
+  }
+  return log.first + log.entries.size() - 1;
+}
+
+void CompleteLog(size_t seq, int error) {
+  Log& log = TheLog();
+  std::lock_guard<std::mutex> lock(log.mu);
+  if (seq >= log.first && seq - log.first < log.entries.size()) log.entries[seq - log.first].error = error;
+}
+
+std::vector<LogEntry> StatementLog() {
+  Log& log = TheLog();
+  std::lock_guard<std::mutex> lock(log.mu);
+  return {log.entries.begin(), log.entries.end()};
+}
+
+std::vector<std::string> LoggedTexts(bool withQueries) {
+  Log& log = TheLog();
+  std::lock_guard<std::mutex> lock(log.mu);
+  std::vector<std::string> out;
+  for (const LogEntry& e : log.entries)
+    if (withQueries || !e.query) out.push_back(e.text);
+  return out;
+}
+
+void ClearStatementLog() {
+  Log& log = TheLog();
+  std::lock_guard<std::mutex> lock(log.mu);
+  log.first += log.entries.size();
+  log.entries.clear();
+}
+
+std::string MaskSecrets(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t pos = 0;
+  // "IDENTIFIED BY secret" and "IDENTIFIED BY "secret"".
+  for (size_t at; (at = FindNoCase(text, "IDENTIFIED BY", pos)) != std::string_view::npos;) {
+    size_t p = at + 13;
+    out.append(text.substr(pos, p - pos));
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) out.push_back(text[p++]);
+    size_t end = p;
+    if (end < text.size() && (text[end] == '"' || text[end] == '\'')) {
+      char q = text[end++];
+      while (end < text.size() && text[end] != q) ++end;
+      if (end < text.size()) ++end;
+    } else {
+      while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end])) && text[end] != ';' &&
+             text[end] != ')' && text[end] != ',')
+        ++end;
+    }
+    if (end > p) out.append("******");
+    pos = end;
+  }
+  out.append(text.substr(pos));
+  // "user/password@service" inside the text.
+  std::string result;
+  result.reserve(out.size());
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '/' && IsUserBefore(out, i)) {
+      size_t j = i + 1;
+      while (j < out.size() && !std::isspace(static_cast<unsigned char>(out[j])) && out[j] != '@' && out[j] != '\'' &&
+             out[j] != '"' && out[j] != '/')
+        ++j;
+      if (j < out.size() && out[j] == '@' && j > i + 1) {
+        result.append("/******");
+        i = j - 1;
+        continue;
+      }
+    }
+    result.push_back(out[i]);
+  }
+  return result;
+}
+
+void InjectError(Injection injection) {
+  Injections& inj = TheInjections();
+  std::lock_guard<std::mutex> lock(inj.mu);
+  inj.items.push_back({std::move(injection), 0});
+  inj.count = inj.items.size();
+}
+
+void ClearInjections() {
+  Injections& inj = TheInjections();
+  std::lock_guard<std::mutex> lock(inj.mu);
+  inj.items.clear();
+  inj.count = 0;
+}
+
+// Fails the call when an injection matches it.
+void CheckInjection(std::string_view service, std::string_view action, std::string_view text) {
+  Injections& inj = TheInjections();
+  if (inj.count.load(std::memory_order_relaxed) == 0) return;
+  std::unique_lock<std::mutex> lock(inj.mu);
+  for (size_t i = 0; i < inj.items.size(); ++i) {
+    auto& it = inj.items[i];
+    const Injection& w = it.what;
+    if (!w.service.empty() && !SameNoCase(w.service, service)) continue;
+    if (!w.action.empty() && w.action != action) continue;
+    if (!w.pattern.empty() && text.find(w.pattern) == std::string_view::npos) continue;
+    ++it.seen;
+    if (w.nth != 0 && it.seen != w.nth) continue;
+    Injection fire = w;
+    if (w.nth != 0) {
+      inj.items.erase(inj.items.begin() + static_cast<long>(i));
+      inj.count = inj.items.size();
+    }
+    lock.unlock();
+    if (fire.clientFault) throw ClientFault(fire.text.empty() ? "injected client failure" : fire.text);
+    if (fire.text.empty()) Raise(fire.number, "injected failure");
+    throw ServerError(fire.number, fire.text);
+  }
+}
+
+}  // namespace plat::srv

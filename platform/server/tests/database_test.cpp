@@ -1,0 +1,165 @@
+#include "plat/server/database.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "plat/server/servererror.h"
+#include "plat/server/serversession.h"
+#include "plat/server/simulator.h"
+#include "plat/testing/fixture.h"
+
+namespace {
+
+using namespace plat::srv;
+
+class DatabaseTest : public plat::testing::TempEnv {
+ protected:
+  int ErrorOf(Database& db, const std::string& sql) {
+    try {
+      db.Execute(sql);
+      return 0;
+    } catch (const ServerError& e) {
+      return e.number();
+    }
+  }
+};
+
+TEST_F(DatabaseTest, DemoHoldsASmallDatabase) {
+  auto db = Database::Open(ResolveService("DEMO"));
+  struct Case {
+    const char* sql;
+    const char* count;
+  } cases[] = {
+      {"SELECT count(*) FROM sim_tablespace", "3"},
+      {"SELECT count(*) FROM sim_datafile", "5"},
+      {"SELECT count(*) FROM sim_log_group", "3"},
+      {"SELECT count(*) FROM sim_log_member", "6"},
+      {"SELECT count(DISTINCT group_no) FROM sim_log_member", "3"},
+      {"SELECT count(*) FROM sim_archived_log", "5"},
+      {"SELECT count(*) FROM sim_controlfile", "2"},
+      {"SELECT count(*) FROM sim_user", "3"},
+      {"SELECT count(*) FROM sqlite_master WHERE name IN ('KYB_LONG_TEXT', 'kyb_hxk_rc_connect_string',"
+       " 'KYB_BLOBS', 'KYB_JOBS', 'KYB_JOB_STATES', 'KYB_SAVED_JOBS', 'KYB_CHANNELS', 'KYB_HXK_TEMP_SCRIPTS')",
+       "8"},
+      {"PRAGMA journal_mode", "wal"},
+  };
+  for (const Case& c : cases) {
+    Rows r;
+    db->Execute(c.sql, {}, &r);
+    ASSERT_EQ(r.count(), 1u) << c.sql;
+    EXPECT_EQ(r.at(0, 0), c.count) << c.sql;
+  }
+  Rows r;
+  db->Execute("SELECT db_name FROM sim_instance", {}, &r);
+  EXPECT_EQ(r.at(0, 0), "DEMO");
+  Rows rep;
+  Database::Open(ResolveService("REPOSITORY"))->Execute("SELECT db_name FROM sim_instance", {}, &rep);
+  EXPECT_EQ(rep.at(0, 0), "REPOSITORY");
+}
+
+TEST_F(DatabaseTest, DeletedFilesAreMadeAgain) {
+  const std::string file = dir() + "/data/demo.db";
+  {
+    auto db = Database::Open(ResolveService("DEMO"));
+    db->Execute("UPDATE sim_tablespace SET status = 'OFFLINE' WHERE name = 'USERS'");
+  }
+  ASSERT_TRUE(std::filesystem::exists(file));
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
+  std::filesystem::remove(servicesFile());
+  auto db = Database::Open(ResolveService("DEMO"));
+  EXPECT_TRUE(std::filesystem::exists(servicesFile()));
+  EXPECT_TRUE(std::filesystem::exists(file));
+  Rows r;
+  db->Execute("SELECT status FROM sim_tablespace WHERE name = 'USERS'", {}, &r);
+  EXPECT_EQ(r.at(0, 0), "ONLINE");
+  auto s = ServerSession::Logon("SYSTEM", sim::DemoPassword(), "DEMO");
+  EXPECT_EQ(s->user(), "SYSTEM");
+}
+
+TEST_F(DatabaseTest, FailuresGetServerNumbers) {
+  auto db = Database::Open(ResolveService("DEMO"));
+  struct Case {
+    const char* sql;
+    int number;
+  } cases[] = {
+      {"SELECT * FROM no_such_table", 942},
+      {"CREATE TABLE sim_user (x)", 955},
+      {"SELECT nosuch FROM sim_user", 904},
+      {"SELEC 1", 900},
+      {"SELECT 1; DROP TABLE sim_user", 900},  // one statement per call
+      {"INSERT INTO sim_tablespace (name, status) VALUES ('SYSTEM', 'ONLINE')", 1},
+      {"INSERT INTO sim_tablespace (name, status) VALUES ('X', 'LOST')", 2290},
+      {"SELECT 1;", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrorOf(*db, c.sql), c.number) << c.sql;
+  Rows r;
+  db->Execute("SELECT count(*) FROM sim_user", {}, &r);
+  EXPECT_EQ(r.at(0, 0), "3");
+}
+
+TEST_F(DatabaseTest, BindsGoByNameInAnyOrder) {
+  auto db = Database::Open(ResolveService("DEMO"));
+  Rows r;
+  db->Execute("SELECT :b || :a || :b, :n + 1, :z IS NULL",
+              {Bind::Text(":a", "x'; --"), Bind::Text(":b", "-"), Bind::Int(":n", 41), Bind::Null(":z"),
+               Bind::Text(":unused", "ignored")},
+              &r);
+  ASSERT_EQ(r.count(), 1u);
+  EXPECT_EQ(r.at(0, 0), "-x'; ---");
+  EXPECT_EQ(r.at(0, 1), "42");
+  EXPECT_EQ(r.at(0, 2), "1");
+  EXPECT_EQ(r.headings[1], ":n + 1");
+}
+
+TEST_F(DatabaseTest, ToCharFormatsTimes) {
+  auto db = Database::Open(ResolveService("DEMO"));
+  struct Case {
+    const char* format;
+    const char* out;
+  } cases[] = {
+      {"MM/DD/YYYY HH24:MI:SS", "01/05/2026 09:12:44"},
+      {"MM-DD-YYYY HH24:MI:SS", "01-05-2026 09:12:44"},
+      {"DD-MON-YY HH:MI AM", "05-JAN-26 09:12 AM"},
+  };
+  for (const Case& c : cases) {
+    Rows r;
+    db->Execute("SELECT to_char(reset_time, :f) FROM sim_instance", {Bind::Text(":f", c.format)}, &r);
+    EXPECT_EQ(r.at(0, 0), c.out);
+  }
+}
+
+TEST_F(DatabaseTest, TwoProcessesLoseNoWrite) {
+  Database::Open(ResolveService("DEMO"));  // made before the fork, then released
+  constexpr int kEach = 150;
+  auto work = [&] {
+    auto db = Database::Open(ResolveService("DEMO"));
+    for (int i = 0; i < kEach; ++i) {
+      db->Begin();
+      db->Execute("UPDATE KYB_UNIQUE_ID SET next_value = next_value + 1 WHERE id = 1");
+      db->Commit();
+    }
+  };
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    try {
+      work();
+    } catch (...) {
+      _exit(1);
+    }
+    _exit(0);
+  }
+  work();
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  Rows r;
+  Database::Open(ResolveService("DEMO"))->Execute("SELECT next_value FROM KYB_UNIQUE_ID", {}, &r);
+  EXPECT_EQ(r.at(0, 0), std::to_string(1 + 2 * kEach));
+}
+
+}  // namespace

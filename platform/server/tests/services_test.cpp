@@ -1,0 +1,83 @@
+#include "plat/server/services.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "plat/server/servererror.h"
+#include "plat/testing/fixture.h"
+
+namespace {
+
+using plat::srv::ResolveService;
+using plat::srv::ServerError;
+using plat::srv::Service;
+
+class ServicesTest : public plat::testing::TempEnv {};
+
+TEST_F(ServicesTest, FirstStartWritesTheDefaultDirectory) {
+  ASSERT_FALSE(std::filesystem::exists(servicesFile()));
+  auto all = plat::srv::ReadServices();
+  EXPECT_EQ(ReadFile(servicesFile()),
+            "# Services of this machine: NAME = sqlite:PATH or postgresql:CONNINFO.\n"
+            "# A relative PATH is taken from this file's folder.\n"
+            "DEMO = sqlite:data/demo.db\n"
+            "REPOSITORY = sqlite:data/repository.db\n");
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].name, "DEMO");
+  EXPECT_EQ(all[0].target, dir() + "/data/demo.db");
+  EXPECT_EQ(all[1].name, "REPOSITORY");
+  EXPECT_EQ(all[1].target, dir() + "/data/repository.db");
+}
+
+TEST_F(ServicesTest, NamesIgnoreCaseAndPathsResolveFromTheFile) {
+  WriteFile("services",
+            "# comment\n\n  Prod = sqlite:/var/db/prod.db  \nlocal=sqlite:sub/local.db\r\n"
+            "WAREHOUSE = postgresql:host=db1 dbname=wh\n");
+  struct Case {
+    const char* asked;
+    const char* name;
+    Service::Kind kind;
+    std::string target;
+  } cases[] = {
+      {"PROD", "Prod", Service::Kind::Sqlite, "/var/db/prod.db"},
+      {"prod", "Prod", Service::Kind::Sqlite, "/var/db/prod.db"},
+      {"", "local", Service::Kind::Sqlite, dir() + "/sub/local.db"},
+      {" Local ", "local", Service::Kind::Sqlite, dir() + "/sub/local.db"},
+      {"warehouse", "WAREHOUSE", Service::Kind::Postgresql, "host=db1 dbname=wh"},
+  };
+  for (const Case& c : cases) {
+    Service s = ResolveService(c.asked);
+    EXPECT_EQ(s.name, c.name) << c.asked;
+    EXPECT_EQ(s.kind, c.kind) << c.asked;
+    EXPECT_EQ(s.target, c.target) << c.asked;
+  }
+}
+
+TEST_F(ServicesTest, UnknownAndDamagedEntriesAreLogonErrors) {
+  WriteFile("services", "DEMO = sqlite:demo.db\n");
+  try {
+    ResolveService("NOPE");
+    FAIL() << "no error";
+  } catch (const ServerError& e) {
+    EXPECT_EQ(e.number(), 12154);
+    EXPECT_STREQ(e.what(), "QMR-12154: the service name \"NOPE\" is not known");
+  }
+  // The empty name is LOCAL, which this file lacks.
+  EXPECT_THROW(ResolveService(""), ServerError);
+
+  const char* damaged[] = {"DEMO sqlite:x.db\n", "= sqlite:x.db\n", "DEMO = mysql:x\n", "DEMO = sqlite:\n",
+                           "A = sqlite:a.db\na = sqlite:b.db\n", "BAD NAME = sqlite:x.db\n"};
+  for (const char* text : damaged) {
+    WriteFile("services", std::string("# first line\n") + text);
+    try {
+      plat::srv::ReadServices();
+      ADD_FAILURE() << "accepted: " << text;
+    } catch (const ServerError& e) {
+      EXPECT_EQ(e.number(), 12154) << text;
+      EXPECT_NE(std::string(e.what()).find(servicesFile() + ":"), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace

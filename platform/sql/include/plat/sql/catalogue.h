@@ -1,0 +1,123 @@
+// The catalogue of named SQL actions.
+//
+// Text files "*.act" (compiled in from platform/sql/actions). One action:
+//
+//   action NAME query|function|statement
+//   param NAME TYPE [rest] ["alt" | "alt" ...]
+//   requires none|started|mounted|open        (default: started)
+//   server TEXT          the statement as the server runs it
+//   sim SQL              a step of the simulator (several run in order, in one transaction)
+//   sql TEXT             the same text serves as server text and as the only step
+//   foreach PARAM SQL    a step run once per item of a rest parameter
+//   ifnone NUMBER TEXT   the previous step changed no row: fail with that server error
+//   + TEXT               continues the previous line, joined by one blank
+//   end
+//
+// Parameter types: value (a text, bound), number (digits, bound as an
+// integer), ident (a name: validated, shown double-quoted), qname (ident or
+// owner.name), pattern (a LIKE pattern, bound), password (bound, never shown),
+// fragment (one of the listed texts exactly). "rest" takes every remaining
+// parameter (last only).
+//
+// In server text {p} shows the parameter: values and patterns as quoted
+// literals, numbers as digits, names double-quoted, fragments as they are,
+// passwords as "******"; {, p} (any punctuation or blanks before the name)
+// shows that prefix and the value only when the value is not empty. A
+// fragment text may hold one "*" (any text without quotes) or "#" (digits):
+// "TO '*'" accepts TO '/arch/' and binds the part in place of the "*". In a step {p} is a bind for every type but ident,
+// qname and fragment, which are spliced only after validation; :p binds the
+// parameter's value, :session_user the logged-on user, and inside foreach
+// :p is the item and :p_index its number from 1.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "plat/server/serversession.h"
+
+namespace plat::sql {
+
+class CatalogueError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct ActionParam {
+  enum class Type { Value, Number, Ident, QName, Pattern, Password, Fragment };
+  std::string name;
+  std::string bindName;  // ":name"
+  std::string indexBindName;  // ":name_index"
+  Type type = Type::Value;
+  bool rest = false;
+  std::vector<std::string> allowed;  // Fragment
+};
+
+// A template cut into literal text and parameter references.
+struct TemplatePiece {
+  std::string text;  // literal text when param < 0; else the prefix shown before a non-empty value
+  int param = -1;
+};
+
+struct SimStep {
+  std::vector<TemplatePiece> pieces;
+  std::string fixedSql;   // the step with every {p} turned into :p, when spliced is false
+  bool spliced = false;   // refers to ident, qname or fragment parameters
+  int foreachParam = -1;
+  int ifnoneNumber = 0;   // checked after this step when not 0
+  std::vector<TemplatePiece> ifnoneText;
+};
+
+struct Action {
+  enum class Kind { Query, Function, Statement };
+  std::string name;
+  Kind kind = Kind::Query;
+  std::vector<ActionParam> params;
+  plat::srv::InstanceState needs = plat::srv::InstanceState::Started;
+  std::vector<TemplatePiece> server;
+  std::vector<SimStep> steps;
+  std::string file;
+  int line = 0;
+};
+
+// A parameter after validation.
+struct ParamValue {
+  std::string text;                // normalised value (names without quotes)
+  std::string shown;               // as the server text shows it
+  int64_t number = 0;              // Number
+  std::vector<ParamValue> items;   // rest
+};
+
+class Catalogue {
+ public:
+  // Parses catalogue text; errors name file and line.
+  void Parse(const std::string& text, const std::string& file);
+  const Action* Find(std::string_view name) const;
+  size_t size() const { return actions_.size(); }
+
+  // The catalogue compiled into the program.
+  static const Catalogue& Builtin();
+
+ private:
+  std::vector<std::unique_ptr<Action>> actions_;
+  std::unordered_map<std::string, const Action*> byName_;
+};
+
+// Checks the caller's texts against the action's parameters. Refusals throw
+// plat::srv::ServerError (904 bad name, 1722 bad number, 900 fragment not
+// allowed) or ClientFault for a wrong parameter count.
+std::vector<ParamValue> ValidateParams(const Action& a, const std::vector<std::string>& texts);
+
+// The server text of the action with these parameters (passwords masked).
+std::string RenderServerText(const Action& a, const std::vector<ParamValue>& values);
+
+// Runs the action's steps on the session; the last step's rows go to out.
+void RunSteps(const Action& a, const std::vector<ParamValue>& values, plat::srv::ServerSession& s,
+              plat::srv::Rows* out);
+
+// Validation of single names, shared with other callers.
+bool IsValidName(std::string_view name);
+
+}  // namespace plat::sql

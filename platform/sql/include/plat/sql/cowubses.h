@@ -1,0 +1,78 @@
+// A connected session of the SQL access library: named actions on a service.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "plat/sql/qvedataset.h"
+#include "plat/sql/qveparamset.h"
+#include "plat/sql/sqlerror.h"
+
+namespace plat::srv {
+class ServerSession;
+}
+
+class CoWubSes {
+ public:
+  CoWubSes();
+  virtual ~CoWubSes();
+  CoWubSes(const CoWubSes&) = delete;
+  CoWubSes& operator=(const CoWubSes&) = delete;
+
+  // 0 connected; 2 connected as an administrator to an instance that is not
+  // open; 1 failed (GetError tells why). The flag is kept for the callers'
+  // sake and changes nothing.
+  short OpenSession(const char* user, const char* password, const char* service, int flag);
+  bool IsConnected() const;
+  void CloseSession();
+  // The last failure: code (0 none, 1 failed), server error number, text.
+  void GetError(short* code, short* serverError, std::string* text) const;
+
+  // "USER@SERVICE" without the password: the key of channels and saved jobs.
+  virtual std::string GetConnectString() const;
+  // The service ("DEMO") and the database's name.
+  std::string GetConnectionName() const;
+  std::string GetDatabaseName() const;
+
+  // Named actions (params2 is accepted and must be null or empty).
+  short DoDataSQLAction(const char* name, QveDataSet** rows, QveParamSet* params, QveParamSet* params2);
+  short DoDataSQLAction(const char* name, QveDataSet** rows, QveColumnSet** headings, QveParamSet* params,
+                        QveParamSet* params2);
+  short DoDataFunctionAction(const char* name, QveDataSet** rows, QveParamSet* params);
+  short DoVoidSQLAction(const char* name, QveParamSet* params, QveParamSet* params2);
+  // The text DoVoidSQLAction would run with these parameters, without running it.
+  short DoSQLActionText(const char* name, std::string* text, QveParamSet* params, QveParamSet* params2);
+
+  // Capabilities of the server.
+  // The ordered release code: 1-5 release 7, 6 release 8, 7 release 8 with set sizes.
+  short GetVersion(short* major, short* minor, short* patch);
+  bool GetDBA() const;
+  short IsOptionSupported(short option);
+  // status: 1 started, 2 mounted, 3 open, 4 down. Answers 0.
+  short DetermineStatus(short* status, void* reserved1, void* reserved2);
+  // Archive mode on, automatic archival on, the destination, the oldest
+  // online log sequence, the next to archive and the current one.
+  short GetArchiveInfo(int* archiveMode, int* automaticArchival, std::string* destination,
+                       unsigned long* oldestSequence, unsigned long* nextSequence, unsigned long* currentSequence);
+  bool IsDatabaseUp();
+  int GetBlockSize();
+  int GetUB1Size();
+  int GetUB4Size();
+  int GetSB2Size();
+  int GetAutoCalcFixedOverhead();
+  int GetAutoCalcKtBitSize();
+
+  // The server behind the session (explicit statements); null when not connected.
+  plat::srv::ServerSession* Server() const { return server_.get(); }
+  void SetError(short code, short number, const std::string& text);
+
+ private:
+  short RunQuery(const char* name, QveDataSet** rows, QveColumnSet** headings, QveParamSet* params,
+                 QveParamSet* params2, bool function);
+  plat::srv::ServerSession& Connected() const;
+
+  std::unique_ptr<plat::srv::ServerSession> server_;
+  short errCode_ = 0;
+  short errNumber_ = 0;
+  std::string errText_;
+};

@@ -1,0 +1,18 @@
+// Ordered text parameters of a named action.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class QveParamSet {
+ public:
+  QveParamSet() = default;
+  void AddItem(const std::string& text) { items_.push_back(text); }
+  void AddItem(const char* text) { items_.emplace_back(text ? text : ""); }
+  void ClearItems() { items_.clear(); }
+  int NumItems() const { return static_cast<int>(items_.size()); }
+  const std::vector<std::string>& items() const { return items_; }
+
+ private:
+  std::vector<std::string> items_;
+};

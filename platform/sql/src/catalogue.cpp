@@ -1,0 +1,485 @@
+#include "plat/sql/catalogue.h"
+
+#include <cctype>
+#include <cstring>
+#include <sstream>
+
+#include "plat/server/servererror.h"
+
+namespace plat::sql {
+
+namespace actions {
+// Compiled-in catalogue files (generated): pairs of file name and text, ending with nulls.
+extern const char* const kFiles[];
+}  // namespace actions
+
+using plat::srv::Bind;
+using plat::srv::InstanceState;
+using plat::srv::Raise;
+namespace err = plat::srv::err;
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view NextWord(std::string_view& s) {
+  s = Trim(s);
+  size_t e = 0;
+  while (e < s.size() && s[e] != ' ' && s[e] != '\t') ++e;
+  std::string_view w = s.substr(0, e);
+  s = Trim(s.substr(e));
+  return w;
+}
+
+bool IsNameStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80; }
+bool IsNameChar(unsigned char c) {
+  return IsNameStart(c) || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#';
+}
+
+constexpr size_t kMaxName = 30;
+
+// Appends a quoted literal: 'text' with inner quotes doubled.
+void AppendLiteral(std::string& out, std::string_view v) {
+  out.push_back('\'');
+  for (char c : v) {
+    if (c == '\'') out.push_back('\'');
+    out.push_back(c);
+  }
+  out.push_back('\'');
+}
+
+bool ParseName(std::string_view in, std::string& name) {
+  if (in.size() >= 2 && in.front() == '"' && in.back() == '"') {
+    std::string_view inner = in.substr(1, in.size() - 2);
+    if (inner.empty() || inner.size() > kMaxName) return false;
+    for (unsigned char c : inner)
+      if (c == '"' || c < 0x20 || c == 0x7f) return false;
+    name.assign(inner);
+    return true;
+  }
+  if (!IsValidName(in)) return false;
+  name.assign(in);
+  return true;
+}
+
+}  // namespace
+
+bool IsValidName(std::string_view name) {
+  if (name.empty() || name.size() > kMaxName || !IsNameStart(static_cast<unsigned char>(name[0]))) return false;
+  for (unsigned char c : name)
+    if (!IsNameChar(c)) return false;
+  return true;
+}
+
+// ---- parsing ----
+
+void Catalogue::Parse(const std::string& text, const std::string& file) {
+  std::istringstream in(text);
+  std::string raw;
+  int n = 0;
+  std::unique_ptr<Action> cur;
+  // The text the next "+" line continues.
+  std::string* cont = nullptr;
+  std::string serverText;
+  struct PendingStep {
+    std::string sql;
+    std::string foreachName;
+    int ifnone = 0;
+    std::string ifnoneText;
+    int line = 0;
+  };
+  std::vector<PendingStep> steps;
+  auto fail = [&](const std::string& why) -> void {
+    throw CatalogueError(file + ":" + std::to_string(n) + ": " + why);
+  };
+  auto paramIndex = [&](std::string_view name) -> int {
+    for (size_t i = 0; i < cur->params.size(); ++i)
+      if (cur->params[i].name == name) return static_cast<int>(i);
+    return -1;
+  };
+  auto split = [&](const std::string& t) {
+    std::vector<TemplatePiece> out;
+    size_t pos = 0;
+    while (pos < t.size()) {
+      size_t b = t.find('{', pos);
+      if (b == std::string::npos) {
+        out.push_back({t.substr(pos), -1});
+        break;
+      }
+      size_t e = t.find('}', b);
+      if (e == std::string::npos) fail("unclosed { in \"" + t + "\"");
+      if (b > pos) out.push_back({t.substr(pos, b - pos), -1});
+      std::string_view inner = std::string_view(t).substr(b + 1, e - b - 1);
+      size_t k = 0;
+      while (k < inner.size() && !std::isalnum(static_cast<unsigned char>(inner[k])) && inner[k] != '_') ++k;
+      int p = paramIndex(inner.substr(k));
+      if (p < 0) fail("unknown parameter {" + std::string(inner) + "}");
+      out.push_back({std::string(inner.substr(0, k)), p});
+      pos = e + 1;
+    }
+    return out;
+  };
+  auto finish = [&]() {
+    if (steps.empty()) fail("action " + cur->name + " has no step");
+    if (cur->params.size() > 32) fail("an action takes at most 32 parameters");
+    for (const PendingStep& ps : steps)
+      if (ps.line < 0) serverText = ps.sql;  // "sql": one text for both
+    cur->server = split(serverText);
+    for (PendingStep& ps : steps) {
+      SimStep st;
+      st.pieces = split(ps.sql);
+      for (const TemplatePiece& pc : st.pieces) {
+        if (pc.param < 0) {
+          st.fixedSql += pc.text;
+          continue;
+        }
+        auto t = cur->params[pc.param].type;
+        if (t == ActionParam::Type::Ident || t == ActionParam::Type::QName || t == ActionParam::Type::Fragment)
+          st.spliced = true;
+        st.fixedSql += cur->params[pc.param].bindName;
+      }
+      if (!ps.foreachName.empty()) {
+        st.foreachParam = paramIndex(ps.foreachName);
+        if (st.foreachParam < 0 || !cur->params[st.foreachParam].rest)
+          fail("foreach needs a rest parameter: " + ps.foreachName);
+      }
+      st.ifnoneNumber = ps.ifnone;
+      if (ps.ifnone) st.ifnoneText = split(ps.ifnoneText);
+      cur->steps.push_back(std::move(st));
+    }
+    if (cur->kind != Action::Kind::Statement && cur->steps.back().foreachParam >= 0)
+      fail("the last step of a query must not be a foreach");
+    if (byName_.count(cur->name)) fail("action " + cur->name + " defined twice");
+    byName_[cur->name] = cur.get();
+    actions_.push_back(std::move(cur));
+    steps.clear();
+    serverText.clear();
+    cont = nullptr;
+  };
+  while (std::getline(in, raw)) {
+    ++n;
+    std::string_view line = Trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    if (line[0] == '+') {
+      if (!cont) fail("\"+\" continues nothing");
+      std::string_view rest = Trim(line.substr(1));
+      if (!cont->empty()) cont->push_back(' ');
+      cont->append(rest);
+      continue;
+    }
+    std::string_view rest = line;
+    std::string_view word = NextWord(rest);
+    if (word == "action") {
+      if (cur) fail("\"end\" missing before the next action");
+      cur = std::make_unique<Action>();
+      cur->file = file;
+      cur->line = n;
+      cur->name = std::string(NextWord(rest));
+      std::string_view kind = NextWord(rest);
+      if (cur->name.empty()) fail("action name missing");
+      if (kind == "query")
+        cur->kind = Action::Kind::Query;
+      else if (kind == "function")
+        cur->kind = Action::Kind::Function;
+      else if (kind == "statement")
+        cur->kind = Action::Kind::Statement;
+      else
+        fail("kind must be query, function or statement");
+      continue;
+    }
+    if (!cur) fail("\"" + std::string(word) + "\" outside an action");
+    cont = nullptr;
+    if (word == "end") {
+      finish();
+    } else if (word == "param") {
+      if (!cur->params.empty() && cur->params.back().rest) fail("a rest parameter must be the last");
+      ActionParam p;
+      p.name = std::string(NextWord(rest));
+      if (p.name.empty() || paramIndex(p.name) >= 0) fail("parameter name missing or repeated");
+      p.bindName = ":" + p.name;
+      p.indexBindName = ":" + p.name + "_index";
+      std::string_view type = NextWord(rest);
+      static const std::pair<const char*, ActionParam::Type> kTypes[] = {
+          {"value", ActionParam::Type::Value},       {"number", ActionParam::Type::Number},
+          {"ident", ActionParam::Type::Ident},       {"qname", ActionParam::Type::QName},
+          {"pattern", ActionParam::Type::Pattern},   {"password", ActionParam::Type::Password},
+          {"fragment", ActionParam::Type::Fragment}};
+      bool known = false;
+      for (auto& [w, t] : kTypes)
+        if (type == w) p.type = t, known = true;
+      if (!known) fail("unknown parameter type \"" + std::string(type) + "\"");
+      if (rest.substr(0, 4) == "rest") {
+        p.rest = true;
+        NextWord(rest);
+      }
+      if (p.type == ActionParam::Type::Fragment) {
+        // "alt" | "alt" ...
+        while (!rest.empty()) {
+          if (rest[0] != '"') fail("fragment texts are written in double quotes");
+          size_t e = rest.find('"', 1);
+          if (e == std::string_view::npos) fail("unclosed fragment text");
+          p.allowed.emplace_back(rest.substr(1, e - 1));
+          rest = Trim(rest.substr(e + 1));
+          if (!rest.empty()) {
+            if (rest[0] != '|') fail("fragment texts are separated by |");
+            rest = Trim(rest.substr(1));
+          }
+        }
+        if (p.allowed.empty()) fail("a fragment parameter lists its texts");
+      } else if (!rest.empty()) {
+        fail("unexpected text after the parameter type");
+      }
+      cur->params.push_back(std::move(p));
+    } else if (word == "requires") {
+      std::string_view s = NextWord(rest);
+      if (s == "none")
+        cur->needs = InstanceState::Down;
+      else if (s == "started")
+        cur->needs = InstanceState::Started;
+      else if (s == "mounted")
+        cur->needs = InstanceState::Mounted;
+      else if (s == "open")
+        cur->needs = InstanceState::Open;
+      else
+        fail("requires none, started, mounted or open");
+    } else if (word == "server") {
+      serverText = std::string(rest);
+      cont = &serverText;
+    } else if (word == "sim" || word == "sql") {
+      steps.push_back({std::string(rest), "", 0, "", n});
+      cont = &steps.back().sql;
+      if (word == "sql") steps.back().line = -n;
+    } else if (word == "foreach") {
+      std::string name(NextWord(rest));
+      steps.push_back({std::string(rest), name, 0, "", n});
+      cont = &steps.back().sql;
+    } else if (word == "ifnone") {
+      if (steps.empty()) fail("ifnone follows a step");
+      std::string num(NextWord(rest));
+      int v = std::atoi(num.c_str());
+      if (v <= 0) fail("ifnone needs a server error number");
+      steps.back().ifnone = v;
+      steps.back().ifnoneText = std::string(rest);
+    } else {
+      fail("unknown line \"" + std::string(word) + "\"");
+    }
+  }
+  if (cur) fail("\"end\" missing at the end of the file");
+}
+
+const Action* Catalogue::Find(std::string_view name) const {
+  auto it = byName_.find(std::string(name));
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+const Catalogue& Catalogue::Builtin() {
+  static const Catalogue c = [] {
+    Catalogue c;
+    for (const char* const* f = actions::kFiles; *f; f += 2) c.Parse(f[1], f[0]);
+    return c;
+  }();
+  return c;
+}
+
+// ---- validation and rendering ----
+
+namespace {
+
+ParamValue Validate(const Action& a, const ActionParam& p, size_t pos, const std::string& v) {
+  ParamValue out;
+  auto where = [&] { return " in parameter " + std::to_string(pos + 1) + " of " + a.name; };
+  switch (p.type) {
+    case ActionParam::Type::Value:
+    case ActionParam::Type::Pattern:
+      out.text = v;
+      AppendLiteral(out.shown, v);
+      break;
+    case ActionParam::Type::Password:
+      out.text = v;
+      out.shown = "******";
+      break;
+    case ActionParam::Type::Number: {
+      size_t i = (!v.empty() && v[0] == '-') ? 1 : 0;
+      bool ok = v.size() > i && v.size() - i <= 18;
+      for (size_t k = i; ok && k < v.size(); ++k) ok = v[k] >= '0' && v[k] <= '9';
+      if (!ok) Raise(1722, "invalid number" + where());
+      out.text = v;
+      out.shown = v;
+      out.number = std::stoll(v);
+      break;
+    }
+    case ActionParam::Type::Ident: {
+      if (!ParseName(v, out.text)) Raise(904, "invalid identifier" + where());
+      out.shown = "\"" + out.text + "\"";
+      break;
+    }
+    case ActionParam::Type::QName: {
+      // owner.name; a dot inside double quotes belongs to the name.
+      size_t dot = std::string::npos;
+      bool inQuote = false;
+      for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '"') inQuote = !inQuote;
+        if (v[i] == '.' && !inQuote) {
+          dot = i;
+          break;
+        }
+      }
+      std::string owner, name;
+      bool ok = dot == std::string::npos
+                    ? ParseName(v, name)
+                    : ParseName(std::string_view(v).substr(0, dot), owner) &&
+                          ParseName(std::string_view(v).substr(dot + 1), name);
+      if (!ok) Raise(904, "invalid identifier" + where());
+      out.text = owner.empty() ? name : owner + "." + name;
+      out.shown = owner.empty() ? "\"" + name + "\"" : "\"" + owner + "\".\"" + name + "\"";
+      break;
+    }
+    case ActionParam::Type::Fragment: {
+      bool ok = false;
+      for (const std::string& alt : p.allowed) {
+        if (alt == v) {
+          ok = true;
+          out.text = v;
+          break;
+        }
+        size_t w = alt.find_first_of("*#");
+        if (w == std::string::npos) continue;
+        const std::string_view pre = std::string_view(alt).substr(0, w), post = std::string_view(alt).substr(w + 1);
+        if (v.size() < pre.size() + post.size() || v.compare(0, pre.size(), pre) != 0 ||
+            v.compare(v.size() - post.size(), post.size(), post) != 0)
+          continue;
+        std::string_view mid = std::string_view(v).substr(pre.size(), v.size() - pre.size() - post.size());
+        bool good = alt[w] == '*' || !mid.empty();
+        for (unsigned char c : mid)
+          good = good && (alt[w] == '#' ? (c >= '0' && c <= '9') : (c != '\'' && c != '"' && c >= 0x20 && c != 0x7f));
+        if (good) {
+          ok = true;
+          out.text = std::string(mid);
+          break;
+        }
+      }
+      if (!ok) Raise(err::kSyntax, "invalid SQL statement (clause not allowed" + where() + ")");
+      out.shown = v;
+      break;
+    }
+  }
+  return out;
+}
+
+void Render(const std::vector<TemplatePiece>& pieces, const std::vector<ParamValue>& values, std::string& out) {
+  for (const TemplatePiece& pc : pieces) {
+    if (pc.param < 0) {
+      out += pc.text;
+      continue;
+    }
+    const ParamValue& v = values[pc.param];
+    const bool empty = v.items.empty() && (v.shown.empty() || v.shown == "''");
+    if (!pc.text.empty()) {
+      if (empty) continue;
+      out += pc.text;
+    }
+    if (v.items.empty()) {
+      out += v.shown;
+    } else {
+      for (size_t i = 0; i < v.items.size(); ++i) {
+        if (i) out += ", ";
+        out += v.items[i].shown;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<ParamValue> ValidateParams(const Action& a, const std::vector<std::string>& texts) {
+  const size_t fixed = a.params.size() - ((!a.params.empty() && a.params.back().rest) ? 1 : 0);
+  const bool hasRest = fixed != a.params.size();
+  if (texts.size() < fixed || (!hasRest && texts.size() != fixed))
+    throw plat::srv::ClientFault("the action " + a.name + " takes " + std::to_string(a.params.size()) +
+                                 (hasRest ? " or more" : "") + " parameters, not " + std::to_string(texts.size()));
+  std::vector<ParamValue> out;
+  out.reserve(a.params.size());
+  for (size_t i = 0; i < fixed; ++i) out.push_back(Validate(a, a.params[i], i, texts[i]));
+  if (hasRest) {
+    ParamValue r;
+    for (size_t i = fixed; i < texts.size(); ++i) r.items.push_back(Validate(a, a.params.back(), i, texts[i]));
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+std::string RenderServerText(const Action& a, const std::vector<ParamValue>& values) {
+  std::string out;
+  out.reserve(128);
+  Render(a.server, values, out);
+  return out;
+}
+
+void RunSteps(const Action& a, const std::vector<ParamValue>& values, plat::srv::ServerSession& s,
+              plat::srv::Rows* out) {
+  plat::srv::Database& db = s.db();
+  // Binds: every parameter by its name, and the session's user.
+  Bind binds[34];
+  const size_t np = std::min<size_t>(a.params.size(), 32);
+  size_t nb = 0;
+  for (size_t i = 0; i < np; ++i) {
+    const ActionParam& p = a.params[i];
+    if (p.rest) continue;
+    binds[nb++] = p.type == ActionParam::Type::Number ? Bind::Int(p.bindName, values[i].number)
+                                                      : Bind::Text(p.bindName, values[i].text);
+  }
+  binds[nb++] = Bind::Text(":session_user", s.user());
+  const bool transaction = a.steps.size() > 1 || a.steps[0].ifnoneNumber || a.steps[0].foreachParam >= 0;
+  if (transaction) db.Begin();
+  try {
+    std::string sql;
+    for (size_t k = 0; k < a.steps.size(); ++k) {
+      const SimStep& st = a.steps[k];
+      std::string_view text = st.fixedSql;
+      if (st.spliced) {
+        sql.clear();
+        for (const TemplatePiece& pc : st.pieces) {
+          if (pc.param < 0) {
+            sql += pc.text;
+            continue;
+          }
+          const ActionParam& p = a.params[pc.param];
+          if (p.type == ActionParam::Type::Ident || p.type == ActionParam::Type::QName ||
+              p.type == ActionParam::Type::Fragment)
+            sql += values[pc.param].shown;  // validated above
+          else
+            sql += p.bindName;
+        }
+        text = sql;
+      }
+      const bool last = k + 1 == a.steps.size();
+      if (st.foreachParam >= 0) {
+        const ActionParam& p = a.params[st.foreachParam];
+        const auto& items = values[st.foreachParam].items;
+        for (size_t i = 0; i < items.size(); ++i) {
+          binds[nb] = p.type == ActionParam::Type::Number ? Bind::Int(p.bindName, items[i].number)
+                                                          : Bind::Text(p.bindName, items[i].text);
+          binds[nb + 1] = Bind::Int(p.indexBindName, static_cast<int64_t>(i + 1));
+          db.Execute(text, binds, nb + 2, nullptr);
+        }
+      } else {
+        db.Execute(text, binds, nb, last ? out : nullptr);
+      }
+      if (st.ifnoneNumber && db.Changes() == 0) {
+        std::string msg;
+        Render(st.ifnoneText, values, msg);
+        Raise(st.ifnoneNumber, msg);
+      }
+    }
+    if (transaction) db.Commit();
+  } catch (...) {
+    if (transaction) db.Rollback();
+    throw;
+  }
+}
+
+}  // namespace plat::sql

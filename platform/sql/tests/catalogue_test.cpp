@@ -1,0 +1,158 @@
+#include "plat/sql/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include "plat/server/servererror.h"
+
+namespace {
+
+using plat::sql::Action;
+using plat::sql::Catalogue;
+using plat::sql::CatalogueError;
+
+const char kSample[] =
+    "# sample\n"
+    "action Alter statement\n"
+    "param ts ident\n"
+    "param clause fragment \" ONLINE\" | \" OFFLINE\" | \"\"\n"
+    "param file value\n"
+    "server ALTER TABLESPACE {ts}{clause} -- {file}\n"
+    "sim UPDATE t SET s = :clause WHERE n = {ts}\n"
+    "ifnone 959 no {ts}\n"
+    "end\n"
+    "action Dest statement\n"
+    "param dest fragment \"\" | \"TO '*'\"\n"
+    "param group fragment \"\" | \"#\"\n"
+    "param n number\n"
+    "param who qname\n"
+    "param pw password\n"
+    "server ARCHIVE{ group}{ dest} {n} {who} IDENTIFIED BY {pw}\n"
+    "sim SELECT :dest\n"
+    "end\n"
+    "action List query\n"
+    "requires open\n"
+    "param job number\n"
+    "param files value rest\n"
+    "sql SELECT x FROM y\n"
+    "+ WHERE a = {job} AND b IN ({files})\n"
+    "end\n";
+
+std::string Render(const Catalogue& c, const char* action, const std::vector<std::string>& params) {
+  const Action* a = c.Find(action);
+  EXPECT_NE(a, nullptr);
+  return plat::sql::RenderServerText(*a, plat::sql::ValidateParams(*a, params));
+}
+
+int Refusal(const Catalogue& c, const char* action, const std::vector<std::string>& params) {
+  try {
+    Render(c, action, params);
+    return 0;
+  } catch (const plat::srv::ServerError& e) {
+    return e.number();
+  } catch (const plat::srv::ClientFault&) {
+    return -1;
+  }
+}
+
+TEST(CatalogueTest, ParsesActionsAndRendersTheirText) {
+  Catalogue c;
+  c.Parse(kSample, "sample.act");
+  ASSERT_EQ(c.size(), 3u);
+  const Action* a = c.Find("Alter");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->kind, Action::Kind::Statement);
+  ASSERT_EQ(a->steps.size(), 1u);
+  EXPECT_TRUE(a->steps[0].spliced);
+  EXPECT_EQ(a->steps[0].ifnoneNumber, 959);
+  EXPECT_EQ(c.Find("List")->needs, plat::srv::InstanceState::Open);
+  EXPECT_EQ(c.Find("Alter")->needs, plat::srv::InstanceState::Started);
+  EXPECT_EQ(c.Find("List")->steps[0].fixedSql, "SELECT x FROM y WHERE a = :job AND b IN (:files)");
+
+  struct Case {
+    const char* action;
+    std::vector<std::string> params;
+    const char* text;
+  } cases[] = {
+      {"Alter", {"USERS", " OFFLINE", "a"}, "ALTER TABLESPACE \"USERS\" OFFLINE -- 'a'"},
+      {"Alter", {"\"Mixed Case\"", "", "it's"}, "ALTER TABLESPACE \"Mixed Case\" -- 'it''s'"},
+      {"Dest", {"TO '/arch/'", "3", "-7", "scott.emp", "secret"},
+       "ARCHIVE 3 TO '/arch/' -7 \"scott\".\"emp\" IDENTIFIED BY ******"},
+      {"Dest", {"", "", "0", "\"A.B\"", "x"}, "ARCHIVE 0 \"A.B\" IDENTIFIED BY ******"},
+      {"List", {"12"}, "SELECT x FROM y WHERE a = 12 AND b IN ()"},
+      {"List", {"12", "a", "b'c"}, "SELECT x FROM y WHERE a = 12 AND b IN ('a', 'b''c')"},
+  };
+  for (const Case& k : cases) EXPECT_EQ(Render(c, k.action, k.params), k.text) << k.text;
+}
+
+TEST(CatalogueTest, RefusesParametersThatWouldChangeTheStatement) {
+  Catalogue c;
+  c.Parse(kSample, "sample.act");
+  struct Case {
+    const char* action;
+    std::vector<std::string> params;
+    int error;
+  } cases[] = {
+      {"Alter", {"USERS; DROP TABLE X", " ONLINE", ""}, 904},
+      {"Alter", {"USERS\" OFFLINE --", " ONLINE", ""}, 904},
+      {"Alter", {"1USERS", " ONLINE", ""}, 904},
+      {"Alter", {"", " ONLINE", ""}, 904},
+      {"Alter", {"A234567890123456789012345678901", " ONLINE", ""}, 904},
+      {"Alter", {"USERS", " OFFLINE; DROP TABLE X", ""}, 900},
+      {"Alter", {"USERS", "OFFLINE", ""}, 900},
+      {"Dest", {"TO '/a'; DROP TABLE X --'", "", "1", "a", "p"}, 900},
+      {"Dest", {"TO '/a' || x || '", "", "1", "a", "p"}, 900},
+      {"Dest", {"", "1 OR 1=1", "1", "a", "p"}, 900},
+      {"Dest", {"", "", "1; DROP", "a", "p"}, 1722},
+      {"Dest", {"", "", "", "a", "p"}, 1722},
+      {"Dest", {"", "", "1", "a.b.c", "p"}, 904},
+      {"Alter", {"USERS", " ONLINE"}, -1},
+      {"Alter", {"USERS", " ONLINE", "", "extra"}, -1},
+      {"List", {}, -1},
+  };
+  for (const Case& k : cases) {
+    std::string all;
+    for (const std::string& v : k.params) all += "[" + v + "]";
+    EXPECT_EQ(Refusal(c, k.action, k.params), k.error) << k.action << all;
+  }
+}
+
+TEST(CatalogueTest, DamagedCataloguesNameFileAndLine) {
+  struct Case {
+    const char* text;
+    const char* where;
+  } cases[] = {
+      {"action A query\nsim SELECT 1\n", "x.act:2:"},  // end missing (reported at the last line)
+      {"param a value\n", "x.act:1:"},
+      {"action A sideways\nend\n", "x.act:1:"},
+      {"action A query\nend\n", "x.act:2:"},
+      {"action A query\nparam a colour\nsim SELECT 1\nend\n", "x.act:2:"},
+      {"action A query\nsim SELECT {b}\nend\n", "x.act:3:"},
+      {"action A query\nsim SELECT 1\nend\naction A query\nsim SELECT 2\nend\n", "x.act:6:"},
+      {"action A query\nparam f fragment ONLINE\nsim SELECT 1\nend\n", "x.act:2:"},
+      {"action A query\nparam r value rest\nparam s value\nsim SELECT 1\nend\n", "x.act:3:"},
+      {"action A query\nparam r value rest\nforeach r SELECT 1\nend\n", "x.act:4:"},
+      {"action A statement\nifnone 1 x\nend\n", "x.act:2:"},
+      {"+ stray\n", "x.act:1:"},
+      {"action A query\nsim SELECT 1\nwobble\nend\n", "x.act:3:"},
+  };
+  for (const Case& k : cases) {
+    Catalogue c;
+    try {
+      c.Parse(k.text, "x.act");
+      ADD_FAILURE() << "accepted: " << k.text;
+    } catch (const CatalogueError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(k.where, 0), 0u) << e.what();
+    }
+  }
+}
+
+TEST(CatalogueTest, TheBuiltInCatalogueLoads) {
+  const Catalogue& c = Catalogue::Builtin();
+  for (const char* name : {"HXKGetTablespaces", "AlterTablespaceStatus", "GetNextUniqueID", "InsertHXKTempScripts",
+                           "ArchiveLogList", "UserList", "Datafile-Tablespace-Names", "DatafileErrorsMCWV$"})
+    EXPECT_NE(c.Find(name), nullptr) << name;
+  EXPECT_EQ(c.Find("ArchiveLogList")->kind, Action::Kind::Function);
+  EXPECT_EQ(c.Find("NoSuchAction"), nullptr);
+}
+
+}  // namespace
