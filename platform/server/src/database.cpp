@@ -245,14 +245,9 @@ void Database::Execute(std::string_view sql, const Bind* binds, size_t nbinds, R
 
 int Database::Changes() { return sqlite3_changes(Connection()); }
 
-void Database::Begin() {
-  int rc = sqlite3_exec(Connection(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) RaiseSqlite(Connection(), rc);
-}
-void Database::Commit() {
-  int rc = sqlite3_exec(Connection(), "COMMIT", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) RaiseSqlite(Connection(), rc);
-}
+void Database::Begin() { Execute("BEGIN IMMEDIATE"); }
+void Database::BeginRead() { Execute("BEGIN DEFERRED"); }
+void Database::Commit() { Execute("COMMIT"); }
 void Database::Rollback() {
   if (!sqlite3_get_autocommit(Connection())) sqlite3_exec(Connection(), "ROLLBACK", nullptr, nullptr, nullptr);
 }

@@ -272,7 +272,7 @@ void Catalogue::Parse(const std::string& text, const std::string& file) {
 }
 
 const Action* Catalogue::Find(std::string_view name) const {
-  auto it = byName_.find(std::string(name));
+  auto it = byName_.find(name);
   return it == byName_.end() ? nullptr : it->second;
 }
 

@@ -39,14 +39,24 @@ std::vector<std::string> Journal(const Action& a, const std::vector<std::string>
 plat::srv::Rows Run(ServerSession& s, const Action& a, const std::vector<std::string>& texts) {
   auto values = plat::sql::ValidateParams(a, texts);
   const std::string text = plat::sql::RenderServerText(a, values);
-  s.Require(a.needs);
   const auto journal = Journal(a, texts);
-  size_t entry = s.Announce(a.name, text, &journal, a.kind != Action::Kind::Statement);
   plat::srv::Rows rows;
+  plat::srv::Database& db = s.db();
+  // A plain query checks the instance and reads in one read transaction.
+  const bool oneRead = a.kind != Action::Kind::Statement && a.steps.size() == 1 && !db.InTransaction();
+  if (oneRead) db.BeginRead();
+  size_t entry = static_cast<size_t>(-1);
   try {
+    s.Require(a.needs);
+    entry = s.Announce(a.name, text, &journal, a.kind != Action::Kind::Statement);
     plat::sql::RunSteps(a, values, s, a.kind == Action::Kind::Statement ? nullptr : &rows);
+    if (oneRead) db.Commit();
   } catch (const plat::srv::ServerError& e) {
-    s.Completed(entry, e.number());
+    if (oneRead) db.Rollback();
+    if (entry != static_cast<size_t>(-1)) s.Completed(entry, e.number());
+    throw;
+  } catch (...) {
+    if (oneRead) db.Rollback();
     throw;
   }
   s.Completed(entry, 0);

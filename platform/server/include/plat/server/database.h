@@ -70,8 +70,10 @@ class Database {
   // Rows changed by this thread's last statement.
   int Changes();
 
-  // Transactions on this thread's connection (BEGIN IMMEDIATE).
+  // Transactions on this thread's connection: Begin takes the write lock
+  // at once (BEGIN IMMEDIATE), BeginRead takes locks as statements need them.
   void Begin();
+  void BeginRead();
   void Commit();
   void Rollback();
   bool InTransaction();

@@ -101,8 +101,12 @@ class Catalogue {
   static const Catalogue& Builtin();
 
  private:
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
   std::vector<std::unique_ptr<Action>> actions_;
-  std::unordered_map<std::string, const Action*> byName_;
+  std::unordered_map<std::string, const Action*, NameHash, std::equal_to<>> byName_;
 };
 
 // Checks the caller's texts against the action's parameters. Refusals throw
