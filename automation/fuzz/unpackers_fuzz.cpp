@@ -197,11 +197,91 @@ void ReadEverything(VARIANT& v) {
   }
 }
 
+VARIANT Wide(const std::string& s) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = plat::ole::AllocWide(s);
+  return v;
+}
+
+VARIANT Number(VARTYPE vt, uint32_t n) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = vt;
+  v.ulVal = vt == VT_I2 ? uint16_t(n) : n;
+  return v;
+}
+
+// A well-formed notification of one of the four kinds, with some elements
+// replaced by arbitrary ones, so that the readers' deeper paths are reached.
+VARIANT Template(Input& in) {
+  std::vector<VARIANT> e;
+  VARTYPE label = VT_ARRAY | VT_VARIANT;
+  switch (in.Byte() % 4) {
+    case 0: {
+      YuqSafeArray a(10, FALSE);
+      a.Put(0, int(in.U32()));
+      a.Put(1, 7);
+      a.Put(2, in.Bytes(12));
+      a.Put(3, std::string("node"));
+      a.Put(4, int(in.Byte() % 9));
+      a.Put(5, int(in.Byte() % 4));
+      a.Put(6, in.Bytes(20));
+      a.Put(7, in.Bytes(20));
+      a.Put(8, 0);
+      a.Put(9, std::string("x"));
+      for (LONG i = 0; i < 10; ++i) {
+        VARIANT v;
+        VariantInit(&v);
+        SafeArrayGetElement(a.GetSafeArray(), &i, &v);
+        e.push_back(v);
+      }
+      SafeArrayDestroy(a.GetSafeArray());
+      break;
+    }
+    case 1:
+      label = VT_ARRAY;
+      for (int i = 0; i < 6; ++i) e.push_back(i == 4 ? Number(VT_I4, in.U32()) : Wide(in.Bytes(12)));
+      break;
+    case 2:
+      e.push_back(Wide(in.Bytes(20)));
+      e.push_back(Number(VT_I4, in.U32()));
+      e.push_back(Build(in, 2));
+      break;
+    default: {
+      e.push_back(Number(VT_I2, in.U32()));
+      VARIANT names;
+      VariantInit(&names);
+      names.vt = VT_ARRAY | VT_BSTR;
+      names.parray = SafeArrayCreateVector(VT_BSTR, 0, in.Byte() % 5);
+      Fill(in, names.parray, 3);
+      e.push_back(names);
+      break;
+    }
+  }
+  for (int n = in.Byte() % 3; n > 0 && !e.empty(); --n) {
+    VARIANT& slot = e[in.Byte() % e.size()];
+    VariantClear(&slot);
+    slot = Build(in, 2);
+  }
+  VARIANT out;
+  VariantInit(&out);
+  out.vt = label;
+  out.parray = SafeArrayCreateVector(VT_VARIANT, 0, ULONG(e.size()));
+  for (LONG i = 0; i < LONG(e.size()); ++i) {
+    SafeArrayPutElement(out.parray, &i, &e[size_t(i)]);
+    VariantClear(&e[size_t(i)]);
+  }
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in(data, size);
-  if (in.Byte() & 1) {
+  const uint8_t mode = in.Byte() % 3;
+  if (mode == 0) {
     // Raw text for the tree context: one read reaches the fixed point.
     std::string text(reinterpret_cast<const char*>(data), size);
     YuqTreeContext c;
@@ -212,7 +292,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(again.GetContextString() == once);
     return 0;
   }
-  VARIANT v = Build(in, 0);
+  VARIANT v = mode == 1 ? Build(in, 0) : Template(in);
   ReadEverything(v);
   VariantClear(&v);
   return 0;
