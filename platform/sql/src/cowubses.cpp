@@ -100,7 +100,7 @@ void CoWubSes::SetError(short code, short number, const std::string& text) {
 }
 
 ServerSession& CoWubSes::Connected() const {
-  if (!server_) throw CoWubDispatchException(3114, plat::srv::ErrorText(3114, "not connected to the server"));
+  if (!server_) throw plat::sql::ServerFailure(3114, plat::srv::ErrorText(3114, "not connected to the server"));
   return *server_;
 }
 

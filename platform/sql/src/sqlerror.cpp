@@ -1,16 +1,19 @@
 #include "plat/sql/sqlerror.h"
 
 #include "plat/server/servererror.h"
-#include "plat/sql/catalogue.h"
 
 namespace plat::sql {
+
+COleDispatchException ServerFailure(int number, const std::string& text) {
+  return COleDispatchException(text, plat::ole::ServerErrorStatus(static_cast<uint32_t>(number)));
+}
 
 void RethrowAsSessionError() {
   try {
     throw;
   } catch (const plat::srv::ServerError& e) {
-    throw CoWubDispatchException(e.number(), e.what());
-  } catch (const CoWubDispatchException&) {
+    throw ServerFailure(e.number(), e.what());
+  } catch (const COleDispatchException&) {
     throw;
   } catch (const CoWubFailure&) {
     throw;

@@ -115,10 +115,10 @@ TEST_F(SessionTest, InjectedServerErrorsArriveAsDispatchExceptions) {
   try {
     Query("HXKGetTablespaces");
     FAIL() << "no exception";
-  } catch (const CoWubDispatchException& e) {
+  } catch (const COleDispatchException& e) {
     EXPECT_EQ(e.m_strDescription, "QMR-24041: propagation already scheduled");
     EXPECT_EQ(static_cast<uint32_t>(e.m_scError), 0x80030000u | 24041u);
-    EXPECT_EQ(e.ServerError(), 24041);
+    EXPECT_EQ(ServerNumber(e), 24041);
   }
   short code = 0, number = 0;
   std::string text;
@@ -134,8 +134,8 @@ TEST_F(SessionTest, InjectedServerErrorsArriveAsDispatchExceptions) {
   try {
     Statement("AlterTablespaceStatus", {"NOSUCH", " OFFLINE"});
     FAIL() << "no exception";
-  } catch (const CoWubDispatchException& e) {
-    EXPECT_EQ(e.ServerError(), 959);
+  } catch (const COleDispatchException& e) {
+    EXPECT_EQ(ServerNumber(e), 959);
     EXPECT_EQ(e.m_strDescription, "QMR-00959: tablespace \"NOSUCH\" does not exist");
   }
 }
@@ -151,7 +151,7 @@ TEST_F(SessionTest, OtherFailuresArePlainExceptions) {
   EXPECT_THROW(ses_.DoDataSQLAction("GetTablespaceInfo", &rows, nullptr, nullptr), CoWubFailure);
   EXPECT_EQ(rows, nullptr);
   CoWubSes closed;
-  EXPECT_THROW(closed.DoDataSQLAction("HXKGetTablespaces", &rows, nullptr, nullptr), CoWubDispatchException);
+  EXPECT_THROW(closed.DoDataSQLAction("HXKGetTablespaces", &rows, nullptr, nullptr), COleDispatchException);
 }
 
 TEST_F(SessionTest, LogonFailuresGiveTheServersNumbers) {
@@ -207,8 +207,8 @@ TEST_F(SessionTest, InstanceStateGatesActions) {
       admin.DoDataSQLAction(name, &rows, nullptr, nullptr);
       delete rows;
       return 0;
-    } catch (const CoWubDispatchException& e) {
-      return e.ServerError();
+    } catch (const COleDispatchException& e) {
+      return ServerNumber(e);
     }
   };
   for (const Case& c : cases) {
@@ -274,8 +274,8 @@ TEST_F(SessionTest, InvalidNamesAndClausesAreRefusedBeforeTheServer) {
         else
           Text("AlterTablespaceStatus", c.params);
         ADD_FAILURE() << "accepted " << c.params[0] << c.params[1];
-      } catch (const CoWubDispatchException& e) {
-        EXPECT_EQ(e.ServerError(), c.error);
+      } catch (const COleDispatchException& e) {
+        EXPECT_EQ(ServerNumber(e), c.error);
       }
     }
   }
@@ -363,7 +363,7 @@ TEST_F(SessionTest, RepositoryActionsKeepTheirEffects) {
   s("InsertQvrDatabases", {"SYSTEM@DEMO", "NO"});
   s("UpdateQvrDatabases", {"YES", "SYSTEM@DEMO"});
   EXPECT_EQ(q("ListDatabasesforBackup", {"SYSTEM@DEMO"})->GetItem(0, 1), "YES");
-  EXPECT_THROW(s("UpdateQvrDatabases", {"MAYBE", "SYSTEM@DEMO"}), CoWubDispatchException);
+  EXPECT_THROW(s("UpdateQvrDatabases", {"MAYBE", "SYSTEM@DEMO"}), COleDispatchException);
 }
 
 TEST_F(SessionTest, LogSwitchAndArchivingMoveTheLogs) {

@@ -10,6 +10,11 @@
 #include "plat/sql/cowubses.h"
 #include "plat/testing/fixture.h"
 
+// The server error number of a failed action.
+inline int ServerNumber(const COleDispatchException& e) {
+  return static_cast<int>(plat::ole::ServerErrorNumber(e.m_scError));
+}
+
 class SessionTest : public plat::testing::TempEnv {
  protected:
   void SetUp() override {
