@@ -1,0 +1,47 @@
+// Exceptions of the parser. Each carries a status that is a message number.
+//
+// ZKPR_Exception, ZKPR_Warning and ZKPR_File_error stand in for the family's
+// exception base, its warning and its file error until those exist; they are
+// the only places to change when the parser moves onto them.
+#pragma once
+
+enum : long {
+  ZKPR_STATUS_AMBIGUOUS = 7000,    // an abbreviation fits several keywords
+  ZKPR_STATUS_EOF = 7023,          // end of input
+  ZKPR_STATUS_TOO_DEEP = 7063,     // more than 1000 pending nodes
+  ZKPR_STATUS_SYNTAX = 7064,       // syntax error
+  ZKPR_STATUS_OK = 7083,           // success, go on
+  ZKPR_STATUS_CANCELLED = 7011,    // cancel pressed
+  ZKPR_STATUS_LINE_TOO_LONG = 7193,
+  ZKPR_STATUS_BAD_BYTE = 7198,     // NUL byte or invalid UTF-8
+};
+
+class ZKPR_Exception {
+ public:
+  explicit ZKPR_Exception(long status) : m_status(status) {}
+  virtual ~ZKPR_Exception() = default;
+  long Status() const { return m_status; }
+
+ protected:
+  long m_status;
+};
+
+class ZKPR_Warning : public ZKPR_Exception {
+ public:
+  explicit ZKPR_Warning(long status) : ZKPR_Exception(status) {}
+};
+
+class ZKPR_File_error : public ZKPR_Exception {
+ public:
+  explicit ZKPR_File_error(long status) : ZKPR_Exception(status) {}
+};
+
+class ZKPR_End_of_file : public ZKPR_Exception {
+ public:
+  ZKPR_End_of_file() : ZKPR_Exception(ZKPR_STATUS_EOF) {}
+};
+
+class ZKPR_Syntax_error : public ZKPR_Exception {
+ public:
+  explicit ZKPR_Syntax_error(long status = ZKPR_STATUS_SYNTAX) : ZKPR_Exception(status) {}
+};

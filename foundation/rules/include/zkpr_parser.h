@@ -1,0 +1,251 @@
+// The generic table-driven LL(1) parser. A grammar subclass installs its
+// tables (zkpr_tables.h); the parser reads statements from its input, builds
+// one tree per statement and hands it to the callbacks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "zkpr_callbacks.h"
+#include "zkpr_exceptions.h"
+#include "zkpr_input.h"
+#include "zkpr_tables.h"
+#include "zkpr_tree.h"
+
+enum zkpr_src_enum { ZKPR_SRC_NONE = 0, ZKPR_SRC_BUFFER = 1, ZKPR_SRC_FILE = 2, ZKPR_SRC_GUI = 3, ZKPR_SRC_TTY = 4 };
+
+class ZKPR_Parser {
+ public:
+  explicit ZKPR_Parser(zkpr_src_enum source = ZKPR_SRC_NONE);
+  virtual ~ZKPR_Parser();
+  ZKPR_Parser(const ZKPR_Parser&) = delete;
+  ZKPR_Parser& operator=(const ZKPR_Parser&) = delete;
+  // Parsers are not cloned.
+  virtual ZKPR_Parser* Clone() const { return nullptr; }
+
+  // ---- static tree operations ----
+  static void Build_node(zkpr_tree** out, long count);
+  static void Build_leaf(zkpr_tree** out, unsigned short kind);
+  static void Release_tree(zkpr_tree* tree);
+  static void Copy_tree(zkpr_tree** out, const zkpr_tree* tree);
+  static zkpr_tree* Find_opcode(zkpr_tree* tree, long type);
+  static void Get_leaf(const zkpr_tree* tree, std::string& out);
+  static void Get_leaf(const zkpr_tree* tree, long* out);
+  static void Get_leaf(const zkpr_tree* tree, double* out);
+  // Pool statistics, for tests and tuning.
+  static long Pool_free();
+  static bool In_pool(const zkpr_tree* node);
+
+  // ---- parsing ----
+  void Parse();
+  void Goal(const std::string& name);
+  long Locate_index(const std::string& name) const;
+  long Is_reserved_word(const std::string& text) const;
+  long Is_reserved_word(long terminal) const;
+
+  // ---- input ----
+  void Input_buffer(const std::string& text);
+  void Input_file(const std::string& name);
+  void Default_file(const std::string& spec);
+  // Replaces the input (for a channel adapter); the parser owns it.
+  void Input(std::unique_ptr<ZKPR_Input> input);
+  ZKPR_Input* Channel() const { return m_input.get(); }
+  bool Is_buffer() const { return m_input && m_input->Is_buffer(); }
+  bool Is_file() const { return m_input && m_input->Is_file(); }
+  zkpr_src_enum Source() const { return m_source; }
+
+  // ---- lexical settings ----
+  void Prompt(const std::string& text) { m_prompt = m_primary_prompt = text; }
+  void Terminators(const std::string& text) { m_terminators = text; }
+  void Operators(const std::string& text) { m_operators = text; }
+  void Escapes(const std::string& text) { m_escapes = text; }
+  void Start_comment(const std::string& text) { m_start_comment = text; }
+  void End_comment(const std::string& text) { m_end_comment = text; }
+  void Start_comment2(const std::string& text) { m_start_comment2 = text; }
+  void End_comment2(const std::string& text) { m_end_comment2 = text; }
+  const std::string& Current_prompt() const { return m_prompt; }
+
+  // ---- options ----
+  void Set_abbreviations() { m_abbreviations = true; }
+  void Set_noabbreviations() { m_abbreviations = false; }
+  long Allow_abbreviations() const { return m_abbreviations; }
+  void Set_release_tree() { m_release_tree = true; }
+  void Set_norelease_tree() { m_release_tree = false; }
+  long Allow_release_tree() const { return m_release_tree; }
+  void Set_single_line() { m_single_line = true; }
+  void Set_nosingle_line() { m_single_line = false; }
+  long Allow_single_line() const { return m_single_line; }
+  void Set_quoted_idents() { m_quoted_idents = true; }
+  void Set_noquote_idents() { m_quoted_idents = false; }
+  long Allow_quoted_idents() const { return m_quoted_idents; }
+  void Set_upcase_data() { m_upcase_data = true; }
+  void Set_noupcase_data() { m_upcase_data = false; }
+  long Allow_upcase_data() const { return m_upcase_data; }
+  void Set_compound_opers() { m_compound_opers = true; }
+  void Set_nocompound_opers() { m_compound_opers = false; }
+  long Allow_compound_opers() const { return m_compound_opers; }
+  void Set_remarks() { m_remarks = true; }
+  void Set_noremarks() { m_remarks = false; }
+  long Allow_remarks() const { return m_remarks; }
+  void Set_hints() { m_hints = true; }
+  void Set_nohints() { m_hints = false; }
+  long Allow_hints() const { return m_hints; }
+  void Set_xlate_controls() { m_xlate_controls = true; }
+  void Set_noxlate_controls() { m_xlate_controls = false; }
+  long Allow_xlate_controls() const { return m_xlate_controls; }
+  void Set_save_source() { m_save_source = true; }
+  void Set_nosave_source() { m_save_source = false; }
+  long Save_source() const { return m_save_source; }
+  void Set_verify();
+  void Set_noverify();
+  long Verify() const;
+  void Set_nesting();
+  void Set_nonesting();
+  long Allow_nesting() const;
+
+  // ---- callbacks (a Clone of the argument is kept) ----
+  void Ast_cb(const ZKPR_AstCallback& cb);
+  void Error_cb(const ZKPR_ErrorCallback& cb);
+  void Optimize_cb(const ZKPR_OptimizeCallback& cb);
+
+  // ---- results ----
+  zkpr_tree* Tree() const { return m_tree; }
+  void Tree(zkpr_tree* tree) { m_tree = tree; }
+  void Release_tree() {
+    Release_tree(m_tree);
+    m_tree = nullptr;
+  }
+  unsigned long Lines_parsed() const { return m_lines_parsed; }
+  void Lines_parsed(unsigned long n) { m_lines_parsed = n; }
+  unsigned long Error_line() const { return m_error_line; }
+  void Error_line(unsigned long n) { m_error_line = n; }
+  long Error_offset() const { return m_error_offset; }
+  void Error_offset(long n) { m_error_offset = n; }
+  const std::string& Error_token() const { return m_error_token; }
+  std::string Expected_list() const { return m_expected_list; }
+  const std::string& Saved_source() const { return m_saved_source; }
+
+  // ---- grammar ----
+  const char* const* Get_v() const { return m_t.v; }
+  long Get_nt() const { return m_t.nt; }
+  long Get_nt1() const { return m_t.nt1; }
+  long Get_nsy() const { return m_t.nsy; }
+  const ZKPR_Tables& Tables() const { return m_t; }
+  uint8_t* Blob_vector() const { return m_blob; }
+
+  // The process-wide quote and number-start characters.
+  static const std::string m_quotes;
+  static const std::string m_numbers;
+
+ protected:
+  // Installs a grammar's tables and constants, and the per-symbol blob vector.
+  void Install(const ZKPR_Tables& tables, uint8_t* blob_vector);
+  void Init_symbols();
+
+  // driver
+  void Parse_input();
+  void Push_op(long type, long preceding);
+  void Build_pending();
+  void Build_pending_at(size_t position);
+  void Build_leaf_node();
+  void Get_token();
+  long Lookup_production(long nonterminal, long terminal) const;
+  void Push_symbol(uint16_t symbol);
+  void Release_operands();
+  void Report_syntax_error(long status);
+  void Recover(long status);
+
+  // scanner
+  void Get_line();
+  void Scan();
+  long Scan_numeric_string(long integer);
+  long Scan_hint();
+  long Scan_comment_block();
+  void Scan_control();
+  void Scan_string(char quote);
+  void Lookup_token();
+  static long Is_prefix_of(const std::string& text, const char* name);
+  bool Comment_at(const std::string& marker) const;
+
+  // error repair
+  long Recoverable();
+  void Diagnose_error();
+  long Is_expected_token(long terminal, long depth) const;
+  long Syntactically_complete() const;
+  void Build_expected_list(long status);
+  bool In_first(long nonterminal, long terminal) const;
+
+ private:
+  struct Pending {
+    int32_t type;
+    int32_t line;
+    int32_t column;
+    uint32_t hash;
+    size_t start;  // operand index of its first child
+  };
+
+  ZKPR_Tables m_t{};
+  const uint16_t* m_dense = nullptr;  // [nonterminal - nt1][terminal] -> production, built from the rows
+  uint8_t* m_blob = nullptr;
+  zkpr_src_enum m_source;
+  std::unique_ptr<ZKPR_Input> m_input;
+
+  std::string m_prompt, m_primary_prompt, m_continuation_prompt;
+  std::string m_goal_name = "goal";
+  long m_goal = 0;
+  std::string m_terminators = "(),#[]{}`;";
+  std::string m_operators = "!%&*+-/:<=>@~^|";
+  std::string m_escapes;
+  std::string m_start_comment, m_end_comment, m_start_comment2, m_end_comment2;
+  std::string m_hint_closer;
+  bool m_in_hint = false;
+
+  bool m_abbreviations = false, m_release_tree = true, m_single_line = false, m_quoted_idents = false,
+       m_upcase_data = false, m_compound_opers = false, m_remarks = false, m_hints = false,
+       m_xlate_controls = false, m_save_source = false;
+
+  std::unique_ptr<ZKPR_AstCallback> m_ast_cb;
+  std::unique_ptr<ZKPR_ErrorCallback> m_error_cb;
+  std::unique_ptr<ZKPR_OptimizeCallback> m_optimize_cb;
+
+  zkpr_tree* m_tree = nullptr;
+  unsigned long m_lines_parsed = 0, m_error_line = 0;
+  long m_error_offset = 0;
+  std::string m_error_token, m_expected_list, m_saved_source;
+
+  // parse state
+  std::vector<uint16_t> m_stack;          // parse stack; position 0 holds the end mark
+  std::vector<uint32_t> m_pending_count;  // pending nodes per parse-stack position
+  std::vector<Pending> m_ops;             // pending nodes
+  std::vector<zkpr_tree*> m_operands;     // built trees
+  bool m_more_input = false, m_input_available = false;
+
+  // current token
+  long m_token = 0;
+  std::string m_text;
+  int32_t m_long = 0;
+  double m_double = 0.0;
+  uint16_t m_kind = ZKPR_LEAF_STRING;
+  int32_t m_token_line = 0, m_token_column = 0;
+  long m_previous_token = 0;
+
+  // current line
+  std::string m_line;
+  size_t m_cursor = 0;
+  size_t m_column = 0;
+  size_t m_col_byte = 0, m_col_chars = 0;  // column cache of the current line
+  long m_line_number = 0;
+  uint32_t m_hash = 0;
+  bool m_inside_comment_or_string = false;
+
+  // expected terminals of the last error
+  std::vector<uint16_t> m_expected;
+  std::vector<uint8_t> m_expected_mark;
+
+  // character classes of the lexical settings, made when Parse starts
+  enum : uint8_t { C_TERMINATOR = 1, C_OPERATOR = 2, C_QUOTE = 4, C_NUMBER = 8, C_SPACE = 16 };
+  uint8_t m_class[256] = {};
+  void Build_classes();
+};

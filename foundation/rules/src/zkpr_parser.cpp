@@ -1,0 +1,391 @@
+// The parser driver: set-up, the statement loop and the LL(1) parse loop.
+#include "zkpr_parser.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "zkpr_messages.h"
+
+const std::string ZKPR_Parser::m_quotes = "'\"";
+const std::string ZKPR_Parser::m_numbers = ".0123456789";
+
+namespace {
+
+constexpr size_t kParseStack = 512;
+constexpr size_t kStackStep = 256;
+constexpr size_t kMaxPending = 1000;
+constexpr size_t kOperandStep = 300;
+
+}  // namespace
+
+ZKPR_Parser::ZKPR_Parser(zkpr_src_enum source) : m_source(source) {
+  switch (source) {
+    case ZKPR_SRC_BUFFER: m_input = std::make_unique<ZKPR_Buffer_input>(); break;
+    case ZKPR_SRC_FILE: m_input = std::make_unique<ZKPR_File_input>(); break;
+    // Window and terminal channels come with the channel layer; until then
+    // such a parser reads from an input given through Input().
+    case ZKPR_SRC_GUI:
+    case ZKPR_SRC_TTY: m_input = std::make_unique<ZKPR_Buffer_input>(); break;
+    default: m_source = source == ZKPR_SRC_NONE ? ZKPR_SRC_NONE : source; break;
+  }
+  if (m_input) {
+    m_stack.reserve(kParseStack);
+    m_pending_count.reserve(kParseStack);
+    m_ops.reserve(kMaxPending);
+    m_operands.reserve(kOperandStep);
+  }
+  m_continuation_prompt = ZKPR_Messages::Text(7818);
+}
+
+ZKPR_Parser::~ZKPR_Parser() {
+  Release_operands();
+  if (m_release_tree) Release_tree(m_tree);
+}
+
+namespace {
+
+// The LL(1) rows of a grammar spread into one cell per (nonterminal,
+// terminal), made once per grammar and kept for the process.
+const uint16_t* Dense_table(const ZKPR_Tables& t) {
+  static std::mutex lock;
+  static std::map<const uint16_t*, std::unique_ptr<uint16_t[]>> tables;
+  std::lock_guard<std::mutex> hold(lock);
+  auto& slot = tables[t.prod_num];
+  if (!slot) {
+    const size_t nnt = static_cast<size_t>(t.nsy - t.nt), width = static_cast<size_t>(t.nt) + 1;
+    slot = std::make_unique<uint16_t[]>(nnt * width);
+    for (size_t x = 0; x < nnt; ++x)
+      for (uint16_t r = t.entries[x]; r < t.entries[x + 1]; ++r)
+        for (uint16_t k = t.init[r]; k <= t.fin[r]; ++k) slot[x * width + k] = t.prod_num[t.ptr[r] + k - t.init[r]];
+  }
+  return slot.get();
+}
+
+}  // namespace
+
+void ZKPR_Parser::Install(const ZKPR_Tables& tables, uint8_t* blob_vector) {
+  m_t = tables;
+  m_dense = Dense_table(m_t);
+  m_blob = blob_vector;
+  m_expected.reserve(static_cast<size_t>(m_t.nt) + 1);
+  m_expected_mark.assign(static_cast<size_t>(m_t.nt) + 1, 0);
+}
+
+void ZKPR_Parser::Init_symbols() {
+  m_goal = Locate_index(m_goal_name);
+  long blob = Locate_index("string_blob");
+  if (blob && m_blob) m_blob[blob] = 1;
+}
+
+void ZKPR_Parser::Goal(const std::string& name) {
+  m_goal_name = name;
+  m_goal = Locate_index(name);
+}
+
+long ZKPR_Parser::Locate_index(const std::string& name) const {
+  if (!m_t.v) return 0;
+  for (long s = 1; s <= m_t.nsy; ++s)
+    if (name == m_t.v[s]) return s;
+  return 0;
+}
+
+long ZKPR_Parser::Is_reserved_word(const std::string& text) const {
+  if (text.empty() || text[0] < 'A' || text[0] > 'Z' || !m_t.v) return 0;
+  for (long t = 1; t <= m_t.nt; ++t)
+    if (text == m_t.v[t]) return 1;
+  return 0;
+}
+
+long ZKPR_Parser::Is_reserved_word(long terminal) const {
+  if (terminal < 0 || terminal > m_t.nt || !m_t.v) return 0;
+  const char c = m_t.v[terminal][0];
+  return c >= 'A' && c <= 'Z';
+}
+
+void ZKPR_Parser::Input_buffer(const std::string& text) {
+  if (auto* b = dynamic_cast<ZKPR_Buffer_input*>(m_input.get())) b->Buffer(text);
+}
+
+void ZKPR_Parser::Input_file(const std::string& name) {
+  if (auto* f = dynamic_cast<ZKPR_File_input*>(m_input.get())) f->Open(name);
+}
+
+void ZKPR_Parser::Default_file(const std::string& spec) {
+  if (auto* f = dynamic_cast<ZKPR_File_input*>(m_input.get())) f->Default_file(spec);
+}
+
+void ZKPR_Parser::Input(std::unique_ptr<ZKPR_Input> input) { m_input = std::move(input); }
+
+void ZKPR_Parser::Set_verify() {
+  if (m_input) m_input->Set_flag(1);
+}
+void ZKPR_Parser::Set_noverify() {
+  if (m_input) m_input->Clear_flag(1);
+}
+long ZKPR_Parser::Verify() const { return m_input && m_input->Flag(1); }
+void ZKPR_Parser::Set_nesting() {
+  if (m_input) m_input->Set_flag(2);
+}
+void ZKPR_Parser::Set_nonesting() {
+  if (m_input) m_input->Clear_flag(2);
+}
+long ZKPR_Parser::Allow_nesting() const { return m_input && m_input->Flag(2); }
+
+void ZKPR_Parser::Ast_cb(const ZKPR_AstCallback& cb) { m_ast_cb.reset(cb.Clone()); }
+void ZKPR_Parser::Error_cb(const ZKPR_ErrorCallback& cb) { m_error_cb.reset(cb.Clone()); }
+void ZKPR_Parser::Optimize_cb(const ZKPR_OptimizeCallback& cb) { m_optimize_cb.reset(cb.Clone()); }
+
+void ZKPR_Parser::Release_operands() {
+  for (zkpr_tree* t : m_operands) Release_tree(t);
+  m_operands.clear();
+  m_ops.clear();
+}
+
+void ZKPR_Parser::Parse() {
+  if (!m_input || !m_t.v) return;
+  Build_classes();
+  m_text.clear();
+  m_tree = nullptr;
+  for (;;) {
+    bool handed = false;
+    try {
+      Parse_input();
+      if (m_optimize_cb && m_tree) m_tree = m_optimize_cb->ProcessAst(m_tree);
+      if (m_ast_cb && m_tree) {
+        handed = true;
+        m_ast_cb->ProcessAst(m_tree);
+      }
+      if (m_release_tree) Release_tree(m_tree);
+      m_tree = nullptr;
+    } catch (const ZKPR_End_of_file&) {
+      Release_operands();
+      break;
+    } catch (const ZKPR_Syntax_error& e) {
+      Report_syntax_error(e.Status());
+      Release_tree(m_tree);
+      m_tree = nullptr;
+      Recover(e.Status());
+    } catch (const ZKPR_File_error&) {
+      Release_operands();
+      if (!handed || m_release_tree) Release_tree(m_tree);
+      m_tree = nullptr;
+      throw;
+    } catch (const ZKPR_Exception& e) {
+      if (!handed || m_release_tree) Release_tree(m_tree);
+      m_tree = nullptr;
+      Recover(e.Status());
+    } catch (...) {
+      Release_operands();
+      if (!handed || m_release_tree) Release_tree(m_tree);
+      m_tree = nullptr;
+      throw;
+    }
+    if (m_single_line) break;
+  }
+}
+
+void ZKPR_Parser::Recover(long status) {
+  Release_operands();
+  if (m_error_cb) {
+    std::string line = m_line;
+    status = m_error_cb->ProcessError(status, line);
+  }
+  if (status != ZKPR_STATUS_OK) throw ZKPR_Warning(status);
+}
+
+void ZKPR_Parser::Report_syntax_error(long status) {
+  ZKPR_Message msg;
+  msg.number = status;
+  m_error_token = m_token == m_t.eofile ? ZKPR_Messages::Text(7190) : m_text;
+  msg.inserts.push_back(m_error_token);
+  std::string location = std::to_string(m_line_number);
+  if (m_input && m_input->Is_file()) location += ZKPR_Messages::Text(7153) + m_input->File_name();
+  msg.inserts.push_back(location);
+  msg.inserts.push_back(std::to_string(static_cast<long>(m_token_column) + 1));
+  Build_expected_list(status);
+  msg.inserts.push_back(m_expected_list);
+  m_error_line = static_cast<unsigned long>(m_line_number);
+  ZKPR_Messages::Signal(msg);
+}
+
+void ZKPR_Parser::Push_symbol(uint16_t symbol) {
+  if (m_stack.size() + 1 >= m_stack.capacity()) {
+    const size_t grow = m_stack.capacity() + kStackStep;
+    m_stack.reserve(grow);
+    m_pending_count.reserve(grow);
+  }
+  m_stack.push_back(symbol);
+  m_pending_count.push_back(0);
+}
+
+void ZKPR_Parser::Push_op(long type, long preceding) {
+  if (m_ops.size() >= kMaxPending) {
+    ZKPR_Messages::Signal({ZKPR_STATUS_TOO_DEEP, {}});
+    throw ZKPR_Warning(ZKPR_STATUS_TOO_DEEP);
+  }
+  size_t start = m_operands.size();
+  start = static_cast<size_t>(preceding) > start ? 0 : start - static_cast<size_t>(preceding);
+  m_ops.push_back(Pending{static_cast<int32_t>(type), m_token_line, m_token_column, m_hash, start});
+}
+
+void ZKPR_Parser::Build_pending() {
+  const Pending op = m_ops.back();
+  const size_t n = m_operands.size() - op.start;
+  zkpr_tree* node = nullptr;
+  Build_node(&node, static_cast<long>(n));
+  node->type = op.type;
+  node->line = op.line;
+  node->column = op.column;
+  node->hash = op.hash;
+  if (n) std::memcpy(static_cast<void*>(&node->u.child[0]), &m_operands[op.start], n * sizeof(zkpr_tree*));
+  m_operands.resize(op.start);
+  m_ops.pop_back();
+  if (m_operands.size() == m_operands.capacity()) m_operands.reserve(m_operands.capacity() + kOperandStep);
+  m_operands.push_back(node);
+}
+
+void ZKPR_Parser::Build_pending_at(size_t position) {
+  while (m_pending_count[position] > 0) {
+    --m_pending_count[position];
+    if (m_ops.empty()) break;
+    Build_pending();
+  }
+}
+
+void ZKPR_Parser::Build_leaf_node() {
+  zkpr_tree* leaf = nullptr;
+  Build_leaf(&leaf, m_kind);
+  leaf->line = m_token_line;
+  leaf->column = m_token_column;
+  leaf->hash = m_hash;
+  if (m_kind == ZKPR_LEAF_LONG)
+    leaf->u.l = m_long;
+  else if (m_kind == ZKPR_LEAF_DOUBLE)
+    leaf->u.d = m_double;
+  else {
+    try {
+      leaf->u.s->assign(m_text);
+    } catch (...) {
+      Release_tree(leaf);
+      throw;
+    }
+  }
+  if (m_operands.size() == m_operands.capacity()) m_operands.reserve(m_operands.capacity() + kOperandStep);
+  m_operands.push_back(leaf);
+}
+
+void ZKPR_Parser::Get_token() {
+  m_previous_token = m_token;
+  Scan();
+}
+
+long ZKPR_Parser::Lookup_production(long nonterminal, long terminal) const {
+  const long x = nonterminal - m_t.nt1;
+  if (x < 0 || x >= m_t.nsy - m_t.nt || terminal < 0 || terminal > m_t.nt) return 0;
+  if (m_dense) return m_dense[static_cast<size_t>(x) * static_cast<size_t>(m_t.nt + 1) + static_cast<size_t>(terminal)];
+  // the rows of a nonterminal are sorted by their first terminal: find the last that starts at or before it
+  const uint16_t* first = m_t.init + m_t.entries[x];
+  const uint16_t* last = m_t.init + m_t.entries[x + 1];
+  const uint16_t* it = std::upper_bound(first, last, static_cast<uint16_t>(terminal));
+  if (it == first) return 0;
+  const size_t r = static_cast<size_t>(it - 1 - m_t.init);
+  if (terminal > m_t.fin[r]) return 0;
+  return m_t.prod_num[m_t.ptr[r] + terminal - m_t.init[r]];
+}
+
+void ZKPR_Parser::Build_classes() {
+  std::fill(std::begin(m_class), std::end(m_class), 0);
+  for (unsigned char c : m_terminators) m_class[c] |= C_TERMINATOR;
+  for (unsigned char c : m_operators) m_class[c] |= C_OPERATOR;
+  for (unsigned char c : m_quotes) m_class[c] |= C_QUOTE;
+  for (unsigned char c : m_numbers) m_class[c] |= C_NUMBER;
+  for (unsigned char c : std::string(" \t\f\v\r\n")) m_class[c] |= C_SPACE;
+}
+
+void ZKPR_Parser::Parse_input() {
+  m_more_input = m_input_available = true;
+  Release_operands();
+  m_tree = nullptr;
+  m_hint_closer.clear();
+  m_in_hint = false;
+  m_saved_source.clear();
+  m_stack.clear();
+  m_pending_count.clear();
+  m_token = 0;
+  m_previous_token = 0;
+  Push_symbol(m_t.eofile);
+  Push_symbol(static_cast<uint16_t>(m_goal));
+
+  Get_line();
+  Scan();
+
+  int repairs = 0;
+  while (!m_stack.empty() && (m_more_input || m_stack.size() > 1)) {
+    const size_t top = m_stack.size() - 1;
+    const long x = m_stack[top];
+    const long t = m_token;
+    if (x > m_t.nt) {
+      const long p = Lookup_production(x, t);
+      if (p == 0) {
+        const long status = repairs < 4 ? Recoverable() : ZKPR_STATUS_SYNTAX;
+        if (status != ZKPR_STATUS_OK) throw ZKPR_Syntax_error(status);
+        ++repairs;
+        continue;
+      }
+      repairs = 0;
+      if (m_t.operator_token[p]) {
+        Push_op(m_t.operator_token[p], m_t.preceding_operands[p]);
+        ++m_pending_count[top];
+      }
+      const bool nonempty = m_t.nonempty[p] != 0;
+      const bool lead = m_t.terminal[p] != 0;
+      const unsigned len = nonempty ? m_t.pr_length[p] : 0;
+      if (!nonempty) Build_pending_at(top);
+      if (nonempty && lead && m_t.is_semantic_token[t]) Build_leaf_node();
+      if (nonempty && len == 0) Build_pending_at(top);
+      // pop X; the last right-side symbol takes its place and its pending nodes
+      const uint32_t inherited = m_pending_count[top];
+      m_stack.pop_back();
+      m_pending_count.pop_back();
+      if (nonempty) {
+        if (len) {
+          const uint16_t* rhs = m_t.rhs + m_t.pr_ptr[p];
+          for (unsigned k = len; k-- > 0;) {
+            Push_symbol(rhs[k]);
+            if (k == len - 1) m_pending_count.back() = inherited;
+          }
+        }
+        if (lead) {
+          try {
+            Get_token();
+          } catch (const ZKPR_End_of_file&) {
+          } catch (const ZKPR_Syntax_error& e) {
+            if (e.Status() != ZKPR_STATUS_SYNTAX) throw;
+          }
+        }
+      }
+    } else if (x == t) {
+      repairs = 0;
+      if (m_t.is_semantic_token[t]) Build_leaf_node();
+      Build_pending_at(top);
+      m_stack.pop_back();
+      m_pending_count.pop_back();
+      if (t == m_t.eofile) break;
+      Get_token();
+    } else {
+      const long status = repairs < 4 ? Recoverable() : ZKPR_STATUS_SYNTAX;
+      if (status != ZKPR_STATUS_OK) throw ZKPR_Syntax_error(status);
+      ++repairs;
+    }
+  }
+  while (!m_ops.empty()) Build_pending();
+  if (!m_operands.empty()) {
+    m_tree = m_operands.front();
+    // any further trees the grammar left are not part of the statement
+    for (size_t k = 1; k < m_operands.size(); ++k) Release_tree(m_operands[k]);
+    m_operands.clear();
+  }
+  m_lines_parsed = static_cast<unsigned long>(m_line_number);
+}

@@ -1,0 +1,201 @@
+// The static tree operations and the process-wide node pool.
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "zkpr_parser.h"
+
+namespace {
+
+constexpr size_t kPoolSlots = 500;
+constexpr size_t kPoolChildren = 5;
+
+constexpr size_t Node_bytes(size_t children) {
+  return offsetof(zkpr_tree, u) + (children ? children : 1) * sizeof(zkpr_tree*);
+}
+
+constexpr size_t kSlotBytes = (Node_bytes(kPoolChildren) + alignof(zkpr_tree) - 1) / alignof(zkpr_tree) * alignof(zkpr_tree);
+
+// Slots of up to five children; unguarded, one thread builds trees at a time.
+struct Pool {
+  alignas(zkpr_tree) unsigned char bytes[kPoolSlots * kSlotBytes];
+  bool in_use[kPoolSlots] = {};
+  size_t free_count = kPoolSlots;
+  size_t hint = 0;
+
+  zkpr_tree* Slot(size_t k) { return reinterpret_cast<zkpr_tree*>(bytes + k * kSlotBytes); }
+  bool Holds(const zkpr_tree* node) const {
+    auto p = reinterpret_cast<const unsigned char*>(node);
+    return p >= bytes && p < bytes + sizeof(bytes);
+  }
+  size_t Index(const zkpr_tree* node) const {
+    return static_cast<size_t>(reinterpret_cast<const unsigned char*>(node) - bytes) / kSlotBytes;
+  }
+};
+
+Pool g_pool;
+
+zkpr_tree* Allocate(size_t children, bool pool_allowed) {
+  zkpr_tree* node = nullptr;
+  if (pool_allowed && children <= kPoolChildren && g_pool.free_count > 0) {
+    for (size_t k = g_pool.hint; k < kPoolSlots; ++k) {
+      if (!g_pool.in_use[k]) {
+        g_pool.in_use[k] = true;
+        g_pool.hint = k + 1;
+        --g_pool.free_count;
+        node = g_pool.Slot(k);
+        std::memset(static_cast<void*>(node), 0, Node_bytes(children));
+        return node;
+      }
+    }
+  }
+  const size_t bytes = Node_bytes(children);
+  node = static_cast<zkpr_tree*>(::operator new(bytes));
+  std::memset(static_cast<void*>(node), 0, bytes);
+  return node;
+}
+
+void Free_node(zkpr_tree* node) {
+  if (g_pool.Holds(node)) {
+    size_t k = g_pool.Index(node);
+    g_pool.in_use[k] = false;
+    if (k < g_pool.hint) g_pool.hint = k;
+    ++g_pool.free_count;
+  } else {
+    ::operator delete(node);
+  }
+}
+
+void Release(zkpr_tree* tree) {
+  if (tree->type == 0) {
+    if (tree->count == ZKPR_LEAF_STRING) delete tree->u.s;
+  } else {
+    for (uint16_t k = 0; k < tree->count; ++k)
+      if (tree->u.child[k]) Release(tree->u.child[k]);
+  }
+  Free_node(tree);
+}
+
+zkpr_tree* Copy(const zkpr_tree* tree) {
+  const bool leaf = tree->type == 0;
+  zkpr_tree* node = Allocate(leaf ? 1 : tree->count, false);
+  node->line = tree->line;
+  node->column = tree->column;
+  node->hash = tree->hash;
+  node->type = tree->type;
+  node->count = tree->count;
+  if (leaf) {
+    if (tree->count == ZKPR_LEAF_STRING)
+      node->u.s = new std::string(tree->u.s ? *tree->u.s : std::string());
+    else
+      node->u = tree->u;
+  } else {
+    for (uint16_t k = 0; k < tree->count; ++k) node->u.child[k] = tree->u.child[k] ? Copy(tree->u.child[k]) : nullptr;
+  }
+  return node;
+}
+
+}  // namespace
+
+void ZKPR_Parser::Build_node(zkpr_tree** out, long count) {
+  if (count < 0) count = 0;
+  if (count > 65535) throw ZKPR_Warning(ZKPR_STATUS_TOO_DEEP);
+  zkpr_tree* node = Allocate(static_cast<size_t>(count), true);
+  node->count = static_cast<uint16_t>(count);
+  *out = node;
+}
+
+void ZKPR_Parser::Build_leaf(zkpr_tree** out, unsigned short kind) {
+  zkpr_tree* node = Allocate(1, true);
+  node->count = kind;
+  if (kind == ZKPR_LEAF_STRING) {
+    try {
+      node->u.s = new std::string();
+    } catch (...) {
+      Free_node(node);
+      throw;
+    }
+  }
+  *out = node;
+}
+
+void ZKPR_Parser::Release_tree(zkpr_tree* tree) {
+  if (tree) Release(tree);
+}
+
+void ZKPR_Parser::Copy_tree(zkpr_tree** out, const zkpr_tree* tree) {
+  if (!out) return;
+  *out = nullptr;
+  if (tree) *out = Copy(tree);
+}
+
+zkpr_tree* ZKPR_Parser::Find_opcode(zkpr_tree* tree, long type) {
+  if (!tree) return nullptr;
+  if (tree->type == type) return tree;
+  if (tree->type == 0) return nullptr;
+  for (uint16_t k = 0; k < tree->count; ++k) {
+    if (zkpr_tree* hit = Find_opcode(tree->u.child[k], type)) return hit;
+  }
+  return nullptr;
+}
+
+void ZKPR_Parser::Get_leaf(const zkpr_tree* tree, std::string& out) {
+  out.clear();
+  if (!tree || tree->type != 0) return;
+  char buf[64];
+  switch (tree->count) {
+    case ZKPR_LEAF_LONG:
+      std::snprintf(buf, sizeof buf, "%d", static_cast<int>(tree->u.l));
+      out = buf;
+      break;
+    case ZKPR_LEAF_DOUBLE:
+      std::snprintf(buf, sizeof buf, "%.2f", tree->u.d);
+      out = buf;
+      break;
+    case ZKPR_LEAF_STRING:
+      if (tree->u.s) out = *tree->u.s;
+      break;
+    default:
+      break;
+  }
+}
+
+namespace {
+
+long Truncate(double d) {
+  if (std::isnan(d)) return 0;
+  if (d >= 2147483647.0) return 2147483647L;
+  if (d <= -2147483648.0) return -2147483647L - 1;
+  return static_cast<long>(std::trunc(d));
+}
+
+}  // namespace
+
+void ZKPR_Parser::Get_leaf(const zkpr_tree* tree, long* out) {
+  *out = 0;
+  if (!tree || tree->type != 0) return;
+  switch (tree->count) {
+    case ZKPR_LEAF_LONG: *out = tree->u.l; break;
+    case ZKPR_LEAF_DOUBLE: *out = Truncate(tree->u.d); break;
+    case ZKPR_LEAF_STRING: *out = tree->u.s ? Truncate(std::strtod(tree->u.s->c_str(), nullptr)) : 0; break;
+    default: break;
+  }
+}
+
+void ZKPR_Parser::Get_leaf(const zkpr_tree* tree, double* out) {
+  *out = 0.0;
+  if (!tree || tree->type != 0) return;
+  switch (tree->count) {
+    case ZKPR_LEAF_LONG: *out = tree->u.l; break;
+    case ZKPR_LEAF_DOUBLE: *out = tree->u.d; break;
+    case ZKPR_LEAF_STRING: *out = tree->u.s ? std::strtod(tree->u.s->c_str(), nullptr) : 0.0; break;
+    default: break;
+  }
+}
+
+long ZKPR_Parser::Pool_free() { return static_cast<long>(g_pool.free_count); }
+
+bool ZKPR_Parser::In_pool(const zkpr_tree* node) { return node && g_pool.Holds(node); }

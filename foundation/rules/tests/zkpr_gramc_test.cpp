@@ -1,0 +1,143 @@
+// The grammar compiler: the compiled kbl tables against the published
+// figures, and the refusal of a grammar that is not LL(1).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <set>
+
+#include "plat/testing/fixture.h"
+#include "zkpr_parser_kbl.h"
+
+namespace {
+
+const ZKPR_Tables& T() { return zkpr_kbl_tables; }
+
+TEST(KblTables, ConstantsAndSymbols) {
+  EXPECT_EQ(T().nt, 254);
+  EXPECT_EQ(T().nt1, 255);
+  EXPECT_EQ(T().nsy, 522);
+  EXPECT_EQ(T().reserved_limit, 21);
+  EXPECT_EQ(T().eofile, 50);
+  EXPECT_EQ(T().ident, 65);
+  EXPECT_EQ(T().intconst, 245);
+  EXPECT_EQ(T().strings, 240);
+  EXPECT_EQ(T().integer, 0);
+  EXPECT_STREQ(T().v[0], "<ERROR: TOKEN = 0>");
+  EXPECT_STREQ(T().v[50], "_|_");
+  EXPECT_STREQ(T().v[164 - 110], ">>>");
+  const uint16_t v_index[] = {1, 26, 50, 65, 84, 114, 148, 171, 190, 211, 221, 232,
+                              236, 240, 245, 248, 249, 250, 250, 251, 251, 254, 255, 0};
+  ASSERT_EQ(T().v_index_count, std::size(v_index));
+  for (size_t k = 0; k < std::size(v_index); ++k) EXPECT_EQ(T().v_index[k], v_index[k]) << k;
+  int keywords = 0, semantic = 0;
+  for (long t = 1; t <= T().nt; ++t) {
+    keywords += T().reserved_words[t];
+    semantic += T().is_semantic_token[t];
+  }
+  EXPECT_EQ(keywords, 198);
+  EXPECT_EQ(semantic, 3);
+  EXPECT_EQ(T().is_semantic_token[65] + T().is_semantic_token[240] + T().is_semantic_token[245], 3);
+}
+
+TEST(KblTables, ProductionsAndNodeTypes) {
+  // the placeholder, the 569 reachable productions, the 49 of unreachable
+  // nonterminals and the member name built from a qualified name
+  EXPECT_EQ(T().productions, 620u);
+  std::set<int> types;
+  int building = 0;
+  for (size_t p = 0; p < T().productions; ++p) {
+    if (T().operator_token[p]) {
+      ++building;
+      types.insert(T().operator_token[p]);
+    }
+    EXPECT_LE(T().preceding_operands[p], 1);
+  }
+  EXPECT_EQ(building, 324);
+  EXPECT_EQ(types.size(), 284u);
+  EXPECT_EQ(*types.begin(), 1);
+  EXPECT_EQ(*types.rbegin(), 284);
+  EXPECT_EQ(T().nonempty[0], 0);
+}
+
+TEST(KblTables, TableLayout) {
+  const long nnt = T().nsy - T().nt;
+  EXPECT_EQ(T().entries[0], 0);
+  EXPECT_EQ(T().entries[nnt], T().rows);
+  std::vector<bool> selected(T().productions, false);
+  for (long x = 0; x < nnt; ++x) {
+    for (uint16_t r = T().entries[x]; r < T().entries[x + 1]; ++r) {
+      EXPECT_LE(T().init[r], T().fin[r]);
+      if (r > T().entries[x]) {
+        EXPECT_GT(T().init[r], T().fin[r - 1] + 1);  // maximal, sorted runs
+      }
+      for (uint16_t t = T().init[r]; t <= T().fin[r]; ++t) {
+        const uint16_t p = T().prod_num[T().ptr[r] + t - T().init[r]];
+        EXPECT_NE(p, 0);
+        selected[p] = true;
+      }
+    }
+  }
+  size_t cells = 0;
+  for (uint16_t r = 0; r < T().rows; ++r) cells += T().fin[r] - T().init[r] + 1u;
+  EXPECT_EQ(cells, T().cells);
+  // only the placeholder and the member name from a qualified name are never selected
+  std::vector<size_t> unselected;
+  for (size_t p = 0; p < T().productions; ++p)
+    if (!selected[p]) unselected.push_back(p);
+  ASSERT_EQ(unselected.size(), 2u);
+  EXPECT_EQ(unselected[0], 0u);
+  EXPECT_EQ(T().operator_token[unselected[1]], 24);
+  // the dangling ELSE binds to the nearest IF
+  const long else_block = 342 - T().nt1;
+  for (uint16_t r = T().entries[else_block]; r < T().entries[else_block + 1]; ++r)
+    if (T().init[r] <= 73 && 73 <= T().fin[r]) {
+      EXPECT_EQ(T().nonempty[T().prod_num[T().ptr[r] + 73 - T().init[r]]], 1);
+    }
+}
+
+class Gramc : public plat::testing::TempEnv {
+ protected:
+  int Run(const std::string& grammar, std::string& output) {
+    const std::string in = WriteFile("g.grammar", grammar);
+    const std::string cmd = std::string(ZKPR_GRAMC) + " " + in + " " + path("g.cpp") + " g_tables 2>" + path("err.txt");
+    const int rc = std::system(cmd.c_str());
+    output = ReadFile(path("err.txt"));
+    return rc;
+  }
+};
+
+const char* kHeader =
+    "%terminals\n\";\"\n\"+\"\n\"IF\"\n\"_|_\"\n<name>\n<string-literal>\n<numeric-literal>\n"
+    "%nonterminals\ngoal\nexpr\ntail\n"
+    "%goal goal\n%eofile \"_|_\"\n%ident <name>\n%intconst <numeric-literal>\n%strings <string-literal>\n";
+
+TEST_F(Gramc, RefusesAGrammarThatIsNotLL1NamingTheConflict) {
+  std::string out;
+  const int rc = Run(std::string(kHeader) +
+                         "%productions\ngoal -> expr\nexpr -> <name> tail\nexpr -> <name> \"+\"\ntail -> (empty)\n",
+                     out);
+  EXPECT_NE(rc, 0);
+  EXPECT_NE(out.find("the grammar is not LL(1); 1 conflict(s):\n  expr on \"name\": production 2 (line 20: expr -> \"name\" "
+                     "tail) and production 3 (line 21: expr -> \"name\" \"+\")"),
+            std::string::npos)
+      << out;
+  EXPECT_FALSE(std::ifstream(path("g.cpp")).good());
+}
+
+TEST_F(Gramc, AcceptsADeclaredResolutionAndRejectsBadText) {
+  std::string out;
+  EXPECT_EQ(Run(std::string(kHeader) + "%prefer-first expr\n%productions\ngoal -> expr\nexpr -> <name> tail\n"
+                                       "expr -> <name> \"+\"\ntail -> (empty)\n",
+                out),
+            0)
+      << out;
+  EXPECT_TRUE(std::ifstream(path("g.cpp")).good());
+  EXPECT_NE(Run(std::string(kHeader) + "%productions\ngoal -> nothing\n", out), 0);
+  EXPECT_NE(out.find("g.grammar:19: unknown nonterminal nothing"), std::string::npos) << out;
+  EXPECT_NE(Run("%terminals\n\"ab\"\n\"c\"\n%nonterminals\ngoal\n", out), 0);
+  EXPECT_NE(out.find("terminals go by name length"), std::string::npos) << out;
+}
+
+}  // namespace
