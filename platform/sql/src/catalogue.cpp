@@ -52,6 +52,18 @@ void AppendLiteral(std::string& out, std::string_view v) {
   out.push_back('\'');
 }
 
+// The simulator's own tables are out of reach of every action.
+bool IsReserved(std::string_view name) {
+  auto starts = [&](const char* p) {
+    size_t n = std::strlen(p);
+    if (name.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+      if (std::tolower(static_cast<unsigned char>(name[i])) != p[i]) return false;
+    return true;
+  };
+  return starts("sim_") || starts("sqlite_");
+}
+
 bool ParseName(std::string_view in, std::string& name) {
   if (in.size() >= 2 && in.front() == '"' && in.back() == '"') {
     std::string_view inner = in.substr(1, in.size() - 2);
@@ -314,6 +326,7 @@ ParamValue Validate(const Action& a, const ActionParam& p, size_t pos, const std
     }
     case ActionParam::Type::Ident: {
       if (!ParseName(v, out.text)) Raise(904, "invalid identifier" + where());
+      if (IsReserved(out.text)) Raise(1031, "insufficient privileges" + where());
       out.shown = "\"" + out.text + "\"";
       break;
     }
@@ -334,6 +347,7 @@ ParamValue Validate(const Action& a, const ActionParam& p, size_t pos, const std
                     : ParseName(std::string_view(v).substr(0, dot), owner) &&
                           ParseName(std::string_view(v).substr(dot + 1), name);
       if (!ok) Raise(904, "invalid identifier" + where());
+      if (IsReserved(name) || IsReserved(owner)) Raise(1031, "insufficient privileges" + where());
       out.text = owner.empty() ? name : owner + "." + name;
       out.shown = owner.empty() ? "\"" + name + "\"" : "\"" + owner + "\".\"" + name + "\"";
       break;

@@ -88,12 +88,14 @@ bool CoWubSes::IsConnected() const { return server_ != nullptr; }
 void CoWubSes::CloseSession() { server_.reset(); }
 
 void CoWubSes::GetError(short* code, short* serverError, std::string* text) const {
+  std::lock_guard<std::mutex> lock(errMu_);
   if (code) *code = errCode_;
   if (serverError) *serverError = errNumber_;
   if (text) *text = errText_;
 }
 
 void CoWubSes::SetError(short code, short number, const std::string& text) {
+  std::lock_guard<std::mutex> lock(errMu_);
   errCode_ = code;
   errNumber_ = number;
   errText_ = text;

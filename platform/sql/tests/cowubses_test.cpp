@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "plat/server/servererror.h"
+#include "plat/sql/cowubstmt.h"
 #include "sessionfixture.h"
 
 namespace {
@@ -397,6 +401,72 @@ TEST_F(SessionTest, LogSwitchAndArchivingMoveTheLogs) {
                                   "Next log sequence to archive   45",
                                   "Current log sequence           45",
                               }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SessionTest, ScratchTablesAreNamedSafely) {
+  Statement("CreateKybStoredScriptTempTable", {"KYB_SCRIPT_TMP"});
+  try {
+    Statement("CreateKybStoredScriptTempTable", {"KYB_SCRIPT_TMP"});
+    FAIL() << "created twice";
+  } catch (const COleDispatchException& e) {
+    EXPECT_EQ(ServerNumber(e), 955);
+  }
+  CoWubStmt fill(&ses_);
+  fill.SetSQLText("INSERT INTO KYB_SCRIPT_TMP (name) VALUES ('run {')");
+  ASSERT_EQ(fill.DoSQL(), 0);
+  fill.SetSQLText("INSERT INTO KYB_SCRIPT_TMP (name) VALUES ('}')");
+  ASSERT_EQ(fill.DoSQL(), 0);
+  EXPECT_EQ(Column(*Query("GetListStoredScriptFromTempTable", {"KYB_SCRIPT_TMP"}), 0),
+            (std::vector<std::string>{"run {", "}"}));
+  EXPECT_EQ(Text("DropKybStoredScriptTempTable", {"KYB_SCRIPT_TMP"}), "DROP TABLE \"KYB_SCRIPT_TMP\"");
+  Statement("DropKybStoredScriptTempTable", {"KYB_SCRIPT_TMP"});
+  try {
+    Query("GetListStoredScriptFromTempTable", {"KYB_SCRIPT_TMP"});
+    FAIL() << "table still there";
+  } catch (const COleDispatchException& e) {
+    EXPECT_EQ(ServerNumber(e), 942);
+  }
+  // The simulator's own tables cannot be named.
+  for (const char* name : {"sim_user", "SIM_TABLESPACE", "\"sqlite_master\""}) {
+    try {
+      Statement("DropKybStoredScriptTempTable", {name});
+      ADD_FAILURE() << name;
+    } catch (const COleDispatchException& e) {
+      EXPECT_EQ(ServerNumber(e), 1031) << name;
+    }
+  }
+  EXPECT_EQ(Query("UserList")->NumRows(), 3);
+}
+
+TEST_F(SessionTest, ThreadsShareASessionWithTheirOwnConnections) {
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 50; ++i) {
+        try {
+          QveParamSet p;
+          p.AddItem(t % 2 ? "USERS" : "SYSTEM");
+          QveDataSet* rows = nullptr;
+          ses_.DoDataSQLAction("NavDatafiles", &rows, &p, nullptr);
+          if (!rows || rows->NumRows() != 2) ++failures;
+          delete rows;
+          ses_.DoDataSQLAction("GetNextUniqueID", &rows, nullptr, nullptr);
+          delete rows;
+        } catch (...) {
+          ++failures;
+        }
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(failures, 0);
+  // Every increment made by the four threads is kept.
+  EXPECT_EQ(Query("GetNextUniqueID")->GetItem(0, 0), "201");
 }
 
 }  // namespace

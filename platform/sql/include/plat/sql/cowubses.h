@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "plat/sql/qvedataset.h"
@@ -72,6 +73,7 @@ class CoWubSes {
   plat::srv::ServerSession& Connected() const;
 
   std::unique_ptr<plat::srv::ServerSession> server_;
+  mutable std::mutex errMu_;  // a session may be used from several threads
   short errCode_ = 0;
   short errNumber_ = 0;
   std::string errText_;
