@@ -55,6 +55,7 @@ class ZKPR_Parser {
   bool Is_buffer() const { return m_input && m_input->Is_buffer(); }
   bool Is_file() const { return m_input && m_input->Is_file(); }
   zkpr_src_enum Source() const { return m_source; }
+  std::string Open_file() const { return m_input ? m_input->File_name() : std::string(); }
 
   // ---- lexical settings ----
   void Prompt(const std::string& text) { m_prompt = m_primary_prompt = text; }

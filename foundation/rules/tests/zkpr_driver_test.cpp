@@ -277,3 +277,39 @@ TEST(Symbols, LookupAndReservedWords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Driver, CancelEndsParseWith7011) {
+  ZKPR_Messages::Set_cancel_check([] { return true; });
+  Parse_options none;
+  none.error_cb = false;
+  Parse_record r = Parse_kbl("SHOW ALL\n", none);
+  ZKPR_Messages::Set_cancel_check(nullptr);
+  EXPECT_EQ(r.thrown, 7011);
+  EXPECT_TRUE(r.trees.empty());
+}
+
+TEST(Driver, SavedSourceHoldsTheLinesOfTheStatement) {
+  std::vector<std::string> saved;
+  class Save : public ZKPR_AstCallback {
+   public:
+    Save(ZKPR_Parser* p, std::vector<std::string>* out) : m_p(p), m_out(out) {}
+    ZKPR_AstCallback* Clone() const override { return new Save(*this); }
+    void ProcessAst(zkpr_tree*) override { m_out->push_back(m_p->Saved_source()); }
+
+   private:
+    ZKPR_Parser* m_p;
+    std::vector<std::string>* m_out;
+  };
+  ZKPR_Parser_kbl p(ZKPR_SRC_BUFFER);
+  Kbl_lexis(p);
+  p.Set_save_source();
+  p.Ast_cb(Save(&p, &saved));
+  p.Input_buffer("x =   \n  1;\nSHOW ALL\n");
+  p.Parse();
+  EXPECT_EQ(saved, (std::vector<std::string>{"x =\n  1;", "SHOW ALL"}));
+  EXPECT_EQ(p.Lines_parsed(), 3u);
+}
+
+}  // namespace
