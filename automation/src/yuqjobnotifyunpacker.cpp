@@ -11,7 +11,7 @@ bool IsNumber(const VARIANT& v) { return v.vt == VT_I4 || v.vt == VT_UI4; }
 
 // The notification's array when it has the job layout; null otherwise.
 SAFEARRAY* JobArray(const VARIANT& n) {
-  if ((n.vt & (VT_ARRAY | VT_BYREF)) != VT_ARRAY || !n.parray) return nullptr;
+  if ((n.vt & (VT_ARRAY | VT_BYREF)) != VT_ARRAY || !plat::ole::IsValidVartype(n.vt) || !n.parray) return nullptr;
   SAFEARRAY* psa = n.parray;
   if (psa->vt != VT_VARIANT || psa->cDims != 1 || psa->rgsabound[0].lLbound != 0 ||
       psa->rgsabound[0].cElements != kElements)

@@ -169,6 +169,26 @@ TEST(JobNotification, ShapesOtherThanTheLayoutAreRefused) {
   EXPECT_EQ(Read(nullptr, o), 1u);
 }
 
+TEST(JobNotification, OnlyAnArrayHeldByValueIsRead) {
+  VARIANT n = JobNotification(JobFields{});
+  SAFEARRAY* held = n.parray;
+  const VARTYPE labels[] = {VARTYPE(VT_ARRAY | VT_VARIANT | VT_BYREF), VARTYPE(VT_ARRAY | 99), VARTYPE(VT_BSTR)};
+  for (VARTYPE label : labels) {
+    VARIANT odd = n;
+    odd.vt = label;
+    if (label & VT_BYREF) odd.pparray = &held;
+    JobOut o;
+    EXPECT_EQ(Read(&odd, o), 1u) << label;
+  }
+  // Any array label is taken when the array itself has the layout.
+  VARIANT bare = n;
+  bare.vt = VT_ARRAY;
+  JobOut o;
+  EXPECT_EQ(Read(&bare, o), 0u);
+  EXPECT_EQ(o.jobId, 1234u);
+  VariantClear(&n);
+}
+
 // ---- Event notifications ---------------------------------------------------
 
 VARIANT Event(VARTYPE label = VT_ARRAY) {

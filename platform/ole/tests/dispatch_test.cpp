@@ -154,6 +154,47 @@ TEST(Dispatch, FailuresBecomeExceptions) {
   EXPECT_THROW(none.InvokeHelper(1, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr), COleException);
 }
 
+TEST(Dispatch, ResultsOfEachKind) {
+  auto* obj = new CountedObject;
+  obj->AddMethod("Count", [](DispArgs&, VARIANT* r, EXCEPINFO*) {
+    r->vt = VT_I4, r->lVal = -3;
+    return S_OK;
+  });
+  obj->AddMethod("Name", [](DispArgs&, VARIANT* r, EXCEPINFO*) {
+    r->vt = VT_BSTR, r->bstrVal = plat::ole::AllocWide("TamberKybJob");
+    return S_OK;
+  });
+  obj->AddMethod("GetErrorInfo", [](DispArgs&, VARIANT* r, EXCEPINFO*) {
+    r->vt = VT_ARRAY | VT_VARIANT, r->parray = SafeArrayCreateVector(VT_VARIANT, 0, 3);
+    return S_OK;
+  });
+  COleDispatchDriver drv(obj);
+  LONG n = 0;
+  SHORT s = 0;
+  BOOL b = FALSE;
+  std::string text;
+  VARIANT v;
+  VariantInit(&v);
+  drv.InvokeHelper(1, DISPATCH_METHOD, VT_I4, &n, nullptr);
+  drv.InvokeHelper(1, DISPATCH_METHOD, VT_I2, &s, nullptr);
+  drv.InvokeHelper(1, DISPATCH_METHOD, VT_BOOL, &b, nullptr);
+  drv.InvokeHelper(2, DISPATCH_METHOD, VT_BSTR, &text, nullptr);
+  drv.InvokeHelper(3, DISPATCH_METHOD, VT_VARIANT, &v, nullptr);
+  EXPECT_EQ(n, -3);
+  EXPECT_EQ(s, -3);
+  EXPECT_EQ(b, TRUE);
+  EXPECT_EQ(text, "TamberKybJob");
+  EXPECT_EQ(v.vt, VT_ARRAY | VT_VARIANT);
+  EXPECT_EQ(plat::ole::ElementCount(v.parray, 1), 3u);
+  VariantClear(&v);
+  try {
+    drv.InvokeHelper(2, DISPATCH_METHOD, VT_I4, &n, nullptr);  // a text is no number
+    ADD_FAILURE() << "no exception";
+  } catch (const COleException& e) {
+    EXPECT_EQ(e.m_sc, DISP_E_TYPEMISMATCH);
+  }
+}
+
 TEST(Dispatch, ServerErrorStatusKeepsTheLowSixteenBits) {
   struct Case {
     uint32_t number;
