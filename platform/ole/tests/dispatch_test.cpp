@@ -195,6 +195,57 @@ TEST(Dispatch, ResultsOfEachKind) {
   }
 }
 
+TEST(Dispatch, ArgumentConversions) {
+  // One argument per call; the table gives what each getter makes of it.
+  SHORT sv = 12;
+  LONG lv = 70000;
+  VARIANT inner;
+  VariantInit(&inner);
+  inner.vt = VT_I2;
+  inner.iVal = -4;
+  struct Case {
+    VARIANT arg;
+    HRESULT shortHr, longHr, boolHr;
+    SHORT s;
+    LONG l;
+    BOOL b;
+  };
+  auto make = [](VARTYPE vt, auto set) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = vt;
+    set(v);
+    return v;
+  };
+  Case cases[] = {
+      {make(VT_I2, [](VARIANT& v) { v.iVal = -2; }), S_OK, S_OK, S_OK, -2, -2, TRUE},
+      {make(VT_I4, [](VARIANT& v) { v.lVal = 70000; }), DISP_E_TYPEMISMATCH, S_OK, S_OK, 0, 70000, TRUE},
+      {make(VT_BOOL, [](VARIANT& v) { v.boolVal = VARIANT_FALSE; }), S_OK, S_OK, S_OK, 0, 0, FALSE},
+      {make(VT_I2 | VT_BYREF, [&](VARIANT& v) { v.piVal = &sv; }), S_OK, S_OK, S_OK, 12, 12, TRUE},
+      {make(VT_I4 | VT_BYREF, [&](VARIANT& v) { v.plVal = &lv; }), DISP_E_TYPEMISMATCH, S_OK, S_OK, 0, 70000, TRUE},
+      {make(VT_VARIANT | VT_BYREF, [&](VARIANT& v) { v.pvarVal = &inner; }), S_OK, S_OK, S_OK, -4, -4, TRUE},
+      {make(VT_BSTR, [](VARIANT& v) { v.bstrVal = nullptr; }), DISP_E_TYPEMISMATCH, DISP_E_TYPEMISMATCH,
+       DISP_E_TYPEMISMATCH, 0, 0, FALSE},
+      {make(VT_I4 | VT_BYREF, [](VARIANT& v) { v.plVal = nullptr; }), DISP_E_TYPEMISMATCH, DISP_E_TYPEMISMATCH,
+       DISP_E_TYPEMISMATCH, 0, 0, FALSE},
+  };
+  for (Case& c : cases) {
+    DISPPARAMS params{&c.arg, nullptr, 1, 0};
+    DispArgs args(&params);
+    SHORT s = 0;
+    LONG l = 0;
+    BOOL b = FALSE;
+    EXPECT_EQ(args.GetShort(0, &s), c.shortHr) << c.arg.vt;
+    EXPECT_EQ(args.GetLong(0, &l), c.longHr) << c.arg.vt;
+    EXPECT_EQ(args.GetBool(0, &b), c.boolHr) << c.arg.vt;
+    EXPECT_EQ(s, c.s) << c.arg.vt;
+    EXPECT_EQ(l, c.l) << c.arg.vt;
+    EXPECT_EQ(b, c.b) << c.arg.vt;
+    EXPECT_EQ(args.GetLong(1, &l), DISP_E_PARAMNOTFOUND);
+    EXPECT_EQ(args.FailedArg(), c.shortHr == S_OK ? (c.longHr == S_OK ? 1 : 0) : 0);
+  }
+}
+
 TEST(Dispatch, ServerErrorStatusKeepsTheLowSixteenBits) {
   struct Case {
     uint32_t number;
