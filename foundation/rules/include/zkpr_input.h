@@ -55,7 +55,7 @@ class ZKPR_File_input : public ZKPR_Input {
   // Opens the file (the name completed with the default extension when it
   // has none); a file that cannot be opened throws ZKPR_File_error 7029.
   void Open(const std::string& name);
-  void Default_file(const std::string& spec) { m_default = spec; }
+  void Default_file(const std::string& defaults) { m_default = defaults; }
   bool Read(const std::string& prompt, std::string& line) override;
   uint32_t Hash() const override { return m_hash; }
   long Line() const override { return m_line; }

@@ -48,7 +48,7 @@ class ZKPR_Parser {
   // ---- input ----
   void Input_buffer(const std::string& text);
   void Input_file(const std::string& name);
-  void Default_file(const std::string& spec);
+  void Default_file(const std::string& defaults);
   // Replaces the input (for a channel adapter); the parser owns it.
   void Input(std::unique_ptr<ZKPR_Input> input);
   ZKPR_Input* Channel() const { return m_input.get(); }

@@ -112,8 +112,8 @@ void ZKPR_Parser::Input_file(const std::string& name) {
   if (auto* f = dynamic_cast<ZKPR_File_input*>(m_input.get())) f->Open(name);
 }
 
-void ZKPR_Parser::Default_file(const std::string& spec) {
-  if (auto* f = dynamic_cast<ZKPR_File_input*>(m_input.get())) f->Default_file(spec);
+void ZKPR_Parser::Default_file(const std::string& defaults) {
+  if (auto* f = dynamic_cast<ZKPR_File_input*>(m_input.get())) f->Default_file(defaults);
 }
 
 void ZKPR_Parser::Input(std::unique_ptr<ZKPR_Input> input) { m_input = std::move(input); }
