@@ -40,7 +40,7 @@ class ZKVA_Int : public ZKVA_BaseType {
   void Set(unsigned long value, const char* format = nullptr) override;
   void Set(long value, const char* format = nullptr) override;
   long Compare(const ZKVA_BaseType& other) const override;
-  // The value in unsigned decimal.
+  // n in unsigned decimal; Display passes the value's bits.
   virtual void String(ZKST_String& text, unsigned long n) const;
 
  private:

@@ -42,7 +42,9 @@ ZKEL_Element* ZKAR_Array::Insert(ZKEL_Element* element, long clone, long at_fron
     owned = 1;
   }
   if (m_count == m_capacity) {
-    long capacity = m_capacity + 100;
+    // At least 100 more slots, and never less than doubling: appending n
+    // elements stays linear (100 -> 200 -> 400 ...).
+    long capacity = m_capacity + (m_capacity > 100 ? m_capacity : 100);
     zkar_ele_struct* slots;
     try {
       slots = new zkar_ele_struct[static_cast<std::size_t>(capacity)];

@@ -131,7 +131,7 @@ struct sigaction g_previous[32];
 void Handler(int sig, siginfo_t* si, void* context) {
   Guard* g = t_guard;
   const uintptr_t addr = reinterpret_cast<uintptr_t>(si->si_addr);
-  bool overflow = sig == SIGSEGV && g && addr < g->stackLow && addr + 65536 >= g->stackLow;
+  bool overflow = sig == SIGSEGV && g && addr + 65536 >= g->stackLow && addr < g->stackLow + 65536;
   if (!g || overflow) {
     // Not ours, or the stack is exhausted: the signal goes on as it is.
     sigaction(sig, &g_previous[sig], nullptr);

@@ -106,9 +106,12 @@ double ZKVA_Int::Float() const {
 
 void ZKVA_Int::String(ZKST_String& text) const { text.Set(static_cast<long>(m_value), "%d"); }
 
-void ZKVA_Int::String(ZKST_String& text, unsigned long) const {
-  text.Set(static_cast<unsigned long>(static_cast<uint32_t>(m_value)), "%lu");
-}
+void ZKVA_Int::String(ZKST_String& text, unsigned long n) const { text.Set(n, "%lu"); }
+
+namespace {
+// The value's 32 bits read as unsigned (a 64-bit long would sign-extend).
+unsigned long AsUnsigned(int32_t v) { return static_cast<uint32_t>(v); }
+}  // namespace
 
 void ZKVA_Int::Date(ZKDT_Date&) const { Mismatch(); }
 void ZKVA_Int::Set(const ZKDT_Date&, const char*) { Mismatch(); }
@@ -200,7 +203,7 @@ void ZKVA_Int::Display(ZKST_String& text) {
     } else {
       ZKST_String n;
       if (Type() & ZKVA_UNSIGNED)
-        String(n, 0);
+        String(n, AsUnsigned(m_value));
       else
         String(n);
       text.Format(ZKST_String("%1K"), ZKST_Arg(n));
@@ -217,7 +220,7 @@ void ZKVA_Int::Display(ZKST_String& text) {
   } else if (m_value == -999) {
     MissingText(*this, text);
   } else if (Type() & ZKVA_UNSIGNED) {
-    String(text, 0);
+    String(text, AsUnsigned(m_value));
   } else {
     String(text);
   }

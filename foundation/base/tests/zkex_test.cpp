@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -15,6 +18,9 @@ using ExceptionTest = zkfc_test::Test;
 
 volatile int g_zero = 0, g_hundred = 100;
 volatile uintptr_t g_read = 0x10, g_write = 0x20;
+
+// The fault is the point of the test: no sanitizer check in front of it.
+__attribute__((noinline, no_sanitize_undefined)) int Divide(int a, int b) { return a / b; }
 
 TEST_F(ExceptionTest, AccessViolationWhileReading) {
   try {
@@ -45,7 +51,7 @@ TEST_F(ExceptionTest, AccessViolationWhileWriting) {
 TEST_F(ExceptionTest, IntegerDivisionByZero) {
   try {
     ZKEX_CException::Protect([] {
-      volatile int x = g_hundred / g_zero;
+      volatile int x = Divide(g_hundred, g_zero);
       (void)x;
     });
     FAIL() << "no exception";
@@ -63,6 +69,33 @@ TEST_F(ExceptionTest, ProtectPassesOtherExceptionsAndNestsCleanly) {
     ++ran;
   });
   EXPECT_EQ(ran, 2);
+}
+
+__attribute__((noinline)) int Recurse(int depth) {
+  volatile char pad[512];
+  pad[0] = static_cast<char>(depth);
+  if (depth == -1) return 0;  // never: the stack runs out first
+  return Recurse(depth + 1) + pad[0];
+}
+
+TEST_F(ExceptionTest, StackOverflowIsNotTranslated) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        try {
+          ZKEX_CException::Protect([] { (void)Recurse(0); });
+        } catch (ZKEX_CException&) {
+          std::_Exit(3);  // translated: wrong
+        }
+        std::_Exit(4);
+      },
+      // The signal goes on to its previous handler: the default kills the
+      // process, a sanitizer reports and exits non-zero.
+      [](int status) {
+        if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGSEGV;
+        return WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3 && WEXITSTATUS(status) != 4;
+      },
+      "");
 }
 
 TEST_F(ExceptionTest, TranslatorTable) {

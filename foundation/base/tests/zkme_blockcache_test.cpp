@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -22,7 +22,17 @@ std::string DumpText(const ZKME_BlockCache& pool) {
   while (size_t n = std::fread(buf, 1, sizeof buf, f)) out.append(buf, n);
   std::fclose(f);
   // Addresses differ from run to run.
-  return std::regex_replace(out, std::regex("0x[0-9a-f]+"), "ADDR");
+  std::string masked;
+  for (size_t i = 0; i < out.size();) {
+    if (out.compare(i, 2, "0x") == 0) {
+      masked += "ADDR";
+      i += 2;
+      while (i < out.size() && std::isxdigit(static_cast<unsigned char>(out[i]))) ++i;
+    } else {
+      masked += out[i++];
+    }
+  }
+  return masked;
 }
 
 TEST_F(PoolTest, ItemsComeFromBlocksAndFreedSlotsAreReused) {

@@ -4,6 +4,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <functional>
 #include <string>
 #include <thread>
@@ -237,6 +240,48 @@ TEST_F(MessageTest, TranslatedErrorNumbers) {
   errno = 13;
   EXPECT_EQ(zkmm_xlate_c_error(0), 7030);
 }
+
+TEST_F(MessageTest, LogErrorWritesTheTextToStandardError) {
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(ZKMM_Message::LogError(7020), 7020);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Type mismatch\n");
+  EXPECT_EQ(ZKMM_Message::Count(), 0);
+}
+
+// The resource file holds every number the base signals, in message-file form.
+TEST_F(MessageTest, MessageFileCoversTheBaseNumbers) {
+  const char* env = std::getenv("TAMBER_RESOURCES");
+  const std::string root = env ? env : ZKFC_TEST_RESOURCES;
+  std::ifstream in(root + "/ZKFCUS/strings.msg");
+  ASSERT_TRUE(in.good());
+  std::map<long, std::string> texts;
+  std::string line;
+  while (std::getline(in, line)) {
+    auto tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    long n = std::stol(line.substr(0, tab));
+    EXPECT_TRUE(texts.emplace(n, line.substr(tab + 1)).second) << "twice: " << n;
+  }
+  const long used[] = {7003, 7011, 7020, 7021, 7022, 7029, 7030, 7034, 7037, 7038, 7054, 7056, 7057, 7060, 7061,
+                       7062, 7074, 7075, 7076, 7078, 7079, 7080, 7081, 7082, 7083, 7087, 7088, 7089, 7091, 7097,
+                       7098, 7099, 7100, 7101, 7102, 7103, 7104, 7105, 7106, 7107, 7108, 7109, 7110, 7111, 7112,
+                       7113, 7114, 7115, 7116, 7117, 7118, 7125, 7135, 7154, 7155, 7156, 7157, 7158, 7159, 7160,
+                       7161, 7821, 23024};
+  for (long n : used) EXPECT_TRUE(texts.count(n)) << n;
+  EXPECT_EQ(texts[23024], "%1-%2: %3");
+  for (long n : {7037L, 7038L, 7061L, 7062L, 7074L, 7075L, 7097L, 7098L}) EXPECT_NE(texts[n].find("%1"), std::string::npos) << n;
+  for (long n : {7060L, 7087L, 7088L}) EXPECT_NE(texts[n].find("%2"), std::string::npos) << n;
+}
+
+#ifdef ZKFC_HAVE_RESOURCES
+TEST_F(MessageTest, DefaultTextsComeFromTheResourceLibrary) {
+  zkfc_hooks().loadString = nullptr;
+  ZKMM_Message::InitSignal(7020);
+  std::string line = DumpToStream();
+  EXPECT_EQ(line.rfind("ZK-07020: ", 0), 0u) << line;
+  EXPECT_GT(line.size(), 12u);
+}
+#endif
 
 TEST_F(MessageTest, StatusStatics) {
   EXPECT_EQ(ZKEX_Exception::Success(), 1);

@@ -153,6 +153,30 @@ TEST_F(StringTest, CharactersNotBytes) {
   EXPECT_EQ(wide.CharCount(), 3u);
 }
 
+TEST_F(StringTest, CharacterTests) {
+  struct Case {
+    const char* text;
+    int digit, space, printable, doubleByte, upper, hex;
+  } cases[] = {
+      {"7", 1, 0, 1, 0, 0, 1}, {" ", 0, 1, 1, 0, 0, 0}, {"\t", 0, 1, 0, 0, 0, 0}, {"A", 0, 0, 1, 0, 1, 1},
+      {"\xc3\xa9", 0, 0, 1, 1, 0, 0}, {"\xe3\x80\x80", 0, 1, 1, 1, 0, 0}, {"\x7f", 0, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ZKST_Char ch(c.text);
+    EXPECT_EQ(ch.IsDigit(), c.digit) << c.text;
+    EXPECT_EQ(ch.IsSpace(), c.space) << c.text;
+    EXPECT_EQ(ch.IsPrintable(), c.printable) << c.text;
+    EXPECT_EQ(ch.IsDoubleByte(), c.doubleByte) << c.text;
+    EXPECT_EQ(ch.IsUpper(), c.upper) << c.text;
+    EXPECT_EQ(ch.IsHexDigit(), c.hex) << c.text;
+    EXPECT_STREQ(ch, c.text);
+  }
+  ZKST_Char e("\xc3\xa9");
+  e.ToUpper();
+  EXPECT_EQ(e.Code(), 0xC9u);
+  EXPECT_STREQ(e, "\xc3\xa9");  // the bytes stay
+}
+
 TEST_F(StringTest, Edits) {
   struct Case {
     const char* in;

@@ -145,6 +145,26 @@ TEST_F(ValueTest, IntegerFromText) {
   EXPECT_EQ(ZKMM_Message::Pending(0)->Insert(0).Text(), "99999999999");
 }
 
+TEST_F(ValueTest, SixtyFourBitLongsDoNotFitSilently) {
+  static_assert(sizeof(long) == 8, "this test checks the 64-bit case");
+  ZKVA_Int v;
+  const long wide = (1L << 40) + 5;
+  EXPECT_THROW(v.Set(wide), ZKEX_TypeMismatch);
+  EXPECT_EQ(long(v), 0);
+  v.SetUnsafe();
+  v.Set(wide);
+  EXPECT_EQ(long(v), 5);  // low-order bits
+  EXPECT_THROW(ZKVA_Int{wide}, ZKEX_IntegerOverflow);
+  ZKVA_Int minus(-1);
+  minus.SetUnsafe();
+  EXPECT_EQ(minus.UInt(), 4294967295UL);
+  ZKST_String t;
+  minus.String(t, 12UL);
+  EXPECT_EQ(t.Text(), "12");
+  EXPECT_EQ(minus.DataSize(), 4u);
+  EXPECT_EQ(sizeof(int32_t), 4u);
+}
+
 TEST_F(ValueTest, FloatFromTextAndOutOfRange) {
   ZKVA_Float f;
   f.Set(ZKST_String(" 2.5e3 "));
