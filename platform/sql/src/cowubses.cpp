@@ -183,7 +183,7 @@ short CoWubSes::DoSQLActionText(const char* name, std::string* text, QveParamSet
   }
 }
 
-short CoWubSes::GetVersion(short* major, short* minor, short* patch) {
+QveDBVersion CoWubSes::GetVersion(short* major, short* minor, short* patch) {
   try {
     const int code = Connected().Instance().releaseCode;
     // 1-5: release 7.0 to 7.3 (5 = 7.3 with its last details); 6: 8.0; 7: 8.0 with set sizes.

@@ -1,6 +1,8 @@
 #include "plat/sql/cowubses.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -467,6 +469,50 @@ TEST_F(SessionTest, ThreadsShareASessionWithTheirOwnConnections) {
   EXPECT_EQ(failures, 0);
   // Every increment made by the four threads is kept.
   EXPECT_EQ(Query("GetNextUniqueID")->GetItem(0, 0), "201");
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST_F(SessionTest, TwoProcessesOnDemoLoseNoWrite) {
+  ses_.CloseSession();  // no connection crosses the fork
+  constexpr int kEach = 100;
+  auto work = [&](const std::string& job) {
+    CoWubSes s;
+    if (s.OpenSession("SYSTEM", password_.c_str(), "DEMO", 0) != 0) return false;
+    for (int i = 0; i < kEach; ++i) {
+      QveParamSet p;
+      p.AddItem(job + std::to_string(i));
+      p.AddItem("");
+      p.AddItem("SYSTEM@DEMO");
+      p.AddItem(job);
+      s.DoVoidSQLAction("HXKInsertSavedJobs", &p, nullptr);
+      QveDataSet* rows = nullptr;
+      s.DoDataSQLAction("GetNextUniqueID", &rows, nullptr, nullptr);
+      delete rows;
+    }
+    return true;
+  };
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    bool ok = false;
+    try {
+      ok = work("child");
+    } catch (...) {
+    }
+    _exit(ok ? 0 : 1);
+  }
+  EXPECT_TRUE(work("parent"));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(ses_.OpenSession("SYSTEM", password_.c_str(), "DEMO", 0), 0);
+  EXPECT_EQ(Query("HXKGetJobLibMCW", {"SYSTEM@DEMO"})->NumRows(), 2 * kEach);
+  EXPECT_EQ(Query("GetNextUniqueID")->GetItem(0, 0), std::to_string(2 * kEach + 1));
 }
 
 }  // namespace

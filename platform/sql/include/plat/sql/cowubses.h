@@ -13,6 +13,9 @@ namespace plat::srv {
 class ServerSession;
 }
 
+// The server's release as one ordered code (see GetVersion).
+using QveDBVersion = short;
+
 class CoWubSes {
  public:
   CoWubSes();
@@ -46,7 +49,7 @@ class CoWubSes {
 
   // Capabilities of the server.
   // The ordered release code: 1-5 release 7, 6 release 8, 7 release 8 with set sizes.
-  short GetVersion(short* major, short* minor, short* patch);
+  QveDBVersion GetVersion(short* major, short* minor, short* patch);
   bool GetDBA() const;
   short IsOptionSupported(short option);
   // status: 1 started, 2 mounted, 3 open, 4 down. Answers 0.
