@@ -1,9 +1,12 @@
 // Exceptions of the parser. Each carries a status that is a message number.
 //
-// ZKPR_Exception, ZKPR_Warning and ZKPR_File_error stand in for the family's
-// exception base, its warning and its file error until those exist; they are
-// the only places to change when the parser moves onto them.
+// All derive from the family's ZKEX_Exception. ZKPR_Warning and
+// ZKPR_File_error stand in for the family's warning and file error until
+// those exist; they are the only places to change when the parser moves
+// onto them.
 #pragma once
+
+#include "zkex_exception.h"
 
 enum : long {
   ZKPR_STATUS_AMBIGUOUS = 7000,    // an abbreviation fits several keywords
@@ -16,14 +19,9 @@ enum : long {
   ZKPR_STATUS_BAD_BYTE = 7198,     // NUL byte or invalid UTF-8
 };
 
-class ZKPR_Exception {
+class ZKPR_Exception : public ZKEX_Exception {
  public:
-  explicit ZKPR_Exception(long status) : m_status(status) {}
-  virtual ~ZKPR_Exception() = default;
-  long Status() const { return m_status; }
-
- protected:
-  long m_status;
+  explicit ZKPR_Exception(long status) : ZKEX_Exception(status) {}
 };
 
 class ZKPR_Warning : public ZKPR_Exception {

@@ -172,7 +172,8 @@ void ZKPR_Parser::Parse() {
       if (!handed || m_release_tree) Release_tree(m_tree);
       m_tree = nullptr;
       throw;
-    } catch (const ZKPR_Exception& e) {
+    } catch (const ZKEX_Exception& e) {
+      // any other exception of the family, from the parse or from a callback
       if (!handed || m_release_tree) Release_tree(m_tree);
       m_tree = nullptr;
       Recover(e.Status());

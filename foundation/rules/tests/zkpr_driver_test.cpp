@@ -313,3 +313,30 @@ TEST(Driver, SavedSourceHoldsTheLinesOfTheStatement) {
 }
 
 }  // namespace
+
+namespace {
+
+class Throwing_ast : public ZKPR_AstCallback {
+ public:
+  ZKPR_AstCallback* Clone() const override { return new Throwing_ast(*this); }
+  void ProcessAst(zkpr_tree* t) override {
+    if (t->u.child[0]->type == 68) throw ZKEX_Exception(8001);
+  }
+};
+
+TEST(Driver, AFamilyExceptionFromTheAstCallbackGoesToTheErrorCallback) {
+  Parse_record r;
+  const long free_before = ZKPR_Parser::Pool_free();
+  {
+    ZKPR_Parser_kbl p(ZKPR_SRC_BUFFER);
+    Kbl_lexis(p);
+    p.Ast_cb(Throwing_ast());
+    p.Error_cb(Record_error(&r, 7083));
+    p.Input_buffer("SHOW ALL\nSHOW STACK\nSHOW ALL\n");
+    p.Parse();
+  }
+  EXPECT_EQ(r.errors, (std::vector<long>{8001, 8001}));
+  EXPECT_EQ(ZKPR_Parser::Pool_free(), free_before);  // the parser released the trees
+}
+
+}  // namespace
