@@ -1,0 +1,173 @@
+// The common controls, reached through their dialog's control of an id.
+// They add no data to CWnd, so a CWnd from GetDlgItem may be used as one.
+#pragma once
+
+#include "plat/ui/cwnd.h"
+
+
+typedef struct HBITMAP__* HBITMAP;
+
+// A picture loaded from a file or from a resource library's bitmap table.
+class CBitmap : public CObject {
+ public:
+  CBitmap();
+  ~CBitmap() override;
+  BOOL LoadBitmap(UINT id);
+  BOOL LoadFromFile(const char* path);
+  BOOL IsLoaded() const;
+  CSize GetSize() const;
+  operator HBITMAP() const;
+  void DeleteObject();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> p_;
+};
+
+class CEdit : public CWnd {
+ public:
+  void SetSel(int start, int end, BOOL noScroll = FALSE);
+  void GetSel(int& start, int& end) const;
+  void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
+  void SetLimitText(UINT max);
+  void LimitText(int max = 0) { SetLimitText(UINT(max)); }
+  UINT GetLimitText() const;
+  BOOL SetReadOnly(BOOL readOnly = TRUE);
+  BOOL GetModify() const;
+  void SetModify(BOOL modified = TRUE);
+  int GetLineCount() const;
+  void SetPasswordChar(char c);
+  void Clear();
+  void Copy();
+  void Cut();
+  void Paste();
+  BOOL Undo();
+};
+
+class CButton : public CWnd {
+ public:
+  int GetCheck() const;
+  void SetCheck(int state);
+  UINT GetState() const;
+  void SetState(BOOL highlight);
+  HBITMAP SetBitmap(HBITMAP bitmap);
+};
+
+class CComboBox : public CWnd {
+ public:
+  int AddString(LPCTSTR text);
+  int InsertString(int index, LPCTSTR text);
+  int DeleteString(UINT index);
+  void ResetContent();
+  int GetCount() const;
+  int GetCurSel() const;
+  int SetCurSel(int index);
+  int GetLBText(int index, LPTSTR buffer) const;
+  void GetLBText(int index, CString& text) const;
+  int GetLBTextLen(int index) const;
+  // The first item after start that begins with text (letter case ignored); CB_ERR when none.
+  int FindString(int start, LPCTSTR text) const;
+  int FindStringExact(int start, LPCTSTR text) const;
+  int SelectString(int start, LPCTSTR text);
+  int SetItemData(int index, DWORD_PTR data);
+  DWORD_PTR GetItemData(int index) const;
+  int SetItemDataPtr(int index, void* data) { return SetItemData(index, DWORD_PTR(data)); }
+  void* GetItemDataPtr(int index) const { return reinterpret_cast<void*>(GetItemData(index)); }
+  BOOL LimitText(int max);
+  void ShowDropDown(BOOL show = TRUE);
+  BOOL GetDroppedState() const;
+};
+
+class CListBox : public CWnd {
+ public:
+  int AddString(LPCTSTR text);
+  int InsertString(int index, LPCTSTR text);
+  int DeleteString(UINT index);
+  void ResetContent();
+  int GetCount() const;
+  int GetCurSel() const;
+  int SetCurSel(int index);
+  int GetText(int index, LPTSTR buffer) const;
+  void GetText(int index, CString& text) const;
+  int GetTextLen(int index) const;
+  int FindString(int start, LPCTSTR text) const;
+  int FindStringExact(int start, LPCTSTR text) const;
+  int SelectString(int start, LPCTSTR text);
+  int SetItemData(int index, DWORD_PTR data);
+  DWORD_PTR GetItemData(int index) const;
+  int SetItemDataPtr(int index, void* data) { return SetItemData(index, DWORD_PTR(data)); }
+  void* GetItemDataPtr(int index) const { return reinterpret_cast<void*>(GetItemData(index)); }
+  // Multiple-selection boxes.
+  int GetSel(int index) const;
+  int SetSel(int index, BOOL select = TRUE);
+  int GetSelCount() const;
+  int GetSelItems(int max, int* indexes) const;
+  int SelItemRange(BOOL select, int first, int last);
+  int GetTopIndex() const;
+  int SetTopIndex(int index);
+};
+
+class CSpinButtonCtrl : public CWnd {
+ public:
+  void SetRange(short lower, short upper) { SetRange32(lower, upper); }
+  void SetRange32(int lower, int upper);
+  void GetRange(int& lower, int& upper) const;
+  void GetRange32(int& lower, int& upper) const { GetRange(lower, upper); }
+  int SetPos(int pos);
+  int GetPos() const;
+  int SetPos32(int pos) { return SetPos(pos); }
+  int GetPos32(BOOL* error = nullptr) const;
+  CWnd* SetBuddy(CWnd* buddy);
+  CWnd* GetBuddy() const;
+  int SetBase(int base);
+};
+
+class CSliderCtrl : public CWnd {
+ public:
+  void SetRange(int min, int max, BOOL redraw = FALSE);
+  void SetRangeMin(int min, BOOL redraw = FALSE);
+  void SetRangeMax(int max, BOOL redraw = FALSE);
+  int GetRangeMin() const;
+  int GetRangeMax() const;
+  void SetPos(int pos);
+  int GetPos() const;
+  void SetTicFreq(int freq);
+  int SetPageSize(int size);
+  int SetLineSize(int size);
+};
+
+#define PBM_SETRANGE 0x0401
+#define PBM_SETPOS 0x0402
+#define PBM_DELTAPOS 0x0403
+#define PBM_SETSTEP 0x0404
+#define PBM_STEPIT 0x0405
+#define PBM_SETRANGE32 0x0406
+
+class CProgressCtrl : public CWnd {
+ public:
+  void SetRange(short lower, short upper) { SetRange32(lower, upper); }
+  void SetRange32(int lower, int upper);
+  void GetRange(int& lower, int& upper) const;
+  int SetPos(int pos);
+  int GetPos() const;
+  int OffsetPos(int delta);
+  int SetStep(int step);
+  int StepIt();
+  // The progress messages by number (range packs lower/upper in LOWORD/HIWORD).
+  LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+};
+
+class CStatic : public CWnd {
+ public:
+  HBITMAP SetBitmap(HBITMAP bitmap);
+  HBITMAP GetBitmap() const;
+};
+
+class CBitmapButton : public CButton {
+ public:
+  // Pictures by resource id: up, down, focused, disabled (0 = none).
+  BOOL LoadBitmaps(UINT up, UINT down = 0, UINT focus = 0, UINT disabled = 0);
+  // Attaches to the dialog's button of that id and loads its pictures.
+  BOOL AutoLoad(UINT id, CWnd* parent);
+  void SizeToContent();
+};

@@ -1,0 +1,184 @@
+// Windows reached by numeric id. A CWnd stands for one widget of the window
+// system; dialogs build their controls from templates and hand out CWnd
+// objects for them. Control notifications arrive at OnCommand as
+// MAKEWPARAM(id, code); plat::ui::OnNotify binds a handler to one of them.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "plat/ui/cobject.h"
+#include "plat/ui/cstring.h"
+#include "plat/ui/types.h"
+
+typedef void* HWND;
+
+// Notification codes.
+#define BN_CLICKED 0
+#define BN_DOUBLECLICKED 5
+#define EN_SETFOCUS 0x0100
+#define EN_KILLFOCUS 0x0200
+#define EN_CHANGE 0x0300
+#define EN_UPDATE 0x0400
+#define CBN_SELCHANGE 1
+#define CBN_DBLCLK 2
+#define CBN_SETFOCUS 3
+#define CBN_KILLFOCUS 4
+#define CBN_EDITCHANGE 5
+#define CBN_EDITUPDATE 6
+#define CBN_DROPDOWN 7
+#define CBN_CLOSEUP 8
+#define CBN_SELENDOK 9
+#define LBN_SELCHANGE 1
+#define LBN_DBLCLK 2
+#define LB_ERR (-1)
+#define CB_ERR (-1)
+#define LB_OKAY 0
+#define CB_OKAY 0
+
+// ShowWindow commands.
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_SHOW 5
+#define SW_SHOWNA 8
+
+// Check states.
+#define BST_UNCHECKED 0
+#define BST_CHECKED 1
+#define BST_INDETERMINATE 2
+
+// Scroll codes for OnHScroll/OnVScroll.
+#define SB_LINEUP 0
+#define SB_LINELEFT 0
+#define SB_LINEDOWN 1
+#define SB_LINERIGHT 1
+#define SB_PAGEUP 2
+#define SB_PAGEDOWN 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_ENDSCROLL 8
+
+namespace plat::ui {
+struct WndImpl;
+}
+
+class CWnd;
+
+// A drawing context. Painting goes through the window it belongs to: drawing a
+// picture or heading into a control shows it in that control.
+class CDC {
+ public:
+  CDC() = default;
+  explicit CDC(CWnd* window) : m_pWnd(window) {}
+  virtual ~CDC() = default;
+  CWnd* GetWindow() const { return m_pWnd; }
+  CWnd* m_pWnd = nullptr;
+};
+class CPaintDC : public CDC {
+ public:
+  explicit CPaintDC(CWnd* window) : CDC(window) {}
+};
+class CClientDC : public CDC {
+ public:
+  explicit CClientDC(CWnd* window) : CDC(window) {}
+};
+
+class CScrollBar;
+
+class CCmdTarget : public CObject {
+ public:
+  CCmdTarget() = default;
+};
+
+class CWnd : public CCmdTarget {
+ public:
+  CWnd();
+  ~CWnd() override;
+  CWnd(const CWnd&) = delete;
+  CWnd& operator=(const CWnd&) = delete;
+
+  HWND GetSafeHwnd() const { return m_hWnd; }
+
+  // Attaches this object to the parent's control of that id.
+  BOOL SubclassDlgItem(UINT id, CWnd* parent);
+  // Detaches from the widget (the widget stays).
+  HWND UnsubclassWindow();
+
+  // The control of that id below this window. An id that does not exist is
+  // reported (naming the template) and answered with an inert window whose
+  // operations do nothing.
+  CWnd* GetDlgItem(int id) const;
+  int GetDlgCtrlID() const;
+  CWnd* GetParent() const;
+
+  void SetWindowText(LPCTSTR text);
+  void GetWindowText(CString& text) const;
+  int GetWindowText(LPTSTR buffer, int max) const;
+  int GetWindowTextLength() const;
+  BOOL EnableWindow(BOOL enable = TRUE);
+  BOOL IsWindowEnabled() const;
+  BOOL ShowWindow(int cmd);
+  BOOL IsWindowVisible() const;
+  CWnd* SetFocus();
+  void MoveWindow(int x, int y, int w, int h, BOOL repaint = TRUE);
+  void MoveWindow(LPCRECT rect, BOOL repaint = TRUE);
+  void GetWindowRect(LPRECT rect) const;
+  void GetClientRect(LPRECT rect) const;
+  void ScreenToClient(LPRECT rect) const;
+  void ClientToScreen(LPRECT rect) const;
+  void CenterWindow(CWnd* alternate = nullptr);
+  void Invalidate(BOOL erase = TRUE);
+  void UpdateWindow();
+  void SetRedraw(BOOL redraw = TRUE);
+
+  void SetDlgItemText(int id, LPCTSTR text);
+  int GetDlgItemText(int id, CString& text) const;
+  int GetDlgItemText(int id, LPTSTR buffer, int max) const;
+  void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE);
+  UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE) const;
+  void CheckDlgButton(int id, UINT check);
+  UINT IsDlgButtonChecked(int id) const;
+  void CheckRadioButton(int first, int last, int check);
+  int GetCheckedRadioButton(int first, int last) const;
+
+  int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = MB_OK);
+
+  virtual BOOL DestroyWindow();
+  // Called after the window is gone; modeless windows may delete themselves here.
+  virtual void PostNcDestroy() {}
+  // Control notifications: LOWORD = id, HIWORD = code. Answers TRUE when handled.
+  virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+  virtual void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+  virtual void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+
+  plat::ui::WndImpl* plat_impl() const { return impl_.get(); }
+
+  HWND m_hWnd = nullptr;
+
+ protected:
+  std::unique_ptr<plat::ui::WndImpl> impl_;
+  friend struct plat::ui::WndImpl;
+};
+
+class CScrollBar : public CWnd {};
+
+namespace plat::ui {
+// Calls fn when the control id of this window sends code (after OnCommand
+// did not handle it). Several handlers may be bound.
+void OnNotify(CWnd* window, UINT id, UINT code, std::function<void()> fn);
+// Screenshot of a window into $TAMBER_SCREENSHOTS/<name>.png; the path, or
+// empty when the variable is unset or the window has no widget.
+std::string SaveScreenshot(const CWnd* window, const std::string& name);
+// Whether the window has a control of that id (nothing is reported).
+bool HasDlgItem(const CWnd* window, int id);
+// Shows a read-only text panel of that id over the window's upper part, or
+// hides it when it is showing; its text is read back like any control's.
+void ShowTextPanel(CWnd* window, int id, const std::string& text);
+// Shows a control's text in bold (or not).
+void SetBold(CWnd* window, bool bold);
+// Starts the window-system backends of the core (message boxes, wait cursor,
+// RunOnUiThread). Idempotent; every window does it.
+void InstallQtBackends();
+// Whether an application object exists (windows can be shown).
+bool HaveWindowSystem();
+}  // namespace plat::ui

@@ -1,0 +1,29 @@
+// The trace sink: framework traces, assertion reports and debug output go
+// here. Tests read it back; password clauses and the password part of connect
+// strings are masked before anything is kept or printed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plat/ui/types.h"
+
+namespace plat::ui {
+
+// Records one trace line (masked). Printed to standard error as well when
+// TAMBER_TRACE is set in the environment.
+void Trace(const std::string& text);
+// Everything recorded since the last clear.
+std::vector<std::string> TraceLines();
+void ClearTrace();
+// Replaces the secrets in a text with "****": the word after IDENTIFIED BY
+// (any case), and the password of "user/password@service" connect strings.
+std::string MaskSecrets(const std::string& text);
+
+}  // namespace plat::ui
+
+// printf-style framework trace.
+void AfxTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+#ifndef TRACE
+#define TRACE AfxTrace
+#endif

@@ -1,0 +1,372 @@
+// Dialogs built from templates, their controls by id, message boxes and the
+// responder, file dialogs, RunOnUiThread and screenshots.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QImage>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "plat/ui/windows.h"
+#include "uitestsupport.h"
+
+namespace {
+
+using plat::ui::testing::CaptureFailures;
+
+const char* kScript = R"(DIALOG 100 0 0 220 150 "Sample settings"
+FONT 8 "MS Sans Serif"
+CONTROL STATIC -1 7 7 60 10 "Name:"
+CONTROL EDIT 101 70 5 100 12 "" WS_TABSTOP
+CONTROL BUTTON 102 7 22 100 10 "Enabled" BS_AUTOCHECKBOX WS_TABSTOP
+CONTROL BUTTON 103 110 22 100 10 "Mixed" BS_AUTO3STATE
+CONTROL BUTTON 104 7 36 60 10 "Small" BS_AUTORADIOBUTTON WS_GROUP
+CONTROL BUTTON 105 70 36 60 10 "Medium" BS_AUTORADIOBUTTON
+CONTROL BUTTON 106 133 36 60 10 "Large" BS_AUTORADIOBUTTON
+CONTROL COMBO 107 7 50 100 60 "" CBS_DROPDOWNLIST WS_GROUP
+CONTROL LISTBOX 108 110 50 100 40 "" LBS_EXTENDEDSEL
+CONTROL EDIT 109 7 70 40 12 "" ES_NUMBER
+CONTROL SPIN 110 47 70 10 12 "" UDS_AUTOBUDDY UDS_SETBUDDYINT
+CONTROL SLIDER 111 7 95 100 15 ""
+CONTROL PROGRESS 112 110 95 100 10 ""
+CONTROL STATIC 113 7 115 200 10 "Status" WS_DISABLED
+CONTROL BUTTON 1 110 130 50 14 "OK" BS_DEFPUSHBUTTON
+CONTROL BUTTON 2 165 130 50 14 "Cancel"
+END
+)";
+
+class SampleDlg : public CDialog {
+ public:
+  SampleDlg() : CDialog(100) {}
+  BOOL OnInitDialog() override {
+    auto* combo = static_cast<CComboBox*>(GetDlgItem(107));
+    for (const char* s : {"Alpha", "Beta", "Gamma"}) combo->AddString(s);
+    auto* list = static_cast<CListBox*>(GetDlgItem(108));
+    for (const char* s : {"one", "two", "three"}) list->AddString(s);
+    plat::ui::OnNotify(this, 101, EN_CHANGE, [this] { ++nameChanges; });
+    plat::ui::OnNotify(this, 108, LBN_SELCHANGE, [this] { ++listChanges; });
+    plat::ui::OnNotify(this, 107, CBN_SELCHANGE, [this] { ++comboChanges; });
+    return CDialog::OnInitDialog();
+  }
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Text(dx, 101, name);
+    DDX_Check(dx, 102, enabled);
+    DDX_Check(dx, 103, mixed);
+    DDX_Radio(dx, 104, size);
+    DDX_CBIndex(dx, 107, choice);
+    DDX_Text(dx, 109, count);
+  }
+  CString name = "initial";
+  int enabled = 0, mixed = 0, size = 0, choice = -1, count = 3;
+  int nameChanges = 0, listChanges = 0, comboChanges = 0;
+};
+
+class Dialogs : public plat::ui::testing::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    Register(kScript);
+  }
+};
+
+TEST_F(Dialogs, ModalDialogExchangesDataWithItsControls) {
+  SampleDlg dlg;
+  std::string seenName;
+  int seenSize = -1;
+  responder()
+      .ExpectDialog(100)
+      .Call([&](plat::ui::ModalTarget& t) {
+        seenName = t.GetText(101);
+        seenSize = t.GetCheck(104);
+      })
+      .SetText(101, "scott")
+      .SetCheck(102, 1)
+      .SetCheck(103, 2)
+      .SetCheck(106, 1)
+      .Select(107, 2)
+      .SetText(109, "7")
+      .Press(IDOK);
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(seenName, "initial");
+  EXPECT_EQ(seenSize, 1);
+  EXPECT_EQ(dlg.name, "scott");
+  EXPECT_EQ(dlg.enabled, 1);
+  EXPECT_EQ(dlg.mixed, 2);
+  EXPECT_EQ(dlg.size, 2);
+  EXPECT_EQ(dlg.choice, 2);
+  EXPECT_EQ(dlg.count, 7);
+  EXPECT_EQ(dlg.comboChanges, 1);
+  EXPECT_EQ(dlg.m_hWnd, nullptr);  // the window is gone after DoModal
+}
+
+TEST_F(Dialogs, CancelLeavesTheMembersAlone) {
+  SampleDlg dlg;
+  responder().ExpectDialog(100).SetText(101, "changed").SetCheck(102, 1).Press(IDCANCEL);
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(dlg.name, "initial");
+  EXPECT_EQ(dlg.enabled, 0);
+}
+
+TEST_F(Dialogs, AFailedCheckKeepsTheDialogOpen) {
+  SampleDlg dlg;
+  responder().ExpectMessageText("integer").Answer(IDOK);
+  bool stillOpen = false;
+  responder()
+      .ExpectDialog(100)
+      .SetText(109, "")
+      .Press(IDOK)
+      .Call([&](plat::ui::ModalTarget& t) { stillOpen = t.IsOpen(); })
+      .SetText(109, "12")
+      .Press(IDOK);
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(dlg.count, 12);
+}
+
+TEST_F(Dialogs, NotificationsFollowTheFramework) {
+  SampleDlg dlg;
+  ASSERT_TRUE(dlg.Create(100));
+  int base = dlg.nameChanges;  // OnInitDialog's own write already counted
+  EXPECT_GE(base, 1);
+  dlg.SetDlgItemText(101, "programmatic");
+  EXPECT_EQ(dlg.nameChanges, base + 1);  // edits notify on program writes too
+  auto* list = static_cast<CListBox*>(dlg.GetDlgItem(108));
+  list->SetCurSel(1);
+  EXPECT_EQ(dlg.listChanges, 0);  // lists do not
+  auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(107));
+  combo->SetCurSel(0);
+  EXPECT_EQ(dlg.comboChanges, 0);
+  EXPECT_TRUE(dlg.DestroyWindow());
+  EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+TEST_F(Dialogs, ControlsAnswerByIdLikeTheFramework) {
+  SampleDlg dlg;
+  ASSERT_TRUE(dlg.Create(100));
+  auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(107));
+  EXPECT_EQ(combo->GetCount(), 3);
+  EXPECT_EQ(combo->FindString(-1, "g"), 2);       // begins with, letter case ignored
+  EXPECT_EQ(combo->FindString(-1, "et"), CB_ERR);
+  EXPECT_EQ(combo->FindStringExact(-1, "BETA"), 1);
+  EXPECT_EQ(combo->SelectString(-1, "al"), 0);
+  CString text;
+  combo->GetLBText(0, text);
+  EXPECT_EQ(text, "Alpha");
+  EXPECT_EQ(combo->SetItemData(1, 77), CB_OKAY);
+  EXPECT_EQ(combo->GetItemData(1), 77u);
+  EXPECT_EQ(combo->SetCurSel(9), CB_ERR);
+  EXPECT_EQ(combo->GetCurSel(), -1);
+
+  auto* list = static_cast<CListBox*>(dlg.GetDlgItem(108));
+  list->SetSel(0);
+  list->SetSel(2);
+  EXPECT_EQ(list->GetSelCount(), 2);
+  int sel[4] = {};
+  EXPECT_EQ(list->GetSelItems(4, sel), 2);
+  EXPECT_EQ(sel[1], 2);
+  EXPECT_EQ(list->DeleteString(0), 2);
+  EXPECT_EQ(list->DeleteString(5), LB_ERR);
+
+  auto* spin = static_cast<CSpinButtonCtrl*>(dlg.GetDlgItem(110));
+  spin->SetRange32(0, 10);
+  spin->SetPos(4);
+  CString buddy;
+  dlg.GetDlgItemText(109, buddy);
+  EXPECT_EQ(buddy, "4");  // the buddy edit shows the position
+  dlg.SetDlgItemText(109, "8");
+  EXPECT_EQ(spin->GetPos(), 8);  // and is read back from it
+  spin->SetPos(50);
+  EXPECT_EQ(spin->GetPos(), 10);  // clamped
+
+  auto* progress = static_cast<CProgressCtrl*>(dlg.GetDlgItem(112));
+  progress->SendMessage(PBM_SETRANGE, 0, MAKELONG(0, 50));
+  progress->SetStep(20);
+  progress->StepIt();
+  progress->StepIt();
+  EXPECT_EQ(progress->GetPos(), 40);
+  progress->StepIt();  // past the end: wraps
+  EXPECT_EQ(progress->GetPos(), 10);
+
+  auto* slider = static_cast<CSliderCtrl*>(dlg.GetDlgItem(111));
+  slider->SetRange(5, 15);
+  slider->SetPos(99);
+  EXPECT_EQ(slider->GetPos(), 15);
+
+  EXPECT_FALSE(dlg.GetDlgItem(113)->IsWindowEnabled());
+  dlg.GetDlgItem(113)->EnableWindow(TRUE);
+  EXPECT_TRUE(dlg.GetDlgItem(113)->IsWindowEnabled());
+  dlg.GetDlgItem(113)->ShowWindow(SW_HIDE);
+  EXPECT_FALSE(dlg.GetDlgItem(113)->IsWindowVisible());
+
+  dlg.CheckRadioButton(104, 106, 105);
+  EXPECT_EQ(dlg.GetCheckedRadioButton(104, 106), 105);
+  dlg.SetDlgItemInt(109, UINT(-5));
+  BOOL ok = FALSE;
+  EXPECT_EQ(int(dlg.GetDlgItemInt(109, &ok)), -5);
+  EXPECT_TRUE(ok);
+  dlg.DestroyWindow();
+}
+
+TEST_F(Dialogs, AnUnexpectedModalFailsAtOnceWithCancel) {
+  CaptureFailures capture;
+  SampleDlg dlg;
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  ASSERT_EQ(capture.messages().size(), 1u);
+  EXPECT_TRUE(capture.Any("unexpected dialog template 100"));
+  EXPECT_EQ(dlg.name, "initial");
+}
+
+TEST_F(Dialogs, StepsThatLeaveTheDialogOpenFailAndCancelIt) {
+  CaptureFailures capture;
+  SampleDlg dlg;
+  responder().ExpectDialog(100).SetText(101, "x");
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_TRUE(capture.Any("still open after its scripted steps"));
+}
+
+TEST_F(Dialogs, BadTemplatesAreReportedWithTemplateAndId) {
+  auto lib = std::make_shared<plat::res::ResourceLibrary>();
+  lib->name = "handmade";
+  auto addDialog = [&](int id, std::vector<plat::res::ControlTemplate> controls) {
+    plat::res::DialogTemplate d;
+    d.id = id;
+    d.w = 100;
+    d.h = 50;
+    d.controls = std::move(controls);
+    lib->dialogs[id] = d;
+  };
+  plat::res::ControlTemplate grid;
+  grid.cls = "GRID";
+  grid.id = 301;
+  grid.line = 4;
+  addDialog(300, {grid});
+  plat::res::ControlTemplate e1;
+  e1.cls = "EDIT";
+  e1.id = 401;
+  addDialog(400, {e1, e1});
+  plat::ui::RegisterResourceLibrary(lib);
+
+  struct Case {
+    UINT templateId;
+    std::vector<std::string> mentions;
+  } cases[] = {
+      {999, {"dialog template 999", "no registered resource library"}},
+      {300, {"dialog template 300", "control 301", "unknown control class \"GRID\""}},
+      {400, {"dialog template 400", "duplicate control id 401"}},
+  };
+  for (auto& c : cases) {
+    CaptureFailures capture;
+    responder().ExpectDialog(int(c.templateId)).Press(IDOK);
+    CDialog dlg(c.templateId);
+    EXPECT_EQ(dlg.DoModal(), -1) << c.templateId;
+    for (auto& m : c.mentions) EXPECT_TRUE(capture.Any(m)) << "no failure mentions: " << m;
+  }
+}
+
+TEST_F(Dialogs, TheParserRefusesBadScriptsWithFileAndLine) {
+  const char* bad[] = {
+      "DIALOG 1 0 0 10 10 \"x\"\nCONTROL GRID 5 0 0 1 1 \"\"\nEND\n",
+      "DIALOG 1 0 0 10 10 \"x\"\nCONTROL EDIT 5 0 0 1 1 \"\"\nCONTROL EDIT 5 0 0 1 1 \"\"\nEND\n",
+  };
+  for (const char* text : bad) {
+    try {
+      plat::res::ParseResourceScript(text, "bad.rc");
+      ADD_FAILURE() << "accepted: " << text;
+    } catch (const plat::res::ResourceError& e) {
+      EXPECT_NE(std::string(e.what()).find("bad.rc"), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(Dialogs, AMissingControlIdIsReportedNotACrash) {
+  SampleDlg dlg;
+  ASSERT_TRUE(dlg.Create(100));
+  CaptureFailures capture;
+  CWnd* missing = dlg.GetDlgItem(4242);
+  ASSERT_NE(missing, nullptr);
+  missing->SetWindowText("ignored");
+  missing->EnableWindow(FALSE);
+  CString t;
+  missing->GetWindowText(t);
+  EXPECT_EQ(t, "");
+  EXPECT_TRUE(capture.Any("template 100"));
+  EXPECT_TRUE(capture.Any("no control with id 4242"));
+  dlg.DestroyWindow();
+}
+
+TEST_F(Dialogs, MessageBoxesAreAnsweredThroughTheResponder) {
+  responder().ExpectMessageText("Drop it?").Answer(IDNO);
+  SampleDlg dlg;
+  ASSERT_TRUE(dlg.Create(100));
+  EXPECT_EQ(dlg.MessageBox("Drop it?", "Question", MB_YESNO | MB_ICONQUESTION), IDNO);
+  dlg.DestroyWindow();
+}
+
+TEST_F(Dialogs, FileDialogsTakeTheScriptedPath) {
+  responder().ExpectFileDialog().Path(path("out/report"));
+  CFileDialog save(FALSE, "txt", nullptr, OFN_OVERWRITEPROMPT, "Text (*.txt)|*.txt|All (*.*)|*.*||");
+  EXPECT_EQ(save.DoModal(), IDOK);
+  EXPECT_EQ(save.GetPathName(), (path("out/report.txt")).c_str());
+  EXPECT_EQ(save.GetFileName(), "report.txt");
+  EXPECT_EQ(save.GetFileTitle(), "report");
+  EXPECT_EQ(save.GetFileExt(), "txt");
+  responder().ExpectFileDialog();  // no path: the user cancelled
+  CFileDialog open(TRUE);
+  EXPECT_EQ(open.DoModal(), IDCANCEL);
+}
+
+TEST_F(Dialogs, RunOnUiThreadReachesTheGuiThreadFromAWorker) {
+  const auto gui = std::this_thread::get_id();
+  std::atomic<bool> done{false};
+  std::thread::id ranOn;
+  int value = 0;
+  std::thread worker([&] {
+    value = plat::ui::RunOnUiThread([&] {
+      ranOn = std::this_thread::get_id();
+      return 6 * 7;
+    });
+    done = true;
+  });
+  plat::ui::PumpUntil([&] { return done.load(); });
+  worker.join();
+  EXPECT_EQ(value, 42);
+  EXPECT_EQ(ranOn, gui);
+  // On the GUI thread itself the call is direct: no deadlock, same thread.
+  std::thread::id direct;
+  EXPECT_EQ(plat::ui::RunOnUiThread([&] {
+              direct = std::this_thread::get_id();
+              return 1;
+            }),
+            1);
+  EXPECT_EQ(direct, gui);
+}
+
+TEST_F(Dialogs, WaitCursorShowsWhileHeld) {
+  {
+    CWaitCursor wait;
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  }
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(Dialogs, ScreenshotShowsTheDialogText) {
+  SetEnv("TAMBER_SCREENSHOTS", path("shots"));
+  SampleDlg dlg;
+  std::string file;
+  responder().ExpectDialog(100).SetText(101, "scott").Call([&](plat::ui::ModalTarget& t) { file = t.Screenshot("sample-dialog"); }).Press(IDOK);
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_FALSE(file.empty());
+  QImage img(QString::fromStdString(file));
+  ASSERT_FALSE(img.isNull());
+  // Rendered glyphs: dark pixels where the labels are.
+  int dark = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) dark += qGray(img.pixel(x, y)) < 80;
+  EXPECT_GT(dark, 200) << file;
+}
+
+}  // namespace
