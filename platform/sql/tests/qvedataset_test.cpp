@@ -34,12 +34,13 @@ TEST(QveDataSetTest, CellsOutsideTheSetReadEmpty) {
 TEST(QveDataSetTest, TakesQueryRows) {
   plat::srv::Rows rows;
   rows.columns = 2;
-  rows.headings = {"A", "B"};
+  for (const char* h : {"A", "B"}) rows.headings.emplace_back(h);
   rows.cells = {"1", "2", "3", "4"};
-  QveDataSet d(std::move(rows));
+  plat::srv::Rows copy = rows;
+  QveDataSet d(std::move(copy));
   EXPECT_EQ(d.NumRows(), 2);
   EXPECT_EQ(d.GetItem(1, 0), "3");
-  QveColumnSet h({"A", "B"});
+  QveColumnSet h(rows.headings);
   EXPECT_EQ(h.NumColumns(), 2);
   EXPECT_EQ(h.GetItem(1), "B");
   EXPECT_EQ(h.GetItem(2), "");
