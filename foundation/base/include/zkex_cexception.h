@@ -33,8 +33,9 @@ class ZKEX_CException {
 
   // Runs fn with the synchronous signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
   // SIGTRAP) of this thread translated: a fault inside fn unwinds to here and
-  // is raised as ZKEX_CException through Translator. A stack overflow is not
-  // translated and ends the process as the signal would.
+  // is raised as ZKEX_CException through Translator. The objects of the
+  // frames between the fault and here are not destroyed. A stack overflow is
+  // not translated and ends the process as the signal would.
   static void Protect(const std::function<void()>& fn);
 
  private:

@@ -17,9 +17,9 @@ struct ZKFC_Hooks {
   // The string resource of a number; false when there is none.
   // Default: the strings of the resource library "ZKFCUS".
   bool (*loadString)(unsigned long number, std::string& text) = nullptr;
-  // A numeric setting; no_default is -999 when there is none. Default: the
+  // A numeric setting; default_value -999 means there is none. Default: the
   // registry value (upper-case name) under HKEY_LOCAL_MACHINE "SOFTWARE\TAMBER",
-  // else the default, else 0.
+  // else default_value, else 0 (the workbench's lookup ends the process instead).
   long (*getEnvInt)(const char* name, long default_value) = nullptr;
   // Workbench points called while the pending messages are dumped.
   void (*refresh)() = nullptr;

@@ -20,9 +20,10 @@ ZKFC_Hooks& zkfc_hooks() {
 namespace zkfc {
 namespace {
 
+// Never destroyed: the messages are released at exit under this lock.
 std::recursive_mutex& DefaultLock() {
-  static std::recursive_mutex m;
-  return m;
+  static auto* m = new std::recursive_mutex;
+  return *m;
 }
 
 bool DefaultLoadString(unsigned long number, std::string& text) {

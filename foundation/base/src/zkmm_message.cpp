@@ -221,16 +221,22 @@ void ZKMM_Message::Dump(Sink&& sink, bool stop_on_cancel) {
   zkfc::ProcessLockGuard g;
   auto& h = zkfc_hooks();
   if (h.clearCancelled) h.clearCancelled(-1);
-  if (g_pending) {
-    // Messages signalled while dumping (by the hooks) wait for the next dump.
-    const long n = g_pending->Count();
-    for (long i = 0; i < n && i < g_pending->Count(); ++i) {
-      if (h.refresh) h.refresh();
-      auto* m = static_cast<ZKMM_Message*>(g_pending->Element(i));
-      ZKST_String line = zkmm_dump_line(*m);
-      sink(line);
-      if (stop_on_cancel && h.cancelPressed && h.cancelPressed(0)) break;
+  try {
+    if (g_pending) {
+      // The messages pending when the dump starts; a hook that signals on
+      // every call cannot keep the loop going.
+      const long n = g_pending->Count();
+      for (long i = 0; i < n && i < g_pending->Count(); ++i) {
+        if (h.refresh) h.refresh();
+        auto* m = static_cast<ZKMM_Message*>(g_pending->Element(i));
+        ZKST_String line = zkmm_dump_line(*m);
+        sink(line);
+        if (stop_on_cancel && h.cancelPressed && h.cancelPressed(0)) break;
+      }
     }
+  } catch (...) {
+    Purge();  // a cancelled dump drops what it did not write
+    throw;
   }
   Purge();
 }

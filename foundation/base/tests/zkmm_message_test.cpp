@@ -292,3 +292,20 @@ TEST_F(MessageTest, StatusStatics) {
 }
 
 }  // namespace
+
+namespace {
+
+using DumpCancelTest = zkfc_test::Test;
+
+// A refresh point that unwinds (a cancelled thread) still leaves the list empty.
+TEST_F(DumpCancelTest, RefreshThatThrowsPurgesTheList) {
+  zkfc_hooks().refresh = [] { throw ZKEX_Warning(7011); };
+  ZKMM_Message::InitSignal(7020);
+  ZKMM_Message::InitSignal(7020);
+  std::FILE* f = std::tmpfile();
+  EXPECT_THROW(ZKMM_Message::DumpMessages(f), ZKEX_Warning);
+  std::fclose(f);
+  EXPECT_EQ(ZKMM_Message::Count(), 0);
+}
+
+}  // namespace
