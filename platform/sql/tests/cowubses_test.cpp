@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "plat/server/servererror.h"
+#include "plat/sql/catalogue.h"
 #include "plat/sql/cowubstmt.h"
 #include "sessionfixture.h"
 
@@ -513,6 +514,56 @@ TEST_F(SessionTest, TwoProcessesOnDemoLoseNoWrite) {
   ASSERT_EQ(ses_.OpenSession("SYSTEM", password_.c_str(), "DEMO", 0), 0);
   EXPECT_EQ(Query("HXKGetJobLibMCW", {"SYSTEM@DEMO"})->NumRows(), 2 * kEach);
   EXPECT_EQ(Query("GetNextUniqueID")->GetItem(0, 0), std::to_string(2 * kEach + 1));
+}
+
+}  // namespace
+
+namespace {
+
+// Every action of the built-in catalogue runs on DEMO with plain parameters:
+// a broken step shows as an invalid statement, column or table.
+TEST_F(SessionTest, EveryBuiltInActionRuns) {
+  using plat::sql::Action;
+  using plat::sql::ActionParam;
+  CoWubSes sys;
+  ASSERT_EQ(sys.OpenSession("SYS", password_.c_str(), "DEMO", 0), 0);
+  int ran = 0;
+  for (const auto& a : plat::sql::Catalogue::Builtin().actions()) {
+    QveParamSet p;
+    for (const ActionParam& prm : a->params) {
+      if (prm.rest) {
+        p.AddItem("/tmp/a");
+        p.AddItem("/tmp/b");
+        continue;
+      }
+      switch (prm.type) {
+        case ActionParam::Type::Number: p.AddItem("1"); break;
+        case ActionParam::Type::Ident: p.AddItem("KYB_TMP_LINES"); break;
+        case ActionParam::Type::QName: p.AddItem("SYSTEM.KYB_TMP_LINES"); break;
+        case ActionParam::Type::Pattern: p.AddItem("%"); break;
+        case ActionParam::Type::Fragment: p.AddItem(prm.allowed.front()); break;
+        default: p.AddItem(prm.name == "format" ? "MM/DD/YYYY HH24:MI:SS" : "X"); break;
+      }
+    }
+    std::string text;
+    ASSERT_EQ(sys.DoSQLActionText(a->name.c_str(), &text, &p, nullptr), 0) << a->name;
+    EXPECT_FALSE(text.empty()) << a->name;
+    try {
+      QveDataSet* rows = nullptr;
+      if (a->kind == Action::Kind::Statement)
+        sys.DoVoidSQLAction(a->name.c_str(), &p, nullptr);
+      else if (a->kind == Action::Kind::Function)
+        sys.DoDataFunctionAction(a->name.c_str(), &rows, &p);
+      else
+        sys.DoDataSQLAction(a->name.c_str(), &rows, &p, nullptr);
+      delete rows;
+      ++ran;
+    } catch (const COleDispatchException& e) {
+      // Natural refusals (no such file, last member, database already open ...) are fine.
+      for (int broken : {600, 900, 904, 942}) EXPECT_NE(ServerNumber(e), broken) << a->name << ": " << e.m_strDescription;
+    }
+  }
+  EXPECT_GT(ran, 100);
 }
 
 }  // namespace

@@ -96,6 +96,8 @@ class Catalogue {
   void Parse(const std::string& text, const std::string& file);
   const Action* Find(std::string_view name) const;
   size_t size() const { return actions_.size(); }
+  // Every action, in the order of the files.
+  const std::vector<std::unique_ptr<Action>>& actions() const { return actions_; }
 
   // The catalogue compiled into the program.
   static const Catalogue& Builtin();
