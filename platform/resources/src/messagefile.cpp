@@ -9,8 +9,8 @@ namespace {
 
 struct MessageCache {
   std::mutex mu;
-  std::map<std::string, std::unique_ptr<MessageFile>> byPath;   // loaded files
-  std::map<std::string, const MessageFile*> byRequest;          // root|code|symbol -> file after fallback
+  std::map<std::string, std::unique_ptr<MessageFile>> byPath;  // loaded files
+  std::map<std::string, const MessageFile*> byRequest;         // root|code|symbol -> file after fallback
 };
 
 MessageCache& Cache() {

@@ -46,9 +46,9 @@ std::unique_ptr<ResourceLibrary> Read(const std::string& name, const std::string
       int id = static_cast<int>(number);
       auto [seen, fresh] = msgLines.try_emplace(id, line);
       if (!fresh)
-        detail::Fail(msg, line,
-                     "duplicate message number " + std::to_string(id) + " (first on line " +
-                         std::to_string(seen->second) + ")");
+        detail::Fail(
+            msg, line,
+            "duplicate message number " + std::to_string(id) + " (first on line " + std::to_string(seen->second) + ")");
       auto [it, added] = lib->strings.try_emplace(id, value);
       if (!added) detail::Fail(msg, line, "string " + std::to_string(id) + " is also defined in " + rc);
     });

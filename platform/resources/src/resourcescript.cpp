@@ -24,8 +24,8 @@ bool IsWordStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsWordChar(char c) { return IsWordStart(c) || IsDigit(c); }
 
-constexpr const char* kControlClasses[] = {"EDIT",     "RICHEDIT", "STATIC",  "BUTTON", "COMBO",    "LISTBOX",    "SPIN",
-                                           "SLIDER",   "PROGRESS", "ANIMATE", "TREE",   "LISTVIEW", "PLACEHOLDER"};
+constexpr const char* kControlClasses[] = {"EDIT",   "RICHEDIT", "STATIC",  "BUTTON", "COMBO",    "LISTBOX",    "SPIN",
+                                           "SLIDER", "PROGRESS", "ANIMATE", "TREE",   "LISTVIEW", "PLACEHOLDER"};
 constexpr const char* kMenuFlags[] = {"CHECKED",   "GRAYED",       "DISABLED", "INACTIVE",
                                       "MENUBREAK", "MENUBARBREAK", "HELP",     "DEFAULT"};
 constexpr int kMaxMenuDepth = 16;
@@ -52,17 +52,26 @@ class ScriptParser {
         TopLevel();
       else
         switch (stack_.back().kind) {
-          case Kind::Dialog: DialogLine(); break;
+          case Kind::Dialog:
+            DialogLine();
+            break;
           case Kind::Menu:
-          case Kind::Popup: MenuLine(); break;
-          case Kind::Toolbar: ToolbarLine(); break;
-          case Kind::StringTable: StringLine(); break;
+          case Kind::Popup:
+            MenuLine();
+            break;
+          case Kind::Toolbar:
+            ToolbarLine();
+            break;
+          case Kind::StringTable:
+            StringLine();
+            break;
         }
     }
     if (!stack_.empty()) {
       const Block& b = stack_.back();
-      Fail(file_, lines.line(), std::string("end of file inside ") + Name(b.kind) + " opened on line " +
-                                    std::to_string(b.line) + " (END missing)");
+      Fail(file_, lines.line(),
+           std::string("end of file inside ") + Name(b.kind) + " opened on line " + std::to_string(b.line) +
+               " (END missing)");
     }
     return std::move(lib_);
   }
@@ -77,11 +86,16 @@ class ScriptParser {
 
   static const char* Name(Kind k) {
     switch (k) {
-      case Kind::Dialog: return "DIALOG";
-      case Kind::Menu: return "MENU";
-      case Kind::Popup: return "POPUP";
-      case Kind::Toolbar: return "TOOLBAR";
-      case Kind::StringTable: return "STRINGTABLE";
+      case Kind::Dialog:
+        return "DIALOG";
+      case Kind::Menu:
+        return "MENU";
+      case Kind::Popup:
+        return "POPUP";
+      case Kind::Toolbar:
+        return "TOOLBAR";
+      case Kind::StringTable:
+        return "STRINGTABLE";
     }
     return "";
   }

@@ -81,7 +81,8 @@ bool Unescape(std::string_view raw, bool quoteEscape, std::string& out, std::str
   size_t i = 0;
   while (i < raw.size()) {
     size_t next = i;
-    while (next < raw.size() && raw[next] != '\\' && (static_cast<unsigned char>(raw[next]) >= 0x20 || raw[next] == '\t'))
+    while (next < raw.size() && raw[next] != '\\' &&
+           (static_cast<unsigned char>(raw[next]) >= 0x20 || raw[next] == '\t'))
       ++next;
     out.append(raw.data() + i, next - i);
     i = next;
@@ -96,10 +97,18 @@ bool Unescape(std::string_view raw, bool quoteEscape, std::string& out, std::str
     }
     char e = raw[i + 1];
     switch (e) {
-      case 'n': out += '\n'; break;
-      case 't': out += '\t'; break;
-      case 'r': out += '\r'; break;
-      case '\\': out += '\\'; break;
+      case 'n':
+        out += '\n';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case '\\':
+        out += '\\';
+        break;
       case '"':
         if (quoteEscape) {
           out += '"';
@@ -118,8 +127,8 @@ bool Unescape(std::string_view raw, bool quoteEscape, std::string& out, std::str
 bool IsBareName(std::string_view name) {
   if (name.empty() || name == "." || name.find("..") != std::string_view::npos) return false;
   for (char c : name) {
-    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
-              c == '-';
+    bool ok =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
     if (!ok) return false;
   }
   return true;

@@ -37,9 +37,12 @@ TEST(MessageFileParse, ReadsNumbersTextsAndEscapes) {
       "7002\ttab\tinside\n0007\tleading zeros\n26500\t\n23024\tZK%05d: %s\n# 9\tnot a message",
       "ZKFC_US.msg");
   EXPECT_EQ(mf.file(), "ZKFC_US.msg");
-  std::map<uint32_t, std::string> want = {
-      {7000, "Plain %1 and %2"}, {7001, "Esc: \n|\t|\r|\\ end"}, {7002, "tab\tinside"}, {7, "leading zeros"},
-      {26500, ""},               {23024, "ZK%05d: %s"}};
+  std::map<uint32_t, std::string> want = {{7000, "Plain %1 and %2"},
+                                          {7001, "Esc: \n|\t|\r|\\ end"},
+                                          {7002, "tab\tinside"},
+                                          {7, "leading zeros"},
+                                          {26500, ""},
+                                          {23024, "ZK%05d: %s"}};
   EXPECT_EQ(mf.all(), want);
   EXPECT_EQ(mf.Get(7001), "Esc: \n|\t|\r|\\ end");
   ASSERT_NE(mf.Find(26500), nullptr);

@@ -59,7 +59,8 @@ TEST_F(ResourceLibraryTest, FixtureLibraryIsReadIntoTheDataModelExactly) {
 
   const DialogTemplate* progress = lib->FindDialog(47);
   ASSERT_NE(progress, nullptr);
-  EXPECT_EQ((std::vector<int>{progress->x, progress->y, progress->w, progress->h}), (std::vector<int>{10, -5, 100, 50}));
+  EXPECT_EQ((std::vector<int>{progress->x, progress->y, progress->w, progress->h}),
+            (std::vector<int>{10, -5, 100, 50}));
   EXPECT_EQ(progress->caption, "Progress");
   EXPECT_EQ(progress->font, "MS Sans Serif");
   EXPECT_EQ(progress->fontSize, 8);

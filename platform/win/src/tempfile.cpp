@@ -56,8 +56,7 @@ std::string TempDirectory() {
   return t && *t ? std::string(t) : std::string("/tmp");
 }
 
-TempFile CreateTempFile(const std::string& dir, const std::string& prefix, const std::string& suffix,
-                        bool keepOpen) {
+TempFile CreateTempFile(const std::string& dir, const std::string& prefix, const std::string& suffix, bool keepOpen) {
   CheckPart(prefix, "prefix");
   CheckPart(suffix, "suffix");
   std::string base = dir.empty() ? TempDirectory() : dir;

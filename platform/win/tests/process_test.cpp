@@ -69,7 +69,8 @@ TEST_F(ProcessTest, ReportsSignalsAndStartFailures) {
 TEST_F(ProcessTest, ChildrenInheritNoDescriptorsButTheStandardThree) {
   int fd = open(path("registry").c_str(), O_RDONLY);  // no O_CLOEXEC on purpose
   ASSERT_GE(fd, 0);
-  auto r = plat::RunProcess({"/bin/sh", "-c", "test -e /proc/$$/fd/" + std::to_string(fd) + " && echo open || echo closed"});
+  auto r =
+      plat::RunProcess({"/bin/sh", "-c", "test -e /proc/$$/fd/" + std::to_string(fd) + " && echo open || echo closed"});
   close(fd);
   EXPECT_EQ(r.out, "closed\n");
 }
