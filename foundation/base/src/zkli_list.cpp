@@ -8,6 +8,7 @@
 
 namespace {
 std::atomic<long> g_listCacheSize{-1};
+thread_local bool t_reading = false;  // lists made by the lookup itself use the heap
 }
 
 ZKME_BlockCache& ZKLI_ListEntry::Pool() {
@@ -21,10 +22,18 @@ static ZKME_BlockCache& g_listPoolAtLoad = ZKLI_ListEntry::Pool();
 long ZKLI_ListEntry::CacheSize() {
   long v = g_listCacheSize.load(std::memory_order_acquire);
   if (v != -1) return v;
+  if (t_reading) return 0;
   zkfc::ProcessLockGuard g;
   v = g_listCacheSize.load();
   if (v == -1) {
-    v = zkfc::GetEnvInt("list_cache_size", 0);
+    t_reading = true;
+    try {
+      v = zkfc::GetEnvInt("list_cache_size", 0);
+    } catch (...) {
+      t_reading = false;
+      throw;
+    }
+    t_reading = false;
     if (v > 0) Pool().ItemsPerBlock(static_cast<unsigned>(v));
     g_listCacheSize.store(v, std::memory_order_release);
   }

@@ -1011,23 +1011,23 @@ ZKST_String& ZKST_String::Format(unsigned long number, const ZKST_Arg& a1, const
                                  const ZKST_Arg& a4, const ZKST_Arg& a5) {
   return FormatN(*this, Resource(number), {&a1, &a2, &a3, &a4, &a5});
 }
-ZKST_String& ZKST_String::Format(const ZKST_String& f) { return FormatN(*this, std::string(f.View()), {}); }
+ZKST_String& ZKST_String::Format(const ZKST_String& f) { return FormatN(*this, f.View(), {}); }
 ZKST_String& ZKST_String::Format(const ZKST_String& f, const ZKST_Arg& a1) {
-  return FormatN(*this, std::string(f.View()), {&a1});
+  return FormatN(*this, f.View(), {&a1});
 }
 ZKST_String& ZKST_String::Format(const ZKST_String& f, const ZKST_Arg& a1, const ZKST_Arg& a2) {
-  return FormatN(*this, std::string(f.View()), {&a1, &a2});
+  return FormatN(*this, f.View(), {&a1, &a2});
 }
 ZKST_String& ZKST_String::Format(const ZKST_String& f, const ZKST_Arg& a1, const ZKST_Arg& a2, const ZKST_Arg& a3) {
-  return FormatN(*this, std::string(f.View()), {&a1, &a2, &a3});
+  return FormatN(*this, f.View(), {&a1, &a2, &a3});
 }
 ZKST_String& ZKST_String::Format(const ZKST_String& f, const ZKST_Arg& a1, const ZKST_Arg& a2, const ZKST_Arg& a3,
                                  const ZKST_Arg& a4) {
-  return FormatN(*this, std::string(f.View()), {&a1, &a2, &a3, &a4});
+  return FormatN(*this, f.View(), {&a1, &a2, &a3, &a4});
 }
 ZKST_String& ZKST_String::Format(const ZKST_String& f, const ZKST_Arg& a1, const ZKST_Arg& a2, const ZKST_Arg& a3,
                                  const ZKST_Arg& a4, const ZKST_Arg& a5) {
-  return FormatN(*this, std::string(f.View()), {&a1, &a2, &a3, &a4, &a5});
+  return FormatN(*this, f.View(), {&a1, &a2, &a3, &a4, &a5});
 }
 
 // ---- other ----

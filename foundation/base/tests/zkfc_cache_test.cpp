@@ -8,6 +8,7 @@
 
 #include "plat/registry.h"
 #include "plat/testing/fixture.h"
+#include "zkfc_hooks.h"
 #include "zkli_list.h"
 #include "zkme_blockcache.h"
 #include "zkst_string.h"
@@ -91,6 +92,27 @@ TEST_F(CacheTest, ListEntriesFromBlocksOf50OrTheHeap) {
         list.Append(&e);
         CHILD_CHECK(ZKLI_ListEntry::CacheSize() == 0);
         CHILD_CHECK(ZKLI_ListEntry::Pool().Count() == 0);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(CacheTest, ALookupThatMakesStringsAndListsDoesNotRecurse) {
+  EXPECT_EXIT(
+      {
+        zkfc_hooks().getEnvInt = [](const char* name, long) -> long {
+          struct E : ZKEL_Element {
+            ZKEL_Element* Clone() const override { return new E; }
+          } e;
+          std::unique_ptr<ZKST_String> s(new ZKST_String(name));
+          ZKLI_List l;
+          l.Append(&e);
+          return 16;
+        };
+        std::unique_ptr<ZKST_String> s(new ZKST_String("x"));
+        CHILD_CHECK(ZKST_String::CacheSize() == 16);
+        CHILD_CHECK(ZKST_String::Pool().IsInCache(s.get()) == 1);
+        CHILD_CHECK(ZKLI_ListEntry::CacheSize() == 16);
         std::_Exit(0);
       },
       ::testing::ExitedWithCode(0), "");
