@@ -24,6 +24,12 @@ TEST(KblTables, ConstantsAndSymbols) {
   EXPECT_EQ(T().intconst, 245);
   EXPECT_EQ(T().strings, 240);
   EXPECT_EQ(T().integer, 0);
+  // the class constants agree with the compiled tables
+  EXPECT_EQ(ZKPR_Parser_kbl::NT, T().nt);
+  EXPECT_EQ(ZKPR_Parser_kbl::NSY, T().nsy);
+  EXPECT_EQ(ZKPR_Parser_kbl::Reserved_limit, T().reserved_limit);
+  EXPECT_EQ(ZKPR_Parser_kbl::Eofile, T().eofile);
+  EXPECT_EQ(ZKPR_Parser_kbl::Strings, T().strings);
   EXPECT_STREQ(T().v[0], "<ERROR: TOKEN = 0>");
   EXPECT_STREQ(T().v[50], "_|_");
   EXPECT_STREQ(T().v[164 - 110], ">>>");
@@ -57,7 +63,7 @@ TEST(KblTables, ProductionsAndNodeTypes) {
   EXPECT_EQ(building, 324);
   EXPECT_EQ(types.size(), 284u);
   EXPECT_EQ(*types.begin(), 1);
-  EXPECT_EQ(*types.rbegin(), 284);
+  EXPECT_EQ(*types.rbegin(), KBN_TYPE_VOID);
   EXPECT_EQ(T().nonempty[0], 0);
 }
 
