@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "plat/resources.h"
 #include "plat/testing/fixture.h"
 
@@ -166,6 +168,40 @@ TEST_F(ResourceLibraryTest, RootComesFromTheEnvironment) {
   UnsetEnv("TAMBER_RESOURCES");
   EXPECT_FALSE(ResourceRoot().empty());
   EXPECT_NE(ResourceRoot(), RESOURCE_TEST_DATA);
+}
+
+}  // namespace
+
+namespace {
+
+// The data files shipped in the resource root all parse.
+TEST_F(ResourceLibraryTest, EveryShippedLibraryAndMessageFileParses) {
+  UnsetEnv("TAMBER_RESOURCES");
+  namespace fs = std::filesystem;
+  const fs::path root = ResourceRoot();
+  int checked = 0;
+  for (const auto& entry : fs::directory_iterator(root)) {
+    std::string name = entry.path().filename().string();
+    if (!entry.is_directory() || name == "include" || name == "src" || name == "tests") continue;
+    if (name == "messages") {
+      for (const auto& f : fs::directory_iterator(entry.path())) {
+        if (f.path().extension() != ".msg") continue;
+        std::string stem = f.path().stem().string();
+        size_t us = stem.rfind('_');
+        ASSERT_NE(us, std::string::npos) << f.path() << " is not named <CODE>_<SYM>.msg";
+        const MessageFile* mf = nullptr;
+        EXPECT_NO_THROW(mf = MessageFile::Load(stem.substr(0, us), stem.substr(us + 1))) << f.path();
+        EXPECT_NE(mf, nullptr) << f.path();
+        ++checked;
+      }
+      continue;
+    }
+    const ResourceLibrary* lib = nullptr;
+    EXPECT_NO_THROW(lib = LoadResourceLibrary(name)) << name;
+    EXPECT_NE(lib, nullptr) << name;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
 }
 
 }  // namespace
