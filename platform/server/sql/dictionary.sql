@@ -37,9 +37,11 @@ CREATE TABLE sim_parameter (
 );
 
 CREATE TABLE sim_controlfile (
-  seq    INTEGER PRIMARY KEY,
-  name   TEXT NOT NULL UNIQUE,
-  status TEXT NOT NULL DEFAULT ''
+  seq        INTEGER PRIMARY KEY,
+  name       TEXT    NOT NULL UNIQUE,
+  status     TEXT    NOT NULL DEFAULT '',
+  bytes      INTEGER NOT NULL DEFAULT 1048576,
+  used_bytes INTEGER NOT NULL DEFAULT 378880
 );
 
 -- Control-file backups and traces the instance was asked to write.

@@ -567,3 +567,42 @@ TEST_F(SessionTest, EveryBuiltInActionRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SessionTest, ArchivedLogAndFileDetails) {
+  auto info = Query("ArchivedLogInfo", {"/u01/app/tamber/admin/DEMO/arch/arch1_40.dbf"});
+  ASSERT_EQ(info->NumRows(), 1);
+  ASSERT_GE(info->NumColumns(), 10);
+  EXPECT_EQ(info->GetItem(0, 2), "40");
+  EXPECT_EQ(info->GetItem(0, 5), "47102");  // next change: the last change in the log is one less
+  EXPECT_EQ(std::stol(info->GetItem(0, 7)) * std::stol(info->GetItem(0, 8)) / 1024, 1020);
+  EXPECT_EQ(info->GetItem(0, 9), "NO");
+
+  auto times = Query("ArchivedlogsDatesTimes", {"%"});
+  ASSERT_EQ(times->NumRows(), 5);
+  ASSERT_EQ(times->NumColumns(), 12);
+  // First log from 1/6/2026 08:00:12, last up to 1/8/2026 10:15:33.
+  std::vector<std::string> first, last;
+  for (int c = 0; c < 6; ++c) first.push_back(times->GetItem(0, c));
+  for (int c = 6; c < 12; ++c) last.push_back(times->GetItem(4, c));
+  EXPECT_EQ(first, (std::vector<std::string>{"1", "6", "2026", "8", "0", "12"}));
+  EXPECT_EQ(last, (std::vector<std::string>{"1", "8", "2026", "10", "15", "33"}));
+  EXPECT_EQ(Query("ArchivedlogsDatesTimes", {"YES"})->NumRows(), 0);
+
+  QveDataSet* rows = nullptr;
+  QveColumnSet* heads = nullptr;
+  ses_.DoDataSQLAction("ControlfileObjectMCW", &rows, &heads, nullptr, nullptr);
+  std::unique_ptr<QveDataSet> r(rows);
+  std::unique_ptr<QveColumnSet> h(heads);
+  ASSERT_EQ(h->NumColumns(), 5);
+  EXPECT_EQ(h->GetItem(3), "Size (K)");
+  EXPECT_EQ(r->GetItem(0, 3), "1024");
+  EXPECT_EQ(r->GetItem(0, 4), "36");
+
+  auto ts = Query("TablespaceObjectMCW", {"USERS"});
+  EXPECT_EQ(Column(*ts, 4), (std::vector<std::string>{"30", "5"}));
+  EXPECT_EQ(Query("GetDatafilesNeedRecovery")->NumRows(), 0);
+}
+
+}  // namespace
