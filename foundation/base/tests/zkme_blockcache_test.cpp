@@ -56,8 +56,9 @@ TEST_F(PoolTest, ItemsComeFromBlocksAndFreedSlotsAreReused) {
   EXPECT_EQ(pool.Count(), 1u);  // an emptied block is given back at once
   EXPECT_EQ(pool.DeallocateItem(d), 1);
   EXPECT_EQ(pool.Count(), 0u);
-  pool.AllocateItem();
+  void* again = pool.AllocateItem();
   EXPECT_EQ(pool.Count(), 1u);
+  EXPECT_EQ(pool.DeallocateItem(again), 1);  // the static pool ends empty
 }
 
 TEST_F(PoolTest, SettersTakeEffectOnlyWithoutBlocks) {
