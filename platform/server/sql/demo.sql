@@ -60,3 +60,27 @@ INSERT INTO sim_archived_log (recid, name, thread, sequence, first_change, first
   (5, '/u01/app/tamber/admin/${DBNAME}/arch/arch1_42.dbf', 1, 42, 47755, '2026-01-08 06:30:51', 48001, '2026-01-08 10:15:33', 702, 512);
 
 INSERT INTO sim_role (name) VALUES ('CONNECT'), ('RESOURCE'), ('DBA');
+
+-- A small application schema of the operator.
+INSERT INTO sim_segment (owner, name, kind, tablespace, initial_extent, next_extent, pct_free, pct_used) VALUES
+  ('KYBOPER', 'CUSTOMERS', 'TABLE', 'USERS', 20480, 20480, 10, 40),
+  ('KYBOPER', 'ORDERS', 'TABLE', 'USERS', 102400, 51200, 5, 80),
+  ('KYBOPER', 'ORDERS_PK', 'INDEX', 'USERS', 40960, 40960, 10, 40),
+  ('KYBOPER', 'ADDRESS_BOOK', 'OBJECT TABLE', 'USERS', 10240, 10240, 10, 40);
+
+INSERT INTO sim_type (owner, name, typecode, collection_kind, elem_type_owner, elem_type_name) VALUES
+  ('KYBOPER', 'ADDRESS_T', 'OBJECT', '', '', ''),
+  ('KYBOPER', 'PHONE_LIST_T', 'COLLECTION', 'TABLE', '', 'VARCHAR2'),
+  ('KYBOPER', 'CONTACT_T', 'OBJECT', '', '', '');
+
+INSERT INTO sim_type_attr (owner, type_name, position, name, attr_type_owner, attr_type_name, modifier) VALUES
+  ('KYBOPER', 'ADDRESS_T', 1, 'STREET', '', 'VARCHAR2', ''),
+  ('KYBOPER', 'ADDRESS_T', 2, 'CITY', '', 'VARCHAR2', ''),
+  ('KYBOPER', 'ADDRESS_T', 3, 'ZIP', '', 'NUMBER', ''),
+  ('KYBOPER', 'CONTACT_T', 1, 'NAME', '', 'VARCHAR2', ''),
+  ('KYBOPER', 'CONTACT_T', 2, 'HOME', 'KYBOPER', 'ADDRESS_T', ''),
+  ('KYBOPER', 'CONTACT_T', 3, 'PHONES', 'KYBOPER', 'PHONE_LIST_T', ''),
+  ('KYBOPER', 'CONTACT_T', 4, 'REFERRER', 'KYBOPER', 'CONTACT_T', 'REF');
+
+INSERT INTO sim_error (owner, name, kind, sequence, line, position, text) VALUES
+  ('KYBOPER', 'CONTACT_T', 'TYPE BODY', 1, 4, 12, 'QMR-00201: identifier ''GREETING'' must be declared');

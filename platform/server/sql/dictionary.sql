@@ -127,3 +127,58 @@ CREATE TABLE sim_role_grant (
   admin_option TEXT NOT NULL DEFAULT 'NO',
   PRIMARY KEY (grantee, role)
 );
+
+-- Schema objects with their segment storage (kind TABLE, OBJECT TABLE,
+-- CLUSTER, INDEX). Extents in bytes.
+CREATE TABLE sim_segment (
+  owner          TEXT    NOT NULL,
+  name           TEXT    NOT NULL,
+  kind           TEXT    NOT NULL CHECK (kind IN ('TABLE', 'OBJECT TABLE', 'CLUSTER', 'INDEX')),
+  tablespace     TEXT    NOT NULL,
+  ini_trans      INTEGER NOT NULL DEFAULT 1,
+  max_trans      INTEGER NOT NULL DEFAULT 255,
+  initial_extent INTEGER NOT NULL DEFAULT 10240,
+  next_extent    INTEGER NOT NULL DEFAULT 10240,
+  min_extents    INTEGER NOT NULL DEFAULT 1,
+  max_extents    INTEGER NOT NULL DEFAULT 121,
+  pct_increase   INTEGER NOT NULL DEFAULT 50,
+  pct_free       INTEGER NOT NULL DEFAULT 10,
+  pct_used       INTEGER NOT NULL DEFAULT 40,
+  PRIMARY KEY (owner, name, kind)
+);
+
+-- User-defined types: typecode OBJECT or COLLECTION; a collection's kind is
+-- TABLE or VARYING ARRAY.
+CREATE TABLE sim_type (
+  owner           TEXT NOT NULL,
+  name            TEXT NOT NULL,
+  typecode        TEXT NOT NULL CHECK (typecode IN ('OBJECT', 'COLLECTION')),
+  collection_kind TEXT NOT NULL DEFAULT '',
+  elem_type_owner TEXT NOT NULL DEFAULT '',
+  elem_type_name  TEXT NOT NULL DEFAULT '',
+  PRIMARY KEY (owner, name)
+);
+
+CREATE TABLE sim_type_attr (
+  owner           TEXT    NOT NULL,
+  type_name       TEXT    NOT NULL,
+  position        INTEGER NOT NULL,
+  name            TEXT    NOT NULL,
+  attr_type_owner TEXT    NOT NULL DEFAULT '',
+  attr_type_name  TEXT    NOT NULL,
+  modifier        TEXT    NOT NULL DEFAULT '',
+  PRIMARY KEY (owner, type_name, position),
+  FOREIGN KEY (owner, type_name) REFERENCES sim_type (owner, name) ON DELETE CASCADE
+);
+
+-- Compile errors of stored units (kind TYPE, TYPE BODY, PROCEDURE ...).
+CREATE TABLE sim_error (
+  owner    TEXT    NOT NULL,
+  name     TEXT    NOT NULL,
+  kind     TEXT    NOT NULL,
+  sequence INTEGER NOT NULL,
+  line     INTEGER NOT NULL,
+  position INTEGER NOT NULL,
+  text     TEXT    NOT NULL,
+  PRIMARY KEY (owner, name, kind, sequence)
+);

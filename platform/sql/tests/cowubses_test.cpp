@@ -606,3 +606,52 @@ TEST_F(SessionTest, ArchivedLogAndFileDetails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SessionTest, SchemaObjectsComeFromTheDictionary) {
+  auto t = Query("StorageInfo", {", pct_used", "sys.dba_tables", "KYBOPER", "table_name", "ORDERS"});
+  ASSERT_EQ(t->NumRows(), 1);
+  ASSERT_EQ(t->NumColumns(), 10);
+  const char* expect[] = {"USERS", "1", "255", "100", "50", "1", "121", "50", "5", "80"};
+  for (int c = 0; c < 10; ++c) EXPECT_EQ(t->GetItem(0, c), expect[c]) << c;
+  auto ix = Query("StorageInfo", {"", "all_indexes", "KYBOPER", "index_name", "ORDERS_PK"});
+  EXPECT_EQ(ix->NumColumns(), 9);
+  EXPECT_EQ(ix->GetItem(0, 3), "40");
+  EXPECT_EQ(Query("StorageInfo", {"", "sys.dba_clusters", "KYBOPER", "cluster_name", "ORDERS"})->NumRows(), 0);
+  EXPECT_EQ(Text("StorageInfo", {", pct_used", "all_object_tables", "KYBOPER", "table_name", "ADDRESS_BOOK"}),
+            "SELECT tablespace_name, ini_trans, max_trans, initial_extent / 1024, next_extent / 1024, min_extents, "
+            "max_extents, pct_increase, pct_free, pct_used FROM all_object_tables WHERE owner = 'KYBOPER' AND "
+            "table_name = 'ADDRESS_BOOK'");
+  // The select-list, view and key texts come only from their fixed sets.
+  for (std::vector<std::string> bad : {std::vector<std::string>{", password_hash", "sys.dba_tables", "KYBOPER", "table_name", "X"},
+                                       {"", "sim_user", "KYBOPER", "table_name", "X"},
+                                       {"", "all_tables", "KYBOPER", "1=1 OR table_name", "X"}}) {
+    try {
+      Query("StorageInfo", bad);
+      ADD_FAILURE() << bad[0] << bad[1] << bad[3];
+    } catch (const COleDispatchException& e) {
+      EXPECT_EQ(ServerNumber(e), 900);
+    }
+  }
+
+  EXPECT_EQ(Query("GetType", {"KYBOPER", "CONTACT_T"})->GetItem(0, 0), "OBJECT");
+  EXPECT_EQ(Query("GetType", {"KYBOPER", "PHONE_LIST_T"})->GetItem(0, 0), "COLLECTION");
+  auto attrs = Query("GetObjectAttributes", {"KYBOPER", "CONTACT_T"});
+  ASSERT_EQ(attrs->NumRows(), 4);
+  EXPECT_EQ(attrs->GetItem(1, 0), "HOME");
+  EXPECT_EQ(attrs->GetItem(1, 3), "OBJECT");
+  EXPECT_EQ(attrs->GetItem(2, 3), "COLLECTION");
+  EXPECT_EQ(attrs->GetItem(0, 3), "VARCHAR2");
+  EXPECT_EQ(attrs->GetItem(3, 4), "REF");
+  EXPECT_EQ(Query("GetCollectionAttributes", {"KYBOPER", "PHONE_LIST_T"})->GetItem(0, 2), "TABLE");
+
+  auto errs = Query("GetTypeErrors", {"KYBOPER", "CONTACT_T", "TYPE BODY", "1", "999999"});
+  ASSERT_EQ(errs->NumRows(), 1);
+  EXPECT_EQ(errs->GetItem(0, 0), "4");
+  EXPECT_EQ(errs->GetItem(0, 1), "12");
+  EXPECT_EQ(errs->GetItem(0, 2), "QMR-00201: identifier 'GREETING' must be declared");
+  EXPECT_EQ(Query("GetTypeErrors", {"KYBOPER", "CONTACT_T", "TYPE", "1", "999999"})->NumRows(), 0);
+}
+
+}  // namespace
