@@ -87,8 +87,12 @@ CPropertySheet::CPropertySheet(UINT captionId, CWnd* parent, UINT selectPage)
 }
 
 CPropertySheet::~CPropertySheet() {
-  for (auto* p : pages_) p->sheet_ = nullptr;
-  for (auto* p : pages_) p->plat_impl()->DestroyWidget();
+  for (auto* p : pages_) {
+    p->plat_impl()->DestroyWidget();
+    p->plat_impl()->parentWnd = nullptr;
+    p->sheet_ = nullptr;
+    p->created_ = FALSE;
+  }
   Widgets().erase(this);
 }
 
@@ -116,6 +120,7 @@ void CPropertySheet::RemovePage(int index) {
   p->created_ = FALSE;
   p->visited_ = FALSE;
   p->sheet_ = nullptr;
+  p->plat_impl()->parentWnd = nullptr;
   pages_.erase(pages_.begin() + index);
   if (auto* t = built_ ? Widgets()[this].tabs : nullptr) t->removeTab(index);
   if (index < active_) --active_;
@@ -281,10 +286,19 @@ bool CPropertySheet::Build() {
     b->setGeometry(x, area.top, kButtonW, kButtonH);
     x += kButtonW + kGap;
   }
-  int bottom = area.bottom;
-  for (auto* child : w->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
-    bottom = std::max(bottom, child->geometry().bottom() + 1);
-  w->setFixedSize(sw.pageArea.right() + 1 + kMargin, bottom + kMargin);
+  // A row wider than the pages moves right and widens the sheet.
+  auto rowButtons = w->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
+  int leftmost = kMargin;
+  for (auto* b : rowButtons) leftmost = std::min(leftmost, b->geometry().left());
+  if (leftmost < kMargin)
+    for (auto* b : rowButtons) b->move(b->x() + (kMargin - leftmost), b->y());
+  int bottom = area.bottom, right = sw.pageArea.right() + 1;
+  for (auto* b : rowButtons) {
+    bottom = std::max(bottom, b->geometry().bottom() + 1);
+    right = std::max(right, b->geometry().right() + 1);
+  }
+  if (sw.tabs) sw.tabs->resize(right - kMargin, kTabH);
+  w->setFixedSize(right + kMargin, bottom + kMargin);
   return true;
 }
 

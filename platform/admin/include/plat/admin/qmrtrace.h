@@ -1,0 +1,10 @@
+// Failed internal checks and traces of the administration libraries, both
+// into the framework's trace sink. A failed check never stops the program.
+#pragma once
+
+#include "plat/ui/types.h"
+
+// Records "Assertion failed: <source>, line <n>".
+void QmrAssertFailedLine(LPCTSTR source, int line);
+// printf-style trace.
+void QmrTrace(LPCTSTR format, ...) __attribute__((format(printf, 1, 2)));

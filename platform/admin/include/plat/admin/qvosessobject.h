@@ -1,0 +1,94 @@
+// A managed object bound to a named SQL session. It keeps the state and the
+// call protocol; the objects override its virtual operations and call the
+// base first, handing a failed result on unchanged.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "plat/admin/qvoobject.h"
+#include "plat/ui/types.h"
+
+class CoWubSes;
+class CWnd;
+class CCmdUI;
+class COleDataObject;
+class QvoPropertyPage;
+typedef DWORD DROPEFFECT;
+#ifndef DROPEFFECT_NONE
+#define DROPEFFECT_NONE 0
+#endif
+
+class QvoSessObject : public QvoObject {
+ public:
+  QvoSessObject() = default;
+  explicit QvoSessObject(QvoType type) : QvoObject(type) {}
+  QvoSessObject(const QvoSessObject& other) = default;
+  ~QvoSessObject() override;
+
+  // The virtual operations, in their fixed order.
+  virtual QvoResult FullInit(LPCTSTR name, long flags);
+  virtual QvoResult Init(LPCTSTR name, long flags);
+  virtual QvoResult Reinit(long flags = 0);
+  virtual QvoResult CheckInit();
+  virtual QvoResult Commit();
+  virtual QvoResult Drop();
+  // Shows the object's sheet modally; the base fails when no window layer is linked.
+  virtual QvoResult LaunchDialog(CWnd* parent);
+  virtual QvoResult LaunchDialog();
+  virtual int GetNumPages();
+  // A new page that the caller (the sheet) owns; nullptr past the last.
+  virtual QvoPropertyPage* GetPageAt(int index);
+  virtual QvoResult SetName(LPCTSTR name);
+  virtual QvoResult GetDefinition(CString& definition);
+  virtual void SetPropertySheet(QvoPropertySheet* sheet);
+  virtual BOOL OnDrop(COleDataObject* data, DROPEFFECT effect);
+  virtual void HandleCommandUI(CCmdUI* cmdUI);
+  virtual BOOL HandleCommand(UINT id);
+  virtual CString GetObjTypeText();
+  virtual QvoResult FullInit(LPCTSTR name, CoWubSes* session, long flags);
+  virtual QvoResult Init(LPCTSTR name, CoWubSes* session, long flags);
+  virtual QvoResult ResetSession(CoWubSes* session);
+  virtual QvoResult References();
+  virtual QvoResult SysPrivileges();
+  virtual QvoResult RolePrivileges();
+  virtual QvoResult ObjPrivileges();
+  virtual QvoResult SetSchemaName(LPCTSTR schema);
+
+  CoWubSes* GetSession() const { return session_; }
+  void SetSQLText(LPCTSTR text) { sqlText_ = text; }
+  CString GetSQLText() const { return sqlText_; }
+  CString GetSchemaName() const { return schema_; }
+  // The session user's schema.
+  CString GetDefaultSchemaName() const;
+  // The part of a qualified name before its last "." (the owner); empty for a simple name.
+  CString GetParentName() const;
+  // The server's version code (0 without a session).
+  int GetDBVersion() const;
+  // Names the session's database: user@service, never a password.
+  CString RetrieveConnectString() const;
+  static DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState);
+  long GetInitFlags() const { return flags_; }
+
+ private:
+  CoWubSes* session_ = nullptr;
+  CString sqlText_;
+  CString schema_;
+  long flags_ = 0;
+};
+
+namespace plat::admin {
+
+// What the object base asks of a session; the SQL layer (or a test) fills it in.
+struct SessionInfo {
+  std::function<std::string(CoWubSes*)> user;           // the logged-on user
+  std::function<int(CoWubSes*)> version;                 // the server's version code
+  std::function<std::string(CoWubSes*)> connectString;   // may hold "user/password@service"
+};
+void SetSessionInfo(SessionInfo info);
+
+// Shows an object's sheet (set by the window layer of the library).
+using DialogLauncher = std::function<QvoResult(QvoSessObject*, CWnd*)>;
+void SetDialogLauncher(DialogLauncher launcher);
+
+}  // namespace plat::admin

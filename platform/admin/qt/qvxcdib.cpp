@@ -1,0 +1,25 @@
+#include "plat/admin/qvxcdib.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+QvxcDib::QvxcDib() = default;
+QvxcDib::~QvxcDib() = default;
+
+BOOL QvxcDib::CreateDib(LPCTSTR path) { return bitmap_.LoadFromFile(path); }
+
+BOOL QvxcDib::IsValid() const { return bitmap_.IsLoaded(); }
+
+CSize QvxcDib::GetSize() const { return bitmap_.GetSize(); }
+
+BOOL QvxcDib::DrawBitmap(CDC* dc, const CRect* rect, const CRect* source) {
+  CWnd* target = dc ? dc->GetWindow() : nullptr;
+  auto* label = target ? qobject_cast<QLabel*>(static_cast<QWidget*>(target->m_hWnd)) : nullptr;
+  if (!IsValid() || !label) return FALSE;
+  QPixmap pix = *reinterpret_cast<QPixmap*>(static_cast<HBITMAP>(bitmap_));
+  if (source) pix = pix.copy(source->left, source->top, source->Width(), source->Height());
+  if (rect && rect->Width() > 0 && rect->Height() > 0)
+    pix = pix.scaled(rect->Width(), rect->Height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  label->setPixmap(pix);
+  return TRUE;
+}
