@@ -156,8 +156,9 @@ void Catalogue::Parse(const std::string& text, const std::string& file) {
       }
       if (!ps.foreachName.empty()) {
         st.foreachParam = paramIndex(ps.foreachName);
-        if (st.foreachParam < 0 || !cur->params[st.foreachParam].rest)
-          fail("foreach needs a rest parameter: " + ps.foreachName);
+        if (st.foreachParam < 0 || !(cur->params[st.foreachParam].rest ||
+                                     cur->params[st.foreachParam].type == ActionParam::Type::Literals))
+          fail("foreach needs a rest or literals parameter: " + ps.foreachName);
       }
       st.ifnoneNumber = ps.ifnone;
       if (ps.ifnone) st.ifnoneText = split(ps.ifnoneText);
@@ -214,12 +215,13 @@ void Catalogue::Parse(const std::string& text, const std::string& file) {
       if (p.name.empty() || paramIndex(p.name) >= 0) fail("parameter name missing or repeated");
       p.bindName = ":" + p.name;
       p.indexBindName = ":" + p.name + "_index";
+      p.textBindName = ":" + p.name + "_text";
       std::string_view type = NextWord(rest);
       static const std::pair<const char*, ActionParam::Type> kTypes[] = {
           {"value", ActionParam::Type::Value},       {"number", ActionParam::Type::Number},
           {"ident", ActionParam::Type::Ident},       {"qname", ActionParam::Type::QName},
           {"pattern", ActionParam::Type::Pattern},   {"password", ActionParam::Type::Password},
-          {"fragment", ActionParam::Type::Fragment}};
+          {"fragment", ActionParam::Type::Fragment}, {"literals", ActionParam::Type::Literals}};
       bool known = false;
       for (auto& [w, t] : kTypes)
         if (type == w) p.type = t, known = true;
@@ -352,6 +354,48 @@ ParamValue Validate(const Action& a, const ActionParam& p, size_t pos, const std
       out.shown = owner.empty() ? "\"" + name + "\"" : "\"" + owner + "\".\"" + name + "\"";
       break;
     }
+    case ActionParam::Type::Literals: {
+      // 'a', 'b' or ('a', 'b'); a quote inside an item is written twice.
+      std::string_view t = v;
+      const bool parens = t.size() >= 2 && t.front() == '(' && t.back() == ')';
+      if (parens) t = t.substr(1, t.size() - 2);
+      size_t i = 0;
+      auto bad = [&] { Raise(err::kSyntax, "invalid SQL statement (a list of quoted texts is expected" + where() + ")"); };
+      while (i < t.size()) {
+        if (t[i] != '\'') bad();
+        ParamValue item;
+        for (++i;; ++i) {
+          if (i >= t.size()) bad();
+          unsigned char c = t[i];
+          if (c == '\0' || c == '\r' || c == '\n') bad();
+          if (c == '\'') {
+            if (i + 1 < t.size() && t[i + 1] == '\'') {
+              item.text.push_back('\'');
+              ++i;
+              continue;
+            }
+            break;
+          }
+          item.text.push_back(static_cast<char>(c));
+        }
+        ++i;  // the closing quote
+        AppendLiteral(item.shown, item.text);
+        out.items.push_back(std::move(item));
+        if (i == t.size()) break;
+        if (t.compare(i, 2, ", ") != 0) bad();
+        i += 2;
+        if (i == t.size()) bad();
+      }
+      if (out.items.empty()) bad();
+      if (parens) out.shown.push_back('(');
+      for (size_t k = 0; k < out.items.size(); ++k) {
+        if (k) out.shown += ", ";
+        out.shown += out.items[k].shown;
+      }
+      if (parens) out.shown.push_back(')');
+      out.text = out.shown;
+      break;
+    }
     case ActionParam::Type::Fragment: {
       bool ok = false;
       for (const std::string& alt : p.allowed) {
@@ -396,7 +440,7 @@ void Render(const std::vector<TemplatePiece>& pieces, const std::vector<ParamVal
       if (empty) continue;
       out += pc.text;
     }
-    if (v.items.empty()) {
+    if (v.items.empty() || !v.shown.empty()) {
       out += v.shown;
     } else {
       for (size_t i = 0; i < v.items.size(); ++i) {
@@ -437,7 +481,7 @@ void RunSteps(const Action& a, const std::vector<ParamValue>& values, plat::srv:
               plat::srv::Rows* out) {
   plat::srv::Database& db = s.db();
   // Binds: every parameter by its name, and the session's user.
-  Bind binds[34];
+  Bind binds[72];
   const size_t np = std::min<size_t>(a.params.size(), 32);
   size_t nb = 0;
   for (size_t i = 0; i < np; ++i) {
@@ -445,6 +489,7 @@ void RunSteps(const Action& a, const std::vector<ParamValue>& values, plat::srv:
     if (p.rest) continue;
     binds[nb++] = p.type == ActionParam::Type::Number ? Bind::Int(p.bindName, values[i].number)
                                                       : Bind::Text(p.bindName, values[i].text);
+    if (p.type == ActionParam::Type::Fragment) binds[nb++] = Bind::Text(p.textBindName, values[i].shown);
   }
   binds[nb++] = Bind::Text(":session_user", s.user());
   const bool transaction = a.steps.size() > 1 || a.steps[0].ifnoneNumber || a.steps[0].foreachParam >= 0;

@@ -542,6 +542,7 @@ TEST_F(SessionTest, EveryBuiltInActionRuns) {
         case ActionParam::Type::QName: p.AddItem("SYSTEM.KYB_TMP_LINES"); break;
         case ActionParam::Type::Pattern: p.AddItem("%"); break;
         case ActionParam::Type::Fragment: p.AddItem(prm.allowed.front()); break;
+        case ActionParam::Type::Literals: p.AddItem("('/tmp/new.log')"); break;
         default: p.AddItem(prm.name == "format" ? "MM/DD/YYYY HH24:MI:SS" : "X"); break;
       }
     }
@@ -652,6 +653,45 @@ TEST_F(SessionTest, SchemaObjectsComeFromTheDictionary) {
   EXPECT_EQ(errs->GetItem(0, 1), "12");
   EXPECT_EQ(errs->GetItem(0, 2), "QMR-00201: identifier 'GREETING' must be declared");
   EXPECT_EQ(Query("GetTypeErrors", {"KYBOPER", "CONTACT_T", "TYPE", "1", "999999"})->NumRows(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SessionTest, RedoLogGroupsAndMembersAreAddedFromQuotedLists) {
+  EXPECT_EQ(Query("NextLogGroupNumber")->GetItem(0, 0), "4");
+  const std::vector<std::string> group = {"4", "('/u01/redo04a.log', '/u02/redo04b.log')", "SIZE 500K"};
+  EXPECT_EQ(Text("AddRedoLogGroup", group),
+            "ALTER DATABASE ADD LOGFILE GROUP 4 ('/u01/redo04a.log', '/u02/redo04b.log') SIZE 500K");
+  Statement("AddRedoLogGroup", group);
+  EXPECT_EQ(Query("RedoLogfileSize", {"4"})->GetItem(0, 0), "500");
+  EXPECT_EQ(Column(*Query("NavRedoLogfiles", {"4"}), 0),
+            (std::vector<std::string>{"/u01/redo04a.log", "/u02/redo04b.log"}));
+  EXPECT_EQ(Query("NextLogGroupNumber")->GetItem(0, 0), "5");
+
+  Statement("AddRedoLogMember", {"'/u03/o''brien.log'", "REUSE", "4"});
+  EXPECT_EQ(plat::srv::LoggedTexts().back(), "ALTER DATABASE ADD LOGFILE MEMBER '/u03/o''brien.log' REUSE TO GROUP 4");
+  EXPECT_EQ(Query("GetLogFileGroupNumber", {"/u03/o'brien.log"})->GetItem(0, 0), "4");
+
+  // A list that a quote would break out of is refused; nothing is added.
+  const char* hostile[] = {"'/u03/x'; DROP TABLE sim_log_member; --'", "'/a' '/b'", "('/a', )", "'/a\n'",
+                           "/no/quotes", "''/a'", "()"};
+  for (const char* list : hostile) {
+    try {
+      Statement("AddRedoLogMember", {list, "", "4"});
+      ADD_FAILURE() << list;
+    } catch (const COleDispatchException& e) {
+      EXPECT_EQ(ServerNumber(e), 900) << list;
+    }
+  }
+  EXPECT_EQ(Query("NavRedoLogfiles", {"4"})->NumRows(), 3);
+  try {
+    Statement("AddRedoLogGroup", {"5", "('/a')", "SIZE 1G"});
+    ADD_FAILURE() << "size accepted";
+  } catch (const COleDispatchException& e) {
+    EXPECT_EQ(ServerNumber(e), 900);
+  }
 }
 
 }  // namespace

@@ -16,8 +16,9 @@
 // Parameter types: value (a text, bound), number (digits, bound as an
 // integer), ident (a name: validated, shown double-quoted), qname (ident or
 // owner.name), pattern (a LIKE pattern, bound), password (bound, never shown),
-// fragment (one of the listed texts exactly). "rest" takes every remaining
-// parameter (last only).
+// fragment (one of the listed texts exactly), literals (quoted literals
+// separated by ", ", the whole in parentheses or not: each item is a value).
+// "rest" takes every remaining parameter (last only).
 //
 // In server text {p} shows the parameter: values and patterns as quoted
 // literals, numbers as digits, names double-quoted, fragments as they are,
@@ -26,8 +27,9 @@
 // fragment text may hold one "*" (any text without quotes) or "#" (digits):
 // "TO '*'" accepts TO '/arch/' and binds the part in place of the "*". In a step {p} is a bind for every type but ident,
 // qname and fragment, which are spliced only after validation; :p binds the
-// parameter's value, :session_user the logged-on user, and inside foreach
-// :p is the item and :p_index its number from 1.
+// parameter's value, :p_text the whole text of a fragment, :session_user the
+// logged-on user, and inside foreach (over a rest or literals parameter) :p
+// is the item and :p_index its number from 1.
 #pragma once
 
 #include <memory>
@@ -46,10 +48,11 @@ class CatalogueError : public std::runtime_error {
 };
 
 struct ActionParam {
-  enum class Type { Value, Number, Ident, QName, Pattern, Password, Fragment };
+  enum class Type { Value, Number, Ident, QName, Pattern, Password, Fragment, Literals };
   std::string name;
   std::string bindName;  // ":name"
   std::string indexBindName;  // ":name_index"
+  std::string textBindName;   // ":name_text", the whole text of a fragment
   Type type = Type::Value;
   bool rest = false;
   std::vector<std::string> allowed;  // Fragment
