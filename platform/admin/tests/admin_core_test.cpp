@@ -195,9 +195,9 @@ TEST(QvxcBuffer, RoundTripsAndRefusesDamagedData) {
   EXPECT_FALSE(d.DoRestoreAll());
 }
 
-class Cipher : public AdminEnv {};
+class QvxxCipher : public AdminEnv {};
 
-TEST_F(Cipher, RoundTripsAndRefusesTamperedText) {
+TEST_F(QvxxCipher, RoundTripsAndRefusesTamperedText) {
   ASSERT_TRUE(QvxxUtility::InitializeEncryption("DEMO"));
   int len = 0;
   std::unique_ptr<BYTE[]> enc(QvxxUtility::EncryptString("tiger", len));
@@ -229,7 +229,7 @@ TEST_F(Cipher, RoundTripsAndRefusesTamperedText) {
   EXPECT_FALSE(QvxxUtility::DecryptString(enc.get(), len, out));
 }
 
-TEST_F(Cipher, KeyFileIsPrivateAndKept) {
+TEST_F(QvxxCipher, KeyFileIsPrivateAndKept) {
   std::string key = QvxxUtility::KeyFilePath();
   EXPECT_EQ(key.rfind(path(""), 0), 0u) << key;  // inside the test's config folder
   ASSERT_FALSE(std::filesystem::exists(key));
@@ -247,7 +247,7 @@ TEST_F(Cipher, KeyFileIsPrivateAndKept) {
   EXPECT_EQ(out, "pw");
 }
 
-TEST_F(Cipher, UnsafeOrDamagedKeyFilesAreRefusedAndLeftAlone) {
+TEST_F(QvxxCipher, UnsafeOrDamagedKeyFilesAreRefusedAndLeftAlone) {
   plat::reg::SetString(Root::LocalMachine, "SOFTWARE\\TAMBER", "PASSWORD_KEY_FILE", path("keys/k"));
   EXPECT_EQ(QvxxUtility::KeyFilePath(), path("keys/k"));
   std::string readable = WriteFile("keys/k", std::string(32, 'k'));
@@ -377,7 +377,7 @@ TEST_F(AdminEnv, UtilitiesReadRegistryAndHome) {
   EXPECT_FALSE(QvxnDate::ParseDate("09.03.2024", t));
 }
 
-TEST(Qmr, ChecksAndTracesGoToTheSink) {
+TEST(QmrTraceSink, ChecksAndTracesGoToTheSink) {
   plat::ui::ClearTrace();
   QmrAssertFailedLine("qvr_obj", 120);
   QmrTrace("QvrBackupObject::Backup got an unknown QvrDialogDisplayMode type");

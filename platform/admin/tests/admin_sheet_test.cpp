@@ -58,6 +58,14 @@ class SampleObject : public QvoSessObject {
   SampleObject() : QvoSessObject(18) {}
   int GetNumPages() override { return 3; }
   QvoPropertyPage* GetPageAt(int index) override;
+  QvoResult Reinit(long flags) override {
+    QvoResult r = QvoSessObject::Reinit(flags);
+    if (r.Failed()) return r;
+    ++reinits;
+    name = "USERS";
+    return r;
+  }
+  int reinits = 0;
   QvoResult Commit() override {
     QvoResult r = QvoSessObject::Commit();
     if (r.Failed()) return r;
@@ -397,6 +405,71 @@ TEST_F(ObjectSheets, RadioGroupDateAndTimeControls) {
   QvxcDib dib;
   EXPECT_FALSE(dib.CreateDib(path("missing.bmp").c_str()));
   EXPECT_FALSE(dib.DrawBitmap(nullptr, nullptr));
+  dlg.DestroyWindow();
+}
+
+// A sheet that lays out its own row: OK, Revert, Cancel.
+class RevertSheet : public QvoDBPropertySheet {
+ public:
+  RevertSheet() : QvoDBPropertySheet("Revertible") {}
+  void CreateSheetButtons() override {
+    int x, y, w, h, gap;
+    CalcButtonDimensions(x, y, w, h, gap);
+    CRect r(x, y, x + w, y + h);
+    CreateOKButton(r, 0);
+    r.OffsetRect(w + gap, 0);
+    CreateRevertButton(r, 0);
+    r.OffsetRect(w + gap, 0);
+    CreateCancelButton(r, 0);
+  }
+  int GetButtonCount() const override { return 3; }
+};
+
+TEST_F(ObjectSheets, RevertReloadsTheObjectIntoThePages) {
+  std::string afterRevert;
+  {
+    RevertSheet sheet;
+    responder()
+        .ExpectSheet(901)
+        .SetText(9011, "TYPED")
+        .Press(QVO_IDC_REVERT)
+        .Call([&](plat::ui::ModalTarget& t) { afterRevert = t.GetText(9011); })
+        .Press(IDCANCEL);
+    EXPECT_EQ(sheet.DoModal(&obj, nullptr), IDCANCEL);
+  }
+  EXPECT_EQ(obj.reinits, 1);
+  EXPECT_EQ(afterRevert, "USERS");
+  EXPECT_EQ(obj.commits, 0);
+}
+
+TEST_F(ObjectSheets, ASheetWithoutButtonsStillClosesWithEscape) {
+  bool hasOk = true;
+  {
+    QvoDBNoButtons sheet("Plain");
+    responder()
+        .ExpectSheet(901)
+        .Call([&](plat::ui::ModalTarget&) { hasOk = sheet.GetButtonOnID(IDOK) != nullptr; })
+        .Press(IDCANCEL);
+    EXPECT_EQ(sheet.DoModal(&obj, nullptr), IDCANCEL);
+  }
+  EXPECT_FALSE(hasOk);
+}
+
+TEST_F(ObjectSheets, PicturesAreDrawnIntoStaticControls) {
+  QImage img(8, 4, QImage::Format_RGB32);
+  img.fill(Qt::red);
+  std::string file = path("heading.png");
+  ASSERT_TRUE(img.save(QString::fromStdString(file)));
+  QvxcDib dib;
+  ASSERT_TRUE(dib.CreateDib(file.c_str()));
+  EXPECT_EQ(dib.GetSize(), CSize(8, 4));
+  CDialog dlg(903);
+  ASSERT_TRUE(dlg.Create(903));
+  CClientDC dc(dlg.GetDlgItem(9031));
+  CRect r(0, 0, 32, 16);
+  EXPECT_TRUE(dib.DrawBitmap(&dc, &r));
+  auto* label = static_cast<QWidget*>(dlg.GetDlgItem(9031)->m_hWnd);
+  EXPECT_EQ(label->grab().toImage().pixelColor(5, 5), QColor(Qt::red));
   dlg.DestroyWindow();
 }
 

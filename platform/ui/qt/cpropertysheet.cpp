@@ -28,7 +28,9 @@ const int kMargin = 7, kButtonW = 82, kButtonH = 26, kGap = 6, kTabH = 28;
 class SheetTarget : public plat::ui::ModalTarget {
  public:
   SheetTarget(CPropertySheet* s, std::function<bool()> open) : s_(s), open_(std::move(open)) {}
-  bool HasControl(int id) override { return Own(id) || (Page() && Page()->plat_impl()->Control(id)); }
+  bool HasControl(int id) override {
+    return Own(id) || (Page() && Page()->plat_impl()->Control(id)) || id == IDOK || id == IDCANCEL;
+  }
   std::string GetText(int id) override { return For(id)->GetText(id); }
   void SetText(int id, const std::string& t) override { For(id)->SetText(id, t); }
   int GetCheck(int id) override { return For(id)->GetCheck(id); }
@@ -50,8 +52,12 @@ class SheetTarget : public plat::ui::ModalTarget {
   bool Own(int id) { return s_->plat_impl()->Control(id) != nullptr; }
   CPropertyPage* Page() { return s_->GetActivePage(); }
   plat::ui::ModalTarget* For(int id) {
-    CWnd* c = Own(id) || !Page() ? static_cast<CWnd*>(s_) : static_cast<CWnd*>(Page());
-    current_ = plat::ui::MakeDialogTarget(c, open_, nullptr);
+    bool onPage = !Own(id) && Page() && Page()->plat_impl()->Control(id);
+    CWnd* c = onPage ? static_cast<CWnd*>(Page()) : static_cast<CWnd*>(s_);
+    // Without an OK or Cancel button, Enter and Escape still reach the sheet.
+    std::function<void(int)> keys;
+    if (!onPage) keys = [s = s_](int key) { s->OnCommand(MAKEWPARAM(key, BN_CLICKED), 0); };
+    current_ = plat::ui::MakeDialogTarget(c, open_, keys);
     return current_.get();
   }
   CPropertySheet* s_;

@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(CString, SlicesAndSearches) {
+TEST(UiCString, SlicesAndSearches) {
   CString s("Hello, World");
   EXPECT_EQ(s.Mid(7), "World");
   EXPECT_EQ(s.Mid(7, 3), "Wor");
@@ -33,7 +33,7 @@ TEST(CString, SlicesAndSearches) {
   EXPECT_EQ(s.SpanExcluding(","), "Hello");
 }
 
-TEST(CString, EditsInPlace) {
+TEST(UiCString, EditsInPlace) {
   struct Case {
     const char* in;
     std::function<void(CString&)> op;
@@ -60,7 +60,7 @@ TEST(CString, EditsInPlace) {
   }
 }
 
-TEST(CString, ComparesAndConcatenates) {
+TEST(UiCString, ComparesAndConcatenates) {
   EXPECT_EQ(CString("abc").CompareNoCase("ABC"), 0);
   EXPECT_LT(CString("abc").CompareNoCase("ABD"), 0);
   EXPECT_GT(CString("abcd").CompareNoCase("ABC"), 0);
@@ -74,7 +74,7 @@ TEST(CString, ComparesAndConcatenates) {
   EXPECT_TRUE(CString("a") != "b");
 }
 
-TEST(CString, Formats) {
+TEST(UiCString, Formats) {
   CString s;
   s.Format("%s-%05d", "QVS", 42);
   EXPECT_EQ(s, "QVS-00042");
@@ -87,7 +87,7 @@ TEST(CString, Formats) {
   EXPECT_EQ(s, "two before one, 100%");
 }
 
-TEST(CString, TokenizesAndBuffers) {
+TEST(UiCString, TokenizesAndBuffers) {
   CString s("a, b,,c");
   int pos = 0;
   std::vector<std::string> parts;
@@ -106,7 +106,7 @@ TEST(CString, TokenizesAndBuffers) {
   EXPECT_EQ(b, "Wri");
 }
 
-TEST(Collections, ArraysGrowAndRefuseBadIndexes) {
+TEST(UiCollections, ArraysGrowAndRefuseBadIndexes) {
   CStringArray a;
   EXPECT_EQ(a.Add("one"), 0);
   EXPECT_EQ(a.Add(CString("three")), 1);
@@ -128,7 +128,7 @@ TEST(Collections, ArraysGrowAndRefuseBadIndexes) {
   static_assert(sizeof(DWORD) == 4);
 }
 
-TEST(Collections, ListsWalkByPosition) {
+TEST(UiCollections, ListsWalkByPosition) {
   CStringList l;
   l.AddTail("b");
   l.AddHead("a");
@@ -168,7 +168,7 @@ class TestSquare : public TestShape {
 };
 IMPLEMENT_DYNCREATE(TestSquare, TestShape)
 
-TEST(RuntimeClass, CreatesByNameAndKnowsItsBases) {
+TEST(UiRuntimeClass, CreatesByNameAndKnowsItsBases) {
   std::unique_ptr<CObject> o(CRuntimeClass::CreateObject("TestSquare"));
   ASSERT_NE(o, nullptr);
   EXPECT_TRUE(o->IsKindOf(RUNTIME_CLASS(TestShape)));
@@ -184,7 +184,7 @@ TEST(RuntimeClass, CreatesByNameAndKnowsItsBases) {
   EXPECT_EQ(CRuntimeClass::FromName(nullptr), nullptr);
 }
 
-TEST(OleDateTime, FieldsRoundTrip) {
+TEST(UiOleDateTime, FieldsRoundTrip) {
   struct Case {
     int y, mo, d, h, mi, s, dow, doy;
   } cases[] = {
@@ -206,7 +206,7 @@ TEST(OleDateTime, FieldsRoundTrip) {
   EXPECT_DOUBLE_EQ(COleDateTime(1900, 1, 1, 12, 0, 0).m_dt, 2.5);
 }
 
-TEST(OleDateTime, RefusesImpossibleValues) {
+TEST(UiOleDateTime, RefusesImpossibleValues) {
   const int bad[][6] = {{2023, 2, 29, 0, 0, 0}, {2024, 13, 1, 0, 0, 0}, {2024, 4, 31, 0, 0, 0},
                         {2024, 1, 1, 24, 0, 0}, {2024, 1, 1, 0, 60, 0}, {99, 1, 1, 0, 0, 0}};
   for (auto& b : bad) {
@@ -218,7 +218,7 @@ TEST(OleDateTime, RefusesImpossibleValues) {
   }
 }
 
-TEST(OleDateTime, ArithmeticAndText) {
+TEST(UiOleDateTime, ArithmeticAndText) {
   COleDateTime t(2024, 2, 28, 23, 30, 0);
   COleDateTime later = t + COleDateTimeSpan(0, 1, 0, 0);
   EXPECT_EQ(later.Format("%Y-%m-%d %H:%M:%S"), "2024-02-29 00:30:00");
@@ -233,9 +233,9 @@ TEST(OleDateTime, ArithmeticAndText) {
   EXPECT_EQ(p.GetStatus(), COleDateTime::invalid);
 }
 
-class CoreEnv : public plat::testing::TempEnv {};
+class UiCoreEnv : public plat::testing::TempEnv {};
 
-TEST_F(CoreEnv, StdioFileReadsEveryLineEnding) {
+TEST_F(UiCoreEnv, StdioFileReadsEveryLineEnding) {
   std::string file = WriteFile("lines.txt", "unix\ndos\r\nmac\rlast");
   CStdioFile f;
   ASSERT_TRUE(f.Open(file.c_str(), CFile::modeRead | CFile::typeText));
@@ -263,7 +263,7 @@ TEST_F(CoreEnv, StdioFileReadsEveryLineEnding) {
   EXPECT_EQ(e.m_lOsError, ENOENT);
 }
 
-TEST(Trace, MasksSecrets) {
+TEST(UiTrace, MasksSecrets) {
   struct Case {
     const char* in;
     const char* out;
@@ -281,7 +281,7 @@ TEST(Trace, MasksSecrets) {
   EXPECT_EQ(plat::ui::TraceLines()[0], "logon sys/****@DB");
 }
 
-TEST(MessageBox, StylesHaveTheirButtons) {
+TEST(UiMessageBox, StylesHaveTheirButtons) {
   struct Case {
     UINT style;
     std::vector<int> buttons;
@@ -307,7 +307,7 @@ TEST(MessageBox, StylesHaveTheirButtons) {
 }
 
 // A responder whose failures are collected by the test.
-class ResponderTest : public ::testing::Test {
+class UiResponder : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::ui::ModalResponder::Instance().Install([this](const std::string& m) { failures.push_back(m); });
@@ -317,7 +317,7 @@ class ResponderTest : public ::testing::Test {
   std::vector<std::string> failures;
 };
 
-TEST_F(ResponderTest, AnswersBoxesByNumberOrText) {
+TEST_F(UiResponder, AnswersBoxesByNumberOrText) {
   r().ExpectMessageText("really drop").Answer(IDNO);
   r().ExpectMessage(1000).Answer(IDOK);
   EXPECT_EQ(AfxMessageBox("QVS-01000: The name is not valid.", MB_OK), IDOK);
@@ -328,21 +328,21 @@ TEST_F(ResponderTest, AnswersBoxesByNumberOrText) {
   EXPECT_EQ(r().Shown()[0].messageNumber, 1000u);
 }
 
-TEST_F(ResponderTest, UnexpectedBoxFailsAndIsCancelled) {
+TEST_F(UiResponder, UnexpectedBoxFailsAndIsCancelled) {
   EXPECT_EQ(AfxMessageBox("Surprise", MB_YESNO), IDCANCEL);
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_NE(failures[0].find("unexpected message box"), std::string::npos);
   EXPECT_NE(failures[0].find("Surprise"), std::string::npos);
 }
 
-TEST_F(ResponderTest, AnswerMustBeOneOfTheButtons) {
+TEST_F(UiResponder, AnswerMustBeOneOfTheButtons) {
   r().ExpectMessageText("Sure?").Answer(IDYES);
   EXPECT_EQ(AfxMessageBox("Sure?", MB_OKCANCEL), IDOK);
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_NE(failures[0].find("not one of its buttons"), std::string::npos);
 }
 
-TEST_F(ResponderTest, HelpIsRecordedNotShown) {
+TEST_F(UiResponder, HelpIsRecordedNotShown) {
   plat::ui::ClearHelpRequests();
   r().ExpectMessageText("with help").Answer(IDHELP);
   EXPECT_EQ(AfxMessageBox("with help", MB_ICONEXCLAMATION | MB_HELP, 4711), IDOK);
@@ -350,7 +350,7 @@ TEST_F(ResponderTest, HelpIsRecordedNotShown) {
   EXPECT_EQ(plat::ui::HelpRequests()[0].data, 4711u);
 }
 
-TEST(MessageBox, WithoutResponderOrWindowsTakesTheDefault) {
+TEST(UiMessageBox, WithoutResponderOrWindowsTakesTheDefault) {
   ASSERT_FALSE(plat::ui::ModalResponder::Instance().Installed());
   ::testing::internal::CaptureStderr();
   int a = AfxMessageBox("batch question", MB_YESNO | MB_DEFBUTTON2);
@@ -359,7 +359,7 @@ TEST(MessageBox, WithoutResponderOrWindowsTakesTheDefault) {
   EXPECT_NE(err.find("batch question"), std::string::npos);
 }
 
-TEST(ResourceChain, StringsComeFromTheNewestLibrary) {
+TEST(UiResourceChain, StringsComeFromTheNewestLibrary) {
   plat::ui::ClearResourceChain();
   auto older = std::make_shared<plat::res::ResourceLibrary>(
       plat::res::ParseResourceScript("STRINGTABLE\n35 \"old\"\n36 \"only old\"\nEND\n", "older.rc"));
@@ -381,7 +381,7 @@ TEST(ResourceChain, StringsComeFromTheNewestLibrary) {
   plat::ui::ClearResourceChain();
 }
 
-TEST(ExtensionModule, RecordsModules) {
+TEST(UiExtensionModule, RecordsModules) {
   AFX_EXTENSION_MODULE m;
   int token = 0;
   EXPECT_TRUE(AfxInitExtensionModule(m, &token));
@@ -398,7 +398,7 @@ TEST(ExtensionModule, RecordsModules) {
   EXPECT_EQ(plat::ui::DynLinkLibraryCount(), before);
 }
 
-TEST(Threads, WithoutWindowsRunOnUiThreadCallsDirectly) {
+TEST(UiThreads, WithoutWindowsRunOnUiThreadCallsDirectly) {
   std::thread::id ran;
   int v = plat::ui::RunOnUiThread([&] {
     ran = std::this_thread::get_id();

@@ -64,7 +64,7 @@ class SampleDlg : public CDialog {
   int nameChanges = 0, listChanges = 0, comboChanges = 0;
 };
 
-class Dialogs : public plat::ui::testing::UiTest {
+class UiDialogs : public plat::ui::testing::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
@@ -72,7 +72,7 @@ class Dialogs : public plat::ui::testing::UiTest {
   }
 };
 
-TEST_F(Dialogs, ModalDialogExchangesDataWithItsControls) {
+TEST_F(UiDialogs, ModalDialogExchangesDataWithItsControls) {
   SampleDlg dlg;
   std::string seenName;
   int seenSize = -1;
@@ -102,7 +102,7 @@ TEST_F(Dialogs, ModalDialogExchangesDataWithItsControls) {
   EXPECT_EQ(dlg.m_hWnd, nullptr);  // the window is gone after DoModal
 }
 
-TEST_F(Dialogs, CancelLeavesTheMembersAlone) {
+TEST_F(UiDialogs, CancelLeavesTheMembersAlone) {
   SampleDlg dlg;
   responder().ExpectDialog(100).SetText(101, "changed").SetCheck(102, 1).Press(IDCANCEL);
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
@@ -110,7 +110,7 @@ TEST_F(Dialogs, CancelLeavesTheMembersAlone) {
   EXPECT_EQ(dlg.enabled, 0);
 }
 
-TEST_F(Dialogs, AFailedCheckKeepsTheDialogOpen) {
+TEST_F(UiDialogs, AFailedCheckKeepsTheDialogOpen) {
   SampleDlg dlg;
   responder().ExpectMessageText("integer").Answer(IDOK);
   bool stillOpen = false;
@@ -126,7 +126,7 @@ TEST_F(Dialogs, AFailedCheckKeepsTheDialogOpen) {
   EXPECT_EQ(dlg.count, 12);
 }
 
-TEST_F(Dialogs, NotificationsFollowTheFramework) {
+TEST_F(UiDialogs, NotificationsFollowTheFramework) {
   SampleDlg dlg;
   ASSERT_TRUE(dlg.Create(100));
   int base = dlg.nameChanges;  // OnInitDialog's own write already counted
@@ -143,7 +143,7 @@ TEST_F(Dialogs, NotificationsFollowTheFramework) {
   EXPECT_EQ(dlg.m_hWnd, nullptr);
 }
 
-TEST_F(Dialogs, ControlsAnswerByIdLikeTheFramework) {
+TEST_F(UiDialogs, ControlsAnswerByIdLikeTheFramework) {
   SampleDlg dlg;
   ASSERT_TRUE(dlg.Create(100));
   auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(107));
@@ -210,7 +210,7 @@ TEST_F(Dialogs, ControlsAnswerByIdLikeTheFramework) {
   dlg.DestroyWindow();
 }
 
-TEST_F(Dialogs, AnUnexpectedModalFailsAtOnceWithCancel) {
+TEST_F(UiDialogs, AnUnexpectedModalFailsAtOnceWithCancel) {
   CaptureFailures capture;
   SampleDlg dlg;
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
@@ -219,7 +219,7 @@ TEST_F(Dialogs, AnUnexpectedModalFailsAtOnceWithCancel) {
   EXPECT_EQ(dlg.name, "initial");
 }
 
-TEST_F(Dialogs, StepsThatLeaveTheDialogOpenFailAndCancelIt) {
+TEST_F(UiDialogs, StepsThatLeaveTheDialogOpenFailAndCancelIt) {
   CaptureFailures capture;
   SampleDlg dlg;
   responder().ExpectDialog(100).SetText(101, "x");
@@ -227,7 +227,7 @@ TEST_F(Dialogs, StepsThatLeaveTheDialogOpenFailAndCancelIt) {
   EXPECT_TRUE(capture.Any("still open after its scripted steps"));
 }
 
-TEST_F(Dialogs, BadTemplatesAreReportedWithTemplateAndId) {
+TEST_F(UiDialogs, BadTemplatesAreReportedWithTemplateAndId) {
   auto lib = std::make_shared<plat::res::ResourceLibrary>();
   lib->name = "handmade";
   auto addDialog = [&](int id, std::vector<plat::res::ControlTemplate> controls) {
@@ -266,7 +266,7 @@ TEST_F(Dialogs, BadTemplatesAreReportedWithTemplateAndId) {
   }
 }
 
-TEST_F(Dialogs, TheParserRefusesBadScriptsWithFileAndLine) {
+TEST_F(UiDialogs, TheParserRefusesBadScriptsWithFileAndLine) {
   const char* bad[] = {
       "DIALOG 1 0 0 10 10 \"x\"\nCONTROL GRID 5 0 0 1 1 \"\"\nEND\n",
       "DIALOG 1 0 0 10 10 \"x\"\nCONTROL EDIT 5 0 0 1 1 \"\"\nCONTROL EDIT 5 0 0 1 1 \"\"\nEND\n",
@@ -281,7 +281,7 @@ TEST_F(Dialogs, TheParserRefusesBadScriptsWithFileAndLine) {
   }
 }
 
-TEST_F(Dialogs, AMissingControlIdIsReportedNotACrash) {
+TEST_F(UiDialogs, AMissingControlIdIsReportedNotACrash) {
   SampleDlg dlg;
   ASSERT_TRUE(dlg.Create(100));
   CaptureFailures capture;
@@ -297,7 +297,7 @@ TEST_F(Dialogs, AMissingControlIdIsReportedNotACrash) {
   dlg.DestroyWindow();
 }
 
-TEST_F(Dialogs, MessageBoxesAreAnsweredThroughTheResponder) {
+TEST_F(UiDialogs, MessageBoxesAreAnsweredThroughTheResponder) {
   responder().ExpectMessageText("Drop it?").Answer(IDNO);
   SampleDlg dlg;
   ASSERT_TRUE(dlg.Create(100));
@@ -305,7 +305,7 @@ TEST_F(Dialogs, MessageBoxesAreAnsweredThroughTheResponder) {
   dlg.DestroyWindow();
 }
 
-TEST_F(Dialogs, FileDialogsTakeTheScriptedPath) {
+TEST_F(UiDialogs, FileDialogsTakeTheScriptedPath) {
   responder().ExpectFileDialog().Path(path("out/report"));
   CFileDialog save(FALSE, "txt", nullptr, OFN_OVERWRITEPROMPT, "Text (*.txt)|*.txt|All (*.*)|*.*||");
   EXPECT_EQ(save.DoModal(), IDOK);
@@ -318,7 +318,7 @@ TEST_F(Dialogs, FileDialogsTakeTheScriptedPath) {
   EXPECT_EQ(open.DoModal(), IDCANCEL);
 }
 
-TEST_F(Dialogs, RunOnUiThreadReachesTheGuiThreadFromAWorker) {
+TEST_F(UiDialogs, RunOnUiThreadReachesTheGuiThreadFromAWorker) {
   const auto gui = std::this_thread::get_id();
   std::atomic<bool> done{false};
   std::thread::id ranOn;
@@ -344,7 +344,7 @@ TEST_F(Dialogs, RunOnUiThreadReachesTheGuiThreadFromAWorker) {
   EXPECT_EQ(direct, gui);
 }
 
-TEST_F(Dialogs, WaitCursorShowsWhileHeld) {
+TEST_F(UiDialogs, WaitCursorShowsWhileHeld) {
   {
     CWaitCursor wait;
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
@@ -353,7 +353,7 @@ TEST_F(Dialogs, WaitCursorShowsWhileHeld) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(Dialogs, ScreenshotShowsTheDialogText) {
+TEST_F(UiDialogs, ScreenshotShowsTheDialogText) {
   SetEnv("TAMBER_SCREENSHOTS", path("shots"));
   SampleDlg dlg;
   std::string file;

@@ -98,7 +98,7 @@ class SummaryPage : public Page {
   NamePage& first_;
 };
 
-class Sheets : public plat::ui::testing::UiTest {
+class UiSheets : public plat::ui::testing::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
@@ -116,7 +116,7 @@ class Sheets : public plat::ui::testing::UiTest {
   int Count(const std::string& what) const { return int(std::count(log.begin(), log.end(), what)); }
 };
 
-TEST_F(Sheets, WizardWalksForwardAndFinishes) {
+TEST_F(UiSheets, WizardWalksForwardAndFinishes) {
   CPropertySheet sheet("Sample wizard");
   sheet.SetWizardMode();
   AddPages(sheet);
@@ -141,7 +141,7 @@ TEST_F(Sheets, WizardWalksForwardAndFinishes) {
   EXPECT_EQ(Count("finish"), 1);
 }
 
-TEST_F(Sheets, BackAndNextFollowTheIdsThePagesReturn) {
+TEST_F(UiSheets, BackAndNextFollowTheIdsThePagesReturn) {
   CPropertySheet sheet("Sample wizard");
   sheet.SetWizardMode();
   AddPages(sheet);
@@ -171,7 +171,7 @@ TEST_F(Sheets, BackAndNextFollowTheIdsThePagesReturn) {
   EXPECT_EQ(Count("finish"), 0);
 }
 
-TEST_F(Sheets, MinusOneKeepsThePage) {
+TEST_F(UiSheets, MinusOneKeepsThePage) {
   CPropertySheet sheet("Sample wizard");
   sheet.SetWizardMode();
   AddPages(sheet);
@@ -190,7 +190,7 @@ TEST_F(Sheets, MinusOneKeepsThePage) {
   EXPECT_EQ(moved, 203);
 }
 
-TEST_F(Sheets, WizardButtonsFollowSetWizardButtons) {
+TEST_F(UiSheets, WizardButtonsFollowSetWizardButtons) {
   CPropertySheet sheet("Sample wizard");
   sheet.SetWizardMode();
   AddPages(sheet);
@@ -211,7 +211,7 @@ TEST_F(Sheets, WizardButtonsFollowSetWizardButtons) {
   EXPECT_TRUE(capture.Any("control 12323 is disabled"));
 }
 
-TEST_F(Sheets, ModalSheetAppliesTheCreatedPagesOnOK) {
+TEST_F(UiSheets, ModalSheetAppliesTheCreatedPagesOnOK) {
   CPropertySheet sheet("Sample sheet");
   AddPages(sheet);
   responder().ExpectSheet(201).SetText(2010, "t1").SelectPage(1).SetText(2020, "opt").Press(IDOK);
@@ -223,7 +223,7 @@ TEST_F(Sheets, ModalSheetAppliesTheCreatedPagesOnOK) {
   EXPECT_EQ(Count("apply 203"), 0);  // never shown, never applied
 }
 
-TEST_F(Sheets, APageThatRefusesToBeLeftStaysActive) {
+TEST_F(UiSheets, APageThatRefusesToBeLeftStaysActive) {
   CPropertySheet sheet("Sample sheet");
   AddPages(sheet);
   p1.refuseLeave = true;
@@ -239,7 +239,7 @@ TEST_F(Sheets, APageThatRefusesToBeLeftStaysActive) {
   EXPECT_EQ(Count("apply 201"), 0);
 }
 
-TEST_F(Sheets, ApplyIsEnabledByAModifiedPageAndKeepsTheSheetOpen) {
+TEST_F(UiSheets, ApplyIsEnabledByAModifiedPageAndKeepsTheSheetOpen) {
   CPropertySheet sheet("Sample sheet");
   AddPages(sheet);
   bool before = true, after = false, afterApply = true;
@@ -260,7 +260,7 @@ TEST_F(Sheets, ApplyIsEnabledByAModifiedPageAndKeepsTheSheetOpen) {
   EXPECT_EQ(p1.name, "changed");
 }
 
-TEST_F(Sheets, HelpIsRecordedForTheActivePage) {
+TEST_F(UiSheets, HelpIsRecordedForTheActivePage) {
   plat::ui::ClearHelpRequests();
   CPropertySheet sheet("Sample sheet");
   sheet.m_psh.dwFlags |= PSH_HASHELP;
@@ -271,7 +271,7 @@ TEST_F(Sheets, HelpIsRecordedForTheActivePage) {
   EXPECT_EQ(plat::ui::HelpRequests()[0].data, 201u + 0x20000u);
 }
 
-TEST_F(Sheets, ASheetWithAMissingPageTemplateCannotBeShown) {
+TEST_F(UiSheets, ASheetWithAMissingPageTemplateCannotBeShown) {
   CaptureFailures capture;
   Page ghost(299, log);
   CPropertySheet sheet("Broken");
@@ -282,7 +282,7 @@ TEST_F(Sheets, ASheetWithAMissingPageTemplateCannotBeShown) {
   EXPECT_TRUE(capture.Any("page template 299"));
 }
 
-TEST_F(Sheets, AnUnexpectedSheetFailsAtOnce) {
+TEST_F(UiSheets, AnUnexpectedSheetFailsAtOnce) {
   CaptureFailures capture;
   CPropertySheet sheet("Surprise");
   AddPages(sheet);
