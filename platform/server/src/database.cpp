@@ -29,6 +29,7 @@ struct TransparentHash {
 };
 
 std::atomic<uint64_t> g_serial{0};
+constexpr size_t kStatementCacheLimit = 512;
 
 std::mutex& RegistryMutex() {
   static std::mutex m;
@@ -177,6 +178,12 @@ sqlite3_stmt* Database::Prepare(std::string_view sql) {
       sqlite3_finalize(st);
       Raise(err::kSyntax, "invalid SQL statement (only one statement may be sent at a time)");
     }
+  }
+  // Texts with literals in them (explicit statements) would grow the cache
+  // without end: past a bound it starts again.
+  if (c.stmts.size() >= kStatementCacheLimit) {
+    for (auto& [text, cached] : c.stmts) sqlite3_finalize(cached);
+    c.stmts.clear();
   }
   c.stmts.emplace(std::string(sql), st);
   return st;

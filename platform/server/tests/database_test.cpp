@@ -163,3 +163,19 @@ TEST_F(DatabaseTest, TwoProcessesLoseNoWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DatabaseTest, ManyDistinctTextsStayCorrect) {
+  auto db = Database::Open(ResolveService("DEMO"));
+  for (int i = 0; i < 1200; ++i) {
+    Rows r;
+    db->Execute("SELECT " + std::to_string(i) + " + 1", {}, &r);
+    ASSERT_EQ(r.at(0, 0), std::to_string(i + 1));
+  }
+  Rows r;
+  db->Execute("SELECT count(*) FROM sim_tablespace", {}, &r);
+  EXPECT_EQ(r.at(0, 0), "3");
+}
+
+}  // namespace
