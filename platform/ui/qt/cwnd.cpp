@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "plat/ui/controls.h"
 #include "plat/ui/messagebox.h"
 #include "plat/ui/modalresponder.h"
 #include "plat/ui/qtsupport.h"
@@ -413,7 +414,29 @@ CWnd* CWnd::GetDlgItem(int id) const {
     if (!im->inert) im->inert = std::make_unique<CWnd>();
     return im->inert.get();
   }
-  auto wrap = std::make_unique<CWnd>();
+  // The wrapper has the class of its control, so the usual casts of
+  // GetDlgItem's answer to CEdit, CButton ... are casts to what it is.
+  std::unique_ptr<CWnd> wrap;
+  const plat::ui::ControlInfo* ci = im->Info(id);
+  const std::string cls = ci ? ci->cls : std::string();
+  if (cls == "EDIT" || cls == "RICHEDIT")
+    wrap = std::make_unique<CEdit>();
+  else if (cls == "BUTTON")
+    wrap = std::make_unique<CButton>();
+  else if (cls == "COMBO")
+    wrap = std::make_unique<CComboBox>();
+  else if (cls == "LISTBOX")
+    wrap = std::make_unique<CListBox>();
+  else if (cls == "SPIN")
+    wrap = std::make_unique<CSpinButtonCtrl>();
+  else if (cls == "SLIDER")
+    wrap = std::make_unique<CSliderCtrl>();
+  else if (cls == "PROGRESS")
+    wrap = std::make_unique<CProgressCtrl>();
+  else if (cls == "STATIC")
+    wrap = std::make_unique<CStatic>();
+  else
+    wrap = std::make_unique<CWnd>();
   wrap->impl_->SetWidget(c, false);
   wrap->impl_->id = id;
   wrap->impl_->parentWnd = const_cast<CWnd*>(this);
