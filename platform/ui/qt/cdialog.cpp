@@ -15,6 +15,8 @@
 #include "plat/resources.h"
 #include "plat/ui/messagebox.h"
 #include "plat/ui/modalresponder.h"
+#include "plat/ui/qtsupport.h"
+#include "plat/ui/waitcursor.h"
 #include "plat/ui/resourcechain.h"
 #include "plat/ui/trace.h"
 #include "wndimpl.h"
@@ -188,6 +190,9 @@ BOOL CDialog::plat_BuildFromTemplate(CWnd* parentForWidget) {
 }
 
 INT_PTR CDialog::DoModal() {
+  // Windows live on the GUI thread: a modal asked for elsewhere runs there.
+  if (plat::ui::HaveWindowSystem() && !plat::ui::OnGuiThread())
+    return plat::ui::RunOnUiThread([this] { return DoModal(); });
   m_bModal = TRUE;
   auto& responder = plat::ui::ModalResponder::Instance();
   plat::ui::ModalInfo info;
@@ -228,6 +233,8 @@ INT_PTR CDialog::DoModal() {
 }
 
 BOOL CDialog::Create(UINT templateId, CWnd* parent) {
+  if (plat::ui::HaveWindowSystem() && !plat::ui::OnGuiThread())
+    return plat::ui::RunOnUiThread([&] { return Create(templateId, parent); });
   m_nIDTemplate = templateId;
   if (!m_nIDHelp) m_nIDHelp = templateId;
   m_pParentWnd = parent;

@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include "plat/ui/modalresponder.h"
+#include "plat/ui/qtsupport.h"
+#include "plat/ui/waitcursor.h"
 #include "wndimpl.h"
 
 using plat::ui::Q;
@@ -30,6 +32,8 @@ CFileDialog::CFileDialog(BOOL open, LPCTSTR defExt, LPCTSTR fileName, DWORD flag
 }
 
 INT_PTR CFileDialog::DoModal() {
+  if (plat::ui::HaveWindowSystem() && !plat::ui::OnGuiThread())
+    return plat::ui::RunOnUiThread([this] { return DoModal(); });
   auto& r = plat::ui::ModalResponder::Instance();
   plat::ui::ModalInfo info;
   info.kind = plat::ui::ModalKind::FileDialog;

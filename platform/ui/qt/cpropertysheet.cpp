@@ -10,6 +10,8 @@
 #include "plat/resources.h"
 #include "plat/ui/messagebox.h"
 #include "plat/ui/modalresponder.h"
+#include "plat/ui/qtsupport.h"
+#include "plat/ui/waitcursor.h"
 #include "plat/ui/resourcechain.h"
 #include "wndimpl.h"
 
@@ -448,6 +450,8 @@ BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 INT_PTR CPropertySheet::DoModal() {
+  if (plat::ui::HaveWindowSystem() && !plat::ui::OnGuiThread())
+    return plat::ui::RunOnUiThread([this] { return DoModal(); });
   auto& responder = plat::ui::ModalResponder::Instance();
   plat::ui::ModalInfo info;
   info.kind = plat::ui::ModalKind::Sheet;

@@ -102,6 +102,27 @@ TEST_F(UiDialogs, ModalDialogExchangesDataWithItsControls) {
   EXPECT_EQ(dlg.m_hWnd, nullptr);  // the window is gone after DoModal
 }
 
+TEST_F(UiDialogs, EndCodesComeBackFromDoModal) {
+  // Ended while it initialises (no window loop) and ended by a button handler.
+  struct EarlyEnd : SampleDlg {
+    BOOL OnInitDialog() override {
+      SampleDlg::OnInitDialog();
+      EndDialog(7069);
+      return TRUE;
+    }
+  } early;
+  responder().ExpectDialog(100);
+  EXPECT_EQ(early.DoModal(), 7069);
+  struct ButtonEnd : SampleDlg {
+    BOOL OnInitDialog() override {
+      plat::ui::OnNotify(this, 102, BN_CLICKED, [this] { EndDialog(10006); });
+      return SampleDlg::OnInitDialog();
+    }
+  } byButton;
+  responder().ExpectDialog(100).SetCheck(102, 1);
+  EXPECT_EQ(byButton.DoModal(), 10006);
+}
+
 TEST_F(UiDialogs, CancelLeavesTheMembersAlone) {
   SampleDlg dlg;
   responder().ExpectDialog(100).SetText(101, "changed").SetCheck(102, 1).Press(IDCANCEL);
@@ -342,6 +363,28 @@ TEST_F(UiDialogs, RunOnUiThreadReachesTheGuiThreadFromAWorker) {
             }),
             1);
   EXPECT_EQ(direct, gui);
+}
+
+TEST_F(UiDialogs, AModalAskedForOnAWorkerRunsOnTheGuiThread) {
+  const auto gui = std::this_thread::get_id();
+  std::thread::id shownOn;
+  responder()
+      .ExpectDialog(100)
+      .Call([&](plat::ui::ModalTarget&) { shownOn = std::this_thread::get_id(); })
+      .SetText(101, "from a worker")
+      .Press(IDOK);
+  SampleDlg dlg;
+  std::atomic<bool> done{false};
+  INT_PTR result = 0;
+  std::thread worker([&] {
+    result = dlg.DoModal();
+    done = true;
+  });
+  plat::ui::PumpUntil([&] { return done.load(); });
+  worker.join();
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(shownOn, gui);
+  EXPECT_EQ(dlg.name, "from a worker");
 }
 
 TEST_F(UiDialogs, WaitCursorShowsWhileHeld) {

@@ -282,6 +282,21 @@ TEST_F(UiSheets, ASheetWithAMissingPageTemplateCannotBeShown) {
   EXPECT_TRUE(capture.Any("page template 299"));
 }
 
+TEST_F(UiSheets, AModelessSheetBuildsPagesAsTheyAreShown) {
+  CPropertySheet sheet("Modeless");
+  AddPages(sheet);
+  ASSERT_TRUE(sheet.Create());
+  EXPECT_TRUE(sheet.IsModelessSheet());
+  EXPECT_EQ(sheet.GetActivePage(), &p1);
+  EXPECT_EQ(Count("init 202"), 0);
+  EXPECT_TRUE(sheet.SetActivePage(1));
+  EXPECT_EQ(Count("init 202"), 1);
+  EXPECT_FALSE(sheet.SetActivePage(7));
+  EXPECT_TRUE(sheet.DestroyWindow());
+  EXPECT_EQ(sheet.m_hWnd, nullptr);
+  EXPECT_EQ(p2.m_hWnd, nullptr);
+}
+
 TEST_F(UiSheets, AnUnexpectedSheetFailsAtOnce) {
   CaptureFailures capture;
   CPropertySheet sheet("Surprise");
