@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <filesystem>
+
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/admin/qvosessobject.h"
 #include "plat/admin/qvxcdate.h"
@@ -470,6 +472,38 @@ TEST_F(ObjectSheets, PicturesAreDrawnIntoStaticControls) {
   EXPECT_TRUE(dib.DrawBitmap(&dc, &r));
   auto* label = static_cast<QWidget*>(dlg.GetDlgItem(9031)->m_hWnd);
   EXPECT_EQ(label->grab().toImage().pixelColor(5, 5), QColor(Qt::red));
+  dlg.DestroyWindow();
+}
+
+TEST_F(ObjectSheets, ResourceLibrariesRegisterFromTheirFolders) {
+  // A library folder with a dialog, a string and a bitmap beside its script.
+  WriteFile("res/qvtest/qvtest.rc",
+            "DIALOG 960 0 0 120 50 \"From disk\"\n"
+            "CONTROL BUTTON 9601 7 7 40 20 \"\" BS_OWNERDRAW\n"
+            "CONTROL STATIC 9602 60 7 40 20 \"\" SS_BITMAP\n"
+            "END\n"
+            "STRINGTABLE\n42100 \"Loaded from disk\"\nEND\n"
+            "BITMAP 9601 \"pics/button.png\"\n");
+  QImage img(6, 6, QImage::Format_RGB32);
+  img.fill(Qt::blue);
+  std::filesystem::create_directories(path("res/qvtest/pics"));
+  ASSERT_TRUE(img.save(QString::fromStdString(path("res/qvtest/pics/button.png"))));
+  EXPECT_FALSE(QvxxUtility::RegisterResource("qvnothere"));
+  ASSERT_TRUE(QvxxUtility::RegisterResource("qvtest"));
+  CString s;
+  EXPECT_TRUE(s.LoadString(42100));
+  EXPECT_EQ(s, "Loaded from disk");
+  CDialog dlg(960);
+  ASSERT_TRUE(dlg.Create(960));
+  CBitmapButton button;
+  EXPECT_TRUE(button.AutoLoad(9601, &dlg));
+  CBitmap bmp;
+  ASSERT_TRUE(bmp.LoadBitmap(9601));
+  EXPECT_EQ(bmp.GetSize(), CSize(6, 6));
+  auto* pic = static_cast<CStatic*>(dlg.GetDlgItem(9602));
+  EXPECT_EQ(pic->SetBitmap(bmp), nullptr);
+  EXPECT_EQ(pic->GetBitmap(), HBITMAP(bmp));
+  EXPECT_FALSE(bmp.LoadBitmap(4711));
   dlg.DestroyWindow();
 }
 
