@@ -395,13 +395,13 @@ std::string CheckFormat(const char* format, Kind kind, char& conv) {
       ++p;
       continue;
     }
-    std::string spec = "%";
+    std::string conv = "%";
     ++p;
-    while (*p && std::strchr("-+ #0", *p)) spec += *p++;
-    while (*p && std::isdigit(static_cast<unsigned char>(*p))) spec += *p++;
+    while (*p && std::strchr("-+ #0", *p)) conv += *p++;
+    while (*p && std::isdigit(static_cast<unsigned char>(*p))) conv += *p++;
     if (*p == '.') {
-      spec += *p++;
-      while (*p && std::isdigit(static_cast<unsigned char>(*p))) spec += *p++;
+      conv += *p++;
+      while (*p && std::isdigit(static_cast<unsigned char>(*p))) conv += *p++;
     }
     while (*p && std::strchr("hlLqjzt", *p)) ++p;  // length modifiers are chosen below
     if (!*p) BadFormat(format);
@@ -423,10 +423,10 @@ std::string CheckFormat(const char* format, Kind kind, char& conv) {
         break;
     }
     if (!ok) BadFormat(format);
-    if (std::strchr("diouxX", c)) spec += "ll";
-    spec += c;
+    if (std::strchr("diouxX", c)) conv += "ll";
+    conv += c;
     conv = c;
-    out += spec;
+    out += conv;
     ++conversions;
   }
   if (conversions != 1) BadFormat(format);
