@@ -395,13 +395,13 @@ std::string CheckFormat(const char* format, Kind kind, char& conv) {
       ++p;
       continue;
     }
-    std::string conv = "%";
+    std::string piece = "%";
     ++p;
-    while (*p && std::strchr("-+ #0", *p)) conv += *p++;
-    while (*p && std::isdigit(static_cast<unsigned char>(*p))) conv += *p++;
+    while (*p && std::strchr("-+ #0", *p)) piece += *p++;
+    while (*p && std::isdigit(static_cast<unsigned char>(*p))) piece += *p++;
     if (*p == '.') {
-      conv += *p++;
-      while (*p && std::isdigit(static_cast<unsigned char>(*p))) conv += *p++;
+      piece += *p++;
+      while (*p && std::isdigit(static_cast<unsigned char>(*p))) piece += *p++;
     }
     while (*p && std::strchr("hlLqjzt", *p)) ++p;  // length modifiers are chosen below
     if (!*p) BadFormat(format);
@@ -423,10 +423,10 @@ std::string CheckFormat(const char* format, Kind kind, char& conv) {
         break;
     }
     if (!ok) BadFormat(format);
-    if (std::strchr("diouxX", c)) conv += "ll";
-    conv += c;
+    if (std::strchr("diouxX", c)) piece += "ll";
+    piece += c;
     conv = c;
-    out += conv;
+    out += piece;
     ++conversions;
   }
   if (conversions != 1) BadFormat(format);
