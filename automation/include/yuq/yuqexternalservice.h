@@ -1,0 +1,17 @@
+// Packs two parallel name lists into a data-set variant of two columns.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plat/ole/variant.h"
+
+class YuqExternalService {
+ public:
+  // out receives VT_ARRAY | VT_BSTR: column 0 the first list, column 1 the
+  // second at the same rows; the caller owns the array. FALSE (out
+  // untouched) when the second list is shorter than the first or the array
+  // cannot be made.
+  static BOOL BuildServiceList(const std::vector<std::string>& first, const std::vector<std::string>& second,
+                               VARIANT* out);
+};

@@ -1,0 +1,20 @@
+// Fetches the names of the objects of one kind from the console's discovery cache.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plat/ole/types.h"
+
+class YuqObjectListHelper {
+ public:
+  YuqObjectListHelper() = default;
+  // Asks the running "TamberKybDiscoveryCache"; the names are appended
+  // behind those of earlier calls.
+  BOOL Init(short objectType);
+  std::vector<std::string>* GetObjectArray() { return &m_objectNames; }
+
+ private:
+  short m_objectType = 0;
+  std::vector<std::string> m_objectNames;
+};

@@ -1,0 +1,99 @@
+# The job environment of the console agent. The agent sends the job on
+# standard input as records "name length" + newline + bytes + newline, ending
+# with "end"; logons arrive only this way.
+fconfigure stdin -translation binary
+set qmrmsg(qmrinput) {}
+while {[gets stdin ::qmr_line] >= 0} {
+    if {$::qmr_line eq "end"} break
+    lassign [split $::qmr_line " "] ::qmr_name ::qmr_len
+    set ::qmr_value [encoding convertfrom utf-8 [read stdin $::qmr_len]]
+    read stdin 1
+    switch -glob -- $::qmr_name {
+        script  { set ::qmr_script $::qmr_value }
+        home    { set qmrmsg(qmrhome) $::qmr_value }
+        jobs    { set ::qmr_jobsdir $::qmr_value }
+        input   { lappend qmrmsg(qmrinput) $::qmr_value }
+        var.*   { set ::[string range $::qmr_name 4 end] $::qmr_value }
+    }
+}
+unset -nocomplain ::qmr_line ::qmr_name ::qmr_len ::qmr_value
+set env(TAMBER_HOME) $qmrmsg(qmrhome)
+
+# Joins path parts.
+proc concatname {parts} {
+    return [file join {*}$parts]
+}
+
+# Ends the job as failed with the text as its output.
+proc qmrfail {args} {
+    puts [join $args " "]
+    flush stdout
+    exit 1
+}
+
+# The folder of the network software below the client home.
+proc NETWORK {} {
+    return network
+}
+
+# Runs a job of the agent's job library, e.g. "/tamber/rdbms/backup/wvk".
+proc qmrjob {path args} {
+    set parts [split [string trim $path /] /]
+    if {[llength $parts] == 0 || [lsearch -exact $parts ..] >= 0} {
+        qmrfail "qmrjob: \"$path\" is not a job of the agent"
+    }
+    set file [file join $::qmr_jobsdir {*}$parts].tcl
+    if {![file isfile $file]} {
+        qmrfail "qmrjob: the agent has no job \"$path\""
+    }
+    set ::qmr_jobargs $args
+    uplevel #0 [list source $file]
+}
+
+# exec as usual; but an argument that holds a logon's password reaches the
+# program on its standard input instead of its command line, and the output
+# is answered even when the program fails, so the script can examine it.
+namespace eval ::qmr {}
+rename exec ::qmr::exec_plain
+proc exec {args} {
+    set secrets {}
+    foreach v {KYB_PASSWORD KYB_RC_PASSWORD} {
+        if {[info exists ::$v] && [set ::$v] ne ""} { lappend secrets [set ::$v] }
+    }
+    set clean {}
+    set moved {}
+    set i 0
+    foreach a $args {
+        set c $a
+        foreach s $secrets { set c [string map [list $s ""] $c] }
+        if {$c ne $a} { lappend moved $i $a }
+        lappend clean $c
+        incr i
+    }
+    if {[llength $moved] == 0} {
+        return [::qmr::exec_plain {*}$args]
+    }
+    set ::env(TAMBER_ARGS_ON_STDIN) 1
+    set rc [catch {open |[concat $clean [list 2>@1]] r+} f]
+    unset ::env(TAMBER_ARGS_ON_STDIN)
+    if {$rc} { error $f }
+    fconfigure $f -translation binary
+    foreach {i a} $moved {
+        set b [encoding convertto utf-8 $a]
+        puts -nonewline $f "arg $i [string length $b]\n$b\n"
+    }
+    puts -nonewline $f "end\n"
+    flush $f
+    chan close $f write
+    set out [encoding convertfrom utf-8 [read $f]]
+    catch {close $f}
+    return [string trimright $out "\n"]
+}
+
+if {[catch {uplevel #0 [list source $::qmr_script]} ::qmr_error]} {
+    puts "The job script failed: $::qmr_error"
+    flush stdout
+    exit 2
+}
+flush stdout
+exit 0

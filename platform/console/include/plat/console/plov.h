@@ -1,0 +1,38 @@
+// The recovery tool stand-in: reads its command file, acts on the simulated
+// server and prints what the tool prints.
+//
+// Command line: target <logon> [rcvcat <logon>] cmdfile <file> [nocatalog] [debug].
+// Literal double quotes around a value are dropped. With TAMBER_ARGS_ON_STDIN
+// set, records "arg <index> <length>" + newline + bytes + newline on standard
+// input (ending with "end") replace the arguments at those indexes, which is
+// how the agent hands over logons.
+//
+// On the target it keeps, in tables of its own: every run (command line, the
+// command file as read), the backup sets and their objects, the copies, and
+// one progress session per command id. A row of plov_fault makes the command
+// of that name fail.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace plat::console::plov {
+
+// Runs the tool; the text goes to out, the answer is the exit status.
+int Main(const std::vector<std::string>& argv, const std::string& stdinText, std::string* out);
+
+// The tool's tables on a service (created when missing).
+void EnsureTables(const std::string& service);
+// Makes every later command of that name ("backup", "copy", ...) fail.
+void InjectFailure(const std::string& service, const std::string& command);
+
+// A command of the command file: its words, quoted literals as they were written.
+struct Command {
+  std::vector<std::string> words;  // lower-cased keywords; literals keep "'" around them
+  std::string text;                // as written, trimmed
+};
+// The commands of a command file; a text that does not parse throws
+// std::runtime_error naming the line.
+std::vector<Command> ParseCommands(const std::string& text);
+
+}  // namespace plat::console::plov

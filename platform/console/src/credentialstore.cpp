@@ -1,0 +1,91 @@
+#include "plat/console/credentialstore.h"
+
+#include <fcntl.h>
+#include <plat/server/database.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace plat::console {
+
+using plat::srv::Bind;
+using plat::srv::Rows;
+
+CredentialStore::CredentialStore(std::shared_ptr<plat::srv::Database> db, std::string keyFile)
+    : db_(std::move(db)), keyFile_(std::move(keyFile)) {
+  if (sodium_init() < 0) throw std::runtime_error("the cipher library cannot be initialised");
+  db_->Execute(
+      "CREATE TABLE IF NOT EXISTS KYB_PREFERRED_CREDENTIALS ("
+      " object_type INTEGER NOT NULL, object_name TEXT NOT NULL, username TEXT NOT NULL,"
+      " password BLOB NOT NULL, PRIMARY KEY (object_type, object_name))");
+}
+
+std::string CredentialStore::DefaultKeyFile() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  std::string base = xdg && *xdg ? xdg : std::string(home ? home : ".") + "/.config";
+  return base + "/tamber/console.key";
+}
+
+std::string CredentialStore::Key() {
+  std::string key(crypto_secretbox_KEYBYTES, '\0');
+  int fd = open(keyFile_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    std::filesystem::create_directories(std::filesystem::path(keyFile_).parent_path());
+    randombytes_buf(key.data(), key.size());
+    fd = open(keyFile_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+      bool ok = write(fd, key.data(), key.size()) == ssize_t(key.size());
+      close(fd);
+      if (!ok) throw std::runtime_error("the console key cannot be written: " + keyFile_);
+      return key;
+    }
+    fd = open(keyFile_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);  // made meanwhile
+    if (fd < 0) throw std::runtime_error("the console key cannot be read: " + keyFile_);
+  }
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) == 0 && st.st_uid == getuid() &&
+            read(fd, key.data(), key.size()) == ssize_t(key.size());
+  close(fd);
+  if (!ok) throw std::runtime_error("the console key is not a private key file of this user: " + keyFile_);
+  return key;
+}
+
+void CredentialStore::Set(int type, const std::string& name, const Credential& c) {
+  std::string key = Key();
+  std::string box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + c.password.size(), '\0');
+  auto* nonce = reinterpret_cast<unsigned char*>(box.data());
+  randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+  crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(c.password.data()),
+                        c.password.size(), nonce, reinterpret_cast<const unsigned char*>(key.data()));
+  sodium_memzero(key.data(), key.size());
+  db_->Execute(
+      "INSERT OR REPLACE INTO KYB_PREFERRED_CREDENTIALS (object_type, object_name, username, password)"
+      " VALUES (:t, :n, :u, :p)",
+      {Bind::Int(":t", type), Bind::Text(":n", name), Bind::Text(":u", c.user), Bind::Blob(":p", box)});
+}
+
+std::optional<Credential> CredentialStore::Get(int type, const std::string& name) {
+  Rows r;
+  db_->Execute("SELECT username, password FROM KYB_PREFERRED_CREDENTIALS WHERE object_type = :t AND object_name = :n",
+               {Bind::Int(":t", type), Bind::Text(":n", name)}, &r);
+  if (r.count() == 0) return std::nullopt;
+  const std::string& box = r.at(0, 1);
+  if (box.size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
+    throw std::runtime_error("the stored credential is damaged");
+  std::string key = Key();
+  Credential c{r.at(0, 0), std::string(box.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0')};
+  const auto* nonce = reinterpret_cast<const unsigned char*>(box.data());
+  int rc = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(c.password.data()),
+                                      nonce + crypto_secretbox_NONCEBYTES, box.size() - crypto_secretbox_NONCEBYTES,
+                                      nonce, reinterpret_cast<const unsigned char*>(key.data()));
+  sodium_memzero(key.data(), key.size());
+  if (rc != 0) throw std::runtime_error("the stored credential cannot be decrypted");
+  return c;
+}
+
+}  // namespace plat::console

@@ -1,0 +1,437 @@
+#include "plat/console/plov.h"
+
+#include <plat/server/database.h>
+#include <plat/server/servererror.h>
+#include <plat/server/serversession.h>
+#include <plat/server/services.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+namespace plat::console::plov {
+namespace {
+
+using plat::srv::Bind;
+using plat::srv::Database;
+using plat::srv::Rows;
+
+const char* const kTables =
+    "CREATE TABLE IF NOT EXISTS plov_run (run_id INTEGER PRIMARY KEY, command_line TEXT NOT NULL,"
+    " parent_command_line TEXT NOT NULL, command_file TEXT NOT NULL, started TEXT NOT NULL DEFAULT (datetime('now')));"
+    "CREATE TABLE IF NOT EXISTS plov_backup_set (set_key INTEGER PRIMARY KEY, run_id INTEGER NOT NULL,"
+    " command_id TEXT NOT NULL, backup_type TEXT NOT NULL, level INTEGER, tag TEXT NOT NULL,"
+    " completed TEXT NOT NULL DEFAULT (datetime('now')));"
+    "CREATE TABLE IF NOT EXISTS plov_backup_object (set_key INTEGER NOT NULL, object_kind TEXT NOT NULL,"
+    " object_name TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS plov_copy (copy_key INTEGER PRIMARY KEY, run_id INTEGER NOT NULL,"
+    " object_kind TEXT NOT NULL, source TEXT NOT NULL, destination TEXT NOT NULL, tag TEXT NOT NULL,"
+    " completed TEXT NOT NULL DEFAULT (datetime('now')));"
+    "CREATE TABLE IF NOT EXISTS plov_session (sid INTEGER PRIMARY KEY, run_id INTEGER NOT NULL,"
+    " client_info TEXT NOT NULL, command_id TEXT NOT NULL, work_done INTEGER NOT NULL, total_work INTEGER NOT NULL,"
+    " started TEXT NOT NULL DEFAULT (datetime('now')), elapsed_days REAL NOT NULL DEFAULT 0);"
+    "CREATE TABLE IF NOT EXISTS plov_fault (command TEXT NOT NULL);";
+
+std::shared_ptr<Database> Open(const std::string& service) {
+  auto db = Database::Open(plat::srv::ResolveService(service));
+  db->ExecScript(kTables);
+  return db;
+}
+
+// Drops the literal quotes the job scripts put around values: "v" or \"v\".
+std::string Unquote(std::string s) {
+  if (s.size() >= 4 && s.compare(0, 2, "\\\"") == 0 && s.compare(s.size() - 2, 2, "\\\"") == 0)
+    return s.substr(2, s.size() - 4);
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
+  return s;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string ReadCmdline(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (char& c : s)
+    if (c == '\0') c = ' ';
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// The literal's text without its quotes ('' stands for one quote).
+std::string Literal(const std::string& w) {
+  std::string out;
+  for (size_t i = 1; i + 1 < w.size(); ++i) {
+    out += w[i];
+    if (w[i] == '\'' && w[i + 1] == '\'') ++i;
+  }
+  return out;
+}
+
+bool IsLiteral(const std::string& w) { return w.size() >= 2 && w.front() == '\''; }
+
+struct Failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Run {
+  std::shared_ptr<Database> db;
+  int64_t runId = 0;
+  std::string commandId;
+  std::string dbName;
+  std::ostringstream out;
+  std::vector<std::string> channels;
+
+  bool Faulty(const std::string& command) {
+    Rows r;
+    db->Execute("SELECT count(*) FROM plov_fault WHERE command = :c", {Bind::Text(":c", command)}, &r);
+    return r.at(0, 0) != "0";
+  }
+
+  void Session(int64_t done, int64_t total) {
+    if (commandId.empty()) return;
+    db->Execute(
+        "INSERT INTO plov_session (run_id, client_info, command_id, work_done, total_work) VALUES (:r, :i, :c, :d, :t)",
+        {Bind::Int(":r", runId), Bind::Text(":i", "id=" + commandId), Bind::Text(":c", commandId),
+         Bind::Int(":d", done), Bind::Int(":t", total)});
+  }
+
+  // The objects a backup or restore names: pairs of kind and name.
+  std::vector<std::pair<std::string, std::string>> Objects(const std::vector<std::string>& w, size_t from) {
+    std::vector<std::pair<std::string, std::string>> objs;
+    std::string kind;
+    for (size_t i = from; i < w.size(); ++i) {
+      const std::string& x = w[i];
+      if (x == "database" || x == "tablespace" || x == "datafile" || x == "archivelog" || x == "controlfile") {
+        kind = x;
+        if (x == "database") objs.emplace_back("database", dbName);
+        if (x == "archivelog" && i + 1 < w.size() && w[i + 1] == "all") objs.emplace_back("archivelog", "all");
+      } else if (x == "current" && i + 1 < w.size() && w[i + 1] == "controlfile") {
+        objs.emplace_back("controlfile", "current");
+        ++i;
+      } else if (x == "tag" || x == "format" || x == "params" || x == "from" || x == "until" || x == "to") {
+        if (i + 1 < w.size() && w[i + 1] != "time" && w[i + 1] != "tag") ++i;  // the option's value
+        if (x == "from" || x == "until") kind.clear();
+      } else if (IsLiteral(x) && (kind == "tablespace" || kind == "datafile" || kind == "archivelog")) {
+        objs.emplace_back(kind, Literal(x));
+      }
+    }
+    return objs;
+  }
+
+  std::string Option(const std::vector<std::string>& w, const std::string& name) {
+    for (size_t i = 0; i + 1 < w.size(); ++i)
+      if (w[i] == name && IsLiteral(w[i + 1])) return Literal(w[i + 1]);
+    return {};
+  }
+
+  void CheckTablespaces(const std::vector<std::pair<std::string, std::string>>& objs) {
+    for (const auto& [kind, name] : objs) {
+      Rows r;
+      if (kind == "tablespace")
+        db->Execute("SELECT count(*) FROM sim_tablespace WHERE name = :n", {Bind::Text(":n", name)}, &r);
+      else if (kind == "datafile")
+        db->Execute("SELECT count(*) FROM sim_datafile WHERE name = :n", {Bind::Text(":n", name)}, &r);
+      else
+        continue;
+      if (r.at(0, 0) == "0") throw Failure(kind + " '" + name + "' does not exist in the target database");
+    }
+  }
+
+  void Execute(const Command& c) {
+    const auto& w = c.words;
+    const std::string& verb = w[0];
+    if (verb == "allocate") {
+      if (w.size() < 3 || w[1] != "channel") throw Failure("allocate channel needs a channel name");
+      channels.push_back(w[2]);
+      out << "allocated channel: " << w[2] << "\n";
+      return;
+    }
+    if (verb == "setlimit" || verb == "replicate") return;
+    if (verb == "set") {
+      if (w.size() >= 5 && w[1] == "command" && w[2] == "id" && w[3] == "to" && IsLiteral(w[4]))
+        commandId = Literal(w[4]);
+      out << "executing command: SET\n";
+      return;
+    }
+    if (Faulty(verb)) throw Failure(verb + " command failed on the conditions set for it");
+    if (verb == "backup") {
+      if (channels.empty()) throw Failure("no channel is allocated for the backup");
+      size_t paren = 0;
+      while (paren < w.size() && w[paren] != "(") ++paren;
+      auto objs = Objects(w, paren);
+      if (objs.empty()) throw Failure("the backup names no object");
+      CheckTablespaces(objs);
+      std::string type = w.size() > 1 && w[1] == "incremental" ? "INCREMENTAL" : "FULL";
+      int64_t level = 0;
+      for (size_t i = 0; i + 1 < w.size(); ++i)
+        if (w[i] == "level") level = std::atoll(w[i + 1].c_str());
+      Session(0, 100);
+      db->Execute(
+          "INSERT INTO plov_backup_set (run_id, command_id, backup_type, level, tag) VALUES (:r, :c, :t, :l, :g)",
+          {Bind::Int(":r", runId), Bind::Text(":c", commandId), Bind::Text(":t", type),
+           type == "FULL" ? Bind::Null(":l") : Bind::Int(":l", level), Bind::Text(":g", Option(w, "tag"))});
+      Rows r;
+      db->Execute("SELECT last_insert_rowid()", {}, &r);
+      for (const auto& [kind, name] : objs)
+        db->Execute("INSERT INTO plov_backup_object (set_key, object_kind, object_name) VALUES (:s, :k, :n)",
+                    {Bind::Text(":s", r.at(0, 0)), Bind::Text(":k", kind), Bind::Text(":n", name)});
+      db->Execute("UPDATE plov_session SET work_done = total_work WHERE run_id = :r AND command_id = :c",
+                  {Bind::Int(":r", runId), Bind::Text(":c", commandId)});
+      out << "channel " << channels.front() << ": starting " << Lower(type) << " backup set\n";
+      for (const auto& [kind, name] : objs) out << "including " << kind << " " << name << " in backup set\n";
+      out << "channel " << channels.front() << ": backup set " << r.at(0, 0) << " complete\n";
+      return;
+    }
+    if (verb == "copy") {
+      if (channels.empty()) throw Failure("no channel is allocated for the copy");
+      std::string kind = w.size() > 1 ? w[1] : "";
+      std::string source = kind == "current" ? "current" : (w.size() > 2 && IsLiteral(w[2]) ? Literal(w[2]) : "");
+      if (kind == "current") kind = "controlfile";
+      std::string dest = Option(w, "to");
+      if (dest.empty()) throw Failure("the copy names no destination");
+      if (kind == "datafile") CheckTablespaces({{"datafile", source}});
+      Session(100, 100);
+      db->Execute("INSERT INTO plov_copy (run_id, object_kind, source, destination, tag) VALUES (:r, :k, :s, :d, :t)",
+                  {Bind::Int(":r", runId), Bind::Text(":k", kind), Bind::Text(":s", source), Bind::Text(":d", dest),
+                   Bind::Text(":t", Option(w, "tag"))});
+      out << "channel " << channels.front() << ": copied " << kind << " " << source << " to " << dest << "\n";
+      return;
+    }
+    if (verb == "switch") {
+      out << "switched datafile to datafile copy\n";
+      return;
+    }
+    if (verb == "restore" || verb == "recover") {
+      auto objs = Objects(w, 1);
+      CheckTablespaces(objs);
+      if (verb == "restore") {
+        for (const auto& [kind, name] : objs) {
+          if (kind == "controlfile") continue;
+          Rows r;
+          db->Execute(
+              "SELECT count(*) FROM plov_backup_object WHERE (object_kind = :k AND object_name = :n)"
+              " OR object_kind = 'database'",
+              {Bind::Text(":k", kind), Bind::Text(":n", name)}, &r);
+          if (r.at(0, 0) == "0") throw Failure("no backup of " + kind + " " + name + " found to restore");
+        }
+      }
+      Session(100, 100);
+      out << (verb == "restore" ? "restore" : "media recovery") << " complete\n";
+      return;
+    }
+    if (verb == "report") {
+      Rows r;
+      db->Execute("SELECT set_key, backup_type, tag FROM plov_backup_set ORDER BY set_key", {}, &r);
+      out << "Report of backup sets\n";
+      for (size_t i = 0; i < r.count(); ++i) out << r.at(i, 0) << " " << r.at(i, 1) << " " << r.at(i, 2) << "\n";
+      return;
+    }
+    if (verb == "execute") throw Failure("stored scripts need a recovery catalog, which this tool has not got");
+    throw Failure("unknown command \"" + verb + "\"");
+  }
+};
+
+// Replaces arguments by the records of the standard input.
+bool ApplyStdinArgs(std::vector<std::string>* argv, const std::string& text) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t nl = text.find('\n', pos);
+    if (nl == std::string::npos) return false;
+    std::string line = text.substr(pos, nl - pos);
+    pos = nl + 1;
+    if (line == "end") return true;
+    unsigned long idx = 0, len = 0;
+    char word[8] = {};
+    if (std::sscanf(line.c_str(), "%7s %lu %lu", word, &idx, &len) != 3 || std::string(word) != "arg" || idx == 0 ||
+        idx >= argv->size() || pos + len > text.size())
+      return false;
+    (*argv)[idx] = text.substr(pos, len);
+    pos += len + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<Command> ParseCommands(const std::string& text) {
+  std::vector<Command> cmds;
+  Command cur;
+  size_t start = 0;
+  int line = 1, depth = 0;
+  auto flush = [&](size_t end) {
+    if (!cur.words.empty()) {
+      std::string t = text.substr(start, end - start);
+      size_t a = t.find_first_not_of(" \t\r\n"), b = t.find_last_not_of(" \t\r\n");
+      cur.text = a == std::string::npos ? "" : t.substr(a, b - a + 1);
+      cmds.push_back(cur);
+    }
+    cur = Command();
+  };
+  for (size_t i = 0; i < text.size();) {
+    char c = text[i];
+    if (c == '\n') ++line;
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+      continue;
+    }
+    if (cur.words.empty()) start = i;
+    if (c == '\'') {
+      size_t j = i + 1;
+      for (;; ++j) {
+        if (j >= text.size()) throw std::runtime_error("line " + std::to_string(line) + ": a quote is not closed");
+        if (text[j] == '\n') ++line;
+        if (text[j] == '\'') {
+          if (j + 1 < text.size() && text[j + 1] == '\'') {
+            ++j;
+            continue;
+          }
+          break;
+        }
+      }
+      cur.words.push_back(text.substr(i, j + 1 - i));
+      i = j + 1;
+    } else if (c == ';') {
+      flush(i);
+      ++i;
+    } else if (c == '{' || c == '}') {
+      if (!cur.words.empty() && !(cur.words.size() == 1 && cur.words[0] == "run"))
+        throw std::runtime_error("line " + std::to_string(line) + ": a command is not ended with \";\"");
+      if (c == '{') {
+        if (cur.words.size() != 1 || depth != 0)
+          throw std::runtime_error("line " + std::to_string(line) + ": \"{\" belongs after \"run\"");
+        ++depth;
+      } else if (--depth < 0) {
+        throw std::runtime_error("line " + std::to_string(line) + ": \"}\" without \"run {\"");
+      }
+      cur = Command();
+      ++i;
+    } else if (c == '(' || c == ')' || c == ',') {
+      cur.words.emplace_back(1, c);
+      ++i;
+    } else {
+      size_t j = i;
+      while (j < text.size() && !std::isspace(static_cast<unsigned char>(text[j])) &&
+             std::string_view("';{}(),").find(text[j]) == std::string_view::npos)
+        ++j;
+      cur.words.push_back(Lower(text.substr(i, j - i)));
+      i = j;
+    }
+  }
+  if (depth != 0) throw std::runtime_error("the run block is not closed");
+  if (!cur.words.empty())
+    throw std::runtime_error("line " + std::to_string(line) + ": the last command is not ended with \";\"");
+  return cmds;
+}
+
+void EnsureTables(const std::string& service) { Open(service); }
+
+void InjectFailure(const std::string& service, const std::string& command) {
+  Open(service)->Execute("INSERT INTO plov_fault (command) VALUES (:c)", {Bind::Text(":c", Lower(command))});
+}
+
+int Main(const std::vector<std::string>& argvIn, const std::string& stdinText, std::string* out) {
+  std::ostringstream o;
+  o << "\nRecovery Tool: Release 8.0.5 - Production\n\n";
+  const std::string failHead =
+      "PLOV-00571: ----------------------------------------------------------\n"
+      "PLOV-00569: ------------- error messages follow -------------\n"
+      "PLOV-00571: ----------------------------------------------------------\n";
+  auto fail = [&](const std::string& text) {
+    o << failHead << text << "\n";
+    *out = o.str();
+    return 1;
+  };
+  std::vector<std::string> argv = argvIn;
+  if (!stdinText.empty() && !ApplyStdinArgs(&argv, stdinText))
+    return fail("PLOV-00552: the arguments on standard input cannot be read");
+  std::string target, rcvcat, cmdfile;
+  bool nocatalog = false;
+  for (size_t i = 1; i < argv.size(); ++i) {
+    std::string a = Lower(Unquote(argv[i]));
+    auto value = [&](std::string* dst) {
+      if (i + 1 >= argv.size()) return false;
+      *dst = Unquote(argv[++i]);
+      return true;
+    };
+    if (a == "target") {
+      if (!value(&target)) return fail("PLOV-00552: \"target\" needs a logon");
+    } else if (a == "rcvcat") {
+      if (!value(&rcvcat)) return fail("PLOV-00552: \"rcvcat\" needs a logon");
+    } else if (a == "cmdfile") {
+      if (!value(&cmdfile)) return fail("PLOV-00552: \"cmdfile\" needs a file name");
+    } else if (a == "nocatalog") {
+      nocatalog = true;
+    } else if (a == "debug") {
+      o << "debugging turned on\n";
+    } else if (!a.empty()) {
+      return fail("PLOV-00552: syntax error in the command line arguments: \"" + Unquote(argv[i]) + "\"");
+    }
+  }
+  if (target.empty()) return fail("PLOV-00552: no target logon was given");
+  if (cmdfile.empty()) return fail("PLOV-00552: no command file was given");
+  if (!rcvcat.empty() && nocatalog) return fail("PLOV-00552: \"rcvcat\" and \"nocatalog\" exclude each other");
+
+  size_t slash = target.find('/'), at = target.rfind('@');
+  std::string user = target.substr(0, slash == std::string::npos ? at : slash);
+  std::string password =
+      slash == std::string::npos
+          ? ""
+          : target.substr(slash + 1, at == std::string::npos || at < slash ? std::string::npos : at - slash - 1);
+  std::string service =
+      at == std::string::npos || (slash != std::string::npos && at < slash) ? "" : target.substr(at + 1);
+  std::fill(target.begin(), target.end(), '\0');
+
+  Run run;
+  try {
+    auto session = plat::srv::ServerSession::Logon(user, password, service);
+    std::fill(password.begin(), password.end(), '\0');
+    run.dbName = session->Instance().dbName;
+    run.db = Open(session->service());
+  } catch (const std::exception& e) {
+    return fail(std::string("PLOV-04005: error from target database: ") + e.what());
+  }
+  o << "connected to target database: " << run.dbName << "\n";
+  if (nocatalog || rcvcat.empty()) o << "using target database controlfile instead of recovery catalog\n";
+
+  std::ifstream in(cmdfile, std::ios::binary);
+  if (!in) return fail("PLOV-00554: the command file \"" + cmdfile + "\" cannot be opened");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  try {
+    run.db->Execute(
+        "INSERT INTO plov_run (command_line, parent_command_line, command_file) VALUES (:c, :p, :f)",
+        {Bind::Text(":c", ReadCmdline("/proc/self/cmdline")),
+         Bind::Text(":p", ReadCmdline("/proc/" + std::to_string(getppid()) + "/cmdline")), Bind::Text(":f", text)});
+    Rows r;
+    run.db->Execute("SELECT last_insert_rowid()", {}, &r);
+    run.runId = std::stoll(r.at(0, 0));
+  } catch (const std::exception& e) {
+    return fail(std::string("PLOV-04005: error from target database: ") + e.what());
+  }
+  std::vector<Command> cmds;
+  try {
+    cmds = ParseCommands(text);
+  } catch (const std::exception& e) {
+    return fail(std::string("PLOV-00558: error while parsing the command file: ") + e.what());
+  }
+  for (const Command& c : cmds) {
+    try {
+      run.Execute(c);
+    } catch (const std::exception& e) {
+      o << run.out.str();
+      return fail("PLOV-03002: failure of " + c.words[0] + " command\nPLOV-03009: " + e.what());
+    }
+  }
+  o << run.out.str() << "Recovery Tool complete.\n";
+  *out = o.str();
+  return 0;
+}
+
+}  // namespace plat::console::plov
