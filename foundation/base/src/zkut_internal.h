@@ -1,0 +1,18 @@
+// Internals of the workbench shared by its sources and tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zkut {
+
+// The decimal text of value with sep before every group of three digits.
+std::string GroupDigits(long value, std::string_view sep);
+// A command line split into words at blanks and tabs; double quotes group a
+// word (the quotes are dropped) and a backslash before a quote keeps it.
+std::vector<std::string> SplitCommandLine(std::string_view line);
+// The process-exit and the error-channel notice used by the lookup.
+void Notice(const std::string& text);
+
+}  // namespace zkut
