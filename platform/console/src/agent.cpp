@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,7 +81,13 @@ AgentResult Agent::Run(const AgentJob& job) const {
   setpgid(pid, pid);
   res.started = true;
 
-  // Writes the input while reading the output, so neither side blocks.
+  // Writes the input while reading the output, so neither side blocks. A
+  // child that exits before reading must not end this process: SIGPIPE is
+  // held back on this thread while writing and dropped afterwards.
+  sigset_t pipeSet, oldSet;
+  sigemptyset(&pipeSet);
+  sigaddset(&pipeSet, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSet, &oldSet);
   fcntl(in[1], F_SETFL, O_NONBLOCK);
   size_t written = 0;
   int inFd = in[1];
@@ -116,6 +123,10 @@ AgentResult Agent::Run(const AgentJob& job) const {
     }
   }
   if (inFd >= 0) close(inFd);
+  timespec zero{0, 0};
+  while (sigtimedwait(&pipeSet, nullptr, &zero) > 0) {
+  }
+  pthread_sigmask(SIG_SETMASK, &oldSet, nullptr);
   // Overwrites the copy of the secrets that went to the child.
   std::fill(input.begin(), input.end(), '\0');
   if (res.timedOut) kill(-pid, SIGKILL);

@@ -399,8 +399,6 @@ int Main(const std::vector<std::string>& argvIn, const std::string& stdinText, s
     return fail(std::string("PLOV-04005: error from target database: ") + e.what());
   }
   o << "connected to target database: " << run.dbName << "\n";
-  if (nocatalog || rcvcat.empty()) o << "using target database controlfile instead of recovery catalog\n";
-
   std::ifstream in(cmdfile, std::ios::binary);
   if (!in) return fail("PLOV-00554: the command file \"" + cmdfile + "\" cannot be opened");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -415,6 +413,24 @@ int Main(const std::vector<std::string>& argvIn, const std::string& stdinText, s
   } catch (const std::exception& e) {
     return fail(std::string("PLOV-04005: error from target database: ") + e.what());
   }
+  if (!rcvcat.empty()) {
+    size_t cs = rcvcat.find('/'), ca = rcvcat.rfind('@');
+    if (cs == std::string::npos || ca == std::string::npos || ca < cs)
+      return fail("PLOV-00552: the recovery catalog logon is not user/password@service");
+    std::string cpw = rcvcat.substr(cs + 1, ca - cs - 1);
+    try {
+      plat::srv::ServerSession::Logon(rcvcat.substr(0, cs), cpw, rcvcat.substr(ca + 1));
+    } catch (const std::exception& e) {
+      std::fill(cpw.begin(), cpw.end(), '\0');
+      return fail(std::string("PLOV-04004: error from recovery catalog database: ") + e.what());
+    }
+    std::fill(cpw.begin(), cpw.end(), '\0');
+    std::fill(rcvcat.begin(), rcvcat.end(), '\0');
+    o << "connected to recovery catalog database\n";
+  } else {
+    o << "using target database controlfile instead of recovery catalog\n";
+  }
+
   std::vector<Command> cmds;
   try {
     cmds = ParseCommands(text);

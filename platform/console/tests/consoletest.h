@@ -79,6 +79,7 @@ inline std::string ErrorText(COleDispatchDriver& d) {
 struct JobRequest {
   std::string target = "DEMO", logon, script, name = "HXK0001", schedule = "/R=I", notify = "qvr.Document";
   std::vector<std::string> inputs;
+  std::string catalog;  // the catalog logon, sent after the destinations when set
 };
 
 // The call sequence of a submission; answers the job id (0 when a call failed,
@@ -120,20 +121,16 @@ inline LONG Submit(const JobRequest& r, std::string* error = nullptr) {
   static const BYTE p_str[] = VTS_BSTR;
   static const BYTE p_commit[] = VTS_PI4;
   LONG id = 0;
-  auto step = [&](bool b) {
-    if (!b && error) *error = ErrorText(job);
-    return b;
+  auto call = [&](const char16_t* method, const BYTE* parms, auto... args) {
+    job.InvokeHelper(Id(job, method), DISPATCH_METHOD, VT_BOOL, &ok, parms, args...);
+    if (!ok && error) *error = ErrorText(job);
+    return ok != FALSE;
   };
-  bool all =
-      step((job.InvokeHelper(Id(job, u"SetDestinations"), DISPATCH_METHOD, VT_BOOL, &ok, p_dest, 16387, &dv), ok)) &&
-      step((job.InvokeHelper(Id(job, u"SetScript"), DISPATCH_METHOD, VT_BOOL, &ok, p_script, r.script.c_str(), &iv),
-            ok)) &&
-      step((job.InvokeHelper(Id(job, u"SetJobName"), DISPATCH_METHOD, VT_BOOL, &ok, p_str, r.name.c_str()), ok)) &&
-      step((job.InvokeHelper(Id(job, u"SetSchedule"), DISPATCH_METHOD, VT_BOOL, &ok, p_str, r.schedule.c_str()), ok)) &&
-      step((job.InvokeHelper(Id(job, u"SetNotificationObjectProgID"), DISPATCH_METHOD, VT_BOOL, &ok, p_str,
-                             r.notify.c_str()),
-            ok)) &&
-      step((job.InvokeHelper(Id(job, u"Commit"), DISPATCH_METHOD, VT_BOOL, &ok, p_commit, &id), ok));
+  bool all = call(u"SetDestinations", p_dest, 16387, &dv) &&
+             (r.catalog.empty() || call(u"SetCatalogLogon", p_str, r.catalog.c_str())) &&
+             call(u"SetScript", p_script, r.script.c_str(), &iv) && call(u"SetJobName", p_str, r.name.c_str()) &&
+             call(u"SetSchedule", p_str, r.schedule.c_str()) &&
+             call(u"SetNotificationObjectProgID", p_str, r.notify.c_str()) && call(u"Commit", p_commit, &id);
   VariantClear(&dv);
   VariantClear(&iv);
   return all ? id : 0;

@@ -17,13 +17,14 @@ using plat::console::JobState;
 
 // The job script in the shape the backup program writes (no catalog, no
 // debug, the tool found as plov), with its line ends.
-std::string ToolScript() {
-  const char* lines[] = {
+std::string ToolScript(bool catalog = false) {
+  std::vector<std::string> lines = {
       "#Tamber Restore Steward",
       "#Tcl script to invoke Tamber8 PLov in batch mode",
       "set env(NLS_LANG) american",
       "set env(NLS_DATE_FORMAT) \"MON DD YYYY HH24:MI:SS\"",
       "set PLovScriptFile [lindex $qmrmsg(qmrinput) 0]",
+      "set PLovConnectStr \"$KYB_RC_USER/$KYB_RC_PASSWORD@$KYB_RC_SERVICE\"",
       "set TargetConnectStr \"$KYB_USER/$KYB_PASSWORD@$KYB_SERVICE\"",
       "if {![info exists env(TAMBER_HOME)]} {",
       "set env(TAMBER_HOME) $qmrmsg(qmrhome)",
@@ -44,8 +45,16 @@ std::string ToolScript() {
       "puts $outx",
       "}",
   };
+  if (catalog) {
+    lines[15] =
+        "set outx [exec $PLovexe target $TargetConnectStr rcvcat $PLovConnectStr cmdfile \\\\\"$PLovScriptFile\\\\\"]";
+    lines[18] =
+        "set outx [exec $PLovexe target $TargetConnectStr rcvcat $PLovConnectStr cmdfile \\\"$PLovScriptFile\\\"]";
+  } else {
+    lines.erase(lines.begin() + 5);
+  }
   std::string s;
-  for (const char* l : lines) s += std::string(l) + "\r\n";
+  for (const std::string& l : lines) s += l + "\r\n";
   return s;
 }
 
@@ -126,6 +135,39 @@ TEST_F(Jobs, ASubmittedToolJobRunsAndIsNotified) {
   EXPECT_FALSE(AnyFileHolds(kPassword));
 }
 
+TEST_F(Jobs, TheCatalogLogonReachesTheToolApartFromTheScript) {
+  std::ofstream(servicesFile(), std::ios::app) << "CATALOG = sqlite:catalog.db\n";
+  const std::string catalogPassword = "Rc pw;[exit 3]";
+  plat::srv::sim::SetUser("CATALOG", "RCAT", catalogPassword, false);
+  struct Case {
+    std::string logon;
+    LONG last;
+    const char* text;
+  } cases[] = {
+      {"RCAT/" + catalogPassword + "@CATALOG", 2, "connected to recovery catalog database"},
+      {"RCAT/wrong@CATALOG", 4, "PLOV-04004: error from recovery catalog database: QMR-01017"},
+  };
+  for (const Case& c : cases) {
+    notices_.clear();
+    JobRequest r = ToolJob();
+    r.script = WriteFile("tamber/fenrod/temp/hxkt0002", ToolScript(true));
+    r.catalog = c.logon;
+    LONG id = Submit(r);
+    ASSERT_GT(id, 0);
+    console_->RunDueJobs();
+    EXPECT_EQ(Statuses(ULONG(id)).back(), c.last) << c.logon;
+    ASSERT_GE(notices_.size(), 3u);
+    EXPECT_NE(notices_[2].output.find(c.text), std::string::npos) << notices_[2].output;
+  }
+  EXPECT_EQ(console_->CallJournal()[2], "SetCatalogLogon(RCAT/********@CATALOG)");
+  plat::srv::Rows run = Query("SELECT command_line FROM plov_run ORDER BY run_id");
+  ASSERT_EQ(run.count(), 2u);
+  EXPECT_EQ(run.at(0, 0), clientHome() + "/bin/plov target BKUSER/@DEMO rcvcat RCAT/@CATALOG cmdfile \"" +
+                              path("tamber/fenrod/temp/hxkr0001") + "\"");
+  EXPECT_FALSE(AnyFileHolds(catalogPassword));
+  EXPECT_FALSE(AnyFileHolds(kPassword));
+}
+
 TEST_F(Jobs, TheToolsFailureFailsTheJobWithItsOutput) {
   plat::console::plov::InjectFailure("DEMO", "backup");
   LONG id = Submit(ToolJob());
@@ -186,6 +228,18 @@ TEST_F(Jobs, BrokenJobsEndFailedWithAClearText) {
   LONG id = Submit(ToolJob());
   console_->RunDueJobs();
   EXPECT_EQ(Statuses(ULONG(id)), (std::vector<LONG>{0, 1, 6, 2}));
+}
+
+TEST_F(Jobs, AMissingInterpreterFailsTheRun) {
+  plat::console::ConsoleOptions o;
+  o.clock = &clock_;
+  o.tclsh = path("no-such-tclsh");
+  console_ = std::make_unique<plat::console::Console>(o);
+  console_->Start();
+  LONG id = Submit(ToolJob());
+  console_->RunDueJobs();
+  EXPECT_EQ(Statuses(ULONG(id)), (std::vector<LONG>{0, 1, 5, 4}));
+  EXPECT_EQ(notices_[2].output, "Cannot run the job interpreter.\n");
 }
 
 TEST_F(Jobs, RepeatingJobsRunAtTheirTimesAndKeepGoing) {

@@ -1,6 +1,10 @@
 #include "plat/console/plov.h"
 
 #include <gtest/gtest.h>
+#include <plat/server/database.h>
+#include <plat/server/services.h>
+#include <plat/server/simulator.h>
+#include <plat/testing/fixture.h>
 
 namespace {
 
@@ -35,6 +39,100 @@ TEST(PlovCommands, MalformedFilesAreRefused) {
     } catch (const std::runtime_error& e) {
       EXPECT_STREQ(e.what(), c.error) << c.text;
     }
+  }
+}
+
+}  // namespace
+
+// The tool on the demo server, called as the agent calls it.
+namespace {
+
+class PlovRun : public plat::testing::TempEnv {
+ protected:
+  void SetUp() override {
+    TempEnv::SetUp();
+    plat::srv::sim::SetUser("DEMO", "BKUSER", "pw1", true);
+  }
+  int Run(const std::string& commands, std::string* out, std::vector<std::string> argv = {},
+          const std::string& input = "") {
+    std::string file = WriteFile("cmd", commands);
+    if (argv.empty()) argv = {"plov", "target", "BKUSER/pw1@DEMO", "cmdfile", "\"" + file + "\"", "nocatalog"};
+    return plat::console::plov::Main(argv, input, out);
+  }
+  std::string Count(const std::string& table) {
+    auto db = plat::srv::Database::Open(plat::srv::ResolveService("DEMO"));
+    plat::srv::Rows r;
+    db->Execute("SELECT count(*) FROM " + table, {}, &r);
+    return r.at(0, 0);
+  }
+};
+
+TEST_F(PlovRun, CommandsActOnTheServerOrFailWithTheErrorStack) {
+  struct Case {
+    const char* commands;
+    int rc;
+    const char* text;  // a line of the output
+  } cases[] = {
+      {"run { allocate channel c1 type disk;\nbackup full ( tablespace 'USERS' );\n}", 0,
+       "including tablespace USERS in backup set"},
+      {"run { allocate channel c1 type disk;\n copy datafile  '/u01/app/tamber/oradata/DEMO/users01.dbf' to '/b/u.cpy' "
+       "tag 'T' ;\n}",
+       0, "channel c1: copied datafile /u01/app/tamber/oradata/DEMO/users01.dbf to /b/u.cpy"},
+      {"run { allocate channel c1 type disk;\nrestore ( tablespace 'USERS' );\nrecover tablespace 'USERS';\n}", 0,
+       "media recovery complete"},
+      {"run { allocate channel c1 type disk;\nrestore ( datafile '/u01/app/tamber/oradata/DEMO/system01.dbf' );\n}", 1,
+       "PLOV-03009: no backup of datafile /u01/app/tamber/oradata/DEMO/system01.dbf found to restore"},
+      {"run { allocate channel c1 type disk;\nbackup full ( tablespace 'NOPE' );\n}", 1,
+       "PLOV-03009: tablespace 'NOPE' does not exist in the target database"},
+      {"run { backup full ( database );\n}", 1, "PLOV-03009: no channel is allocated for the backup"},
+      {"run { backup full ( database ) }", 1,
+       "PLOV-00558: error while parsing the command file: line 1: a command is not ended with \";\""},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(Run(c.commands, &out), c.rc) << c.commands;
+    EXPECT_NE(out.find(std::string(c.text) + "\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("PLOV-00569") != std::string::npos, c.rc != 0) << out;
+  }
+  EXPECT_EQ(Count("plov_backup_set"), "1");
+  EXPECT_EQ(Count("plov_copy"), "1");
+  EXPECT_EQ(Count("plov_run"), "7");
+}
+
+TEST_F(PlovRun, LogonsAndArgumentsAreChecked) {
+  const std::string cmd = path("cmd");
+  struct Case {
+    std::vector<std::string> argv;
+    std::string input;
+    int rc;
+    std::string text;
+  } cases[] = {
+      {{"plov", "target", "BKUSER/@DEMO", "cmdfile", cmd},
+       "arg 2 15\nBKUSER/pw1@DEMO\nend\n",
+       0,
+       "connected to target database: DEMO"},
+      {{"plov", "target", "BKUSER/bad@DEMO", "cmdfile", cmd},
+       "",
+       1,
+       "PLOV-04005: error from target database: QMR-01017: invalid user name or password; logon denied"},
+      {{"plov", "target", "BKUSER/@DEMO", "cmdfile", cmd},
+       "arg 9 3\nabc\nend\n",
+       1,
+       "PLOV-00552: the arguments on standard input cannot be read"},
+      {{"plov", "target", "BKUSER/pw1@DEMO", "cmdfile", cmd, "verbose"},
+       "",
+       1,
+       "PLOV-00552: syntax error in the command line arguments: \"verbose\""},
+      {{"plov", "target", "BKUSER/pw1@DEMO"}, "", 1, "PLOV-00552: no command file was given"},
+      {{"plov", "target", "BKUSER/pw1@DEMO", "cmdfile", cmd + ".missing"},
+       "",
+       1,
+       "PLOV-00554: the command file \"" + cmd + ".missing\" cannot be opened"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(Run("run { report need backup days 3 database;\n}", &out, c.argv, c.input), c.rc) << c.text;
+    EXPECT_NE(out.find(c.text + "\n"), std::string::npos) << out;
   }
 }
 
