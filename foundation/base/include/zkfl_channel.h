@@ -1,0 +1,145 @@
+// Line-oriented text input with its line preprocessor, and the library's
+// single route for text output. Every live channel of the process is kept
+// in one list in order of construction; output goes to the first that
+// accepts it (and to the redirect file when one is set). An included file is
+// read by a file channel hung below the file that names it.
+//
+// Lock order: the process lock is always taken before the channel lock,
+// never the other way round.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+
+#include "zkel_element.h"
+#include "zkfl_fileservices.h"
+#include "zkst_arg.h"
+
+using zkfl_ifdef_fn = long (*)(const ZKST_String& name);
+using zkfl_define_fn = void (*)(const ZKST_String& name, const ZKST_String& value);
+using zkfl_read_fn = void (*)(const ZKST_String& prompt, ZKST_String& line);
+using zkfl_write_fn = void (*)(const ZKST_String& text);
+
+enum zkfl_directive_t {
+  ZKFL_ORDINARY = 0,
+  ZKFL_IFDEF = 1,
+  ZKFL_IFNDEF = 2,
+  ZKFL_DEFINE = 3,
+  ZKFL_IF_DEFINED = 4,
+  ZKFL_IF_NOT_DEFINED = 5,
+  ZKFL_ENDIF = 6,
+  ZKFL_INCLUDE = 7,
+  ZKFL_AT_INCLUDE = 9
+};
+
+struct zkfl_stats_t {
+  std::time_t start_time;
+  std::clock_t start_clock;
+};
+
+class ZKFL_Channel : public ZKEL_Element, public ZKFL_FileServices {
+ public:
+  enum : long { VERIFY = 1, NESTING = 2 };
+  // Deepest chain of included files; a deeper include is refused.
+  static constexpr long kMaxIncludeDepth = 32;
+
+  ~ZKFL_Channel() override;
+  ZKFL_Channel(const ZKFL_Channel&) = delete;
+  ZKFL_Channel& operator=(const ZKFL_Channel&) = delete;
+  // Channels are never cloned.
+  ZKEL_Element* Clone() const override { return nullptr; }
+
+  virtual long Allow_output() const { return 0; }
+  virtual long Is_tty() const { return 0; }
+  virtual long Is_file() const { return 0; }
+  virtual long Is_buffer() const { return 0; }
+  virtual long Is_gui() const { return 0; }
+  virtual void Buffer(const ZKST_String&) {}
+  virtual void Set_read(zkfl_read_fn) {}
+  virtual void Set_write(zkfl_write_fn) {}
+  virtual void Set_error(zkfl_write_fn) {}
+  virtual void Input_file(const ZKST_String&) {}
+  virtual void Default_file(const ZKST_String&) {}
+
+  // The next line after preprocessing, without trailing white space: 1 with
+  // the line, 0 at end of input.
+  long Read(const ZKST_String& prompt, ZKST_String& line);
+  ZKFL_Channel* Current();
+  long Line();
+  unsigned long Hash();
+  ZKST_String& Open_file() { return m_file; }
+
+  void Set_verify() { Set_flag(VERIFY); }
+  void Set_noverify() { Clear_flag(VERIFY); }
+  long Verify() const { return Flag_is_set(VERIFY); }
+  void Set_nesting() { Set_flag(NESTING); }
+  void Set_nonesting() { Clear_flag(NESTING); }
+  long Allow_nesting() const { return Flag_is_set(NESTING); }
+  void Set_ifdef(zkfl_ifdef_fn f) { m_ifdef = f; }
+  void Set_define(zkfl_define_fn f) { m_define = f; }
+  // The depth of conditional skipping of reads on this channel.
+  long SkipDepth() const { return m_def_skip; }
+
+  static void Write(const ZKST_String& text);
+  static void Error(const ZKST_String& text);
+  static void Printf(const ZKST_String& format, const ZKST_Arg& a1 = ZKST_Arg(), const ZKST_Arg& a2 = ZKST_Arg(),
+                     const ZKST_Arg& a3 = ZKST_Arg(), const ZKST_Arg& a4 = ZKST_Arg(),
+                     const ZKST_Arg& a5 = ZKST_Arg());
+  static void Printf(long number, const ZKST_Arg& a1 = ZKST_Arg(), const ZKST_Arg& a2 = ZKST_Arg(),
+                     const ZKST_Arg& a3 = ZKST_Arg(), const ZKST_Arg& a4 = ZKST_Arg(),
+                     const ZKST_Arg& a5 = ZKST_Arg());
+  static void PrintError(const ZKST_String& format, const ZKST_Arg& a1 = ZKST_Arg(),
+                         const ZKST_Arg& a2 = ZKST_Arg(), const ZKST_Arg& a3 = ZKST_Arg(),
+                         const ZKST_Arg& a4 = ZKST_Arg(), const ZKST_Arg& a5 = ZKST_Arg());
+  static std::FILE* SetDump(std::FILE* stream);
+  // Mode: "w" or "a", optionally with "+" and "b".
+  static void Redirect(const ZKST_String& name, const char* mode);
+  static void Cancel_redirection();
+  static long IsChannel();
+  static long GetLine(const ZKST_String& prompt, ZKST_String& line);
+  static void Lock();
+  static void Unlock();
+  static long WipInterval();
+  static void Spawn(const ZKST_String& command);
+  static void StartStats(const ZKST_String& title);
+  static void ShowStats(const ZKST_String& title);
+
+ protected:
+  explicit ZKFL_Channel(ZKFL_Channel* parent = nullptr);
+
+  virtual long Read_next(const ZKST_String&, ZKST_String&) { return 0; }
+  virtual void Write_text(const ZKST_String&) {}
+  virtual void Write_error(const ZKST_String&) {}
+
+  void Set_flag(long bits);
+  void Clear_flag(long bits);
+  long Flag_is_set(long bits) const { return m_flags & bits; }
+  zkfl_directive_t ScanDirective(const ZKST_String& line, ZKST_String& name, ZKST_String& value) const;
+  // A file error of a run-time error number, signalled with the name.
+  [[noreturn]] static void FileError(int error_number, const ZKST_String* name);
+
+  uint32_t m_hash = 0;
+  int32_t m_flags = 0;
+  int32_t m_line = 0;
+  ZKFL_Channel* m_nested = nullptr;
+  ZKFL_Channel* m_parent = nullptr;
+  zkfl_ifdef_fn m_ifdef = nullptr;
+  zkfl_define_fn m_define = nullptr;
+  ZKST_String m_file;
+
+ private:
+  void DestroyNested();
+  long IncludeDepth() const;
+  int32_t m_def_skip = 0;
+};
+
+// The print interface of the statement model's dumps.
+class ZKFL_Print {
+ public:
+  ZKFL_Print() = default;
+  ZKFL_Print(const ZKFL_Print&) {}
+  ZKFL_Print& operator=(const ZKFL_Print&) { return *this; }
+  virtual ~ZKFL_Print() = default;
+  virtual void Print(const ZKST_String& text);
+};

@@ -1,0 +1,35 @@
+// The registry of the processing and progress indicator factories that a
+// user-interface library installs.
+#pragma once
+
+class ZKWZ_Processing;
+class ZKWZ_Progress;
+
+class ZKPM_UIMgrItem {
+ public:
+  ZKPM_UIMgrItem() = default;
+  ZKPM_UIMgrItem(const ZKPM_UIMgrItem&) {}
+  ZKPM_UIMgrItem& operator=(const ZKPM_UIMgrItem&) { return *this; }
+  virtual ~ZKPM_UIMgrItem() = default;
+  // A new processing or progress object, owned by the caller.
+  virtual void* CreateItem() = 0;
+};
+
+class ZKPM_UIPlatformMgr {
+ public:
+  // Deletes both installed items and uninstalls them.
+  virtual ~ZKPM_UIPlatformMgr();
+  static ZKWZ_Processing* CreateProcessingObject();
+  static ZKWZ_Progress* CreateProgressObject();
+  static long Count() { return m_count; }
+
+ protected:
+  ZKPM_UIPlatformMgr() { ++m_count; }
+  static void SetProcessingMgr(ZKPM_UIMgrItem* item) { m_processing = item; }
+  static void SetProgressMgr(ZKPM_UIMgrItem* item) { m_progress = item; }
+
+ private:
+  static inline ZKPM_UIMgrItem* m_processing = nullptr;
+  static inline ZKPM_UIMgrItem* m_progress = nullptr;
+  static inline long m_count = 0;
+};

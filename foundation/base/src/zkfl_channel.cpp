@@ -1,0 +1,486 @@
+#include "zkfl_channel.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "zkex_exception.h"
+#include "zkfc_hooks.h"
+#include "zkfl_file_channel.h"
+#include "zkmm_message.h"
+#include "zkut_runtimehooks.h"
+#include "zkut_threadregistry.h"
+#include "zkut_wiprouter.h"
+
+namespace {
+
+// The channel lock and everything it guards. Never destroyed: channels may
+// outlive the static objects of the library at exit.
+struct ChannelState {
+  std::recursive_mutex cs;
+  std::vector<ZKFL_Channel*> channels;
+  std::FILE* redirect = nullptr;
+  std::FILE* dump = nullptr;
+  long wipInterval = 1000;
+  zkfl_stats_t stats[10];
+  long statsCount = 0;
+  // Serialises the console reads of GetLine.
+  std::mutex getLine;
+};
+
+ChannelState& State() {
+  static auto* s = new ChannelState;
+  return *s;
+}
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// Removes trailing white space (ASCII and the ideographic space).
+void TrimTrailing(std::string_view& v) {
+  for (;;) {
+    if (!v.empty() && IsBlank(v.back())) {
+      v.remove_suffix(1);
+    } else if (v.size() >= 3 && v.substr(v.size() - 3) == "\xE3\x80\x80") {
+      v.remove_suffix(3);
+    } else {
+      return;
+    }
+  }
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::size_t SkipBlanks(std::string_view v, std::size_t i) {
+  while (i < v.size() && IsBlank(v[i])) ++i;
+  return i;
+}
+
+std::size_t WordEnd(std::string_view v, std::size_t i) {
+  while (i < v.size() && !IsBlank(v[i])) ++i;
+  return i;
+}
+
+}  // namespace
+
+ZKFL_Channel::ZKFL_Channel(ZKFL_Channel* parent) {
+  // Settings are read before the channel lock is taken (lock order).
+  const long interval = zkfc::GetEnvInt("wip_interval", -999);
+  const bool verify = zkut::IsDebugFlag('V');
+  ChannelState& s = State();
+  Guard g(s.cs);
+  if (parent) {
+    m_ifdef = parent->m_ifdef;
+    m_define = parent->m_define;
+    m_parent = parent;
+    parent->m_nested = this;
+  }
+  s.channels.push_back(this);
+  if (s.channels.size() == 1) s.wipInterval = (interval > 1 ? interval : 1) * 1000;
+  if (verify) m_flags |= VERIFY;
+}
+
+ZKFL_Channel::~ZKFL_Channel() {
+  ChannelState& s = State();
+  Guard g(s.cs);
+  if (m_parent && m_parent->m_nested == this) m_parent->m_nested = nullptr;
+  DestroyNested();
+  auto& list = s.channels;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (*it == this) {
+      list.erase(it);
+      break;
+    }
+  if (list.empty() && s.redirect) {
+    std::fclose(s.redirect);
+    s.redirect = nullptr;
+  }
+}
+
+void ZKFL_Channel::DestroyNested() {
+  if (ZKFL_Channel* n = m_nested) {
+    m_nested = nullptr;
+    n->m_parent = nullptr;
+    delete n;
+  }
+}
+
+long ZKFL_Channel::IncludeDepth() const {
+  long depth = 0;
+  for (const ZKFL_Channel* c = this; c->m_nested; c = c->m_nested) ++depth;
+  return depth;
+}
+
+ZKFL_Channel* ZKFL_Channel::Current() {
+  ZKFL_Channel* c = this;
+  while (c->m_nested) c = c->m_nested;
+  return c;
+}
+
+long ZKFL_Channel::Line() { return Current()->m_line; }
+unsigned long ZKFL_Channel::Hash() { return Current()->m_hash; }
+
+void ZKFL_Channel::Set_flag(long bits) {
+  for (ZKFL_Channel* c = this; c; c = c->m_nested) c->m_flags |= static_cast<int32_t>(bits);
+}
+
+void ZKFL_Channel::Clear_flag(long bits) {
+  for (ZKFL_Channel* c = this; c; c = c->m_nested) c->m_flags &= ~static_cast<int32_t>(bits);
+}
+
+void ZKFL_Channel::FileError(int error_number, const ZKST_String* name) {
+  const long number = zkmm_xlate_c_error(static_cast<unsigned long>(error_number == 0 ? EIO : error_number));
+  if (name)
+    zkex_signal(number, *name);
+  else
+    zkex_signal(number);
+  throw ZKEX_FileError(number);
+}
+
+zkfl_directive_t ZKFL_Channel::ScanDirective(const ZKST_String& line, ZKST_String& name, ZKST_String& value) const {
+  std::string_view v = line.View();
+  std::size_t i = SkipBlanks(v, 0);
+  if (i >= v.size()) return ZKFL_ORDINARY;
+  if (v[i] == '@') {
+    std::size_t start = i + 1;
+    if (start < v.size() && v[start] == '@') ++start;
+    std::string_view rest = v.substr(start);
+    if (!rest.empty() && rest.back() == ';') rest.remove_suffix(1);
+    name = std::string(rest);
+    return ZKFL_AT_INCLUDE;
+  }
+  if (v[i] != '#') return ZKFL_ORDINARY;
+  name = "";
+  value = "";
+  const std::size_t kw = i + 1;
+  const std::size_t kwEnd = WordEnd(v, kw);
+  const std::string_view keyword = v.substr(kw, kwEnd - kw);
+  if (EqualNoCase(keyword, "ENDIF")) return ZKFL_ENDIF;
+  if (EqualNoCase(keyword, "IFDEF") || EqualNoCase(keyword, "IFNDEF") || EqualNoCase(keyword, "DEFINE")) {
+    const std::size_t n = SkipBlanks(v, kwEnd);
+    const std::size_t nEnd = WordEnd(v, n);
+    name = std::string(v.substr(n, nEnd - n));
+    if (EqualNoCase(keyword, "IFDEF")) return ZKFL_IFDEF;
+    if (EqualNoCase(keyword, "IFNDEF")) return ZKFL_IFNDEF;
+    // The value follows the white space after the name.
+    value = std::string(v.substr(SkipBlanks(v, nEnd)));
+    return ZKFL_DEFINE;
+  }
+  if (EqualNoCase(keyword, "INCLUDE")) {
+    const std::size_t q = SkipBlanks(v, kwEnd);
+    if (q < v.size() && v[q] == '"') {
+      const std::size_t close = v.find('"', q + 1);
+      name = std::string(v.substr(q + 1, close == std::string_view::npos ? std::string_view::npos : close - q - 1));
+    }
+    return ZKFL_INCLUDE;
+  }
+  if (EqualNoCase(keyword, "IF")) {
+    const std::size_t w = SkipBlanks(v, kwEnd);
+    std::size_t wEnd = w;
+    while (wEnd < v.size() && !IsBlank(v[wEnd]) && v[wEnd] != '(') ++wEnd;
+    const std::string_view word = v.substr(w, wEnd - w);
+    if (wEnd < v.size() && v[wEnd] == '(') ++wEnd;
+    zkfl_directive_t result;
+    if (EqualNoCase(word, "DEFINED"))
+      result = ZKFL_IF_DEFINED;
+    else if (EqualNoCase(word, "!DEFINED"))
+      result = ZKFL_IF_NOT_DEFINED;
+    else
+      return ZKFL_ORDINARY;
+    const std::size_t n = SkipBlanks(v, wEnd);
+    std::size_t nEnd = n;
+    while (nEnd < v.size() && !IsBlank(v[nEnd]) && v[nEnd] != ')') ++nEnd;
+    name = std::string(v.substr(n, nEnd - n));
+    return result;
+  }
+  return ZKFL_ORDINARY;
+}
+
+long ZKFL_Channel::Read(const ZKST_String& prompt, ZKST_String& line) {
+  if (ZKUT_ThreadRegistry::CancelPressed(0)) {
+    line = "";
+    ZKUT_ThreadRegistry::ClearCancelled(0);
+    DestroyNested();
+    zkex_signal(7011);
+    throw ZKEX_Warning(7011);
+  }
+  ZKFL_Channel* c = Current();
+  const long interval = WipInterval();
+  ZKST_String name, value;
+  for (;;) {
+    long got;
+    try {
+      got = c->Read_next(prompt, line);
+    } catch (const ZKEX_FileError&) {
+      if (c != this) DestroyNested();
+      throw;
+    }
+    if (got == 0) {
+      if (c == this) return 0;
+      delete c;
+      c = Current();
+      continue;
+    }
+    {
+      std::string_view v = line.View();
+      TrimTrailing(v);
+      if (v.size() != line.ByteCount()) line = ZKST_String(std::string(v));
+    }
+    ++c->m_line;
+    if (!c->Is_tty()) {
+      if (c->m_line % interval == 0 && zkfc::GetEnvInt("file_wip_enabled", -999) != 0)
+        ZKUT_WipRouter::WipMessage(23077, ZKST_Arg(c->m_file), ZKST_Arg(static_cast<long>(c->m_line), "%d"));
+      if (Verify()) Write(ZKST_String(std::string(prompt.View()) + std::string(line.View()) + "\n"));
+    }
+    const zkfl_directive_t d = ScanDirective(line, name, value);
+    if (m_def_skip > 0) {
+      switch (d) {
+        case ZKFL_IFDEF:
+        case ZKFL_IFNDEF:
+        case ZKFL_IF_DEFINED:
+        case ZKFL_IF_NOT_DEFINED: ++m_def_skip; break;
+        case ZKFL_ENDIF: --m_def_skip; break;
+        default: break;
+      }
+      continue;
+    }
+    switch (d) {
+      case ZKFL_ORDINARY: return 1;
+      case ZKFL_IFDEF:
+      case ZKFL_IF_DEFINED:
+        if (m_ifdef && m_ifdef(name) == 0) ++m_def_skip;
+        continue;
+      case ZKFL_IFNDEF:
+      case ZKFL_IF_NOT_DEFINED:
+        if (m_ifdef && m_ifdef(name) != 0) ++m_def_skip;
+        continue;
+      case ZKFL_DEFINE:
+        if (m_define) m_define(name, value);
+        return 1;
+      case ZKFL_ENDIF: continue;
+      case ZKFL_INCLUDE:
+      case ZKFL_AT_INCLUDE: {
+        const bool include = d == ZKFL_INCLUDE ? zkut::IsDebugFlag('I') : Allow_nesting() != 0;
+        if (!include) return 1;
+        if (IncludeDepth() >= kMaxIncludeDepth) {
+          // An include that names itself, or a chain too deep to be meant.
+          const ZKST_String where = name;
+          DestroyNested();
+          line = "";
+          zkex_signal(7024, where);
+          throw ZKEX_FileError(7024);
+        }
+        // The included file nests below the file that names it.
+        auto* f = new ZKFL_File_Channel(c);
+        f->Input_file(name);
+        if (d == ZKFL_AT_INCLUDE) f->Default_file(c->m_file);
+        c = f;
+        continue;
+      }
+    }
+  }
+}
+
+void ZKFL_Channel::Write(const ZKST_String& text) {
+  ChannelState& s = State();
+  bool taken = false;
+  bool redirected = false;
+  {
+    Guard g(s.cs);
+    if (s.redirect) {
+      std::fputs(text.c_str(), s.redirect);
+      redirected = true;
+    }
+    for (ZKFL_Channel* c : s.channels)
+      if (c->Allow_output()) {
+        c->Write_text(text);
+        taken = true;
+        break;
+      }
+  }
+  // The progress route takes the process lock, so it runs after the channel lock is released.
+  if (!taken && !redirected && zkut::WipFlags() != 0) {
+    std::string_view v = text.View();
+    TrimTrailing(v);
+    ZKUT_WipRouter::WipMessage(ZKST_String(std::string(v)));
+  }
+}
+
+void ZKFL_Channel::Error(const ZKST_String& text) {
+  zkfc::ProcessLockGuard outer;
+  ChannelState& s = State();
+  Guard g(s.cs);
+  if (s.redirect) std::fputs(text.c_str(), s.redirect);
+  for (ZKFL_Channel* c : s.channels)
+    if (c->Allow_output()) {
+      c->Write_error(text);
+      return;
+    }
+  std::fputs(text.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+namespace {
+void Emit(const ZKST_String& text) {
+  ChannelState& s = State();
+  {
+    Guard g(s.cs);
+    if (s.dump) {
+      std::fputs(text.c_str(), s.dump);
+      return;
+    }
+  }
+  ZKFL_Channel::Write(text);
+}
+}  // namespace
+
+void ZKFL_Channel::Printf(const ZKST_String& format, const ZKST_Arg& a1, const ZKST_Arg& a2, const ZKST_Arg& a3,
+                          const ZKST_Arg& a4, const ZKST_Arg& a5) {
+  ZKST_String text;
+  if (format.IsNotEmpty()) text.Format(format, a1, a2, a3, a4, a5);
+  Emit(text);
+}
+
+void ZKFL_Channel::Printf(long number, const ZKST_Arg& a1, const ZKST_Arg& a2, const ZKST_Arg& a3,
+                          const ZKST_Arg& a4, const ZKST_Arg& a5) {
+  ZKST_String text;
+  text.Format(static_cast<unsigned long>(number), a1, a2, a3, a4, a5);
+  Emit(text);
+}
+
+void ZKFL_Channel::PrintError(const ZKST_String& format, const ZKST_Arg& a1, const ZKST_Arg& a2,
+                              const ZKST_Arg& a3, const ZKST_Arg& a4, const ZKST_Arg& a5) {
+  ZKST_String text;
+  if (format.IsNotEmpty()) text.Format(format, a1, a2, a3, a4, a5);
+  zkut::PrintToLog(text);
+  ChannelState& s = State();
+  {
+    Guard g(s.cs);
+    if (s.dump) {
+      std::fputs(text.c_str(), s.dump);
+      return;
+    }
+  }
+  Error(text);
+}
+
+std::FILE* ZKFL_Channel::SetDump(std::FILE* stream) {
+  ChannelState& s = State();
+  Guard g(s.cs);
+  std::FILE* old = s.dump;
+  s.dump = stream;
+  return old;
+}
+
+void ZKFL_Channel::Redirect(const ZKST_String& name, const char* mode) {
+  ChannelState& s = State();
+  Guard g(s.cs);
+  if (s.redirect) {
+    std::fclose(s.redirect);
+    s.redirect = nullptr;
+  }
+  // Only writing modes: the redirect file receives output.
+  std::string_view m(mode ? mode : "");
+  const bool writing = !m.empty() && (m[0] == 'w' || m[0] == 'a') &&
+                       m.substr(1).find_first_not_of("+b") == std::string_view::npos && m.size() <= 3;
+  if (!writing) FileError(EINVAL, &name);
+  std::FILE* f = std::fopen(name.c_str(), mode);
+  if (!f) FileError(errno, &name);
+  s.redirect = f;
+}
+
+void ZKFL_Channel::Cancel_redirection() {
+  ChannelState& s = State();
+  Guard g(s.cs);
+  if (s.redirect) {
+    std::fclose(s.redirect);
+    s.redirect = nullptr;
+  }
+}
+
+long ZKFL_Channel::IsChannel() {
+  ChannelState& s = State();
+  Guard g(s.cs);
+  if (s.redirect) return 1;
+  for (ZKFL_Channel* c : s.channels)
+    if (c->Allow_output()) return 1;
+  return 0;
+}
+
+// The channel is found under the channel lock, but read without it: a read
+// reaches cancel points that take the process lock, which comes first.
+long ZKFL_Channel::GetLine(const ZKST_String& prompt, ZKST_String& line) {
+  ChannelState& s = State();
+  std::lock_guard reader(s.getLine);
+  ZKFL_Channel* tty = nullptr;
+  {
+    Guard g(s.cs);
+    for (ZKFL_Channel* c : s.channels)
+      if (c->Is_tty()) {
+        tty = c;
+        break;
+      }
+  }
+  return tty ? tty->Read(prompt, line) : 0;
+}
+
+void ZKFL_Channel::Lock() { State().cs.lock(); }
+void ZKFL_Channel::Unlock() { State().cs.unlock(); }
+
+long ZKFL_Channel::WipInterval() {
+  ChannelState& s = State();
+  Guard g(s.cs);
+  return s.wipInterval;
+}
+
+void ZKFL_Channel::Spawn(const ZKST_String& command) {
+  const int ignored = std::system(command.c_str());
+  (void)ignored;
+}
+
+void ZKFL_Channel::StartStats(const ZKST_String& title) {
+  ChannelState& s = State();
+  {
+    Guard g(s.cs);
+    if (s.statsCount >= 10) {
+      zkex_signal(7039);
+      throw ZKEX_Error(7039);
+    }
+    s.stats[s.statsCount].start_time = std::time(nullptr);
+    s.stats[s.statsCount].start_clock = std::clock();
+    ++s.statsCount;
+  }
+  if (title.IsNotEmpty()) Printf(ZKST_String("%1\n"), ZKST_Arg(title));
+}
+
+void ZKFL_Channel::ShowStats(const ZKST_String& title) {
+  ChannelState& s = State();
+  double elapsed, cpu;
+  {
+    Guard g(s.cs);
+    if (s.statsCount == 0) {
+      zkex_signal(7039);
+      throw ZKEX_Error(7039);
+    }
+    const zkfl_stats_t st = s.stats[--s.statsCount];
+    elapsed = std::difftime(std::time(nullptr), st.start_time);
+    cpu = static_cast<double>(std::clock() - st.start_clock) / CLOCKS_PER_SEC;
+  }
+  if (title.IsNotEmpty()) Printf(ZKST_String("\n%1\n"), ZKST_Arg(title));
+  Printf(ZKST_String("Elapsed: %1   CPU: %2\n"), ZKST_Arg(elapsed, "%.2f"), ZKST_Arg(cpu, "%.2f"));
+}
+
+void ZKFL_Print::Print(const ZKST_String& text) { ZKFL_Channel::Printf(ZKST_String("%1"), ZKST_Arg(text)); }

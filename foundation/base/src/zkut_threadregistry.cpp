@@ -1,0 +1,309 @@
+#include "zkut_threadregistry.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "zkex_exception.h"
+#include "zkfc_hooks.h"
+#include "zkli_list.h"
+#include "zkst_arg.h"
+#include "zkut_runtimehooks.h"
+#include "zkut_wiprouter.h"
+#include "zkut_workbench.h"
+
+namespace {
+
+std::atomic<long> g_interval{60000};
+// The monitor's sleep, cut short when the interval changes.
+std::mutex g_monitorMutex;
+std::condition_variable g_monitorWake;
+// The workbench whose monitor runs (guarded by the process lock).
+ZKUT_Workbench* g_monitorFor = nullptr;
+
+unsigned long Resolve(long id) { return id == 0 ? ZKUT_WinThread::CurrentThreadId() : static_cast<unsigned long>(id); }
+
+template <class F>
+void ForEach(ZKLI_List& list, F&& f) {
+  std::vector<ZKUT_ThreadEntry*> entries;
+  entries.reserve(static_cast<std::size_t>(list.Count()));
+  for (ZKEL_Element* e = list.First(); e; e = list.Next()) entries.push_back(static_cast<ZKUT_ThreadEntry*>(e));
+  for (ZKUT_ThreadEntry* e : entries)
+    if (!f(*e)) break;
+}
+
+ZKUT_ThreadEntry* Find(ZKLI_List& list, unsigned long id) {
+  ZKUT_ThreadEntry* found = nullptr;
+  ForEach(list, [&](ZKUT_ThreadEntry& e) {
+    if (e.m_system || e.m_threadId != id) return true;
+    found = &e;
+    return false;
+  });
+  return found;
+}
+
+void ServiceRegister(const ZKST_String& name) { ZKUT_ThreadRegistry::CreateThread(name); }
+bool ServiceEnabled(long id) { return ZKUT_ThreadRegistry::IsCancelEnabled(id) != 0; }
+bool ServicePressed(long id) { return ZKUT_ThreadRegistry::CancelPressed(id) != 0; }
+void ServiceSet(long id) { ZKUT_ThreadRegistry::SetCancelled(id); }
+void HookClear(long id) { ZKUT_ThreadRegistry::ClearCancelled(id); }
+void HookDisable(long id) { ZKUT_ThreadRegistry::DisableCancel(id); }
+void HookEnable(long id) { ZKUT_ThreadRegistry::EnableCancel(id); }
+
+const bool kServicesInstalled = [] {
+  ZKUT_ThreadRegistry::InstallServices();
+  return true;
+}();
+
+}  // namespace
+
+void ZKUT_ThreadRegistry::InstallServices() {
+  ZKUT_Services& s = ZKUT_Workbench::Services();
+  s.registerThread = ServiceRegister;
+  s.isCancelEnabled = ServiceEnabled;
+  s.cancelPressed = ServicePressed;
+  s.setCancelled = ServiceSet;
+  ZKFC_Hooks& h = zkfc_hooks();
+  h.clearCancelled = HookClear;
+  h.cancelPressed = ServicePressed;
+  h.disableCancel = HookDisable;
+  h.enableCancel = HookEnable;
+}
+
+void ZKUT_ThreadRegistry::MonitorInterval(long milliseconds) {
+  {
+    std::lock_guard lk(g_monitorMutex);
+    g_interval.store(milliseconds < 1 ? 1 : milliseconds);
+  }
+  g_monitorWake.notify_all();
+}
+long ZKUT_ThreadRegistry::MonitorInterval() { return g_interval.load(); }
+
+// Under the process lock: the monitor is the first thread started for a workbench.
+void ZKUT_ThreadRegistry::StartMonitor() {
+  ZKUT_Workbench* wb = ZKUT_Workbench::m_wb;
+  if (g_monitorFor == wb) return;
+  g_monitorFor = wb;
+  if (!Start(new ZKUT_WinThread(CheckThread, wb), ZKST_String("CheckThread"), 1)) g_monitorFor = nullptr;
+}
+
+// Appends the entry under the lock, then starts the thread. A thread that
+// cannot be created leaves no entry behind.
+unsigned long ZKUT_ThreadRegistry::Start(ZKUT_WinThread* thread, const ZKST_String& name, long system) {
+  zkfc::ProcessLockGuard g;
+  ZKLI_List* list = ZKUT_Workbench::ThreadRegistry();
+  if (!list) {
+    delete thread;
+    return 0;
+  }
+  StartMonitor();
+  if (!thread->CreateThread(true)) {
+    delete thread;
+    return 0;
+  }
+  thread->AutoDelete(false);
+  ZKUT_ThreadEntry fresh;
+  fresh.m_name = name;
+  auto* entry = static_cast<ZKUT_ThreadEntry*>(list->Append(&fresh));
+  entry->m_thread = thread;
+  entry->m_threadId = static_cast<uint32_t>(thread->ThreadId());
+  thread->ResumeThread();
+  entry->m_system = static_cast<int32_t>(system);
+  return entry->m_threadId;
+}
+
+unsigned long ZKUT_ThreadRegistry::CreateThread(ZKUT_WinThread::Function function, void* argument,
+                                                const ZKST_String& name, long system) {
+  if (!ZKUT_Workbench::Exists() || !function) return 0;
+  return Start(new ZKUT_WinThread(function, argument), name, system);
+}
+
+unsigned long ZKUT_ThreadRegistry::CreateThread(ZKUT_WinThread* (*factory)(), const ZKST_String& name, long system) {
+  if (!ZKUT_Workbench::Exists() || !factory) return 0;
+  ZKUT_WinThread* thread = factory();
+  if (!thread) return 0;
+  return Start(thread, name, system);
+}
+
+unsigned long ZKUT_ThreadRegistry::CreateThread(ZKUT_WinThread* thread, const ZKST_String& name, long delete_object) {
+  zkfc::ProcessLockGuard g;
+  ZKLI_List* list = ZKUT_Workbench::ThreadRegistry();
+  if (!list || !thread) return 0;
+  StartMonitor();
+  ZKUT_ThreadEntry fresh;
+  fresh.m_name = name;
+  auto* entry = static_cast<ZKUT_ThreadEntry*>(list->Append(&fresh));
+  entry->m_thread = thread;
+  entry->m_threadId = static_cast<uint32_t>(thread->ThreadId());
+  entry->m_deleteObject = static_cast<int32_t>(delete_object);
+  return entry->m_threadId;
+}
+
+unsigned long ZKUT_ThreadRegistry::CreateThread(const ZKST_String& name) {
+  zkfc::ProcessLockGuard g;
+  ZKLI_List* list = ZKUT_Workbench::ThreadRegistry();
+  if (!list) return 0;
+  ZKUT_ThreadEntry fresh;
+  fresh.m_threadId = static_cast<uint32_t>(ZKUT_WinThread::CurrentThreadId());
+  fresh.m_name = name;
+  list->Append(&fresh);
+  return fresh.m_threadId;
+}
+
+// Runs until its workbench is released.
+unsigned long ZKUT_ThreadRegistry::CheckThread(void* argument) {
+  auto* wb = static_cast<ZKUT_Workbench*>(argument);
+  if (!wb) return 0;
+  for (;;) {
+    {
+      std::unique_lock lk(g_monitorMutex);
+      const long ms = g_interval.load();
+      g_monitorWake.wait_for(lk, std::chrono::milliseconds(ms), [&] { return g_interval.load() != ms; });
+    }
+    zkfc::ProcessLockGuard g;
+    if (ZKUT_Workbench::m_wb != wb) {
+      if (g_monitorFor == wb) g_monitorFor = nullptr;
+      return 0;
+    }
+    CheckPass();
+  }
+}
+
+void ZKUT_ThreadRegistry::CheckPass() {
+  zkfc::ProcessLockGuard g;
+  ZKLI_List* list = ZKUT_Workbench::ThreadRegistry();
+  if (!list) return;
+  std::vector<ZKUT_ThreadEntry*> ended;
+  ForEach(*list, [&](ZKUT_ThreadEntry& e) {
+    if (!e.m_system && e.m_thread && e.m_thread->ExitCode() != ZKUT_STILL_ACTIVE) ended.push_back(&e);
+    return true;
+  });
+  for (ZKUT_ThreadEntry* e : ended) {
+    if (e->m_deleteObject) delete e->m_thread;
+    list->Delete(static_cast<ZKEL_Element*>(e));
+  }
+}
+
+void ZKUT_ThreadRegistry::Forget(ZKLI_List& registry) {
+  zkfc::ProcessLockGuard g;
+  ForEach(registry, [](ZKUT_ThreadEntry& e) {
+    if (e.m_deleteObject) delete e.m_thread;
+    e.m_thread = nullptr;
+    return true;
+  });
+  registry.Purge();
+}
+
+unsigned long ZKUT_ThreadRegistry::ThreadStatus(long thread_id) {
+  zkfc::ProcessLockGuard g;
+  ZKLI_List* list = ZKUT_Workbench::ThreadRegistry();
+  unsigned long status = 7146;
+  if (!list) return status;
+  const unsigned long id = Resolve(thread_id);
+  ForEach(*list, [&](ZKUT_ThreadEntry& e) {
+    if (!e.m_system && e.m_threadId == id && e.m_thread) {
+      const unsigned long code = e.m_thread->ExitCode();
+      status = code == ZKUT_STILL_ACTIVE ? 7147 : code;
+    }
+    return true;
+  });
+  return status;
+}
+
+void ZKUT_ThreadRegistry::DeleteThread(long thread_id) {
+  zkfc::ProcessLockGuard g;
+  ZKLI_List* list = ZKUT_Workbench::ThreadRegistry();
+  if (!list) return;
+  const auto id = static_cast<unsigned long>(thread_id);
+  ZKUT_ThreadEntry* e = Find(*list, id);
+  if (!e) return;
+  if (e->m_deleteObject && e->m_thread && id != ZKUT_WinThread::CurrentThreadId()) delete e->m_thread;
+  list->Delete(static_cast<ZKEL_Element*>(e));
+}
+
+// Each eligible thread is signalled, routed and marked in turn. The routing
+// runs without the registry lock, so that a progress window delivering the
+// line on a thread of its own never waits for it.
+void ZKUT_ThreadRegistry::SetCancelled(long thread_id) {
+  std::vector<std::pair<unsigned long, std::string>> targets;
+  {
+    zkfc::ProcessLockGuard g;
+    ZKLI_List* list = ZKUT_Workbench::ThreadRegistry();
+    if (!list) return;
+    const bool all = thread_id == -1;
+    const unsigned long id = all ? 0 : Resolve(thread_id);
+    ForEach(*list, [&](ZKUT_ThreadEntry& e) {
+      if (e.m_system || (!all && e.m_threadId != id)) return true;
+      if (!e.m_cancelled && e.m_cancelEnable >= 1) targets.emplace_back(e.m_threadId, e.m_name.Text());
+      return all;
+    });
+  }
+  for (const auto& [id, name] : targets) {
+    zkex_signal(7011, ZKST_String(name));
+    ZKUT_WipRouter::WipMessage(7011, ZKST_Arg(name), ZKST_Arg(), ZKST_Arg(), ZKST_Arg(), ZKST_Arg());
+    {
+      zkfc::ProcessLockGuard g;
+      ZKLI_List* list = ZKUT_Workbench::ThreadRegistry();
+      if (!list) return;
+      ZKUT_ThreadEntry* e = Find(*list, id);
+      if (!e || e->m_cancelled || e->m_cancelEnable < 1) continue;
+      e->m_cancelled = 1;
+    }
+    zkut::BreakConnections(id);
+  }
+}
+
+void ZKUT_ThreadRegistry::Change(long thread_id, void (*change)(ZKUT_ThreadEntry&)) {
+  zkfc::ProcessLockGuard g;
+  ZKLI_List* list = ZKUT_Workbench::ThreadRegistry();
+  if (!list) return;
+  const bool all = thread_id == -1;
+  const unsigned long id = all ? 0 : Resolve(thread_id);
+  ForEach(*list, [&](ZKUT_ThreadEntry& e) {
+    if (e.m_system || (!all && e.m_threadId != id)) return true;
+    change(e);
+    return all;
+  });
+}
+
+void ZKUT_ThreadRegistry::ClearCancelled(long thread_id) {
+  Change(thread_id, [](ZKUT_ThreadEntry& e) { e.m_cancelled = 0; });
+}
+void ZKUT_ThreadRegistry::EnableCancel(long thread_id) {
+  Change(thread_id, [](ZKUT_ThreadEntry& e) { ++e.m_cancelEnable; });
+}
+void ZKUT_ThreadRegistry::DisableCancel(long thread_id) {
+  Change(thread_id, [](ZKUT_ThreadEntry& e) { --e.m_cancelEnable; });
+}
+
+long ZKUT_ThreadRegistry::IsCancelEnabled(long thread_id) {
+  if (!ZKUT_Workbench::Exists()) return 0;
+  zkfc::ProcessLockGuard g;
+  ZKLI_List* list = ZKUT_Workbench::ThreadRegistry();
+  if (!list) return 0;
+  ZKUT_ThreadEntry* e = Find(*list, Resolve(thread_id));
+  return !e || e->m_cancelEnable >= 1 ? 1 : 0;
+}
+
+long ZKUT_ThreadRegistry::CancelPressed(long thread_id) {
+  if (!ZKUT_Workbench::Exists()) return 0;
+  zkfc::ProcessLockGuard g;
+  ZKLI_List* list = ZKUT_Workbench::ThreadRegistry();
+  if (!list) return 0;
+  ZKUT_ThreadEntry* e = Find(*list, Resolve(thread_id));
+  return e && e->m_cancelled ? 1 : 0;
+}
+
+std::vector<ZKUT_ThreadRegistry::Snapshot> ZKUT_ThreadRegistry::Entries() {
+  std::vector<Snapshot> out;
+  zkfc::ProcessLockGuard g;
+  ZKLI_List* list = ZKUT_Workbench::ThreadRegistry();
+  if (!list) return out;
+  ForEach(*list, [&](ZKUT_ThreadEntry& e) {
+    out.push_back({e.m_threadId, e.m_thread != nullptr, e.m_name.Text(), e.m_cancelled, e.m_cancelEnable, e.m_system,
+                   e.m_deleteObject});
+    return true;
+  });
+  return out;
+}
