@@ -1,0 +1,70 @@
+// Taking and giving back an integer temporary through its cache, against
+// making and deleting the same object on the heap (the pools hidden) and
+// through the register and data pools.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "zkfc_hooks.h"
+#include "zkkb_vars.h"
+
+namespace {
+
+long Settings(const char* name, long) {
+  if (std::strcmp(name, "kb_int_cache") == 0) return 16;
+  return 0;  // every other pool: its default
+}
+
+struct Pools {
+  Pools() {
+    zkfc_hooks().getEnvInt = Settings;
+    ZKKB_Var_c::Init_cache();
+    ZKKB_Var_c::Hide_cache();
+    ZKKB_Cache::Build_engine_caches();
+    ZKKB_Var_c::Restore_cache();
+  }
+  ~Pools() {
+    ZKKB_Cache::Delete_engine_caches();
+    ZKKB_Var_c::Release_cache();
+  }
+};
+
+void BM_TakeAndGiveBack(benchmark::State& state) {
+  Pools pools;
+  int32_t n = 0;
+  for (auto _ : state) {
+    ZKKB_Var_c* v = ZKKB_Engine::Alloc_tmp_var(ZKKB_INT_DT);
+    v->Set(++n);
+    benchmark::DoNotOptimize(v);
+    v->Deallocate_tmp();
+  }
+}
+BENCHMARK(BM_TakeAndGiveBack);
+
+void BM_NewDeleteHeap(benchmark::State& state) {
+  Pools pools;
+  ZKKB_Var_c::Hide_cache();
+  int32_t n = 0;
+  for (auto _ : state) {
+    ZKKB_Var_c* v = new ZKKB_Int_c(++n);
+    benchmark::DoNotOptimize(v);
+    delete v;
+  }
+  ZKKB_Var_c::Restore_cache();
+}
+BENCHMARK(BM_NewDeleteHeap);
+
+void BM_NewDeletePools(benchmark::State& state) {
+  Pools pools;
+  int32_t n = 0;
+  for (auto _ : state) {
+    ZKKB_Var_c* v = new ZKKB_Int_c(++n);
+    benchmark::DoNotOptimize(v);
+    delete v;
+  }
+}
+BENCHMARK(BM_NewDeletePools);
+
+}  // namespace
+
+BENCHMARK_MAIN();

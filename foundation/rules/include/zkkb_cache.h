@@ -1,0 +1,62 @@
+// Pools of ready-made temporaries of one kind, from which the engine takes
+// integer, unsigned, float and string temporaries and to which they return.
+#pragma once
+
+#include <cstdint>
+
+class ZKKB_Var_c;
+
+class ZKKB_Cache {
+ public:
+  virtual ~ZKKB_Cache();
+  ZKKB_Cache(const ZKKB_Cache&) = delete;
+  ZKKB_Cache& operator=(const ZKKB_Cache&) = delete;
+
+  // A temporary of the kind with its cleared value: from a slot, else new;
+  // none for a kind without a cache (codes other than 1, 2, 3, 8).
+  ZKKB_Var_c* Get_tmp(int32_t kind);
+  // Gives a temporary back: an alias, or any temporary while the cache is
+  // full, is deleted; a variable that is not a temporary is left alone.
+  void Put_tmp(ZKKB_Var_c* var);
+
+  int32_t Available() const { return m_available; }
+  int32_t Capacity() const { return m_capacity; }
+  // The slot a temporary sits in, -1 when it is in none.
+  int32_t Slot_of(const ZKKB_Var_c* var) const;
+
+  // The engine's four caches, sized by "kb_int_cache", "kb_uint_cache",
+  // "kb_float_cache" and "kb_string_cache" (a negative value gives 0).
+  static void Build_engine_caches();
+  static void Delete_engine_caches();
+
+ protected:
+  explicit ZKKB_Cache(int32_t kind, int32_t slots);
+
+ private:
+  ZKKB_Var_c** m_slots = nullptr;
+  int32_t m_available = 0;
+  int32_t m_capacity = 0;
+  ZKKB_Var_c** m_take = nullptr;
+  ZKKB_Var_c** m_put = nullptr;
+  ZKKB_Var_c** m_last = nullptr;
+  int32_t m_unused1 = 0;
+  int32_t m_unused2 = 0;
+  int32_t m_kind = 0;
+};
+
+class ZKKB_Int_cache : public ZKKB_Cache {
+ public:
+  explicit ZKKB_Int_cache(int32_t slots) : ZKKB_Cache(1, slots) {}
+};
+class ZKKB_Uint_cache : public ZKKB_Cache {
+ public:
+  explicit ZKKB_Uint_cache(int32_t slots) : ZKKB_Cache(2, slots) {}
+};
+class ZKKB_Float_cache : public ZKKB_Cache {
+ public:
+  explicit ZKKB_Float_cache(int32_t slots) : ZKKB_Cache(3, slots) {}
+};
+class ZKKB_String_cache : public ZKKB_Cache {
+ public:
+  explicit ZKKB_String_cache(int32_t slots) : ZKKB_Cache(8, slots) {}
+};

@@ -1,0 +1,10 @@
+// The rule engine's runtime error: a numbered message has been signalled and
+// the current execution ends with its number as the status.
+#pragma once
+
+#include "zkex_exception.h"
+
+class ZKKBRuntimeError : public ZKEX_Exception {
+ public:
+  explicit ZKKBRuntimeError(long status) : ZKEX_Exception(status) {}
+};

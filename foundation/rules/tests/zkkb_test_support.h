@@ -1,0 +1,130 @@
+// A fresh variable world for each test: its own variable table, pools sized
+// by the "kb_" settings in the test's registry, true and false, the four
+// temporaries caches, and message texts of our own for the names.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "plat/registry.h"
+#include "plat/testing/fixture.h"
+#include "zkfc_hooks.h"
+#include "zkkb_vars.h"
+#include "zkmm_message.h"
+#include "zksb_symbol.h"
+#include "zkst_string.h"
+
+namespace kbtest {
+
+inline bool LoadText(unsigned long number, std::string& text) {
+  // The subscripted name; the other texts do not matter to these tests.
+  if (number == 8059) {
+    text = "%1[%2]";
+    return true;
+  }
+  return false;
+}
+
+class World : public plat::testing::TempEnv {
+ protected:
+  // Settings written before the pools are built; a test may change them
+  // and call Rebuild().
+  std::map<std::string, std::string> settings_ = {
+      {"KB_MAXIMUM_REGISTERS", "0"}, {"KB_MAXIMUM_DATA_CACHE", "0"}, {"KB_INT_CACHE", "4"},
+      {"KB_UINT_CACHE", "4"},        {"KB_FLOAT_CACHE", "4"},        {"KB_STRING_CACHE", "4"}};
+
+  void SetUp() override {
+    TempEnv::SetUp();
+    zkfc_hooks().loadString = LoadText;
+    ZKMM_Message::ReleaseLists();
+    Build();
+  }
+  void TearDown() override {
+    Teardown();
+    ZKMM_Message::ReleaseLists();
+    zkfc_hooks() = ZKFC_Hooks{};
+    TempEnv::TearDown();
+  }
+
+  void Build() {
+    for (const auto& [name, value] : settings_)
+      plat::reg::SetString(plat::reg::Root::LocalMachine, plat::testing::kSettingsRoot, name, value);
+    ZKKB_Engine::m_variables = new ZKSB_Symbol(ZKST_String("VARIABLES"), 127);
+    ZKKB_Engine::m_next_id = 1;
+    ZKKB_Engine::m_fp = -1;
+    ZKKB_Var_c::Init_cache();
+    ZKKB_Var_c::Hide_cache();
+    ZKKB_Cache::Build_engine_caches();
+    true_ = new ZKKB_Int_c(nullptr, "true", ZKKB_SCOPE_BUILTIN, 1, 0);
+    true_->Set(int32_t{1});
+    false_ = new ZKKB_Int_c(nullptr, "false", ZKKB_SCOPE_BUILTIN, 1, 0);
+    ZKKB_Var_c::True(true_);
+    ZKKB_Var_c::False(false_);
+    ZKKB_Var_c::Restore_cache();
+  }
+  void Teardown() {
+    ZKKB_Cache::Delete_engine_caches();
+    delete true_;
+    delete false_;
+    ZKKB_Var_c::True(nullptr);
+    ZKKB_Var_c::False(nullptr);
+    ASSERT_EQ(ZKKB_Engine::m_variables->Count(), 0) << "a variable was left in the table";
+    delete ZKKB_Engine::m_variables;
+    ZKKB_Engine::m_variables = nullptr;
+    ZKKB_Engine::m_fp = -1;
+    ZKKB_Var_c::Release_cache();
+  }
+  void Rebuild() {
+    Teardown();
+    Build();
+  }
+
+  ZKKB_Var_c* true_ = nullptr;
+  ZKKB_Var_c* false_ = nullptr;
+};
+
+// The number and inserts of the last pending message.
+struct Pending {
+  long number = 0;
+  std::vector<std::string> inserts;
+  bool operator==(const Pending&) const = default;
+};
+inline Pending LastPending() {
+  Pending p;
+  const long n = ZKMM_Message::Count();
+  if (n == 0) return p;
+  const ZKMM_Message* m = ZKMM_Message::Pending(n - 1);
+  p.number = m->Id();
+  for (long i = 0; i < m->InsertCount(); ++i) p.inserts.push_back(m->Insert(static_cast<int>(i)).Text());
+  return p;
+}
+inline std::ostream& operator<<(std::ostream& os, const Pending& p) {
+  os << p.number;
+  for (const auto& s : p.inserts) os << " [" << s << "]";
+  return os;
+}
+
+// Runs f, which must end with the runtime error of the number, and answers
+// the message it left.
+template <class F>
+Pending RuntimeError(F&& f, long number) {
+  ZKMM_Message::Purge();
+  try {
+    f();
+    ADD_FAILURE() << "no error, expected " << number;
+  } catch (const ZKKBRuntimeError& e) {
+    EXPECT_EQ(e.Status(), number);
+  }
+  return LastPending();
+}
+
+// The text form of a variable.
+inline std::string Text(ZKKB_Var_c* v) {
+  ZKST_String s;
+  return v->String(s).Text();
+}
+
+}  // namespace kbtest
