@@ -11,5 +11,11 @@ target_sources(zkfc PRIVATE
 target_link_libraries(zkfc PRIVATE plat_dbclient)
 
 tamber_add_test(zkut_workbench_tests
-  SOURCES tests/zkut_workbench_test.cpp
+  SOURCES tests/zkut_workbench_test.cpp tests/zkut_settings_test.cpp
+          tests/zkut_utilities_test.cpp tests/zkfl_fileservices_test.cpp
   LIBS zkfc plat_win plat_resources)
+
+# The language context opens when the library loads: its own program sees the first opening.
+tamber_add_test(zknl_context_tests
+  SOURCES tests/zknlscontext_test.cpp
+  LIBS zkfc)
