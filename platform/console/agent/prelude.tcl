@@ -50,12 +50,18 @@ proc qmrjob {path args} {
     uplevel #0 [list source $file]
 }
 
-# exec as usual; but an argument that holds a logon's password reaches the
-# program on its standard input instead of its command line, and the output
-# is answered even when the program fails, so the script can examine it.
-namespace eval ::qmr {}
+# exec as usual; but for the client home's tools, which read the arguments
+# that hold a logon's password from their standard input, those arguments
+# stay off the command line, and the tool's output is answered even when it
+# fails, so that the script can examine it.
+namespace eval ::qmr {
+    variable tools {plov plov80}
+}
 rename exec ::qmr::exec_plain
 proc exec {args} {
+    if {[lsearch -exact $::qmr::tools [file tail [lindex $args 0]]] < 0} {
+        return [::qmr::exec_plain {*}$args]
+    }
     set secrets {}
     foreach v {KYB_PASSWORD KYB_RC_PASSWORD} {
         if {[info exists ::$v] && [set ::$v] ne ""} { lappend secrets [set ::$v] }
@@ -65,13 +71,12 @@ proc exec {args} {
     set i 0
     foreach a $args {
         set c $a
-        foreach s $secrets { set c [string map [list $s ""] $c] }
+        if {$i > 0} {
+            foreach s $secrets { set c [string map [list $s ""] $c] }
+        }
         if {$c ne $a} { lappend moved $i $a }
         lappend clean $c
         incr i
-    }
-    if {[llength $moved] == 0} {
-        return [::qmr::exec_plain {*}$args]
     }
     set ::env(TAMBER_ARGS_ON_STDIN) 1
     set rc [catch {open |[concat $clean [list 2>@1]] r+} f]

@@ -167,7 +167,10 @@ Console::Console(ConsoleOptions options) : options_(std::move(options)) {
   node_ = HostName();
 }
 
-Console::~Console() { Stop(); }
+Console::~Console() {
+  Stop();
+  *handle_ = nullptr;
+}
 
 void Console::InstallJobLibrary() {
   fs::path dst = fs::path(agent_->jobsDir()) / "tamber" / "rdbms" / "backup";
@@ -184,17 +187,17 @@ void Console::Start() {
   if (started_) return;
   AfxOleInit();
   InstallJobLibrary();
-  plat::ole::RegisterClass("TamberKybJob", [this]() -> IUnknown* { return MakeJobObject(this); });
+  plat::ole::RegisterClass("TamberKybJob", [this]() -> IUnknown* { return MakeJobObject(handle_); });
   auto run = [this](const char* progId, IDispatch* obj) {
     CLSID id = plat::ole::RegisterClass(progId);
     DWORD reg = 0;
     if (SUCCEEDED(RegisterActiveObject(obj, id, ACTIVEOBJECT_STRONG, &reg))) registrations_.push_back(reg);
     obj->Release();
   };
-  run("TamberKYBConsole", MakeConsoleObject(this));
-  run("KYBEventCtrl", MakeEventControl(this));
-  run("TamberKybDiscoveryCache", MakeDiscoveryCache(this));
-  run("TamberKybRepositoryCtrl", MakeRepositoryControl(this));
+  run("TamberKYBConsole", MakeConsoleObject(handle_));
+  run("KYBEventCtrl", MakeEventControl(handle_));
+  run("TamberKybDiscoveryCache", MakeDiscoveryCache(handle_));
+  run("TamberKybRepositoryCtrl", MakeRepositoryControl(handle_));
   for (const plat::srv::Service& s : plat::srv::ReadServices())
     if (strcasecmp(s.name.c_str(), options_.repositoryService.c_str()) != 0) AddDiscoveredObject(16387, s.name);
   started_ = true;

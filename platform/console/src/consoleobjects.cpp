@@ -24,7 +24,7 @@ constexpr LONG kFailed = 4;
 
 class ConsoleObject : public plat::ole::DispatchObject {
  public:
-  explicit ConsoleObject(Console* c) : console_(c) {
+  explicit ConsoleObject(std::shared_ptr<Console*> c) : handle_(std::move(c)) {
     AddMethod("GetErrorInfo", [this](DispArgs&, VARIANT* result, EXCEPINFO*) {
       if (!result) return S_OK;
       VariantInit(result);
@@ -54,8 +54,9 @@ class ConsoleObject : public plat::ole::DispatchObject {
       errorCause_ = 0;
       errorText_.clear();
       bool ok = false;
+      console_ = *handle_;
       try {
-        ok = fn(a);
+        ok = console_ ? fn(a) : Fail(kBadState, "The console has stopped.");
       } catch (const std::exception& e) {
         ok = Fail(kFailed, e.what());
       }
@@ -73,9 +74,10 @@ class ConsoleObject : public plat::ole::DispatchObject {
     return Fail(kBadArgument, std::string(method) + ": argument " + std::to_string(a.FailedArg() + 1) +
                                   " is missing or of the wrong type.");
   }
-  Console* console_;
+  Console* console_ = nullptr;  // the live console during a call
 
  private:
+  std::shared_ptr<Console*> handle_;
   LONG errorCause_ = 0;
   std::string errorText_;
 };
@@ -95,7 +97,7 @@ std::optional<std::vector<std::string>> Strings(const VARIANT* v, UINT dims) {
 
 class JobObject : public ConsoleObject {
  public:
-  explicit JobObject(Console* c) : ConsoleObject(c) {
+  explicit JobObject(std::shared_ptr<Console*> c) : ConsoleObject(std::move(c)) {
     Add("Initialize", [this](DispArgs& a) {
       LONG ctx = 0;
       BOOL b1 = FALSE, b2 = FALSE;
@@ -196,7 +198,7 @@ class JobObject : public ConsoleObject {
 
 class ConsoleApp : public ConsoleObject {
  public:
-  explicit ConsoleApp(Console* c) : ConsoleObject(c) {
+  explicit ConsoleApp(std::shared_ptr<Console*> c) : ConsoleObject(std::move(c)) {
     Add("RegisterApplication", [this](DispArgs& a) {
       std::string progId;
       if (FAILED(a.GetString(0, &progId))) return BadArg(a, "RegisterApplication");
@@ -210,7 +212,7 @@ class ConsoleApp : public ConsoleObject {
 
 class EventControl : public ConsoleObject {
  public:
-  explicit EventControl(Console* c) : ConsoleObject(c) {
+  explicit EventControl(std::shared_ptr<Console*> c) : ConsoleObject(std::move(c)) {
     Add("FlushNotificationQueue", [this](DispArgs& a) {
       std::string progId;
       LONG count = 0;
@@ -225,7 +227,7 @@ class EventControl : public ConsoleObject {
 
 class DiscoveryCache : public ConsoleObject {
  public:
-  explicit DiscoveryCache(Console* c) : ConsoleObject(c) {
+  explicit DiscoveryCache(std::shared_ptr<Console*> c) : ConsoleObject(std::move(c)) {
     Add("GetObjectList", [this](DispArgs& a) {
       SHORT type = 0;
       std::string filter;
@@ -270,7 +272,7 @@ class DiscoveryCache : public ConsoleObject {
 
 class RepositoryControl : public ConsoleObject {
  public:
-  explicit RepositoryControl(Console* c) : ConsoleObject(c) {
+  explicit RepositoryControl(std::shared_ptr<Console*> c) : ConsoleObject(std::move(c)) {
     Add("GetPreferredCredentials", [this](DispArgs& a) {
       SHORT type = 0;
       std::string name;
@@ -292,10 +294,10 @@ class RepositoryControl : public ConsoleObject {
 
 }  // namespace
 
-IDispatch* MakeJobObject(Console* c) { return new JobObject(c); }
-IDispatch* MakeConsoleObject(Console* c) { return new ConsoleApp(c); }
-IDispatch* MakeEventControl(Console* c) { return new EventControl(c); }
-IDispatch* MakeDiscoveryCache(Console* c) { return new DiscoveryCache(c); }
-IDispatch* MakeRepositoryControl(Console* c) { return new RepositoryControl(c); }
+IDispatch* MakeJobObject(std::shared_ptr<Console*> c) { return new JobObject(std::move(c)); }
+IDispatch* MakeConsoleObject(std::shared_ptr<Console*> c) { return new ConsoleApp(std::move(c)); }
+IDispatch* MakeEventControl(std::shared_ptr<Console*> c) { return new EventControl(std::move(c)); }
+IDispatch* MakeDiscoveryCache(std::shared_ptr<Console*> c) { return new DiscoveryCache(std::move(c)); }
+IDispatch* MakeRepositoryControl(std::shared_ptr<Console*> c) { return new RepositoryControl(std::move(c)); }
 
 }  // namespace plat::console

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <plat/testing/fixture.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -43,6 +44,17 @@ TEST_F(AgentEnv, ScriptsSeeTheJobEnvironment) {
     EXPECT_EQ(r.exitCode, c.exit) << c.script;
     EXPECT_EQ(r.output, c.output) << c.script;
   }
+}
+
+TEST_F(AgentEnv, ToolsGetTheirLogonsOnStandardInput) {
+  // A tool that shows what it got; it fails, yet the script sees its output.
+  std::string tool =
+      WriteFile("bin/plov", "#!/bin/sh\necho \"$*\"\ncat\necho \"flag=$TAMBER_ARGS_ON_STDIN\" >&2\nexit 3\n");
+  chmod(tool.c_str(), 0700);
+  plat::console::AgentResult r =
+      Run("set c \"$KYB_USER/$KYB_PASSWORD@$KYB_SERVICE\"\nputs [exec " + tool + " target $c cmdfile f]\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.output, "target U/@S cmdfile f\narg 2 11\nU/p w$[x]@S\nend\nflag=1\n");
 }
 
 }  // namespace

@@ -181,4 +181,15 @@ TEST_F(Objects, EventNotificationsCarryWideTexts) {
   RevokeActiveObject(reg, nullptr);
 }
 
+TEST_F(Objects, AnObjectKeptBeyondTheConsoleFailsCleanly) {
+  COleDispatchDriver job;
+  ASSERT_TRUE(job.CreateDispatch("TamberKybJob"));
+  console_.reset();
+  BOOL ok = TRUE;
+  static const BYTE p_str[] = VTS_BSTR;
+  job.InvokeHelper(Id(job, u"SetJobName"), DISPATCH_METHOD, VT_BOOL, &ok, p_str, "HXK0001");
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(ErrorText(job), "The console has stopped.");
+}
+
 }  // namespace

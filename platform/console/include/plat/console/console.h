@@ -127,6 +127,7 @@ class Console {
   std::vector<uint32_t> registrations_;
   bool started_ = false;
   mutable std::recursive_mutex mu_;
+  std::shared_ptr<Console*> handle_ = std::make_shared<Console*>(this);
 };
 
 }  // namespace plat::console
