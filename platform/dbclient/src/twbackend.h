@@ -1,0 +1,109 @@
+// The backends behind the cursor interface: a session per logon and its
+// cursors. Backends raise plat::srv::ServerError with the server's numbers.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat::tw {
+
+// A bound value, copied at bind time.
+struct Value {
+  enum class Kind { Null, Int, Real, Text, Date, Blob, RowId };
+  Kind kind = Kind::Null;
+  int64_t i = 0;
+  double d = 0;
+  std::string s;  // Text, Blob; Date as "YYYY-MM-DD HH:MM:SS"; RowId's 16 bytes
+};
+
+// One column of the current row.
+struct Cell {
+  enum class Kind { Null, Int, Real, Text, Blob };
+  Kind kind = Kind::Null;
+  int64_t i = 0;
+  double d = 0;
+  const char* p = nullptr;  // Text, Blob
+  size_t n = 0;
+};
+
+struct Column {
+  std::string name;
+  short type = 1;   // server type code
+  int size = 0;     // server size
+  int display = 0;  // display size; 0 for long columns
+  bool date = false;
+};
+
+class Cursor {
+ public:
+  virtual ~Cursor() = default;
+  // The statement as the caller wrote it (for the server's statement log).
+  std::string original;
+  // Prepares the (rewritten) statement; binds are by name (":name").
+  virtual void Prepare(const std::string& sql, const std::vector<std::string>& names) = 0;
+  virtual const std::vector<Column>& Columns() = 0;
+  // Runs the statement with the values of the names given at Prepare.
+  // A query is left before its first row.
+  virtual void Execute(const std::vector<const Value*>& values) = 0;
+  // The next row of a query; false at the end.
+  virtual bool Next() = 0;
+  virtual Cell Get(int col) = 0;
+  // The current row's row identifier of column col (16 bytes).
+  virtual void RowId(int col, unsigned char out[16]);
+  virtual int64_t Changes() = 0;
+  virtual void Close() = 0;
+};
+
+class Session {
+ public:
+  virtual ~Session() = default;
+  virtual std::unique_ptr<Cursor> NewCursor() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  // Interrupts the running call; called from another thread, under callMu.
+  virtual void Interrupt() = 0;
+  virtual bool IsPostgres() const = 0;
+
+  std::string user;  // upper-cased logon user
+  std::string service;
+
+  // Call bracketing for the interrupt: a break reaches a session only while a
+  // call runs on it.
+  std::mutex callMu;
+  int inCall = 0;
+  std::atomic<bool> interrupted{false};
+  bool lost = false;
+
+  int lastCode = 0;
+  std::string lastText;
+};
+
+// Logs on; throws ServerError.
+std::unique_ptr<Session> LogonSqlite(const std::string& user, const std::string& password,
+                                     const std::string& service, const std::string& file);
+std::unique_ptr<Session> LogonPostgres(const std::string& user, const std::string& password,
+                                       const std::string& service, const std::string& conninfo);
+
+// ---- dialect ----
+
+struct Rewritten {
+  std::string sql;
+  std::vector<std::string> names;  // placeholders in order of first appearance
+  enum class End { None, Commit, Rollback } end = End::None;
+};
+// Rewrites the server dialect's forms for a backend: placeholders (":name"
+// becomes "$n" on PostgreSQL), SYSDATE, USER, ROWNUM, NVL, X.NEXTVAL /
+// X.CURRVAL, ROWID; recognises "COMMIT" and "ROLLBACK" sent as statements.
+Rewritten Rewrite(std::string_view sql, bool postgres);
+
+// Date texts: "YYYY-MM-DD HH:MM:SS" to "MM/DD/YYYY HH24:MI:SS" and back;
+// false when the text is not of that form.
+bool IsoToDisplay(const char* p, size_t n, char out[20]);
+bool DisplayToIso(std::string_view text, std::string& out);
+
+}  // namespace plat::tw

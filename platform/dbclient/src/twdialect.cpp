@@ -1,0 +1,253 @@
+// The fixed rewrites of the server dialect for the backends. Only words
+// outside literals, quoted names and comments are touched.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "twbackend.h"
+
+namespace plat::tw {
+namespace {
+
+bool WordChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#';
+}
+
+bool Same(std::string_view a, const char* b) {
+  size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
+  return true;
+}
+
+size_t SkipBlanks(std::string_view s, size_t i) {
+  while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+  return i;
+}
+
+char PrevNonBlank(const std::string& out) {
+  for (size_t i = out.size(); i > 0; --i)
+    if (!std::isspace(static_cast<unsigned char>(out[i - 1]))) return out[i - 1];
+  return '\0';
+}
+
+std::string TrimUpper(std::string_view t) {
+  size_t b = 0, e = t.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(t[b]))) ++b;
+  while (e > b && (std::isspace(static_cast<unsigned char>(t[e - 1])) || t[e - 1] == ';')) --e;
+  std::string out(t.substr(b, e - b));
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+Rewritten Rewrite(std::string_view sql, bool pg) {
+  Rewritten r;
+  const std::string head = TrimUpper(sql);
+  if (head == "COMMIT" || head == "COMMIT WORK") {
+    r.end = Rewritten::End::Commit;
+    return r;
+  }
+  if (head == "ROLLBACK" || head == "ROLLBACK WORK") {
+    r.end = Rewritten::End::Rollback;
+    return r;
+  }
+  std::string& out = r.sql;
+  out.reserve(sql.size() + 16);
+  long limit = -1;
+  size_t i = 0;
+  const size_t n = sql.size();
+  while (i < n) {
+    char c = sql[i];
+    if (c == '\'' || c == '"') {  // literal or quoted name, doubled quotes inside
+      size_t j = i + 1;
+      for (; j < n; ++j) {
+        if (sql[j] == c) {
+          if (j + 1 < n && sql[j + 1] == c) {
+            ++j;
+            continue;
+          }
+          break;
+        }
+      }
+      j = j < n ? j + 1 : n;
+      out.append(sql.substr(i, j - i));
+      i = j;
+      continue;
+    }
+    if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      size_t j = sql.find('\n', i);
+      j = j == std::string_view::npos ? n : j;
+      out.append(sql.substr(i, j - i));
+      i = j;
+      continue;
+    }
+    if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      size_t j = sql.find("*/", i + 2);
+      j = j == std::string_view::npos ? n : j + 2;
+      out.append(sql.substr(i, j - i));
+      i = j;
+      continue;
+    }
+    if (c == ':' && i + 1 < n && (std::isalnum(static_cast<unsigned char>(sql[i + 1])) || sql[i + 1] == '_') &&
+        !(i > 0 && sql[i - 1] == ':')) {
+      size_t j = i + 1;
+      while (j < n && (std::isalnum(static_cast<unsigned char>(sql[j])) || sql[j] == '_')) ++j;
+      std::string name(sql.substr(i, j - i));
+      size_t k = 0;
+      while (k < r.names.size() && r.names[k] != name) ++k;
+      if (k == r.names.size()) r.names.push_back(name);
+      if (pg)
+        out += "$" + std::to_string(k + 1);
+      else
+        out += name;
+      i = j;
+      continue;
+    }
+    if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+      size_t j = i;
+      while (j < n && WordChar(sql[j])) ++j;
+      std::string_view w = sql.substr(i, j - i);
+      const char before = PrevNonBlank(out);
+      const size_t after = SkipBlanks(sql, j);
+      const char next = after < n ? sql[after] : '\0';
+      const bool qualified = before == '.';
+      // X.NEXTVAL, X.CURRVAL
+      if (!qualified && j < n && sql[j] == '.') {
+        size_t k = j + 1, e = k;
+        while (e < n && WordChar(sql[e])) ++e;
+        std::string_view tail = sql.substr(k, e - k);
+        const bool nextval = Same(tail, "NEXTVAL"), currval = Same(tail, "CURRVAL");
+        if (nextval || currval) {
+          std::string seq(w);
+          for (char& ch : seq)
+            ch = static_cast<char>(pg ? std::tolower(static_cast<unsigned char>(ch))
+                                      : std::toupper(static_cast<unsigned char>(ch)));
+          if (pg)
+            out += std::string(nextval ? "nextval('" : "currval('") + seq + "')";
+          else
+            out += std::string(nextval ? "zk_nextval('" : "zk_currval('") + seq + "')";
+          i = e;
+          continue;
+        }
+      }
+      if (!qualified && Same(w, "SYSDATE") && next != '(') {
+        out += pg ? "LOCALTIMESTAMP(0)" : "sysdate()";
+        i = j;
+        continue;
+      }
+      if (!qualified && Same(w, "USER") && next != '(' && next != '.') {
+        out += pg ? "UPPER(CURRENT_USER)" : "user()";
+        i = j;
+        continue;
+      }
+      if (pg && !qualified && Same(w, "TO_DATE") && next == '(') {  // a date has its time
+        out += "to_timestamp";
+        i = j;
+        continue;
+      }
+      if (!qualified && Same(w, "NVL") && next == '(') {
+        out += pg ? "COALESCE" : "ifnull";
+        i = j;
+        continue;
+      }
+      // Type names of the server dialect in table definitions.
+      if (pg && !qualified && next != '\'') {
+        const char* type = nullptr;
+        size_t skip = j;
+        if (Same(w, "VARCHAR2")) type = "varchar";
+        else if (Same(w, "NUMBER")) type = "numeric";
+        else if (Same(w, "DATE") && next != '(') type = "timestamp(0)";
+        else if (Same(w, "RAW")) type = "bytea";
+        else if (Same(w, "LONG")) {
+          size_t e = after;
+          while (e < n && WordChar(sql[e])) ++e;
+          if (Same(sql.substr(after, e - after), "RAW")) {
+            type = "bytea";
+            skip = e;
+          } else {
+            type = "text";
+          }
+        }
+        if (type) {
+          out += type;
+          i = skip;
+          if (Same(w, "RAW") && next == '(') {  // RAW(n): bytea takes no size
+            size_t e = sql.find(')', after);
+            if (e != std::string_view::npos) i = e + 1;
+          }
+          continue;
+        }
+      }
+      if (pg && Same(w, "ROWID") && next != '(') {
+        out += "ctid";
+        i = j;
+        continue;
+      }
+      if (!qualified && Same(w, "ROWNUM")) {
+        // ROWNUM = n, ROWNUM <= n, ROWNUM < n: the predicate becomes true and
+        // the statement gets a LIMIT.
+        size_t k = after;
+        std::string op;
+        while (k < n && (sql[k] == '<' || sql[k] == '=')) op += sql[k++];
+        k = SkipBlanks(sql, k);
+        size_t e = k;
+        while (e < n && std::isdigit(static_cast<unsigned char>(sql[e]))) ++e;
+        if (e > k && (op == "=" || op == "<=" || op == "<") && e - k < 10) {
+          long v = std::stol(std::string(sql.substr(k, e - k)));
+          long lim = op == "=" ? (v == 1 ? 1 : 0) : op == "<=" ? v : (v > 0 ? v - 1 : 0);
+          limit = limit < 0 ? lim : std::min(limit, lim);
+          out += "1=1";
+          i = e;
+          continue;
+        }
+      }
+      out.append(w);
+      i = j;
+      continue;
+    }
+    out.push_back(c);
+    ++i;
+  }
+  if (limit >= 0) {
+    while (!out.empty() && (std::isspace(static_cast<unsigned char>(out.back())) || out.back() == ';')) out.pop_back();
+    out += " LIMIT " + std::to_string(limit);
+  }
+  return r;
+}
+
+bool IsoToDisplay(const char* p, size_t n, char out[20]) {
+  // YYYY-MM-DD[ HH:MM:SS[.fff]] or YYYY-MM-DDTHH:MM:SS
+  if (n < 10 || p[4] != '-' || p[7] != '-') return false;
+  for (int k : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (!std::isdigit(static_cast<unsigned char>(p[k]))) return false;
+  char hms[9] = "00:00:00";
+  if (n > 10) {
+    if (n < 19 || (p[10] != ' ' && p[10] != 'T') || p[13] != ':' || p[16] != ':') return false;
+    std::memcpy(hms, p + 11, 8);
+  }
+  out[0] = p[5], out[1] = p[6], out[2] = '/', out[3] = p[8], out[4] = p[9], out[5] = '/';
+  std::memcpy(out + 6, p, 4);
+  out[10] = ' ';
+  std::memcpy(out + 11, hms, 8);
+  out[19] = '\0';
+  return true;
+}
+
+bool DisplayToIso(std::string_view text, std::string& out) {
+  int M = 0, D = 0, Y = 0, h = 0, m = 0, s = 0;
+  std::string t(text);
+  int got = std::sscanf(t.c_str(), "%d/%d/%d %d:%d:%d", &M, &D, &Y, &h, &m, &s);
+  if (got != 3 && got != 6) return false;
+  if (M < 1 || M > 12 || D < 1 || D > 31 || Y < 1 || Y > 9999 || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 ||
+      s > 59)
+    return false;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", Y, M, D, h, m, s);
+  out = buf;
+  return true;
+}
+
+}  // namespace plat::tw

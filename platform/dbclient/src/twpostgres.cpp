@@ -1,0 +1,340 @@
+// The PostgreSQL backend (libpq). Work runs in one transaction until a
+// commit or rollback; each statement runs inside a savepoint, so that a
+// failed statement leaves the transaction usable. Query results are read
+// whole, so open cursors and updates share the connection.
+#include <libpq-fe.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "plat/server/servererror.h"
+#include "twbackend.h"
+
+namespace plat::tw {
+namespace {
+
+using plat::srv::Raise;
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+int MapState(const char* state) {
+  if (!state) return 600;
+  std::string s(state);
+  if (s == "57014") return 1013;
+  if (s == "42P01") return 942;
+  if (s == "42703") return 904;
+  if (s == "42601") return 900;
+  if (s == "42P07") return 955;
+  if (s == "23505") return 1;
+  if (s == "23502") return 1400;
+  if (s == "23503") return 2291;
+  if (s == "23514") return 2290;
+  if (s == "22P02") return 1722;
+  if (s == "22007" || s == "22008") return 1841;
+  if (s == "40P01") return 60;
+  if (s == "28P01" || s == "28000") return 1017;
+  if (s.rfind("08", 0) == 0 || s == "57P01" || s == "57P02" || s == "57P03") return 3113;
+  return 600;
+}
+
+class PgSession;
+
+// Throws the server error of a failed result (and frees it).
+[[noreturn]] void RaiseResult(PGconn* conn, PGresult* res) {
+  std::string msg = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : ""
+                        : PQerrorMessage(conn);
+  const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+  int code = MapState(state);
+  if (msg.empty()) msg = PQerrorMessage(conn);
+  if (res) PQclear(res);
+  // A failure that the server did not classify is the client's: the
+  // connection is gone.
+  if (PQstatus(conn) == CONNECTION_BAD || !state) code = 3113;
+  while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+  if (code == 1013) msg = "user requested cancel of current operation";
+  if (code == 3113) msg = "end-of-file on communication channel (" + msg + ")";
+  Raise(code, msg);
+}
+
+bool Ok(PGresult* res) {
+  ExecStatusType st = PQresultStatus(res);
+  return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+}
+
+class PgSession final : public Session {
+ public:
+  PgSession(PGconn* conn, std::string u, std::string svc) : conn_(conn) {
+    user = Upper(u);
+    service = std::move(svc);
+    cancel_ = PQgetCancel(conn_);
+    Exec("SET client_min_messages = warning");
+    Exec("SET datestyle = 'ISO, MDY'");
+    Exec("CREATE TEMP VIEW dual AS SELECT 'X'::varchar(1) AS dummy");
+    Exec("CREATE TEMP VIEW \"v$version\" AS SELECT"
+         " 'Tamber8 Enterprise Edition Release 8.0.5.0.0 - Production'::varchar(80) AS banner");
+  }
+  ~PgSession() override {
+    if (cancel_) PQfreeCancel(cancel_);
+    if (conn_) PQfinish(conn_);
+  }
+
+  std::unique_ptr<Cursor> NewCursor() override;
+  void Commit() override {
+    if (!inTxn_) return;
+    inTxn_ = false;
+    Exec("COMMIT");
+  }
+  void Rollback() override {
+    if (!inTxn_) return;
+    inTxn_ = false;
+    Exec("ROLLBACK");
+  }
+  void Interrupt() override {
+    char buf[256];
+    if (cancel_) PQcancel(cancel_, buf, sizeof buf);
+  }
+  bool IsPostgres() const override { return true; }
+
+  void Exec(const char* sql) {
+    PGresult* res = PQexec(conn_, sql);
+    if (!Ok(res)) RaiseResult(conn_, res);
+    PQclear(res);
+  }
+  // Runs f inside the transaction and a savepoint of its own.
+  template <class F>
+  void InStatement(F&& f) {
+    if (!inTxn_) {
+      Exec("BEGIN");
+      inTxn_ = true;
+    }
+    Exec("SAVEPOINT zk_statement");
+    try {
+      f();
+    } catch (...) {
+      if (PQstatus(conn_) != CONNECTION_BAD) {
+        PGresult* r = PQexec(conn_, "ROLLBACK TO SAVEPOINT zk_statement");
+        PQclear(r);
+        r = PQexec(conn_, "RELEASE SAVEPOINT zk_statement");
+        PQclear(r);
+      }
+      throw;
+    }
+    Exec("RELEASE SAVEPOINT zk_statement");
+  }
+  PGconn* conn() { return conn_; }
+  int NextCursorId() { return ++cursors_; }
+
+ private:
+  PGconn* conn_;
+  PGcancel* cancel_ = nullptr;
+  bool inTxn_ = false;
+  int cursors_ = 0;
+};
+
+Column DescribePg(const PGresult* res, int i) {
+  Column c;
+  const char* n = PQfname(res, i);
+  c.name = Upper(n ? n : "");
+  const Oid t = PQftype(res, i);
+  const int mod = PQfmod(res, i);
+  switch (t) {
+    case 1082: case 1114: case 1184:
+      c.type = 12, c.size = 7, c.display = 19, c.date = true;
+      break;
+    case 20: case 21: case 23: case 700: case 701: case 1700:
+      c.type = 2, c.size = 22, c.display = 40;
+      break;
+    case 25:
+      c.type = 1, c.size = 0, c.display = 0;
+      break;
+    case 1043: case 1042:
+      c.type = 1, c.size = c.display = mod >= 4 ? mod - 4 : 0;
+      break;
+    case 17:
+      c.type = 24;
+      break;
+    case 27:
+      c.type = 11, c.size = c.display = 18;
+      break;
+    default:
+      c.type = 1, c.size = c.display = 255;
+      break;
+  }
+  return c;
+}
+
+class PgCursor final : public Cursor {
+ public:
+  explicit PgCursor(PgSession& s) : s_(s), name_("zk_cursor_" + std::to_string(s.NextCursorId())) {}
+  ~PgCursor() override { Close(); }
+
+  void Prepare(const std::string& sql, const std::vector<std::string>& names) override {
+    Close();
+    nparams_ = static_cast<int>(names.size());
+    auto prepare = [&] {
+      PGresult* res = PQprepare(s_.conn(), name_.c_str(), sql.c_str(), nparams_, nullptr);
+      if (!Ok(res)) RaiseResult(s_.conn(), res);
+      PQclear(res);
+      prepared_ = true;
+      res = PQdescribePrepared(s_.conn(), name_.c_str());
+      if (!Ok(res)) RaiseResult(s_.conn(), res);
+      cols_.clear();
+      for (int i = 0; i < PQnfields(res); ++i) cols_.push_back(DescribePg(res, i));
+      PQclear(res);
+    };
+    s_.InStatement(prepare);
+  }
+  const std::vector<Column>& Columns() override { return cols_; }
+
+  void Execute(const std::vector<const Value*>& values) override {
+    ClearResult();
+    std::vector<std::string> text(values.size());
+    std::vector<const char*> ptr(values.size());
+    std::vector<int> len(values.size()), fmt(values.size());
+    for (size_t k = 0; k < values.size(); ++k) {
+      const Value& v = *values[k];
+      switch (v.kind) {
+        case Value::Kind::Null: ptr[k] = nullptr; continue;
+        case Value::Kind::Int: text[k] = std::to_string(v.i); break;
+        case Value::Kind::Real: {
+          char buf[40];
+          std::snprintf(buf, sizeof buf, "%.17g", v.d);
+          text[k] = buf;
+          break;
+        }
+        case Value::Kind::Blob:
+          ptr[k] = v.s.data();
+          len[k] = static_cast<int>(v.s.size());
+          fmt[k] = 1;
+          continue;
+        default: text[k] = v.s; break;
+      }
+      ptr[k] = text[k].c_str();
+      len[k] = static_cast<int>(text[k].size());
+    }
+    s_.InStatement([&] {
+      PGresult* res = PQexecPrepared(s_.conn(), name_.c_str(), nparams_, ptr.data(), len.data(), fmt.data(), 0);
+      if (!Ok(res)) RaiseResult(s_.conn(), res);
+      if (PQresultStatus(res) == PGRES_TUPLES_OK) {
+        res_ = res;
+        rows_ = PQntuples(res);
+      } else {
+        const char* n = PQcmdTuples(res);
+        changes_ = n && *n ? std::atoll(n) : 0;
+        PQclear(res);
+      }
+    });
+    row_ = -1;
+  }
+
+  bool Next() override {
+    if (!res_ || row_ + 1 >= rows_) return false;
+    ++row_;
+    return true;
+  }
+
+  Cell Get(int col) override {
+    Cell c;
+    if (!res_ || row_ < 0 || PQgetisnull(res_, row_, col)) return c;
+    const char* p = PQgetvalue(res_, row_, col);
+    const size_t n = static_cast<size_t>(PQgetlength(res_, row_, col));
+    if (cols_[static_cast<size_t>(col)].type == 24) {
+      size_t m = 0;
+      unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(p), &m);
+      blob_.assign(reinterpret_cast<const char*>(raw), m);
+      PQfreemem(raw);
+      c.kind = Cell::Kind::Blob;
+      c.p = blob_.data();
+      c.n = blob_.size();
+      return c;
+    }
+    c.kind = Cell::Kind::Text;
+    c.p = p;
+    c.n = n;
+    return c;
+  }
+  int64_t Changes() override { return changes_; }
+  void Close() override {
+    ClearResult();
+    if (prepared_ && PQstatus(s_.conn()) == CONNECTION_OK) {
+      std::string sql = "DEALLOCATE " + name_;
+      PGresult* r = PQexec(s_.conn(), sql.c_str());
+      PQclear(r);
+    }
+    prepared_ = false;
+  }
+
+ private:
+  void ClearResult() {
+    if (res_) PQclear(res_);
+    res_ = nullptr;
+    rows_ = 0;
+    row_ = -1;
+    changes_ = 0;
+  }
+
+  PgSession& s_;
+  std::string name_;
+  bool prepared_ = false;
+  int nparams_ = 0;
+  std::vector<Column> cols_;
+  PGresult* res_ = nullptr;
+  int rows_ = 0, row_ = -1;
+  int64_t changes_ = 0;
+  std::string blob_;
+};
+
+std::unique_ptr<Cursor> PgSession::NewCursor() { return std::make_unique<PgCursor>(*this); }
+
+}  // namespace
+
+std::unique_ptr<Session> LogonPostgres(const std::string& user, const std::string& password,
+                                       const std::string& service, const std::string& conninfo) {
+  char* err = nullptr;
+  PQconninfoOption* opts = PQconninfoParse(conninfo.c_str(), &err);
+  if (!opts) {
+    std::string why = err ? err : "bad connection info";
+    PQfreemem(err);
+    Raise(12154, "the service \"" + service + "\" has bad connection info (" + why + ")");
+  }
+  std::vector<const char*> keys, vals;
+  const std::string u = Lower(user);
+  for (PQconninfoOption* o = opts; o->keyword; ++o) {
+    if (!o->val || !std::strcmp(o->keyword, "user") || !std::strcmp(o->keyword, "password")) continue;
+    keys.push_back(o->keyword);
+    vals.push_back(o->val);
+  }
+  keys.push_back("user");
+  vals.push_back(u.c_str());
+  keys.push_back("password");
+  vals.push_back(password.c_str());
+  keys.push_back("connect_timeout");
+  vals.push_back("10");
+  keys.push_back(nullptr);
+  vals.push_back(nullptr);
+  PGconn* conn = PQconnectdbParams(keys.data(), vals.data(), 0);
+  PQconninfoFree(opts);
+  if (!conn) Raise(4030, "out of process memory");
+  if (PQstatus(conn) != CONNECTION_OK) {
+    std::string why = PQerrorMessage(conn);
+    PQfinish(conn);
+    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+    if (why.find("authentication failed") != std::string::npos || why.find("does not exist") != std::string::npos ||
+        why.find("no password supplied") != std::string::npos)
+      Raise(1017, "invalid user name or password; logon denied");
+    Raise(1034, "the server of service \"" + service + "\" is not available (" + why + ")");
+  }
+  return std::make_unique<PgSession>(conn, user, service);
+}
+
+}  // namespace plat::tw

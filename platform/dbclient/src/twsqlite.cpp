@@ -1,0 +1,474 @@
+// The SQLite backend: the service's file, a connection of the session's own,
+// and the server dialect's functions and views that SQLite lacks.
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cstring>
+#include <ctime>
+#include <map>
+
+#include "plat/server/database.h"
+#include "plat/server/servererror.h"
+#include "plat/server/serversession.h"
+#include "twbackend.h"
+
+namespace plat::tw {
+namespace {
+
+using plat::srv::Raise;
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool StartsNoCase(const char* p, const char* w) { return strncasecmp(p, w, std::strlen(w)) == 0; }
+
+// ---- dialect functions ----
+
+struct Tm {
+  int Y = 0, M = 1, D = 1, h = 0, m = 0, s = 0;
+};
+
+bool ParseIso(const char* t, Tm& tm) {
+  if (!t) return false;
+  int got = std::sscanf(t, "%d-%d-%d%*[ T]%d:%d:%d", &tm.Y, &tm.M, &tm.D, &tm.h, &tm.m, &tm.s);
+  return got >= 3;
+}
+
+const char* const kMon[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+std::string FormatDate(const Tm& t, const char* f) {
+  std::string out;
+  char buf[16];
+  for (const char* p = f; *p;) {
+    if (StartsNoCase(p, "YYYY")) { std::snprintf(buf, sizeof buf, "%04d", t.Y); out += buf; p += 4; }
+    else if (StartsNoCase(p, "YY")) { std::snprintf(buf, sizeof buf, "%02d", t.Y % 100); out += buf; p += 2; }
+    else if (StartsNoCase(p, "MON")) { out += (t.M >= 1 && t.M <= 12) ? kMon[t.M - 1] : "???"; p += 3; }
+    else if (StartsNoCase(p, "MM")) { std::snprintf(buf, sizeof buf, "%02d", t.M); out += buf; p += 2; }
+    else if (StartsNoCase(p, "MI")) { std::snprintf(buf, sizeof buf, "%02d", t.m); out += buf; p += 2; }
+    else if (StartsNoCase(p, "DD")) { std::snprintf(buf, sizeof buf, "%02d", t.D); out += buf; p += 2; }
+    else if (StartsNoCase(p, "HH24")) { std::snprintf(buf, sizeof buf, "%02d", t.h); out += buf; p += 4; }
+    else if (StartsNoCase(p, "HH12") || StartsNoCase(p, "HH")) {
+      std::snprintf(buf, sizeof buf, "%02d", t.h % 12 == 0 ? 12 : t.h % 12);
+      out += buf;
+      p += StartsNoCase(p, "HH12") ? 4 : 2;
+    }
+    else if (StartsNoCase(p, "SS")) { std::snprintf(buf, sizeof buf, "%02d", t.s); out += buf; p += 2; }
+    else if (StartsNoCase(p, "AM") || StartsNoCase(p, "PM")) { out += t.h < 12 ? "AM" : "PM"; p += 2; }
+    else out.push_back(*p++);
+  }
+  return out;
+}
+
+// Reads text in a mask of the same words; false when it does not fit.
+bool ScanDate(const char* t, const char* f, Tm& out) {
+  Tm tm;
+  bool pm = false, twelve = false;
+  auto num = [&](int width, int& v) {
+    int n = 0, k = 0;
+    while (k < width && std::isdigit(static_cast<unsigned char>(t[k]))) n = n * 10 + (t[k++] - '0');
+    if (k == 0) return false;
+    v = n;
+    t += k;
+    return true;
+  };
+  for (const char* p = f; *p;) {
+    bool ok = true;
+    if (StartsNoCase(p, "YYYY")) { ok = num(4, tm.Y); p += 4; }
+    else if (StartsNoCase(p, "YY")) { ok = num(2, tm.Y); tm.Y += 2000; p += 2; }
+    else if (StartsNoCase(p, "MON")) {
+      ok = false;
+      for (int k = 0; k < 12; ++k)
+        if (StartsNoCase(t, kMon[k])) { tm.M = k + 1; t += 3; ok = true; break; }
+      p += 3;
+    }
+    else if (StartsNoCase(p, "MM")) { ok = num(2, tm.M); p += 2; }
+    else if (StartsNoCase(p, "MI")) { ok = num(2, tm.m); p += 2; }
+    else if (StartsNoCase(p, "DD")) { ok = num(2, tm.D); p += 2; }
+    else if (StartsNoCase(p, "HH24")) { ok = num(2, tm.h); p += 4; }
+    else if (StartsNoCase(p, "HH12") || StartsNoCase(p, "HH")) { ok = num(2, tm.h); twelve = true; p += StartsNoCase(p, "HH12") ? 4 : 2; }
+    else if (StartsNoCase(p, "SS")) { ok = num(2, tm.s); p += 2; }
+    else if (StartsNoCase(p, "AM") || StartsNoCase(p, "PM")) { pm = StartsNoCase(t, "PM"); t += *t ? 2 : 0; p += 2; }
+    else {
+      if (*t != *p) return false;
+      ++t, ++p;
+    }
+    if (!ok) return false;
+  }
+  if (*t) return false;
+  if (twelve) tm.h = (tm.h % 12) + (pm ? 12 : 0);
+  if (tm.M < 1 || tm.M > 12 || tm.D < 1 || tm.D > 31 || tm.h > 23 || tm.m > 59 || tm.s > 59) return false;
+  out = tm;
+  return true;
+}
+
+void ResultIso(sqlite3_context* ctx, const Tm& t) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.Y, t.M, t.D, t.h, t.m, t.s);
+  sqlite3_result_text(ctx, buf, -1, SQLITE_TRANSIENT);
+}
+
+void FnSysdate(sqlite3_context* ctx, int, sqlite3_value**) {
+  std::time_t now = std::time(nullptr);
+  std::tm lt{};
+  localtime_r(&now, &lt);
+  ResultIso(ctx, {lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec});
+}
+
+void FnUser(sqlite3_context* ctx, int, sqlite3_value**) {
+  auto* s = static_cast<Session*>(sqlite3_user_data(ctx));
+  sqlite3_result_text(ctx, s->user.c_str(), -1, SQLITE_TRANSIENT);
+}
+
+void FnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  const int type = sqlite3_value_type(argv[0]);
+  if (type == SQLITE_NULL) return sqlite3_result_null(ctx);
+  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+    sqlite3_result_text(ctx, reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), -1, SQLITE_TRANSIENT);
+    return;
+  }
+  Tm t;
+  if (!ParseIso(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), t))
+    return sqlite3_result_error(ctx, "to_char: not a date", -1);
+  const char* f = argc > 1 ? reinterpret_cast<const char*>(sqlite3_value_text(argv[1])) : nullptr;
+  std::string out = FormatDate(t, f ? f : "MM/DD/YYYY HH24:MI:SS");
+  sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
+void FnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+  const char* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const char* f = argc > 1 ? reinterpret_cast<const char*>(sqlite3_value_text(argv[1])) : nullptr;
+  Tm tm;
+  if (!ScanDate(t, f ? f : "MM/DD/YYYY HH24:MI:SS", tm))
+    return sqlite3_result_error(ctx, "to_date: the text does not match the date format", -1);
+  ResultIso(ctx, tm);
+}
+
+// DECODE(expr, search, result, ..., [default]); NULL matches NULL.
+void FnDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc < 3) return sqlite3_result_error(ctx, "decode: not enough arguments", -1);
+  auto equal = [](sqlite3_value* a, sqlite3_value* b) {
+    int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
+    if (ta == SQLITE_NULL || tb == SQLITE_NULL) return ta == tb;
+    if ((ta == SQLITE_INTEGER || ta == SQLITE_FLOAT) && (tb == SQLITE_INTEGER || tb == SQLITE_FLOAT))
+      return sqlite3_value_double(a) == sqlite3_value_double(b);
+    int na = sqlite3_value_bytes(a), nb = sqlite3_value_bytes(b);
+    return na == nb && std::memcmp(sqlite3_value_text(a), sqlite3_value_text(b), static_cast<size_t>(na)) == 0;
+  };
+  int i = 1;
+  for (; i + 1 < argc; i += 2)
+    if (equal(argv[0], argv[i])) return sqlite3_result_value(ctx, argv[i + 1]);
+  if (i < argc) return sqlite3_result_value(ctx, argv[i]);
+  sqlite3_result_null(ctx);
+}
+
+class SqliteSession;
+
+void FnNextval(sqlite3_context* ctx, int, sqlite3_value** argv);
+void FnCurrval(sqlite3_context* ctx, int, sqlite3_value** argv);
+
+int Progress(void* p) { return static_cast<Session*>(p)->interrupted.load() ? 1 : 0; }
+
+[[noreturn]] void Fail(sqlite3* db, int rc) {
+  if ((rc & 0xff) == SQLITE_INTERRUPT) Raise(1013, "user requested cancel of current operation");
+  plat::srv::RaiseSqlite(db, rc);
+}
+
+class SqliteSession final : public Session {
+ public:
+  SqliteSession(std::unique_ptr<plat::srv::ServerSession> server, const std::string& file) : server_(std::move(server)) {
+    user = server_->user();
+    service = server_->service();
+    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+      std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+      Raise(1034, "cannot open the database of service \"" + service + "\" (" + why + ")");
+    }
+    sqlite3_busy_timeout(db_, 15000);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_progress_handler(db_, 1000, Progress, static_cast<Session*>(this));
+    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function(db_, "sysdate", 0, SQLITE_UTF8, nullptr, FnSysdate, nullptr, nullptr);
+    sqlite3_create_function(db_, "user", 0, SQLITE_UTF8, static_cast<Session*>(this), FnUser, nullptr, nullptr);
+    for (int n = 1; n <= 3; ++n) {
+      sqlite3_create_function(db_, "to_char", n, det, nullptr, FnToChar, nullptr, nullptr);
+      sqlite3_create_function(db_, "to_date", n, det, nullptr, FnToDate, nullptr, nullptr);
+    }
+    sqlite3_create_function(db_, "decode", -1, det, nullptr, FnDecode, nullptr, nullptr);
+    sqlite3_create_function(db_, "zk_nextval", 1, SQLITE_UTF8, this, FnNextval, nullptr, nullptr);
+    sqlite3_create_function(db_, "zk_currval", 1, SQLITE_UTF8, this, FnCurrval, nullptr, nullptr);
+    Exec(
+        "PRAGMA foreign_keys=ON;"
+        "CREATE TEMP VIEW IF NOT EXISTS dual AS SELECT 'X' AS DUMMY;"
+        "CREATE TEMP VIEW IF NOT EXISTS \"v$version\" AS SELECT 'Tamber8 Enterprise Edition Release ' ||"
+        " CASE WHEN release_code >= 6 THEN '8.0.5.0.0' ELSE '7.3.4.0.0' END || ' - Production' AS BANNER"
+        " FROM main.sim_instance WHERE id = 1;");
+  }
+  ~SqliteSession() override {
+    if (db_) sqlite3_close_v2(db_);
+  }
+
+  std::unique_ptr<Cursor> NewCursor() override;
+  void Commit() override {
+    if (!sqlite3_get_autocommit(db_)) Exec("COMMIT");
+  }
+  void Rollback() override {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  void Interrupt() override {}  // the progress handler reads the flag
+  bool IsPostgres() const override { return false; }
+
+  // Work is implicit transactions: the first changing statement begins one.
+  void BeginForWrite() {
+    if (sqlite3_get_autocommit(db_)) Exec("BEGIN IMMEDIATE");
+  }
+  void Exec(const char* sql) {
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) Fail(db_, rc);
+  }
+  sqlite3* db() { return db_; }
+  plat::srv::ServerSession& server() { return *server_; }
+
+  int64_t NextVal(const std::string& name) {
+    EnsureSequences();
+    sqlite3_stmt* st = nullptr;
+    const char* upd = "UPDATE zk_sequence SET value = value + increment WHERE name = ?1 RETURNING value";
+    int rc = sqlite3_prepare_v2(db_, upd, -1, &st, nullptr);
+    if (rc != SQLITE_OK) Fail(db_, rc);
+    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    int64_t v = 0;
+    rc = sqlite3_step(st);
+    bool found = rc == SQLITE_ROW;
+    if (found) v = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    if (!found) {
+      rc = sqlite3_prepare_v2(db_, "INSERT INTO zk_sequence (name, value, increment) VALUES (?1, 1, 1)", -1, &st, nullptr);
+      if (rc != SQLITE_OK) Fail(db_, rc);
+      sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+      rc = sqlite3_step(st);
+      sqlite3_finalize(st);
+      if (rc != SQLITE_DONE) Fail(db_, rc);
+      v = 1;
+    }
+    currval_[name] = v;
+    return v;
+  }
+  bool CurrVal(const std::string& name, int64_t& v) {
+    auto it = currval_.find(name);
+    if (it == currval_.end()) return false;
+    v = it->second;
+    return true;
+  }
+
+ private:
+  void EnsureSequences() {
+    if (haveSequences_) return;
+    Exec("CREATE TABLE IF NOT EXISTS zk_sequence (name TEXT PRIMARY KEY, value INTEGER NOT NULL,"
+         " increment INTEGER NOT NULL DEFAULT 1)");
+    haveSequences_ = true;
+  }
+
+  std::unique_ptr<plat::srv::ServerSession> server_;
+  sqlite3* db_ = nullptr;
+  bool haveSequences_ = false;
+  std::map<std::string, int64_t> currval_;
+};
+
+void FnNextval(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  auto* s = static_cast<SqliteSession*>(sqlite3_user_data(ctx));
+  const char* name = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  try {
+    sqlite3_result_int64(ctx, s->NextVal(name ? name : ""));
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
+void FnCurrval(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  auto* s = static_cast<SqliteSession*>(sqlite3_user_data(ctx));
+  const char* name = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  int64_t v = 0;
+  if (!s->CurrVal(name ? name : "", v))
+    return sqlite3_result_error(ctx, "sequence CURRVAL is not yet defined in this session", -1);
+  sqlite3_result_int64(ctx, v);
+}
+
+int SizeIn(const std::string& decl, int fallback) {
+  size_t p = decl.find('(');
+  if (p == std::string::npos) return fallback;
+  return std::atoi(decl.c_str() + p + 1);
+}
+
+Column Describe(sqlite3_stmt* st, int i) {
+  Column c;
+  const char* n = sqlite3_column_name(st, i);
+  c.name = n ? n : "";
+  const char* d = sqlite3_column_decltype(st, i);
+  const std::string decl = Upper(d ? d : "");
+  if (decl.empty()) {
+    c.type = 1;
+    c.size = c.display = 255;
+  } else if (decl.find("DATE") != std::string::npos || decl.find("TIMESTAMP") != std::string::npos) {
+    c.type = 12;
+    c.size = 7;
+    c.display = 19;
+    c.date = true;
+  } else if (decl.find("LONG RAW") != std::string::npos || decl.find("BLOB") != std::string::npos) {
+    c.type = 24;
+  } else if (decl.find("RAW") != std::string::npos) {
+    c.type = 23;
+    c.size = c.display = SizeIn(decl, 255);
+  } else if (decl.find("LONG") != std::string::npos || decl.find("CLOB") != std::string::npos) {
+    c.type = 8;
+  } else if (decl.find("CHAR") != std::string::npos || decl.find("TEXT") != std::string::npos) {
+    c.type = 1;
+    c.size = c.display = SizeIn(decl, 0);
+  } else if (decl.find("INT") != std::string::npos || decl.find("NUM") != std::string::npos ||
+             decl.find("REAL") != std::string::npos || decl.find("FLOA") != std::string::npos ||
+             decl.find("DOUB") != std::string::npos || decl.find("DEC") != std::string::npos) {
+    c.type = 2;
+    c.size = 22;
+    c.display = 40;
+  } else {
+    c.type = 1;
+    c.size = c.display = 255;
+  }
+  return c;
+}
+
+class SqliteCursor final : public Cursor {
+ public:
+  explicit SqliteCursor(SqliteSession& s) : s_(s) {}
+  ~SqliteCursor() override { Close(); }
+
+  void Prepare(const std::string& sql, const std::vector<std::string>& names) override {
+    Close();
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v3(s_.db(), sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st_, &tail);
+    if (rc != SQLITE_OK) Fail(s_.db(), rc);
+    if (!st_) Raise(900, "invalid SQL statement (empty statement)");
+    for (const char* p = tail; p && p < sql.data() + sql.size(); ++p) {
+      if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';') {
+        sqlite3_finalize(st_);
+        st_ = nullptr;
+        Raise(933, "SQL command not properly ended (one statement at a time)");
+      }
+    }
+    index_.clear();
+    for (const std::string& n : names) index_.push_back(sqlite3_bind_parameter_index(st_, n.c_str()));
+    cols_.clear();
+    const int nc = sqlite3_column_count(st_);
+    for (int i = 0; i < nc; ++i) cols_.push_back(Describe(st_, i));
+    readonly_ = sqlite3_stmt_readonly(st_) != 0;
+  }
+  const std::vector<Column>& Columns() override { return cols_; }
+
+  void Execute(const std::vector<const Value*>& values) override {
+    if (!st_) Raise(1003, "no statement parsed");
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
+    for (size_t k = 0; k < values.size() && k < index_.size(); ++k) {
+      const int idx = index_[k];
+      if (idx == 0) continue;
+      const Value& v = *values[k];
+      int rc = SQLITE_OK;
+      switch (v.kind) {
+        case Value::Kind::Null: rc = sqlite3_bind_null(st_, idx); break;
+        case Value::Kind::Int: rc = sqlite3_bind_int64(st_, idx, v.i); break;
+        case Value::Kind::Real: rc = sqlite3_bind_double(st_, idx, v.d); break;
+        case Value::Kind::Blob:
+          rc = sqlite3_bind_blob(st_, idx, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
+          break;
+        default: rc = sqlite3_bind_text(st_, idx, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC); break;
+      }
+      if (rc != SQLITE_OK) Fail(s_.db(), rc);
+    }
+    changes_ = 0;
+    size_t entry = s_.server().Announce("", plat::srv::MaskSecrets(original), nullptr, !cols_.empty());
+    try {
+      if (!readonly_) s_.BeginForWrite();
+      if (cols_.empty()) {
+        for (;;) {
+          int rc = sqlite3_step(st_);
+          if (rc == SQLITE_DONE) break;
+          if (rc != SQLITE_ROW) Fail(s_.db(), rc);
+        }
+        changes_ = sqlite3_changes64(s_.db());
+        sqlite3_reset(st_);
+      }
+    } catch (const plat::srv::ServerError& e) {
+      s_.server().Completed(entry, e.number());
+      sqlite3_reset(st_);
+      throw;
+    }
+    s_.server().Completed(entry, 0);
+  }
+
+  bool Next() override {
+    int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) {
+      sqlite3_reset(st_);
+      return false;
+    }
+    sqlite3_reset(st_);
+    Fail(s_.db(), rc);
+  }
+
+  Cell Get(int col) override {
+    Cell c;
+    switch (sqlite3_column_type(st_, col)) {
+      case SQLITE_INTEGER:
+        c.kind = Cell::Kind::Int;
+        c.i = sqlite3_column_int64(st_, col);
+        break;
+      case SQLITE_FLOAT:
+        c.kind = Cell::Kind::Real;
+        c.d = sqlite3_column_double(st_, col);
+        break;
+      case SQLITE_TEXT:
+        c.kind = Cell::Kind::Text;
+        c.p = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
+        c.n = static_cast<size_t>(sqlite3_column_bytes(st_, col));
+        break;
+      case SQLITE_BLOB:
+        c.kind = Cell::Kind::Blob;
+        c.p = static_cast<const char*>(sqlite3_column_blob(st_, col));
+        c.n = static_cast<size_t>(sqlite3_column_bytes(st_, col));
+        break;
+      default:
+        break;
+    }
+    return c;
+  }
+  int64_t Changes() override { return changes_; }
+  void Close() override {
+    if (st_) sqlite3_finalize(st_);
+    st_ = nullptr;
+  }
+
+ private:
+  SqliteSession& s_;
+  sqlite3_stmt* st_ = nullptr;
+  std::vector<int> index_;
+  std::vector<Column> cols_;
+  bool readonly_ = true;
+  int64_t changes_ = 0;
+};
+
+std::unique_ptr<Cursor> SqliteSession::NewCursor() { return std::make_unique<SqliteCursor>(*this); }
+
+}  // namespace
+
+std::unique_ptr<Session> LogonSqlite(const std::string& user, const std::string& password, const std::string& service,
+                                     const std::string& file) {
+  // The server checks the user and the instance, and makes the file on first use.
+  auto server = plat::srv::ServerSession::Logon(user, password, service);
+  const std::string path = file.empty() ? server->db().path() : file;
+  return std::make_unique<SqliteSession>(std::move(server), path);
+}
+
+}  // namespace plat::tw

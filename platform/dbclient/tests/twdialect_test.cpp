@@ -1,0 +1,68 @@
+// The fixed rewrites of the server dialect, for each backend.
+#include <gtest/gtest.h>
+
+#include "../src/twbackend.h"
+
+namespace {
+
+using plat::tw::Rewrite;
+
+TEST(Dialect, RewritesOutsideLiteralsOnly) {
+  struct Case {
+    const char* in;
+    const char* sqlite;
+    const char* postgres;
+  } cases[] = {
+      {"SELECT USER FROM DUAL", "SELECT user() FROM DUAL", "SELECT UPPER(CURRENT_USER) FROM DUAL"},
+      {"INSERT INTO t VALUES (:1,SYSDATE,NULL,:2)", "INSERT INTO t VALUES (:1,sysdate(),NULL,:2)",
+       "INSERT INTO t VALUES ($1,LOCALTIMESTAMP(0),NULL,$2)"},
+      {"SELECT 1 FROM x WHERE ROWNUM = 1", "SELECT 1 FROM x WHERE 1=1 LIMIT 1", "SELECT 1 FROM x WHERE 1=1 LIMIT 1"},
+      {"SELECT a FROM x WHERE b = 2 AND ROWNUM < 11;", "SELECT a FROM x WHERE b = 2 AND 1=1 LIMIT 10",
+       "SELECT a FROM x WHERE b = 2 AND 1=1 LIMIT 10"},
+      {"UPDATE t SET a=:2 WHERE ROWID=:1", "UPDATE t SET a=:2 WHERE ROWID=:1", "UPDATE t SET a=$1 WHERE ctid=$2"},
+      {"SELECT NVL(a, 0), s.NEXTVAL FROM t", "SELECT ifnull(a, 0), zk_nextval('S') FROM t",
+       "SELECT COALESCE(a, 0), nextval('s') FROM t"},
+      {"SELECT 'USER :1 SYSDATE', \"USER\" FROM t -- :9 ROWNUM = 1", "SELECT 'USER :1 SYSDATE', \"USER\" FROM t -- :9 ROWNUM = 1",
+       "SELECT 'USER :1 SYSDATE', \"USER\" FROM t -- :9 ROWNUM = 1"},
+      {"CREATE TABLE t (a VARCHAR2(30), b NUMBER, c DATE, d LONG, e LONG RAW, f RAW(16))",
+       "CREATE TABLE t (a VARCHAR2(30), b NUMBER, c DATE, d LONG, e LONG RAW, f RAW(16))",
+       "CREATE TABLE t (a varchar(30), b numeric, c timestamp(0), d text, e bytea, f bytea)"},
+      {"SELECT t.user, x::int FROM t", "SELECT t.user, x::int FROM t", "SELECT t.user, x::int FROM t"},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(Rewrite(k.in, false).sql, k.sqlite) << k.in;
+    EXPECT_EQ(Rewrite(k.in, true).sql, k.postgres) << k.in;
+  }
+}
+
+TEST(Dialect, PlaceholdersInOrderOfFirstAppearance) {
+  auto r = Rewrite("UPDATE t SET a=:2, b=:name WHERE c=:1 OR d=:2", true);
+  EXPECT_EQ(r.names, (std::vector<std::string>{":2", ":name", ":1"}));
+  EXPECT_EQ(r.sql, "UPDATE t SET a=$1, b=$2 WHERE c=$3 OR d=$1");
+}
+
+TEST(Dialect, TransactionEndsSentAsStatements) {
+  using End = plat::tw::Rewritten::End;
+  struct Case {
+    const char* in;
+    End end;
+  } cases[] = {{"COMMIT", End::Commit}, {" commit work ;", End::Commit}, {"Rollback", End::Rollback},
+               {"ROLLBACK WORK", End::Rollback}, {"COMMITTED", End::None}, {"ROLLBACK TO x", End::None}};
+  for (const Case& k : cases) EXPECT_EQ(Rewrite(k.in, false).end, k.end) << k.in;
+}
+
+TEST(Dialect, DateTexts) {
+  char out[20];
+  ASSERT_TRUE(plat::tw::IsoToDisplay("2021-03-04 05:06:07", 19, out));
+  EXPECT_STREQ(out, "03/04/2021 05:06:07");
+  ASSERT_TRUE(plat::tw::IsoToDisplay("2021-03-04", 10, out));
+  EXPECT_STREQ(out, "03/04/2021 00:00:00");
+  EXPECT_FALSE(plat::tw::IsoToDisplay("hello world", 11, out));
+  std::string iso;
+  ASSERT_TRUE(plat::tw::DisplayToIso("12/31/1999 23:59:58", iso));
+  EXPECT_EQ(iso, "1999-12-31 23:59:58");
+  EXPECT_FALSE(plat::tw::DisplayToIso("13/01/1999 00:00:00", iso));
+  EXPECT_FALSE(plat::tw::DisplayToIso("garbage", iso));
+}
+
+}  // namespace
