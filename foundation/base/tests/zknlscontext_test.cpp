@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -65,6 +67,46 @@ TEST(LanguageContext, ExceptionFamily) {
   a = b;
   EXPECT_EQ(a.Explanation().Text(), "second");
   EXPECT_EQ(a.ErrorCode(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The opening at load time fails in a fresh process told so through the
+// environment; each accessor then tries the whole opening again.
+TEST(LanguageContextFailure, ExplanationsAndCodes) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* failure;
+    const char* explanation;
+    long code;
+  } cases[] = {{"190:5", "lxldini() failed to set client callback structure", 0},
+               {"201:17", "lxlinit() failed to initialize NLS data loading", 17},
+               {"175:23", "lxinit() failed to initialize NLS global context", 23},
+               {"117:9", "lxhcurrlangid() failed to get NLS language id", 0}};
+  for (const Case& c : cases) {
+    ::setenv("TAMBER_LXRT_FAIL", c.failure, 1);
+    std::string explanation;
+    for (const char* p = c.explanation; *p; ++p) {
+      if (*p == '(' || *p == ')') explanation += '\\';
+      explanation += *p;
+    }
+    const std::string code = std::to_string(c.code);
+    const std::string expected = "^ZK: " + explanation + " \\(" + code + "\\)\nagain: " + explanation + " " + code + "\n$";
+    EXPECT_EXIT(
+        {
+          try {
+            ZKNLSContext::LanguageSymbol();
+          } catch (const ZKNLX_NLSError& e) {
+            std::fprintf(stderr, "again: %s %ld\n", e.Explanation().c_str(), e.ErrorCode());
+            std::exit(0);
+          }
+          std::exit(2);
+        },
+        ::testing::ExitedWithCode(0), expected);
+    ::unsetenv("TAMBER_LXRT_FAIL");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "plat/lxrt33.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -26,8 +27,29 @@ struct State {
   int loader = 0, data = 0;  // the objects whose addresses are the handles
 };
 
+// TAMBER_LXRT_FAIL="ordinal:code[,ordinal:code...]" makes ordinals fail from
+// the start of the process, before any caller could ask for it.
+State* MakeState() {
+  auto* s = new State;
+  if (const char* spec = std::getenv("TAMBER_LXRT_FAIL")) {
+    const char* p = spec;
+    while (*p) {
+      char* end = nullptr;
+      const long ordinal = std::strtol(p, &end, 10);
+      if (end == p || *end != ':') break;
+      p = end + 1;
+      const long code = std::strtol(p, &end, 10);
+      if (end == p) break;
+      if (code) s->failures[static_cast<int>(ordinal)] = code;
+      p = *end == ',' ? end + 1 : end;
+      if (*end != ',' && *end) break;
+    }
+  }
+  return s;
+}
+
 State& S() {
-  static auto* s = new State;
+  static State* s = MakeState();
   return *s;
 }
 

@@ -3,7 +3,8 @@
 // The runtime knows one language, symbol "US"; texts are UTF-8 and pass
 // through unchanged. Entries are reached with Ordinal(n) and cast to the
 // entry's type below. Tests can read the journal of ordinals called and make
-// one ordinal fail.
+// ordinals fail, from the program or, for the opening at load time, through
+// the environment: TAMBER_LXRT_FAIL="ordinal:code[,ordinal:code...]".
 #pragma once
 
 #include <cstddef>
