@@ -206,7 +206,26 @@ struct Run {
       return;
     }
     if (verb == "switch") {
-      out << "switched datafile to datafile copy\n";
+      // switch datafile 'name' to datafilecopy (tag 'tag' | 'copy'); "switch datafile all" follows renames.
+      if (w.size() >= 3 && w[1] == "datafile" && w[2] == "all") {
+        out << "switched all datafiles to their new names\n";
+        return;
+      }
+      if (w.size() < 6 || w[1] != "datafile" || !IsLiteral(w[2]) || w[3] != "to" || w[4] != "datafilecopy")
+        throw Failure("switch needs a datafile and a datafile copy");
+      const std::string name = Literal(w[2]);
+      const bool byTag = w[5] == "tag" && w.size() > 6 && IsLiteral(w[6]);
+      if (!byTag && !IsLiteral(w[5])) throw Failure("switch names no datafile copy");
+      Rows r;
+      db->Execute(
+          "SELECT destination FROM plov_copy WHERE object_kind = 'datafile' AND source = :s AND"
+          " (CASE WHEN :bytag = 1 THEN tag ELSE destination END) = :v ORDER BY copy_key DESC LIMIT 1",
+          {Bind::Text(":s", name), Bind::Int(":bytag", byTag ? 1 : 0), Bind::Text(":v", Literal(byTag ? w[6] : w[5]))},
+          &r);
+      if (r.count() == 0) throw Failure("no copy of datafile " + name + " matches the switch");
+      db->Execute("UPDATE sim_datafile SET name = :d WHERE name = :s",
+                  {Bind::Text(":d", r.at(0, 0)), Bind::Text(":s", name)});
+      out << "switched datafile " << name << " to datafile copy " << r.at(0, 0) << "\n";
       return;
     }
     if (verb == "restore" || verb == "recover") {

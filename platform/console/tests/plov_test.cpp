@@ -78,6 +78,10 @@ TEST_F(PlovRun, CommandsActOnTheServerOrFailWithTheErrorStack) {
       {"run { allocate channel c1 type disk;\n copy datafile  '/u01/app/tamber/oradata/DEMO/users01.dbf' to '/b/u.cpy' "
        "tag 'T' ;\n}",
        0, "channel c1: copied datafile /u01/app/tamber/oradata/DEMO/users01.dbf to /b/u.cpy"},
+      {"run { switch datafile '/u01/app/tamber/oradata/DEMO/users01.dbf' to datafilecopy  tag 'T';\n}", 0,
+       "switched datafile /u01/app/tamber/oradata/DEMO/users01.dbf to datafile copy /b/u.cpy"},
+      {"run { switch datafile '/b/u.cpy' to datafilecopy '/b/other';\n}", 1,
+       "PLOV-03009: no copy of datafile /b/u.cpy matches the switch"},
       {"run { allocate channel c1 type disk;\nrestore ( tablespace 'USERS' );\nrecover tablespace 'USERS';\n}", 0,
        "media recovery complete"},
       {"run { allocate channel c1 type disk;\nrestore ( datafile '/u01/app/tamber/oradata/DEMO/system01.dbf' );\n}", 1,
@@ -96,7 +100,8 @@ TEST_F(PlovRun, CommandsActOnTheServerOrFailWithTheErrorStack) {
   }
   EXPECT_EQ(Count("plov_backup_set"), "1");
   EXPECT_EQ(Count("plov_copy"), "1");
-  EXPECT_EQ(Count("plov_run"), "7");
+  EXPECT_EQ(Count("plov_run"), "9");
+  EXPECT_EQ(Count("sim_datafile WHERE name = '/b/u.cpy'"), "1");
 }
 
 TEST_F(PlovRun, LogonsAndArgumentsAreChecked) {
