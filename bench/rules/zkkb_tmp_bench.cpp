@@ -29,7 +29,22 @@ struct Pools {
   }
 };
 
+// The cache's own take operation and the temporary's release.
 void BM_TakeAndGiveBack(benchmark::State& state) {
+  Pools pools;
+  ZKKB_Cache* cache = ZKKB_Engine::m_int_cache;
+  int32_t n = 0;
+  for (auto _ : state) {
+    ZKKB_Var_c* v = cache->Get_tmp(ZKKB_INT_DT);
+    v->Set(++n);
+    benchmark::DoNotOptimize(v);
+    v->Deallocate_tmp();
+  }
+}
+BENCHMARK(BM_TakeAndGiveBack);
+
+// The same through the engine's entry for a temporary of any kind.
+void BM_AllocTmpVar(benchmark::State& state) {
   Pools pools;
   int32_t n = 0;
   for (auto _ : state) {
@@ -39,7 +54,7 @@ void BM_TakeAndGiveBack(benchmark::State& state) {
     v->Deallocate_tmp();
   }
 }
-BENCHMARK(BM_TakeAndGiveBack);
+BENCHMARK(BM_AllocTmpVar);
 
 void BM_NewDeleteHeap(benchmark::State& state) {
   Pools pools;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class ZKKB_Var_c;
+#include "zkkb_var.h"
 
 class ZKKB_Cache {
  public:
@@ -14,10 +14,35 @@ class ZKKB_Cache {
 
   // A temporary of the kind with its cleared value: from a slot, else new;
   // none for a kind without a cache (codes other than 1, 2, 3, 8).
-  ZKKB_Var_c* Get_tmp(int32_t kind);
+  ZKKB_Var_c* Get_tmp(int32_t kind) {
+    if (m_available <= 0) return New_tmp(kind);
+    while (!*m_take) ++m_take;
+    ZKKB_Var_c* var = *m_take;
+    *m_take = nullptr;
+    if (m_put > m_take) m_put = m_take;
+    --m_available;
+    // The numbers are cleared in place: a temporary has one element.
+    switch (m_kind) {
+      case 1:
+      case 2: *reinterpret_cast<int32_t*>(var->Data()) = 0; break;
+      case 3: *reinterpret_cast<double*>(var->Data()) = 0.0; break;
+      default: var->Clear(); break;
+    }
+    return var;
+  }
   // Gives a temporary back: an alias, or any temporary while the cache is
   // full, is deleted; a variable that is not a temporary is left alone.
-  void Put_tmp(ZKKB_Var_c* var);
+  void Put_tmp(ZKKB_Var_c* var) {
+    if (!var->Is_temp()) return;
+    if (var->Is_alias() || m_available >= m_capacity) {
+      delete var;
+      return;
+    }
+    while (*m_put) ++m_put;
+    *m_put = var;
+    ++m_available;
+    if (m_take > m_put) m_take = m_put;
+  }
 
   int32_t Available() const { return m_available; }
   int32_t Capacity() const { return m_capacity; }
@@ -33,6 +58,9 @@ class ZKKB_Cache {
   explicit ZKKB_Cache(int32_t kind, int32_t slots);
 
  private:
+  // A new temporary of a cached kind holding 0 (or ""); none for another code.
+  static ZKKB_Var_c* New_tmp(int32_t kind);
+
   ZKKB_Var_c** m_slots = nullptr;
   int32_t m_available = 0;
   int32_t m_capacity = 0;

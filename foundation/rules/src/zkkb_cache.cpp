@@ -7,9 +7,7 @@
 #include "zkkb_vars.h"
 #include "zkst_string.h"
 
-namespace {
-
-ZKKB_Var_c* New_tmp(int32_t kind) {
+ZKKB_Var_c* ZKKB_Cache::New_tmp(int32_t kind) {
   switch (kind) {
     case ZKKB_INT_DT: return new ZKKB_Int_c(0);
     case ZKKB_UINT_DT: return new ZKKB_Uint_c(0u);
@@ -18,6 +16,8 @@ ZKKB_Var_c* New_tmp(int32_t kind) {
     default: return nullptr;
   }
 }
+
+namespace {
 
 int32_t Cache_size(const char* setting) {
   const long n = zkfc::GetEnvInt(setting, -999);
@@ -42,29 +42,6 @@ ZKKB_Cache::ZKKB_Cache(int32_t kind, int32_t slots) : m_kind(kind) {
 ZKKB_Cache::~ZKKB_Cache() {
   for (int32_t i = 0; i < m_capacity; ++i) delete m_slots[i];
   delete[] m_slots;
-}
-
-ZKKB_Var_c* ZKKB_Cache::Get_tmp(int32_t kind) {
-  if (m_available <= 0) return New_tmp(kind);
-  while (!*m_take) ++m_take;
-  ZKKB_Var_c* var = *m_take;
-  *m_take = nullptr;
-  if (m_put > m_take) m_put = m_take;
-  --m_available;
-  var->Clear();
-  return var;
-}
-
-void ZKKB_Cache::Put_tmp(ZKKB_Var_c* var) {
-  if (!var->Is_temp()) return;
-  if (var->Is_alias() || m_available >= m_capacity) {
-    delete var;
-    return;
-  }
-  while (*m_put) ++m_put;
-  *m_put = var;
-  ++m_available;
-  if (m_take > m_put) m_take = m_put;
 }
 
 int32_t ZKKB_Cache::Slot_of(const ZKKB_Var_c* var) const {
