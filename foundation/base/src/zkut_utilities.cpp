@@ -32,7 +32,7 @@ std::string Trimmed(const std::string& s, bool leading) {
 
 std::string MessageText(long number) {
   ZKST_String t;
-  t.Format(static_cast<unsigned long>(number));
+  t.LoadMessage(static_cast<unsigned long>(number));
   return t.Text();
 }
 

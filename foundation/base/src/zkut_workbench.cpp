@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -69,14 +70,14 @@ thread_local bool t_in_error_handler = false;
 
 }  // namespace
 
-struct ZKUT_WorkbenchAccess {
-  static void* Resources() { return ZKUT_Workbench::m_wb ? ZKUT_Workbench::m_wb->m_resources : nullptr; }
-};
-
 namespace {
+// The loaded language resource library, kept until the end of Release so
+// that the exit hooks still find the workbench's texts.
+std::atomic<void*> g_resources{nullptr};
+
 bool WorkbenchLoadString(unsigned long number, std::string& text) {
 #ifdef ZKFC_HAVE_RESOURCES
-  auto* lib = static_cast<const plat::res::ResourceLibrary*>(ZKUT_WorkbenchAccess::Resources());
+  auto* lib = static_cast<const plat::res::ResourceLibrary*>(g_resources.load());
   if (!lib) return false;
   const std::string* s = lib->FindString(static_cast<int>(number));
   if (!s) return false;
@@ -107,6 +108,7 @@ void ZKUT_Workbench::Initialize() {
   auto* wb = new ZKUT_Workbench;
   ZKUT_Lock::Init();
   wb->m_resources = LoadResourceDLL(ZKST_String("ZKFC"), ZKST_String());
+  g_resources.store(wb->m_resources);
   m_wb = wb;
   static bool exit_handler = false;
   if (!exit_handler) {
@@ -131,7 +133,6 @@ void ZKUT_Workbench::Release() {
     m_current = nullptr;
     ZKUT_Lock::Release();
     ZKFC_Hooks& h = zkfc_hooks();
-    h.loadString = nullptr;
     h.getEnvInt = nullptr;
     h.refresh = nullptr;
     h.printToLog = nullptr;
@@ -145,6 +146,13 @@ void ZKUT_Workbench::Release() {
     delete *it;
   }
   wb->m_slots.clear();
+  {
+    zkfc::ProcessLockGuard guard;
+    if (!m_wb) {
+      zkfc_hooks().loadString = nullptr;
+      g_resources.store(nullptr);
+    }
+  }
   wb->m_resources = nullptr;
   delete wb;
 }
@@ -444,7 +452,7 @@ ZKST_String& ZKUT_Workbench::ProductVersion(ZKST_String& out) {
 }
 
 ZKST_String& ZKUT_Workbench::Symbol(long code, ZKST_String& out) {
-  out.Format(static_cast<unsigned long>(MapSymbol(code)));
+  out.LoadMessage(static_cast<unsigned long>(MapSymbol(code)));
   return out;
 }
 

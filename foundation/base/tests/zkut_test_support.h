@@ -61,9 +61,13 @@ class WorkbenchEnv : public plat::testing::TempEnv {
     WriteFile("res/ZKFCUS/strings.msg", kTexts);
     SetEnv("TAMBER_RESOURCES", path("res"));
     plat::res::ClearResourceCaches();
+    // The logs are checked in the plain writer's form.
+    m_saved_writer = ZKUT_Workbench::Services().newLogWriter;
+    ZKUT_Workbench::Services().newLogWriter = nullptr;
   }
   void TearDown() override {
     ZKUT_Workbench::Release();
+    ZKUT_Workbench::Services().newLogWriter = m_saved_writer;
     plat::res::ClearResourceCaches();
     TempEnv::TearDown();
   }
@@ -85,6 +89,8 @@ class WorkbenchEnv : public plat::testing::TempEnv {
     plat::reg::CreateKey(plat::reg::Root::LocalMachine, k);
     ASSERT_TRUE(plat::reg::SetString(plat::reg::Root::LocalMachine, k, name, value));
   }
+
+  ZKUT_LogWriter* (*m_saved_writer)(const ZKST_String&) = nullptr;
 
   static std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "zkex_exception.h"
+#include "zkfc_hooks.h"
 #include "zkut_test_support.h"
 
 namespace {
@@ -25,6 +26,17 @@ class RecordingExit : public ZKUT_Exit {
 
  private:
   std::string m_tag;
+};
+
+// Records the text of a message as the exit hook sees it.
+class TextExit : public ZKUT_Exit {
+ public:
+  ZKEL_Element* Clone() const override { return new TextExit(*this); }
+  void Exit() override {
+    ZKST_String t;
+    t.LoadMessage(7178);
+    g_events.push_back("text " + t.Text());
+  }
 };
 
 class PrintingExit : public ZKUT_Exit {
@@ -275,9 +287,11 @@ TEST_F(Workbench, ReleaseRunsExitHooksLastClientFirst) {
   ZKUT_Workbench::SetExitCallback(RecordingExit("one-b"));
   ZKUT_Workbench::Register(MakeClient("Two"));
   ZKUT_Workbench::SetExitCallback(RecordingExit("two"));
+  ZKUT_Workbench::SetExitCallback(TextExit());
   g_events.clear();
   ZKUT_Workbench::Release();
-  EXPECT_EQ(g_events, (std::vector<std::string>{"exit two", "exit one-a", "exit one-b"}));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"exit two", "text CLIENT", "exit one-a", "exit one-b"}));
+  EXPECT_EQ(zkfc_hooks().loadString, nullptr);
 }
 
 TEST_F(Workbench, UnRegisterRunsTheRemovedClientsExitHooks) {
@@ -391,6 +405,50 @@ TEST_F(Workbench, ThreadRegistrySeam) {
   s.registerThread = nullptr;
   EXPECT_EQ(names, (std::vector<std::string>{"MAIN", "MAIN"}));
   ASSERT_NE(ZKUT_Workbench::ThreadRegistry(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The library's own resource library, as shipped.
+class ShippedTexts : public plat::testing::TempEnv {
+ protected:
+  void SetUp() override {
+    TempEnv::SetUp();
+    m_saved_writer = ZKUT_Workbench::Services().newLogWriter;
+    ZKUT_Workbench::Services().newLogWriter = nullptr;
+  }
+  void TearDown() override {
+    ZKUT_Workbench::Release();
+    ZKUT_Workbench::Services().newLogWriter = m_saved_writer;
+    TempEnv::TearDown();
+  }
+  ZKUT_LogWriter* (*m_saved_writer)(const ZKST_String&) = nullptr;
+};
+
+TEST_F(ShippedTexts, BannerAndKinds) {
+  ZKUT_Client c;
+  c.Name("Manager");
+  c.Version(ZKST_String("1.5.5"));
+  c.Facility(ZKST_String("KRV"));
+  c.Subkey(ZKST_String("KRVMGR1.5.5"));
+  c.Home(ZKST_String("home"));
+  ZKUT_Workbench::Register(c);
+  const std::string log = ReadFile(path("tamber/startlog"));
+  EXPECT_NE(log.find("\n  ZK workbench, version 1.5.5, facility ZKLIB\n  Registry key: ZKLIB1.5.5\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("\nManager is registered.\n"), std::string::npos) << log;
+  ZKST_String out;
+  EXPECT_EQ(ZKUT_Workbench::GetName(401, ZKST_String("SALES"), out).Text(), "Table, 'SALES',");
+  EXPECT_EQ(ZKUT_Workbench::FormatPath(out, 505, ZKST_String("A"), ZKST_String(), ZKST_String(), ZKST_String("B")).Text(),
+            "public synonym 'A.B'");
+  // Every object kind has a display text.
+#define HAS_TEXT(code, ...)                                     \
+  EXPECT_TRUE(ZKUT_Workbench::Symbol(code, out).IsNotEmpty()) << code;
+  ZK_TYPE_KINDS(HAS_TEXT, HAS_TEXT)
+#undef HAS_TEXT
+  EXPECT_TRUE(ZKUT_Workbench::Symbol(1, out).IsNotEmpty());
 }
 
 }  // namespace
