@@ -1,22 +1,7 @@
-// Date variables: each element points at a date the variable owns. The date
-// objects are made, copied, compared and freed through a seam that the dates
-// module installs; without it a date variable has no dates and every
-// operation on one raises error 8015.
+// Date variables: each element points at a ZKDT_Date the variable owns.
 #pragma once
 
 #include "zkkb_var.h"
-
-struct ZKKB_DateSeam {
-  // A new date: a copy of the given one, or (null) one of the current time.
-  ZKDT_Date* (*make)(const ZKDT_Date* copy_of) = nullptr;
-  void (*destroy)(ZKDT_Date* date) = nullptr;
-  void (*assign)(ZKDT_Date& to, const ZKDT_Date& from) = nullptr;
-  int (*isMissing)(const ZKDT_Date& date) = nullptr;
-  void (*setMissing)(ZKDT_Date& date) = nullptr;
-  // Below 0, 0 or above 0 as a is earlier than, equal to or later than b.
-  int (*compare)(const ZKDT_Date& a, const ZKDT_Date& b) = nullptr;
-};
-ZKKB_DateSeam& zkkb_date_seam();
 
 class ZKKB_Date_c : public ZKKB_Var_c {
  public:
@@ -50,6 +35,6 @@ class ZKKB_Date_c : public ZKKB_Var_c {
   virtual void Set(ZKDT_Date& date);
 
  private:
-  ZKDT_Date& Own();
+  ZKDT_Date& Own() { return *Cur<ZKDT_Date*>(); }
   int Compare(ZKKB_Var_c* v);
 };

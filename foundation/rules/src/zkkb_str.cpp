@@ -2,7 +2,7 @@
 // ZKST_String; an alias shares them and deletes none.
 #include "zkkb_str.h"
 
-#include "zkfc_hooks.h"
+#include "zkdt_date.h"
 #include "zkkb_cache.h"
 #include "zkkb_engine.h"
 #include "zkkb_internal.h"
@@ -60,9 +60,7 @@ int32_t ZKKB_Str_c::Is_zero() { return Own(Data()).IsNotEmpty() ? 0 : 1; }
 int32_t ZKKB_Str_c::Is_true() { return Own(Data()).IsNotEmpty(); }
 
 ZKDT_Date& ZKKB_Str_c::Date(ZKDT_Date& date) {
-  auto parse = zkfc_hooks().dateFromText;
-  if (!parse) Invalid();
-  parse(date, Own(Data()));
+  date.Set(Own(Data()));
   return date;
 }
 

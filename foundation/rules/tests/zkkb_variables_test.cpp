@@ -1,9 +1,11 @@
 // Named, alias and temporary variables; elements of arrays and structures,
 // members by name, names in messages, pointers and dates.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "zkdt_date.h"
 #include "zkkb_test_support.h"
 
 using kbtest::Pending;
@@ -325,58 +327,54 @@ TEST_F(Variables, PointersStepThroughTheirTarget) {
   delete arr;
 }
 
-// Dates through a seam of small stand-in dates.
-struct FakeDate {
-  int day = 0;
-  bool missing = false;
-};
-FakeDate* Fd(ZKDT_Date* d) { return reinterpret_cast<FakeDate*>(d); }
-const FakeDate* Fd(const ZKDT_Date* d) { return reinterpret_cast<const FakeDate*>(d); }
-int g_live_dates = 0;
+// The day and time of a date variable's current element.
+std::string Stamp(ZKKB_Var_c* v) {
+  const COleDateTime& d = v->Date().OleDate();
+  char out[40];
+  std::snprintf(out, sizeof out, "%04d-%02d-%02d %02d:%02d:%02d", d.GetYear(), d.GetMonth(), d.GetDay(), d.GetHour(),
+                d.GetMinute(), d.GetSecond());
+  return out;
+}
 
-TEST_F(Variables, DatesThroughTheSeam) {
-  auto& seam = zkkb_date_seam();
-  const ZKKB_DateSeam saved = seam;
-  seam.make = [](const ZKDT_Date* c) {
-    ++g_live_dates;
-    return reinterpret_cast<ZKDT_Date*>(c ? new FakeDate(*Fd(c)) : new FakeDate{1, false});
-  };
-  seam.destroy = [](ZKDT_Date* d) {
-    --g_live_dates;
-    delete Fd(d);
-  };
-  seam.assign = [](ZKDT_Date& to, const ZKDT_Date& from) { *Fd(&to) = *Fd(&from); };
-  seam.isMissing = [](const ZKDT_Date& d) { return Fd(&d)->missing ? 1 : 0; };
-  seam.setMissing = [](ZKDT_Date& d) { Fd(&d)->missing = true; };
-  seam.compare = [](const ZKDT_Date& a, const ZKDT_Date& b) { return Fd(&a)->day - Fd(&b)->day; };
-  zkfc_hooks().dateToText = [](const ZKDT_Date& d, const char*, std::string& t) {
-    t = Fd(&d)->missing ? "missing" : "day " + std::to_string(Fd(&d)->day);
-  };
-  {
-    ZKKB_Var_c* d = Global(ZKKB_DATE_DT, "d", 2);
-    EXPECT_EQ(g_live_dates, 2);
-    EXPECT_EQ(d->Is_missing(), 1);
-    EXPECT_EQ(d->Is_true(), 0);
-    FakeDate five{5, false};
-    ZKKB_Var_c* t = ZKKB_Engine::Alloc_tmp_date(*reinterpret_cast<ZKDT_Date*>(&five));
-    d->Set(t);
-    EXPECT_EQ(Text(d), "day 5");
-    EXPECT_EQ(d->Equ(t), true_);
-    Fd(&t->Date())->day = 6;
-    EXPECT_EQ(d->Lss(t), true_);
-    ZKKB_Var_c* i = new ZKKB_Int_c(1);
-    EXPECT_EQ(RuntimeError([&] { d->Set(i); }, 8015), (Pending{8015, {"<expression>"}}));
-    d->Clear();
-    EXPECT_EQ(d->Is_missing(), 1);
-    t->Deallocate_tmp();
-    delete d;
-    ZKKB_Var_c* m = ZKKB_Engine::Alloc_tmp_date();
-    EXPECT_EQ(m->Is_missing(), 1);
-    m->Deallocate_tmp();
-  }
-  EXPECT_EQ(g_live_dates, 0);
-  seam = saved;
-  zkfc_hooks().dateToText = nullptr;
+TEST_F(Variables, Dates) {
+  ZKKB_Var_c* d = Global(ZKKB_DATE_DT, "d", 2);
+  EXPECT_EQ(d->Is_missing(), 1);
+  EXPECT_EQ(d->Is_true(), 0);
+  d->Element(1);
+  EXPECT_EQ(d->Is_missing(), 1) << "every element starts missing";
+  d->Set(ZKST_String("12/25/2026 10:30:00"));
+  EXPECT_EQ(Stamp(d), "2026-12-25 10:30:00");
+  EXPECT_EQ(d->Is_true(), 1);
+  ZKST_String own;
+  d->Date().String(own);
+  EXPECT_EQ(Text(d), own.Text()) << "the date's own text conversion";
+  ZKKB_Var_c* t = ZKKB_Engine::Alloc_tmp_date(d->Date());
+  EXPECT_EQ(d->Equ(t), true_);
+  t->Set(ZKST_String("12/26/2026 00:00:00"));
+  EXPECT_EQ(d->Lss(t), true_);
+  EXPECT_EQ(t->Gtr(d), true_);
+  EXPECT_EQ(t->Neq(d), true_);
+  d->Element(0);
+  d->Set(t);
+  EXPECT_EQ(Stamp(d), "2026-12-26 00:00:00");
+  d->Element(1);
+  EXPECT_EQ(Stamp(d), "2026-12-25 10:30:00") << "the other element kept its date";
+  // A string reads into a date; a number is no date.
+  ZKKB_Var_c* s = new ZKKB_Str_c(ZKST_String("01/02/2027 03:04:05"));
+  ZKDT_Date parsed;
+  s->Date(parsed);
+  static_cast<ZKKB_Date_c*>(t)->Set(parsed);
+  EXPECT_EQ(Stamp(t), "2027-01-02 03:04:05");
+  s->Deallocate_tmp();
+  ZKKB_Var_c* i = new ZKKB_Int_c(1);
+  EXPECT_EQ(RuntimeError([&] { d->Set(i); }, 8015), (Pending{8015, {"<expression>"}}));
+  d->Clear();
+  EXPECT_EQ(d->Is_missing(), 1);
+  t->Deallocate_tmp();
+  ZKKB_Var_c* m = ZKKB_Engine::Alloc_tmp_date();
+  EXPECT_EQ(m->Is_missing(), 1);
+  m->Deallocate_tmp();
+  delete d;
 }
 
 }  // namespace
