@@ -12,6 +12,9 @@ std::string GroupDigits(long value, std::string_view sep);
 // A command line split into words at blanks and tabs; double quotes group a
 // word (the quotes are dropped) and a backslash before a quote keeps it.
 std::vector<std::string> SplitCommandLine(std::string_view line);
+// Every word of the form user/password@service becomes user@service, so that
+// no password of a connect string reaches a log or a message.
+void MaskConnectStrings(std::string& text);
 // The process-exit and the error-channel notice used by the lookup.
 void Notice(const std::string& text);
 

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,13 @@ bool IsNoDefault(const ZKST_String& d) { return d.Text() == "-999"; }
 
 namespace zkut {
 void Notice(const std::string& text) {
+  // Each notice once per process: the lookup runs often.
+  static auto* shown = new std::set<std::string>;
+  static auto* lock = new std::mutex;
+  {
+    std::lock_guard<std::mutex> g(*lock);
+    if (!shown->insert(text).second) return;
+  }
   auto& h = zkfc_hooks();
   if (h.printError)
     h.printError(text + "\n");

@@ -81,6 +81,34 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   return words;
 }
 
+void MaskConnectStrings(std::string& text) {
+  if (text.find('@') == std::string::npos) return;
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == ' ' || text[i] == '\t' || text[i] == '\n') {
+      out += text[i++];
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\n') ++end;
+    const std::string_view word(text.data() + i, end - i);
+    const std::size_t slash = word.find('/');
+    const std::size_t at = word.find('@');
+    // user (no "/" or "@"), "/", password (no "/"), "@", the rest.
+    if (slash != std::string_view::npos && slash > 0 && at != std::string_view::npos && at > slash + 1 &&
+        word.substr(slash + 1, at - slash - 1).find('/') == std::string_view::npos) {
+      out.append(word.substr(0, slash));
+      out.append(word.substr(at));
+    } else {
+      out.append(word);
+    }
+    i = end;
+  }
+  text = std::move(out);
+}
+
 }  // namespace zkut
 
 long ZKUT_Workbench::MapSymbol(long code) {
@@ -278,6 +306,8 @@ void ZKUT_Workbench::InvokeCommand(const ZKST_String& command) {
     if (argv.empty()) throw plat::ProcessError("empty command line");
     plat::StartProcess(argv);
   } catch (const std::exception&) {
-    Fail(7143, command);
+    std::string shown = command.Text();
+    zkut::MaskConnectStrings(shown);
+    Fail(7143, ZKST_String(shown));
   }
 }

@@ -408,6 +408,11 @@ void ZKUT_Workbench::WriteLogLine(ZKST_String& text) {
   ZKUT_Lock lock;
   if (!m_wb || !m_current) return;
   StripCarriageReturns(text);
+  if (text.Text().find('@') != std::string::npos) {
+    std::string shown = text.Text();
+    zkut::MaskConnectStrings(shown);
+    text = std::move(shown);
+  }
   if (m_current->IsWipLogFile() && m_current->Report()) m_current->Report()->Write(text);
   if (auto fn = Services().logTableEntry) fn(text, 0);
 }

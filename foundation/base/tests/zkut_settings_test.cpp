@@ -30,6 +30,14 @@ class Settings : public WorkbenchEnv {
     ZKUT_Workbench::Getpath(ZKST_String(name), out, ZKST_String(def));
     return out.Text();
   }
+  static long StatusOfSetEnv(const char* name) {
+    try {
+      ZKUT_Workbench::SetEnv(ZKST_String(name), ZKST_String("v"));
+    } catch (const ZKEX_Exception& e) {
+      return e.Status();
+    }
+    return 0;
+  }
   static long PendingNumber() {
     const ZKMM_Message* m = ZKMM_Message::Pending(0);
     return m ? m->Id() : 0;
@@ -187,6 +195,14 @@ TEST_F(Settings, OverLongTextsAreRefusedOrSkipped) {
   }
   const std::string key = std::string(plat::testing::kSettingsRoot) + "\\KRVMGR1.5.5";
   EXPECT_FALSE(plat::reg::QueryString(plat::reg::Root::LocalMachine, key, "ZK_BIG").has_value());
+}
+
+TEST_F(Settings, OverLongKeyPathIsSkipped) {
+  const std::string subkey(300, 'K');
+  ZKUT_Workbench::Register(MakeClient("Long", subkey.c_str()));
+  SetReg("ZKLIB1.5.5", "ZK_LIBVALUE", "from library key");
+  EXPECT_EQ(Text("zk_libvalue"), "from library key");
+  EXPECT_EQ(StatusOfSetEnv("zk_x"), 7087);
 }
 
 TEST_F(Settings, MissingSettingsEndTheProcess) {

@@ -185,6 +185,24 @@ TEST(ConnectStrings, BuildSplitAndDisplay) {
   }
 }
 
+TEST(ConnectStrings, MaskedInTexts) {
+  struct Case {
+    const char* text;
+    const char* shown;
+  } cases[] = {{"connect scott/tiger@db now", "connect scott@db now"},
+               {"scott/tiger@db", "scott@db"},
+               {"/usr/bin/tool a@b", "/usr/bin/tool a@b"},
+               {"a/b/c@d", "a/b/c@d"},
+               {"u/@s x/y", "u/@s x/y"},
+               {"plov u/p@s\tq/r@t", "plov u@s\tq@t"},
+               {"no at sign / here", "no at sign / here"}};
+  for (const Case& c : cases) {
+    std::string t = c.text;
+    zkut::MaskConnectStrings(t);
+    EXPECT_EQ(t, c.shown) << c.text;
+  }
+}
+
 TEST(Text, StripCarriageReturns) {
   ZKST_String t("a\r\nb\r\r\xC3\xA9\r");
   ZKUT_Workbench::StripCarriageReturns(t);
@@ -219,6 +237,10 @@ TEST_F(Utilities, InvokeCommandRunsAnArgvWithoutWaiting) {
   EXPECT_EQ(const_cast<ZKMM_Message*>(ZKMM_Message::Pending(0))->Message().Text(),
             "Cannot start /no/such/program arg");
   EXPECT_EQ(StatusOf([] { ZKUT_Workbench::InvokeCommand(ZKST_String("  ")); }), 7143);
+  ZKMM_Message::Purge();
+  StatusOf([] { ZKUT_Workbench::InvokeCommand(ZKST_String("/no/such/tool scott/tiger@db")); });
+  EXPECT_EQ(const_cast<ZKMM_Message*>(ZKMM_Message::Pending(0))->Message().Text(),
+            "Cannot start /no/such/tool scott@db");
 }
 
 }  // namespace

@@ -177,10 +177,12 @@ TEST_F(Workbench, PrintToLogWritesFormattedLinesWithoutCarriageReturns) {
   ZKUT_Workbench::Register(MakeClient("Printer"));
   ZKUT_Workbench::PrintToLog(ZKST_String("a\r%1-%2\r"), ZKST_Arg("x"), ZKST_Arg(7L));
   ZKUT_Workbench::PrintToLog(7183, ZKST_Arg("key"));
+  ZKUT_Workbench::PrintToLog(ZKST_String("logon %1 done"), ZKST_Arg("scott/tiger@db"));
   std::vector<std::string> lines = Lines(ReadFile(path("tamber/startlog")));
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2], "ax-7");
-  EXPECT_EQ(lines.back(), "K=key");
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 3], "ax-7");
+  EXPECT_EQ(lines[lines.size() - 2], "K=key");
+  EXPECT_EQ(lines.back(), "logon scott@db done");
 }
 
 TEST_F(Workbench, UnRegisterMovesTheCurrentClientAndReleasesAtTheEnd) {
