@@ -1,0 +1,266 @@
+// The database layer on the embedded SQLite service: connections per thread,
+// streams, transactions and the error mapping.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "plat/server/serversession.h"
+#include "plat/server/simulator.h"
+#include "zkdb_connection.h"
+#include "zkdb_txn.h"
+#include "zkdt_date.h"
+#include "zkex_exception.h"
+#include "zkmm_message.h"
+#include "zkut_test_support.h"
+#include "zkva_float.h"
+#include "zkva_int.h"
+
+namespace {
+
+using zkut_test::WorkbenchEnv;
+
+class Database : public WorkbenchEnv {
+ protected:
+  void SetUp() override {
+    WorkbenchEnv::SetUp();
+    ZKUT_Workbench::Register(MakeClient("Db"));
+    connect_ = ZKST_String("SYSTEM/" + plat::srv::sim::DemoPassword() + "@DEMO");
+    ZKDB_Connection::ConnectToRepository(connect_);
+    ZKDB_ReadWriteRepositoryTxn t;
+    t.ExecuteSql(ZKST_String("CREATE TABLE zt_row (id INTEGER, name VARCHAR2(30), made DATE, note LONG)"), nullptr);
+    t.Commit();
+  }
+  void TearDown() override {
+    while (ZKDB_Connection::RepositoryConnected()) ZKDB_Connection::DisconnectRepository();
+    WorkbenchEnv::TearDown();
+  }
+  long Count() {
+    ZKDB_ReadOnlyRepositoryTxn t;
+    ZKVA_Int n;
+    ZKLI_List out;
+    out.Append(&n);
+    t.Select(ZKST_String("SELECT count(*) FROM zt_row"), nullptr, &out);
+    t.Commit();
+    return n;
+  }
+  void ValuesBody();
+  ZKST_String connect_;
+};
+
+TEST_F(Database, ConnectionsArePerThreadAndUseCounted) {
+  ZKDB_Connection::ConnectToRepository(connect_);
+  EXPECT_EQ(ZKDB_Connection::Repository().Count(), 2);
+  ZKST_String user;
+  EXPECT_EQ(ZKUT_Workbench::GetUser(user).Text(), "SYSTEM");
+  EXPECT_EQ(ZKDB_Connection::RepositoryVersion().Text(), "8.0.5.0.0");
+  ZKDB_Connection::DisconnectRepository();
+  EXPECT_EQ(ZKDB_Connection::RepositoryConnected(), 1);
+  long status = 0;
+  std::thread([&] {
+    try {
+      ZKDB_Connection::Repository();
+    } catch (const ZKEX_DatabaseException& e) {
+      status = e.Status();
+    }
+  }).join();
+  EXPECT_EQ(status, 7069);
+}
+
+TEST_F(Database, BannerToVersionTakesTheFirstWordWithADigit) {
+  struct Case {
+    const char* banner;
+    const char* version;
+  } cases[] = {{"Tamber8 Enterprise Edition Release 8.0.5.0.0 - Production", "8.0.5.0.0"},
+               {"Release 7.3.4 x", "7.3.4"},
+               {"no digits here", ""}};
+  for (const Case& k : cases) {
+    ZKST_String v("old");
+    ZKDB_Connection::BannerToVersion(ZKST_String(k.banner), v);
+    EXPECT_EQ(v.Text(), k.version) << k.banner;
+  }
+}
+
+TEST_F(Database, BadLogonIsADatabaseError) {
+  long status = 0;
+  std::thread([&] {
+    try {
+      ZKDB_Connection::ConnectToTarget(ZKST_String("SYSTEM/wrong@DEMO"));
+    } catch (const ZKEX_DatabaseException& e) {
+      status = e.Status();
+      EXPECT_EQ(e.ReturnCode(), 1017u);  // the whole server code
+    }
+  }).join();
+  EXPECT_TRUE(status == 7012 || status == 7015) << status;
+}
+
+TEST_F(Database, StreamHandsOutEveryRowThenNoMore) {
+  {
+    ZKDB_ReadWriteRepositoryTxn t;
+    t.ExecuteSql(ZKST_String("INSERT INTO zt_row (id, name) WITH RECURSIVE g(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                             "FROM g WHERE x < 1200) SELECT x, 'n' || x FROM g"),
+                 nullptr);
+    t.Commit();
+  }
+  ZKDB_ReadOnlyRepositoryTxn t;
+  ZKVA_Int id;
+  ZKST_String name;
+  ZKLI_List out;
+  out.Append(&id);
+  out.Append(&name);
+  t.OpenStream(ZKST_String("SELECT id, name FROM zt_row ORDER BY id"), nullptr, &out);
+  long rows = 0, last = 0;
+  while (t.Select() == 7083) {
+    ++rows;
+    last = id;
+  }
+  EXPECT_EQ(rows, 1200);
+  EXPECT_EQ(last, 1200);
+  EXPECT_EQ(name.Text(), "n1200");
+  EXPECT_EQ(t.Select(), 7022);
+  t.CloseStream();
+  t.Commit();
+}
+
+TEST_F(Database, ValuesArriveWholeAndNullsAreMissing) {
+  try {
+    ValuesBody();
+  } catch (const ZKEX_Exception& e) {
+    FAIL() << "status " << e.Status();
+  }
+}
+void Database::ValuesBody() {
+  std::string big(5000, 'x');
+  {
+    ZKDB_ReadWriteRepositoryTxn t;
+    ZKVA_Int id(1);
+    ZKST_String note(big);
+    ZKDT_Date made(ZKST_String("12/31/1999 23:59:58"), ZKDT_Date::GetCDateScanMask());
+    ZKLI_List binds;
+    binds.Append(&id);
+    binds.Append(&made);
+    binds.Append(&note);
+    t.ExecuteSql(ZKST_String("INSERT INTO zt_row (id, made, note) VALUES (:1, :2, :3)"), &binds);
+    t.ExecuteSql(ZKST_String("INSERT INTO zt_row (id) VALUES (NULL)"), nullptr);
+    t.Commit();
+  }
+  ZKDB_ReadOnlyRepositoryTxn t;
+  ZKVA_Int id;
+  ZKDT_Date made;
+  ZKST_String note;
+  ZKLI_List out;
+  out.Append(&id);
+  out.Append(&made);
+  out.Append(&note);
+  t.OpenStream(ZKST_String("SELECT id, made, note FROM zt_row ORDER BY id DESC"), nullptr, &out);
+  ASSERT_EQ(t.Select(), 7083);
+  EXPECT_EQ(static_cast<long>(id), 1);
+  EXPECT_EQ(note.Text(), big);
+  ZKST_String text;
+  made.String(text, ZKDT_Date::GetCDateMask());
+  EXPECT_EQ(text.Text(), "12/31/1999 23:59:58");
+  ASSERT_EQ(t.Select(), 7083);
+  EXPECT_TRUE(id.IsMissing());
+  EXPECT_TRUE(made.IsMissing());  // not the previous row's date
+  t.CloseStream();
+  t.Commit();
+}
+
+TEST_F(Database, TableExistsProbesOnlyValidNames) {
+  ZKDB_ReadOnlyRepositoryTxn t;
+  const long before = ZKMM_Message::Count();
+  struct Case {
+    const char* name;
+    long exists;
+  } cases[] = {{"zt_row", 1}, {"ZT_ROW", 1}, {"zt_nosuch", 0}, {"zt_row; DROP TABLE zt_row", 0},
+               {"zt_row WHERE 1=1 --", 0}, {"'zt_row'", 0}, {"\"zt_row\"", 1}, {"", 0}};
+  for (const Case& k : cases) EXPECT_EQ(t.TableExists(ZKST_String(k.name)), k.exists) << k.name;
+  EXPECT_EQ(ZKMM_Message::Count(), before);
+  t.Commit();
+  EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(Database, FailedStatementLeavesTheTransactionUsable) {
+  ZKDB_ReadWriteRepositoryTxn t;
+  t.ExecuteSql(ZKST_String("INSERT INTO zt_row (id) VALUES (1)"), nullptr);
+  EXPECT_THROW(t.ExecuteSql(ZKST_String("INSERT INTO zt_nosuch VALUES (1)"), nullptr), ZKEX_DatabaseException);
+  t.ExecuteSql(ZKST_String("INSERT INTO zt_row (id) VALUES (2)"), nullptr);
+  t.Commit();
+  EXPECT_EQ(Count(), 2);
+  ZKMM_Message::Purge();
+}
+
+TEST_F(Database, NestedTransactionsEndWithTheOutermost) {
+  {
+    ZKDB_ReadWriteRepositoryTxn outer;
+    {
+      ZKDB_ReadWriteRepositoryTxn inner;
+      inner.ExecuteSql(ZKST_String("INSERT INTO zt_row (id) VALUES (1)"), nullptr);
+      inner.Commit();
+    }
+    outer.Rollback();
+  }
+  EXPECT_EQ(Count(), 0);
+  ZKDB_ReadWriteRepositoryTxn t;
+  EXPECT_THROW(t.Delete(ZKST_String("DELETE FROM zt_row WHERE id = 5"), nullptr), ZKEX_DatabaseException);
+  EXPECT_EQ(t.DeleteIfExists(ZKST_String("DELETE FROM zt_row WHERE id = 5"), nullptr), 7013);
+  t.Commit();
+  ZKMM_Message::Purge();
+}
+
+TEST_F(Database, TransactionUsedOnAnotherThreadFails) {
+  ZKDB_ReadOnlyRepositoryTxn t;
+  long status = 0;
+  std::thread([&] {
+    ZKLI_List out;
+    try {
+      t.Select(ZKST_String("SELECT 1 FROM DUAL"), nullptr, &out);
+    } catch (const ZKEX_Exception& e) {
+      status = e.Status();
+    }
+  }).join();
+  EXPECT_EQ(status, 7069);
+  t.Commit();
+  ZKMM_Message::Purge();
+}
+
+TEST_F(Database, OutputListMismatchIsReported) {
+  ZKDB_ReadOnlyRepositoryTxn t;
+  ZKVA_Int a, b, c;
+  ZKLI_List more, fewer;
+  more.Append(&a);
+  more.Append(&b);
+  more.Append(&c);
+  fewer.Append(&a);
+  long s1 = 0, s2 = 0;
+  try {
+    t.Select(ZKST_String("SELECT 1, 2 FROM DUAL"), nullptr, &more);
+  } catch (const ZKEX_DatabaseException& e) {
+    s1 = e.Status();
+  }
+  try {
+    t.Select(ZKST_String("SELECT 1, 2 FROM DUAL"), nullptr, &fewer);
+  } catch (const ZKEX_DatabaseException& e) {
+    s2 = e.Status();
+  }
+  EXPECT_EQ(s1, 7018);
+  EXPECT_EQ(s2, 7019);
+  t.Commit();
+  ZKMM_Message::Purge();
+}
+
+TEST_F(Database, LostConnectionClearsTheOpenFlag) {
+  plat::srv::InjectError({"DEMO", "", "zt_lost", 1, 3113, "", false});
+  ZKDB_ReadOnlyRepositoryTxn t;
+  ZKVA_Int one;
+  ZKLI_List out;
+  out.Append(&one);
+  EXPECT_THROW(t.Select(ZKST_String("SELECT 1 AS zt_lost FROM DUAL"), nullptr, &out), ZKEX_LostDatabaseConnection);
+  EXPECT_EQ(ZKDB_Connection::Repository().OpenFlag(), 0);
+  plat::srv::ClearInjections();
+  t.Commit();  // does nothing on a lost connection
+  ZKMM_Message::Purge();
+}
+
+}  // namespace
