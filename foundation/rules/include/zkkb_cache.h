@@ -24,9 +24,15 @@ class ZKKB_Cache {
     // The numbers are cleared in place: a temporary has one element.
     switch (m_kind) {
       case 1:
-      case 2: *reinterpret_cast<int32_t*>(var->Data()) = 0; break;
-      case 3: *reinterpret_cast<double*>(var->Data()) = 0.0; break;
-      default: var->Clear(); break;
+      case 2:
+        *reinterpret_cast<int32_t*>(var->Data()) = 0;
+        break;
+      case 3:
+        *reinterpret_cast<double*>(var->Data()) = 0.0;
+        break;
+      default:
+        var->Clear();
+        break;
     }
     return var;
   }

@@ -5,8 +5,7 @@
 
 class ZKKB_Date_c : public ZKKB_Var_c {
  public:
-  ZKKB_Date_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t count,
-              int32_t type_template);
+  ZKKB_Date_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t count, int32_t type_template);
   ZKKB_Date_c(ZKKB_Var_c* aliased, zkkb_alias_e kind);
   // A missing date.
   ZKKB_Date_c();

@@ -5,27 +5,26 @@
 
 #include "zkkb_var.h"
 
-#define ZKKB_POINTER_OPERATIONS                       \
-  using ZKKB_Var_c::Set;                              \
-  using ZKKB_Var_c::String;                           \
-  int32_t Is_missing() override;                      \
-  ZKKB_Var_c* Alias() override;                       \
-  void Set(ZKKB_Var_c* v) override;                   \
-  int32_t Is_zero() override;                         \
-  int32_t Is_true() override;                         \
-  ZKST_String& String(ZKST_String& text) override;    \
-  ZKKB_Var_c* Equ(ZKKB_Var_c* v) override;            \
-  ZKKB_Var_c* Neq(ZKKB_Var_c* v) override;            \
-  ZKKB_Var_c* Geq(ZKKB_Var_c* v) override;            \
-  ZKKB_Var_c* Gtr(ZKKB_Var_c* v) override;            \
-  ZKKB_Var_c* Lss(ZKKB_Var_c* v) override;            \
-  ZKKB_Var_c* Leq(ZKKB_Var_c* v) override;            \
+#define ZKKB_POINTER_OPERATIONS                    \
+  using ZKKB_Var_c::Set;                           \
+  using ZKKB_Var_c::String;                        \
+  int32_t Is_missing() override;                   \
+  ZKKB_Var_c* Alias() override;                    \
+  void Set(ZKKB_Var_c* v) override;                \
+  int32_t Is_zero() override;                      \
+  int32_t Is_true() override;                      \
+  ZKST_String& String(ZKST_String& text) override; \
+  ZKKB_Var_c* Equ(ZKKB_Var_c* v) override;         \
+  ZKKB_Var_c* Neq(ZKKB_Var_c* v) override;         \
+  ZKKB_Var_c* Geq(ZKKB_Var_c* v) override;         \
+  ZKKB_Var_c* Gtr(ZKKB_Var_c* v) override;         \
+  ZKKB_Var_c* Lss(ZKKB_Var_c* v) override;         \
+  ZKKB_Var_c* Leq(ZKKB_Var_c* v) override;         \
   void Clear() override;
 
 class ZKKB_Handle_c : public ZKKB_Var_c {
  public:
-  ZKKB_Handle_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t count,
-                int32_t type_template);
+  ZKKB_Handle_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t count, int32_t type_template);
   ZKKB_Handle_c(ZKKB_Var_c* aliased, zkkb_alias_e kind);
   explicit ZKKB_Handle_c(void* handle);
   ZKKB_POINTER_OPERATIONS
@@ -39,8 +38,7 @@ class ZKKB_Handle_c : public ZKKB_Var_c {
 
 class ZKKB_Array_c : public ZKKB_Var_c {
  public:
-  ZKKB_Array_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t count,
-               int32_t type_template);
+  ZKKB_Array_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t count, int32_t type_template);
   ZKKB_Array_c(ZKKB_Var_c* aliased, zkkb_alias_e kind);
   explicit ZKKB_Array_c(ZKAR_Array* array);
   ZKKB_POINTER_OPERATIONS
@@ -54,8 +52,7 @@ class ZKKB_Array_c : public ZKKB_Var_c {
 
 class ZKKB_Ptr_c : public ZKKB_Var_c {
  public:
-  ZKKB_Ptr_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t count,
-             int32_t type_template);
+  ZKKB_Ptr_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t count, int32_t type_template);
   ZKKB_Ptr_c(ZKKB_Var_c* aliased, zkkb_alias_e kind);
   // A temporary pointing at the target (none: pointing nowhere).
   explicit ZKKB_Ptr_c(ZKKB_Var_c* target);

@@ -7,8 +7,7 @@
 
 class ZKKB_Struct_c : public ZKKB_Var_c {
  public:
-  ZKKB_Struct_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t count,
-                int32_t type_template);
+  ZKKB_Struct_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t count, int32_t type_template);
   // An alias with an alias of every member.
   ZKKB_Struct_c(ZKKB_Var_c* aliased, zkkb_alias_e kind);
   ~ZKKB_Struct_c() override;

@@ -13,6 +13,8 @@
 class ZKST_String;
 class ZKDT_Date;
 class ZKAR_Array;
+struct zkkb_vcache_s;
+struct zkkb_dcache_s;
 
 // The kind of a variable.
 enum zkkb_dt_e : int32_t {
@@ -206,6 +208,16 @@ class ZKKB_Var_c {
   static int32_t Data_free();
   static bool In_register_cache(const void* p);
   static bool In_data_cache(const void* p);
+  // The register cache: first and last block, where the next search starts,
+  // blocks not in use; the same for the data cache.
+  static zkkb_vcache_s* m_reg_cache_base;
+  static zkkb_vcache_s* m_reg_cache_end;
+  static zkkb_vcache_s* m_reg_cache_next;
+  static int32_t m_reg_cache_free;
+  static zkkb_dcache_s* m_data_cache_base;
+  static zkkb_dcache_s* m_data_cache_end;
+  static zkkb_dcache_s* m_data_cache_next;
+  static int32_t m_data_cache_free;
 
   // --- the true and false variables ---
   static ZKKB_Var_c* True() { return m_true; }
@@ -315,4 +327,3 @@ class ZKKB_Var_c {
 
   friend class ZKKB_Struct_c;
 };
-

@@ -9,11 +9,16 @@
 
 ZKKB_Var_c* ZKKB_Cache::New_tmp(int32_t kind) {
   switch (kind) {
-    case ZKKB_INT_DT: return new ZKKB_Int_c(0);
-    case ZKKB_UINT_DT: return new ZKKB_Uint_c(0u);
-    case ZKKB_FLOAT_DT: return new ZKKB_Float_c(0.0);
-    case ZKKB_STRING_DT: return new ZKKB_Str_c(ZKST_String());
-    default: return nullptr;
+    case ZKKB_INT_DT:
+      return new ZKKB_Int_c(0);
+    case ZKKB_UINT_DT:
+      return new ZKKB_Uint_c(0u);
+    case ZKKB_FLOAT_DT:
+      return new ZKKB_Float_c(0.0);
+    case ZKKB_STRING_DT:
+      return new ZKKB_Str_c(ZKST_String());
+    default:
+      return nullptr;
   }
 }
 

@@ -54,8 +54,7 @@ double AtoF(const ZKST_String& text) {
   if (s.empty()) return 0.0;
   const std::string copy(s);
   for (char c : copy) {
-    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-' || c == 'e' ||
-          c == 'E'))
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E'))
       Refuse(7037, text);
   }
   errno = 0;

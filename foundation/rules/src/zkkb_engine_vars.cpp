@@ -3,8 +3,8 @@
 #include <new>
 
 #include "zkkb_vars.h"
-#include "zkst_string.h"
 #include "zksb_symbol.h"
+#include "zkst_string.h"
 
 int16_t ZKKB_Engine::m_fp = -1;
 int32_t ZKKB_Engine::m_next_id = 1;
@@ -43,24 +43,35 @@ ZKKB_Var_c* ZKKB_Engine::Locate_variable(const ZKST_String& name, ZKKB_Var_c* pa
 ZKKB_Var_c* ZKKB_Engine::Alloc_var(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t kind,
                                    int32_t count, int32_t type_template) {
   switch (kind) {
-    case ZKKB_INT_DT: return new ZKKB_Int_c(parent, name, scope, count, type_template);
-    case ZKKB_UINT_DT: return new ZKKB_Uint_c(parent, name, scope, count, type_template);
-    case ZKKB_FLOAT_DT: return new ZKKB_Float_c(parent, name, scope, count, type_template);
-    case ZKKB_DATE_DT: return new ZKKB_Date_c(parent, name, scope, count, type_template);
-    case ZKKB_PTR_DT: return new ZKKB_Ptr_c(parent, name, scope, count, type_template);
-    case ZKKB_HANDLE_DT: return new ZKKB_Handle_c(parent, name, scope, count, type_template);
-    case ZKKB_ARRAY_DT: return new ZKKB_Array_c(parent, name, scope, count, type_template);
-    case ZKKB_STRING_DT: return new ZKKB_Str_c(parent, name, scope, count, type_template);
-    case ZKKB_ROWID_DT: return new ZKKB_RowId_c(parent, name, scope, count, type_template);
-    case ZKKB_HASHID_DT: return new ZKKB_HashId_c(parent, name, scope, count, type_template);
-    case ZKKB_STRUCT_DT: return new ZKKB_Struct_c(parent, name, scope, count, type_template);
-    default: return nullptr;
+    case ZKKB_INT_DT:
+      return new ZKKB_Int_c(parent, name, scope, count, type_template);
+    case ZKKB_UINT_DT:
+      return new ZKKB_Uint_c(parent, name, scope, count, type_template);
+    case ZKKB_FLOAT_DT:
+      return new ZKKB_Float_c(parent, name, scope, count, type_template);
+    case ZKKB_DATE_DT:
+      return new ZKKB_Date_c(parent, name, scope, count, type_template);
+    case ZKKB_PTR_DT:
+      return new ZKKB_Ptr_c(parent, name, scope, count, type_template);
+    case ZKKB_HANDLE_DT:
+      return new ZKKB_Handle_c(parent, name, scope, count, type_template);
+    case ZKKB_ARRAY_DT:
+      return new ZKKB_Array_c(parent, name, scope, count, type_template);
+    case ZKKB_STRING_DT:
+      return new ZKKB_Str_c(parent, name, scope, count, type_template);
+    case ZKKB_ROWID_DT:
+      return new ZKKB_RowId_c(parent, name, scope, count, type_template);
+    case ZKKB_HASHID_DT:
+      return new ZKKB_HashId_c(parent, name, scope, count, type_template);
+    case ZKKB_STRUCT_DT:
+      return new ZKKB_Struct_c(parent, name, scope, count, type_template);
+    default:
+      return nullptr;
   }
 }
 
 ZKKB_Var_c* ZKKB_Engine::Duplicate_variable(ZKKB_Var_c* model, ZKKB_Var_c* parent, const ZKST_String& name,
-                                            unsigned char scope, int32_t count, int32_t copy,
-                                            int32_t type_template) {
+                                            unsigned char scope, int32_t count, int32_t copy, int32_t type_template) {
   ZKKB_Var_c* var = Alloc_var(parent, name, scope, model->Datatype(), count, type_template);
   if (!var) return nullptr;
   var->Subtype(model->Subtype());
@@ -116,25 +127,44 @@ ZKKB_Var_c* ZKKB_Engine::Alloc_tmp_hashid(const zk_hashid_t* id) {
 ZKKB_Var_c* ZKKB_Engine::Alloc_tmp_var(int32_t kind) {
   ZKKB_Cache* cache = nullptr;
   switch (kind) {
-    case ZKKB_INT_DT: cache = m_int_cache; break;
-    case ZKKB_UINT_DT: cache = m_uint_cache; break;
-    case ZKKB_FLOAT_DT: cache = m_float_cache; break;
-    case ZKKB_STRING_DT: cache = m_string_cache; break;
-    case ZKKB_DATE_DT: return Alloc_tmp_date();
-    case ZKKB_PTR_DT: return Alloc_tmp_ptr();
-    case ZKKB_HANDLE_DT: return Alloc_tmp_handle();
-    case ZKKB_ARRAY_DT: return Alloc_tmp_array();
-    case ZKKB_ROWID_DT: return Alloc_tmp_rowid();
-    case ZKKB_HASHID_DT: return Alloc_tmp_hashid();
-    default: return nullptr;
+    case ZKKB_INT_DT:
+      cache = m_int_cache;
+      break;
+    case ZKKB_UINT_DT:
+      cache = m_uint_cache;
+      break;
+    case ZKKB_FLOAT_DT:
+      cache = m_float_cache;
+      break;
+    case ZKKB_STRING_DT:
+      cache = m_string_cache;
+      break;
+    case ZKKB_DATE_DT:
+      return Alloc_tmp_date();
+    case ZKKB_PTR_DT:
+      return Alloc_tmp_ptr();
+    case ZKKB_HANDLE_DT:
+      return Alloc_tmp_handle();
+    case ZKKB_ARRAY_DT:
+      return Alloc_tmp_array();
+    case ZKKB_ROWID_DT:
+      return Alloc_tmp_rowid();
+    case ZKKB_HASHID_DT:
+      return Alloc_tmp_hashid();
+    default:
+      return nullptr;
   }
   if (cache) return cache->Get_tmp(kind);
   return Make([&]() -> ZKKB_Var_c* {
     switch (kind) {
-      case ZKKB_INT_DT: return new ZKKB_Int_c(0);
-      case ZKKB_UINT_DT: return new ZKKB_Uint_c(0u);
-      case ZKKB_FLOAT_DT: return new ZKKB_Float_c(0.0);
-      default: return new ZKKB_Str_c(ZKST_String());
+      case ZKKB_INT_DT:
+        return new ZKKB_Int_c(0);
+      case ZKKB_UINT_DT:
+        return new ZKKB_Uint_c(0u);
+      case ZKKB_FLOAT_DT:
+        return new ZKKB_Float_c(0.0);
+      default:
+        return new ZKKB_Str_c(ZKST_String());
     }
   });
 }

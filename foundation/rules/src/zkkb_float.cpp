@@ -57,14 +57,14 @@ void ZKKB_Float_c::Inc() { Cur<double>() += 1.0; }
 void ZKKB_Float_c::Dec() { Cur<double>() -= 1.0; }
 void ZKKB_Float_c::Clear() { Cur<double>() = 0.0; }
 
-#define ZKKB_FLOAT_FORMS(NAME, OP)                                                \
+#define ZKKB_FLOAT_FORMS(NAME, OP)                                                  \
   void ZKKB_Float_c::NAME(const ZKST_String& v) { Cur<double>() OP zkkb::AtoF(v); } \
-  void ZKKB_Float_c::NAME(const zk_hashid_t*) { Invalid(); }                      \
-  void ZKKB_Float_c::NAME(const zk_rowid_t*) { Invalid(); }                       \
-  void ZKKB_Float_c::NAME(const ZKDT_Date&) { Invalid(); }                        \
-  void ZKKB_Float_c::NAME(double v) { Cur<double>() OP v; }                       \
-  void ZKKB_Float_c::NAME(uint32_t v) { Cur<double>() OP v; }                     \
-  void ZKKB_Float_c::NAME(int32_t v) { Cur<double>() OP v; }                      \
+  void ZKKB_Float_c::NAME(const zk_hashid_t*) { Invalid(); }                        \
+  void ZKKB_Float_c::NAME(const zk_rowid_t*) { Invalid(); }                         \
+  void ZKKB_Float_c::NAME(const ZKDT_Date&) { Invalid(); }                          \
+  void ZKKB_Float_c::NAME(double v) { Cur<double>() OP v; }                         \
+  void ZKKB_Float_c::NAME(uint32_t v) { Cur<double>() OP v; }                       \
+  void ZKKB_Float_c::NAME(int32_t v) { Cur<double>() OP v; }                        \
   void ZKKB_Float_c::NAME(ZKKB_Var_c* v) { Cur<double>() OP v->Float(); }
 
 ZKKB_FLOAT_FORMS(Multiply, *=)

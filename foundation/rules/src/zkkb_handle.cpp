@@ -26,18 +26,18 @@ uintptr_t Identity(ZKKB_Var_c* target) {
 
 }  // namespace
 
-#define ZKKB_POINTER_COMPARISONS(C, OTHER)                                                   \
-  int32_t C::Is_missing() { return Number() == 0 ? 1 : 0; }                                 \
-  int32_t C::Is_zero() { return Number() == 0 ? 1 : 0; }                                    \
-  int32_t C::Is_true() { return Number() != 0 ? 1 : 0; }                                    \
-  ZKST_String& C::String(ZKST_String& text) { return Number_text(Number(), text); }        \
-  ZKKB_Var_c* C::Equ(ZKKB_Var_c* v) { return zkkb::Truth(Number() == (OTHER)); }            \
-  ZKKB_Var_c* C::Neq(ZKKB_Var_c* v) { return zkkb::Truth(Number() != (OTHER)); }            \
-  ZKKB_Var_c* C::Geq(ZKKB_Var_c* v) { return zkkb::Truth(Number() >= (OTHER)); }            \
-  ZKKB_Var_c* C::Gtr(ZKKB_Var_c* v) { return zkkb::Truth(Number() > (OTHER)); }             \
-  ZKKB_Var_c* C::Lss(ZKKB_Var_c* v) { return zkkb::Truth(Number() < (OTHER)); }             \
-  ZKKB_Var_c* C::Leq(ZKKB_Var_c* v) { return zkkb::Truth(Number() <= (OTHER)); }            \
-  ZKKB_Var_c* C::Alias() { return new C(this, ZKKB_ALIAS); }                                 \
+#define ZKKB_POINTER_COMPARISONS(C, OTHER)                                          \
+  int32_t C::Is_missing() { return Number() == 0 ? 1 : 0; }                         \
+  int32_t C::Is_zero() { return Number() == 0 ? 1 : 0; }                            \
+  int32_t C::Is_true() { return Number() != 0 ? 1 : 0; }                            \
+  ZKST_String& C::String(ZKST_String& text) { return Number_text(Number(), text); } \
+  ZKKB_Var_c* C::Equ(ZKKB_Var_c* v) { return zkkb::Truth(Number() == (OTHER)); }    \
+  ZKKB_Var_c* C::Neq(ZKKB_Var_c* v) { return zkkb::Truth(Number() != (OTHER)); }    \
+  ZKKB_Var_c* C::Geq(ZKKB_Var_c* v) { return zkkb::Truth(Number() >= (OTHER)); }    \
+  ZKKB_Var_c* C::Gtr(ZKKB_Var_c* v) { return zkkb::Truth(Number() > (OTHER)); }     \
+  ZKKB_Var_c* C::Lss(ZKKB_Var_c* v) { return zkkb::Truth(Number() < (OTHER)); }     \
+  ZKKB_Var_c* C::Leq(ZKKB_Var_c* v) { return zkkb::Truth(Number() <= (OTHER)); }    \
+  ZKKB_Var_c* C::Alias() { return new C(this, ZKKB_ALIAS); }                        \
   C::C(ZKKB_Var_c* aliased, zkkb_alias_e kind) : ZKKB_Var_c(aliased, kind) {}
 
 // --- handle ---

@@ -86,62 +86,62 @@ T Bit_or(T a, T b) {
 
 // The eight operand forms of one operation; the identifier and date forms
 // are not provided by the numbers.
-#define ZKKB_NUMBER_FORMS(C, T, NAME)                                                    \
-  void C::NAME(const ZKST_String& v) { Cur<T>() = ::NAME<T>(Cur<T>(), From<T>(v)); }   \
-  void C::NAME(const zk_hashid_t*) { Invalid(); }                                       \
-  void C::NAME(const zk_rowid_t*) { Invalid(); }                                        \
-  void C::NAME(const ZKDT_Date&) { Invalid(); }                                         \
-  void C::NAME(double v) { Cur<T>() = ::NAME<T>(Cur<T>(), From<T>(v)); }               \
-  void C::NAME(uint32_t v) { Cur<T>() = ::NAME<T>(Cur<T>(), From<T>(v)); }             \
-  void C::NAME(int32_t v) { Cur<T>() = ::NAME<T>(Cur<T>(), From<T>(v)); }              \
+#define ZKKB_NUMBER_FORMS(C, T, NAME)                                                \
+  void C::NAME(const ZKST_String& v) { Cur<T>() = ::NAME<T>(Cur<T>(), From<T>(v)); } \
+  void C::NAME(const zk_hashid_t*) { Invalid(); }                                    \
+  void C::NAME(const zk_rowid_t*) { Invalid(); }                                     \
+  void C::NAME(const ZKDT_Date&) { Invalid(); }                                      \
+  void C::NAME(double v) { Cur<T>() = ::NAME<T>(Cur<T>(), From<T>(v)); }             \
+  void C::NAME(uint32_t v) { Cur<T>() = ::NAME<T>(Cur<T>(), From<T>(v)); }           \
+  void C::NAME(int32_t v) { Cur<T>() = ::NAME<T>(Cur<T>(), From<T>(v)); }            \
   void C::NAME(ZKKB_Var_c* v) { Cur<T>() = ::NAME<T>(Cur<T>(), Operand(v, T())); }
 
-#define ZKKB_BIT_FORMS(C, T, NAME)                                                       \
-  void C::NAME(ZKKB_Var_c* v) { Cur<T>() = ::NAME<T>(Cur<T>(), Operand(v, T())); }      \
-  void C::NAME(const ZKST_String& v) { Cur<T>() = ::NAME<T>(Cur<T>(), From<T>(v)); }   \
-  void C::NAME(double v) { Cur<T>() = ::NAME<T>(Cur<T>(), From<T>(v)); }               \
-  void C::NAME(uint32_t v) { Cur<T>() = ::NAME<T>(Cur<T>(), From<T>(v)); }             \
+#define ZKKB_BIT_FORMS(C, T, NAME)                                                   \
+  void C::NAME(ZKKB_Var_c* v) { Cur<T>() = ::NAME<T>(Cur<T>(), Operand(v, T())); }   \
+  void C::NAME(const ZKST_String& v) { Cur<T>() = ::NAME<T>(Cur<T>(), From<T>(v)); } \
+  void C::NAME(double v) { Cur<T>() = ::NAME<T>(Cur<T>(), From<T>(v)); }             \
+  void C::NAME(uint32_t v) { Cur<T>() = ::NAME<T>(Cur<T>(), From<T>(v)); }           \
   void C::NAME(int32_t v) { Cur<T>() = ::NAME<T>(Cur<T>(), From<T>(v)); }
 
-#define ZKKB_INTEGER_BODY(C, T, CACHE)                                                   \
-  ZKKB_Var_c* C::Alias() { return new C(this, ZKKB_ALIAS); }                            \
-  void C::Set(ZKKB_Var_c* v) { Cur<T>() = Operand(v, T()); }                            \
-  void C::Set(double v) { Cur<T>() = From<T>(v); }                                      \
-  void C::Set(uint32_t v) { Cur<T>() = From<T>(v); }                                    \
-  void C::Set(int32_t v) { Cur<T>() = From<T>(v); }                                     \
-  void C::Set(const ZKST_String& v) { Cur<T>() = From<T>(v); }                          \
-  int32_t C::Int() { return static_cast<int32_t>(Cur<T>()); }                           \
-  uint32_t C::Uint() { return static_cast<uint32_t>(Cur<T>()); }                        \
-  double C::Float() { return static_cast<double>(Cur<T>()); }                           \
+#define ZKKB_INTEGER_BODY(C, T, CACHE)                                                    \
+  ZKKB_Var_c* C::Alias() { return new C(this, ZKKB_ALIAS); }                              \
+  void C::Set(ZKKB_Var_c* v) { Cur<T>() = Operand(v, T()); }                              \
+  void C::Set(double v) { Cur<T>() = From<T>(v); }                                        \
+  void C::Set(uint32_t v) { Cur<T>() = From<T>(v); }                                      \
+  void C::Set(int32_t v) { Cur<T>() = From<T>(v); }                                       \
+  void C::Set(const ZKST_String& v) { Cur<T>() = From<T>(v); }                            \
+  int32_t C::Int() { return static_cast<int32_t>(Cur<T>()); }                             \
+  uint32_t C::Uint() { return static_cast<uint32_t>(Cur<T>()); }                          \
+  double C::Float() { return static_cast<double>(Cur<T>()); }                             \
   void* C::Handle() { return reinterpret_cast<void*>(static_cast<uintptr_t>(Cur<T>())); } \
-  ZKAR_Array* C::Array() { return static_cast<ZKAR_Array*>(Handle()); }                 \
-  int32_t C::Is_zero() { return Cur<T>() == 0 ? 1 : 0; }                                \
-  int32_t C::Is_true() { return static_cast<int32_t>(Cur<T>()); }                       \
-  ZKKB_Var_c* C::Equ(ZKKB_Var_c* v) { return zkkb::Truth(Cur<T>() == Operand(v, T())); } \
-  ZKKB_Var_c* C::Neq(ZKKB_Var_c* v) { return zkkb::Truth(Cur<T>() != Operand(v, T())); } \
-  ZKKB_Var_c* C::Geq(ZKKB_Var_c* v) { return zkkb::Truth(Cur<T>() >= Operand(v, T())); } \
-  ZKKB_Var_c* C::Gtr(ZKKB_Var_c* v) { return zkkb::Truth(Cur<T>() > Operand(v, T())); }  \
-  ZKKB_Var_c* C::Lss(ZKKB_Var_c* v) { return zkkb::Truth(Cur<T>() < Operand(v, T())); }  \
-  ZKKB_Var_c* C::Leq(ZKKB_Var_c* v) { return zkkb::Truth(Cur<T>() <= Operand(v, T())); } \
-  void C::Inc() { Cur<T>() = ::Add<T>(Cur<T>(), 1); }                                   \
-  void C::Dec() { Cur<T>() = ::Subtract<T>(Cur<T>(), 1); }                              \
-  void C::Clear() { Cur<T>() = 0; }                                                     \
+  ZKAR_Array* C::Array() { return static_cast<ZKAR_Array*>(Handle()); }                   \
+  int32_t C::Is_zero() { return Cur<T>() == 0 ? 1 : 0; }                                  \
+  int32_t C::Is_true() { return static_cast<int32_t>(Cur<T>()); }                         \
+  ZKKB_Var_c* C::Equ(ZKKB_Var_c* v) { return zkkb::Truth(Cur<T>() == Operand(v, T())); }  \
+  ZKKB_Var_c* C::Neq(ZKKB_Var_c* v) { return zkkb::Truth(Cur<T>() != Operand(v, T())); }  \
+  ZKKB_Var_c* C::Geq(ZKKB_Var_c* v) { return zkkb::Truth(Cur<T>() >= Operand(v, T())); }  \
+  ZKKB_Var_c* C::Gtr(ZKKB_Var_c* v) { return zkkb::Truth(Cur<T>() > Operand(v, T())); }   \
+  ZKKB_Var_c* C::Lss(ZKKB_Var_c* v) { return zkkb::Truth(Cur<T>() < Operand(v, T())); }   \
+  ZKKB_Var_c* C::Leq(ZKKB_Var_c* v) { return zkkb::Truth(Cur<T>() <= Operand(v, T())); }  \
+  void C::Inc() { Cur<T>() = ::Add<T>(Cur<T>(), 1); }                                     \
+  void C::Dec() { Cur<T>() = ::Subtract<T>(Cur<T>(), 1); }                                \
+  void C::Clear() { Cur<T>() = 0; }                                                       \
   void C::Bit_negation() { Cur<T>() = static_cast<T>(~static_cast<uint32_t>(Cur<T>())); } \
-  void C::Deallocate_tmp() {                                                            \
-    if (!Is_temp()) return;                                                             \
-    if (ZKKB_Cache* cache = ZKKB_Engine::CACHE)                                         \
-      cache->Put_tmp(this);                                                             \
-    else                                                                                \
-      delete this;                                                                      \
-  }                                                                                     \
-  ZKKB_NUMBER_FORMS(C, T, Mod)                                                          \
-  ZKKB_NUMBER_FORMS(C, T, Shift_left)                                                   \
-  ZKKB_NUMBER_FORMS(C, T, Shift_right)                                                  \
-  ZKKB_NUMBER_FORMS(C, T, Multiply)                                                     \
-  ZKKB_NUMBER_FORMS(C, T, Divide)                                                       \
-  ZKKB_NUMBER_FORMS(C, T, Add)                                                          \
-  ZKKB_NUMBER_FORMS(C, T, Subtract)                                                     \
-  ZKKB_BIT_FORMS(C, T, Bit_and)                                                         \
+  void C::Deallocate_tmp() {                                                              \
+    if (!Is_temp()) return;                                                               \
+    if (ZKKB_Cache* cache = ZKKB_Engine::CACHE)                                           \
+      cache->Put_tmp(this);                                                               \
+    else                                                                                  \
+      delete this;                                                                        \
+  }                                                                                       \
+  ZKKB_NUMBER_FORMS(C, T, Mod)                                                            \
+  ZKKB_NUMBER_FORMS(C, T, Shift_left)                                                     \
+  ZKKB_NUMBER_FORMS(C, T, Shift_right)                                                    \
+  ZKKB_NUMBER_FORMS(C, T, Multiply)                                                       \
+  ZKKB_NUMBER_FORMS(C, T, Divide)                                                         \
+  ZKKB_NUMBER_FORMS(C, T, Add)                                                            \
+  ZKKB_NUMBER_FORMS(C, T, Subtract)                                                       \
+  ZKKB_BIT_FORMS(C, T, Bit_and)                                                           \
   ZKKB_BIT_FORMS(C, T, Bit_or)
 
 // --- integer ---

@@ -39,28 +39,28 @@ bool All_zero(const unsigned char* bytes) {
 
 }  // namespace
 
-#define ZKKB_IDENTIFIER_BODY(C, ID, KIND, GETTER)                                                     \
+#define ZKKB_IDENTIFIER_BODY(C, ID, KIND, GETTER)                                                              \
   C::C(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t count, int32_t type_template) \
-      : ZKKB_Var_c(parent, name, scope, 16, count, type_template) {                                \
-    Datatype(KIND);                                                                                \
-  }                                                                                                \
-  C::C(ZKKB_Var_c* aliased, zkkb_alias_e kind) : ZKKB_Var_c(aliased, kind) {}                     \
-  C::C(const ID* id) : ZKKB_Var_c(KIND, 16) { Copy_id(Data(), id); }                              \
-  int32_t C::Is_missing() { return All_zero(Data()) ? 1 : 0; }                                     \
-  ZKKB_Var_c* C::Alias() { return new C(this, ZKKB_ALIAS); }                                       \
-  void C::Set(ZKKB_Var_c* v) {                                                                     \
-    const ID* id = v->GETTER();                                                                    \
-    if (static_cast<const void*>(id) != Data()) Copy_id(Data(), id);                               \
-  }                                                                                                \
-  void C::Set(const ID* v) {                                                                       \
-    if (static_cast<const void*>(v) != Data()) Copy_id(Data(), v);                                 \
-  }                                                                                                \
-  ZKST_String& C::String(ZKST_String& text) {                                                      \
-    Id_text(Data(), text);                                                                         \
-    return text;                                                                                   \
-  }                                                                                                \
-  ZKKB_Var_c* C::Equ(ZKKB_Var_c* v) { return zkkb::Truth(std::memcmp(Data(), v->GETTER(), 16) == 0); } \
-  ZKKB_Var_c* C::Neq(ZKKB_Var_c* v) { return zkkb::Truth(std::memcmp(Data(), v->GETTER(), 16) != 0); } \
+      : ZKKB_Var_c(parent, name, scope, 16, count, type_template) {                                            \
+    Datatype(KIND);                                                                                            \
+  }                                                                                                            \
+  C::C(ZKKB_Var_c* aliased, zkkb_alias_e kind) : ZKKB_Var_c(aliased, kind) {}                                  \
+  C::C(const ID* id) : ZKKB_Var_c(KIND, 16) { Copy_id(Data(), id); }                                           \
+  int32_t C::Is_missing() { return All_zero(Data()) ? 1 : 0; }                                                 \
+  ZKKB_Var_c* C::Alias() { return new C(this, ZKKB_ALIAS); }                                                   \
+  void C::Set(ZKKB_Var_c* v) {                                                                                 \
+    const ID* id = v->GETTER();                                                                                \
+    if (static_cast<const void*>(id) != Data()) Copy_id(Data(), id);                                           \
+  }                                                                                                            \
+  void C::Set(const ID* v) {                                                                                   \
+    if (static_cast<const void*>(v) != Data()) Copy_id(Data(), v);                                             \
+  }                                                                                                            \
+  ZKST_String& C::String(ZKST_String& text) {                                                                  \
+    Id_text(Data(), text);                                                                                     \
+    return text;                                                                                               \
+  }                                                                                                            \
+  ZKKB_Var_c* C::Equ(ZKKB_Var_c* v) { return zkkb::Truth(std::memcmp(Data(), v->GETTER(), 16) == 0); }         \
+  ZKKB_Var_c* C::Neq(ZKKB_Var_c* v) { return zkkb::Truth(std::memcmp(Data(), v->GETTER(), 16) != 0); }         \
   void C::Clear() { std::memset(Data(), 0, 16); }
 
 ZKKB_IDENTIFIER_BODY(ZKKB_RowId_c, zk_rowid_t, ZKKB_ROWID_DT, RowId)

@@ -60,8 +60,8 @@ uint32_t Parent_key(int32_t type_template, const ZKKB_Var_c* parent) {
 
 // Named construction. Every check comes before anything is allocated, so a
 // failing declaration leaves nothing behind.
-ZKKB_Var_c::ZKKB_Var_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t length,
-                       int32_t count, int32_t type_template) {
+ZKKB_Var_c::ZKKB_Var_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t length, int32_t count,
+                       int32_t type_template) {
   const bool builtin = scope == ZKKB_SCOPE_BUILTIN;
   if (builtin) {
     m_flags |= ZKKB_F_PERMANENT;
@@ -308,14 +308,14 @@ void ZKKB_Var_c::Inc() { Invalid(); }
 void ZKKB_Var_c::Dec() { Invalid(); }
 void ZKKB_Var_c::Clear() { Invalid(); }
 
-#define ZKKB_INVALID_FORMS(NAME)                             \
-  void ZKKB_Var_c::NAME(const ZKST_String&) { Invalid(); }  \
-  void ZKKB_Var_c::NAME(const zk_hashid_t*) { Invalid(); }  \
-  void ZKKB_Var_c::NAME(const zk_rowid_t*) { Invalid(); }   \
-  void ZKKB_Var_c::NAME(const ZKDT_Date&) { Invalid(); }    \
-  void ZKKB_Var_c::NAME(double) { Invalid(); }              \
-  void ZKKB_Var_c::NAME(uint32_t) { Invalid(); }            \
-  void ZKKB_Var_c::NAME(int32_t) { Invalid(); }             \
+#define ZKKB_INVALID_FORMS(NAME)                           \
+  void ZKKB_Var_c::NAME(const ZKST_String&) { Invalid(); } \
+  void ZKKB_Var_c::NAME(const zk_hashid_t*) { Invalid(); } \
+  void ZKKB_Var_c::NAME(const zk_rowid_t*) { Invalid(); }  \
+  void ZKKB_Var_c::NAME(const ZKDT_Date&) { Invalid(); }   \
+  void ZKKB_Var_c::NAME(double) { Invalid(); }             \
+  void ZKKB_Var_c::NAME(uint32_t) { Invalid(); }           \
+  void ZKKB_Var_c::NAME(int32_t) { Invalid(); }            \
   void ZKKB_Var_c::NAME(ZKKB_Var_c*) { Invalid(); }
 
 ZKKB_INVALID_FORMS(Power)

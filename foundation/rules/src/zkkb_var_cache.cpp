@@ -19,14 +19,24 @@ struct zkkb_dcache_s {
   int32_t in_use;
 };
 
+zkkb_vcache_s* ZKKB_Var_c::m_reg_cache_base = nullptr;
+zkkb_vcache_s* ZKKB_Var_c::m_reg_cache_end = nullptr;
+zkkb_vcache_s* ZKKB_Var_c::m_reg_cache_next = nullptr;
+int32_t ZKKB_Var_c::m_reg_cache_free = 0;
+zkkb_dcache_s* ZKKB_Var_c::m_data_cache_base = nullptr;
+zkkb_dcache_s* ZKKB_Var_c::m_data_cache_end = nullptr;
+zkkb_dcache_s* ZKKB_Var_c::m_data_cache_next = nullptr;
+int32_t ZKKB_Var_c::m_data_cache_free = 0;
+
 namespace {
 
+// The steps shared by both pools, over the class's members.
 template <class Block>
 struct Pool {
-  Block* base = nullptr;
-  Block* end = nullptr;  // the last block
-  Block* next = nullptr;
-  int32_t free = 0;
+  Block*& base;
+  Block*& end;  // the last block
+  Block*& next;
+  int32_t& free;
   int32_t saved_free = 0;
   int32_t blocks = 0;
   bool hidden = false;
@@ -86,8 +96,10 @@ struct Pool {
   }
 };
 
-Pool<zkkb_vcache_s> g_registers;
-Pool<zkkb_dcache_s> g_data;
+Pool<zkkb_vcache_s> g_registers{ZKKB_Var_c::m_reg_cache_base, ZKKB_Var_c::m_reg_cache_end, ZKKB_Var_c::m_reg_cache_next,
+                                ZKKB_Var_c::m_reg_cache_free};
+Pool<zkkb_dcache_s> g_data{ZKKB_Var_c::m_data_cache_base, ZKKB_Var_c::m_data_cache_end, ZKKB_Var_c::m_data_cache_next,
+                           ZKKB_Var_c::m_data_cache_free};
 
 int32_t Pool_size(const char* setting) {
   const long n = zkfc::GetEnvInt(setting, -999);

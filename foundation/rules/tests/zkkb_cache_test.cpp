@@ -64,12 +64,12 @@ TEST_F(Caches, DataBlocksUpTo64Bytes) {
     bool cached;
   };
   const Row rows[] = {
-      {ZKKB_FLOAT_DT, 8, true},    // 64 bytes
-      {ZKKB_FLOAT_DT, 9, false},   // 72 bytes
-      {ZKKB_ROWID_DT, 4, true},    // 64 bytes
-      {ZKKB_ROWID_DT, 5, false},   // 80 bytes
-      {ZKKB_INT_DT, 16, true},     // 64 bytes
-      {ZKKB_INT_DT, 17, false},    // 68 bytes
+      {ZKKB_FLOAT_DT, 8, true},   // 64 bytes
+      {ZKKB_FLOAT_DT, 9, false},  // 72 bytes
+      {ZKKB_ROWID_DT, 4, true},   // 64 bytes
+      {ZKKB_ROWID_DT, 5, false},  // 80 bytes
+      {ZKKB_INT_DT, 16, true},    // 64 bytes
+      {ZKKB_INT_DT, 17, false},   // 68 bytes
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.count);
@@ -217,8 +217,8 @@ TEST_F(Caches, AMillionTemporaries) {
   for (ZKKB_Var_c* v : stack) v->Deallocate_tmp();
   EXPECT_EQ(ZKKB_Var_c::Register_free(), registers);
   EXPECT_EQ(ZKKB_Var_c::Data_free(), data);
-  for (ZKKB_Cache* c : {ZKKB_Engine::m_int_cache, ZKKB_Engine::m_uint_cache, ZKKB_Engine::m_float_cache,
-                        ZKKB_Engine::m_string_cache})
+  for (ZKKB_Cache* c :
+       {ZKKB_Engine::m_int_cache, ZKKB_Engine::m_uint_cache, ZKKB_Engine::m_float_cache, ZKKB_Engine::m_string_cache})
     EXPECT_EQ(c->Available(), c->Capacity());
 }
 

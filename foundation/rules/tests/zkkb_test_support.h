@@ -32,9 +32,9 @@ class World : public plat::testing::TempEnv {
  protected:
   // Settings written before the pools are built; a test may change them
   // and call Rebuild().
-  std::map<std::string, std::string> settings_ = {
-      {"KB_MAXIMUM_REGISTERS", "0"}, {"KB_MAXIMUM_DATA_CACHE", "0"}, {"KB_INT_CACHE", "4"},
-      {"KB_UINT_CACHE", "4"},        {"KB_FLOAT_CACHE", "4"},        {"KB_STRING_CACHE", "4"}};
+  std::map<std::string, std::string> settings_ = {{"KB_MAXIMUM_REGISTERS", "0"}, {"KB_MAXIMUM_DATA_CACHE", "0"},
+                                                  {"KB_INT_CACHE", "4"},         {"KB_UINT_CACHE", "4"},
+                                                  {"KB_FLOAT_CACHE", "4"},       {"KB_STRING_CACHE", "4"}};
 
   void SetUp() override {
     TempEnv::SetUp();

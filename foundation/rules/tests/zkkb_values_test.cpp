@@ -86,8 +86,18 @@ TEST_F(Values, AssignmentFromEachOperandKind) {
       {"int from ulong bits", [] { return I(0); }, [](ZKKB_Var_c* v) { v->Set(4294967295u); }, "-1"},
       {"int from double", [] { return I(0); }, [](ZKKB_Var_c* v) { v->Set(-7.9); }, "-7"},
       {"int from text", [] { return I(0); }, [](ZKKB_Var_c* v) { v->Set(ZKST_String("  -12  ")); }, "-12"},
-      {"int from float var", [] { return I(0); }, [](ZKKB_Var_c* v) { Tmp f(F(9.99)); v->Set(f.v); }, "9"},
-      {"int from string var", [] { return I(0); }, [](ZKKB_Var_c* v) { Tmp s(S("31")); v->Set(s.v); }, "31"},
+      {"int from float var", [] { return I(0); },
+       [](ZKKB_Var_c* v) {
+         Tmp f(F(9.99));
+         v->Set(f.v);
+       },
+       "9"},
+      {"int from string var", [] { return I(0); },
+       [](ZKKB_Var_c* v) {
+         Tmp s(S("31"));
+         v->Set(s.v);
+       },
+       "31"},
       {"uint from long bits", [] { return U(0); }, [](ZKKB_Var_c* v) { v->Set(int32_t{-2}); }, "4294967294"},
       {"uint from text", [] { return U(0); }, [](ZKKB_Var_c* v) { v->Set(ZKST_String("-1")); }, "4294967295"},
       {"uint from editable 12x", [] { return U(0); },
@@ -99,13 +109,23 @@ TEST_F(Values, AssignmentFromEachOperandKind) {
       {"float from long", [] { return F(0); }, [](ZKKB_Var_c* v) { v->Set(int32_t{-3}); }, "-3.00"},
       {"float from ulong", [] { return F(0); }, [](ZKKB_Var_c* v) { v->Set(4294967295u); }, "4294967295.00"},
       {"float from text", [] { return F(0); }, [](ZKKB_Var_c* v) { v->Set(ZKST_String(" 1.5e1 ")); }, "15.00"},
-      {"float from int var", [] { return F(0); }, [](ZKKB_Var_c* v) { Tmp i(I(4)); v->Set(i.v); }, "4.00"},
+      {"float from int var", [] { return F(0); },
+       [](ZKKB_Var_c* v) {
+         Tmp i(I(4));
+         v->Set(i.v);
+       },
+       "4.00"},
       {"string from double 3", [] { return S("x"); }, [](ZKKB_Var_c* v) { v->Set(3.0); }, "3.00"},
       {"string from ulong max", [] { return S("x"); }, [](ZKKB_Var_c* v) { v->Set(4294967295u); }, "4294967295"},
       {"string from long -1", [] { return S("x"); }, [](ZKKB_Var_c* v) { v->Set(int32_t{-1}); }, "-1"},
-      {"string from int var", [] { return S("x"); }, [](ZKKB_Var_c* v) { Tmp i(I(77)); v->Set(i.v); }, "77"},
-      {"string from C text", [] { return S("x"); },
-       [](ZKKB_Var_c* v) { static_cast<ZKKB_Str_c*>(v)->Set("plain"); }, "plain"},
+      {"string from int var", [] { return S("x"); },
+       [](ZKKB_Var_c* v) {
+         Tmp i(I(77));
+         v->Set(i.v);
+       },
+       "77"},
+      {"string from C text", [] { return S("x"); }, [](ZKKB_Var_c* v) { static_cast<ZKKB_Str_c*>(v)->Set("plain"); },
+       "plain"},
       {"string from itself", [] { return S("same"); }, [](ZKKB_Var_c* v) { v->Set(v); }, "same"},
   };
   for (const Row& r : rows) {
@@ -124,12 +144,42 @@ TEST_F(Values, TextThatIsNotANumberFails) {
     const char* insert;
   };
   const Row rows[] = {
-      {"int add 12x", [] { Tmp i(I(1)); i->Add(ZKST_String("12x")); }, 7038, "12x"},
-      {"uint set const 12x", [] { Tmp u(U(1)); u->Set(ZKST_String("12x")); }, 7038, "12x"},
-      {"int set above 2^31-1", [] { Tmp i(I(1)); i->Set(ZKST_String("2147483648")); }, 7038, "2147483648"},
-      {"uint set above 2^31-1", [] { Tmp u(U(1)); u->Set(ZKST_String("3000000000")); }, 7038, "3000000000"},
-      {"float set 1.5.2", [] { Tmp f(F(1)); f->Set(ZKST_String("1.5.2")); }, 7037, "1.5.2"},
-      {"string Int of abc", [] { Tmp s(S("abc")); s->Int(); }, 7038, "abc"},
+      {"int add 12x",
+       [] {
+         Tmp i(I(1));
+         i->Add(ZKST_String("12x"));
+       },
+       7038, "12x"},
+      {"uint set const 12x",
+       [] {
+         Tmp u(U(1));
+         u->Set(ZKST_String("12x"));
+       },
+       7038, "12x"},
+      {"int set above 2^31-1",
+       [] {
+         Tmp i(I(1));
+         i->Set(ZKST_String("2147483648"));
+       },
+       7038, "2147483648"},
+      {"uint set above 2^31-1",
+       [] {
+         Tmp u(U(1));
+         u->Set(ZKST_String("3000000000"));
+       },
+       7038, "3000000000"},
+      {"float set 1.5.2",
+       [] {
+         Tmp f(F(1));
+         f->Set(ZKST_String("1.5.2"));
+       },
+       7037, "1.5.2"},
+      {"string Int of abc",
+       [] {
+         Tmp s(S("abc"));
+         s->Int();
+       },
+       7038, "abc"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -175,8 +225,8 @@ TEST_F(Values, Comparisons) {
     SCOPED_TRACE(r.what);
     Tmp a(r.left()), b(r.right());
     std::string got;
-    for (auto op : {&ZKKB_Var_c::Equ, &ZKKB_Var_c::Neq, &ZKKB_Var_c::Geq, &ZKKB_Var_c::Gtr, &ZKKB_Var_c::Lss,
-                    &ZKKB_Var_c::Leq}) {
+    for (auto op :
+         {&ZKKB_Var_c::Equ, &ZKKB_Var_c::Neq, &ZKKB_Var_c::Geq, &ZKKB_Var_c::Gtr, &ZKKB_Var_c::Lss, &ZKKB_Var_c::Leq}) {
       ZKKB_Var_c* t = (a.v->*op)(b.v);
       ASSERT_TRUE(t == true_ || t == false_);
       got += t == true_ ? '1' : '0';
@@ -200,14 +250,19 @@ TEST_F(Values, Arithmetic) {
       {"int add text 12", [] { return I(1); }, [](V v) { v->Add(ZKST_String("12")); }, "13"},
       {"int add text blanks", [] { return I(1); }, [](V v) { v->Add(ZKST_String("  12  ")); }, "13"},
       {"int add empty text", [] { return I(1); }, [](V v) { v->Add(ZKST_String("")); }, "1"},
-      {"int add float var", [] { return I(1); }, [](V v) { Tmp f(F(2.9)); v->Add(f.v); }, "3"},
+      {"int add float var", [] { return I(1); },
+       [](V v) {
+         Tmp f(F(2.9));
+         v->Add(f.v);
+       },
+       "3"},
       {"int divide toward zero", [] { return I(-7); }, [](V v) { v->Divide(int32_t{2}); }, "-3"},
       {"int mod sign of dividend", [] { return I(-7); }, [](V v) { v->Mod(int32_t{2}); }, "-1"},
       {"int shift left 33", [] { return I(1); }, [](V v) { v->Shift_left(int32_t{33}); }, "2"},
       {"int shift right keeps sign", [] { return I(-8); }, [](V v) { v->Shift_right(int32_t{1}); }, "-4"},
       {"int bit and", [] { return I(12); }, [](V v) { static_cast<ZKKB_Int_c*>(v)->Bit_and(int32_t{10}); }, "8"},
-      {"int bit or text", [] { return I(12); },
-       [](V v) { static_cast<ZKKB_Int_c*>(v)->Bit_or(ZKST_String("3")); }, "15"},
+      {"int bit or text", [] { return I(12); }, [](V v) { static_cast<ZKKB_Int_c*>(v)->Bit_or(ZKST_String("3")); },
+       "15"},
       {"int negation", [] { return I(0); }, [](V v) { v->Bit_negation(); }, "-1"},
       {"int inc wraps", [] { return I(INT32_MAX); }, [](V v) { v->Inc(); }, "-2147483648"},
       {"int chr", [] { return I(0); }, [](V v) { v->Chr(65); }, "65"},
@@ -219,7 +274,11 @@ TEST_F(Values, Arithmetic) {
       {"uint dec wraps", [] { return U(0); }, [](V v) { v->Dec(); }, "4294967295"},
       {"uint negation", [] { return U(0); }, [](V v) { v->Bit_negation(); }, "4294967295"},
       {"uint bit and var", [] { return U(6); },
-       [](V v) { Tmp i(I(3)); static_cast<ZKKB_Uint_c*>(v)->Bit_and(i.v); }, "2"},
+       [](V v) {
+         Tmp i(I(3));
+         static_cast<ZKKB_Uint_c*>(v)->Bit_and(i.v);
+       },
+       "2"},
       {"float add", [] { return F(1.25); }, [](V v) { v->Add(int32_t{2}); }, "3.25"},
       {"float multiply text", [] { return F(1.5); }, [](V v) { v->Multiply(ZKST_String("4")); }, "6.00"},
       {"float divide text 0 unchanged", [] { return F(5.0); }, [](V v) { v->Divide(ZKST_String("0")); }, "5.00"},
@@ -248,12 +307,43 @@ TEST_F(Values, IntegerDivisionFaultsAreExceptionsNotCrashes) {
     unsigned code;
   };
   const Row rows[] = {
-      {"int / 0", [] { Tmp i(I(1)); i->Divide(int32_t{0}); }, 0xC0000094u},
-      {"int % 0", [] { Tmp i(I(1)); i->Mod(ZKST_String("0")); }, 0xC0000094u},
-      {"uint / 0", [] { Tmp u(U(1)); u->Divide(0.0); }, 0xC0000094u},
-      {"uint % var 0", [] { Tmp u(U(1)); Tmp z(I(0)); u->Mod(z.v); }, 0xC0000094u},
-      {"int min / -1", [] { Tmp i(I(INT32_MIN)); i->Divide(int32_t{-1}); }, 0xC0000095u},
-      {"int min % -1", [] { Tmp i(I(INT32_MIN)); i->Mod(int32_t{-1}); }, 0xC0000095u},
+      {"int / 0",
+       [] {
+         Tmp i(I(1));
+         i->Divide(int32_t{0});
+       },
+       0xC0000094u},
+      {"int % 0",
+       [] {
+         Tmp i(I(1));
+         i->Mod(ZKST_String("0"));
+       },
+       0xC0000094u},
+      {"uint / 0",
+       [] {
+         Tmp u(U(1));
+         u->Divide(0.0);
+       },
+       0xC0000094u},
+      {"uint % var 0",
+       [] {
+         Tmp u(U(1));
+         Tmp z(I(0));
+         u->Mod(z.v);
+       },
+       0xC0000094u},
+      {"int min / -1",
+       [] {
+         Tmp i(I(INT32_MIN));
+         i->Divide(int32_t{-1});
+       },
+       0xC0000095u},
+      {"int min % -1",
+       [] {
+         Tmp i(I(INT32_MIN));
+         i->Mod(int32_t{-1});
+       },
+       0xC0000095u},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);

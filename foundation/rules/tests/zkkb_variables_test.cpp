@@ -37,8 +37,8 @@ TEST_F(Variables, NamedDeclarationAndItsFailures) {
   ZKKB_Var_c* t = ZKKB_Engine::Alloc_var(nullptr, ZKST_String("t"), ZKKB_SCOPE_GLOBAL, ZKKB_INT_DT, 1, 1);
   EXPECT_EQ(t->Is_typedef(), 1);
   EXPECT_EQ(t->Permanent(), nullptr);
-  EXPECT_EQ(RuntimeError([] { ZKKB_Engine::Alloc_var(nullptr, ZKST_String("t"), ZKKB_SCOPE_GLOBAL, ZKKB_INT_DT, 1, 1); },
-                         8013),
+  EXPECT_EQ(RuntimeError(
+                [] { ZKKB_Engine::Alloc_var(nullptr, ZKST_String("t"), ZKKB_SCOPE_GLOBAL, ZKKB_INT_DT, 1, 1); }, 8013),
             (Pending{8013, {"t", "interactive"}}));
 
   ZKKB_Var_c* zero = Global(ZKKB_FLOAT_DT, "zero", 0);
@@ -53,6 +53,51 @@ TEST_F(Variables, NamedDeclarationAndItsFailures) {
   for (ZKKB_Var_c* v : {x, t, zero, most, b}) delete v;
 }
 
+TEST_F(Variables, KindsAndTheirElementLengths) {
+  struct Row {
+    int32_t kind;
+    uint32_t len;
+    int32_t (ZKKB_Var_c::*is)() const;
+  };
+  const Row rows[] = {
+      {ZKKB_INT_DT, 4, &ZKKB_Var_c::Is_int},
+      {ZKKB_UINT_DT, 4, &ZKKB_Var_c::Is_uint},
+      {ZKKB_FLOAT_DT, 8, &ZKKB_Var_c::Is_float},
+      {ZKKB_DATE_DT, sizeof(void*), &ZKKB_Var_c::Is_date},
+      {ZKKB_PTR_DT, sizeof(void*), &ZKKB_Var_c::Is_ptr},
+      {ZKKB_HANDLE_DT, sizeof(void*), &ZKKB_Var_c::Is_handle},
+      {ZKKB_ARRAY_DT, sizeof(void*), &ZKKB_Var_c::Is_arrayptr},
+      {ZKKB_STRING_DT, sizeof(void*), &ZKKB_Var_c::Is_string},
+      {ZKKB_ROWID_DT, 16, &ZKKB_Var_c::Is_rowid},
+      {ZKKB_HASHID_DT, 16, &ZKKB_Var_c::Is_hashid},
+      {ZKKB_STRUCT_DT, 0, &ZKKB_Var_c::Is_struct},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.kind);
+    ZKKB_Var_c* v = Global(r.kind, "v", 3);
+    EXPECT_EQ(v->Datatype(), r.kind);
+    EXPECT_EQ(v->Len(), r.len);
+    EXPECT_EQ(v->Data_size(), static_cast<int32_t>(3 * r.len));
+    EXPECT_EQ((v->*r.is)(), 1);
+    EXPECT_EQ(v->Is_array(), 1);
+    EXPECT_EQ(v->Is_numeric(), r.kind <= ZKKB_FLOAT_DT ? 1 : 0);
+    delete v;
+  }
+}
+
+TEST_F(Variables, ErrorRaisersReleaseATemporary) {
+  ZKKB_Var_c* named = Global(ZKKB_INT_DT, "arr");
+  EXPECT_EQ(RuntimeError([&] { named->Not_array(); }, 8005), (Pending{8005, {"arr"}}));
+  EXPECT_EQ(RuntimeError([&] { named->NullPointer(); }, 8032), (Pending{8032, {"arr"}}));
+  EXPECT_EQ(ZKKB_Engine::Locate_variable(ZKST_String("arr"), nullptr), named) << "a declared variable stays";
+  ZKKB_Cache* c = ZKKB_Engine::m_int_cache;
+  ZKKB_Var_c* t = ZKKB_Engine::Alloc_tmp_var(ZKKB_INT_DT);
+  EXPECT_EQ(c->Available(), 3);
+  EXPECT_EQ(RuntimeError([&] { t->Not_array(); }, 8005), (Pending{8005, {"<expression>"}}));
+  EXPECT_EQ(c->Available(), 4) << "the temporary went back to its cache";
+  delete named;
+}
+
 std::vector<ZKKB_Var_c*> g_locals;
 
 TEST_F(Variables, LocalsOfTwoFramesDoNotCollide) {
@@ -60,10 +105,10 @@ TEST_F(Variables, LocalsOfTwoFramesDoNotCollide) {
   zkkb_var_seams().addLocal = [](ZKKB_Var_c* v) { g_locals.push_back(v); };
   ZKKB_Engine::m_fp = 0;
   ZKKB_Var_c* y0 = ZKKB_Engine::Alloc_var(nullptr, ZKST_String("y"), ZKKB_SCOPE_LOCAL, ZKKB_INT_DT, 1, 0);
-  EXPECT_EQ(RuntimeError([] { ZKKB_Engine::Alloc_var(nullptr, ZKST_String("y"), ZKKB_SCOPE_LOCAL, ZKKB_INT_DT, 1, 0); },
-                         8014)
-                .number,
-            8014);
+  EXPECT_EQ(
+      RuntimeError([] { ZKKB_Engine::Alloc_var(nullptr, ZKST_String("y"), ZKKB_SCOPE_LOCAL, ZKKB_INT_DT, 1, 0); }, 8014)
+          .number,
+      8014);
   ZKKB_Engine::m_fp = 1;
   ZKKB_Var_c* y1 = ZKKB_Engine::Alloc_var(nullptr, ZKST_String("y"), ZKKB_SCOPE_LOCAL, ZKKB_INT_DT, 1, 0);
   EXPECT_EQ(y0->Fp(), 0);
@@ -107,8 +152,7 @@ TEST_F(Variables, TwelveElementMemberBlock) {
   EXPECT_EQ(RuntimeError([&] { m->Element(4); }, 8006), (Pending{8006, {"0", "3", "a[1].m", "interactive"}}));
   EXPECT_EQ(RuntimeError([&] { a->Element(-1); }, 8006), (Pending{8006, {"0", "2", "a", "interactive"}}));
   EXPECT_EQ(m->Element(), 3) << "a refused subscript changed the element";
-  EXPECT_EQ(RuntimeError([&] { a->Find_field(ZKST_String("zz")); }, 8007),
-            (Pending{8007, {"a[1].zz", "interactive"}}));
+  EXPECT_EQ(RuntimeError([&] { a->Find_field(ZKST_String("zz")); }, 8007), (Pending{8007, {"a[1].zz", "interactive"}}));
   delete a;  // and its member
 }
 
