@@ -454,3 +454,66 @@ TEST_F(ShippedTexts, BannerAndKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+class Accessors : public zkut_test::WorkbenchEnv {};
+
+TEST_F(Accessors, DoNothingWithoutAWorkbenchAndActOnTheCurrentClient) {
+  ZKST_String s("before");
+  ZKUT_Workbench::SetUser(ZKST_String("nobody"));
+  EXPECT_EQ(ZKUT_Workbench::GetUser(s).Text(), "before");
+  ZKUT_Workbench::SessionId(5);
+  EXPECT_EQ(ZKUT_Workbench::SessionId(), 0);
+  EXPECT_EQ(ZKUT_Workbench::ThreadId(), 0);
+  ZKUT_Workbench::SetWipBatch(1);
+  EXPECT_EQ(ZKUT_Workbench::IsWipBatch(), 0);
+
+  ZKUT_Workbench::Register(MakeClient("One"));
+  ZKUT_Workbench::SetUser(ZKST_String("SCOTT"));
+  EXPECT_EQ(ZKUT_Workbench::GetUser(s).Text(), "SCOTT");
+  ZKUT_Workbench::SessionId(42);
+  EXPECT_EQ(ZKUT_Workbench::Current()->SessionId(), 42);
+  EXPECT_EQ(ZKUT_Workbench::StartLog().Text(), "zklib.log");
+  const struct {
+    void (*set)(long);
+    long (*test)();
+    long bit;
+  } bits[] = {{ZKUT_Workbench::SetWipBatch, ZKUT_Workbench::IsWipBatch, 1},
+              {ZKUT_Workbench::SetWipWindow, ZKUT_Workbench::IsWipWindow, 2},
+              {ZKUT_Workbench::SetWipLogFile, ZKUT_Workbench::IsWipLogFile, 4},
+              {ZKUT_Workbench::SetWipLogTable, ZKUT_Workbench::IsWipLogTable, 8}};
+  for (const auto& b : bits) {
+    ZKUT_Workbench::Current()->ClearWipFlag(15);
+    b.set(1);
+    EXPECT_EQ(ZKUT_Workbench::Current()->IsWipMessages(), b.bit);
+    EXPECT_NE(b.test(), 0);
+    EXPECT_EQ(ZKUT_Workbench::IsWipLog() != 0, b.bit == 4 || b.bit == 8);
+    b.set(0);
+    EXPECT_EQ(b.test(), 0);
+  }
+}
+
+TEST_F(Accessors, ProcessHandlers) {
+  try {
+    ZKUT_Workbench::ErrorHandler();
+    ADD_FAILURE() << "returned";
+  } catch (const ZKEX_VirtualMemoryError& e) {
+    EXPECT_EQ(e.Status(), 7091);
+  }
+  static std::vector<long> cancelled;
+  static bool enabled;
+  cancelled.clear();
+  ZKUT_Services& s = ZKUT_Workbench::Services();
+  const ZKUT_Services saved = s;
+  s.isCancelEnabled = [](long) { return enabled; };
+  s.setCancelled = [](long id) { cancelled.push_back(id); };
+  enabled = false;
+  ZKUT_Workbench::TrapCtrlC(2);
+  enabled = true;
+  ZKUT_Workbench::TrapCtrlC(2);
+  s = saved;
+  EXPECT_EQ(cancelled, (std::vector<long>{0}));
+}
+
+}  // namespace
