@@ -23,16 +23,16 @@ class ZKNLXException {
   ZKST_String m_explanation;
 };
 
-#define ZKNLX_WITH_CODE(name, default_text)                                          \
-  class name : private ZKNLXException {                                              \
-   public:                                                                           \
-    explicit name(long code) : ZKNLXException(default_text), m_code(code) {}         \
-    name(const char* text, long code) : ZKNLXException(text), m_code(code) {}        \
-    long ErrorCode() const override { return m_code; }                               \
-    using ZKNLXException::Explanation;                                               \
-                                                                                     \
-   private:                                                                          \
-    long m_code;                                                                     \
+#define ZKNLX_WITH_CODE(name, default_text)                                   \
+  class name : private ZKNLXException {                                       \
+   public:                                                                    \
+    explicit name(long code) : ZKNLXException(default_text), m_code(code) {}  \
+    name(const char* text, long code) : ZKNLXException(text), m_code(code) {} \
+    long ErrorCode() const override { return m_code; }                        \
+    using ZKNLXException::Explanation;                                        \
+                                                                              \
+   private:                                                                   \
+    long m_code;                                                              \
   };
 
 ZKNLX_WITH_CODE(ZKNLX_LDXError, "Date error")

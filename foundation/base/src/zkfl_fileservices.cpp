@@ -98,8 +98,8 @@ void ZKFL_FileServices::ExtractFilename(ZKST_String& result, const ZKST_String& 
   result = r;
 }
 
-void ZKFL_FileServices::ConstructFilename(ZKST_String& result, const ZKST_String& name,
-                                          const ZKST_String& default_name, long no_check) {
+void ZKFL_FileServices::ConstructFilename(ZKST_String& result, const ZKST_String& name, const ZKST_String& default_name,
+                                          long no_check) {
   if (name.Text() == "con") {
     result = name;
     return;

@@ -73,7 +73,8 @@ long ZKUT_Workbench::ReadRegistry(const ZKST_String& key, const ZKST_String& val
   if (!v) return 0;
   std::string text = v->substr(0, v->find('\0'));
   if (text.size() > kMaxValue) {
-    zkut::Notice("ZK: the setting " + value_name.Text() + " at " + key.Text() + " is longer than 254 characters and is ignored");
+    zkut::Notice("ZK: the setting " + value_name.Text() + " at " + key.Text() +
+                 " is longer than 254 characters and is ignored");
     return 0;
   }
   out = std::move(text);
@@ -86,7 +87,8 @@ long ZKUT_Workbench::LookupRegistry(const ZKST_String& name, ZKST_String& out) {
   if (!m_wb) return 0;
   const std::string upper = Upper(name.Text());
   if (upper.size() > kMaxName) {
-    zkut::Notice("ZK: the setting name " + name.Text() + " is longer than 255 characters; the registry is not searched");
+    zkut::Notice("ZK: the setting name " + name.Text() +
+                 " is longer than 255 characters; the registry is not searched");
     return 0;
   }
   const std::string& root = m_wb->m_root.Text();
@@ -172,8 +174,7 @@ void ZKUT_Workbench::Getenv(const ZKST_String& name, long& out, long default_val
   out = v;
 }
 
-void ZKUT_Workbench::Getenv(const ZKST_String& name, double& out, double default_value, double lower,
-                            double upper) {
+void ZKUT_Workbench::Getenv(const ZKST_String& name, double& out, double default_value, double lower, double upper) {
   ZKST_String text;
   if (!FindSetting(name, text)) {
     if (default_value == -999.0) SignalRegistryError(name);
@@ -255,9 +256,12 @@ void ZKUT_Workbench::ReplaceEnvironment(ZKST_String& text) {
       if (i < n) {
         std::size_t len = 1;
         const unsigned char lead = static_cast<unsigned char>(t[i]);
-        if (lead >= 0xF0) len = 4;
-        else if (lead >= 0xE0) len = 3;
-        else if (lead >= 0xC0) len = 2;
+        if (lead >= 0xF0)
+          len = 4;
+        else if (lead >= 0xE0)
+          len = 3;
+        else if (lead >= 0xC0)
+          len = 2;
         len = std::min(len, n - i);
         result.append(t, i, len);
         i += len;
@@ -285,7 +289,8 @@ void ZKUT_Workbench::WriteRegistry(const ZKST_String& key, const ZKST_String& va
   }
   bool written = false;
   try {
-    if (auto k = plat::reg::Key::Open(plat::reg::Root::LocalMachine, key.Text())) written = k->SetString(upper, text.Text());
+    if (auto k = plat::reg::Key::Open(plat::reg::Root::LocalMachine, key.Text()))
+      written = k->SetString(upper, text.Text());
   } catch (const std::exception& e) {
     zkut::Notice(std::string("ZK: ") + e.what());
   }
@@ -298,6 +303,4 @@ void ZKUT_Workbench::SetEnv(const ZKST_String& name, const ZKST_String& value) {
   WriteRegistry(ZKST_String(m_wb->m_root.Text() + "\\" + m_current->Subkey().Text()), name, value);
 }
 
-void ZKUT_Workbench::SetEnv(const ZKST_String& name, long value) {
-  SetEnv(name, ZKST_String(std::to_string(value)));
-}
+void ZKUT_Workbench::SetEnv(const ZKST_String& name, long value) { SetEnv(name, ZKST_String(std::to_string(value))); }

@@ -1,8 +1,8 @@
 // Object kinds and the small utilities of the workbench.
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -114,25 +114,32 @@ void MaskConnectStrings(std::string& text) {
 long ZKUT_Workbench::MapSymbol(long code) {
   switch (code) {
 #define ZK_TYPE_CASE(c, name, message) \
-  case c: return message;
+  case c:                              \
+    return message;
 #define ZK_TYPE_CASE_UNNAMED(c, message) \
-  case c: return message;
+  case c:                                \
+    return message;
     ZK_TYPE_KINDS(ZK_TYPE_CASE, ZK_TYPE_CASE_UNNAMED)
 #undef ZK_TYPE_CASE
 #undef ZK_TYPE_CASE_UNNAMED
-    default: return 7727;
+    default:
+      return 7727;
   }
 }
 
 ZKST_String& ZKUT_Workbench::SymbolName(long code, ZKST_String& out) {
   switch (code) {
 #define ZK_TYPE_CASE(c, name, message) \
-  case c: out = #name; return out;
+  case c:                              \
+    out = #name;                       \
+    return out;
 #define ZK_TYPE_CASE_UNNAMED(c, message)
     ZK_TYPE_KINDS(ZK_TYPE_CASE, ZK_TYPE_CASE_UNNAMED)
 #undef ZK_TYPE_CASE
 #undef ZK_TYPE_CASE_UNNAMED
-    default: out = "???"; return out;
+    default:
+      out = "???";
+      return out;
   }
 }
 
@@ -231,12 +238,13 @@ void ZKUT_Workbench::AtoTF(const ZKST_String& text, long& out) {
 
 ZKST_String& ZKUT_Workbench::FormatInteger(ZKST_String& out, long value, long) {
   const std::lconv* lc = std::localeconv();
-  out = zkut::GroupDigits(static_cast<long>(static_cast<int32_t>(value)), lc && lc->thousands_sep ? lc->thousands_sep : "");
+  out = zkut::GroupDigits(static_cast<long>(static_cast<int32_t>(value)),
+                          lc && lc->thousands_sep ? lc->thousands_sep : "");
   return out;
 }
 
 long ZKUT_Workbench::CompareVersion(const ZKST_String& a, const ZKST_String& b) {
-  auto split = [](const ZKST_String& s, long (&parts)[10]) {
+  auto split = [](const ZKST_String& s, long(&parts)[10]) {
     for (long& p : parts) p = 0;
     const std::string t = Trimmed(s.Text(), false);
     std::size_t at = 0;
@@ -266,8 +274,8 @@ void ZKUT_Workbench::StripCarriageReturns(ZKST_String& text) {
   text = std::move(t);
 }
 
-void ZKUT_Workbench::BuildConnectStr(const ZKST_String& user, const ZKST_String& password,
-                                     const ZKST_String& service, ZKST_String& out) {
+void ZKUT_Workbench::BuildConnectStr(const ZKST_String& user, const ZKST_String& password, const ZKST_String& service,
+                                     ZKST_String& out) {
   std::string r = user.Text();
   if (password.IsNotEmpty() && r.find('/') == std::string::npos) r += "/" + password.Text();
   if (service.IsNotEmpty() && r.find('@') == std::string::npos) r += "@" + service.Text();

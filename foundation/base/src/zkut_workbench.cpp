@@ -166,7 +166,8 @@ void* ZKUT_Workbench::LoadResourceDLL(const ZKST_String& base, const ZKST_String
   auto load = [&](const std::string& name) -> const plat::res::ResourceLibrary* {
     try {
       const plat::res::ResourceLibrary* lib = plat::res::LoadResourceLibrary(name);
-      if (!lib && error.empty()) error = "The resource library " + name + " was not found in " + plat::res::ResourceRoot();
+      if (!lib && error.empty())
+        error = "The resource library " + name + " was not found in " + plat::res::ResourceRoot();
       return lib;
     } catch (const std::exception& e) {
       if (error.empty()) error = e.what();
@@ -242,7 +243,8 @@ void ZKUT_Workbench::Register(const ZKUT_Client& client) {
 
   try {
     ZKST_String dir;
-    ZKFL_FileServices::ExtractFilename(dir, log_name, ZKFL_FileServices::PART_DRIVE | ZKFL_FileServices::PART_DIRECTORY);
+    ZKFL_FileServices::ExtractFilename(dir, log_name,
+                                       ZKFL_FileServices::PART_DRIVE | ZKFL_FileServices::PART_DIRECTORY);
     if (dir.IsNotEmpty()) ::mkdir(dir.c_str(), 0777);
     writer->Open();
   } catch (...) {
@@ -395,8 +397,8 @@ void ZKUT_Workbench::PrintToLog(long message, const ZKST_Arg& a1, const ZKST_Arg
   PrintToLog(format, a1, a2, a3, a4, a5);
 }
 
-void ZKUT_Workbench::PrintToLog(const ZKST_String& format, const ZKST_Arg& a1, const ZKST_Arg& a2,
-                                const ZKST_Arg& a3, const ZKST_Arg& a4, const ZKST_Arg& a5) {
+void ZKUT_Workbench::PrintToLog(const ZKST_String& format, const ZKST_Arg& a1, const ZKST_Arg& a2, const ZKST_Arg& a3,
+                                const ZKST_Arg& a4, const ZKST_Arg& a5) {
   if (!IsWipLog()) return;
   ZKUT_Lock lock;
   ZKST_String text;

@@ -1,3 +1,5 @@
+#include "zkfl_fileservices.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -5,7 +7,6 @@
 #include <string>
 
 #include "zkex_exception.h"
-#include "zkfl_fileservices.h"
 #include "zkmm_message.h"
 #include "zkut_test_support.h"
 
@@ -83,8 +84,11 @@ TEST(FileNames, SplitJoinAndSlashes) {
     const char* spec;
     long parts;
     const char* expected;
-  } cases[] = {{"/a/b.txt", 12, "b.txt"}, {"/a/b.txt", 3, "/a/"}, {"b", 2, ""},
-               {"x\\y/z.q", 6, "x\\y/z"}, {".profile", 8, ".profile"}};
+  } cases[] = {{"/a/b.txt", 12, "b.txt"},
+               {"/a/b.txt", 3, "/a/"},
+               {"b", 2, ""},
+               {"x\\y/z.q", 6, "x\\y/z"},
+               {".profile", 8, ".profile"}};
   for (const Case& c : cases) {
     FS::ExtractFilename(out, ZKST_String(c.spec), c.parts);
     EXPECT_EQ(out.Text(), c.expected) << c.spec << " " << c.parts;

@@ -1,11 +1,11 @@
+#include "zknlscontext.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include "zknlscontext.h"
 
 namespace {
 
@@ -93,7 +93,8 @@ TEST(LanguageContextFailure, ExplanationsAndCodes) {
       explanation += *p;
     }
     const std::string code = std::to_string(c.code);
-    const std::string expected = "^ZK: " + explanation + " \\(" + code + "\\)\nagain: " + explanation + " " + code + "\n$";
+    const std::string expected =
+        "^ZK: " + explanation + " \\(" + code + "\\)\nagain: " + explanation + " " + code + "\n$";
     EXPECT_EXIT(
         {
           try {

@@ -70,12 +70,8 @@ TEST_F(Settings, Expansion) {
     const char* value;
     std::string expected;
   } cases[] = {
-      {"${home}log", "/app/log"},
-      {"tail ${home", "tail ${home"},
-      {"a$b${home}", "a$b/app/"},
-      {"$", "$"},
-      {"$$${home}", "$$/app/"},
-      {"${inner}x", "/app/sub/x"},  // a setting that refers to a setting
+      {"${home}log", "/app/log"},       {"tail ${home", "tail ${home"}, {"a$b${home}", "a$b/app/"}, {"$", "$"},
+      {"$$${home}", "$$/app/"},         {"${inner}x", "/app/sub/x"},  // a setting that refers to a setting
       {"${home}${home}", "/app//app/"},
   };
   SetReg("", "INNER", "${home}sub");
@@ -180,9 +176,7 @@ TEST_F(Settings, OverLongTextsAreRefusedOrSkipped) {
   SetReg("KRVMGR1.5.5", "ZK_LONG", std::string(254, 'y'));
   EXPECT_EQ(Text("zk_long"), std::string(254, 'y'));
   // Writing: refused with 7087 before anything is written.
-  const struct {
-    std::string name, value;
-  } cases[] = {{"zk_big", std::string(255, 'v')}, {std::string(256, 'n'), "v"}};
+  const struct { std::string name, value; } cases[] = {{"zk_big", std::string(255, 'v')}, {std::string(256, 'n'), "v"}};
   for (const auto& c : cases) {
     ZKMM_Message::Purge();
     try {
@@ -226,7 +220,8 @@ TEST_F(Settings, MissingSettingsEndTheProcess) {
   std::snprintf(buf, sizeof buf, expected, "zk_new");
   EXPECT_EXIT(
       {
-        plat::reg::DeleteKey(plat::reg::Root::LocalMachine, std::string(plat::testing::kSettingsRoot) + "\\KRVMGR1.5.5");
+        plat::reg::DeleteKey(plat::reg::Root::LocalMachine,
+                             std::string(plat::testing::kSettingsRoot) + "\\KRVMGR1.5.5");
         ZKUT_Workbench::SetEnv(ZKST_String("zk_new"), ZKST_String("v"));
       },
       ::testing::ExitedWithCode(1), buf);
@@ -268,8 +263,8 @@ TEST(SettingsWithoutWorkbench, EnvironmentAndDefaultOnly) {
   EXPECT_EQ(out.Text(), "d");
   EXPECT_EQ(ZKUT_Workbench::IsDebugFlag('A'), 0);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(ZKUT_Workbench::Getenv(ZKST_String("zk_nowb"), out, ZKST_String("-999")),
-              ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(ZKUT_Workbench::Getenv(ZKST_String("zk_nowb"), out, ZKST_String("-999")), ::testing::ExitedWithCode(1),
+              "");
 }
 
 }  // namespace

@@ -49,10 +49,14 @@ TEST(ObjectKinds, Table) {
     long code;
     long message;
     const char* name;
-  } cases[] = {{-999, 7717, "???"},           {11, 7796, "???"},
-               {1, 7727, "???"},              {2, 7800, "ZK_K_OBJ_UNKNOWN_SYSTEM"},
-               {401, 7790, "ZK_K_OBJ_TABLE"}, {233, 7777, "ZK_K_OBJ_IP_HASH_MBIO_COUNT"},
-               {9998, 7702, "ZK_K_OBJ_COMMON"}, {9999, 7727, "???"}};
+  } cases[] = {{-999, 7717, "???"},
+               {11, 7796, "???"},
+               {1, 7727, "???"},
+               {2, 7800, "ZK_K_OBJ_UNKNOWN_SYSTEM"},
+               {401, 7790, "ZK_K_OBJ_TABLE"},
+               {233, 7777, "ZK_K_OBJ_IP_HASH_MBIO_COUNT"},
+               {9998, 7702, "ZK_K_OBJ_COMMON"},
+               {9999, 7727, "???"}};
   for (const Case& c : cases) {
     ZKST_String out;
     EXPECT_EQ(ZKUT_Workbench::MapSymbol(c.code), c.message) << c.code;
@@ -67,7 +71,7 @@ TEST_F(Utilities, NamesAndPaths) {
     long kind;
     const char* name;
     const char* expected;
-  } cases[] = {{401, "SALES", "Table, 'SALES',"}, {401, "", "Table"},          {401, "tAbLe ", "Table"},
+  } cases[] = {{401, "SALES", "Table, 'SALES',"}, {401, "", "Table"},        {401, "tAbLe ", "Table"},
                {700, "anything", "Workload"},     {0, "x", "Unknown, 'x',"}, {1, "", "Other kind"}};
   for (const Case& c : cases) {
     ZKST_String out("old");
@@ -85,9 +89,11 @@ TEST_F(Utilities, StrictNumbers) {
     const char* text;
     long value;
     long status;
-  } ints[] = {{" 42 ", 42, 0},          {"", 0, 0},           {"   ", 0, 0},     {"-7", -7, 0},
-              {"12abc", 0, 7038},       {"2147483647", 2147483647, 0},         {"2147483648", 0, 7038},
-              {"-2147483649", 0, 7038}, {"0x10", 0, 7038},    {"+3", 3, 0}};
+  } ints[] = {{" 42 ", 42, 0},         {"", 0, 0},
+              {"   ", 0, 0},           {"-7", -7, 0},
+              {"12abc", 0, 7038},      {"2147483647", 2147483647, 0},
+              {"2147483648", 0, 7038}, {"-2147483649", 0, 7038},
+              {"0x10", 0, 7038},       {"+3", 3, 0}};
   for (const IntCase& c : ints) {
     long v = -1;
     EXPECT_EQ(StatusOf([&] { ZKUT_Workbench::AtoL(ZKST_String(c.text), v); }), c.status) << c.text;
@@ -119,9 +125,8 @@ TEST_F(Utilities, YesAndNoWords) {
   struct Case {
     const char* text;
     long tf, ed;
-  } cases[] = {{"1", 1, 1},     {"0", 0, 0},      {"  ", 0, 0},      {"t", 1, 0},      {"TRUE", 1, 0},
-               {"tr ", 1, 0},   {"f", 0, 0},      {"truer", 0, 0},   {"e", 0, 1},      {"enab", 0, 1},
-               {"d", 0, 0},     {"x", 0, 0}};
+  } cases[] = {{"1", 1, 1}, {"0", 0, 0},     {"  ", 0, 0}, {"t", 1, 0},    {"TRUE", 1, 0}, {"tr ", 1, 0},
+               {"f", 0, 0}, {"truer", 0, 0}, {"e", 0, 1},  {"enab", 0, 1}, {"d", 0, 0},    {"x", 0, 0}};
   for (const Case& c : cases) {
     long tf = -1, ed = -1;
     ZKUT_Workbench::AtoTF(ZKST_String(c.text), tf);
@@ -136,8 +141,9 @@ TEST_F(Utilities, CompareVersion) {
     const char* a;
     const char* b;
     long result;
-  } cases[] = {{"8.0.5", "8.0.5.0", 0}, {"8.0.10", "8.0.9", 1}, {"7..9", "7", 0},      {"7.3", "7.4 ", -1},
-               {"", "0", 0},             {"1.2.3.4.5.6.7.8.9.10.11", "1.2.3.4.5.6.7.8.9.10.12", 0}};
+  } cases[] = {
+      {"8.0.5", "8.0.5.0", 0}, {"8.0.10", "8.0.9", 1}, {"7..9", "7", 0},
+      {"7.3", "7.4 ", -1},     {"", "0", 0},           {"1.2.3.4.5.6.7.8.9.10.11", "1.2.3.4.5.6.7.8.9.10.12", 0}};
   for (const Case& c : cases)
     EXPECT_EQ(ZKUT_Workbench::CompareVersion(ZKST_String(c.a), ZKST_String(c.b)), c.result) << c.a << " " << c.b;
   EXPECT_EQ(StatusOf([] { ZKUT_Workbench::CompareVersion(ZKST_String("8.x"), ZKST_String("8")); }), 7038);
@@ -148,7 +154,7 @@ TEST(Digits, Grouping) {
     long value;
     const char* sep;
     const char* expected;
-  } cases[] = {{-1234, ",", "-1,234"}, {123, ",", "123"},     {0, ",", "0"},  {1234567, ".", "1.234.567"},
+  } cases[] = {{-1234, ",", "-1,234"},     {123, ",", "123"},        {0, ",", "0"},       {1234567, ".", "1.234.567"},
                {-123456, ",", "-123,456"}, {1234567, "", "1234567"}, {1000, "'", "1'000"}};
   for (const Case& c : cases) EXPECT_EQ(zkut::GroupDigits(c.value, c.sep), c.expected) << c.value;
   ZKST_String out;
@@ -234,8 +240,7 @@ TEST_F(Utilities, InvokeCommandRunsAnArgvWithoutWaiting) {
 
   ZKMM_Message::Purge();
   EXPECT_EQ(StatusOf([] { ZKUT_Workbench::InvokeCommand(ZKST_String("/no/such/program arg")); }), 7143);
-  EXPECT_EQ(const_cast<ZKMM_Message*>(ZKMM_Message::Pending(0))->Message().Text(),
-            "Cannot start /no/such/program arg");
+  EXPECT_EQ(const_cast<ZKMM_Message*>(ZKMM_Message::Pending(0))->Message().Text(), "Cannot start /no/such/program arg");
   EXPECT_EQ(StatusOf([] { ZKUT_Workbench::InvokeCommand(ZKST_String("  ")); }), 7143);
   ZKMM_Message::Purge();
   StatusOf([] { ZKUT_Workbench::InvokeCommand(ZKST_String("/no/such/tool scott/tiger@db")); });

@@ -96,18 +96,14 @@ TEST_F(Workbench, LogHoldsTheHeaderAndTheBannerInOrder) {
   ::gethostname(host, sizeof host);
   const std::string computer = std::strlen(host) < 16 ? host : "nowhere";
   const std::string home = "H home=" + path("tamber") + "/";
-  const std::vector<std::string> expected = {
-      "MARGIN  TITLE",
-      "Computer: " + computer,
-      "Log:      " + log,
-      std::string(80, '='),
-      "", "",
-      // the library's block
-      "START", "", "----", "", "CLIENT", "", "N=ZK workbench V=1.5.5 F=ZKLIB", "K=ZKLIB1.5.5", "", "HOME", home, "",
-      "R=ZK workbench", "", "----", "",
-      // the new client's block
-      "----", "", "CLIENT", "", "N=Manager V=2.0 F=TST", "K=KRVMGR1.5.5", "", "HOME", home, "", "R=Manager", "",
-      "----", ""};
+  const std::vector<std::string> expected = {"MARGIN  TITLE", "Computer: " + computer, "Log:      " + log,
+                                             std::string(80, '='), "", "",
+                                             // the library's block
+                                             "START", "", "----", "", "CLIENT", "", "N=ZK workbench V=1.5.5 F=ZKLIB",
+                                             "K=ZKLIB1.5.5", "", "HOME", home, "", "R=ZK workbench", "", "----", "",
+                                             // the new client's block
+                                             "----", "", "CLIENT", "", "N=Manager V=2.0 F=TST", "K=KRVMGR1.5.5", "",
+                                             "HOME", home, "", "R=Manager", "", "----", ""};
   EXPECT_EQ(Lines(ReadFile(log)), expected);
   // "wip_logfile" is absent: later lines stay out of the file.
   EXPECT_EQ(ZKUT_Workbench::IsWipLogFile(), 0);
@@ -337,7 +333,8 @@ TEST_F(Workbench, EndsTheProcess) {
         ZKUT_Workbench::Register(MakeClient("One"));
       },
       ::testing::ExitedWithCode(1),
-      "Missing startlog root=SOFTWARE.TAMBER cur=SOFTWARE.TAMBER.KRVMGR1.5.5 lib=SOFTWARE.TAMBER.ZKLIB1.5.5 client=One");
+      "Missing startlog root=SOFTWARE.TAMBER cur=SOFTWARE.TAMBER.KRVMGR1.5.5 lib=SOFTWARE.TAMBER.ZKLIB1.5.5 "
+      "client=One");
   // An empty home: the text in the log and on the screen, exit 1.
   EXPECT_EXIT(
       {
@@ -438,16 +435,17 @@ TEST_F(ShippedTexts, BannerAndKinds) {
   c.Home(ZKST_String("home"));
   ZKUT_Workbench::Register(c);
   const std::string log = ReadFile(path("tamber/startlog"));
-  EXPECT_NE(log.find("\n  ZK workbench, version 1.5.5, facility ZKLIB\n  Registry key: ZKLIB1.5.5\n"), std::string::npos)
+  EXPECT_NE(log.find("\n  ZK workbench, version 1.5.5, facility ZKLIB\n  Registry key: ZKLIB1.5.5\n"),
+            std::string::npos)
       << log;
   EXPECT_NE(log.find("\nManager is registered.\n"), std::string::npos) << log;
   ZKST_String out;
   EXPECT_EQ(ZKUT_Workbench::GetName(401, ZKST_String("SALES"), out).Text(), "Table, 'SALES',");
-  EXPECT_EQ(ZKUT_Workbench::FormatPath(out, 505, ZKST_String("A"), ZKST_String(), ZKST_String(), ZKST_String("B")).Text(),
-            "public synonym 'A.B'");
+  EXPECT_EQ(
+      ZKUT_Workbench::FormatPath(out, 505, ZKST_String("A"), ZKST_String(), ZKST_String(), ZKST_String("B")).Text(),
+      "public synonym 'A.B'");
   // Every object kind has a display text.
-#define HAS_TEXT(code, ...)                                     \
-  EXPECT_TRUE(ZKUT_Workbench::Symbol(code, out).IsNotEmpty()) << code;
+#define HAS_TEXT(code, ...) EXPECT_TRUE(ZKUT_Workbench::Symbol(code, out).IsNotEmpty()) << code;
   ZK_TYPE_KINDS(HAS_TEXT, HAS_TEXT)
 #undef HAS_TEXT
   EXPECT_TRUE(ZKUT_Workbench::Symbol(1, out).IsNotEmpty());

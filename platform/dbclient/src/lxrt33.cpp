@@ -170,18 +170,30 @@ namespace plat::lx {
 
 FARPROC Ordinal(int ordinal) {
   switch (ordinal) {
-    case 190: return reinterpret_cast<FARPROC>(&lx190);
-    case 201: return reinterpret_cast<FARPROC>(&lx201);
-    case 175: return reinterpret_cast<FARPROC>(&lx175);
-    case 117: return reinterpret_cast<FARPROC>(&lx117);
-    case 130: return reinterpret_cast<FARPROC>(&lx130);
-    case 127: return reinterpret_cast<FARPROC>(&lx127);
-    case 293: return reinterpret_cast<FARPROC>(&lx293);
-    case 203: return reinterpret_cast<FARPROC>(&lx203);
-    case 188: return reinterpret_cast<FARPROC>(&lx188);
-    case 231: return reinterpret_cast<FARPROC>(&lx231);
-    case 224: return reinterpret_cast<FARPROC>(&lx224);
-    default: return nullptr;
+    case 190:
+      return reinterpret_cast<FARPROC>(&lx190);
+    case 201:
+      return reinterpret_cast<FARPROC>(&lx201);
+    case 175:
+      return reinterpret_cast<FARPROC>(&lx175);
+    case 117:
+      return reinterpret_cast<FARPROC>(&lx117);
+    case 130:
+      return reinterpret_cast<FARPROC>(&lx130);
+    case 127:
+      return reinterpret_cast<FARPROC>(&lx127);
+    case 293:
+      return reinterpret_cast<FARPROC>(&lx293);
+    case 203:
+      return reinterpret_cast<FARPROC>(&lx203);
+    case 188:
+      return reinterpret_cast<FARPROC>(&lx188);
+    case 231:
+      return reinterpret_cast<FARPROC>(&lx231);
+    case 224:
+      return reinterpret_cast<FARPROC>(&lx224);
+    default:
+      return nullptr;
   }
 }
 

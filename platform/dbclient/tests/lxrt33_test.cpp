@@ -1,9 +1,9 @@
+#include "plat/lxrt33.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
-
-#include "plat/lxrt33.h"
 
 namespace {
 
@@ -70,15 +70,21 @@ TEST(Lxrt33, InjectedFailuresAndJournal) {
     Open o;
     plat::lx::FailOrdinal(c.ordinal, 0);
     switch (c.ordinal) {
-      case 190: EXPECT_EQ(o.loader, nullptr); break;
-      case 201: EXPECT_EQ(o.data, nullptr); break;
+      case 190:
+        EXPECT_EQ(o.loader, nullptr);
+        break;
+      case 201:
+        EXPECT_EQ(o.data, nullptr);
+        break;
       case 175: {
         uint32_t status;
         std::memcpy(&status, o.context, 4);
         EXPECT_EQ(status, static_cast<uint32_t>(c.code));
         break;
       }
-      case 117: EXPECT_EQ(o.language, nullptr); break;
+      case 117:
+        EXPECT_EQ(o.language, nullptr);
+        break;
     }
     EXPECT_EQ(plat::lx::Journal(), (std::vector<int>{190, 201, 175, 117}));
   }
