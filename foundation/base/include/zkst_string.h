@@ -239,6 +239,15 @@ class ZKST_String : public ZKVA_BaseType {
   // reference to an insert beyond count stays as written and signals 7088.
   ZKST_String& FormatInserts(std::string_view format, const std::string_view* inserts, int count);
 
+  // ---- string cipher ----
+  // DES-CBC keyed by a name, as upper-case hexadecimal of "%d!" (the text's
+  // byte length), "%d!" (that length rounded up to 8) and the cipher bytes of
+  // the text padded with blanks. This string receives the result.
+  ZKST_String& Encrypt(const ZKST_String& key_name, const ZKST_String& text);
+  // The text back. A damaged text raises ZKEX_Exception 7045, one made with
+  // another key 7046 (message signalled); this string is then left unchanged.
+  ZKST_String& Decrypt(const ZKST_String& key_name, const ZKST_String& encrypted);
+
   // ---- margins ----
   long EnableFormatting(long reformat = 0);
   long DisableFormatting();
