@@ -6,13 +6,17 @@
 #include <chrono>
 #include <thread>
 
+#include "pgserver.h"
 #include "plat/server/serversession.h"
 #include "plat/server/simulator.h"
 #include "zkdb_connection.h"
+#include "zkdb_logtable.h"
+#include "zkdb_variable.h"
 #include "zkdb_txn.h"
 #include "zkdt_date.h"
 #include "zkex_exception.h"
 #include "zkmm_message.h"
+#include "zkut_winthread.h"
 #include "zkut_test_support.h"
 #include "zkva_float.h"
 #include "zkva_int.h"
@@ -21,20 +25,60 @@ namespace {
 
 using zkut_test::WorkbenchEnv;
 
-class Database : public WorkbenchEnv {
+// The tests run on both call interfaces: this program on the one that
+// "tcx_connect" chooses by default, a second build of it on the cursors.
+#ifdef ZKDB_TEST_CURSOR_INTERFACE
+constexpr long kInterface = 2;
+#else
+constexpr long kInterface = 1;
+#endif
+
+class Database : public WorkbenchEnv, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
     WorkbenchEnv::SetUp();
+    if (kInterface == 2) SetReg("", "TCX_CONNECT", "CURSORS");
+    pg_ = std::string(GetParam()) == "postgresql";
+    if (pg_) {
+      auto* server = plat::testing::PgServer::Get();
+      if (!server) GTEST_SKIP() << "PostgreSQL tests skipped: " << plat::testing::PgServer::why();
+      WriteFile("services", "DEMO = sqlite:data/demo.db\nREPOSITORY = sqlite:data/repository.db\nPG = postgresql:" +
+                                server->ConnInfo() + "\n");
+      user_ = "TAMBER";
+      service_ = "PG";
+      connect_ = ZKST_String(server->user() + "/" + server->password() + "@PG");
+    } else {
+      user_ = "SYSTEM";
+      service_ = "DEMO";
+      connect_ = ZKST_String("SYSTEM/" + plat::srv::sim::DemoPassword() + "@DEMO");
+    }
     ZKUT_Workbench::Register(MakeClient("Db"));
-    connect_ = ZKST_String("SYSTEM/" + plat::srv::sim::DemoPassword() + "@DEMO");
     ZKDB_Connection::ConnectToRepository(connect_);
     ZKDB_ReadWriteRepositoryTxn t;
+    // A test that lost its connection could not drop its tables.
+    t.ExecuteSql(ZKST_String("DROP TABLE IF EXISTS zt_row"), nullptr);
+    t.ExecuteSql(ZKST_String("DROP TABLE IF EXISTS ZK_LOG_TABLE"), nullptr);
     t.ExecuteSql(ZKST_String("CREATE TABLE zt_row (id INTEGER, name VARCHAR2(30), made DATE, note LONG)"), nullptr);
     t.Commit();
   }
   void TearDown() override {
+    plat::srv::ClearInjections();
+    if (ZKDB_Connection::RepositoryConnected() && ZKDB_Connection::Repository().OpenFlag()) {
+      try {
+        ZKDB_ReadWriteRepositoryTxn t;
+        t.ExecuteSql(ZKST_String("DROP TABLE zt_row"), nullptr);
+        if (t.TableExists(ZKST_String("ZK_LOG_TABLE"))) t.ExecuteSql(ZKST_String("DROP TABLE ZK_LOG_TABLE"), nullptr);
+        t.Commit();
+      } catch (const ZKEX_Exception&) {
+      }
+    }
     while (ZKDB_Connection::RepositoryConnected()) ZKDB_Connection::DisconnectRepository();
+    ZKMM_Message::Purge();
     WorkbenchEnv::TearDown();
+  }
+  // A recursive row generator in either dialect.
+  std::string Rows(int n) const {
+    return "WITH RECURSIVE g(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM g WHERE x < " + std::to_string(n) + ") ";
   }
   long Count() {
     ZKDB_ReadOnlyRepositoryTxn t;
@@ -46,14 +90,17 @@ class Database : public WorkbenchEnv {
     return n;
   }
   void ValuesBody();
+  bool pg_ = false;
+  std::string user_, service_;
   ZKST_String connect_;
 };
 
-TEST_F(Database, ConnectionsArePerThreadAndUseCounted) {
+TEST_P(Database, ConnectionsArePerThreadAndUseCounted) {
   ZKDB_Connection::ConnectToRepository(connect_);
   EXPECT_EQ(ZKDB_Connection::Repository().Count(), 2);
   ZKST_String user;
-  EXPECT_EQ(ZKUT_Workbench::GetUser(user).Text(), "SYSTEM");
+  EXPECT_EQ(ZKUT_Workbench::GetUser(user).Text(), user_);
+  EXPECT_EQ(ZKDB_Connection::CallInterface(), kInterface);
   EXPECT_EQ(ZKDB_Connection::RepositoryVersion().Text(), "8.0.5.0.0");
   ZKDB_Connection::DisconnectRepository();
   EXPECT_EQ(ZKDB_Connection::RepositoryConnected(), 1);
@@ -68,7 +115,7 @@ TEST_F(Database, ConnectionsArePerThreadAndUseCounted) {
   EXPECT_EQ(status, 7069);
 }
 
-TEST_F(Database, BannerToVersionTakesTheFirstWordWithADigit) {
+TEST_P(Database, BannerToVersionTakesTheFirstWordWithADigit) {
   struct Case {
     const char* banner;
     const char* version;
@@ -82,25 +129,23 @@ TEST_F(Database, BannerToVersionTakesTheFirstWordWithADigit) {
   }
 }
 
-TEST_F(Database, BadLogonIsADatabaseError) {
+TEST_P(Database, BadLogonIsADatabaseError) {
   long status = 0;
   std::thread([&] {
     try {
-      ZKDB_Connection::ConnectToTarget(ZKST_String("SYSTEM/wrong@DEMO"));
+      ZKDB_Connection::ConnectToTarget(ZKST_String(user_ + "/wrong@" + service_));
     } catch (const ZKEX_DatabaseException& e) {
       status = e.Status();
       EXPECT_EQ(e.ReturnCode(), 1017u);  // the whole server code
     }
   }).join();
-  EXPECT_TRUE(status == 7012 || status == 7015) << status;
+  EXPECT_EQ(status, kInterface == 1 ? 7012 : 7015);
 }
 
-TEST_F(Database, StreamHandsOutEveryRowThenNoMore) {
+TEST_P(Database, StreamHandsOutEveryRowThenNoMore) {
   {
     ZKDB_ReadWriteRepositoryTxn t;
-    t.ExecuteSql(ZKST_String("INSERT INTO zt_row (id, name) WITH RECURSIVE g(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
-                             "FROM g WHERE x < 1200) SELECT x, 'n' || x FROM g"),
-                 nullptr);
+    t.ExecuteSql(ZKST_String("INSERT INTO zt_row (id, name) " + Rows(1200) + "SELECT x, 'n' || x FROM g"), nullptr);
     t.Commit();
   }
   ZKDB_ReadOnlyRepositoryTxn t;
@@ -123,7 +168,7 @@ TEST_F(Database, StreamHandsOutEveryRowThenNoMore) {
   t.Commit();
 }
 
-TEST_F(Database, ValuesArriveWholeAndNullsAreMissing) {
+TEST_P(Database, ValuesArriveWholeAndNullsAreMissing) {
   try {
     ValuesBody();
   } catch (const ZKEX_Exception& e) {
@@ -153,10 +198,10 @@ void Database::ValuesBody() {
   out.Append(&id);
   out.Append(&made);
   out.Append(&note);
-  t.OpenStream(ZKST_String("SELECT id, made, note FROM zt_row ORDER BY id DESC"), nullptr, &out);
+  t.OpenStream(ZKST_String("SELECT id, made, note FROM zt_row ORDER BY NVL(id, 0) DESC"), nullptr, &out);
   ASSERT_EQ(t.Select(), 7083);
   EXPECT_EQ(static_cast<long>(id), 1);
-  EXPECT_EQ(note.Text(), big);
+  EXPECT_TRUE(note.Text() == big) << note.DataSize() << " bytes";
   ZKST_String text;
   made.String(text, ZKDT_Date::GetCDateMask());
   EXPECT_EQ(text.Text(), "12/31/1999 23:59:58");
@@ -167,7 +212,7 @@ void Database::ValuesBody() {
   t.Commit();
 }
 
-TEST_F(Database, TableExistsProbesOnlyValidNames) {
+TEST_P(Database, TableExistsProbesOnlyValidNames) {
   ZKDB_ReadOnlyRepositoryTxn t;
   const long before = ZKMM_Message::Count();
   struct Case {
@@ -181,7 +226,7 @@ TEST_F(Database, TableExistsProbesOnlyValidNames) {
   EXPECT_EQ(Count(), 0);
 }
 
-TEST_F(Database, FailedStatementLeavesTheTransactionUsable) {
+TEST_P(Database, FailedStatementLeavesTheTransactionUsable) {
   ZKDB_ReadWriteRepositoryTxn t;
   t.ExecuteSql(ZKST_String("INSERT INTO zt_row (id) VALUES (1)"), nullptr);
   EXPECT_THROW(t.ExecuteSql(ZKST_String("INSERT INTO zt_nosuch VALUES (1)"), nullptr), ZKEX_DatabaseException);
@@ -191,7 +236,7 @@ TEST_F(Database, FailedStatementLeavesTheTransactionUsable) {
   ZKMM_Message::Purge();
 }
 
-TEST_F(Database, NestedTransactionsEndWithTheOutermost) {
+TEST_P(Database, NestedTransactionsEndWithTheOutermost) {
   {
     ZKDB_ReadWriteRepositoryTxn outer;
     {
@@ -209,7 +254,7 @@ TEST_F(Database, NestedTransactionsEndWithTheOutermost) {
   ZKMM_Message::Purge();
 }
 
-TEST_F(Database, TransactionUsedOnAnotherThreadFails) {
+TEST_P(Database, TransactionUsedOnAnotherThreadFails) {
   ZKDB_ReadOnlyRepositoryTxn t;
   long status = 0;
   std::thread([&] {
@@ -225,7 +270,7 @@ TEST_F(Database, TransactionUsedOnAnotherThreadFails) {
   ZKMM_Message::Purge();
 }
 
-TEST_F(Database, OutputListMismatchIsReported) {
+TEST_P(Database, OutputListMismatchIsReported) {
   ZKDB_ReadOnlyRepositoryTxn t;
   ZKVA_Int a, b, c;
   ZKLI_List more, fewer;
@@ -250,7 +295,20 @@ TEST_F(Database, OutputListMismatchIsReported) {
   ZKMM_Message::Purge();
 }
 
-TEST_F(Database, LostConnectionClearsTheOpenFlag) {
+TEST_P(Database, LostConnectionClearsTheOpenFlag) {
+  if (pg_) {
+    auto* server = plat::testing::PgServer::Get();
+    ASSERT_TRUE(server->Stop());
+    ZKDB_ReadOnlyRepositoryTxn t;
+    ZKVA_Int one;
+    ZKLI_List out;
+    out.Append(&one);
+    EXPECT_THROW(t.Select(ZKST_String("SELECT 1 FROM DUAL"), nullptr, &out), ZKEX_LostDatabaseConnection);
+    EXPECT_EQ(ZKDB_Connection::Repository().OpenFlag(), 0);
+    t.Commit();
+    ASSERT_TRUE(server->Start());
+    return;
+  }
   plat::srv::InjectError({"DEMO", "", "zt_lost", 1, 3113, "", false});
   ZKDB_ReadOnlyRepositoryTxn t;
   ZKVA_Int one;
@@ -262,5 +320,114 @@ TEST_F(Database, LostConnectionClearsTheOpenFlag) {
   t.Commit();  // does nothing on a lost connection
   ZKMM_Message::Purge();
 }
+
+TEST_P(Database, CancelFromAnotherThreadRaisesOnTheOwner) {
+  std::atomic<bool> done{false};
+  long status = 0;
+  std::atomic<unsigned long> owner{0};
+  std::thread worker([&] {
+    owner = ZKUT_WinThread::CurrentThreadId();
+    try {
+      ZKDB_ReadOnlyRepositoryTxn t;
+      ZKVA_Float n;
+      ZKLI_List out;
+      out.Append(&n);
+      t.Select(ZKST_String(pg_ ? "SELECT count(*) FROM generate_series(1, 2000000000)"
+                                : "WITH RECURSIVE g(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM g WHERE x < 2000000000) "
+                                  "SELECT count(*) FROM g"),
+               nullptr, &out);
+    } catch (const ZKEX_Warning& e) {
+      status = e.Status();
+    } catch (const ZKEX_Exception& e) {
+      status = -e.Status();
+    }
+    done = true;
+  });
+  worker.join();
+  EXPECT_EQ(status, -7069);  // a thread without a connection cannot run a statement
+  done = false;
+  status = 0;
+  std::thread worker2([&] {
+    owner = ZKUT_WinThread::CurrentThreadId();
+    try {
+      ZKDB_Connection::ConnectToRepository(connect_);
+      ZKDB_ReadOnlyRepositoryTxn t;
+      ZKVA_Float n;
+      ZKLI_List out;
+      out.Append(&n);
+      t.Select(ZKST_String(pg_ ? "SELECT count(*) FROM generate_series(1, 2000000000)"
+                                : "WITH RECURSIVE g(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM g WHERE x < 2000000000) "
+                                  "SELECT count(*) FROM g"),
+               nullptr, &out);
+    } catch (const ZKEX_Warning& e) {
+      status = e.Status();
+    } catch (const ZKEX_Exception& e) {
+      status = -e.Status();
+    }
+    ZKDB_Connection::DisconnectRepository();
+    done = true;
+  });
+  while (!done) {
+    if (owner) ZKDB_Connection::BreakRepository(owner);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  worker2.join();
+  EXPECT_EQ(status, 7011);
+}
+
+TEST_P(Database, DescribeListsTheColumns) {
+  ZKLI_List binds, columns;
+  ZKDB_Connection::RepositoryDescribe(ZKST_String("SELECT id, name, made FROM zt_row WHERE id = :d"), binds, columns);
+  ASSERT_EQ(columns.Count(), 3);
+  auto* name = static_cast<ZKDB_Variable*>(columns[1]);
+  auto* made = static_cast<ZKDB_Variable*>(columns[2]);
+  EXPECT_EQ(name->DisplaySize(), 30);
+  EXPECT_EQ(name->Datatype(), ZKVA_STRING);
+  EXPECT_EQ(made->Datatype(), ZKVA_DATE);
+  EXPECT_EQ(static_cast<ZKDB_Variable*>(columns[0])->Datatype(), ZKVA_FLOAT);
+}
+
+TEST_P(Database, CheckpointAndLogLinesReachTheLogTable) {
+  {
+    ZKDB_ReadWriteRepositoryTxn t;
+    t.ExecuteSql(ZKST_String("CREATE TABLE ZK_LOG_TABLE (ZK_SESSION NUMBER, ZK_TIMESTAMP DATE, ZK_CHECKPOINT DATE, "
+                             "ZK_TEXT VARCHAR2(2000))"),
+                 nullptr);
+    t.Commit();
+  }
+  ZKDB_LogTable::WipCheckpoint();  // no flag 8 yet: nothing
+  ZKUT_Workbench::SetWipLogTable(1);
+  ZKUT_Workbench::SessionId(42);
+  ZKDB_LogTable::WipCheckpoint();
+  ZKUT_Workbench::PrintToLog(ZKST_String("a log line"));
+  ZKDB_ReadOnlyRepositoryTxn t;
+  ZKVA_Int session;
+  ZKDT_Date stamp, checkpoint;
+  ZKST_String text;
+  ZKLI_List out;
+  out.Append(&session);
+  out.Append(&stamp);
+  out.Append(&checkpoint);
+  out.Append(&text);
+  t.OpenStream(ZKST_String("SELECT ZK_SESSION, ZK_TIMESTAMP, ZK_CHECKPOINT, ZK_TEXT FROM ZK_LOG_TABLE ORDER BY ZK_TEXT"),
+               nullptr, &out);
+  ASSERT_EQ(t.Select(), 7083);
+  EXPECT_EQ(static_cast<long>(session), 42);
+  ZKST_String checkpoint_text;
+  checkpoint_text.Format(7824UL);
+  EXPECT_EQ(text.Text(), checkpoint_text.Text());
+  EXPECT_FALSE(checkpoint.IsMissing());
+  EXPECT_EQ(checkpoint, stamp);
+  ASSERT_EQ(t.Select(), 7083);
+  EXPECT_EQ(text.Text(), "a log line");
+  EXPECT_TRUE(checkpoint.IsMissing());
+  EXPECT_FALSE(stamp.IsMissing());
+  EXPECT_EQ(t.Select(), 7022);
+  t.CloseStream();
+  t.Commit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Database, ::testing::Values("sqlite", "postgresql"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
 }  // namespace
