@@ -310,6 +310,13 @@ TEST_F(ReportTest, LayoutErrors) {
 }
 
 TEST_F(ReportTest, ContentsWithoutTheStandardHeaderFailsAndKeepsTheBody) {
+  {
+    // Destroyed without the header: the error stays a pending message.
+    W dropped(ZKST_String(Path("dropped")), 0, 80, 0, W::OPT_CONTENTS);
+    dropped.Open();
+    dropped.Writeln(ZKST_String("text"));
+  }
+  EXPECT_EQ(PendingNumbers(), std::vector<long>{7058});
   W w(ZKST_String(Path("nohdr")), 0, 80, 0, W::OPT_CONTENTS);
   w.Open();
   w.Writeln(ZKST_String("precious"));
@@ -342,6 +349,29 @@ TEST_F(ReportTest, FileErrors) {
   }
   EXPECT_NE(status, 0);
   EXPECT_EQ(full.Page_line(), line_before);
+  // Formatted text is checked too.
+  status = 0;
+  try {
+    for (int i = 0; i < 100000; ++i) full.Printf(ZKST_String("%1\n"), ZKST_Arg(std::string(50, 'y')));
+  } catch (const ZKEX_FileError& e) {
+    status = e.Status();
+  }
+  EXPECT_NE(status, 0);
+}
+
+TEST_F(ReportTest, SectionLevelsBeyondTheCountersAreHeldAtTheDeepest) {
+  const std::string text = Run("deep", 0, 80, 0, 0, [](W& w) {
+    w.Define_style(1, ZKWR_DATA);
+    w.Define_field(1, 1, ZKWR_SECTION, -1, 1, 70, 0, 0, ZKWR_LEFT, ZKWR_JUST_NONE, 0);
+    w.Open();
+    for (long level : {25L, -3L}) {
+      w.Set_level(1, 1, level);
+      w.Write(1L);
+    }
+  });
+  std::string deepest = "0";
+  for (int i = 0; i < 18; ++i) deepest += ".0";
+  EXPECT_EQ(text, deepest + ".1\n1\n");
 }
 
 TEST_F(ReportTest, AppendFile) {
