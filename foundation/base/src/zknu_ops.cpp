@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "zkex_exception.h"
+#include "zknlscontext.h"
 #include "zkst_string.h"
 
 namespace m40 = plat::mantle40;
@@ -45,7 +46,8 @@ void FromDouble(double value, Byte* out, int* len) { CheckToNumber(m40::FromDoub
 
 void FromText(const char* text, Byte* out, int* len) {
   const ZKST_String s(text);
-  CheckToNumber(m40::FromText(text, static_cast<int>(s.CharCount()), out, len, 0, 0, 0, 0, 0, nullptr));
+  CheckToNumber(m40::FromText(text, static_cast<int>(s.CharCount()), out, len, 0, 0, 0, 0, 0,
+                                ZKNLSContext::LanguageId()));
 }
 
 long ToLong(const Byte* num, int len) {
@@ -68,7 +70,7 @@ double ToDouble(const Byte* num, int len) {
 
 std::string ToText(const Byte* num, int len) {
   char buf[64];
-  CheckToNumber(m40::ToText(num, len, buf, 63, nullptr));
+  CheckToNumber(m40::ToText(num, len, buf, 63, ZKNLSContext::LanguageId()));
   return buf;
 }
 
