@@ -104,11 +104,11 @@ class ZKWR_Field {
 };
 
 // The public constructor of every kind: the base's arguments less the kind.
-#define ZKWR_FIELD_CTOR(Class, kind)                                                                        \
-  Class(zkwr_field_name_t name, long line, long column, long width, long indent, long fillchar,             \
-        zkwr_field_just_t data_just, zkwr_field_just_t column_just, long attributes)                        \
+#define ZKWR_FIELD_CTOR(Class, kind)                                                                         \
+  Class(zkwr_field_name_t name, long line, long column, long width, long indent, long fillchar,              \
+        zkwr_field_just_t data_just, zkwr_field_just_t column_just, long attributes)                         \
       : ZKWR_Field(name, line, column, width, indent, fillchar, data_just, column_just, attributes, kind) {} \
-  Class(const Class&) = default;                                                                            \
+  Class(const Class&) = default;                                                                             \
   Class& operator=(const Class&) = default;
 
 class ZKWR_Int : public ZKWR_Field {

@@ -78,9 +78,7 @@ class ZKWR_Report_writer {
   void Set(zkwr_style_name_t style, zkwr_field_name_t name, unsigned long value);
   void Set(zkwr_style_name_t style, zkwr_field_name_t name, double value);
   void Set(zkwr_style_name_t style, zkwr_field_name_t name, const ZKST_String& value);
-  void Set(zkwr_style_name_t style, zkwr_field_name_t name, const char* value) {
-    Set(style, name, ZKST_String(value));
-  }
+  void Set(zkwr_style_name_t style, zkwr_field_name_t name, const char* value) { Set(style, name, ZKST_String(value)); }
   void Set(zkwr_style_name_t style, zkwr_field_name_t name, const ZKDT_Date& value);
   void Set_column(zkwr_style_name_t style, zkwr_field_name_t name, long column);
   void Set_width(zkwr_style_name_t style, zkwr_field_name_t name, long width);
@@ -93,8 +91,7 @@ class ZKWR_Report_writer {
   // ---- standard header ----
   // Message numbers; subtitle, labels 0 for none, separator 0 for "-".
   void Standard_header(long title, long subtitle, const ZKST_String& margin, long label1, const ZKST_String& value1,
-                       long label2, const ZKST_String& value2, long label3, const ZKST_String& value3,
-                       long separator);
+                       long label2, const ZKST_String& value2, long label3, const ZKST_String& value3, long separator);
   // The same from texts (an empty subtitle or label for none, an empty separator for "-").
   void Standard_header_texts(const ZKST_String& title, const ZKST_String& subtitle, const ZKST_String& margin,
                              const ZKST_String (&labels)[3], const ZKST_String (&values)[3],

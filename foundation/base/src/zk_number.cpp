@@ -22,8 +22,7 @@ zk_number_t::zk_number_t(const std::string& text) : zk_number_t() {
 
 zk_number_t::zk_number_t(const char* text) : zk_number_t(std::string(text ? text : "")) {}
 
-zk_number_t::zk_number_t(const zk_number_t& other)
-    : m_buffer(new unsigned char[kStorage]), m_length(other.m_length) {
+zk_number_t::zk_number_t(const zk_number_t& other) : m_buffer(new unsigned char[kStorage]), m_length(other.m_length) {
   std::memcpy(m_buffer, other.m_buffer, kStorage);
 }
 
@@ -61,18 +60,16 @@ zk_number_t::operator std::string() const { return zknu::ToText(m_buffer, Length
 
 int zk_number_t::Cmp(const zk_number_t& o) const { return zknu::Compare(m_buffer, Length(), o.m_buffer, o.Length()); }
 
-#define ZK_NUMBER_OP(Name, Assign, op)                                                     \
-  zk_number_t zk_number_t::Name(const zk_number_t& o) const {                              \
-    zk_number_t r;                                                                         \
-    zknu::Apply(zknu::Op::op, m_buffer, Length(), o.m_buffer, o.Length(), r.m_buffer,      \
-                r.LengthSlot());                                                           \
-    return r;                                                                              \
-  }                                                                                        \
-  zk_number_t& zk_number_t::Assign(const zk_number_t& o) {                                 \
-    const zk_number_t copy(*this);                                                         \
-    zknu::Apply(zknu::Op::op, copy.m_buffer, copy.Length(), o.m_buffer, o.Length(),        \
-                m_buffer, LengthSlot());                                                   \
-    return *this;                                                                          \
+#define ZK_NUMBER_OP(Name, Assign, op)                                                                       \
+  zk_number_t zk_number_t::Name(const zk_number_t& o) const {                                                \
+    zk_number_t r;                                                                                           \
+    zknu::Apply(zknu::Op::op, m_buffer, Length(), o.m_buffer, o.Length(), r.m_buffer, r.LengthSlot());       \
+    return r;                                                                                                \
+  }                                                                                                          \
+  zk_number_t& zk_number_t::Assign(const zk_number_t& o) {                                                   \
+    const zk_number_t copy(*this);                                                                           \
+    zknu::Apply(zknu::Op::op, copy.m_buffer, copy.Length(), o.m_buffer, o.Length(), m_buffer, LengthSlot()); \
+    return *this;                                                                                            \
   }
 ZK_NUMBER_OP(Add, AddAssign, Add)
 ZK_NUMBER_OP(Sub, SubAssign, Sub)

@@ -46,8 +46,8 @@ void FromDouble(double value, Byte* out, int* len) { CheckToNumber(m40::FromDoub
 
 void FromText(const char* text, Byte* out, int* len) {
   const ZKST_String s(text);
-  CheckToNumber(m40::FromText(text, static_cast<int>(s.CharCount()), out, len, 0, 0, 0, 0, 0,
-                                ZKNLSContext::LanguageId()));
+  CheckToNumber(
+      m40::FromText(text, static_cast<int>(s.CharCount()), out, len, 0, 0, 0, 0, 0, ZKNLSContext::LanguageId()));
 }
 
 long ToLong(const Byte* num, int len) {
@@ -77,12 +77,24 @@ std::string ToText(const Byte* num, int len) {
 void Apply(Op op, const Byte* a, int a_len, const Byte* b, int b_len, Byte* out, int* out_len) {
   int st = m40::kNotConvertible;
   switch (op) {
-    case Op::Add: st = m40::Add(a, a_len, b, b_len, out, out_len); break;
-    case Op::Sub: st = m40::Sub(a, a_len, b, b_len, out, out_len); break;
-    case Op::Mul: st = m40::Mul(a, a_len, b, b_len, out, out_len); break;
-    case Op::Div: st = m40::Div(a, a_len, b, b_len, out, out_len); break;
-    case Op::Mod: st = m40::Mod(a, a_len, b, b_len, out, out_len); break;
-    case Op::Log: st = m40::Log(b, b_len, a, a_len, out, out_len); break;  // a to the base b
+    case Op::Add:
+      st = m40::Add(a, a_len, b, b_len, out, out_len);
+      break;
+    case Op::Sub:
+      st = m40::Sub(a, a_len, b, b_len, out, out_len);
+      break;
+    case Op::Mul:
+      st = m40::Mul(a, a_len, b, b_len, out, out_len);
+      break;
+    case Op::Div:
+      st = m40::Div(a, a_len, b, b_len, out, out_len);
+      break;
+    case Op::Mod:
+      st = m40::Mod(a, a_len, b, b_len, out, out_len);
+      break;
+    case Op::Log:
+      st = m40::Log(b, b_len, a, a_len, out, out_len);
+      break;  // a to the base b
   }
   CheckArithmetic(st, op == Op::Div || op == Op::Mod);
 }

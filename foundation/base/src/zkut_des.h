@@ -9,8 +9,8 @@ struct nmid56s {
   int32_t dec_stale;
   int32_t iv_flag;
   unsigned char key[8];
-  unsigned char chain[8];  // the previous cipher block of the running operation
-  unsigned char iv[8];     // all zero
+  unsigned char chain[8];    // the previous cipher block of the running operation
+  unsigned char iv[8];       // all zero
   unsigned char fold_mode;   // 1: off
   unsigned char chain_mode;  // 2: CBC
   uint32_t enc_schedule[16][2];

@@ -178,6 +178,4 @@ void ZKUT_Hash::Md5Memcpy(unsigned char* out, const unsigned char* in, unsigned 
   if (length) std::memcpy(out, in, length);
 }
 
-void ZKUT_Hash::Md5Memset(unsigned char* out, int value, unsigned long length) {
-  std::memset(out, value, length);
-}
+void ZKUT_Hash::Md5Memset(unsigned char* out, int value, unsigned long length) { std::memset(out, value, length); }

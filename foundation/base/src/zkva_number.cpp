@@ -22,9 +22,7 @@ ZKVA_Number::ZKVA_Number(long value) : ZKVA_Number() {
 
 ZKVA_Number::ZKVA_Number(unsigned long value) : ZKVA_Number() { zknu::FromULong(value, m_buffer, &m_length); }
 ZKVA_Number::ZKVA_Number(double value) : ZKVA_Number() { zknu::FromDouble(value, m_buffer, &m_length); }
-ZKVA_Number::ZKVA_Number(const ZKST_String& text) : ZKVA_Number() {
-  zknu::FromText(text.c_str(), m_buffer, &m_length);
-}
+ZKVA_Number::ZKVA_Number(const ZKST_String& text) : ZKVA_Number() { zknu::FromText(text.c_str(), m_buffer, &m_length); }
 
 ZKVA_Number::ZKVA_Number(const ZKVA_Number& other) : ZKVA_Number() {
   std::memcpy(m_buffer, other.m_buffer, kStorage);
@@ -74,16 +72,16 @@ ZKST_String ZKVA_Number::Text() const { return ZKST_String(zknu::ToText(m_buffer
 
 int ZKVA_Number::Cmp(const ZKVA_Number& o) const { return zknu::Compare(m_buffer, m_length, o.m_buffer, o.m_length); }
 
-#define ZKVA_NUMBER_OP(Name, Assign, op)                                                                   \
-  ZKVA_Number ZKVA_Number::Name(const ZKVA_Number& o) const {                                              \
-    ZKVA_Number r;                                                                                         \
-    zknu::Apply(zknu::Op::op, m_buffer, m_length, o.m_buffer, o.m_length, r.m_buffer, &r.m_length);        \
-    return r;                                                                                              \
-  }                                                                                                        \
-  ZKVA_Number& ZKVA_Number::Assign(const ZKVA_Number& o) {                                                 \
-    const ZKVA_Number copy(*this);                                                                         \
-    zknu::Apply(zknu::Op::op, copy.m_buffer, copy.m_length, o.m_buffer, o.m_length, m_buffer, &m_length);  \
-    return *this;                                                                                          \
+#define ZKVA_NUMBER_OP(Name, Assign, op)                                                                  \
+  ZKVA_Number ZKVA_Number::Name(const ZKVA_Number& o) const {                                             \
+    ZKVA_Number r;                                                                                        \
+    zknu::Apply(zknu::Op::op, m_buffer, m_length, o.m_buffer, o.m_length, r.m_buffer, &r.m_length);       \
+    return r;                                                                                             \
+  }                                                                                                       \
+  ZKVA_Number& ZKVA_Number::Assign(const ZKVA_Number& o) {                                                \
+    const ZKVA_Number copy(*this);                                                                        \
+    zknu::Apply(zknu::Op::op, copy.m_buffer, copy.m_length, o.m_buffer, o.m_length, m_buffer, &m_length); \
+    return *this;                                                                                         \
   }
 ZKVA_NUMBER_OP(Add, AddAssign, Add)
 ZKVA_NUMBER_OP(Sub, SubAssign, Sub)

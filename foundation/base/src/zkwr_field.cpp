@@ -11,7 +11,8 @@ zkwr_clock_fn g_clock = nullptr;
 // The number's text, or the width filled with "*" when it is wider.
 ZKST_String Fit(const char* text, long width) {
   ZKST_String s(text);
-  if (static_cast<long>(s.CharCount()) > width) return ZKST_String('*', static_cast<unsigned long>(width > 0 ? width : 0));
+  if (static_cast<long>(s.CharCount()) > width)
+    return ZKST_String('*', static_cast<unsigned long>(width > 0 ? width : 0));
   return s;
 }
 
@@ -99,9 +100,8 @@ ZKST_String ZKWR_Curdate::String() const {
 }
 
 ZKST_String ZKWR_Pagenumber::String(long page, long contents) const {
-  static const char* const kRoman[] = {"i",   "ii",   "iii",   "iv",  "v",   "vi",  "vii",
-                                       "viii", "ix",  "x",     "xi",  "xii", "xiii", "xiv",
-                                       "xv",  "xvi",  "xvii", "xviii", "xix", "xx"};
+  static const char* const kRoman[] = {"i",  "ii",  "iii",  "iv",  "v",  "vi",  "vii",  "viii",  "ix",  "x",
+                                       "xi", "xii", "xiii", "xiv", "xv", "xvi", "xvii", "xviii", "xix", "xx"};
   ZKST_String number;
   if (contents && page <= 20) {
     if (page > 0) number = kRoman[page - 1];

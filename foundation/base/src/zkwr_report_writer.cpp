@@ -7,8 +7,8 @@
 
 #include "zkex_exception.h"
 #include "zkfc_hooks.h"
-#include "zkfl_fileservices.h"
 #include "zkfl_file_channel.h"
+#include "zkfl_fileservices.h"
 #include "zkmm_message.h"
 #include "zkut_client.h"
 #include "zkut_workbench.h"
@@ -255,8 +255,8 @@ void ZKWR_Report_writer::Blank_line() {
   ++m_page_line;
 }
 
-void ZKWR_Report_writer::Printf(const ZKST_String& format, const ZKST_Arg& a1, const ZKST_Arg& a2,
-                                const ZKST_Arg& a3, const ZKST_Arg& a4, const ZKST_Arg& a5) {
+void ZKWR_Report_writer::Printf(const ZKST_String& format, const ZKST_Arg& a1, const ZKST_Arg& a2, const ZKST_Arg& a3,
+                                const ZKST_Arg& a4, const ZKST_Arg& a5) {
   ZKST_String text;
   text.Format(format, a1, a2, a3, a4, a5);
   const long lines = static_cast<long>(std::count(text.Text().begin(), text.Text().end(), '\n'));
@@ -400,32 +400,55 @@ void ZKWR_Report_writer::FitLine(ZKWR_Field& f, long line) {
   f.Line(line);
 }
 
-ZKWR_Field& ZKWR_Report_writer::Define_field(zkwr_style_name_t style, zkwr_field_name_t name,
-                                             zkwr_field_type_t type, long line, long column, long width,
-                                             long indent, long fillchar, zkwr_field_just_t data_just,
-                                             zkwr_field_just_t column_just, long attributes) {
+ZKWR_Field& ZKWR_Report_writer::Define_field(zkwr_style_name_t style, zkwr_field_name_t name, zkwr_field_type_t type,
+                                             long line, long column, long width, long indent, long fillchar,
+                                             zkwr_field_just_t data_just, zkwr_field_just_t column_just,
+                                             long attributes) {
   ZKWR_Style* s = Find_style(style, 1);
   if (s->Find_field(name, 0)) zkwr_layout_error(7815, name);
   if (data_just == ZKWR_JUST_NONE) {
-    const bool numeric = type == ZKWR_INT || type == ZKWR_UNS || type == ZKWR_FLOAT || type == ZKWR_PAGENUMBER ||
-                         type == ZKWR_SECTION;
+    const bool numeric =
+        type == ZKWR_INT || type == ZKWR_UNS || type == ZKWR_FLOAT || type == ZKWR_PAGENUMBER || type == ZKWR_SECTION;
     data_just = numeric ? ZKWR_RIGHT : ZKWR_LEFT;
   }
   ZKWR_Field* f = nullptr;
 #define ZKWR_NEW(Class) new Class(name, line, column, width, indent, fillchar, data_just, column_just, attributes)
   switch (type) {
-    case ZKWR_INT: f = ZKWR_NEW(ZKWR_Int); break;
-    case ZKWR_UNS: f = ZKWR_NEW(ZKWR_Uns); break;
-    case ZKWR_FLOAT: f = ZKWR_NEW(ZKWR_Float); break;
-    case ZKWR_STRING: f = ZKWR_NEW(ZKWR_String); break;
-    case ZKWR_EXTERNAL_STRING: f = ZKWR_NEW(ZKWR_External_string); break;
-    case ZKWR_DATE: f = ZKWR_NEW(ZKWR_Date); break;
-    case ZKWR_CURDATE: f = ZKWR_NEW(ZKWR_Curdate); break;
-    case ZKWR_PAGENUMBER: f = ZKWR_NEW(ZKWR_Pagenumber); break;
-    case ZKWR_REPEATING: f = ZKWR_NEW(ZKWR_Repeating); break;
-    case ZKWR_VERSION: f = ZKWR_NEW(ZKWR_Version); break;
-    case ZKWR_SECTION: f = ZKWR_NEW(ZKWR_Section); break;
-    default: zkwr_layout_error(7815, name);
+    case ZKWR_INT:
+      f = ZKWR_NEW(ZKWR_Int);
+      break;
+    case ZKWR_UNS:
+      f = ZKWR_NEW(ZKWR_Uns);
+      break;
+    case ZKWR_FLOAT:
+      f = ZKWR_NEW(ZKWR_Float);
+      break;
+    case ZKWR_STRING:
+      f = ZKWR_NEW(ZKWR_String);
+      break;
+    case ZKWR_EXTERNAL_STRING:
+      f = ZKWR_NEW(ZKWR_External_string);
+      break;
+    case ZKWR_DATE:
+      f = ZKWR_NEW(ZKWR_Date);
+      break;
+    case ZKWR_CURDATE:
+      f = ZKWR_NEW(ZKWR_Curdate);
+      break;
+    case ZKWR_PAGENUMBER:
+      f = ZKWR_NEW(ZKWR_Pagenumber);
+      break;
+    case ZKWR_REPEATING:
+      f = ZKWR_NEW(ZKWR_Repeating);
+      break;
+    case ZKWR_VERSION:
+      f = ZKWR_NEW(ZKWR_Version);
+      break;
+    case ZKWR_SECTION:
+      f = ZKWR_NEW(ZKWR_Section);
+      break;
+    default:
+      zkwr_layout_error(7815, name);
   }
 #undef ZKWR_NEW
   FitColumn(*f, column);
@@ -654,10 +677,18 @@ void ZKWR_Report_writer::WriteStyle(ZKWR_Style& style) {
         data = w - len;
       long col = 0;
       switch (f.Column_just()) {
-        case ZKWR_JUST_NONE: col = f.Column() - 1; break;
-        case ZKWR_LEFT: col = 0; break;
-        case ZKWR_CENTRE: col = m_page_width / 2 - w / 2; break;
-        case ZKWR_RIGHT: col = m_page_width - w; break;
+        case ZKWR_JUST_NONE:
+          col = f.Column() - 1;
+          break;
+        case ZKWR_LEFT:
+          col = 0;
+          break;
+        case ZKWR_CENTRE:
+          col = m_page_width / 2 - w / 2;
+          break;
+        case ZKWR_RIGHT:
+          col = m_page_width - w;
+          break;
       }
       const long offset = std::max(0L, data + col);
       const size_t row = static_cast<size_t>(first - m_page_line + static_cast<long>(i));
@@ -701,8 +732,8 @@ void ZKWR_Report_writer::WriteStyle(ZKWR_Style& style) {
 
 // ---- standard header ----
 void ZKWR_Report_writer::Standard_header(long title, long subtitle, const ZKST_String& margin, long label1,
-                                         const ZKST_String& value1, long label2, const ZKST_String& value2,
-                                         long label3, const ZKST_String& value3, long separator) {
+                                         const ZKST_String& value1, long label2, const ZKST_String& value2, long label3,
+                                         const ZKST_String& value3, long separator) {
   const ZKST_String labels[3] = {Message(label1), Message(label2), Message(label3)};
   const ZKST_String values[3] = {value1, value2, value3};
   Standard_header_texts(Message(title), Message(subtitle), margin, labels, values,
@@ -759,8 +790,7 @@ void ZKWR_Report_writer::Standard_header_texts(const ZKST_String& title, const Z
                  ZKWR_LEFT, ZKWR_JUST_NONE, 0);
     Set(H, value, values[i]);
   }
-  if (!(m_options & OPT_CONTINUOUS))
-    Define_field(H, 5, ZKWR_PAGENUMBER, C - 1, 1, 20, 0, 0, ZKWR_RIGHT, ZKWR_RIGHT, 0);
+  if (!(m_options & OPT_CONTINUOUS)) Define_field(H, 5, ZKWR_PAGENUMBER, C - 1, 1, 20, 0, 0, ZKWR_RIGHT, ZKWR_RIGHT, 0);
   if (m_c_header) {
     Define_field(H, 12, ZKWR_STRING, C, 1, W, 0, 0, ZKWR_LEFT, ZKWR_JUST_NONE, 0);
     Set(H, 12, ZKST_String('*', static_cast<unsigned long>(W - 1)) + "/");
@@ -775,8 +805,7 @@ void ZKWR_Report_writer::Standard_header_texts(const ZKST_String& title, const Z
   Set(N, 1, title);
   Define_field(N, 4, ZKWR_EXTERNAL_STRING, 2, 1, 32, 0, 0, ZKWR_CENTRE, ZKWR_CENTRE, 0);
   Set(N, 4, subtitle);
-  if (!(m_options & OPT_CONTINUOUS))
-    Define_field(N, 5, ZKWR_PAGENUMBER, 2, 1, 20, 0, 0, ZKWR_RIGHT, ZKWR_RIGHT, 0);
+  if (!(m_options & OPT_CONTINUOUS)) Define_field(N, 5, ZKWR_PAGENUMBER, 2, 1, 20, 0, 0, ZKWR_RIGHT, ZKWR_RIGHT, 0);
 
   constexpr long B = STYLE_BANNER;
   Define_field(B, 2, ZKWR_EXTERNAL_STRING, 9, 1, 80, 0, 0, ZKWR_CENTRE, ZKWR_CENTRE, 0);

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "zkex_exception.h"
-#include "zkst_arg.h"
 #include "zkmm_message.h"
+#include "zkst_arg.h"
 
 void zkwr_layout_error(unsigned long message, long name) {
   char buf[32];

@@ -132,8 +132,8 @@ TEST_F(DigestTest, DesDefaultKeyComesFromTheSetting) {
   zkdes::ResetEncrypt(ctx, block, 8);
   EXPECT_EQ(RawHex(block, 8), "85E813540F0AB405");
   zkdes::Free(ctx);
-  ASSERT_TRUE(plat::reg::SetString(plat::reg::Root::LocalMachine, "SOFTWARE\\TAMBER", "CIPHER_DEFAULT_KEY",
-                                   "not a key"));
+  ASSERT_TRUE(
+      plat::reg::SetString(plat::reg::Root::LocalMachine, "SOFTWARE\\TAMBER", "CIPHER_DEFAULT_KEY", "not a key"));
   EXPECT_EQ(zkdes::CreateKeyed(&ctx, nullptr), -1);
 }
 

@@ -1,9 +1,11 @@
+#include "zkva_number.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "zk_number.h"
@@ -11,7 +13,6 @@
 #include "zkfc_test_support.h"
 #include "zkst_string.h"
 #include "zkva_float.h"
-#include "zkva_number.h"
 
 namespace {
 
@@ -107,7 +108,8 @@ TEST_F(NumberTest, OperandOrderAndFunctions) {
       {"sqrt 16", [] { return Text(ZKVA_Number(16L).Sqrt()); }, "4"},
       {"ln 1", [] { return Text(ZKVA_Number(1L).Ln()); }, "0"},
       {"exp 0", [] { return Text(ZKVA_Number(0L).Exp()); }, "1"},
-      {"compound", [] {
+      {"compound",
+       [] {
          ZKVA_Number n(10L);
          n -= 3L;
          n *= 2L;
@@ -115,13 +117,15 @@ TEST_F(NumberTest, OperandOrderAndFunctions) {
          n += 0.5;
          n %= 3L;
          return Text(n);
-       }, "1"},
+       },
+       "1"},
       {"zk 7 - 2", [] { return static_cast<std::string>(zk_number_t(7L) - 2L); }, "5"},
       {"zk 7 / 2", [] { return static_cast<std::string>(zk_number_t(7L) / 2L); }, "3.5"},
       {"zk 7 % 2", [] { return static_cast<std::string>(zk_number_t(7L) % 2L); }, "1"},
       {"zk log", [] { return static_cast<std::string>(zk_number_t(8L).Log(2L)); }, "3"},
       {"zk text", [] { return static_cast<std::string>(zk_number_t("-0012.50")); }, "-12.5"},
-      {"zk compound", [] {
+      {"zk compound",
+       [] {
          zk_number_t n(1L);
          n += 2L;
          n *= 3.5;
@@ -129,7 +133,8 @@ TEST_F(NumberTest, OperandOrderAndFunctions) {
          n -= 0.25;
          n %= 2L;
          return static_cast<std::string>(n);
-       }, "1"},
+       },
+       "1"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.op(), c.result) << c.what;
 }

@@ -1,3 +1,5 @@
+#include "zkwr_field.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -5,7 +7,6 @@
 #include <string>
 
 #include "zkex_exception.h"
-#include "zkwr_field.h"
 #include "zkwr_report_test_support.h"
 #include "zkwr_style.h"
 
@@ -24,25 +25,110 @@ TEST_F(FieldTest, TextsOfTheKinds) {
     std::function<std::string()> text;
     const char* expected;
   } cases[] = {
-      {"int fits", [] { auto f = Make<ZKWR_Int>(3); f->Set(-12L); return f->String().Text(); }, "-12"},
-      {"int overflows", [] { auto f = Make<ZKWR_Int>(3); f->Set(1234L); return f->String().Text(); }, "***"},
-      {"int from a double", [] { auto f = Make<ZKWR_Int>(5); f->Set(-7.9); return f->String().Text(); }, "-7"},
-      {"int from unsigned", [] { auto f = Make<ZKWR_Int>(5); f->Set(42UL); return f->String().Text(); }, "42"},
-      {"uns", [] { auto f = Make<ZKWR_Uns>(10); f->Set(4000000000UL); return f->String().Text(); }, "4000000000"},
-      {"uns overflows", [] { auto f = Make<ZKWR_Uns>(2); f->Set(100L); return f->String().Text(); }, "**"},
-      {"float", [] { auto f = Make<ZKWR_Float>(8); f->Set(2.5); return f->String().Text(); }, "2.50"},
-      {"float from a long", [] { auto f = Make<ZKWR_Float>(8); f->Set(3L); return f->String().Text(); }, "3.00"},
-      {"float overflows", [] { auto f = Make<ZKWR_Float>(4); f->Set(123.456); return f->String().Text(); }, "****"},
-      {"string from a double", [] { auto f = Make<ZKWR_String>(20); f->Set(2.5); return f->String().Text(); },
+      {"int fits",
+       [] {
+         auto f = Make<ZKWR_Int>(3);
+         f->Set(-12L);
+         return f->String().Text();
+       },
+       "-12"},
+      {"int overflows",
+       [] {
+         auto f = Make<ZKWR_Int>(3);
+         f->Set(1234L);
+         return f->String().Text();
+       },
+       "***"},
+      {"int from a double",
+       [] {
+         auto f = Make<ZKWR_Int>(5);
+         f->Set(-7.9);
+         return f->String().Text();
+       },
+       "-7"},
+      {"int from unsigned",
+       [] {
+         auto f = Make<ZKWR_Int>(5);
+         f->Set(42UL);
+         return f->String().Text();
+       },
+       "42"},
+      {"uns",
+       [] {
+         auto f = Make<ZKWR_Uns>(10);
+         f->Set(4000000000UL);
+         return f->String().Text();
+       },
+       "4000000000"},
+      {"uns overflows",
+       [] {
+         auto f = Make<ZKWR_Uns>(2);
+         f->Set(100L);
+         return f->String().Text();
+       },
+       "**"},
+      {"float",
+       [] {
+         auto f = Make<ZKWR_Float>(8);
+         f->Set(2.5);
+         return f->String().Text();
+       },
+       "2.50"},
+      {"float from a long",
+       [] {
+         auto f = Make<ZKWR_Float>(8);
+         f->Set(3L);
+         return f->String().Text();
+       },
+       "3.00"},
+      {"float overflows",
+       [] {
+         auto f = Make<ZKWR_Float>(4);
+         f->Set(123.456);
+         return f->String().Text();
+       },
+       "****"},
+      {"string from a double",
+       [] {
+         auto f = Make<ZKWR_String>(20);
+         f->Set(2.5);
+         return f->String().Text();
+       },
        "2.500000"},
-      {"string from a long", [] { auto f = Make<ZKWR_String>(20); f->Set(-3L); return f->String().Text(); }, "-3"},
-      {"string from unsigned", [] { auto f = Make<ZKWR_String>(20); f->Set(7UL); return f->String().Text(); }, "7"},
+      {"string from a long",
+       [] {
+         auto f = Make<ZKWR_String>(20);
+         f->Set(-3L);
+         return f->String().Text();
+       },
+       "-3"},
+      {"string from unsigned",
+       [] {
+         auto f = Make<ZKWR_String>(20);
+         f->Set(7UL);
+         return f->String().Text();
+       },
+       "7"},
       {"external from a number",
-       [] { auto f = Make<ZKWR_External_string>(20); f->Set(7903L); return f->String().Text(); }, "Site"},
+       [] {
+         auto f = Make<ZKWR_External_string>(20);
+         f->Set(7903L);
+         return f->String().Text();
+       },
+       "Site"},
       {"repeating two characters",
-       [] { auto f = Make<ZKWR_Repeating>(10); f->Set(ZKST_String("-=")); return f->String().Text(); },
+       [] {
+         auto f = Make<ZKWR_Repeating>(10);
+         f->Set(ZKST_String("-="));
+         return f->String().Text();
+       },
        "-=-=-=-=-="},
-      {"repeating abc", [] { auto f = Make<ZKWR_Repeating>(10); f->Set(ZKST_String("abc")); return f->String().Text(); },
+      {"repeating abc",
+       [] {
+         auto f = Make<ZKWR_Repeating>(10);
+         f->Set(ZKST_String("abc"));
+         return f->String().Text();
+       },
        "abcabcabca"},
       {"repeating set twice",
        [] {
@@ -53,10 +139,25 @@ TEST_F(FieldTest, TextsOfTheKinds) {
        },
        "abababab"},
       {"repeating pattern wider than the field",
-       [] { auto f = Make<ZKWR_Repeating>(3); f->Set(ZKST_String("abcdef")); return f->String().Text(); }, "abc"},
-      {"repeating empty", [] { auto f = Make<ZKWR_Repeating>(3); f->Set(ZKST_String()); return f->String().Text(); },
+       [] {
+         auto f = Make<ZKWR_Repeating>(3);
+         f->Set(ZKST_String("abcdef"));
+         return f->String().Text();
+       },
+       "abc"},
+      {"repeating empty",
+       [] {
+         auto f = Make<ZKWR_Repeating>(3);
+         f->Set(ZKST_String());
+         return f->String().Text();
+       },
        ""},
-      {"version", [] { auto f = Make<ZKWR_Version>(20); f->Set(ZKST_String("ZK 1.5")); return f->String().Text(); },
+      {"version",
+       [] {
+         auto f = Make<ZKWR_Version>(20);
+         f->Set(ZKST_String("ZK 1.5"));
+         return f->String().Text();
+       },
        "ZK 1.5"},
       {"date of the clock", [] { return Make<ZKWR_Date>(30)->String().Text(); }, "12/27/26 09:30:00"},
       {"curdate", [] { return Make<ZKWR_Curdate>(30)->String().Text(); }, "12/27/26 09:30:00"},

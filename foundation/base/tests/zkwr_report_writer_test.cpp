@@ -1,16 +1,16 @@
+#include "zkwr_report_writer.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "zkex_exception.h"
 #include "zkwr_report_log.h"
 #include "zkwr_report_test_support.h"
-#include "zkwr_report_writer.h"
 
 namespace {
 
@@ -129,10 +129,10 @@ TEST_F(ReportTest, DataRowsUseLinesOneToFiftyNine) {
     w.Writeln(ZKST_String("next"));
   });
   EXPECT_EQ(blanks, std::string(59 * 2, ' ').replace(0, 118, [] {
-              std::string s;
-              for (int i = 0; i < 59; ++i) s += "t\n";
-              return s;
-            }()) + "\n\f\nnext\n");
+    std::string s;
+    for (int i = 0; i < 59; ++i) s += "t\n";
+    return s;
+  }()) + "\n\f\nnext\n");
 }
 
 TEST_F(ReportTest, FieldLinesAndPlacement) {
@@ -205,10 +205,11 @@ TEST_F(ReportTest, ColumnHeaderIsAlignedOnItsLastLine) {
     w.Open();
     w.Writeln(ZKST_String("first"));
   });
-  EXPECT_EQ(text, "\n         Quantity\n"
-                  "Item      on hand\n"
-                  "------   --------\n"
-                  "first\n");
+  EXPECT_EQ(text,
+            "\n         Quantity\n"
+            "Item      on hand\n"
+            "------   --------\n"
+            "first\n");
 }
 
 TEST_F(ReportTest, SectionsAndResets) {
@@ -493,9 +494,13 @@ TEST_F(ReportTest, GoldenLeadersAndSections) {
       const char* title;
       const char* leader;
       long value;
-    } rows[] = {{0, "Scope", "Intro", 1},      {1, "Terms", "Names", 2},   {1, "Units", "Metric units", 3},
-                {2, "Length", "", 4},          {0, "Method", "A longer leader text", 5},
-                {1, "Tools", "Hammer", 6},     {2, "Care", "Oil", 7}};
+    } rows[] = {{0, "Scope", "Intro", 1},
+                {1, "Terms", "Names", 2},
+                {1, "Units", "Metric units", 3},
+                {2, "Length", "", 4},
+                {0, "Method", "A longer leader text", 5},
+                {1, "Tools", "Hammer", 6},
+                {2, "Care", "Oil", 7}};
     for (const auto& r : rows) {
       if (r.level == 0 && r.value > 1) {
         w.Reset_level(1);

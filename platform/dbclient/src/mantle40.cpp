@@ -180,8 +180,8 @@ Dec MulDec(const Dec& a, const Dec& b) {
 // a / b to p significant digits (b not zero).
 Dec DivDec(const Dec& a, const Dec& b, size_t p) {
   if (a.zero()) return {};
-  const int64_t k =
-      std::max<int64_t>(0, static_cast<int64_t>(p) + 1 + static_cast<int64_t>(b.d.size()) - static_cast<int64_t>(a.d.size()));
+  const int64_t k = std::max<int64_t>(
+      0, static_cast<int64_t>(p) + 1 + static_cast<int64_t>(b.d.size()) - static_cast<int64_t>(a.d.size()));
   Mag q, rem;
   DivMod(Shifted(a.d, k), b.d, q, rem);
   Dec r;
@@ -435,11 +435,20 @@ int FromInt(const void* value, int width, int sign_mode, Byte* out, int* out_len
     }
   };
   switch (width) {
-    case 1: take(*static_cast<const int8_t*>(value), *static_cast<const uint8_t*>(value)); break;
-    case 2: take(*static_cast<const int16_t*>(value), *static_cast<const uint16_t*>(value)); break;
-    case 4: take(*static_cast<const int32_t*>(value), *static_cast<const uint32_t*>(value)); break;
-    case 8: take(*static_cast<const int64_t*>(value), *static_cast<const uint64_t*>(value)); break;
-    default: return kNotConvertible;
+    case 1:
+      take(*static_cast<const int8_t*>(value), *static_cast<const uint8_t*>(value));
+      break;
+    case 2:
+      take(*static_cast<const int16_t*>(value), *static_cast<const uint16_t*>(value));
+      break;
+    case 4:
+      take(*static_cast<const int32_t*>(value), *static_cast<const uint32_t*>(value));
+      break;
+    case 8:
+      take(*static_cast<const int64_t*>(value), *static_cast<const uint64_t*>(value));
+      break;
+    default:
+      return kNotConvertible;
   }
   Dec x;
   while (mag) {
@@ -481,10 +490,18 @@ int ToInt(const Byte* num, int len, void* out, int width, int sign_mode) {
     v = static_cast<__int128>(mag);
   }
   switch (width) {
-    case 1: *static_cast<uint8_t*>(out) = static_cast<uint8_t>(v); break;
-    case 2: *static_cast<uint16_t*>(out) = static_cast<uint16_t>(v); break;
-    case 4: *static_cast<uint32_t*>(out) = static_cast<uint32_t>(v); break;
-    default: *static_cast<uint64_t*>(out) = static_cast<uint64_t>(v); break;
+    case 1:
+      *static_cast<uint8_t*>(out) = static_cast<uint8_t>(v);
+      break;
+    case 2:
+      *static_cast<uint16_t*>(out) = static_cast<uint16_t>(v);
+      break;
+    case 4:
+      *static_cast<uint32_t*>(out) = static_cast<uint32_t>(v);
+      break;
+    default:
+      *static_cast<uint64_t*>(out) = static_cast<uint64_t>(v);
+      break;
   }
   return kOk;
 }

@@ -20,8 +20,7 @@ struct Num {
 
 Num N(const std::string& text) {
   Num n;
-  EXPECT_EQ(m40::FromText(text.c_str(), static_cast<int>(text.size()), n.b, &n.len, 0, 0, 0, 0, 0, nullptr), 0)
-      << text;
+  EXPECT_EQ(m40::FromText(text.c_str(), static_cast<int>(text.size()), n.b, &n.len, 0, 0, 0, 0, 0, nullptr), 0) << text;
   return n;
 }
 
@@ -123,8 +122,10 @@ Ref Parse(const std::string& s) {
   std::string digits;
   bool point = false;
   for (char c : s) {
-    if (c == '-') r.neg = true;
-    else if (c == '.') point = true;
+    if (c == '-')
+      r.neg = true;
+    else if (c == '.')
+      point = true;
     else {
       digits += c;
       if (point) ++r.scale;
@@ -210,12 +211,8 @@ TEST(Mantle40, ByteForm) {
     const char* text;
     std::vector<int> bytes;
   } cases[] = {
-      {"1", {0xC1, 2}},
-      {"100", {0xC2, 2}},
-      {"123.45", {0xC2, 2, 24, 46}},
-      {"0.01", {0xC0, 2}},
-      {"-1", {0x3E, 100, 102}},
-      {"-123.45", {0x3D, 100, 78, 56, 102}},
+      {"1", {0xC1, 2}},    {"100", {0xC2, 2}},       {"123.45", {0xC2, 2, 24, 46}},
+      {"0.01", {0xC0, 2}}, {"-1", {0x3E, 100, 102}}, {"-123.45", {0x3D, 100, 78, 56, 102}},
   };
   for (const auto& c : cases) {
     Num n = N(c.text);
@@ -232,27 +229,17 @@ TEST(Mantle40, TextStatusesAndForms) {
     int status;
     const char* back;
   } cases[] = {
-      {"  42 ", 0, "42"},
-      {"+1.50", 0, "1.5"},
-      {"-.5", 0, "-0.5"},
-      {"1e3", 0, "1000"},
-      {"2.5E-3", 0, "0.0025"},
-      {"9.9e125", 0, "9.9E+125"},
-      {"1e126", 1, ""},
-      {"1e-128", 0, "1E-128"},
-      {"1e999", 1, ""},
-      {"1e127", 1, ""},
-      {"12a", 3, ""},
-      {"", 3, ""},
-      {"-", 3, ""},
-      {"1e", 3, ""},
-      {"1.2.3", 3, ""},
+      {"  42 ", 0, "42"}, {"+1.50", 0, "1.5"},     {"-.5", 0, "-0.5"},
+      {"1e3", 0, "1000"}, {"2.5E-3", 0, "0.0025"}, {"9.9e125", 0, "9.9E+125"},
+      {"1e126", 1, ""},   {"1e-128", 0, "1E-128"}, {"1e999", 1, ""},
+      {"1e127", 1, ""},   {"12a", 3, ""},          {"", 3, ""},
+      {"-", 3, ""},       {"1e", 3, ""},           {"1.2.3", 3, ""},
       {"1 2", 3, ""},
   };
   for (const auto& c : cases) {
     Num n;
-    const int st = m40::FromText(c.text, static_cast<int>(std::string(c.text).size()), n.b, &n.len, 0, 0, 0, 0, 0,
-                                 nullptr);
+    const int st =
+        m40::FromText(c.text, static_cast<int>(std::string(c.text).size()), n.b, &n.len, 0, 0, 0, 0, 0, nullptr);
     EXPECT_EQ(st, c.status) << c.text;
     if (st == 0) {
       EXPECT_EQ(T(n), c.back) << c.text;
@@ -273,8 +260,13 @@ TEST(Mantle40, IntegerConversions) {
     int64_t value;
     int width;
     int mode;
-  } cases[] = {{0, 4, 2}, {-2147483647 - 1, 4, 2}, {2147483647, 4, 2}, {4294967295LL, 4, 0},
-               {std::numeric_limits<int64_t>::min(), 8, 2}, {-5, 1, 2}, {65535, 2, 0}};
+  } cases[] = {{0, 4, 2},
+               {-2147483647 - 1, 4, 2},
+               {2147483647, 4, 2},
+               {4294967295LL, 4, 0},
+               {std::numeric_limits<int64_t>::min(), 8, 2},
+               {-5, 1, 2},
+               {65535, 2, 0}};
   for (const auto& c : cases) {
     Num n;
     int64_t in = c.value;
@@ -283,7 +275,8 @@ TEST(Mantle40, IntegerConversions) {
     ASSERT_EQ(m40::ToInt(n.b, n.len, &out, c.width, c.mode), 0);
     int64_t back = out;
     if (c.mode == 2 && c.width < 8) back = static_cast<int64_t>(out << (64 - 8 * c.width)) >> (64 - 8 * c.width);
-    if (c.mode == 0 && c.width < 8) back = static_cast<int64_t>(static_cast<uint64_t>(out) & ((1ULL << (8 * c.width)) - 1));
+    if (c.mode == 0 && c.width < 8)
+      back = static_cast<int64_t>(static_cast<uint64_t>(out) & ((1ULL << (8 * c.width)) - 1));
     EXPECT_EQ(back, c.value);
   }
   uint64_t umax = std::numeric_limits<uint64_t>::max();
