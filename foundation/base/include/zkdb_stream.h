@@ -92,5 +92,6 @@ class ZKDB_Stream {
   int32_t m_array = 0;
   int32_t m_named;
   bool m_ended = false;
+  std::vector<ZKVA_BaseType*> m_values;  // the output list's values, in order
   std::vector<std::string> m_bindTexts;  // text forms of dates and numbers while bound
 };

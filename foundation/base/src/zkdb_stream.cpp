@@ -1,5 +1,6 @@
 #include "zkdb_stream.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "zkdb_connection.h"
@@ -95,6 +96,22 @@ int ZKDB_SelectItem::Bind(tw_cda* cda, int position) {
 }
 
 namespace {
+// Reads the server's date form "MM/DD/YYYY HH24:MI:SS" digit by digit;
+// false for any other text (which then takes the date's own parse).
+bool FastDate(const char* t, COleDateTime& out) {
+  auto d2 = [&](int at, int& v) {
+    if (!std::isdigit(static_cast<unsigned char>(t[at])) || !std::isdigit(static_cast<unsigned char>(t[at + 1])))
+      return false;
+    v = (t[at] - '0') * 10 + (t[at + 1] - '0');
+    return true;
+  };
+  int M, D, Y1, Y2, h, m, s;
+  if (std::strlen(t) != 19 || t[2] != '/' || t[5] != '/' || t[10] != ' ' || t[13] != ':' || t[16] != ':') return false;
+  if (!d2(0, M) || !d2(3, D) || !d2(6, Y1) || !d2(8, Y2) || !d2(11, h) || !d2(14, m) || !d2(17, s)) return false;
+  out = COleDateTime(Y1 * 100 + Y2, M, D, h, m, s);
+  return out.GetStatus() == COleDateTime::valid;
+}
+
 // The whole column of the current row, read in 8192-byte pieces.
 bool ReadLong(tw_cda* cda, int position, std::string& out) {
   out.clear();
@@ -123,7 +140,16 @@ bool ZKDB_SelectItem::Cleanup(ZKVA_BaseType& v, tw_cda* cda, int column, int row
         static_cast<ZKST_String&>(v).Copy(cell, static_cast<unsigned long>(std::strlen(cell)));
       }
       return true;
-    case ZKVA_DATE:
+    case ZKVA_DATE: {
+      COleDateTime d;
+      if (null)
+        v.SetMissing();
+      else if (FastDate(cell, d))
+        v.Set(ZKDT_Date(d));
+      else
+        v.Set(ZKST_String(cell));
+      return true;
+    }
     case ZKVA_NUMBER:
       if (null)
         v.SetMissing();
@@ -292,9 +318,11 @@ void ZKDB_Stream::BindReturnVars() {
     zkex_signal(7018);
     throw ZKEX_DatabaseException(7018);
   }
+  m_values.clear();
+  for (long i = 0; i < count; ++i) m_values.push_back(static_cast<ZKVA_BaseType*>((*m_outputs)[i]));
   for (long i = 0; i < count; ++i) {
     ZKDB_SelectItem* item = m_items[static_cast<size_t>(i)];
-    item->Setup(*static_cast<ZKVA_BaseType*>((*m_outputs)[i]), static_cast<int>(ArraySize()));
+    item->Setup(*m_values[static_cast<size_t>(i)], static_cast<int>(ArraySize()));
     if (item->Bind(&m_cda, static_cast<int>(i + 1)) != 0) Error(7016);
   }
 }
@@ -309,10 +337,8 @@ long ZKDB_Stream::Fetch() {
     if (r == 7022) return 7022;
   }
   const long row = RowIndex();
-  for (long i = 0; m_outputs && i < m_outputs->Count(); ++i) {
-    auto* v = static_cast<ZKVA_BaseType*>((*m_outputs)[i]);
-    if (!m_items[static_cast<size_t>(i)]->Cleanup(*v, &m_cda, static_cast<int>(i), static_cast<int>(row))) Error(7016);
-  }
+  for (size_t i = 0; i < m_values.size(); ++i)
+    if (!m_items[i]->Cleanup(*m_values[i], &m_cda, static_cast<int>(i), static_cast<int>(row))) Error(7016);
   ++m_handedOut;
   return 7083;
 }

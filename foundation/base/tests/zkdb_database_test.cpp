@@ -140,6 +140,14 @@ TEST_P(Database, BadLogonIsADatabaseError) {
     }
   }).join();
   EXPECT_EQ(status, kInterface == 1 ? 7012 : 7015);
+  // No message carries the password that was tried.
+  // The server's text reaches the message; the password that was tried does not.
+  std::string inserts;
+  for (long i = 0; i < ZKMM_Message::Count(); ++i)
+    for (int k = 0; k < ZKMM_Message::Pending(i)->InsertCount(); ++k)
+      inserts += ZKMM_Message::Pending(i)->Insert(k).Text() + "|";
+  EXPECT_NE(inserts.find("QMR-01017"), std::string::npos) << inserts;
+  EXPECT_EQ(inserts.find("wrong"), std::string::npos) << inserts;
 }
 
 TEST_P(Database, StreamHandsOutEveryRowThenNoMore) {
@@ -425,6 +433,39 @@ TEST_P(Database, CheckpointAndLogLinesReachTheLogTable) {
   EXPECT_EQ(t.Select(), 7022);
   t.CloseStream();
   t.Commit();
+}
+
+TEST_P(Database, LocalConnectionNameMeansTheLocalService) {
+  if (pg_) GTEST_SKIP() << "the local service is the embedded one";
+  WriteFile("services", "DEMO = sqlite:data/demo.db\nREPOSITORY = sqlite:data/repository.db\n"
+                        "LOCAL = sqlite:data/demo.db\n");
+  const std::string pw = plat::srv::sim::DemoPassword();
+  std::thread([&] {
+    // "local_connection" is "LOCAL": the service in other letter case is dropped.
+    ZKDB_Connection::ConnectToTarget(ZKST_String("SYSTEM/" + pw + "@local"));
+    EXPECT_EQ(ZKDB_Connection::TargetConnectString().Text(), "SYSTEM/" + pw);
+    ZKST_String shown;
+    EXPECT_EQ(ZKUT_Workbench::DisplayConnectStr(ZKDB_Connection::TargetConnectString(), shown).Text(), "SYSTEM");
+    ZKDB_Connection::ConnectToTarget(ZKST_String("ignored/x@DEMO"));
+    ZKDB_Connection::ConnectToTarget(ZKST_String("ignored/x@DEMO"));
+    EXPECT_EQ(ZKDB_Connection::Target().Count(), 3);
+    ZKDB_Connection::DisconnectTargetAll();
+    EXPECT_EQ(ZKDB_Connection::TargetConnected(), 0);
+  }).join();
+}
+
+TEST_P(Database, CommitAllCommitsOnlyTheConnectionsOfTheThread) {
+  std::thread([&] {
+    ZKDB_Connection::ConnectToTarget(connect_);
+    {
+      ZKDB_ReadWriteTargetTxn t;
+      t.ExecuteSql(ZKST_String("INSERT INTO zt_row (id) VALUES (9)"), nullptr);
+      zkdb_commit();  // the thread has no repository connection: the target only
+      t.Rollback();   // too late: the work is committed
+    }
+    ZKDB_Connection::DisconnectTarget();
+  }).join();
+  EXPECT_EQ(Count(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Database, ::testing::Values("sqlite", "postgresql"),
