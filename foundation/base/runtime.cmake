@@ -1,5 +1,6 @@
 # Threads and cancel, dates, channels and preprocessor, progress routing.
 target_sources(zkfc PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/src/zkst_string_bytes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/zkdt_date.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/zkut_runtimehooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/zkut_winthread.cpp
@@ -22,4 +23,14 @@ target_link_libraries(zkfc PUBLIC plat_ui_core)
 tamber_add_test(zkfc_runtime_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/zkdt_date_test.cpp
-  LIBS zkfc plat_win)
+    ${CMAKE_CURRENT_LIST_DIR}/tests/zkfl_channel_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/zkut_threadregistry_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/zkwz_progress_test.cpp
+  LIBS zkfc plat_win plat_resources)
+
+if(TAMBER_BENCH)
+  find_package(benchmark REQUIRED)
+  add_executable(zkfl_channel_bench ${CMAKE_CURRENT_LIST_DIR}/bench/zkfl_channel_bench.cpp)
+  target_link_libraries(zkfl_channel_bench PRIVATE zkfc benchmark::benchmark)
+  set_target_properties(zkfl_channel_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endif()

@@ -127,11 +127,17 @@ class ZKFL_Channel : public ZKEL_Element, public ZKFL_FileServices {
   zkfl_ifdef_fn m_ifdef = nullptr;
   zkfl_define_fn m_define = nullptr;
   ZKST_String m_file;
+  // Set by a kind whose Read_next removes trailing white space itself.
+  bool m_trimsLines = false;
 
  private:
   void DestroyNested();
   long IncludeDepth() const;
   int32_t m_def_skip = 0;
+  int32_t m_wipInterval = 0;
+  int32_t m_nextWip = 0;
+  ZKST_String m_scanName;
+  ZKST_String m_scanValue;
 };
 
 // The print interface of the statement model's dumps.

@@ -11,8 +11,8 @@ class ZKFL_File_Channel : public ZKFL_Channel {
  public:
   static constexpr unsigned long kPiece = 1023;
 
-  ZKFL_File_Channel() = default;
-  explicit ZKFL_File_Channel(ZKFL_Channel* parent) : ZKFL_Channel(parent) {}
+  ZKFL_File_Channel() { m_trimsLines = true; }
+  explicit ZKFL_File_Channel(ZKFL_Channel* parent) : ZKFL_Channel(parent) { m_trimsLines = true; }
   ~ZKFL_File_Channel() override;
   long Is_file() const override { return 1; }
   void Input_file(const ZKST_String& name) override { m_input = name; }

@@ -144,6 +144,8 @@ class ZKST_String : public ZKVA_BaseType {
   ZKST_String& Copy(const char16_t* wide);
   ZKST_String& Copy(char c);
   ZKST_String& Copy(const unsigned char* text) { return Copy(reinterpret_cast<const char*>(text)); }
+  // Replaces the text by n_bytes bytes, reusing the buffer (readers' hot path).
+  ZKST_String& CopyBytes(const char* text, unsigned long n_bytes);
   ZKST_String& operator=(const ZKST_String& other) { return Copy(other); }
   ZKST_String& operator=(ZKST_String&& other) noexcept;
   ZKST_String& operator=(const std::string& text) { return Copy(text); }

@@ -17,7 +17,7 @@ long ZKFL_Buffer_Channel::Read_next(const ZKST_String&, ZKST_String& line) {
   }
   std::size_t i = start;
   while (i < v.size() && v[i] != '\n' && v[i] != '\f' && v[i] != '\r') ++i;
-  line = ZKST_String(std::string(v.substr(start, i - start)));
+  line.CopyBytes(v.data() + start, i - start);
   if (i < v.size()) {
     m_position = i + 1;
     if (v[i] == '\r' && m_position < v.size() && v[m_position] == '\n') ++m_position;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "zkut_runtimehooks.h"
 #include "zkut_threadregistry.h"
 #include "zkut_wiprouter.h"
+#include "zkut_workbench.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ struct ChannelState {
   std::vector<ZKFL_Channel*> channels;
   std::FILE* redirect = nullptr;
   std::FILE* dump = nullptr;
-  long wipInterval = 1000;
+  std::atomic<long> wipInterval{1000};
   zkfl_stats_t stats[10];
   long statsCount = 0;
   // Serialises the console reads of GetLine.
@@ -38,14 +40,16 @@ ChannelState& State() {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 // Removes trailing white space (ASCII and the ideographic space).
-void TrimTrailing(std::string_view& v) {
-  for (;;) {
-    if (!v.empty() && IsBlank(v.back())) {
+inline void TrimTrailing(std::string_view& v) {
+  while (!v.empty()) {
+    const char last = v.back();
+    if (IsBlank(last)) {
       v.remove_suffix(1);
-    } else if (v.size() >= 3 && v.substr(v.size() - 3) == "\xE3\x80\x80") {
+    } else if (static_cast<unsigned char>(last) == 0x80 && v.size() >= 3 && v[v.size() - 2] == '\x80' &&
+               v[v.size() - 3] == '\xE3') {
       v.remove_suffix(3);
     } else {
       return;
@@ -210,7 +214,7 @@ zkfl_directive_t ZKFL_Channel::ScanDirective(const ZKST_String& line, ZKST_Strin
 }
 
 long ZKFL_Channel::Read(const ZKST_String& prompt, ZKST_String& line) {
-  if (ZKUT_ThreadRegistry::CancelPressed(0)) {
+  if (ZKUT_Workbench::Exists() && ZKUT_ThreadRegistry::CancelPressed(0)) {
     line = "";
     ZKUT_ThreadRegistry::ClearCancelled(0);
     DestroyNested();
@@ -218,8 +222,9 @@ long ZKFL_Channel::Read(const ZKST_String& prompt, ZKST_String& line) {
     throw ZKEX_Warning(7011);
   }
   ZKFL_Channel* c = Current();
-  const long interval = WipInterval();
-  ZKST_String name, value;
+  const long interval = State().wipInterval.load(std::memory_order_relaxed);
+  ZKST_String& name = m_scanName;
+  ZKST_String& value = m_scanValue;
   for (;;) {
     long got;
     try {
@@ -234,14 +239,24 @@ long ZKFL_Channel::Read(const ZKST_String& prompt, ZKST_String& line) {
       c = Current();
       continue;
     }
-    {
+    if (!c->m_trimsLines) {
       std::string_view v = line.View();
       TrimTrailing(v);
-      if (v.size() != line.ByteCount()) line = ZKST_String(std::string(v));
+      if (v.size() != line.ByteCount()) line.CopyBytes(v.data(), v.size());
     }
     ++c->m_line;
     if (!c->Is_tty()) {
-      if (c->m_line % interval == 0 && zkfc::GetEnvInt("file_wip_enabled", -999) != 0)
+      // Progress at every multiple of the interval, without dividing each line.
+      if (c->m_wipInterval != interval) {
+        c->m_wipInterval = static_cast<int32_t>(interval);
+        c->m_nextWip = static_cast<int32_t>((c->m_line + interval - 1) / interval * interval);
+      }
+      bool progress = false;
+      if (c->m_line == c->m_nextWip) {
+        progress = true;
+        c->m_nextWip += static_cast<int32_t>(interval);
+      }
+      if (progress && zkfc::GetEnvInt("file_wip_enabled", -999) != 0)
         ZKUT_WipRouter::WipMessage(23077, ZKST_Arg(c->m_file), ZKST_Arg(static_cast<long>(c->m_line), "%d"));
       if (Verify()) Write(ZKST_String(std::string(prompt.View()) + std::string(line.View()) + "\n"));
     }
@@ -440,11 +455,8 @@ long ZKFL_Channel::GetLine(const ZKST_String& prompt, ZKST_String& line) {
 void ZKFL_Channel::Lock() { State().cs.lock(); }
 void ZKFL_Channel::Unlock() { State().cs.unlock(); }
 
-long ZKFL_Channel::WipInterval() {
-  ChannelState& s = State();
-  Guard g(s.cs);
-  return s.wipInterval;
-}
+// Written under the channel lock; read without it on every line read.
+long ZKFL_Channel::WipInterval() { return State().wipInterval.load(std::memory_order_relaxed); }
 
 void ZKFL_Channel::Spawn(const ZKST_String& command) {
   const int ignored = std::system(command.c_str());

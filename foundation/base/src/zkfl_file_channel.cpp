@@ -8,6 +8,21 @@
 namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 
+// The length without trailing white space (ASCII and the ideographic space).
+std::size_t TrimmedLength(const char* p, std::size_t n) {
+  while (n > 0) {
+    const char c = p[n - 1];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+      --n;
+    } else if (static_cast<unsigned char>(c) == 0x80 && n >= 3 && p[n - 2] == '\x80' && p[n - 3] == '\xE3') {
+      n -= 3;
+    } else {
+      break;
+    }
+  }
+  return n;
+}
+
 }  // namespace
 
 ZKFL_File_Channel::~ZKFL_File_Channel() { Close(); }
@@ -54,9 +69,9 @@ long ZKFL_File_Channel::Read_next(const ZKST_String&, ZKST_String& line) {
     // A line end within the first piece (or right after a full piece).
     const std::size_t look = avail < kPiece + 1 ? avail : kPiece + 1;
     if (const void* nl = std::memchr(start, '\n', look)) {
-      const std::size_t len = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
-      line = ZKST_String(std::string(start, len));
+      std::size_t len = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
       m_begin += len + 1;
+      line.CopyBytes(start, TrimmedLength(start, len));
       return 1;
     }
     if (avail > kPiece) {
@@ -64,13 +79,13 @@ long ZKFL_File_Channel::Read_next(const ZKST_String&, ZKST_String& line) {
       std::size_t cut = kPiece;
       while (cut > 0 && (static_cast<unsigned char>(start[cut]) & 0xC0) == 0x80) --cut;
       if (cut == 0) cut = kPiece;
-      line = ZKST_String(std::string(start, cut));
+      line.CopyBytes(start, TrimmedLength(start, cut));
       m_begin += cut;
       return 1;
     }
     if (m_eof) {
       if (avail == 0) return 0;
-      line = ZKST_String(std::string(start, avail));
+      line.CopyBytes(start, TrimmedLength(start, avail));
       m_begin = m_end;
       return 1;
     }

@@ -19,8 +19,17 @@ std::atomic<long> g_interval{60000};
 // The monitor's sleep, cut short when the interval changes.
 std::mutex g_monitorMutex;
 std::condition_variable g_monitorWake;
-// The workbench whose monitor runs (guarded by the process lock).
-ZKUT_Workbench* g_monitorFor = nullptr;
+// The monitor's thread object; the monitor runs for the registry that holds
+// its entry (guarded by the process lock). A released workbench's monitor
+// finds its entry gone and ends.
+ZKUT_WinThread* g_monitor = nullptr;
+
+bool HoldsMonitor(ZKLI_List& list, const ZKUT_WinThread* monitor) {
+  if (!monitor) return false;
+  for (ZKEL_Element* e = list.First(); e; e = list.Next())
+    if (static_cast<ZKUT_ThreadEntry*>(e)->m_thread == monitor) return true;
+  return false;
+}
 
 unsigned long Resolve(long id) { return id == 0 ? ZKUT_WinThread::CurrentThreadId() : static_cast<unsigned long>(id); }
 
@@ -82,10 +91,16 @@ long ZKUT_ThreadRegistry::MonitorInterval() { return g_interval.load(); }
 
 // Under the process lock: the monitor is the first thread started for a workbench.
 void ZKUT_ThreadRegistry::StartMonitor() {
-  ZKUT_Workbench* wb = ZKUT_Workbench::m_wb;
-  if (g_monitorFor == wb) return;
-  g_monitorFor = wb;
-  if (!Start(new ZKUT_WinThread(CheckThread, wb), ZKST_String("CheckThread"), 1)) g_monitorFor = nullptr;
+  ZKLI_List* list = ZKUT_Workbench::ThreadRegistry();
+  if (!list || HoldsMonitor(*list, g_monitor)) return;
+  auto* self = new ZKUT_WinThread*(nullptr);
+  auto* monitor = new ZKUT_WinThread(CheckThread, self);
+  *self = monitor;
+  g_monitor = monitor;
+  if (!Start(monitor, ZKST_String("CheckThread"), 1)) {
+    g_monitor = nullptr;
+    delete self;
+  }
 }
 
 // Appends the entry under the lock, then starts the thread. A thread that
@@ -97,7 +112,7 @@ unsigned long ZKUT_ThreadRegistry::Start(ZKUT_WinThread* thread, const ZKST_Stri
     delete thread;
     return 0;
   }
-  StartMonitor();
+  if (!system) StartMonitor();
   if (!thread->CreateThread(true)) {
     delete thread;
     return 0;
@@ -153,8 +168,15 @@ unsigned long ZKUT_ThreadRegistry::CreateThread(const ZKST_String& name) {
 
 // Runs until its workbench is released.
 unsigned long ZKUT_ThreadRegistry::CheckThread(void* argument) {
-  auto* wb = static_cast<ZKUT_Workbench*>(argument);
-  if (!wb) return 0;
+  auto* self_slot = static_cast<ZKUT_WinThread**>(argument);
+  if (!self_slot) return 0;
+  ZKUT_WinThread* self;
+  {
+    zkfc::ProcessLockGuard g;
+    self = *self_slot;
+    delete self_slot;
+    if (!ZKUT_Workbench::Exists()) return 0;
+  }
   for (;;) {
     {
       std::unique_lock lk(g_monitorMutex);
@@ -162,8 +184,9 @@ unsigned long ZKUT_ThreadRegistry::CheckThread(void* argument) {
       g_monitorWake.wait_for(lk, std::chrono::milliseconds(ms), [&] { return g_interval.load() != ms; });
     }
     zkfc::ProcessLockGuard g;
-    if (ZKUT_Workbench::m_wb != wb) {
-      if (g_monitorFor == wb) g_monitorFor = nullptr;
+    ZKLI_List* list = ZKUT_Workbench::ThreadRegistry();
+    if (!list || !HoldsMonitor(*list, self)) {
+      if (g_monitor == self) g_monitor = nullptr;
       return 0;
     }
     CheckPass();
@@ -222,9 +245,11 @@ void ZKUT_ThreadRegistry::DeleteThread(long thread_id) {
   list->Delete(static_cast<ZKEL_Element*>(e));
 }
 
-// Each eligible thread is signalled, routed and marked in turn. The routing
-// runs without the registry lock, so that a progress window delivering the
-// line on a thread of its own never waits for it.
+// Every eligible thread is signalled and its message routed first; then each
+// is marked and its statements interrupted. The routing runs without the
+// registry lock, so that a progress window delivering the line on a thread
+// of its own never waits for it; a routing that raises (the calling thread
+// was cancelled already) leaves the threads unmarked.
 void ZKUT_ThreadRegistry::SetCancelled(long thread_id) {
   std::vector<std::pair<unsigned long, std::string>> targets;
   {
@@ -239,18 +264,20 @@ void ZKUT_ThreadRegistry::SetCancelled(long thread_id) {
       return all;
     });
   }
-  for (const auto& [id, name] : targets) {
-    zkex_signal(7011, ZKST_String(name));
-    ZKUT_WipRouter::WipMessage(7011, ZKST_Arg(name), ZKST_Arg(), ZKST_Arg(), ZKST_Arg(), ZKST_Arg());
+  for (const auto& target : targets) {
+    zkex_signal(7011, ZKST_String(target.second));
+    ZKUT_WipRouter::WipMessage(7011, ZKST_Arg(target.second), ZKST_Arg(), ZKST_Arg(), ZKST_Arg(), ZKST_Arg());
+  }
+  for (const auto& target : targets) {
     {
       zkfc::ProcessLockGuard g;
       ZKLI_List* list = ZKUT_Workbench::ThreadRegistry();
       if (!list) return;
-      ZKUT_ThreadEntry* e = Find(*list, id);
+      ZKUT_ThreadEntry* e = Find(*list, target.first);
       if (!e || e->m_cancelled || e->m_cancelEnable < 1) continue;
       e->m_cancelled = 1;
     }
-    zkut::BreakConnections(id);
+    zkut::BreakConnections(target.first);
   }
 }
 

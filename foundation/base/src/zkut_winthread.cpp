@@ -27,7 +27,10 @@ ZKUT_WinThread::~ZKUT_WinThread() = default;
 
 unsigned long ZKUT_WinThread::Run() { return m_function ? m_function(m_argument) : 0; }
 
-unsigned long ZKUT_WinThread::CurrentThreadId() { return static_cast<unsigned long>(gettid()); }
+unsigned long ZKUT_WinThread::CurrentThreadId() {
+  thread_local const unsigned long id = static_cast<unsigned long>(gettid());
+  return id;
+}
 
 bool ZKUT_WinThread::CreateThread(bool suspended) {
   std::shared_ptr<State> state = m_state;

@@ -1,0 +1,388 @@
+#include "zkfl_channel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <set>
+
+#include "zkex_exception.h"
+#include "zkfc_runtime_test_support.h"
+#include "zkfl_buffer_channel.h"
+#include "zkfl_file_channel.h"
+#include "zkfl_gui_channel.h"
+
+namespace {
+
+class ScanProbe : public ZKFL_Buffer_Channel {
+ public:
+  using ZKFL_Channel::ScanDirective;
+};
+
+class ChannelTest : public zkfc_runtime_test::Test {
+ protected:
+  void SetUp() override {
+    Test::SetUp();
+    defined_ = {"DEBUG"};
+    defines_.clear();
+    debug_flags_.clear();
+    zkut_runtime_hooks().isDebugFlag = [](char c) { return debug_flags_.find(c) != std::string::npos; };
+  }
+  void TearDown() override {
+    ZKFL_Channel::Cancel_redirection();
+    ZKFL_Channel::SetDump(nullptr);
+    Test::TearDown();
+  }
+
+  static long IsDefined(const ZKST_String& name) { return defined_.count(name.Text()) ? 1 : 0; }
+  static void Define(const ZKST_String& name, const ZKST_String& value) {
+    defines_.push_back(name.Text() + "=" + value.Text());
+  }
+  static std::vector<std::string> ReadAll(ZKFL_Channel& c, const char* prompt = "") {
+    std::vector<std::string> lines;
+    ZKST_String line;
+    while (c.Read(ZKST_String(prompt), line)) lines.push_back(line.Text());
+    return lines;
+  }
+  ZKFL_File_Channel* OpenFile(const std::string& path) {
+    auto* f = new ZKFL_File_Channel();
+    f->Input_file(ZKST_String(path));
+    f->Set_ifdef(IsDefined);
+    f->Set_define(Define);
+    return f;
+  }
+
+  static inline std::set<std::string> defined_;
+  static inline std::vector<std::string> defines_;
+  static inline std::string debug_flags_;
+};
+
+TEST_F(ChannelTest, DirectivesAreClassified) {
+  struct Case {
+    const char* line;
+    zkfl_directive_t result;
+    const char* name;
+    const char* value;
+  } cases[] = {
+      {"#ifdef DEBUG", ZKFL_IFDEF, "DEBUG", ""},
+      {"  #IFNDEF  X rest", ZKFL_IFNDEF, "X", ""},
+      {"#IF DEFINED(DEBUG)", ZKFL_IF_DEFINED, "DEBUG", ""},
+      {"#if !defined DEBUG", ZKFL_IF_NOT_DEFINED, "DEBUG", ""},
+      {"#if something", ZKFL_ORDINARY, "", ""},
+      {"#define LEVEL 2 3", ZKFL_DEFINE, "LEVEL", "2 3"},
+      {"#define EMPTY", ZKFL_DEFINE, "EMPTY", ""},
+      {"#endif", ZKFL_ENDIF, "", ""},
+      {"#include \"util.kbl\"", ZKFL_INCLUDE, "util.kbl", ""},
+      {"#include util.kbl", ZKFL_INCLUDE, "", ""},
+      {"@@setup;", ZKFL_AT_INCLUDE, "setup", ""},
+      {"@sub", ZKFL_AT_INCLUDE, "sub", ""},
+      {"# IFDEF X", ZKFL_ORDINARY, "", ""},
+      {"#pragma once", ZKFL_ORDINARY, "", ""},
+      {"", ZKFL_ORDINARY, "", ""},
+      {"plain text", ZKFL_ORDINARY, "", ""},
+  };
+  ScanProbe probe;
+  for (const auto& c : cases) {
+    ZKST_String name, value;
+    EXPECT_EQ(probe.ScanDirective(ZKST_String(c.line), name, value), c.result) << c.line;
+    EXPECT_EQ(name.Text(), c.name) << c.line;
+    EXPECT_EQ(value.Text(), c.value) << c.line;
+  }
+}
+
+TEST_F(ChannelTest, BufferLinesEndAtLineFeedFormFeedOrCarriageReturn) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\r\nb", {"a", "b"}},
+      {"", {}},
+      {"x\fy\rz\n", {"x", "y", "z"}},
+      {"a  \t\n\nb ", {"a", "", "b"}},
+      {"caf\xC3\xA9\n\xE6\x97\xA5", {"caf\xC3\xA9", "\xE6\x97\xA5"}},
+  };
+  for (const auto& c : cases) {
+    ZKFL_Buffer_Channel b{ZKST_String(c.text)};
+    EXPECT_EQ(ReadAll(b), c.lines) << c.text;
+  }
+}
+
+TEST_F(ChannelTest, FileWithEveryDirectiveAndNestedIncludes) {
+  const std::string main = WriteFile("rules/main.kbl",
+                                     "first\n#define X 1\n#ifdef DEBUG\ndebug line\n#endif\n"
+                                     "#ifdef NODEBUG\nhidden\n#ifdef DEBUG\nhidden nested\n#endif\nstill hidden\n#endif\n"
+                                     "#if defined(DEBUG)\nif-defined line\n#endif\n#if !defined DEBUG\nnot shown\n#endif\n"
+                                     "#ifndef NODEBUG\nifndef line\n#endif\n"
+                                     "@sub\nafter sub\n#include \"" +
+                                         path("inc/other.txt") + "\"\nafter other\nlast\n");
+  WriteFile("rules/sub.kbl", "in sub\n@@deeper;\nend sub\n");
+  WriteFile("rules/deeper.kbl", "in deeper\n");
+  WriteFile("inc/other.txt", "in other\n");
+  debug_flags_ = "I";
+  std::unique_ptr<ZKFL_File_Channel> f(OpenFile(main));
+  f->Set_nesting();
+  std::vector<std::string> lines;
+  std::vector<std::string> files;
+  ZKST_String line;
+  while (f->Read(ZKST_String(), line)) {
+    lines.push_back(line.Text());
+    files.push_back(f->Current()->Open_file().Text().substr(dir().size() + 1) + ":" + std::to_string(f->Line()));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"first", "#define X 1", "debug line", "if-defined line", "ifndef line",
+                                             "in sub", "in deeper", "end sub", "after sub", "in other",
+                                             "after other", "last"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"rules/main.kbl:1", "rules/main.kbl:2", "rules/main.kbl:4",
+                                             "rules/main.kbl:14", "rules/main.kbl:20", "rules/sub.kbl:1",
+                                             "rules/deeper.kbl:1", "rules/sub.kbl:3", "rules/main.kbl:23",
+                                             "inc/other.txt:1", "rules/main.kbl:25", "rules/main.kbl:26"}));
+  EXPECT_EQ(defines_, std::vector<std::string>{"X=1"});
+  EXPECT_EQ(f->SkipDepth(), 0);
+  EXPECT_EQ(f->Current(), f.get());
+  EXPECT_TRUE(PendingNumbers().empty());
+}
+
+TEST_F(ChannelTest, IncludesAreOrdinaryLinesWithoutTheirFlags) {
+  const std::string main = WriteFile("m.kbl", "@sub\n#include \"sub.kbl\"\n");
+  WriteFile("sub.kbl", "never\n");
+  std::unique_ptr<ZKFL_File_Channel> f(OpenFile(main));
+  EXPECT_EQ(ReadAll(*f), (std::vector<std::string>{"@sub", "#include \"sub.kbl\""}));
+}
+
+TEST_F(ChannelTest, MissingIncludeIsAFileErrorAndReadingGoesOn) {
+  const std::string main = WriteFile("rules/main.kbl", "before\n@nothere\nafter\n");
+  std::unique_ptr<ZKFL_File_Channel> f(OpenFile(main));
+  f->Set_nesting();
+  ZKST_String line;
+  ASSERT_EQ(f->Read(ZKST_String(), line), 1);
+  EXPECT_EQ(line.Text(), "before");
+  try {
+    f->Read(ZKST_String(), line);
+    ADD_FAILURE() << "missing include read";
+  } catch (const ZKEX_FileError& e) {
+    EXPECT_EQ(e.Status(), 7029);
+  }
+  ASSERT_EQ(PendingNumbers(), std::vector<long>{7029});
+  EXPECT_EQ(ZKMM_Message::Pending(0)->Insert(0).Text(), path("rules/nothere.kbl"));
+  EXPECT_EQ(f->Current(), f.get());
+  ASSERT_EQ(f->Read(ZKST_String(), line), 1);
+  EXPECT_EQ(line.Text(), "after");
+}
+
+TEST_F(ChannelTest, IncludeWithoutQuotesOpensAnEmptyName) {
+  const std::string main = WriteFile("m.kbl", "#include sub.kbl\n");
+  debug_flags_ = "I";
+  std::unique_ptr<ZKFL_File_Channel> f(OpenFile(main));
+  ZKST_String line;
+  EXPECT_THROW(f->Read(ZKST_String(), line), ZKEX_FileError);
+  EXPECT_EQ(PendingNumbers(), std::vector<long>{7029});
+}
+
+TEST_F(ChannelTest, AFileThatIncludesItselfStopsAtTheDepthLimit) {
+  const std::string self = WriteFile("self.kbl", "line\n@self\n");
+  std::unique_ptr<ZKFL_File_Channel> f(OpenFile(self));
+  f->Set_nesting();
+  ZKST_String line;
+  long lines = 0;
+  try {
+    while (f->Read(ZKST_String(), line)) ++lines;
+    ADD_FAILURE() << "self include ended";
+  } catch (const ZKEX_FileError& e) {
+    EXPECT_EQ(e.Status(), 7024);
+  }
+  EXPECT_EQ(lines, ZKFL_Channel::kMaxIncludeDepth + 1);
+  EXPECT_EQ(PendingNumbers(), std::vector<long>{7024});
+  EXPECT_EQ(f->Current(), f.get());
+  EXPECT_EQ(line.Text(), "");
+}
+
+TEST_F(ChannelTest, LongLinesArriveInPiecesOfWholeCharacters) {
+  const std::string accent = "\xC3\xA9";
+  const std::string file = WriteFile("long.txt", std::string(1500, 'a') + "\n" + std::string(1023, 'b') + "\nnext\n" +
+                                                     std::string(1022, 'c') + accent + "d\n");
+  std::unique_ptr<ZKFL_File_Channel> f(OpenFile(file));
+  EXPECT_EQ(ReadAll(*f), (std::vector<std::string>{std::string(1023, 'a'), std::string(477, 'a'),
+                                                    std::string(1023, 'b'), "next", std::string(1022, 'c'),
+                                                    accent + "d"}));
+}
+
+TEST_F(ChannelTest, AnOpenBlockAtTheEndOfAnIncludedFileSkipsTheRestOfTheIncludingFile) {
+  const std::string main = WriteFile("m.kbl", "one\n@open\nskipped\n#endif\nshown\n");
+  WriteFile("open.kbl", "inside\n#ifdef NODEBUG\nhidden\n");
+  std::unique_ptr<ZKFL_File_Channel> f(OpenFile(main));
+  f->Set_nesting();
+  EXPECT_EQ(ReadAll(*f), (std::vector<std::string>{"one", "inside", "shown"}));
+  // Another reader starts unskipped.
+  const std::string open = path("open.kbl");
+  std::unique_ptr<ZKFL_File_Channel> g(OpenFile(open));
+  EXPECT_EQ(ReadAll(*g), std::vector<std::string>{"inside"});
+  EXPECT_EQ(g->SkipDepth(), 1);
+  ZKFL_Buffer_Channel b{ZKST_String("free")};
+  EXPECT_EQ(ReadAll(b), std::vector<std::string>{"free"});
+}
+
+TEST_F(ChannelTest, VerifyEchoesEveryBufferLineWithThePrompt) {
+  ZKFL_Gui_Channel gui(nullptr, CaptureWrite, CaptureError);
+  ZKFL_Buffer_Channel b{ZKST_String("#ifdef NODEF\nskip\n#endif\nshown\n")};
+  b.Set_ifdef(IsDefined);
+  b.Set_verify();
+  EXPECT_EQ(ReadAll(b, "> "), std::vector<std::string>{"shown"});
+  EXPECT_EQ(Joined(written_), "> #ifdef NODEF\r\n> skip\r\n> #endif\r\n> shown\r\n");
+}
+
+TEST_F(ChannelTest, DebugFlagVSetsVerifyOnNewChannels) {
+  debug_flags_ = "V";
+  ZKFL_Buffer_Channel b{ZKST_String("x")};
+  EXPECT_EQ(b.Verify(), 1);
+  debug_flags_ = "";
+  ZKFL_Buffer_Channel c{ZKST_String("x")};
+  EXPECT_EQ(c.Verify(), 0);
+}
+
+TEST_F(ChannelTest, WindowChannelReadsThroughItsCallback) {
+  ZKFL_Gui_Channel silent;
+  ZKST_String line("unchanged");
+  EXPECT_EQ(silent.Read(ZKST_String("? "), line), 0);
+  static int calls;
+  calls = 0;
+  ZKFL_Gui_Channel gui(
+      [](const ZKST_String& prompt, ZKST_String& out) {
+        if (++calls > 2) throw ZKEX_Error(7023);
+        out = prompt.Text() + std::to_string(calls) + "  ";
+      },
+      nullptr, nullptr);
+  gui.Set_verify();
+  ASSERT_EQ(gui.Read(ZKST_String("p"), line), 1);
+  EXPECT_EQ(line.Text(), "p1");
+  EXPECT_EQ(gui.Line(), 1);
+  ASSERT_EQ(gui.Read(ZKST_String("p"), line), 1);
+  EXPECT_EQ(line.Text(), "p2");
+  EXPECT_EQ(gui.Line(), 1);
+  EXPECT_EQ(gui.Read(ZKST_String("p"), line), 0);
+  EXPECT_TRUE(written_.empty());
+}
+
+TEST_F(ChannelTest, OutputGoesToTheOldestChannelThatAcceptsItAndTheRedirectFile) {
+  ZKFL_Buffer_Channel first{ZKST_String("")};
+  auto* older = new ZKFL_Gui_Channel(nullptr, CaptureWrite, CaptureError);
+  static std::vector<std::string> younger_out;
+  younger_out.clear();
+  ZKFL_Gui_Channel younger(nullptr, [](const ZKST_String& t) { younger_out.push_back(t.Text()); }, nullptr);
+  EXPECT_EQ(ZKFL_Channel::IsChannel(), 1);
+  ZKFL_Channel::Write(ZKST_String("one\n"));
+  const std::string redirect = path("out.txt");
+  ZKFL_Channel::Redirect(ZKST_String(redirect), "w");
+  ZKFL_Channel::Printf(ZKST_String("%1-%2\n"), ZKST_Arg("two"), ZKST_Arg(2L));
+  delete older;
+  ZKFL_Channel::Write(ZKST_String("three"));
+  ZKFL_Channel::Cancel_redirection();
+  ZKFL_Channel::Write(ZKST_String("four"));
+  EXPECT_EQ(Joined(written_), "one\r\ntwo-2\r\n");
+  EXPECT_EQ(Joined(younger_out), "threefour");
+  EXPECT_EQ(ReadFile(redirect), "two-2\nthree");
+}
+
+TEST_F(ChannelTest, WithoutOutputChannelsTextGoesToTheRedirectFileOrTheProgressRoute) {
+  static std::vector<std::string> logged;
+  logged.clear();
+  zkfc_hooks().printToLog = [](const std::string& line) { logged.push_back(line); };
+  ZKFL_Buffer_Channel input{ZKST_String("")};
+  EXPECT_EQ(ZKFL_Channel::IsChannel(), 0);
+  ZKFL_Channel::Write(ZKST_String("dropped\n"));
+  SetWipFlags(4);
+  ZKFL_Channel::Write(ZKST_String("logged \n"));
+  const std::string redirect = path("only.txt");
+  ZKFL_Channel::Redirect(ZKST_String(redirect), "a");
+  EXPECT_EQ(ZKFL_Channel::IsChannel(), 1);
+  ZKFL_Channel::Write(ZKST_String("filed\n"));
+  ZKFL_Channel::Cancel_redirection();
+  EXPECT_EQ(logged, std::vector<std::string>{"logged"});
+  EXPECT_EQ(ReadFile(redirect), "filed\n");
+}
+
+TEST_F(ChannelTest, ErrorsWithoutAnOutputChannelGoToStandardError) {
+  const std::string redirect = path("err.txt");
+  ZKFL_Channel::Redirect(ZKST_String(redirect), "w");
+  testing::internal::CaptureStderr();
+  ZKFL_Channel::Error(ZKST_String("bad thing\n"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "bad thing\n");
+  ZKFL_Channel::Cancel_redirection();
+  EXPECT_EQ(ReadFile(redirect), "bad thing\n");
+  ZKFL_Gui_Channel gui(nullptr, CaptureWrite, CaptureError);
+  ZKFL_Channel::Error(ZKST_String("x\ny"));
+  EXPECT_EQ(Joined(errors_), "x\r\ny");
+}
+
+TEST_F(ChannelTest, TheDumpStreamReplacesTheChannelsForPrintfAndPrintError) {
+  static std::vector<std::string> logged;
+  logged.clear();
+  zkfc_hooks().printToLog = [](const std::string& line) { logged.push_back(line); };
+  ZKFL_Gui_Channel gui(nullptr, CaptureWrite, CaptureError);
+  std::FILE* dump = std::tmpfile();
+  EXPECT_EQ(ZKFL_Channel::SetDump(dump), nullptr);
+  ZKFL_Channel::Printf(ZKST_String("a%1\n"), ZKST_Arg(1L));
+  ZKFL_Channel::PrintError(ZKST_String("e%1\n"), ZKST_Arg("rr"));
+  ZKFL_Print().Print(ZKST_String("p%1"));
+  EXPECT_EQ(ZKFL_Channel::SetDump(nullptr), dump);
+  ZKFL_Channel::Printf(ZKST_String("b\n"));
+  std::rewind(dump);
+  char buf[64] = {};
+  const std::size_t n = std::fread(buf, 1, sizeof buf - 1, dump);
+  std::fclose(dump);
+  EXPECT_EQ(std::string(buf, n), "a1\nerr\np%1");
+  EXPECT_EQ(Joined(written_), "b\r\n");
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(logged, std::vector<std::string>{"err\n"});
+}
+
+TEST_F(ChannelTest, RedirectRefusesModesThatDoNotWrite) {
+  for (const char* mode : {"r", "", "wx", "q"}) {
+    ZKMM_Message::ReleaseLists();
+    EXPECT_THROW(ZKFL_Channel::Redirect(ZKST_String(path("x.txt")), mode), ZKEX_FileError) << mode;
+    EXPECT_EQ(PendingNumbers().size(), 1u) << mode;
+    EXPECT_EQ(ZKFL_Channel::IsChannel(), 0) << mode;
+  }
+  EXPECT_THROW(ZKFL_Channel::Redirect(ZKST_String(path("no/such/dir/x.txt")), "w"), ZKEX_FileError);
+}
+
+TEST_F(ChannelTest, TimingsReportElapsedAndProcessorSeconds) {
+  ZKFL_Gui_Channel gui(nullptr, CaptureWrite, CaptureError);
+  EXPECT_THROW(ZKFL_Channel::ShowStats(ZKST_String("t")), ZKEX_Error);
+  EXPECT_EQ(PendingNumbers(), std::vector<long>{7039});
+  EXPECT_TRUE(written_.empty());
+  ZKFL_Channel::StartStats(ZKST_String(""));
+  ZKFL_Channel::ShowStats(ZKST_String(""));
+  EXPECT_TRUE(std::regex_match(Joined(written_), std::regex(R"(Elapsed: \d+\.\d\d   CPU: \d+\.\d\d\r\n)")))
+      << Joined(written_);
+  written_.clear();
+  ZKFL_Channel::StartStats(ZKST_String("Outer"));
+  ZKFL_Channel::ShowStats(ZKST_String("Done"));
+  EXPECT_TRUE(
+      std::regex_match(Joined(written_), std::regex(R"(Outer\r\n\r\nDone\r\nElapsed: \d+\.\d\d   CPU: \d+\.\d\d\r\n)")))
+      << Joined(written_);
+  for (int i = 0; i < 10; ++i) ZKFL_Channel::StartStats(ZKST_String(""));
+  ZKMM_Message::ReleaseLists();
+  EXPECT_THROW(ZKFL_Channel::StartStats(ZKST_String("")), ZKEX_Error);
+  EXPECT_EQ(PendingNumbers(), std::vector<long>{7039});
+  for (int i = 0; i < 10; ++i) ZKFL_Channel::ShowStats(ZKST_String(""));
+  EXPECT_THROW(ZKFL_Channel::ShowStats(ZKST_String("")), ZKEX_Error);
+}
+
+TEST_F(ChannelTest, FileReadsSendProgressEveryThousandLinesWhenEnabled) {
+  SetSetting("FILE_WIP_ENABLED", "1");
+  SetWipFlags(1);
+  ZKFL_Gui_Channel gui(nullptr, CaptureWrite, CaptureError);
+  std::string text;
+  for (int i = 1; i <= 2500; ++i) text += "l" + std::to_string(i) + "\n";
+  const std::string file = WriteFile("many.txt", text);
+  std::unique_ptr<ZKFL_File_Channel> f(OpenFile(file));
+  EXPECT_EQ(ZKFL_Channel::WipInterval(), 1000);
+  EXPECT_EQ(ReadAll(*f).size(), 2500u);
+  EXPECT_EQ(Joined(written_), file + ": line 1000\r\n" + file + ": line 2000\r\n");
+  written_.clear();
+  SetSetting("FILE_WIP_ENABLED", "0");
+  std::unique_ptr<ZKFL_File_Channel> g(OpenFile(file));
+  EXPECT_EQ(ReadAll(*g).size(), 2500u);
+  EXPECT_TRUE(written_.empty());
+}
+
+}  // namespace
