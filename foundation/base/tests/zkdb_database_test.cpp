@@ -20,6 +20,7 @@
 #include "zkut_test_support.h"
 #include "zkva_float.h"
 #include "zkva_int.h"
+#include "zkva_number.h"
 
 namespace {
 
@@ -466,6 +467,64 @@ TEST_P(Database, CommitAllCommitsOnlyTheConnectionsOfTheThread) {
     ZKDB_Connection::DisconnectTarget();
   }).join();
   EXPECT_EQ(Count(), 1);
+}
+
+TEST_P(Database, NumbersKeepTheirDigitsAndRangeChecks) {
+  {
+    ZKDB_ReadWriteRepositoryTxn t;
+    t.ExecuteSql(ZKST_String("CREATE TABLE zt_num (id INTEGER, amount NUMBER)"), nullptr);
+    // One parse, executed once per row with new binds.
+    ZKVA_Int id;
+    ZKVA_Number amount;
+    ZKLI_List binds;
+    binds.Append(&id);
+    binds.Append(&amount);
+    t.OpenStream(ZKST_String("INSERT INTO zt_num (id, amount) VALUES (:1, :2)"), &binds, nullptr);
+    struct Row {
+      long id;
+      const char* amount;
+    } rows[] = {{1, "12.345"}, {2, "3000000000"}, {3, "-3000000000"}};
+    for (const Row& r : rows) {
+      id = ZKVA_Int(r.id);
+      amount = ZKVA_Number(ZKST_String(r.amount));
+      long n = 0;
+      t.ExecuteSql(&binds, &n);
+      EXPECT_EQ(n, 1);
+    }
+    t.CloseStream();
+    t.ExecuteSql(ZKST_String("INSERT INTO zt_num (id) VALUES (4)"), nullptr);
+    t.Commit();
+  }
+  ZKDB_ReadOnlyRepositoryTxn t;
+  ZKVA_Int id, as_int;
+  ZKVA_Float as_float;
+  ZKVA_Number as_number;
+  ZKLI_List out;
+  out.Append(&id);
+  out.Append(&as_int);
+  out.Append(&as_float);
+  out.Append(&as_number);
+  t.OpenStream(ZKST_String("SELECT id, amount, amount, amount FROM zt_num ORDER BY id"), nullptr, &out);
+  ASSERT_EQ(t.Select(), 7083);
+  EXPECT_EQ(static_cast<long>(as_int), 12);
+  EXPECT_DOUBLE_EQ(static_cast<double>(as_float), 12.345);
+  ZKST_String text;
+  as_number.String(text);
+  EXPECT_EQ(text.Text(), "12.345");
+  ASSERT_EQ(t.Select(), 7083);
+  EXPECT_TRUE(as_int.IsMissing());  // above the integer range
+  ASSERT_EQ(t.Select(), 7083);
+  EXPECT_TRUE(as_int.IsMissing());  // below it
+  ASSERT_EQ(t.Select(), 7083);
+  EXPECT_TRUE(as_int.IsMissing());  // null
+  EXPECT_TRUE(as_float.IsMissing());
+  EXPECT_TRUE(as_number.IsMissing());
+  EXPECT_EQ(t.Select(), 7022);
+  t.CloseStream();
+  t.Commit();
+  ZKDB_ReadWriteRepositoryTxn drop;
+  drop.ExecuteSql(ZKST_String("DROP TABLE zt_num"), nullptr);
+  drop.Commit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Database, ::testing::Values("sqlite", "postgresql"),
