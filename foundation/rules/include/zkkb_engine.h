@@ -8,11 +8,25 @@
 #include <cstdint>
 
 #include "zkkb_var.h"
+#include "zkst_string.h"
+
+#include <vector>
 
 class ZKSB_Symbol;
 class ZKKB_Cache;
 class ZKDT_Date;
 class ZKAR_Array;
+class ZKKB_Package;
+class ZKKB_Debug;
+class ZKFL_Channel;
+class ZKKB_Cancel;
+class ZKPR_Parser;
+class ZKST_Arg;
+struct rule;
+struct zkkb_frame_s;
+struct zkkb_frame_arg_s;
+class ZKKB_Link;
+struct zkpr_tree;
 
 // Seams to engine services that are not built here. A null field means the
 // default named beside it.
@@ -70,4 +84,209 @@ class ZKKB_Engine {
   // A new temporary of any kind 1 to 10 (the cached kinds from their cache);
   // none for another code.
   static ZKKB_Var_c* Alloc_tmp_var(int32_t kind);
+  // ======== lifecycle and process-wide state ========
+  // The first live engine sets the state up from the "kb_" settings; later
+  // ones only count. The last one runs the exit clause and the exit hooks and
+  // frees everything.
+  ZKKB_Engine();
+  virtual ~ZKKB_Engine();
+  // Engines carry no data: copies copy nothing.
+  ZKKB_Engine(const ZKKB_Engine&) : ZKKB_Engine() {}
+  ZKKB_Engine& operator=(const ZKKB_Engine&) { return *this; }
+
+  virtual long Dump_messages() { return 0; }
+  virtual long Allow_debug() { return 0; }
+  virtual void Debug(const ZKST_String& text) { (void)text; }
+  virtual void Debug() {}
+  virtual long Engine_type() { return 0; }
+  virtual void Execute_ui() {}
+
+  // Runs a command line; 0 when everything ran, 1 when an error ended it.
+  long Main(int argc, const char* const* argv);
+  // The text split into at most 9 words (double quotes group blanks).
+  long Main(const ZKST_String& text);
+  // Loads the bootstrap rule file and runs the bootstrap command.
+  static void Execute_rules(const ZKST_Arg& a1, const ZKST_Arg& a2, const ZKST_Arg& a3, const ZKST_Arg& a4,
+                            const ZKST_Arg& a5);
+  // Element i (0 to 9) of "gl_master_id"; the second form sets it first.
+  long Id(long i);
+  long Id(long i, long value);
+  // "external_return" as text, integer or floating value.
+  static void Get_return(ZKST_String& out);
+  static void Get_return(long* out);
+  static void Get_return(double* out);
+  // Adds an exit hook (a function already there, or an eleventh, is not added).
+  static void Register_at_exit(void (*hook)());
+  static void IncreaseFrameStack();
+  static void Set_ctrl_c() { m_ctrl_c_pressed = 1; }
+
+  static ZKKB_Engine* Engine() { return m_engine; }
+  static long Is_running() { return m_engine_running > 0 ? 1 : 0; }
+  static long Running_count() { return m_engine_running; }
+  static const ZKST_String& Interactive_name();
+  static ZKKB_Var_c* True() { return ZKKB_Var_c::m_true; }
+  static ZKKB_Var_c* False() { return ZKKB_Var_c::m_false; }
+  static ZKKB_Var_c* Error() { return m_error; }
+  static ZKKB_Var_c* Success() { return m_success; }
+  static ZKKB_Var_c* No_action() { return m_no_action; }
+  static ZKKB_Var_c* End_of_data() { return m_end_of_data; }
+  static ZKKB_Var_c* Not_found() { return m_not_found; }
+
+  // The argument stack; its depth is checked against "kb_variable_stack_size"
+  // (7031 on overflow or underflow).
+  static void Push_arg(ZKKB_Var_c* v);
+  static ZKKB_Var_c* Pop_arg();
+  static ZKKB_Var_c* Get_arg();
+  static void Put_arg(ZKKB_Var_c* v);
+  static long Arg_depth();
+
+  // Debugger hooks of a window front end.
+  static void Set_buf_cb(void (*cb)(ZKKB_Debug&)) { m_set_buf_cb = cb; }
+  static void Set_line_cb(void (*cb)()) { m_set_line_cb = cb; }
+  static void Set_break_cb(void (*cb)(unsigned long)) { m_set_break_cb = cb; }
+  static void Can_break_cb(void (*cb)(unsigned long, int)) { m_can_break_cb = cb; }
+  static void Disable_buf_cb(void (*cb)()) { m_disable_buf_cb = cb; }
+  static void Disable_buffer() {
+    if (m_disable_buf_cb) m_disable_buf_cb();
+  }
+
+  // Temporaries taken from the pools, set to the value.
+  static ZKKB_Var_c* Alloc_tmp_var(ZKKB_Var_c* model);
+  // (An integer argument selects the kind: Alloc_tmp_var(int32_t) above.)
+  static ZKKB_Var_c* Alloc_tmp_var(uint32_t v) { return Alloc_tmp_uint(v); }
+  static ZKKB_Var_c* Alloc_tmp_var(double v) { return Alloc_tmp_float(v); }
+  static ZKKB_Var_c* Alloc_tmp_var(const ZKST_String& v) { return Alloc_tmp_string(v); }
+  static ZKKB_Var_c* Alloc_tmp_int();
+  static ZKKB_Var_c* Alloc_tmp_int(int32_t v);
+  static ZKKB_Var_c* Alloc_tmp_uint();
+  static ZKKB_Var_c* Alloc_tmp_uint(uint32_t v);
+  static ZKKB_Var_c* Alloc_tmp_float();
+  static ZKKB_Var_c* Alloc_tmp_float(double v);
+  static ZKKB_Var_c* Alloc_tmp_string();
+  static ZKKB_Var_c* Alloc_tmp_string(const ZKST_String& v);
+
+  // ======== variables by name and scope ========
+  // The status forms answer 7083 or the status of the error raised.
+  static long Alloc_variable(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t kind,
+                             int32_t count, int32_t type_template, ZKKB_Var_c** out = nullptr);
+  static void Dealloc_var(const ZKST_String& name);
+  static long Dealloc_variable(ZKKB_Var_c* var);
+  static long Dealloc_variable(const ZKST_String& name);
+  static void Dealloc_typedef(const ZKST_String& name);
+  static void Reconstruct_variable(ZKKB_Var_c* var, ZKST_String& out);
+  static void Reset_stack();
+  static void Get_procedure(long frame, ZKST_String& out);
+  static void Dealloc_domain();
+  static long IsMember(ZKKB_Var_c* var);
+  static void Drop_variables(long all);
+
+  // ======== host declarations (the first declaration of a name wins) ========
+  static ZKKB_Var_c* Declare(const ZKST_String& name, const ZKST_String& value, unsigned char scope);
+  static ZKKB_Var_c* Declare(const ZKST_String& name, const char* value, unsigned char scope);
+  static ZKKB_Var_c* Declare(const ZKST_String& name, long value, unsigned char scope);
+  static ZKKB_Var_c* Declare(const ZKST_String& name, int value, unsigned char scope) {
+    return Declare(name, static_cast<long>(value), scope);
+  }
+  static ZKKB_Var_c* Declare(const ZKST_String& name, void* handle, unsigned char scope);
+  static ZKKB_Var_c* Declare(const ZKST_String& name, ZKKB_Var_c* pointer, unsigned char scope);
+  static ZKKB_Var_c* Declare(const ZKST_String& name, ZKAR_Array* array, unsigned char scope);
+  static ZKKB_Var_c* Declare(const ZKST_String& name, unsigned char scope);
+
+  // ======== declaration statements ========
+  static void Declare_variable(zkpr_tree* tree, ZKKB_Var_c* parent, unsigned char scope);
+  static void Declare_typedef(zkpr_tree* tree, ZKKB_Var_c* parent, unsigned char scope);
+  static ZKKB_Var_c* Locate_typedef(const ZKST_String& name);
+
+  // ======== rule names ========
+  static void Parse_rule_name(const ZKST_String& name, ZKST_String& package, ZKST_String& rule_part);
+  static long Match_rule_name(const ZKST_String& name, const ZKST_String& package, const ZKST_String& rule_part);
+  static void Extract_rule_name(ZKST_String& out, const zkpr_tree* node);
+  static long Check_rule_name(const ZKST_String& name, long allow);
+  static long Is_defined(const ZKST_String& name) { (void)name; return 1; }
+  static void Drop_rules(long all, const ZKST_String& pattern);
+  static rule* Find_rule(const ZKST_String& name);
+  static ZKSB_Symbol& Rules();
+  // SET VERIFY (1) and SET NOVERIFY (0) on every parser reading now.
+  static void Cli_verify(long on);
+  static void Push_parser(ZKPR_Parser* parser);
+  static void Pop_parser(ZKPR_Parser* parser);
+
+  // ======== packages and external functions ========
+  static void Setup_package(const ZKST_String& library, const ZKST_String& package);
+  static void Define_linkage(const ZKST_String& name, void (*function)(ZKKB_Link&));
+  // ENABLE_PACKAGE and DISABLE_PACKAGE: "*" selects every package; a name
+  // that selects nothing is 8039. ADD_PACKAGE of a listed name does nothing.
+  static void Add_package(const ZKST_String& library, const ZKST_String& package);
+  static void Enable_package(const ZKST_String& package);
+  static void Disable_package(const ZKST_String& package);
+  static ZKKB_Package* Find_package(const ZKST_String& package);
+  static long Package_count() { return static_cast<long>(m_pk_names.size()); }
+  static ZKKB_Package* Package(long i) {
+    return i >= 0 && i < Package_count() ? m_pk_names[static_cast<size_t>(i)] : nullptr;
+  }
+  // The call of an external function: a frame for the call, the link filled
+  // from the arguments, the function run, its result pushed on the argument
+  // stack and the rule's status set from it. The frame owns the records.
+  static void Call_external(rule* callee, const ZKST_String& called_name, zkkb_frame_arg_s* args, short count,
+                            int32_t line);
+  // For a host: calls the function with the variables (passed as they are)
+  // and answers its result, which the caller releases with Deallocate_tmp.
+  static ZKKB_Var_c* Call_function(const ZKST_String& name, ZKKB_Var_c* const* args, short count);
+  // Rule tracing of a call's entry (1) and exit (0).
+  static void Trace(rule* r, long entry);
+
+  // The running rule's name ("interactive" when nothing runs).
+  static const char* Rule_in_progress_name();
+
+  // ---- process-wide state ----
+  static long m_engine_running;
+  static ZKKB_Engine* m_engine;
+  static zkkb_frame_s* m_call_frames;
+  static long m_frame_stack_size;
+  static ZKKB_Var_c** m_base_stack;
+  static ZKKB_Var_c** m_arg_stack;
+  static long m_arg_stack_size;
+  static long m_max_func_args;
+  static ZKSB_Symbol* m_rules;
+  static rule* m_rule_in_progress;
+  static ZKFL_Channel* m_channel;
+  static zkpr_tree* m_exit;
+  static long m_rule_trace;
+  static long m_activate_style;
+  static unsigned long m_script_in_progress;
+  static long m_source_trace;
+  static long m_optimize_source;
+  static volatile long m_ctrl_c_pressed;
+  static long m_debug_in_progress;
+  static long m_step_count;
+  static long m_step_in_progress;
+  static long m_step_over;
+  static long m_ignore_inline_debug;
+  static long m_cli_debug;
+  static void (*m_set_buf_cb)(ZKKB_Debug&);
+  static void (*m_set_line_cb)();
+  static void (*m_set_break_cb)(unsigned long);
+  static void (*m_can_break_cb)(unsigned long, int);
+  static void (*m_disable_buf_cb)();
+  static ZKKB_Debug* m_current_buffer;
+  static ZKAR_Array* m_debug_buffers;
+  static unsigned char m_default_scope;
+  static ZKKB_Var_c* m_proc_name;
+  static ZKKB_Var_c* m_ext_return;
+  static ZKKB_Var_c* m_success;
+  static ZKKB_Var_c* m_error;
+  static ZKKB_Var_c* m_end_of_data;
+  static ZKKB_Var_c* m_no_action;
+  static ZKKB_Var_c* m_not_found;
+  static ZKKB_Var_c* m_master_id;
+  static ZKKB_Var_c* m_parameters;
+  static std::vector<ZKPR_Parser*> m_parse_list;
+  static std::vector<ZKKB_Package*> m_pk_names;
+  // The exit hooks, at most 10.
+  static void (*m_exit_hooks[10])();
+  static long m_exit_hook_count;
+
+ private:
+  static void Set_up();
+  static void Tear_down();
 };

@@ -6,5 +6,5 @@
 
 class ZKKBRuntimeError : public ZKEX_Exception {
  public:
-  explicit ZKKBRuntimeError(long status) : ZKEX_Exception(status) {}
+  explicit ZKKBRuntimeError(long status = 7031) : ZKEX_Exception(status) {}
 };

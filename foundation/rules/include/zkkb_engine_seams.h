@@ -1,0 +1,27 @@
+// Seams to the interpreter, which is built apart from the engine's state:
+// the execution entries the command line, the start-up entry, the exit
+// clause and the declarations call on. A null field is not available yet:
+// the caller signals 7031 and ends the run, except where noted.
+#pragma once
+
+#include "zkpr_tree.h"
+
+class ZKST_String;
+
+struct ZKKB_EngineSeams {
+  // Interprets one node; an expression leaves its value on the argument
+  // stack. Constant leaves are evaluated without it.
+  void (*execute)(zkpr_tree* node) = nullptr;
+  // Runs a command text, a source file (own_frame: in a call frame of its
+  // own) and a compiled rule file.
+  void (*executeBuffer)(const ZKST_String& text) = nullptr;
+  void (*executeSourceFile)(const ZKST_String& name, long own_frame) = nullptr;
+  void (*executeCompiledFile)(const ZKST_String& name) = nullptr;
+  // ACTIVATE: loads the rules of a file that match the pattern.
+  void (*loadRules)(const ZKST_String& file, const ZKST_String& pattern) = nullptr;
+  // Frees what the interpreter keeps of a rule besides its tree (null: nothing).
+  void (*freeRule)(struct rule* r) = nullptr;
+  // The rule trace line of a call's entry (1) or exit (0) (null: none).
+  void (*trace)(struct rule* r, long entry) = nullptr;
+};
+ZKKB_EngineSeams& zkkb_engine_seams();

@@ -1,0 +1,24 @@
+// A package of external functions: its library and its entry, which
+// registers the package's functions when the package is enabled.
+#pragma once
+
+#include <cstdint>
+
+#include "zkel_element.h"
+#include "zkst_string.h"
+
+using zkkb_package_entry_fn = void (*)();
+
+class ZKKB_Package : public ZKEL_Element {
+ public:
+  ZKKB_Package() = default;
+  ZKKB_Package(const ZKKB_Package& o) = default;
+  ZKKB_Package& operator=(const ZKKB_Package& o) = default;
+  ZKEL_Element* Clone() const override { return new ZKKB_Package(*this); }
+
+  int32_t loaded = 0;       // 1 when the engine loaded the library and must free it
+  void* module = nullptr;
+  ZKST_String package_name; // also the name of the entry
+  ZKST_String library_name; // as given
+  zkkb_package_entry_fn entry = nullptr;
+};

@@ -1,0 +1,71 @@
+// Rule records of the table "RULES" and the call frames of the engine's
+// frame stack, with the actual-argument records a frame owns.
+#pragma once
+
+#include <cstdint>
+
+#include "zkpr_tree.h"
+
+class ZKST_String;
+class ZKKB_Var_c;
+class ZKKB_Link;
+
+// An external function: reads its arguments and sets its result through the link.
+using zkkb_external_fn = void (*)(ZKKB_Link&);
+
+// Rule outcomes that DEPENDS ON tests.
+inline constexpr uint8_t ZKKB_OUTCOME_SUCCESS = 1;
+inline constexpr uint8_t ZKKB_OUTCOME_NO_ACTION = 2;
+inline constexpr uint8_t ZKKB_OUTCOME_END_OF_DATA = 4;
+inline constexpr uint8_t ZKKB_OUTCOME_ERROR = 8;
+
+// The kind of an external function's record.
+inline constexpr uint8_t ZKKB_KIND_EXTERNAL = 49;
+
+// One DEPENDS ON RULE or PROCEDURE clause of a rule's definition.
+struct zkkb_depends_s {
+  uint8_t outcomes;   // or-ed outcome bits of the clause's list
+  uint8_t used;
+  zkpr_tree* node;    // the DEPENDS node (part of the definition)
+  zkpr_tree* nomatch; // the clause's ON NOMATCH statements, or null
+  zkpr_tree* match;   // the clause's ON MATCH statements, or null
+};
+
+// One rule, procedure or external function; all fields zero when created.
+struct rule {
+  int32_t status;
+  int32_t line;
+  zkpr_tree* definition;     // null for an external function
+  zkkb_external_fn function; // external functions only
+  zkkb_depends_s* depends;   // owned, depends_count entries
+  zkpr_tree* on_entry;
+  zkpr_tree* on_return;
+  const ZKST_String* name;   // the table's key text
+  zkpr_tree* on_nomatch;
+  zkpr_tree* on_match;
+  int32_t loop_depth;
+  int16_t depends_count;
+  int16_t declared_args;
+  uint8_t kind;
+  uint8_t external;
+};
+
+// One actual argument of a call.
+struct zkkb_frame_arg_s {
+  int32_t bound;                  // entered under the dummy argument's name
+  int32_t owned;                  // a temporary the frame releases
+  const ZKST_String* saved_name;  // the name pointer before binding
+  ZKKB_Var_c* variable;
+};
+
+// One active call.
+struct zkkb_frame_s {
+  rule* rule_copy;
+  ZKKB_Var_c** locals;          // owned
+  zkkb_frame_arg_s* arguments;  // owned
+  ZKKB_Var_c* result;
+  int16_t argument_count;
+  int16_t local_count;
+  int16_t local_capacity;
+  int16_t break_on_return;
+};

@@ -1,0 +1,221 @@
+// The engine's command line and start-up entries: options, the initial
+// file, the command text or script, and the bootstrap rules.
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "zkex_exception.h"
+#include "zkfl_fileservices.h"
+#include "zkkb_control.h"
+#include "zkkb_engine_seams.h"
+#include "zkkb_internal.h"
+#include "zkkb_vars.h"
+#include "zkmm_message.h"
+#include "zkst_arg.h"
+#include "zkst_string.h"
+#include "zkut_workbench.h"
+
+namespace {
+
+// The interpreter's entries, or 7031 when it is not there.
+[[noreturn]] void No_interpreter() {
+  zkkb::Signal(7031, {});
+  ZKKB_Engine::Fatal_error(7031);
+}
+
+void Run_buffer(const ZKST_String& text) {
+  auto f = zkkb_engine_seams().executeBuffer;
+  if (!f) No_interpreter();
+  f(text);
+}
+
+void Run_file(const ZKST_String& name, bool compiled) {
+  if (compiled) {
+    auto f = zkkb_engine_seams().executeCompiledFile;
+    if (!f) No_interpreter();
+    f(name);
+  } else {
+    auto f = zkkb_engine_seams().executeSourceFile;
+    if (!f) No_interpreter();
+    f(name, 0);
+  }
+}
+
+[[noreturn]] void Bad_argument(const ZKST_String& text) {
+  zkkb::Signal(8004, {&text});
+  ZKKB_Engine::Fatal_error(8004);
+}
+
+void Set_parameter(long i, const ZKST_String& value) {
+  ZKKB_Var_c* p = ZKKB_Engine::m_parameters;
+  p->Element(static_cast<int32_t>(i));
+  p->Set(value);
+}
+
+}  // namespace
+
+long ZKKB_Engine::Main(int argc, const char* const* argv) {
+  ZKST_String command, script, init;
+  long parameters = 0;
+  long status = 7083;
+  bool init_from_setting = false;
+  bool init_compiled = false;
+  bool script_compiled = false;
+  int state = 0;
+
+  try {
+    ZKUT_Workbench::Getenv(ZKST_String("kb_init_file"), init, ZKST_String("-999"));
+    init_from_setting = init.IsNotEmpty() != 0;
+  } catch (const ZKEX_Exception&) {
+    ZKMM_Message::DumpMessages();
+    return 1;
+  }
+
+  try {
+    for (int i = 1; i < argc; ++i) {
+      const char* arg = argv[i] ? argv[i] : "";
+      if (arg[0] == '-') {
+        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
+        const bool suffix = arg[1] != '\0' && arg[2] != '\0';
+        switch (letter) {
+          case 'C': state = 1; break;
+          case 'D': state = 3; break;
+          case 'G': break;
+          case 'I':
+            state = 5;
+            init_compiled = suffix;
+            break;
+          case 'K':
+            state = 2;
+            script_compiled = suffix;
+            break;
+          case 'L': state = 0; break;
+          case 'N': init.Copy(""); break;
+          case 'P': state = 4; break;
+          default: {
+            ZKST_String text;
+            text.Format(ZKST_String("-%1"), ZKST_Arg(arg + 1));
+            Bad_argument(text);
+          }
+        }
+        continue;
+      }
+      const ZKST_String value(arg);
+      switch (state) {
+        case 0:
+        case 2: script = value; state = 6; break;
+        case 1: command = value; state = 6; break;
+        case 3: ZKUT_Workbench::SetDebugFlags(value); state = 6; break;
+        case 5:
+          init = value;
+          init_from_setting = false;
+          state = 6;
+          break;
+        case 4:
+          if (parameters < 5) Set_parameter(parameters++, value);
+          break;
+        default: Bad_argument(value);
+      }
+    }
+
+    if (init.IsNotEmpty()) {
+      try {
+        ZKST_String extension, name;
+        ZKUT_Workbench::Getenv(ZKST_String("kb_source_extension"), extension, ZKST_String("-999"));
+        ZKFL_FileServices::ConstructFilename(name, init, extension, 0);
+        init_from_setting = false;
+        Run_file(name, init_compiled);
+      } catch (const ZKEX_Exception&) {
+        if (init_from_setting)
+          ZKMM_Message::Purge();
+        else
+          ZKMM_Message::DumpMessages();
+      }
+    }
+
+    if (command.IsNotEmpty()) {
+      Run_buffer(command);
+    } else if (script.IsNotEmpty()) {
+      ZKST_String name = script;
+      bool compiled = script_compiled;
+      if (!script_compiled) {
+        ZKST_String binary, source;
+        ZKUT_Workbench::Getenv(ZKST_String("kb_binary_extension"), binary, ZKST_String("-999"));
+        ZKUT_Workbench::Getenv(ZKST_String("kb_source_extension"), source, ZKST_String("-999"));
+        ZKFL_FileServices::ConstructFilename(name, script, source, 1);
+        ZKST_String drive, dir, base, ext;
+        ZKFL_FileServices::ParseFilespec(name, drive, dir, base, ext);
+        // Compared in upper case; the extension may be written with or without its dot.
+        std::string e = ext.Text(), b = binary.Text();
+        for (char& c : e) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : b) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (!e.empty() && e[0] == '.') e.erase(0, 1);
+        if (!b.empty() && b[0] == '.') b.erase(0, 1);
+        compiled = e == b;
+      }
+      Run_file(name, compiled);
+    } else {
+      Execute_ui();
+    }
+  } catch (const ZKEX_Exception& e) {
+    status = e.Status();
+  }
+  ZKMM_Message::DumpMessages();
+  return status == 7083 ? 0 : 1;
+}
+
+long ZKKB_Engine::Main(const ZKST_String& text) {
+  std::vector<std::string> words;
+  const std::string& t = text.Text();
+  size_t i = 0;
+  const size_t n = t.size();
+  while (words.size() < 9) {
+    const size_t start = i;
+    while (i < n && std::isspace(static_cast<unsigned char>(t[i]))) ++i;
+    if (i >= n) {
+      // A text that ends in blanks gives an empty last word.
+      if (i > start) words.emplace_back();
+      break;
+    }
+    std::string word;
+    bool quoted = false;
+    while (i < n) {
+      const char c = t[i];
+      if (quoted) {
+        ++i;
+        if (c == '"') quoted = false;
+        else word += c;
+        continue;
+      }
+      if (c == '"') {
+        if (!word.empty()) break;  // ends this word; the quote starts the next
+        quoted = true;
+        ++i;
+        continue;
+      }
+      if (std::isspace(static_cast<unsigned char>(c))) break;
+      word += c;
+      ++i;
+    }
+    words.push_back(std::move(word));
+  }
+  std::vector<const char*> argv;
+  argv.push_back("");
+  for (const auto& w : words) argv.push_back(w.c_str());
+  return Main(static_cast<int>(argv.size()), argv.data());
+}
+
+void ZKKB_Engine::Execute_rules(const ZKST_Arg& a1, const ZKST_Arg& a2, const ZKST_Arg& a3, const ZKST_Arg& a4,
+                                const ZKST_Arg& a5) {
+  ZKST_String file;
+  ZKUT_Workbench::Getenv(ZKST_String("kb_rule_bootstrap_file"), file, ZKST_String("-999"));
+  auto load = zkkb_engine_seams().loadRules;
+  if (!load) No_interpreter();
+  load(file, ZKST_String("*::*"));
+  const ZKST_Arg* args[5] = {&a1, &a2, &a3, &a4, &a5};
+  for (long i = 0; i < 5; ++i)
+    if (args[i]->IsNotEmpty()) Set_parameter(i, *args[i]);
+  ZKST_String command;
+  ZKUT_Workbench::Getenv(ZKST_String("kb_rule_bootstrap_command"), command, ZKST_String("-999"));
+  Run_buffer(command);
+}

@@ -1,0 +1,109 @@
+// A registered workbench client with the engine's "kb_" settings, for tests
+// that create engines; seams and messages are cleared around each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "plat/registry.h"
+#include "plat/resources.h"
+#include "plat/testing/fixture.h"
+#include "zkkb_control.h"
+#include "zkkb_engine_seams.h"
+#include "zkkb_vars.h"
+#include "zkmm_message.h"
+#include "zkst_string.h"
+#include "zkut_client.h"
+#include "zkut_workbench.h"
+
+namespace kbengine {
+
+class EngineEnv : public plat::testing::TempEnv {
+ protected:
+  std::map<std::string, std::string> settings_ = {
+      {"KB_RULE_TRACE", "0"},           {"KB_ACTIVATE_STYLE", "Source"},   {"KB_FRAME_STACK_SIZE", "2"},
+      {"KB_VARIABLE_STACK_SIZE", "8"},  {"KB_MAXIMUM_FUNCTION_ARGUMENTS", "0"},
+      {"KB_VARIABLE_HASH_TABLE_SIZE", "127"}, {"KB_RULE_HASH_TABLE_SIZE", "31"},
+      {"KB_FLOAT_CACHE", "2"},          {"KB_INT_CACHE", "2"},            {"KB_UINT_CACHE", "-3"},
+      {"KB_STRING_CACHE", "2"},         {"KB_MAXIMUM_REGISTERS", "16"},   {"KB_MAXIMUM_DATA_CACHE", "16"},
+      {"KB_INIT_FILE", ""},             {"KB_SOURCE_EXTENSION", ".kvl"},  {"KB_BINARY_EXTENSION", ".kvb"},
+      {"WIP_INTERVAL", "0"}};
+
+  void SetUp() override {
+    TempEnv::SetUp();
+    WriteSettings();
+    plat::res::ClearResourceCaches();
+    ZKUT_Client c;
+    c.Name("Engine test");
+    c.Version(ZKST_String("2.0"));
+    c.Facility(ZKST_String("TST"));
+    c.Subkey(ZKST_String("KRVMGR1.5.5"));
+    c.Home(ZKST_String("home"));
+    ZKUT_Workbench::Register(c);
+    ZKMM_Message::Purge();
+  }
+  void TearDown() override {
+    ASSERT_EQ(ZKKB_Engine::Running_count(), 0) << "an engine was left alive";
+    zkkb_engine_seams() = ZKKB_EngineSeams{};
+    ZKMM_Message::Purge();
+    ZKUT_Workbench::Release();
+    plat::res::ClearResourceCaches();
+    TempEnv::TearDown();
+  }
+  void WriteSettings() {
+    for (const auto& [name, value] : settings_)
+      plat::reg::SetString(plat::reg::Root::LocalMachine, plat::testing::kSettingsRoot, name, value);
+  }
+};
+
+// The number and inserts of the last pending message.
+struct Pending {
+  long number = 0;
+  std::vector<std::string> inserts;
+  bool operator==(const Pending&) const = default;
+};
+inline Pending LastPending() {
+  Pending p;
+  const long n = ZKMM_Message::Count();
+  if (n == 0) return p;
+  const ZKMM_Message* m = ZKMM_Message::Pending(n - 1);
+  p.number = m->Id();
+  for (long i = 0; i < m->InsertCount(); ++i) p.inserts.push_back(m->Insert(static_cast<int>(i)).Text());
+  return p;
+}
+inline std::ostream& operator<<(std::ostream& os, const Pending& p) {
+  os << p.number;
+  for (const auto& s : p.inserts) os << " [" << s << "]";
+  return os;
+}
+
+// Runs f, which must end with the runtime error of the number, and answers
+// the message it left.
+template <class F>
+Pending RuntimeError(F&& f, long number) {
+  ZKMM_Message::Purge();
+  try {
+    f();
+    ADD_FAILURE() << "no error, expected " << number;
+  } catch (const ZKKBRuntimeError& e) {
+    EXPECT_EQ(e.Status(), number);
+  }
+  return LastPending();
+}
+
+inline std::string Text(ZKKB_Var_c* v) {
+  ZKST_String s;
+  return v->String(s).Text();
+}
+
+// The text of a message as the library's resources give it.
+inline std::string MessageText(unsigned long number) {
+  ZKST_String s;
+  s.Format(number);
+  return s.Text();
+}
+
+}  // namespace kbengine

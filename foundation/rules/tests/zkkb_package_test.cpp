@@ -1,0 +1,262 @@
+// Packages of external functions: the test library found by its bare name,
+// its entry registering functions, calls through the link with their
+// argument checks, and the names that are never loaded.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plat/module.h"
+#include "zkkb_engine_fixture.h"
+#include "zkkb_link.h"
+#include "zkkb_package.h"
+#include "zkkb_rule.h"
+
+using namespace kbengine;
+
+namespace {
+
+const ZKST_String kLib("zkkbtestpkg");
+const ZKST_String kPkg("test");
+
+class Package : public EngineEnv {
+ protected:
+  void SetUp() override {
+    EngineEnv::SetUp();
+    engine_ = new ZKKB_Engine;
+  }
+  void TearDown() override {
+    delete engine_;
+    EngineEnv::TearDown();
+  }
+  void Enable_test() {
+    ZKKB_Engine::Setup_package(kLib, kPkg);
+    ZKKB_Engine::Enable_package(kPkg);
+  }
+  ZKKB_Var_c* Int(const char* name, int32_t v) {
+    ZKKB_Var_c* var = ZKKB_Engine::Declare(ZKST_String(name), static_cast<long>(v), ZKKB_SCOPE_GLOBAL);
+    return var;
+  }
+  ZKKB_Engine* engine_ = nullptr;
+};
+
+TEST_F(Package, EntryRegistersFunctionsThatTheHostCalls) {
+  Enable_test();
+  ASSERT_EQ(ZKKB_Engine::Package_count(), 1);
+  const ZKKB_Package* p = ZKKB_Engine::Package(0);
+  EXPECT_EQ(p->loaded, 1);
+  EXPECT_EQ(p->library_name.Text(), "zkkbtestpkg");
+  EXPECT_EQ(p->package_name.Text(), "test");
+  rule* add = ZKKB_Engine::Find_rule(ZKST_String("test::add"));
+  ASSERT_NE(add, nullptr);
+  EXPECT_EQ(add->kind, 49);
+  EXPECT_EQ(add->external, 1);
+  EXPECT_EQ(add->status, 0);
+  EXPECT_EQ(add->definition, nullptr);
+
+  ZKKB_Var_c* args[] = {Int("a", 2), Int("b", 40)};
+  ZKKB_Var_c* r = ZKKB_Engine::Call_function(ZKST_String("test::add"), args, 2);
+  EXPECT_TRUE(r->Is_temp());
+  EXPECT_EQ(r->Int(), 42);
+  r->Deallocate_tmp();
+  // The call's outcome is the integer result; the call left nothing behind.
+  EXPECT_EQ(add->status, 42);
+  EXPECT_EQ(ZKKB_Engine::m_fp, -1);
+  EXPECT_EQ(ZKKB_Engine::Arg_depth(), 0);
+  EXPECT_EQ(Text(ZKKB_Engine::m_proc_name), "interactive");
+  EXPECT_EQ(ZKKB_Engine::m_rule_in_progress, nullptr);
+}
+
+TEST_F(Package, FunctionSeesItsNameAndChangesTheCallersVariable) {
+  Enable_test();
+  ZKKB_Var_c* x = Int("x", 5);
+  ZKKB_Var_c* args[] = {x};
+  ZKKB_Var_c* r = ZKKB_Engine::Call_function(ZKST_String("test::bump"), args, 1);
+  EXPECT_EQ(r, ZKKB_Engine::Success());
+  r->Deallocate_tmp();  // a permanent result is left alone
+  EXPECT_EQ(x->Int(), 6);
+  EXPECT_EQ(ZKKB_Engine::Success()->Int(), 1);
+}
+
+TEST_F(Package, NullResultIsNoAction) {
+  Enable_test();
+  ZKKB_Var_c* r = ZKKB_Engine::Call_function(ZKST_String("test::none"), nullptr, 0);
+  EXPECT_EQ(r, ZKKB_Engine::No_action());
+  EXPECT_EQ(ZKKB_Engine::Find_rule(ZKST_String("test::none"))->status, 2);
+}
+
+TEST_F(Package, ArgumentCountAndTypeChecks) {
+  Enable_test();
+  ZKKB_Var_c* one = Int("one", 1);
+  ZKKB_Var_c* s = ZKKB_Engine::Declare(ZKST_String("s"), ZKST_String("text"), ZKKB_SCOPE_GLOBAL);
+  struct Case {
+    const char* name;
+    std::vector<ZKKB_Var_c*> args;
+    Pending expected;
+  };
+  const Case cases[] = {
+      {"test::add", {one}, {8025, {"test::add", "2"}}},
+      {"test::add", {one, one, one}, {8025, {"test::add", "2"}}},
+      {"test::span", {}, {8047, {"test::span", "1", "3"}}},
+      {"test::span", {one, one, one, one}, {8047, {"test::span", "1", "3"}}},
+      {"test::add", {s, one}, {8015, {"s"}}},
+      {"test::nothing", {}, {8022, {"test::nothing"}}},
+  };
+  for (const Case& c : cases) {
+    const long number = c.expected.number;
+    Pending p = RuntimeError(
+        [&] {
+          ZKKB_Engine::Call_function(ZKST_String(c.name), c.args.data(), static_cast<short>(c.args.size()));
+        },
+        number);
+    EXPECT_EQ(p, c.expected) << c.name << " " << c.args.size();
+    ZKKB_Engine::Reset_stack();
+  }
+  ZKKB_Var_c* three[] = {one, one, one};
+  ZKKB_Var_c* r = ZKKB_Engine::Call_function(ZKST_String("test::span"), three, 3);
+  EXPECT_EQ(r->Int(), 3);
+  r->Deallocate_tmp();
+}
+
+TEST_F(Package, LinkGuardsItsArgumentsAndResult) {
+  ZKST_String name("host::f");
+  zkkb_frame_arg_s records[1] = {};
+  records[0].variable = ZKKB_Engine::True();
+  ZKKB_Link link;
+  EXPECT_EQ(link.Return(), ZKKB_Engine::No_action());
+  link.Set_name(&name);
+  link.Set_count(1);
+  link.Set_arguments(records);
+  EXPECT_EQ(link.Argument(0), ZKKB_Engine::True());
+  for (long bad : {-1L, 1L})
+    EXPECT_EQ(RuntimeError([&] { link.Argument(bad); }, 8023), (Pending{8023, {"host::f"}})) << bad;
+  link.Set_return(ZKKB_Engine::False());
+  EXPECT_EQ(link.Return(), ZKKB_Engine::False());
+  link.Set_return(nullptr);
+  EXPECT_EQ(link.Return(), ZKKB_Engine::No_action());
+  link.Check_args(1, 1);
+  ZKKB_Link copy;
+  copy = link;
+  EXPECT_EQ(copy.Name().Text(), "host::f");
+  EXPECT_EQ(copy.Arg_count(), 1);
+}
+
+TEST_F(Package, MoreThanSixtyArgumentsAreRefused) {
+  Enable_test();
+  std::vector<ZKKB_Var_c*> args(61, ZKKB_Engine::True());
+  EXPECT_EQ(RuntimeError([&] { ZKKB_Engine::Call_function(ZKST_String("test::span"), args.data(), 61); }, 8046),
+            (Pending{8046, {"60"}}));
+}
+
+TEST_F(Package, NamesWithAPathAreNeverLoaded) {
+  struct Case {
+    const char* library;
+    const char* package;
+    long number;
+  };
+  const Case cases[] = {
+      {"../lib/zkkbtestpkg", "test", 8003}, {"lib/zkkbtestpkg", "test", 8003},
+      {"/tmp/libzkkbtestpkg.so", "test", 8003}, {"..", "test", 8003},
+      {"zkkbnosuchlib", "test", 8003},       {"zkkbtestpkg", "nosuch", 8008},
+  };
+  for (const Case& c : cases) {
+    Pending p = RuntimeError([&] { ZKKB_Engine::Setup_package(ZKST_String(c.library), ZKST_String(c.package)); },
+                             c.number);
+    EXPECT_EQ(p, (Pending{c.number, {c.number == 8003 ? c.library : c.package}})) << c.library;
+    EXPECT_EQ(ZKKB_Engine::Package_count(), 0) << c.library;
+  }
+  // The library loaded for the missing entry was given back.
+  EXPECT_EQ(GetModuleHandleA("zkkbtestpkg"), nullptr);
+}
+
+TEST_F(Package, AddingTwiceAndSelectingByName) {
+  ZKKB_Engine::Add_package(kLib, kPkg);
+  ZKKB_Engine::Add_package(kLib, kPkg);  // ignored
+  EXPECT_EQ(ZKKB_Engine::Package_count(), 1);
+  EXPECT_EQ(RuntimeError([] { ZKKB_Engine::Setup_package(kLib, kPkg); }, 8038), (Pending{8038, {"test"}}));
+  EXPECT_EQ(RuntimeError([] { ZKKB_Engine::Enable_package(ZKST_String("nope")); }, 8039), (Pending{8039, {"nope"}}));
+  EXPECT_EQ(RuntimeError([] { ZKKB_Engine::Disable_package(ZKST_String("nope")); }, 8039),
+            (Pending{8039, {"nope"}}));
+  ZKKB_Engine::Enable_package(ZKST_String("*"));
+  ZKKB_Engine::Enable_package(kPkg);  // a second time changes nothing
+  EXPECT_NE(ZKKB_Engine::Find_rule(ZKST_String("test::add")), nullptr);
+  // A plain rule named after the package is dropped with it; others stay.
+  ZKKB_Engine::Define_linkage(ZKST_String("test"), [](ZKKB_Link&) {});
+  ZKKB_Engine::Define_linkage(ZKST_String("keep::add"), [](ZKKB_Link&) {});
+  ZKKB_Engine::Disable_package(kPkg);
+  EXPECT_EQ(ZKKB_Engine::Find_rule(ZKST_String("test::add")), nullptr);
+  EXPECT_EQ(ZKKB_Engine::Find_rule(ZKST_String("test")), nullptr);
+  EXPECT_NE(ZKKB_Engine::Find_rule(ZKST_String("keep::add")), nullptr);
+  EXPECT_EQ(ZKKB_Engine::Package_count(), 1);  // the record stays
+  ZKKB_Engine::Enable_package(kPkg);
+  EXPECT_NE(ZKKB_Engine::Find_rule(ZKST_String("test::add")), nullptr);
+}
+
+TEST_F(Package, EnableEveryPackageWithNoneAddedDoesNothing) {
+  ZKKB_Engine::Enable_package(ZKST_String("*"));
+  ZKKB_Engine::Disable_package(ZKST_String("*"));
+  EXPECT_EQ(ZKMM_Message::Count(), 0);
+}
+
+TEST_F(Package, FirstRegistrationOfANameIsKept) {
+  Enable_test();
+  ZKKB_Engine::Setup_package(kLib, ZKST_String("other"));
+  ZKKB_Engine::Enable_package(ZKST_String("other"));
+  ZKKB_Var_c* args[] = {Int("a", 1), Int("b", 2)};
+  ZKKB_Var_c* r = ZKKB_Engine::Call_function(ZKST_String("test::add"), args, 2);
+  EXPECT_EQ(r->Int(), 3);
+  r->Deallocate_tmp();
+}
+
+// The tear-down frees only the libraries that the engine loaded.
+class Package_teardown : public EngineEnv {};
+
+TEST_F(Package_teardown, LoadedLibraryIsFreedAndItsExitHookRunsOnce) {
+  // A reference of our own keeps the library readable after the tear-down.
+  HMODULE mine = plat::LoadModule("zkkbtestpkg");
+  ASSERT_NE(mine, nullptr) << plat::ModuleError();
+  {
+    ZKKB_Engine e;
+    ZKKB_Engine::Setup_package(kLib, kPkg);
+    EXPECT_EQ(ZKKB_Engine::Package(0)->loaded, 0);  // already in the process
+    ZKKB_Engine::Enable_package(kPkg);
+    ZKKB_Engine::Enable_package(kPkg);
+  }
+  auto exits = reinterpret_cast<int (*)()>(GetProcAddress(mine, "test_exits"));
+  ASSERT_NE(exits, nullptr);
+  EXPECT_EQ(exits(), 1);
+  EXPECT_NE(GetModuleHandleA("zkkbtestpkg"), nullptr);  // not freed: the engine did not load it
+  EXPECT_TRUE(plat::ReleaseModule(mine));
+  EXPECT_EQ(GetModuleHandleA("zkkbtestpkg"), nullptr);
+
+  {
+    ZKKB_Engine e;
+    ZKKB_Engine::Setup_package(kLib, kPkg);
+    EXPECT_EQ(ZKKB_Engine::Package(0)->loaded, 1);
+    EXPECT_NE(GetModuleHandleA("zkkbtestpkg"), nullptr);
+  }
+  EXPECT_EQ(GetModuleHandleA("zkkbtestpkg"), nullptr);
+}
+
+void Host_entry() {
+  ZKKB_Engine::Define_linkage(ZKST_String("host::one"), [](ZKKB_Link& l) {
+    l.Set_return(ZKKB_Engine::Alloc_tmp_int(1));
+  });
+}
+
+TEST_F(Package_teardown, ModuleLinkedIntoTheProgramIsFoundAndKept) {
+  plat::RegisterModule("kbhostpkg", {{"host", reinterpret_cast<FARPROC>(&Host_entry)}});
+  {
+    ZKKB_Engine e;
+    ZKKB_Engine::Setup_package(ZKST_String("kbhostpkg"), ZKST_String("host"));
+    EXPECT_EQ(ZKKB_Engine::Package(0)->loaded, 0);
+    ZKKB_Engine::Enable_package(ZKST_String("host"));
+    ZKKB_Var_c* r = ZKKB_Engine::Call_function(ZKST_String("host::one"), nullptr, 0);
+    EXPECT_EQ(r->Int(), 1);
+    r->Deallocate_tmp();
+  }
+  EXPECT_NE(GetModuleHandleA("kbhostpkg"), nullptr);
+  plat::UnregisterModule("kbhostpkg");
+}
+
+}  // namespace
