@@ -2,11 +2,11 @@
 // preprocessor, beside "wc -l" on the same file. The file is made in /tmp
 // (or taken from ZKFL_BENCH_FILE) and left there for later runs.
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 
 #include "zkfl_file_channel.h"
 
@@ -29,8 +29,9 @@ const std::string& BenchFile() {
       else if (i % 97 == 0)
         n = std::snprintf(line, sizeof line, "\n");
       else
-        n = std::snprintf(line, sizeof line, "    LET total_%ld = total_%ld + %ld;   -- running sum of sample values  \n",
-                          i, i - 1, (i * 31) % 1000);
+        n = std::snprintf(line, sizeof line,
+                          "    LET total_%ld = total_%ld + %ld;   -- running sum of sample values  \n", i, i - 1,
+                          (i * 31) % 1000);
       std::fwrite(line, 1, static_cast<std::size_t>(n), f);
       written += n;
     }

@@ -84,14 +84,12 @@ class ZKFL_Channel : public ZKEL_Element, public ZKFL_FileServices {
   static void Write(const ZKST_String& text);
   static void Error(const ZKST_String& text);
   static void Printf(const ZKST_String& format, const ZKST_Arg& a1 = ZKST_Arg(), const ZKST_Arg& a2 = ZKST_Arg(),
-                     const ZKST_Arg& a3 = ZKST_Arg(), const ZKST_Arg& a4 = ZKST_Arg(),
-                     const ZKST_Arg& a5 = ZKST_Arg());
+                     const ZKST_Arg& a3 = ZKST_Arg(), const ZKST_Arg& a4 = ZKST_Arg(), const ZKST_Arg& a5 = ZKST_Arg());
   static void Printf(long number, const ZKST_Arg& a1 = ZKST_Arg(), const ZKST_Arg& a2 = ZKST_Arg(),
-                     const ZKST_Arg& a3 = ZKST_Arg(), const ZKST_Arg& a4 = ZKST_Arg(),
-                     const ZKST_Arg& a5 = ZKST_Arg());
-  static void PrintError(const ZKST_String& format, const ZKST_Arg& a1 = ZKST_Arg(),
-                         const ZKST_Arg& a2 = ZKST_Arg(), const ZKST_Arg& a3 = ZKST_Arg(),
-                         const ZKST_Arg& a4 = ZKST_Arg(), const ZKST_Arg& a5 = ZKST_Arg());
+                     const ZKST_Arg& a3 = ZKST_Arg(), const ZKST_Arg& a4 = ZKST_Arg(), const ZKST_Arg& a5 = ZKST_Arg());
+  static void PrintError(const ZKST_String& format, const ZKST_Arg& a1 = ZKST_Arg(), const ZKST_Arg& a2 = ZKST_Arg(),
+                         const ZKST_Arg& a3 = ZKST_Arg(), const ZKST_Arg& a4 = ZKST_Arg(),
+                         const ZKST_Arg& a5 = ZKST_Arg());
   static std::FILE* SetDump(std::FILE* stream);
   // Mode: "w" or "a", optionally with "+" and "b".
   static void Redirect(const ZKST_String& name, const char* mode);

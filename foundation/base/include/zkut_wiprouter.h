@@ -16,7 +16,7 @@ class ZKUT_WipRouter {
                          const ZKST_Arg& a3 = ZKST_Arg(), const ZKST_Arg& a4 = ZKST_Arg(),
                          const ZKST_Arg& a5 = ZKST_Arg());
 
- // The base's routing hook (message number only) comes here; installed when
+  // The base's routing hook (message number only) comes here; installed when
   // the library loads.
   static void InstallHooks();
 

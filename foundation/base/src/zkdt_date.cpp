@@ -1,9 +1,10 @@
 #include "zkdt_date.h"
 
+#include <locale.h>
+
 #include <clocale>
 #include <cstdio>
 #include <ctime>
-#include <locale.h>
 
 #include "zkex_exception.h"
 #include "zkfc_hooks.h"

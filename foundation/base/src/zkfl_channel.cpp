@@ -1,9 +1,9 @@
 #include "zkfl_channel.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <atomic>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -266,14 +266,20 @@ long ZKFL_Channel::Read(const ZKST_String& prompt, ZKST_String& line) {
         case ZKFL_IFDEF:
         case ZKFL_IFNDEF:
         case ZKFL_IF_DEFINED:
-        case ZKFL_IF_NOT_DEFINED: ++m_def_skip; break;
-        case ZKFL_ENDIF: --m_def_skip; break;
-        default: break;
+        case ZKFL_IF_NOT_DEFINED:
+          ++m_def_skip;
+          break;
+        case ZKFL_ENDIF:
+          --m_def_skip;
+          break;
+        default:
+          break;
       }
       continue;
     }
     switch (d) {
-      case ZKFL_ORDINARY: return 1;
+      case ZKFL_ORDINARY:
+        return 1;
       case ZKFL_IFDEF:
       case ZKFL_IF_DEFINED:
         if (m_ifdef && m_ifdef(name) == 0) ++m_def_skip;
@@ -285,7 +291,8 @@ long ZKFL_Channel::Read(const ZKST_String& prompt, ZKST_String& line) {
       case ZKFL_DEFINE:
         if (m_define) m_define(name, value);
         return 1;
-      case ZKFL_ENDIF: continue;
+      case ZKFL_ENDIF:
+        continue;
       case ZKFL_INCLUDE:
       case ZKFL_AT_INCLUDE: {
         const bool include = d == ZKFL_INCLUDE ? zkut::IsDebugFlag('I') : Allow_nesting() != 0;
@@ -369,15 +376,15 @@ void ZKFL_Channel::Printf(const ZKST_String& format, const ZKST_Arg& a1, const Z
   Emit(text);
 }
 
-void ZKFL_Channel::Printf(long number, const ZKST_Arg& a1, const ZKST_Arg& a2, const ZKST_Arg& a3,
-                          const ZKST_Arg& a4, const ZKST_Arg& a5) {
+void ZKFL_Channel::Printf(long number, const ZKST_Arg& a1, const ZKST_Arg& a2, const ZKST_Arg& a3, const ZKST_Arg& a4,
+                          const ZKST_Arg& a5) {
   ZKST_String text;
   text.Format(static_cast<unsigned long>(number), a1, a2, a3, a4, a5);
   Emit(text);
 }
 
-void ZKFL_Channel::PrintError(const ZKST_String& format, const ZKST_Arg& a1, const ZKST_Arg& a2,
-                              const ZKST_Arg& a3, const ZKST_Arg& a4, const ZKST_Arg& a5) {
+void ZKFL_Channel::PrintError(const ZKST_String& format, const ZKST_Arg& a1, const ZKST_Arg& a2, const ZKST_Arg& a3,
+                              const ZKST_Arg& a4, const ZKST_Arg& a5) {
   ZKST_String text;
   if (format.IsNotEmpty()) text.Format(format, a1, a2, a3, a4, a5);
   zkut::PrintToLog(text);

@@ -35,9 +35,7 @@ long ZKWZ_Processing::CurrentLevel() { return Stack().CurrentLevel(); }
 ZKWZ_Processing* ZKWZ_Processing::Current() { return static_cast<ZKWZ_Processing*>(Stack().Last()); }
 ZKWZ_Processing* ZKWZ_Processing::First() { return static_cast<ZKWZ_Processing*>(Stack().First()); }
 ZKWZ_Processing* ZKWZ_Processing::Next() { return static_cast<ZKWZ_Processing*>(Stack().Next()); }
-ZKWZ_Processing* ZKWZ_Processing::ProcessingAt(long index) {
-  return static_cast<ZKWZ_Processing*>(Stack().At(index));
-}
+ZKWZ_Processing* ZKWZ_Processing::ProcessingAt(long index) { return static_cast<ZKWZ_Processing*>(Stack().At(index)); }
 
 void ZKWZ_Processing::ProcessingSuccessful() {
   if (ZKWZ_Processing* p = Top()) p->Successful();

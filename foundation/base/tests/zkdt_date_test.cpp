@@ -21,9 +21,7 @@ class DateTest : public zkfc_runtime_test::Test {
     d.Set(ZKST_String(text));
     return d;
   }
-  static std::string Fields(const ZKDT_Date& d) {
-    return d.Format(ZKST_String("%Y-%m-%d %H:%M:%S"))->Text();
-  }
+  static std::string Fields(const ZKDT_Date& d) { return d.Format(ZKST_String("%Y-%m-%d %H:%M:%S"))->Text(); }
 };
 
 TEST_F(DateTest, MasksAreTheFamilysThreeForms) {
@@ -98,9 +96,9 @@ TEST_F(DateTest, MissingDatesSortAfterEveryDate) {
     const ZKDT_Date *a, *b;
     long eq, ne, lt, gt, le, ge, cmp;
   } cases[] = {
-      {&early, &late, 0, 1, 1, 0, 1, 0, -1},       {&late, &early, 0, 1, 0, 1, 0, 1, 1},
-      {&early, &early, 1, 0, 0, 0, 1, 1, 0},       {&early, &missing1, 0, 1, 1, 0, 1, 0, -1},
-      {&missing1, &early, 0, 1, 0, 1, 0, 1, 1},    {&missing1, &missing2, 0, 1, 0, 0, 1, 1, 0},
+      {&early, &late, 0, 1, 1, 0, 1, 0, -1},    {&late, &early, 0, 1, 0, 1, 0, 1, 1},
+      {&early, &early, 1, 0, 0, 0, 1, 1, 0},    {&early, &missing1, 0, 1, 1, 0, 1, 0, -1},
+      {&missing1, &early, 0, 1, 0, 1, 0, 1, 1}, {&missing1, &missing2, 0, 1, 0, 0, 1, 1, 0},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
@@ -151,9 +149,8 @@ TEST_F(DateTest, ConversionsRaiseTheDatesOwnError) {
   ZKDT_Date d;
   ZKVA_Int i(5);
   const std::function<void()> calls[] = {
-      [&] { (void)d.Int(); },   [&] { (void)d.Float(); }, [&] { (void)d.DataSize(); },
-      [&] { (void)d.Data(); },  [&] { d.Lock(); },        [&] { d.Set(5L); },
-      [&] { d.ExtendString(); }, [&] { (void)d.Compare(i); },
+      [&] { (void)d.Int(); }, [&] { (void)d.Float(); }, [&] { (void)d.DataSize(); }, [&] { (void)d.Data(); },
+      [&] { d.Lock(); },      [&] { d.Set(5L); },       [&] { d.ExtendString(); },   [&] { (void)d.Compare(i); },
   };
   for (std::size_t k = 0; k < std::size(calls); ++k) {
     ZKMM_Message::ReleaseLists();

@@ -1,6 +1,7 @@
 #include "zkfl_channel.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <regex>
@@ -11,6 +12,7 @@
 #include "zkfl_buffer_channel.h"
 #include "zkfl_file_channel.h"
 #include "zkfl_gui_channel.h"
+#include "zkfl_tty_channel.h"
 
 namespace {
 
@@ -108,13 +110,14 @@ TEST_F(ChannelTest, BufferLinesEndAtLineFeedFormFeedOrCarriageReturn) {
 }
 
 TEST_F(ChannelTest, FileWithEveryDirectiveAndNestedIncludes) {
-  const std::string main = WriteFile("rules/main.kbl",
-                                     "first\n#define X 1\n#ifdef DEBUG\ndebug line\n#endif\n"
-                                     "#ifdef NODEBUG\nhidden\n#ifdef DEBUG\nhidden nested\n#endif\nstill hidden\n#endif\n"
-                                     "#if defined(DEBUG)\nif-defined line\n#endif\n#if !defined DEBUG\nnot shown\n#endif\n"
-                                     "#ifndef NODEBUG\nifndef line\n#endif\n"
-                                     "@sub\nafter sub\n#include \"" +
-                                         path("inc/other.txt") + "\"\nafter other\nlast\n");
+  const std::string main =
+      WriteFile("rules/main.kbl",
+                "first\n#define X 1\n#ifdef DEBUG\ndebug line\n#endif\n"
+                "#ifdef NODEBUG\nhidden\n#define HIDDEN 2\n#ifdef DEBUG\nhidden nested\n#endif\nstill hidden\n#endif\n"
+                "#if defined(DEBUG)\nif-defined line\n#endif\n#if !defined DEBUG\nnot shown\n#endif\n"
+                "#ifndef NODEBUG\nifndef line\n#endif\n#endif\n"
+                "@sub\nafter sub\n#include \"" +
+                    path("inc/other.txt") + "\"\nafter other\nlast\n");
   WriteFile("rules/sub.kbl", "in sub\n@@deeper;\nend sub\n");
   WriteFile("rules/deeper.kbl", "in deeper\n");
   WriteFile("inc/other.txt", "in other\n");
@@ -128,13 +131,13 @@ TEST_F(ChannelTest, FileWithEveryDirectiveAndNestedIncludes) {
     lines.push_back(line.Text());
     files.push_back(f->Current()->Open_file().Text().substr(dir().size() + 1) + ":" + std::to_string(f->Line()));
   }
-  EXPECT_EQ(lines, (std::vector<std::string>{"first", "#define X 1", "debug line", "if-defined line", "ifndef line",
-                                             "in sub", "in deeper", "end sub", "after sub", "in other",
-                                             "after other", "last"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"first", "#define X 1", "debug line", "if-defined line", "ifndef line", "in sub",
+                                      "in deeper", "end sub", "after sub", "in other", "after other", "last"}));
   EXPECT_EQ(files, (std::vector<std::string>{"rules/main.kbl:1", "rules/main.kbl:2", "rules/main.kbl:4",
-                                             "rules/main.kbl:14", "rules/main.kbl:20", "rules/sub.kbl:1",
-                                             "rules/deeper.kbl:1", "rules/sub.kbl:3", "rules/main.kbl:23",
-                                             "inc/other.txt:1", "rules/main.kbl:25", "rules/main.kbl:26"}));
+                                             "rules/main.kbl:15", "rules/main.kbl:21", "rules/sub.kbl:1",
+                                             "rules/deeper.kbl:1", "rules/sub.kbl:3", "rules/main.kbl:25",
+                                             "inc/other.txt:1", "rules/main.kbl:27", "rules/main.kbl:28"}));
   EXPECT_EQ(defines_, std::vector<std::string>{"X=1"});
   EXPECT_EQ(f->SkipDepth(), 0);
   EXPECT_EQ(f->Current(), f.get());
@@ -200,9 +203,9 @@ TEST_F(ChannelTest, LongLinesArriveInPiecesOfWholeCharacters) {
   const std::string file = WriteFile("long.txt", std::string(1500, 'a') + "\n" + std::string(1023, 'b') + "\nnext\n" +
                                                      std::string(1022, 'c') + accent + "d\n");
   std::unique_ptr<ZKFL_File_Channel> f(OpenFile(file));
-  EXPECT_EQ(ReadAll(*f), (std::vector<std::string>{std::string(1023, 'a'), std::string(477, 'a'),
-                                                    std::string(1023, 'b'), "next", std::string(1022, 'c'),
-                                                    accent + "d"}));
+  EXPECT_EQ(ReadAll(*f),
+            (std::vector<std::string>{std::string(1023, 'a'), std::string(477, 'a'), std::string(1023, 'b'), "next",
+                                      std::string(1022, 'c'), accent + "d"}));
 }
 
 TEST_F(ChannelTest, AnOpenBlockAtTheEndOfAnIncludedFileSkipsTheRestOfTheIncludingFile) {
@@ -227,6 +230,37 @@ TEST_F(ChannelTest, VerifyEchoesEveryBufferLineWithThePrompt) {
   b.Set_verify();
   EXPECT_EQ(ReadAll(b, "> "), std::vector<std::string>{"shown"});
   EXPECT_EQ(Joined(written_), "> #ifdef NODEF\r\n> skip\r\n> #endif\r\n> shown\r\n");
+}
+
+TEST_F(ChannelTest, WithoutAConditionalCallbackNothingIsSkipped) {
+  ZKFL_Buffer_Channel b{ZKST_String("#ifdef X\nkept\n#endif\n#ifndef Y\nalso\n#endif\n")};
+  EXPECT_EQ(ReadAll(b), (std::vector<std::string>{"kept", "also"}));
+  EXPECT_EQ(b.SkipDepth(), 0);
+}
+
+TEST_F(ChannelTest, TheTerminalChannelReadsAndWritesTheConsole) {
+  const std::string input = WriteFile("console.txt", "typed  \n" + std::string(1500, 'x') + "\n");
+  std::FILE* in = std::fopen(input.c_str(), "r");
+  ASSERT_NE(in, nullptr);
+  const int saved = ::dup(0);
+  ASSERT_GE(saved, 0);
+  ::dup2(::fileno(in), 0);
+  testing::internal::CaptureStdout();
+  auto* tty = new ZKFL_TTY_Channel();
+  ::dup2(saved, 0);
+  ::close(saved);
+  std::fclose(in);
+  ZKFL_Buffer_Channel later{ZKST_String("")};
+  ZKST_String line;
+  std::vector<std::string> lines;
+  while (ZKFL_Channel::GetLine(ZKST_String("? "), line)) lines.push_back(line.Text());
+  ZKFL_Channel::Write(ZKST_String("out\n"));
+  delete tty;
+  std::fflush(stdout);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(lines, (std::vector<std::string>{"typed", std::string(1023, 'x'), std::string(477, 'x')}));
+  EXPECT_EQ(out, "? ? ? ? out\n");
+  EXPECT_EQ(ZKFL_Channel::GetLine(ZKST_String("? "), line), 0);
 }
 
 TEST_F(ChannelTest, DebugFlagVSetsVerifyOnNewChannels) {
@@ -266,7 +300,8 @@ TEST_F(ChannelTest, OutputGoesToTheOldestChannelThatAcceptsItAndTheRedirectFile)
   auto* older = new ZKFL_Gui_Channel(nullptr, CaptureWrite, CaptureError);
   static std::vector<std::string> younger_out;
   younger_out.clear();
-  ZKFL_Gui_Channel younger(nullptr, [](const ZKST_String& t) { younger_out.push_back(t.Text()); }, nullptr);
+  ZKFL_Gui_Channel younger(
+      nullptr, [](const ZKST_String& t) { younger_out.push_back(t.Text()); }, nullptr);
   EXPECT_EQ(ZKFL_Channel::IsChannel(), 1);
   ZKFL_Channel::Write(ZKST_String("one\n"));
   const std::string redirect = path("out.txt");

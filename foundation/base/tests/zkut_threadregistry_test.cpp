@@ -196,6 +196,20 @@ TEST_F(ThreadTest, ACallersThreadObjectOutlivesItsEntryWhenTheRegistryDoesNotOwn
   }
 }
 
+TEST_F(ThreadTest, AFactoryMadeThreadIsStartedAndOwnedByTheRegistry) {
+  Register();
+  static bool deleted;
+  deleted = false;
+  const unsigned long id = ZKUT_ThreadRegistry::CreateThread(
+      []() -> ZKUT_WinThread* { return new OwnThread(&deleted); }, ZKST_String("made"), 0);
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"MAIN", "CheckThread*", "made"}));
+  ASSERT_TRUE(Eventually([&] { return ZKUT_ThreadRegistry::ThreadStatus(static_cast<long>(id)) == 3u; }));
+  ZKUT_ThreadRegistry::CheckPass();
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(ZKUT_ThreadRegistry::CreateThread(static_cast<ZKUT_WinThread* (*)()>(nullptr), ZKST_String("none"), 0), 0u);
+}
+
 TEST_F(ThreadTest, DeleteThreadTakesExactIds) {
   Register();
   ZKUT_ThreadRegistry::DeleteThread(0);
@@ -295,13 +309,17 @@ unsigned long CancelPoints(void* arg) {
   try {
     while (Clock::now() < until) {
       switch (w->kind) {
-        case 0: ZKUT_Workbench::Refresh(); break;
+        case 0:
+          ZKUT_Workbench::Refresh();
+          break;
         case 1: {
           ZKST_String line;
           gui.Read(ZKST_String(), line);
           break;
         }
-        default: ZKUT_WipRouter::WipMessage(ZKST_String("step")); break;
+        default:
+          ZKUT_WipRouter::WipMessage(ZKST_String("step"));
+          break;
       }
       w->ready = true;
     }

@@ -1,3 +1,5 @@
+#include "zkwz_progress.h"
+
 #include <gtest/gtest.h>
 
 #include "plat/resources.h"
@@ -8,7 +10,6 @@
 #include "zkut_threadregistry.h"
 #include "zkut_workbench.h"
 #include "zkwz_processing.h"
-#include "zkwz_progress.h"
 #include "zkwz_wip.h"
 
 namespace {
