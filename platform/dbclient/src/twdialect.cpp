@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "twbackend.h"
 
@@ -41,11 +42,51 @@ std::string TrimUpper(std::string_view t) {
   return out;
 }
 
+// "CREATE SEQUENCE name [START WITH n] [INCREMENT BY n]" and "DROP SEQUENCE
+// name" for the embedded backend, whose sequences are rows of zk_sequence.
+// The name must be a plain identifier; anything else is left to fail.
+bool SequenceStatement(const std::string& head, std::string& out) {
+  std::vector<std::string> w;
+  for (size_t i = 0; i < head.size();) {
+    while (i < head.size() && std::isspace(static_cast<unsigned char>(head[i]))) ++i;
+    size_t j = i;
+    while (j < head.size() && !std::isspace(static_cast<unsigned char>(head[j]))) ++j;
+    if (j > i) w.emplace_back(head.substr(i, j - i));
+    i = j;
+  }
+  if (w.size() < 3 || w[1] != "SEQUENCE" || (w[0] != "CREATE" && w[0] != "DROP")) return false;
+  const std::string& name = w[2];
+  if (!std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+  for (char c : name)
+    if (!WordChar(c)) return false;
+  if (w[0] == "DROP") {
+    if (w.size() != 3) return false;
+    out = "DELETE FROM zk_sequence WHERE name = '" + name + "'";
+    return true;
+  }
+  long start = 1, step = 1;
+  for (size_t k = 3; k < w.size(); k += 3) {
+    if (k + 2 >= w.size()) return false;
+    const std::string& v = w[k + 2];
+    size_t d = v[0] == '-' ? 1 : 0;
+    if (d == v.size() || v.size() > 12) return false;
+    for (size_t q = d; q < v.size(); ++q)
+      if (!std::isdigit(static_cast<unsigned char>(v[q]))) return false;
+    if (w[k] == "START" && w[k + 1] == "WITH") start = std::stol(v);
+    else if (w[k] == "INCREMENT" && w[k + 1] == "BY") step = std::stol(v);
+    else return false;
+  }
+  out = "INSERT INTO zk_sequence (name, value, increment) VALUES ('" + name + "', " + std::to_string(start - step) +
+        ", " + std::to_string(step) + ")";
+  return true;
+}
+
 }  // namespace
 
 Rewritten Rewrite(std::string_view sql, bool pg) {
   Rewritten r;
   const std::string head = TrimUpper(sql);
+  if (!pg && SequenceStatement(head, r.sql)) return r;
   if (head == "COMMIT" || head == "COMMIT WORK") {
     r.end = Rewritten::End::Commit;
     return r;

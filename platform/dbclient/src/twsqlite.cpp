@@ -206,6 +206,7 @@ class SqliteSession final : public Session {
         "CREATE TEMP VIEW IF NOT EXISTS \"v$version\" AS SELECT 'Tamber8 Enterprise Edition Release ' ||"
         " CASE WHEN release_code >= 6 THEN '8.0.5.0.0' ELSE '7.3.4.0.0' END || ' - Production' AS BANNER"
         " FROM main.sim_instance WHERE id = 1;");
+    EnsureSequences();
   }
   ~SqliteSession() override {
     if (db_) sqlite3_close_v2(db_);

@@ -200,12 +200,13 @@ TEST_P(ClientTest, DialectFormsOfTheServer) {
 }
 
 TEST_P(ClientTest, SequencesCountUp) {
-  if (pg_) ASSERT_EQ(Exec("CREATE SEQUENCE zt_seq"), 0);
-  const char* q = pg_ ? "SELECT ZT_SEQ.NEXTVAL FROM DUAL" : "SELECT ZT_SEQ.NEXTVAL FROM DUAL";
-  EXPECT_EQ(One(q), "1");
-  EXPECT_EQ(One(q), "2");
-  EXPECT_EQ(One("SELECT ZT_SEQ.CURRVAL FROM DUAL"), "2");
-  if (pg_) Exec("DROP SEQUENCE zt_seq");
+  ASSERT_EQ(Exec("CREATE SEQUENCE zt_seq START WITH 5 INCREMENT BY 2"), 0);
+  EXPECT_EQ(One("SELECT ZT_SEQ.NEXTVAL FROM DUAL"), "5");
+  EXPECT_EQ(One("SELECT zt_seq.nextval FROM DUAL"), "7");
+  EXPECT_EQ(One("SELECT ZT_SEQ.CURRVAL FROM DUAL"), "7");
+  EXPECT_NE(Exec("CREATE SEQUENCE zt_seq"), 0);  // the name is taken
+  ASSERT_EQ(Exec("DROP SEQUENCE zt_seq"), 0);
+  ASSERT_EQ(Exec("COMMIT"), 0);
 }
 
 TEST_P(ClientTest, PlaceholdersBindByNameInAnyOrder) {

@@ -41,6 +41,21 @@ TEST(Dialect, PlaceholdersInOrderOfFirstAppearance) {
   EXPECT_EQ(r.sql, "UPDATE t SET a=$1, b=$2 WHERE c=$3 OR d=$1");
 }
 
+TEST(Dialect, SequencesOfTheEmbeddedBackend) {
+  struct Case {
+    const char* in;
+    const char* sqlite;
+  } cases[] = {
+      {"CREATE SEQUENCE zk_sql_id_sequence", "INSERT INTO zk_sequence (name, value, increment) VALUES ('ZK_SQL_ID_SEQUENCE', 0, 1)"},
+      {"create sequence s start with 10 increment by 5;", "INSERT INTO zk_sequence (name, value, increment) VALUES ('S', 5, 5)"},
+      {"DROP SEQUENCE s", "DELETE FROM zk_sequence WHERE name = 'S'"},
+      {"CREATE SEQUENCE s'); DROP TABLE t; --", "CREATE SEQUENCE s'); DROP TABLE t; --"},
+      {"CREATE SEQUENCE s START WITH x", "CREATE SEQUENCE s START WITH x"},
+  };
+  for (const Case& k : cases) EXPECT_EQ(Rewrite(k.in, false).sql, k.sqlite) << k.in;
+  EXPECT_EQ(Rewrite("CREATE SEQUENCE s", true).sql, "CREATE SEQUENCE s");
+}
+
 TEST(Dialect, TransactionEndsSentAsStatements) {
   using End = plat::tw::Rewritten::End;
   struct Case {
