@@ -135,5 +135,11 @@ class ZKDB_ScopedConnection {
   ZKST_String m_connect;
   int32_t m_connected = 0;
 };
-using ZKDB_RepositoryConnection = ZKDB_ScopedConnection<true>;
-using ZKDB_TargetConnection = ZKDB_ScopedConnection<false>;
+class ZKDB_RepositoryConnection : public ZKDB_ScopedConnection<true> {
+ public:
+  using ZKDB_ScopedConnection::ZKDB_ScopedConnection;
+};
+class ZKDB_TargetConnection : public ZKDB_ScopedConnection<false> {
+ public:
+  using ZKDB_ScopedConnection::ZKDB_ScopedConnection;
+};

@@ -527,6 +527,27 @@ TEST_P(Database, NumbersKeepTheirDigitsAndRangeChecks) {
   drop.Commit();
 }
 
+TEST_P(Database, HolderUndoesTheUseOfAFailedConnect) {
+  if (pg_) GTEST_SKIP() << "the failure is injected into the embedded server";
+  EXPECT_EQ(ZKDB_Connection::Repository().Count(), 1);
+  plat::srv::InjectError({"DEMO", "", "SELECT USER FROM DUAL", 1, 942, "", false});
+  {
+    ZKDB_RepositoryConnection holder;
+    EXPECT_THROW(holder.Connect(connect_), ZKEX_DatabaseException);
+    EXPECT_EQ(holder.Connected(), 1);
+    EXPECT_EQ(ZKDB_Connection::Repository().Count(), 2);
+  }
+  EXPECT_EQ(ZKDB_Connection::Repository().Count(), 1);
+  {
+    ZKDB_RepositoryConnection holder(connect_);
+    EXPECT_EQ(ZKDB_Connection::Repository().Count(), 2);
+    holder.Disconnect();
+    holder.Disconnect();  // once only
+    EXPECT_EQ(ZKDB_Connection::Repository().Count(), 1);
+  }
+  EXPECT_EQ(ZKDB_Connection::RepositoryConnected(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Database, ::testing::Values("sqlite", "postgresql"),
                          [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
