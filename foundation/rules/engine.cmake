@@ -17,6 +17,7 @@ set_target_properties(zkkbtestpkg PROPERTIES PREFIX "lib" LIBRARY_OUTPUT_DIRECTO
 
 tamber_add_test(zkkb_engine_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/zkkb_engine_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/zkkb_declare_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/zkkb_package_test.cpp
   LIBS zkfc_kbengine plat_win plat_resources)
 add_dependencies(zkkb_engine_test zkkbtestpkg)
