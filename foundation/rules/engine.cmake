@@ -5,7 +5,8 @@ add_library(zkfc_kbengine STATIC
   ${CMAKE_CURRENT_LIST_DIR}/src/zkkb_engine_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/zkkb_engine_lookup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/zkkb_declare.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/zkkb_package.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/src/zkkb_package.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/zkkb_depends.cpp)
 target_include_directories(zkfc_kbengine PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
 target_link_libraries(zkfc_kbengine PUBLIC zkfc_kbvars zkfc_rules zkfc plat_win)
 
@@ -19,6 +20,7 @@ tamber_add_test(zkkb_engine_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/zkkb_engine_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/zkkb_declare_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/zkkb_package_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/zkkb_depends_test.cpp
   LIBS zkfc_kbengine plat_win plat_resources)
 add_dependencies(zkkb_engine_test zkkbtestpkg)
 set_target_properties(zkkb_engine_test PROPERTIES ENABLE_EXPORTS ON)

@@ -235,6 +235,15 @@ class ZKKB_Engine {
   // Rule tracing of a call's entry (1) and exit (0).
   static void Trace(rule* r, long entry);
 
+  // DEPENDS ON RULE or PROCEDURE (node type 104) and DEPENDS ON DATA (105):
+  // the dependency runs, then the clause's or the rule's MATCH or NOMATCH
+  // statements; with neither, the running rule ends with "no_action".
+  static void Depends_on_rule(zkpr_tree* node);
+  static void Depends_on_data(zkpr_tree* node);
+  // Signals 8024 with the system's text for errno and the file name; with
+  // flag 0 the run ends, else 8024 is answered.
+  static long Log_file_error(long flag, const ZKST_String& file_name);
+
   // The running rule's name ("interactive" when nothing runs).
   static const char* Rule_in_progress_name();
 

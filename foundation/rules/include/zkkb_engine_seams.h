@@ -17,6 +17,9 @@ struct ZKKB_EngineSeams {
   void (*executeBuffer)(const ZKST_String& text) = nullptr;
   void (*executeSourceFile)(const ZKST_String& name, long own_frame) = nullptr;
   void (*executeCompiledFile)(const ZKST_String& name) = nullptr;
+  // The call sequence for a rule's definition node (DEPENDS ON runs rules
+  // through it).
+  void (*subroutine)(zkpr_tree* definition) = nullptr;
   // ACTIVATE: loads the rules of a file that match the pattern.
   void (*loadRules)(const ZKST_String& file, const ZKST_String& pattern) = nullptr;
   // Frees what the interpreter keeps of a rule besides its tree (null: nothing).

@@ -1,0 +1,148 @@
+// DEPENDS ON clauses: a rule or a condition that the running rule depends
+// on, and the statements chosen by its outcome. Also the file-error helper.
+#include <cerrno>
+#include <cstring>
+
+#include "zkkb_control.h"
+#include "zkkb_engine_seams.h"
+#include "zkkb_internal.h"
+#include "zkkb_rule.h"
+#include "zkkb_vars.h"
+#include "zkst_arg.h"
+#include "zkst_string.h"
+
+namespace {
+
+constexpr int32_t kBefore = 110;
+constexpr int32_t kAfter = 111;
+constexpr int32_t kMatch = 112;
+constexpr int32_t kNomatch = 113;
+
+[[noreturn]] void No_interpreter() {
+  zkkb::Signal(7031, {});
+  ZKKB_Engine::Fatal_error(7031);
+}
+
+void Execute(zkpr_tree* statements) {
+  if (!statements) return;
+  auto execute = zkkb_engine_seams().execute;
+  if (!execute) No_interpreter();
+  execute(statements);
+}
+
+// The first subclause of the type among the node's children (or their
+// children, for a subclause list), from child `from` on.
+zkpr_tree* Subclause(zkpr_tree* node, int32_t type, uint16_t from) {
+  for (uint16_t i = from; i < node->count; ++i) {
+    zkpr_tree* c = node->u.child[i];
+    if (!c || c->Is_leaf()) continue;
+    if (c->type == type) return c;
+    for (uint16_t j = 0; j < c->count; ++j) {
+      zkpr_tree* g = c->u.child[j];
+      if (g && !g->Is_leaf() && g->type == type) return g;
+    }
+  }
+  return nullptr;
+}
+
+// Runs the statements a subclause holds.
+void Run_subclause(zkpr_tree* subclause) {
+  for (uint16_t i = 0; i < subclause->count; ++i) Execute(subclause->u.child[i]);
+}
+
+// The MATCH or NOMATCH statements: the clause's own, else the running rule's;
+// with neither on NOMATCH the running rule ends with "no_action".
+void Outcome(bool matched, zkpr_tree* match, zkpr_tree* nomatch) {
+  rule* running = ZKKB_Engine::m_rule_in_progress;
+  if (matched) {
+    if (match)
+      Run_subclause(match);
+    else if (running && running->on_match)
+      Execute(running->on_match);
+    return;
+  }
+  if (nomatch) {
+    Run_subclause(nomatch);
+  } else if (running && running->on_nomatch) {
+    Execute(running->on_nomatch);
+  } else {
+    ZKKB_Engine::Push_arg(ZKKB_Engine::No_action());
+    if (running) running->status = 2;
+    throw ZKKBFunctionExit();
+  }
+}
+
+}  // namespace
+
+void ZKKB_Engine::Depends_on_rule(zkpr_tree* node) {
+  ZKST_String name;
+  if (node->count > 0) Extract_rule_name(name, node->u.child[0]);
+  if (zkpr_tree* before = Subclause(node, kBefore, 1)) Run_subclause(before);
+
+  rule* running = m_rule_in_progress;
+  const zkkb_depends_s* entry = nullptr;
+  if (running)
+    for (int16_t i = 0; i < running->depends_count; ++i)
+      if (running->depends[i].node == node) entry = &running->depends[i];
+  ZKST_String running_name(Rule_in_progress_name());
+  if (!entry) {
+    // A clause outside a loaded rule has no outcome list to test.
+    zkkb::Signal(7031, {});
+    Fatal_error(7031);
+  }
+  rule* target = Find_rule(name);
+  if (!target) {
+    zkkb::Signal(8001, {&name, &running_name});
+    Fatal_error(8001);
+  }
+  target->status = 2;
+  if (target->definition) {
+    auto sub = zkkb_engine_seams().subroutine;
+    if (!sub) No_interpreter();
+    sub(target->definition);
+  } else {
+    auto buffer = zkkb_engine_seams().executeBuffer;
+    if (!buffer) No_interpreter();
+    ZKST_String call;
+    call.Format(8060UL, ZKST_Arg(name));
+    buffer(call);
+  }
+  if (zkpr_tree* after = Subclause(node, kAfter, 1)) Run_subclause(after);
+  const bool matched = (target->status & entry->outcomes) != 0;
+  Outcome(matched, entry->match ? entry->match : Subclause(node, kMatch, 1),
+          entry->nomatch ? entry->nomatch : Subclause(node, kNomatch, 1));
+}
+
+void ZKKB_Engine::Depends_on_data(zkpr_tree* node) {
+  if (zkpr_tree* before = Subclause(node, kBefore, 1)) Run_subclause(before);
+  bool truth = false;
+  if (node->count > 0) {
+    zkpr_tree* expr = node->u.child[0];
+    ZKKB_Var_c* v = nullptr;
+    if (expr && expr->Is_leaf()) {
+      // A constant needs no interpreter.
+      v = expr->count == ZKPR_LEAF_LONG     ? Alloc_tmp_int(expr->u.l)
+          : expr->count == ZKPR_LEAF_DOUBLE ? Alloc_tmp_float(expr->u.d)
+                                            : Alloc_tmp_string(ZKST_String(expr->u.s ? *expr->u.s : ""));
+    } else {
+      Execute(expr);
+      v = Pop_arg();
+    }
+    try {
+      truth = v->Is_true() != 0;
+    } catch (...) {
+      v->Deallocate_tmp();
+      throw;
+    }
+    v->Deallocate_tmp();
+  }
+  if (zkpr_tree* after = Subclause(node, kAfter, 1)) Run_subclause(after);
+  Outcome(truth, Subclause(node, kMatch, 1), Subclause(node, kNomatch, 1));
+}
+
+long ZKKB_Engine::Log_file_error(long flag, const ZKST_String& file_name) {
+  ZKST_String text(std::strerror(errno));
+  zkkb::Signal(8024, {&text, &file_name});
+  if (!flag) Fatal_error(8024);
+  return 8024;
+}
