@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "zkkb_var.h"
 #include "zkst_string.h"
@@ -240,6 +241,9 @@ class ZKKB_Engine {
   // statements; with neither, the running rule ends with "no_action".
   static void Depends_on_rule(zkpr_tree* node);
   static void Depends_on_data(zkpr_tree* node);
+  // With an engine live, prints the dump into the stream: the call stack,
+  // and with flag 0 the packages, the rules and the variables.
+  static void Dump(std::FILE* stream, long flag);
   // Signals 8024 with the system's text for errno and the file name; with
   // flag 0 the run ends, else 8024 is answered.
   static long Log_file_error(long flag, const ZKST_String& file_name);

@@ -24,6 +24,9 @@ struct ZKKB_EngineSeams {
   void (*loadRules)(const ZKST_String& file, const ZKST_String& pattern) = nullptr;
   // Frees what the interpreter keeps of a rule besides its tree (null: nothing).
   void (*freeRule)(struct rule* r) = nullptr;
+  // The listings of a dump: 0 the call stack, 1 the packages, 2 the rules
+  // and procedures, 3 the variables (null: none).
+  void (*listing)(int which) = nullptr;
   // The rule trace line of a call's entry (1) or exit (0) (null: none).
   void (*trace)(struct rule* r, long entry) = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "zkfl_channel.h"
 #include "zkkb_control.h"
 #include "zkkb_engine_seams.h"
 #include "zkkb_internal.h"
@@ -145,4 +146,20 @@ long ZKKB_Engine::Log_file_error(long flag, const ZKST_String& file_name) {
   zkkb::Signal(8024, {&text, &file_name});
   if (!flag) Fatal_error(8024);
   return 8024;
+}
+
+void ZKKB_Engine::Dump(std::FILE* stream, long flag) {
+  if (!Is_running()) return;
+  struct Restore {
+    std::FILE* previous;
+    ~Restore() { ZKFL_Channel::SetDump(previous); }
+  } restore{ZKFL_Channel::SetDump(stream)};
+  ZKFL_Channel::Printf(8048L);
+  auto listing = zkkb_engine_seams().listing;
+  if (listing) {
+    listing(0);
+    if (!flag)
+      for (int which = 1; which <= 3; ++which) listing(which);
+  }
+  ZKFL_Channel::Printf(8061L);
 }

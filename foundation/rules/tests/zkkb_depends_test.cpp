@@ -10,7 +10,9 @@
 #include "zkkb_engine_fixture.h"
 #include "zkkb_link.h"
 #include "zkkb_rule.h"
+#include "zkfl_channel.h"
 #include "zkpr_parser.h"
+#include "zkst_arg.h"
 
 using namespace kbengine;
 
@@ -177,6 +179,22 @@ TEST_F(Depends, FileErrorReturnsOrEnds) {
   errno = EACCES;
   EXPECT_EQ(RuntimeError([] { ZKKB_Engine::Log_file_error(0, ZKST_String("x")); }, 8024).inserts.at(0),
             std::strerror(EACCES));
+}
+
+TEST_F(Depends, DumpPrintsTheListingsBetweenItsBanners) {
+  zkkb_engine_seams().listing = [](int which) { ZKFL_Channel::Printf(ZKST_String("listing %1\n"), ZKST_Arg(which)); };
+  for (long flag : {0L, 1L}) {
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    ZKKB_Engine::Dump(f, flag);
+    std::rewind(f);
+    std::string text;
+    for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+    std::fclose(f);
+    const std::string listings = flag ? "listing 0\n" : "listing 0\nlisting 1\nlisting 2\nlisting 3\n";
+    EXPECT_EQ(text, MessageText(8048) + listings + MessageText(8061)) << flag;
+  }
+  EXPECT_EQ(ZKFL_Channel::SetDump(nullptr), nullptr);  // the previous stream is back
 }
 
 }  // namespace
