@@ -220,6 +220,9 @@ class ZKKB_Engine {
   static void Add_package(const ZKST_String& library, const ZKST_String& package);
   static void Enable_package(const ZKST_String& package);
   static void Disable_package(const ZKST_String& package);
+  // The statements ADD_PACKAGE (node type 56: library, package),
+  // ENABLE_PACKAGE (57) and DISABLE_PACKAGE (58) with their expressions.
+  static void Package_support(zkpr_tree* node);
   static ZKKB_Package* Find_package(const ZKST_String& package);
   static long Package_count() { return static_cast<long>(m_pk_names.size()); }
   static ZKKB_Package* Package(long i) {

@@ -4,6 +4,7 @@
 
 #include "zkkb_control.h"
 #include "zkkb_engine_seams.h"
+#include "zkkb_evaluate.h"
 #include "zkkb_internal.h"
 #include "zkkb_vars.h"
 #include "zkpr_parser_kbl.h"
@@ -20,24 +21,7 @@ constexpr unsigned long kMaxNameChars = 97;
   ZKKB_Engine::Fatal_error(number);
 }
 
-// The value of an expression of a declaration: constants directly, anything
-// else through the interpreter. The caller releases it.
-ZKKB_Var_c* Evaluate(zkpr_tree* node) {
-  if (node && node->Is_leaf()) {
-    switch (node->count) {
-      case ZKPR_LEAF_LONG: return ZKKB_Engine::Alloc_tmp_int(node->u.l);
-      case ZKPR_LEAF_DOUBLE: return ZKKB_Engine::Alloc_tmp_float(node->u.d);
-      default: return ZKKB_Engine::Alloc_tmp_string(ZKST_String(node->u.s ? *node->u.s : std::string()));
-    }
-  }
-  auto execute = zkkb_engine_seams().execute;
-  if (!execute) {
-    zkkb::Signal(7031, {});
-    ZKKB_Engine::Fatal_error(7031);
-  }
-  execute(node);
-  return ZKKB_Engine::Pop_arg();
-}
+using zkkb::Evaluate;
 
 // Releases a temporary when the scope ends.
 struct Tmp_guard {

@@ -6,6 +6,7 @@
 #include "zkfl_channel.h"
 #include "zkkb_control.h"
 #include "zkkb_engine_seams.h"
+#include "zkkb_evaluate.h"
 #include "zkkb_internal.h"
 #include "zkkb_rule.h"
 #include "zkkb_vars.h"
@@ -118,17 +119,7 @@ void ZKKB_Engine::Depends_on_data(zkpr_tree* node) {
   if (zkpr_tree* before = Subclause(node, kBefore, 1)) Run_subclause(before);
   bool truth = false;
   if (node->count > 0) {
-    zkpr_tree* expr = node->u.child[0];
-    ZKKB_Var_c* v = nullptr;
-    if (expr && expr->Is_leaf()) {
-      // A constant needs no interpreter.
-      v = expr->count == ZKPR_LEAF_LONG     ? Alloc_tmp_int(expr->u.l)
-          : expr->count == ZKPR_LEAF_DOUBLE ? Alloc_tmp_float(expr->u.d)
-                                            : Alloc_tmp_string(ZKST_String(expr->u.s ? *expr->u.s : ""));
-    } else {
-      Execute(expr);
-      v = Pop_arg();
-    }
+    ZKKB_Var_c* v = zkkb::Evaluate(node->u.child[0]);
     try {
       truth = v->Is_true() != 0;
     } catch (...) {

@@ -7,6 +7,7 @@
 #include "zkex_exception.h"
 #include "zkkb_control.h"
 #include "zkkb_engine_seams.h"
+#include "zkkb_evaluate.h"
 #include "zkkb_internal.h"
 #include "zkkb_link.h"
 #include "zkkb_package.h"
@@ -120,6 +121,28 @@ void ZKKB_Engine::Disable_package(const ZKST_String& package) {
     Drop_rules(0, pattern);
   }
   if (!selected && !every) Fail(8039, {&package});
+}
+
+void ZKKB_Engine::Package_support(zkpr_tree* node) {
+  if (!node || node->Is_leaf()) return;
+  const bool add = node->type == 56;
+  if (node->count < (add ? 2 : 1)) return;
+  ZKST_String package;
+  zkkb::Evaluate_text(node->u.child[add ? 1 : 0], package);
+  switch (node->type) {
+    case 56: {
+      // A name that selects a listed package (or "*" with any listed) adds nothing.
+      const bool selected = package.Text() == "*" ? !m_pk_names.empty() : Find_package(package) != nullptr;
+      if (selected) return;
+      ZKST_String library;
+      zkkb::Evaluate_text(node->u.child[0], library);
+      Setup_package(library, package);
+      break;
+    }
+    case 57: Enable_package(package); break;
+    case 58: Disable_package(package); break;
+    default: break;
+  }
 }
 
 void ZKKB_Engine::Define_linkage(const ZKST_String& name, void (*function)(ZKKB_Link&)) {

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "kbl_lexis.h"
 #include "plat/module.h"
+#include "zkpr_parser_kbl.h"
 #include "zkkb_engine_fixture.h"
 #include "zkkb_link.h"
 #include "zkkb_package.h"
@@ -206,6 +208,54 @@ TEST_F(Package, FirstRegistrationOfANameIsKept) {
   ZKKB_Var_c* r = ZKKB_Engine::Call_function(ZKST_String("test::add"), args, 2);
   EXPECT_EQ(r->Int(), 3);
   r->Deallocate_tmp();
+}
+
+// The package statements as the parser gives them.
+zkpr_tree* Parse_statement(const std::string& text) {
+  struct Keep : ZKPR_AstCallback {
+    zkpr_tree** into;
+    explicit Keep(zkpr_tree** i) : into(i) {}
+    ZKPR_AstCallback* Clone() const override { return new Keep(*this); }
+    void ProcessAst(zkpr_tree* t) override { ZKPR_Parser::Copy_tree(into, t); }
+  };
+  zkpr_tree* tree = nullptr;
+  ZKPR_Parser_kbl p(ZKPR_SRC_BUFFER);
+  Kbl_lexis(p);
+  p.Ast_cb(Keep(&tree));
+  p.Input_buffer(text);
+  p.Parse();
+  return tree;
+}
+
+TEST_F(Package, StatementsAddEnableAndDisable) {
+  struct Step {
+    const char* text;
+    long error;  // 0: none
+    long packages;
+    bool add_known;
+  };
+  const Step steps[] = {
+      {"enable_package('*');", 0, 0, false},
+      {"enable_package('test');", 8039, 0, false},
+      {"add_package('zkkbtestpkg', 'test');", 0, 1, false},
+      {"add_package('zkkbtestpkg', 'test');", 0, 1, false},
+      {"add_package('../zkkbtestpkg', '*');", 0, 1, false},
+      {"enable_package('test');", 0, 1, true},
+      {"disable_package('*');", 0, 1, false},
+      {"add_package('zkkb/testpkg', 'other');", 8003, 1, false},
+  };
+  for (const Step& s : steps) {
+    zkpr_tree* t = Parse_statement(s.text);
+    ASSERT_NE(t, nullptr) << s.text;
+    zkpr_tree* statement = t->type == 2 ? t->u.child[0] : t;
+    if (s.error)
+      RuntimeError([&] { ZKKB_Engine::Package_support(statement); }, s.error);
+    else
+      ZKKB_Engine::Package_support(statement);
+    ZKPR_Parser::Release_tree(t);
+    EXPECT_EQ(ZKKB_Engine::Package_count(), s.packages) << s.text;
+    EXPECT_EQ(ZKKB_Engine::Find_rule(ZKST_String("test::add")) != nullptr, s.add_known) << s.text;
+  }
 }
 
 // The tear-down frees only the libraries that the engine loaded.
