@@ -319,9 +319,7 @@ TEST_F(Declare, ReconstructedNamesShowTheSubscript) {
   EXPECT_EQ(s.Text(), "one");
   Var("many")->Element(3);
   ZKKB_Engine::Reconstruct_variable(Var("many"), s);
-  ZKST_String expected;
-  expected.Format(8059UL, ZKST_Arg("many"), ZKST_Arg(3u, "%u"));
-  EXPECT_EQ(s.Text(), expected.Text());
+  EXPECT_EQ(s.Text(), "many[3]");
 }
 
 // ---- rule names ----

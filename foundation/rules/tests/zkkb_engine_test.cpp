@@ -393,6 +393,16 @@ TEST_F(Command_line, InitialFileRunsFirstAndAMissingOneFromTheSettingIsQuiet) {
   EXPECT_EQ(Run({"-I1", init.c_str()}), 0);
   EXPECT_EQ(g_runs, (std::vector<std::string>{"compiled:" + init + ".kvl"}));
 
+  // Named by the setting, it runs before anything else, also with no arguments.
+  settings_["KB_INIT_FILE"] = init;
+  WriteSettings();
+  g_runs.clear();
+  EXPECT_EQ(Run(std::vector<const char*>{}), 0);
+  EXPECT_EQ(g_runs, (std::vector<std::string>{"source:" + init + ".kvl"}));
+  g_runs.clear();
+  EXPECT_EQ(Run({"-N", "-C", "cmd;"}), 0);
+  EXPECT_EQ(g_runs, std::vector<std::string>{"buffer:cmd;"});
+
   settings_["KB_INIT_FILE"] = path("nowhere");
   WriteSettings();
   g_runs.clear();
