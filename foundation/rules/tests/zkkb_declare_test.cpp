@@ -241,6 +241,8 @@ TEST_F(Declare, LocalsHideGlobalsInsideACall) {
 
 TEST_F(Declare, FrameArgumentsAreMembersAndGetTheirNamesBack) {
   rule r{};
+  const ZKST_String callee("callee");
+  r.name = &callee;
   ZKKB_Var_c* caller = ZKKB_Engine::Declare(ZKST_String("caller"), 5L, ZKKB_SCOPE_GLOBAL);
   ZKKB_Var_c* copy = ZKKB_Engine::Alloc_tmp_var(caller);
   copy->Hide_tmp();
@@ -257,6 +259,11 @@ TEST_F(Declare, FrameArgumentsAreMembersAndGetTheirNamesBack) {
   EXPECT_EQ(Var("param"), copy);
   EXPECT_EQ(ZKKB_Engine::IsMember(copy), 1);
   EXPECT_EQ(ZKKB_Engine::IsMember(caller), 0);
+  ZKST_String running("stale");
+  ZKKB_Engine::Get_procedure(0, running);
+  EXPECT_EQ(running.Text(), "callee");
+  ZKKB_Engine::Get_procedure(-1, running);
+  EXPECT_EQ(running.Text(), "");
   Pop_frame();
   EXPECT_EQ(ZKKB_Engine::m_fp, -1);
   EXPECT_EQ(Var("param"), nullptr);
