@@ -15,7 +15,7 @@ enum : long {
   ZKPR_STATUS_SYNTAX = 7064,       // syntax error
   ZKPR_STATUS_OK = 7083,           // success, go on
   ZKPR_STATUS_CANCELLED = 7011,    // cancel pressed
-  ZKPR_STATUS_LINE_TOO_LONG = 7193,
+  ZKPR_STATUS_LINE_TOO_LONG = 7194,
   ZKPR_STATUS_BAD_BYTE = 7198,     // NUL byte or invalid UTF-8
 };
 

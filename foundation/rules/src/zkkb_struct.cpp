@@ -41,11 +41,13 @@ ZKKB_Struct_c::~ZKKB_Struct_c() {
 
 ZKKB_Var_c* ZKKB_Struct_c::Alias() { return new ZKKB_Struct_c(this, ZKKB_ALIAS); }
 
-void ZKKB_Struct_c::Duplicate_elements(ZKKB_Var_c* parent, int32_t copy, int32_t type_template) {
+// Members are never templates, even when the new parent is a type: a member
+// filed as a template would collide with the same member of the next type
+// made from this structure.
+void ZKKB_Struct_c::Duplicate_elements(ZKKB_Var_c* parent, int32_t copy, int32_t /*type_template*/) {
   for (unsigned char i = 0; i < m_field_count; ++i) {
     ZKKB_Var_c* member = m_fields[i];
-    ZKKB_Engine::Duplicate_variable(member, parent, member->Name(), parent->Scope(), member->Array_elements(), copy,
-                                    type_template);
+    ZKKB_Engine::Duplicate_variable(member, parent, member->Name(), parent->Scope(), member->Array_elements(), copy, 0);
   }
 }
 

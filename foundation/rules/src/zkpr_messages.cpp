@@ -38,7 +38,7 @@ std::string ZKPR_Messages::Default_text(long number) {
     case 7064: return "Syntax error at \"%1\", line %2, column %3; expected one of:\n%4";
     case 7153: return " in file ";
     case 7190: return "<end of statement>";
-    case 7193: return "Line %1 is longer than %2 bytes.";
+    case 7194: return "Line %1 is longer than %2 bytes.";
     case 7198: return "Line %1, column %2: the byte %3 is not valid text (a NUL byte or invalid UTF-8).";
     case 7818: return "_> ";
     default: return {};

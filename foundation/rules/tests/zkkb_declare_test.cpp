@@ -189,6 +189,23 @@ TEST_F(Declare, StructuresByTypeAreAssignableAndSeparateOnesAreNot) {
   EXPECT_EQ(RuntimeError([&] { a1->Set(Var("a2")); }, 8020).number, 8020);
 }
 
+TEST_F(Declare, TypedefsOfOneStructureTypeKeepTheirMembersApart) {
+  // Members copied from a structure type are never templates themselves, so
+  // a second type made from the same structure does not collide with the first.
+  Run("typedef struct { zk_int_t x; } st; typedef st t2; typedef st t3; t3 v;");
+  ZKKB_Var_c* t2 = ZKKB_Engine::Locate_typedef(ZKST_String("t2"));
+  ZKKB_Var_c* t3 = ZKKB_Engine::Locate_typedef(ZKST_String("t3"));
+  ASSERT_NE(t2, nullptr);
+  ASSERT_NE(t3, nullptr);
+  ZKKB_Var_c* x2 = Var("x", t2);
+  ASSERT_NE(x2, nullptr);
+  EXPECT_EQ(x2->Parent(), t2);
+  EXPECT_FALSE(x2->Is_typedef());
+  ZKKB_Var_c* vx = Var("x", Var("v"));
+  ASSERT_NE(vx, nullptr);
+  EXPECT_EQ(vx->Parent(), Var("v"));
+}
+
 TEST_F(Declare, FailuresNameWhatFailed) {
   Run("typedef struct { zk_int_t x; } st;");
   const std::string n97(97, 'n');

@@ -143,7 +143,7 @@ TEST(Scanner, BadBytesAndLongLinesGiveClearErrors) {
       {std::string("x = 'a\0b';\nSHOW ALL\n", 19), 7198, {"1", "7", "0x00"}},
       {"x = '\xC3\x28';\nSHOW ALL\n", 7198, {"1", "6", "0xC3"}},
       {"x = '\xED\xA0\x80';\nSHOW ALL\n", 7198, {"1", "6", "0xED"}},
-      {"x = '" + std::string(1 << 20, 'a') + "';\nSHOW ALL\n", 7193, {"1", "65535"}},
+      {"x = '" + std::string(1 << 20, 'a') + "';\nSHOW ALL\n", 7194, {"1", "65535"}},
   };
   for (const Bad& b : cases) {
     Parse_record r = Parse_kbl(b.text);
