@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "plat/keyfile.h"
 #include "plat/registry.h"
 #include "plat/ui/resourcechain.h"
 #include "plat/ui/trace.h"
@@ -45,53 +46,14 @@ bool Fail(const std::string& why) {
 
 // Reads the key file, or creates it (exclusively, mode 0600) when it is absent.
 bool LoadOrCreateKey(const std::string& path, unsigned char* key) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path dir = fs::path(path).parent_path();
-  if (!dir.empty() && !fs::exists(dir, ec)) {
-    fs::create_directories(dir, ec);
-    if (ec) return Fail("cannot create " + dir.string() + ": " + ec.message());
-    ::chmod(dir.c_str(), 0700);
-  }
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd >= 0) {
-      randombytes_buf(key, kKeyBytes);
-      bool ok = ::write(fd, key, kKeyBytes) == ssize_t(kKeyBytes) && ::fsync(fd) == 0;
-      ::close(fd);
-      if (!ok) {
-        ::unlink(path.c_str());
-        sodium_memzero(key, kKeyBytes);
-        return Fail("cannot write " + path);
-      }
-      return true;
-    }
-    if (errno != EEXIST) return Fail("cannot create " + path + ": " + std::strerror(errno));
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-      if (errno == ENOENT) continue;  // removed meanwhile: try creating again
-      return Fail("cannot read " + path + ": " + std::strerror(errno));
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      return Fail(path + " is not a regular file");
-    }
-    if (st.st_uid != ::geteuid() || (st.st_mode & 077)) {
-      ::close(fd);
-      return Fail(path + " must belong to this user and be readable by nobody else (mode 0600)");
-    }
-    ssize_t n = ::read(fd, key, kKeyBytes);
-    char extra;
-    ssize_t more = ::read(fd, &extra, 1);
-    ::close(fd);
-    if (n != ssize_t(kKeyBytes) || more != 0) {
-      sodium_memzero(key, kKeyBytes);
-      return Fail(path + " is damaged (it must hold exactly " + std::to_string(kKeyBytes) + " bytes); it was left as it is");
-    }
+  try {
+    std::string bytes = plat::LoadOrCreateKeyFile(path, kKeyBytes);
+    std::memcpy(key, bytes.data(), kKeyBytes);
+    sodium_memzero(bytes.data(), bytes.size());
     return true;
+  } catch (const plat::KeyFileError& e) {
+    return Fail(e.what());
   }
-  return Fail("cannot create " + path);
 }
 }  // namespace
 

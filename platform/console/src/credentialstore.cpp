@@ -1,10 +1,8 @@
 #include "plat/console/credentialstore.h"
 
-#include <fcntl.h>
+#include <plat/keyfile.h>
 #include <plat/server/database.h>
 #include <sodium.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,27 +30,11 @@ std::string CredentialStore::DefaultKeyFile() {
 }
 
 std::string CredentialStore::Key() {
-  std::string key(crypto_secretbox_KEYBYTES, '\0');
-  int fd = open(keyFile_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) {
-    std::filesystem::create_directories(std::filesystem::path(keyFile_).parent_path());
-    randombytes_buf(key.data(), key.size());
-    fd = open(keyFile_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd >= 0) {
-      bool ok = write(fd, key.data(), key.size()) == ssize_t(key.size());
-      close(fd);
-      if (!ok) throw std::runtime_error("the console key cannot be written: " + keyFile_);
-      return key;
-    }
-    fd = open(keyFile_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);  // made meanwhile
-    if (fd < 0) throw std::runtime_error("the console key cannot be read: " + keyFile_);
+  try {
+    return plat::LoadOrCreateKeyFile(keyFile_, crypto_secretbox_KEYBYTES);
+  } catch (const plat::KeyFileError& e) {
+    throw std::runtime_error(std::string("the console key cannot be used: ") + e.what());
   }
-  struct stat st {};
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) == 0 && st.st_uid == getuid() &&
-            read(fd, key.data(), key.size()) == ssize_t(key.size());
-  close(fd);
-  if (!ok) throw std::runtime_error("the console key is not a private key file of this user: " + keyFile_);
-  return key;
 }
 
 void CredentialStore::Set(int type, const std::string& name, const Credential& c) {
