@@ -42,8 +42,11 @@ class ZKUT_ThreadRegistry {
   // The monitor's body and one pass of it.
   static unsigned long CheckThread(void* argument);
   static void CheckPass();
-  // The monitor's sleep between passes in milliseconds (60000 unless changed).
+  // The monitor's sleep between passes in milliseconds (60000 unless
+  // changed); setting it also wakes the monitor at once.
   static void MonitorInterval(long milliseconds);
+  // Whether a monitor runs (it ends at its first wake after its workbench is released).
+  static bool MonitorRunning();
   static long MonitorInterval();
 
   // Forgets every entry of a registry, deleting the thread objects it owns

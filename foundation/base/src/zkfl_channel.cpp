@@ -407,21 +407,30 @@ std::FILE* ZKFL_Channel::SetDump(std::FILE* stream) {
   return old;
 }
 
+// A failure is signalled after the channel lock is released: signalling may
+// take the process lock, which comes first.
 void ZKFL_Channel::Redirect(const ZKST_String& name, const char* mode) {
   ChannelState& s = State();
-  Guard g(s.cs);
-  if (s.redirect) {
-    std::fclose(s.redirect);
-    s.redirect = nullptr;
+  int error = 0;
+  {
+    Guard g(s.cs);
+    if (s.redirect) {
+      std::fclose(s.redirect);
+      s.redirect = nullptr;
+    }
+    // Only writing modes: the redirect file receives output.
+    std::string_view m(mode ? mode : "");
+    const bool writing = !m.empty() && (m[0] == 'w' || m[0] == 'a') &&
+                         m.substr(1).find_first_not_of("+b") == std::string_view::npos && m.size() <= 3;
+    if (!writing) {
+      error = EINVAL;
+    } else if (std::FILE* f = std::fopen(name.c_str(), mode)) {
+      s.redirect = f;
+    } else {
+      error = errno;
+    }
   }
-  // Only writing modes: the redirect file receives output.
-  std::string_view m(mode ? mode : "");
-  const bool writing = !m.empty() && (m[0] == 'w' || m[0] == 'a') &&
-                       m.substr(1).find_first_not_of("+b") == std::string_view::npos && m.size() <= 3;
-  if (!writing) FileError(EINVAL, &name);
-  std::FILE* f = std::fopen(name.c_str(), mode);
-  if (!f) FileError(errno, &name);
-  s.redirect = f;
+  if (error) FileError(error, &name);
 }
 
 void ZKFL_Channel::Cancel_redirection() {
@@ -472,31 +481,40 @@ void ZKFL_Channel::Spawn(const ZKST_String& command) {
 
 void ZKFL_Channel::StartStats(const ZKST_String& title) {
   ChannelState& s = State();
+  bool full;
   {
     Guard g(s.cs);
-    if (s.statsCount >= 10) {
-      zkex_signal(7039);
-      throw ZKEX_Error(7039);
+    full = s.statsCount >= 10;
+    if (!full) {
+      s.stats[s.statsCount].start_time = std::time(nullptr);
+      s.stats[s.statsCount].start_clock = std::clock();
+      ++s.statsCount;
     }
-    s.stats[s.statsCount].start_time = std::time(nullptr);
-    s.stats[s.statsCount].start_clock = std::clock();
-    ++s.statsCount;
+  }
+  if (full) {
+    zkex_signal(7039);
+    throw ZKEX_Error(7039);
   }
   if (title.IsNotEmpty()) Printf(ZKST_String("%1\n"), ZKST_Arg(title));
 }
 
 void ZKFL_Channel::ShowStats(const ZKST_String& title) {
   ChannelState& s = State();
-  double elapsed, cpu;
+  double elapsed = 0, cpu = 0;
+  bool empty;
   {
     Guard g(s.cs);
-    if (s.statsCount == 0) {
-      zkex_signal(7039);
-      throw ZKEX_Error(7039);
+    empty = s.statsCount == 0;
+    if (!empty) {
+      const zkfl_stats_t st = s.stats[--s.statsCount];
+      elapsed = std::difftime(std::time(nullptr), st.start_time);
+      // Processor seconds from the clock's own tick rate.
+      cpu = static_cast<double>(std::clock() - st.start_clock) / CLOCKS_PER_SEC;
     }
-    const zkfl_stats_t st = s.stats[--s.statsCount];
-    elapsed = std::difftime(std::time(nullptr), st.start_time);
-    cpu = static_cast<double>(std::clock() - st.start_clock) / CLOCKS_PER_SEC;
+  }
+  if (empty) {
+    zkex_signal(7039);
+    throw ZKEX_Error(7039);
   }
   if (title.IsNotEmpty()) Printf(ZKST_String("\n%1\n"), ZKST_Arg(title));
   Printf(ZKST_String("Elapsed: %1   CPU: %2\n"), ZKST_Arg(elapsed, "%.2f"), ZKST_Arg(cpu, "%.2f"));

@@ -16,9 +16,17 @@
 namespace {
 
 std::atomic<long> g_interval{60000};
-// The monitor's sleep, cut short when the interval changes.
-std::mutex g_monitorMutex;
-std::condition_variable g_monitorWake;
+// The monitor's sleep, cut short when the interval is set. Never destroyed:
+// the monitor may still sleep when the process exits.
+struct MonitorSleep {
+  std::mutex mutex;
+  std::condition_variable wake;
+  unsigned long generation = 0;
+};
+MonitorSleep& Sleep() {
+  static auto* s = new MonitorSleep;
+  return *s;
+}
 // The monitor's thread object; the monitor runs for the registry that holds
 // its entry (guarded by the process lock). A released workbench's monitor
 // finds its entry gone and ends.
@@ -81,11 +89,18 @@ void ZKUT_ThreadRegistry::InstallServices() {
 }
 
 void ZKUT_ThreadRegistry::MonitorInterval(long milliseconds) {
+  MonitorSleep& s = Sleep();
   {
-    std::lock_guard lk(g_monitorMutex);
+    std::lock_guard lk(s.mutex);
     g_interval.store(milliseconds < 1 ? 1 : milliseconds);
+    ++s.generation;
   }
-  g_monitorWake.notify_all();
+  s.wake.notify_all();
+}
+
+bool ZKUT_ThreadRegistry::MonitorRunning() {
+  zkfc::ProcessLockGuard g;
+  return g_monitor != nullptr;
 }
 long ZKUT_ThreadRegistry::MonitorInterval() { return g_interval.load(); }
 
@@ -170,26 +185,34 @@ unsigned long ZKUT_ThreadRegistry::CreateThread(const ZKST_String& name) {
 unsigned long ZKUT_ThreadRegistry::CheckThread(void* argument) {
   auto* self_slot = static_cast<ZKUT_WinThread**>(argument);
   if (!self_slot) return 0;
-  ZKUT_WinThread* self;
-  {
-    zkfc::ProcessLockGuard g;
-    self = *self_slot;
-    delete self_slot;
-    if (!ZKUT_Workbench::Exists()) return 0;
-  }
+  MonitorSleep& s = Sleep();
+  ZKUT_WinThread* self = nullptr;
+  unsigned long generation = 0;
+  bool first = true;
   for (;;) {
-    {
-      std::unique_lock lk(g_monitorMutex);
-      const long ms = g_interval.load();
-      g_monitorWake.wait_for(lk, std::chrono::milliseconds(ms), [&] { return g_interval.load() != ms; });
+    if (!first) {
+      std::unique_lock lk(s.mutex);
+      s.wake.wait_for(lk, std::chrono::milliseconds(g_interval.load()), [&] { return s.generation != generation; });
     }
     zkfc::ProcessLockGuard g;
+    const bool pass = !first;
+    if (first) {
+      self = *self_slot;
+      delete self_slot;
+      first = false;
+    }
+    // The wake count is taken while the registry is known to be alive, so a
+    // release after this point always finds the monitor awake or waking.
+    {
+      std::lock_guard lk(s.mutex);
+      generation = s.generation;
+    }
     ZKLI_List* list = ZKUT_Workbench::ThreadRegistry();
     if (!list || !HoldsMonitor(*list, self)) {
       if (g_monitor == self) g_monitor = nullptr;
       return 0;
     }
-    CheckPass();
+    if (pass) CheckPass();
   }
 }
 

@@ -67,7 +67,9 @@ class ThreadTest : public zkfc_runtime_test::Test {
   void TearDown() override {
     OpenGates();
     ZKUT_Workbench::Release();
+    // The released workbench's monitor ends when woken.
     ZKUT_ThreadRegistry::MonitorInterval(60000);
+    EXPECT_TRUE(Eventually([] { return !ZKUT_ThreadRegistry::MonitorRunning(); }));
     plat::res::ClearResourceCaches();
     Test::TearDown();
   }
