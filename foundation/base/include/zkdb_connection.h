@@ -84,6 +84,9 @@ class ZKDB_Connection {
   int32_t m_readOnly = 0;
   int32_t m_readWrite = 0;
   int32_t m_open = 0;
+  // Set when the server went away: the client's session still holds memory
+  // that Close gives back.
+  bool m_lost = false;
   ZKST_String m_connect;  // kept in memory only: it holds the password
   uint32_t m_kind;
   ZKST_String m_version;

@@ -271,6 +271,12 @@ void ZKDB_Connection::BannerToVersion(const ZKST_String& banner, ZKST_String& ve
 }
 
 void ZKDB_Connection::Open(const ZKST_String& connect) {
+  if (m_lost) {
+    try {
+      Close();  // give back what the lost session still holds
+    } catch (...) {
+    }
+  }
   ZKST_String user, password, service;
   ZKUT_Workbench::SplitConnectStr(connect, user, password, service);
   if (service.IsNotEmpty()) {
@@ -314,12 +320,14 @@ void ZKDB_Connection::Open(const ZKST_String& connect) {
 }
 
 void ZKDB_Connection::Close() {
-  if (!m_open) return;
+  if (!m_open && !m_lost) return;
+  const bool lost = m_lost;
   m_open = 0;
+  m_lost = false;
   if (CallInterface() == 1 && m_svc) {
     int st = TCXSessionEnd(m_svc, m_error, m_session, 0);
     TCXServerDetach(m_server, m_error, 0);
-    ErrorCheck(m_error, st, 7012);
+    if (!lost) ErrorCheck(m_error, st, 7012);
   } else {
     twlogof(&m_lda);
   }
@@ -423,6 +431,7 @@ void ZKDB_Connection::Map(long message, int code, const ZKST_String& text) {
   }
   if (code == 1034 || code == 3113 || code == 12203 || code == 12547) {
     m_open = 0;
+    m_lost = true;
     zkex_signal(message, text);
     throw ZKEX_LostDatabaseConnection();
   }

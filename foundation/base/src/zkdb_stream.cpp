@@ -368,7 +368,9 @@ long ZKDB_Stream::FetchNext() {
 void ZKDB_Stream::CloseCursor() {
   if (!m_open) return;
   m_open = 0;
-  if (m_connection.OpenFlag()) twclose(&m_cda);
+  // Closed on a lost connection too: the server is gone, but the client's
+  // cursor area still holds memory that only twclose gives back.
+  twclose(&m_cda);
 }
 
 void ZKDB_Stream::Error(long message) {
