@@ -8,7 +8,7 @@ function(tamber_add_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TAMBER_RESOURCES=${TAMBER_RESOURCE_DIR};TAMBER_LIBDIR=${TAMBER_LIBRARY_DIR}")
+    PROPERTIES ENVIRONMENT "TAMBER_RESOURCES=${TAMBER_RESOURCE_DIR}")
 endfunction()
 
 # tamber_subdirs(<dirs...>): add the folders that hold a CMakeLists.txt.

@@ -67,6 +67,12 @@ void ServiceSet(long id) { ZKUT_ThreadRegistry::SetCancelled(id); }
 void HookClear(long id) { ZKUT_ThreadRegistry::ClearCancelled(id); }
 void HookDisable(long id) { ZKUT_ThreadRegistry::DisableCancel(id); }
 void HookEnable(long id) { ZKUT_ThreadRegistry::EnableCancel(id); }
+// At release: the thread objects the registry owns are deleted, and the
+// monitor is woken so that it sees the workbench gone and ends.
+void ServiceForget(ZKLI_List& registry) {
+  ZKUT_ThreadRegistry::Forget(registry);
+  ZKUT_ThreadRegistry::MonitorInterval(ZKUT_ThreadRegistry::MonitorInterval());
+}
 
 const bool kServicesInstalled = [] {
   ZKUT_ThreadRegistry::InstallServices();
@@ -81,6 +87,7 @@ void ZKUT_ThreadRegistry::InstallServices() {
   s.isCancelEnabled = ServiceEnabled;
   s.cancelPressed = ServicePressed;
   s.setCancelled = ServiceSet;
+  s.forgetThreads = ServiceForget;
   ZKFC_Hooks& h = zkfc_hooks();
   h.clearCancelled = HookClear;
   h.cancelPressed = ServicePressed;

@@ -91,8 +91,12 @@ class ThreadTest : public zkfc_runtime_test::Test {
   }
   static unsigned long WaitAtGate(void* gate) { return static_cast<Gate*>(gate)->Wait() ? 5 : 99; }
   // A gate that outlives the threads waiting at it, opened when the test ends.
+  // Every gate stays reachable from a process-wide list, as threads of a test
+  // may still be leaving it when the next test runs.
   Gate& NewGate() {
-    gates_.push_back(new Gate);
+    static std::vector<Gate*>* all = new std::vector<Gate*>;
+    all->push_back(new Gate);
+    gates_.push_back(all->back());
     return *gates_.back();
   }
   void OpenGates() {
@@ -334,7 +338,9 @@ unsigned long CancelPoints(void* arg) {
 TEST_F(ThreadTest, AWorkerCancelledFromAnotherThreadUnwindsAtItsNextCancelPoint) {
   Register();
   for (int kind : {0, 1, 2}) {
-    Worker& w = *new Worker;
+    // The worker has returned once its status is known, so it is done with w.
+    auto owned = std::make_unique<Worker>();
+    Worker& w = *owned;
     w.kind = kind;
     const unsigned long id = ZKUT_ThreadRegistry::CreateThread(CancelPoints, &w, ZKST_String("worker"), 0);
     ASSERT_NE(id, 0u);

@@ -5,6 +5,11 @@
 
 #include "plat/testing/fixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Allocations that system libraries keep for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 int main(int argc, char** argv) {
   // gtest_discover_tests runs the binary at build time without CTest's
   // environment, so no test may need a display.
