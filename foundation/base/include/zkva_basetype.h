@@ -130,6 +130,11 @@ class ZKVA_BaseType : public ZKEL_Element {
   // Raises ZKEX_TypeMismatch while the value is safe.
   void RequireUnsafe() const;
   [[noreturn]] static void Mismatch();
+  // The status of a range check that failed: 7060 both bounds, 7061 only the
+  // lower, 7062 only the upper (a bound of -999 is absent).
+  static long RangeStatus(long lo, long hi) { return lo == ZKVA_MISSING ? 7062 : hi == ZKVA_MISSING ? 7061 : 7060; }
+  // Signals the range message with the bounds it names and throws it.
+  [[noreturn]] static void RangeError(long lo, long hi);
 
  private:
   zkva_type_t m_datatype;

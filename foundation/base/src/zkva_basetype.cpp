@@ -1,6 +1,7 @@
 #include "zkva_basetype.h"
 
 #include "zkex_exception.h"
+#include "zkmm_message.h"
 #include "zkst_string.h"
 
 ZKVA_BaseType::ZKVA_BaseType(const ZKVA_BaseType& other)
@@ -31,3 +32,18 @@ void ZKVA_BaseType::RequireUnsafe() const {
 }
 
 void ZKVA_BaseType::Mismatch() { throw ZKEX_TypeMismatch(); }
+
+void ZKVA_BaseType::RangeError(long lo, long hi) {
+  const long number = RangeStatus(lo, hi);
+  ZKMM_Message* m = ZKMM_Message::NewMessage(number);
+  if (number == 7062) {
+    m->AddArg(hi);
+  } else if (number == 7061) {
+    m->AddArg(lo);
+  } else {
+    m->AddArg(lo);
+    m->AddArg(hi);
+  }
+  m->Signal();
+  throw ZKEX_Exception(number);
+}

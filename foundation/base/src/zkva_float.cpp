@@ -86,19 +86,8 @@ void ZKVA_Float::Display(ZKST_String& text) {
 void ZKVA_Float::ValidateRange(const ZKST_String& text, long lo, long hi) {
   const double kept = m_value;
   Validate(text);
-  long number = lo == -999 ? 7062 : hi == -999 ? 7061 : 7060;
   bool out = (lo != -999 && m_value < static_cast<double>(lo)) || (hi != -999 && m_value > static_cast<double>(hi));
   if (!out) return;
   m_value = kept;
-  ZKMM_Message* m = ZKMM_Message::NewMessage(number);
-  if (number == 7062) {
-    m->AddArg(hi);
-  } else if (number == 7061) {
-    m->AddArg(lo);
-  } else {
-    m->AddArg(lo);
-    m->AddArg(hi);
-  }
-  m->Signal();
-  throw ZKEX_Exception(number);
+  RangeError(lo, hi);
 }

@@ -266,7 +266,6 @@ void ZKVA_Int::Validate(const ZKST_String& text) {
 void ZKVA_Int::ValidateRange(const ZKST_String& text, long lo, long hi) {
   const int32_t kept = m_value;
   Validate(text);
-  long number = lo == -999 ? 7062 : hi == -999 ? 7061 : 7060;
   long l = lo, h = hi;
   if (IsScale2()) {
     if (l != -999) l *= 100;
@@ -275,15 +274,5 @@ void ZKVA_Int::ValidateRange(const ZKST_String& text, long lo, long hi) {
   bool out = (lo != -999 && m_value < l) || (hi != -999 && m_value > h);
   if (!out) return;
   m_value = kept;
-  ZKMM_Message* m = ZKMM_Message::NewMessage(number);
-  if (number == 7062) {
-    m->AddArg(hi);
-  } else if (number == 7061) {
-    m->AddArg(lo);
-  } else {
-    m->AddArg(lo);
-    m->AddArg(hi);
-  }
-  m->Signal();
-  throw ZKEX_Exception(number);
+  RangeError(lo, hi);
 }

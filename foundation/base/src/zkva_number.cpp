@@ -157,7 +157,6 @@ void ZKVA_Number::Display(ZKST_String& text) {
 void ZKVA_Number::ValidateRange(const ZKST_String& text, long lo, long hi) {
   const ZKVA_Number kept(*this);
   Validate(text);
-  const long number = lo == ZKVA_MISSING ? 7062 : hi == ZKVA_MISSING ? 7061 : 7060;
   bool out = false;
   try {
     out = (lo != ZKVA_MISSING && Int() < lo) || (hi != ZKVA_MISSING && Int() > hi);
@@ -168,17 +167,7 @@ void ZKVA_Number::ValidateRange(const ZKST_String& text, long lo, long hi) {
   }
   if (!out) return;
   *this = kept;
-  ZKMM_Message* m = ZKMM_Message::NewMessage(number);
-  if (number == 7062) {
-    m->AddArg(hi);
-  } else if (number == 7061) {
-    m->AddArg(lo);
-  } else {
-    m->AddArg(lo);
-    m->AddArg(hi);
-  }
-  m->Signal();
-  throw ZKEX_Exception(number);
+  RangeError(lo, hi);
 }
 
 unsigned long ZKVA_Number::ExtendBuffer(unsigned long, long) { Mismatch(); }
