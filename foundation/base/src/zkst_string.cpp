@@ -849,20 +849,8 @@ void ZKST_String::EditWhite(F&& run) {
     char c = *p;
     short action = c == '\'' ? m_singleQuote : c == '"' ? m_doubleQuote : 0;
     if (action != QUOTE_ORDINARY) {
-      const char* q = p + 1;
-      bool closed = false;
-      while (q < end) {
-        if (*q == c) {
-          if (q + 1 < end && q[1] == c) {
-            q += 2;
-            continue;
-          }
-          closed = true;
-          break;
-        }
-        ++q;
-      }
-      if (!closed) {
+      const char* q = zkst::ClosingQuote(p, end);
+      if (!q) {
         if (action == QUOTE_STRICT) throw ZKEX_STUnbalancedQuotes();
         out.append(p, static_cast<std::size_t>(end - p));  // the rest stays untouched
         break;

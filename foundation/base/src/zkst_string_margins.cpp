@@ -155,20 +155,8 @@ unsigned long ZKST_String::FormatWithinMargins(std::string_view text, unsigned l
     }
     short action = c == '\'' ? m_singleQuote : c == '"' ? m_doubleQuote : static_cast<short>(QUOTE_ORDINARY);
     if (action != QUOTE_ORDINARY) {
-      const char* q = p + 1;
-      bool closed = false;
-      while (q < end) {
-        if (*q == c) {
-          if (q + 1 < end && q[1] == c) {
-            q += 2;
-            continue;
-          }
-          closed = true;
-          break;
-        }
-        ++q;
-      }
-      if (closed) {
+      const char* q = zkst::ClosingQuote(p, end);
+      if (q) {
         std::string_view lit(p, static_cast<std::size_t>(q + 1 - p));
         emit(lit, zkst::CountChars(lit), false);
         p = q + 1;

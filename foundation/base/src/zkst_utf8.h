@@ -47,6 +47,21 @@ inline void Encode(uint32_t cp, std::string& out) {
   }
 }
 
+// The closing quote of a quoted piece that starts at p (a doubled quote
+// inside stands for one); nullptr when the piece is not closed before end.
+inline const char* ClosingQuote(const char* p, const char* end) {
+  const char c = *p;
+  for (const char* q = p + 1; q < end; ++q) {
+    if (*q != c) continue;
+    if (q + 1 < end && q[1] == c) {
+      ++q;
+      continue;
+    }
+    return q;
+  }
+  return nullptr;
+}
+
 inline unsigned long CountChars(std::string_view s) {
   const char* p = s.data();
   const char* end = p + s.size();
