@@ -22,9 +22,9 @@ class ZKFL_FileServices {
 
   // Every "/" and "\" becomes "/" (forward non-zero) or "\" (forward zero).
   static void FixSlashes(ZKST_String& text, long forward);
-  static void ParseFilespec(const ZKST_String& spec, ZKST_String& drive, ZKST_String& directory, ZKST_String& name,
+  static void ParseFilespec(const ZKST_String& full_name, ZKST_String& drive, ZKST_String& directory, ZKST_String& name,
                             ZKST_String& extension);
-  static void ExtractFilename(ZKST_String& result, const ZKST_String& spec, long parts);
+  static void ExtractFilename(ZKST_String& result, const ZKST_String& full_name, long parts);
   // The name completed from the default; with no_check 0 a missing file is
   // message 7029 and ZKEX_FileError.
   static void ConstructFilename(ZKST_String& result, const ZKST_String& name, const ZKST_String& default_name,

@@ -79,17 +79,17 @@ void ZKFL_FileServices::FixSlashes(ZKST_String& text, long forward) {
   text = Slashes(text.Text(), forward ? '/' : '\\');
 }
 
-void ZKFL_FileServices::ParseFilespec(const ZKST_String& spec, ZKST_String& drive, ZKST_String& directory,
+void ZKFL_FileServices::ParseFilespec(const ZKST_String& full_name, ZKST_String& drive, ZKST_String& directory,
                                       ZKST_String& name, ZKST_String& extension) {
-  Spec p = Split(spec.Text());
+  Spec p = Split(full_name.Text());
   drive = p.drive;
   directory = p.directory;
   name = p.name;
   extension = p.extension;
 }
 
-void ZKFL_FileServices::ExtractFilename(ZKST_String& result, const ZKST_String& spec, long parts) {
-  Spec p = Split(spec.Text());
+void ZKFL_FileServices::ExtractFilename(ZKST_String& result, const ZKST_String& full_name, long parts) {
+  Spec p = Split(full_name.Text());
   std::string r;
   if (parts & PART_DRIVE) r += p.drive;
   if (parts & PART_DIRECTORY) r += p.directory;

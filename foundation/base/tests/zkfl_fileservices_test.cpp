@@ -81,7 +81,7 @@ TEST(FileNames, SplitJoinAndSlashes) {
   EXPECT_EQ(n.Text(), "name.tar");
   EXPECT_EQ(e.Text(), ".gz");
   struct Case {
-    const char* spec;
+    const char* full_name;
     long parts;
     const char* expected;
   } cases[] = {{"/a/b.txt", 12, "b.txt"},
@@ -90,8 +90,8 @@ TEST(FileNames, SplitJoinAndSlashes) {
                {"x\\y/z.q", 6, "x\\y/z"},
                {".profile", 8, ".profile"}};
   for (const Case& c : cases) {
-    FS::ExtractFilename(out, ZKST_String(c.spec), c.parts);
-    EXPECT_EQ(out.Text(), c.expected) << c.spec << " " << c.parts;
+    FS::ExtractFilename(out, ZKST_String(c.full_name), c.parts);
+    EXPECT_EQ(out.Text(), c.expected) << c.full_name << " " << c.parts;
   }
   FS::CopyFilespec(out, ZKST_String("/a/b.txt"), ZKST_String(".lis"));
   EXPECT_EQ(out.Text(), "/a/b.lis");
