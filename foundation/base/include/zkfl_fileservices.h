@@ -17,7 +17,7 @@
 
 class ZKFL_FileServices {
  public:
-  // Parts of a file specification for ExtractFilename.
+  // Pieces of a file name for ExtractFilename.
   enum Parts : long { PART_DRIVE = 1, PART_DIRECTORY = 2, PART_NAME = 4, PART_EXTENSION = 8 };
 
   // Every "/" and "\" becomes "/" (forward non-zero) or "\" (forward zero).

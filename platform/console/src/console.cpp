@@ -55,7 +55,7 @@ std::string Logon::Masked() const {
 
 struct Console::LiveJob {
   uint32_t id = 0;
-  Submission spec;
+  Submission submission;
   Schedule schedule;
   std::optional<std::time_t> next;
 };
@@ -240,7 +240,7 @@ uint32_t Console::Commit(const Submission& s, std::string* error) {
   nj.node = node_;
   nj.schedule = s.scheduleText;
   auto job = std::make_unique<LiveJob>();
-  job->spec = s;
+  job->submission = s;
   job->schedule = *schedule;
   job->next = schedule->FirstRun(clock_->Now());
   job->id = store_->CreateJob(nj);
@@ -259,7 +259,7 @@ std::optional<std::time_t> Console::NextRun(uint32_t jobId) const {
 
 void Console::SetState(LiveJob& job, int st, const std::string* output) {
   store_->AddState(job.id, st, output);
-  pending_.push_back({job.spec.notifyProgId, job.id, st, output ? *output : std::string(), job.spec.name});
+  pending_.push_back({job.submission.notifyProgId, job.id, st, output ? *output : std::string(), job.submission.name});
 }
 
 int Console::RunDueJobs() {
@@ -284,7 +284,7 @@ int Console::RunDueJobs() {
 }
 
 void Console::RunJob(LiveJob& job) {
-  const Submission& s = job.spec;
+  const Submission& s = job.submission;
   IDispatch* target = nullptr;
   if (!RunningObject(s.notifyProgId, &target)) {
     // Nobody would hear of the outcome: the job is not run.
@@ -365,7 +365,7 @@ bool Console::NotifyJob(uint32_t jobId, int st, const std::string& output) {
   std::lock_guard<std::recursive_mutex> lock(mu_);
   auto it = live_.find(jobId);
   if (it == live_.end()) return false;  // not one of ours
-  return Deliver({it->second->spec.notifyProgId, jobId, st, output, it->second->spec.name});
+  return Deliver({it->second->submission.notifyProgId, jobId, st, output, it->second->submission.name});
 }
 
 bool Console::SendEvent(const std::string& progId, const std::string& node, const std::string& event,
