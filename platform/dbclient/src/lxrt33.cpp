@@ -31,8 +31,8 @@ struct State {
 // the start of the process, before any caller could ask for it.
 State* MakeState() {
   auto* s = new State;
-  if (const char* spec = std::getenv("TAMBER_LXRT_FAIL")) {
-    const char* p = spec;
+  if (const char* failures = std::getenv("TAMBER_LXRT_FAIL")) {
+    const char* p = failures;
     while (*p) {
       char* end = nullptr;
       const long ordinal = std::strtol(p, &end, 10);
