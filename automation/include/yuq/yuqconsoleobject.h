@@ -2,6 +2,8 @@
 // of a console method that answered FALSE. Shared by the console helpers.
 #pragma once
 
+#include "yuq/yuq_api.h"
+
 #include <memory>
 
 #include "plat/ole/coledispatchdriver.h"
@@ -11,12 +13,12 @@ namespace yuq {
 // The driver of the running object, or null after the message box of the
 // step that failed ("CLSIDFromProgID failed", "GetActiveObject failed",
 // "QueryInterface failed for IDispatch").
-std::unique_ptr<COleDispatchDriver> FindRunningConsoleObject(const char* progId);
+YUQ_API std::unique_ptr<COleDispatchDriver> FindRunningConsoleObject(const char* progId);
 
 // Calls "GetErrorInfo" on the object and shows its cause and text.
-void ReportAutomationError(COleDispatchDriver& driver);
+YUQ_API void ReportAutomationError(COleDispatchDriver& driver);
 
 // The dispatch id of a method name (system default locale).
-DISPID MethodId(COleDispatchDriver& driver, const char16_t* name);
+YUQ_API DISPID MethodId(COleDispatchDriver& driver, const char16_t* name);
 
 }  // namespace yuq

@@ -2,11 +2,13 @@
 // holds for an object. The password lives only in this object's memory.
 #pragma once
 
+#include "yuq/yuq_api.h"
+
 #include <string>
 
 #include "plat/ole/types.h"
 
-class YuqCredentialHelper {
+class YUQ_API YuqCredentialHelper {
  public:
   YuqCredentialHelper() = default;
   YuqCredentialHelper(const YuqCredentialHelper&) = delete;

@@ -4,12 +4,14 @@
 // an empty text or 0; nothing throws.
 #pragma once
 
+#include "yuq/yuq_api.h"
+
 #include <string>
 #include <vector>
 
 #include "plat/ole/types.h"
 
-class YuqDataSet {
+class YUQ_API YuqDataSet {
  public:
   YuqDataSet() = default;
   virtual ~YuqDataSet() = default;

@@ -7,13 +7,15 @@
 // (SetSafeArray, SetVariant) stays the giver's.
 #pragma once
 
+#include "yuq/yuq_api.h"
+
 #include <deque>
 #include <string>
 
 #include "plat/ole/safearray.h"
 #include "yuq/yuqdataset.h"
 
-class YuqDataSetOLE : public YuqDataSet {
+class YUQ_API YuqDataSetOLE : public YuqDataSet {
  public:
   YuqDataSetOLE() = default;
   YuqDataSetOLE(const YuqDataSetOLE&) = delete;

@@ -3,12 +3,14 @@
 // one-dimensional array of wide destination names.
 #pragma once
 
+#include "yuq/yuq_api.h"
+
 #include <string>
 #include <vector>
 
 #include "plat/ole/variant.h"
 
-class YuqDestinationUnpacker {
+class YUQ_API YuqDestinationUnpacker {
  public:
   // More names than this make the list unreadable.
   static constexpr ULONG kMaxDestinations = 65536;

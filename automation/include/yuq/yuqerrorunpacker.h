@@ -3,11 +3,13 @@
 // text), cause (32-bit signed, 0 for success) and error data (any variant).
 #pragma once
 
+#include "yuq/yuq_api.h"
+
 #include <string>
 
 #include "plat/ole/variant.h"
 
-class YuqErrorUnpacker {
+class YUQ_API YuqErrorUnpacker {
  public:
   // The cause reported for a description of another shape.
   static constexpr LONG kMalformedCause = -1;

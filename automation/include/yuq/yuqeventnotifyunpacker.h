@@ -4,11 +4,13 @@
 // (32-bit signed) and final result (wide text).
 #pragma once
 
+#include "yuq/yuq_api.h"
+
 #include <string>
 
 #include "plat/ole/variant.h"
 
-class YuqEventNotifyUnpacker {
+class YUQ_API YuqEventNotifyUnpacker {
  public:
   // Reads the caller's variant, which stays the caller's. A variant of
   // another type or an array of another shape is unreadable and leaves every

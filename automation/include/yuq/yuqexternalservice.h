@@ -1,12 +1,14 @@
 // Packs two parallel name lists into a data-set variant of two columns.
 #pragma once
 
+#include "yuq/yuq_api.h"
+
 #include <string>
 #include <vector>
 
 #include "plat/ole/variant.h"
 
-class YuqExternalService {
+class YUQ_API YuqExternalService {
  public:
   // out receives VT_ARRAY | VT_BSTR: column 0 the first list, column 1 the
   // second at the same rows; the caller owns the array. FALSE (out

@@ -7,6 +7,8 @@
 // Texts are packed; numbers are VT_I4 or VT_UI4.
 #pragma once
 
+#include "yuq/yuq_api.h"
+
 #include <string>
 #include <vector>
 
@@ -16,16 +18,16 @@
 // it has another shape (not ten variants, an element of another kind, a list
 // holding fewer items than its count), in which case no output is touched.
 // The list's items are appended to list.
-unsigned int JobNotificationVariantToParms(const VARIANT* notification, ULONG& jobId, ULONG& element1,
+YUQ_API unsigned int JobNotificationVariantToParms(const VARIANT* notification, ULONG& jobId, ULONG& element1,
                                            std::string& date, std::string& node, ULONG& status, ULONG& count,
                                            std::vector<std::string>& list, std::string& output, ULONG& error,
                                            std::string& element9);
-unsigned int JobNotificationVariantToParms(const VARIANT& notification, ULONG& jobId, ULONG& element1,
+YUQ_API unsigned int JobNotificationVariantToParms(const VARIANT& notification, ULONG& jobId, ULONG& element1,
                                            std::string& date, std::string& node, ULONG& status, ULONG& count,
                                            std::vector<std::string>& list, std::string& output, ULONG& error,
                                            std::string& element9);
 
-class YuqJobNotifyUnpacker {
+class YUQ_API YuqJobNotifyUnpacker {
  public:
   // Reads a plain copy of the caller's variant, which stays the caller's.
   explicit YuqJobNotifyUnpacker(VARIANT notification);

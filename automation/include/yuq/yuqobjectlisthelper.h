@@ -1,12 +1,14 @@
 // Fetches the names of the objects of one kind from the console's discovery cache.
 #pragma once
 
+#include "yuq/yuq_api.h"
+
 #include <string>
 #include <vector>
 
 #include "plat/ole/types.h"
 
-class YuqObjectListHelper {
+class YUQ_API YuqObjectListHelper {
  public:
   YuqObjectListHelper() = default;
   // Asks the running "TamberKybDiscoveryCache"; the names are appended

@@ -12,13 +12,15 @@
 // or an empty text.
 #pragma once
 
+#include "yuq/yuq_api.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "plat/ole/safearray.h"
 
-class YuqSafeArray {
+class YUQ_API YuqSafeArray {
  public:
   // A new array of count variants, lower bound 0 (no array for a negative count).
   YuqSafeArray(int count, int destroyOnExit);
@@ -67,8 +69,8 @@ namespace yuq {
 
 // The items of a list text: each item is the text before a space; text
 // after the last space is not an item. At most count items.
-std::vector<std::string> SplitList(const std::string& text, int count);
+YUQ_API std::vector<std::string> SplitList(const std::string& text, int count);
 // The 32-bit data of a scalar variant; false for strings, arrays, interfaces and references.
-bool ScalarBits(const VARIANT& v, int32_t* out);
+YUQ_API bool ScalarBits(const VARIANT& v, int32_t* out);
 
 }  // namespace yuq

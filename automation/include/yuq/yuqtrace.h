@@ -4,13 +4,15 @@
 // tests and tools read them.
 #pragma once
 
+#include "yuq/yuq_api.h"
+
 #include <string>
 #include <vector>
 
 namespace yuq {
 
-void Trace(const std::string& text);
-std::vector<std::string> TraceJournal();
-void ClearTraceJournal();
+YUQ_API void Trace(const std::string& text);
+YUQ_API std::vector<std::string> TraceJournal();
+YUQ_API void ClearTraceJournal();
 
 }  // namespace yuq

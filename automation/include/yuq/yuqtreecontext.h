@@ -16,12 +16,14 @@
 // nothing and reads as empty text or 0.
 #pragma once
 
+#include "yuq/yuq_api.h"
+
 #include <string>
 #include <vector>
 
 #include "plat/ole/variant.h"
 
-class YuqTreeContext {
+class YUQ_API YuqTreeContext {
  public:
   YuqTreeContext() = default;
   YuqTreeContext(const YuqTreeContext& other) = default;

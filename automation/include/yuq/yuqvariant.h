@@ -6,11 +6,13 @@
 // when it is odd, so that it always holds whole 16-bit units.
 #pragma once
 
+#include "yuq/yuq_api.h"
+
 #include <string>
 
 #include "plat/ole/variant.h"
 
-class YuqVariant : public VARIANT {
+class YUQ_API YuqVariant : public VARIANT {
  public:
   YuqVariant(int value);    // VT_I4
   YuqVariant(short value);  // VT_I2
@@ -27,8 +29,8 @@ class YuqVariant : public VARIANT {
 namespace yuq {
 
 // A packed BSTR of the text (see above); null for empty text.
-BSTR AllocPacked(const std::string& text);
+YUQ_API BSTR AllocPacked(const std::string& text);
 // The single-byte text of a packed BSTR: its bytes up to the first zero byte.
-std::string PackedText(BSTR bstr);
+YUQ_API std::string PackedText(BSTR bstr);
 
 }  // namespace yuq

@@ -6,10 +6,12 @@
 // ZKEX_Error 7103 for a division by zero, 7105 outside a function's domain).
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 #include <string>
 
-class zk_number_t {
+class ZKFC_API zk_number_t {
  public:
   zk_number_t();
   zk_number_t(long value);

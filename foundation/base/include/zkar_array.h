@@ -2,9 +2,11 @@
 // clones it stored.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkel_element.h"
 
-struct zkar_ele_struct {
+struct ZKFC_API zkar_ele_struct {
   ZKEL_Element* element;
   long owned;
 };
@@ -13,7 +15,7 @@ using ZKAR_Callback = void (*)(ZKEL_Element*);
 using ZKAR_TraverseFn = long (*)(ZKEL_Element*, void*);
 using ZKAR_CompareFn = int (*)(const ZKEL_Element*, const ZKEL_Element*);
 
-class ZKAR_Array {
+class ZKFC_API ZKAR_Array {
  public:
   explicit ZKAR_Array(long n = 0);
   ZKAR_Array(const ZKAR_Array& other);

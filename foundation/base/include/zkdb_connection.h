@@ -2,6 +2,8 @@
 // use count by everything the thread does, and the scoped holders.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 
 #include "plat/qmr804.h"
@@ -10,7 +12,7 @@
 
 class ZKDB_ReadOnlyTxn;
 
-class ZKDB_Connection {
+class ZKFC_API ZKDB_Connection {
  public:
   explicit ZKDB_Connection(long kind);
   virtual ~ZKDB_Connection();
@@ -138,11 +140,11 @@ class ZKDB_ScopedConnection {
   ZKST_String m_connect;
   int32_t m_connected = 0;
 };
-class ZKDB_RepositoryConnection : public ZKDB_ScopedConnection<true> {
+class ZKFC_API ZKDB_RepositoryConnection : public ZKDB_ScopedConnection<true> {
  public:
   using ZKDB_ScopedConnection::ZKDB_ScopedConnection;
 };
-class ZKDB_TargetConnection : public ZKDB_ScopedConnection<false> {
+class ZKFC_API ZKDB_TargetConnection : public ZKDB_ScopedConnection<false> {
  public:
   using ZKDB_ScopedConnection::ZKDB_ScopedConnection;
 };

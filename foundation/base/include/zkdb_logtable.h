@@ -2,9 +2,11 @@
 // the calling thread's repository connection.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkst_string.h"
 
-class ZKDB_LogTable {
+class ZKFC_API ZKDB_LogTable {
  public:
   // Inserts one row when the current client logs to the table (flag 8),
   // nothing is hidden, the thread has a repository connection and the

@@ -2,6 +2,8 @@
 // (500 rows a round trip when every column allows it).
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -12,7 +14,7 @@
 class ZKDB_Connection;
 class ZKVA_BaseType;
 
-class ZKDB_SelectItem {
+class ZKFC_API ZKDB_SelectItem {
  public:
   enum { ROWS = 500 };
   ZKDB_SelectItem();
@@ -45,7 +47,7 @@ class ZKDB_SelectItem {
   int32_t m_elementSize = 0;
 };
 
-class ZKDB_Stream {
+class ZKFC_API ZKDB_Stream {
  public:
   ZKDB_Stream(ZKDB_Connection& connection, const ZKST_String& text, ZKLI_List* binds, ZKLI_List* outputs,
               long owns_text, long named_binds);

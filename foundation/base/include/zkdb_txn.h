@@ -2,13 +2,15 @@
 // the connection, which commits or rolls back when the last of them ends.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkli_list.h"
 #include "zkst_string.h"
 
 class ZKDB_Connection;
 class ZKDB_Stream;
 
-class ZKDB_Txn {
+class ZKFC_API ZKDB_Txn {
  public:
   virtual ~ZKDB_Txn();
   ZKDB_Txn(const ZKDB_Txn&) = delete;
@@ -36,7 +38,7 @@ class ZKDB_Txn {
   int32_t m_active = 1;
 };
 
-class ZKDB_ReadOnlyTxn : public ZKDB_Txn {
+class ZKFC_API ZKDB_ReadOnlyTxn : public ZKDB_Txn {
  public:
   ~ZKDB_ReadOnlyTxn() override;
   void Commit();
@@ -47,7 +49,7 @@ class ZKDB_ReadOnlyTxn : public ZKDB_Txn {
   explicit ZKDB_ReadOnlyTxn(ZKDB_Connection& connection);
 };
 
-class ZKDB_ReadWriteTxn : public ZKDB_Txn {
+class ZKFC_API ZKDB_ReadWriteTxn : public ZKDB_Txn {
  public:
   ~ZKDB_ReadWriteTxn() override;
   void Commit();
@@ -66,22 +68,22 @@ class ZKDB_ReadWriteTxn : public ZKDB_Txn {
   explicit ZKDB_ReadWriteTxn(ZKDB_Connection& connection);
 };
 
-class ZKDB_ReadOnlyRepositoryTxn : public ZKDB_ReadOnlyTxn {
+class ZKFC_API ZKDB_ReadOnlyRepositoryTxn : public ZKDB_ReadOnlyTxn {
  public:
   ZKDB_ReadOnlyRepositoryTxn();
 };
-class ZKDB_ReadWriteRepositoryTxn : public ZKDB_ReadWriteTxn {
+class ZKFC_API ZKDB_ReadWriteRepositoryTxn : public ZKDB_ReadWriteTxn {
  public:
   ZKDB_ReadWriteRepositoryTxn();
 };
-class ZKDB_ReadOnlyTargetTxn : public ZKDB_ReadOnlyTxn {
+class ZKFC_API ZKDB_ReadOnlyTargetTxn : public ZKDB_ReadOnlyTxn {
  public:
   ZKDB_ReadOnlyTargetTxn();
 };
-class ZKDB_ReadWriteTargetTxn : public ZKDB_ReadWriteTxn {
+class ZKFC_API ZKDB_ReadWriteTargetTxn : public ZKDB_ReadWriteTxn {
  public:
   ZKDB_ReadWriteTargetTxn();
 };
 
 // Commits the calling thread's repository and target connections ("COMMIT").
-void zkdb_commit();
+ZKFC_API void zkdb_commit();

@@ -1,11 +1,13 @@
 // The description of one column or bind variable of a query.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkel_element.h"
 #include "zkst_string.h"
 #include "zkva_basetype.h"
 
-class ZKDB_Variable : public ZKEL_Element {
+class ZKFC_API ZKDB_Variable : public ZKEL_Element {
  public:
   ZKDB_Variable() = default;
   ZKDB_Variable(const ZKDB_Variable& o) = default;

@@ -2,10 +2,12 @@
 // window framework's date, with the three textual masks of the family.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "plat/ui/coledatetime.h"
 #include "zkst_string.h"
 
-class ZKDT_Date : public ZKVA_BaseType {
+class ZKFC_API ZKDT_Date : public ZKVA_BaseType {
  public:
   ZKDT_Date();
   explicit ZKDT_Date(const COleDateTime& date);

@@ -1,9 +1,11 @@
 // The root of every object the foundation's containers store.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 
-class ZKEL_Element {
+class ZKFC_API ZKEL_Element {
  public:
   ZKEL_Element() = default;
   ZKEL_Element(const ZKEL_Element&) {}
@@ -14,7 +16,7 @@ class ZKEL_Element {
 };
 
 // An element holding a value and a datum.
-class ZKEL_Int : public ZKEL_Element {
+class ZKFC_API ZKEL_Int : public ZKEL_Element {
  public:
   ZKEL_Int() = default;
   ZKEL_Int(long value) : m_value(static_cast<int32_t>(value)) {}

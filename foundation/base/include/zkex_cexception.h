@@ -2,6 +2,8 @@
 // Not a ZKEX_Exception: handlers that must see it catch it by its own type.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -10,7 +12,7 @@
 inline constexpr unsigned ZKEX_ACCESS_VIOLATION = 0xC0000005u;
 inline constexpr unsigned ZKEX_STACK_OVERFLOW = 0xC00000FDu;
 
-class ZKEX_CException {
+class ZKFC_API ZKEX_CException {
  public:
   ZKEX_CException() = default;
   explicit ZKEX_CException(unsigned code) : m_code(code) {}

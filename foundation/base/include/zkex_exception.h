@@ -2,11 +2,13 @@
 // of the message that explains it; most constructors signal that message.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <atomic>
 
 class ZKST_String;
 
-class ZKEX_Exception {
+class ZKFC_API ZKEX_Exception {
  public:
   explicit ZKEX_Exception(long status = 0) : m_status(status) {}
   ZKEX_Exception(const ZKEX_Exception&) = default;
@@ -31,8 +33,8 @@ class ZKEX_Exception {
 };
 
 // Signals the message of a number on the pending list (defined with the messages).
-long zkex_signal(long number);
-long zkex_signal(long number, const ZKST_String& insert);
+ZKFC_API long zkex_signal(long number);
+ZKFC_API long zkex_signal(long number, const ZKST_String& insert);
 
 #define ZKEX_SIGNALLING(name, number)                              \
   class name : public ZKEX_Exception {                             \
@@ -55,20 +57,20 @@ ZKEX_SIGNALLING(ZKEX_BFInvalidWhileUnlocked, 7081)
 ZKEX_SIGNALLING(ZKEX_BFTruncationError, 7082)
 #undef ZKEX_SIGNALLING
 
-class ZKEX_STDangerousOperation : public ZKEX_Exception {
+class ZKFC_API ZKEX_STDangerousOperation : public ZKEX_Exception {
  public:
   ZKEX_STDangerousOperation() : ZKEX_Exception(7074) {}
   explicit ZKEX_STDangerousOperation(const ZKST_String& what) : ZKEX_Exception(7074) { zkex_signal(7074, what); }
 };
 
-class ZKEX_STInvalidWhileLocked : public ZKEX_Exception {
+class ZKFC_API ZKEX_STInvalidWhileLocked : public ZKEX_Exception {
  public:
   ZKEX_STInvalidWhileLocked() : ZKEX_Exception(7075) {}
   explicit ZKEX_STInvalidWhileLocked(const ZKST_String& what) : ZKEX_Exception(7075) { zkex_signal(7075, what); }
 };
 
 // Raised by nothing in the library; kept for callers that catch it.
-class ZKEX_STMarginBoundsError : public ZKEX_Exception {
+class ZKFC_API ZKEX_STMarginBoundsError : public ZKEX_Exception {
  public:
   ZKEX_STMarginBoundsError& operator=(const ZKEX_STMarginBoundsError& o) {
     m_status = o.m_status;
@@ -76,12 +78,12 @@ class ZKEX_STMarginBoundsError : public ZKEX_Exception {
   }
 };
 
-class ZKEX_BoundsError : public ZKEX_Exception {
+class ZKFC_API ZKEX_BoundsError : public ZKEX_Exception {
  public:
   ZKEX_BoundsError() : ZKEX_Exception(0) {}
 };
 
-class ZKEX_NoTransaction : public ZKEX_Exception {
+class ZKFC_API ZKEX_NoTransaction : public ZKEX_Exception {
  public:
   ZKEX_NoTransaction() : ZKEX_Exception(0) {}
 };
@@ -101,7 +103,7 @@ ZKEX_WITH_STATUS(ZKEX_TruncationError)
 ZKEX_WITH_STATUS(ZKEX_CollectionAborted)
 #undef ZKEX_WITH_STATUS
 
-class ZKEX_DatabaseException : public ZKEX_Exception {
+class ZKFC_API ZKEX_DatabaseException : public ZKEX_Exception {
  public:
   ZKEX_DatabaseException() : ZKEX_Exception(0) {}
   explicit ZKEX_DatabaseException(long status) : ZKEX_Exception(status) {}

@@ -4,13 +4,15 @@
 // a default that works without a workbench; the workbench installs its own.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 #include <string>
 
 class ZKST_String;
 class ZKDT_Date;
 
-struct ZKFC_Hooks {
+struct ZKFC_API ZKFC_Hooks {
   // The process-wide re-entrant lock. Default: a recursive mutex of the library.
   void (*lock)() = nullptr;
   void (*unlock)() = nullptr;
@@ -45,14 +47,14 @@ struct ZKFC_Hooks {
 
 // The hooks in force. Replace fields of the returned object before other
 // threads use the library; a null field means the default.
-ZKFC_Hooks& zkfc_hooks();
+ZKFC_API ZKFC_Hooks& zkfc_hooks();
 
 namespace zkfc {
 
 // The process lock through the hook (or the default mutex).
-void ProcessLock();
-void ProcessUnlock();
-class ProcessLockGuard {
+ZKFC_API void ProcessLock();
+ZKFC_API void ProcessUnlock();
+class ZKFC_API ProcessLockGuard {
  public:
   ProcessLockGuard() { ProcessLock(); }
   ~ProcessLockGuard() { ProcessUnlock(); }
@@ -60,8 +62,8 @@ class ProcessLockGuard {
   ProcessLockGuard& operator=(const ProcessLockGuard&) = delete;
 };
 
-bool LoadString(unsigned long number, std::string& text);
-long GetEnvInt(const char* name, long default_value);
-int MessageBox(const std::string& text, const std::string& title, unsigned style);
+ZKFC_API bool LoadString(unsigned long number, std::string& text);
+ZKFC_API long GetEnvInt(const char* name, long default_value);
+ZKFC_API int MessageBox(const std::string& text, const std::string& title, unsigned style);
 
 }  // namespace zkfc

@@ -1,9 +1,11 @@
 // A channel over a text held in memory.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkfl_channel.h"
 
-class ZKFL_Buffer_Channel : public ZKFL_Channel {
+class ZKFC_API ZKFL_Buffer_Channel : public ZKFL_Channel {
  public:
   ZKFL_Buffer_Channel() = default;
   explicit ZKFL_Buffer_Channel(const ZKST_String& text);

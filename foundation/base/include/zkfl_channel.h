@@ -8,6 +8,8 @@
 // never the other way round.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -33,12 +35,12 @@ enum zkfl_directive_t {
   ZKFL_AT_INCLUDE = 9
 };
 
-struct zkfl_stats_t {
+struct ZKFC_API zkfl_stats_t {
   std::time_t start_time;
   std::clock_t start_clock;
 };
 
-class ZKFL_Channel : public ZKEL_Element, public ZKFL_FileServices {
+class ZKFC_API ZKFL_Channel : public ZKEL_Element, public ZKFL_FileServices {
  public:
   enum : long { VERIFY = 1, NESTING = 2 };
   // Deepest chain of included files; a deeper include is refused.
@@ -139,7 +141,7 @@ class ZKFL_Channel : public ZKEL_Element, public ZKFL_FileServices {
 };
 
 // The print interface of the statement model's dumps.
-class ZKFL_Print {
+class ZKFC_API ZKFL_Print {
  public:
   ZKFL_Print() = default;
   ZKFL_Print(const ZKFL_Print&) {}

@@ -2,12 +2,14 @@
 // of at most 1023 bytes (never splitting a character).
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdio>
 #include <memory>
 
 #include "zkfl_channel.h"
 
-class ZKFL_File_Channel : public ZKFL_Channel {
+class ZKFC_API ZKFL_File_Channel : public ZKFL_Channel {
  public:
   static constexpr unsigned long kPiece = 1023;
 

@@ -8,6 +8,8 @@
 // always empty.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 #include <mutex>
 
@@ -15,7 +17,7 @@
 #include "zkfl_hash.h"
 #include "zkst_string.h"
 
-class ZKFL_FileServices {
+class ZKFC_API ZKFL_FileServices {
  public:
   // Pieces of a file name for ExtractFilename.
   enum Parts : long { PART_DRIVE = 1, PART_DIRECTORY = 2, PART_NAME = 4, PART_EXTENSION = 8 };

@@ -1,9 +1,11 @@
 // A channel over three callbacks of a host window.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkfl_channel.h"
 
-class ZKFL_Gui_Channel : public ZKFL_Channel {
+class ZKFC_API ZKFL_Gui_Channel : public ZKFL_Channel {
  public:
   ZKFL_Gui_Channel() = default;
   ZKFL_Gui_Channel(zkfl_read_fn read, zkfl_write_fn write, zkfl_write_fn error);

@@ -2,12 +2,14 @@
 // and the name.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 
 #include "zkel_element.h"
 #include "zkst_string.h"
 
-class ZKFL_Hash : public ZKEL_Element {
+class ZKFC_API ZKFL_Hash : public ZKEL_Element {
  public:
   ZKFL_Hash() = default;
   ZKFL_Hash(uint32_t hash, const ZKST_String& name) : m_hash(hash), m_filename(name) {}

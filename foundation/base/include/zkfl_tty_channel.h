@@ -1,11 +1,13 @@
 // A channel on the console: standard input, output and error.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdio>
 
 #include "zkfl_channel.h"
 
-class ZKFL_TTY_Channel : public ZKFL_Channel {
+class ZKFC_API ZKFL_TTY_Channel : public ZKFL_Channel {
  public:
   ZKFL_TTY_Channel();
   ~ZKFL_TTY_Channel() override;

@@ -2,6 +2,8 @@
 // stored a clone of it; an element stored by reference is never deleted.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstddef>
 
 #include "zkel_element.h"
@@ -14,7 +16,7 @@ class ZKME_BlockCache;
 using ZKLI_Callback = void (*)(ZKEL_Element*);
 using ZKLI_TraverseFn = long (*)(ZKEL_Element*, void*);
 
-class ZKLI_ListEntry {
+class ZKFC_API ZKLI_ListEntry {
  public:
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size);
@@ -30,7 +32,7 @@ class ZKLI_ListEntry {
   static long CacheSize();
 };
 
-class ZKLI_List : public ZKEL_Element {
+class ZKFC_API ZKLI_List : public ZKEL_Element {
  public:
   ZKLI_List() = default;
   explicit ZKLI_List(ZKLI_CopyAction action) : m_default(action == ZKLI_DEFAULT ? ZKLI_REFERENCE : action) {}

@@ -2,6 +2,8 @@
 // lock of its own. Pools are static objects: they cannot be made on the heap.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,7 +11,7 @@
 
 class ZKME_BlockCache;
 
-struct ZKME_BlockBitMap {
+struct ZKFC_API ZKME_BlockBitMap {
   uint32_t size;        // bytes: 12 plus 4 per 32 items
   uint32_t bitCount;    // items in the block
   int32_t firstClear;   // -1 when the block is full
@@ -17,7 +19,7 @@ struct ZKME_BlockBitMap {
   const uint32_t* Words() const { return reinterpret_cast<const uint32_t*>(this + 1); }
 };
 
-struct ZKME_BlockDescriptor {
+struct ZKFC_API ZKME_BlockDescriptor {
   ZKME_BlockDescriptor* next;
   ZKME_BlockDescriptor* previous;
   ZKME_BlockCache* owner;
@@ -27,7 +29,7 @@ struct ZKME_BlockDescriptor {
   ZKME_BlockBitMap bitmap;  // bit words follow, then the items
 };
 
-class ZKME_BlockCache {
+class ZKFC_API ZKME_BlockCache {
  public:
   ZKME_BlockCache(unsigned item_size, unsigned items_per_block);
   ~ZKME_BlockCache();

@@ -1,13 +1,15 @@
 // Numbered messages and the process-wide pending list.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdio>
 
 #include "zkar_array.h"
 #include "zkel_element.h"
 #include "zkst_string.h"
 
-class ZKMM_Message : public ZKEL_Element {
+class ZKFC_API ZKMM_Message : public ZKEL_Element {
  public:
   static ZKMM_Message* NewMessage(long number);
   explicit ZKMM_Message(long number);
@@ -65,8 +67,8 @@ class ZKMM_Message : public ZKEL_Element {
 
 // The message number of a run-time library error number or a processor
 // exception code; 0 means the calling thread's current errno.
-long zkmm_xlate_c_error(unsigned long code);
+ZKFC_API long zkmm_xlate_c_error(unsigned long code);
 
 // The dump line of a message: its text alone, or message 23024 with "ZK",
 // the number as "%05d" and the text.
-ZKST_String zkmm_dump_line(ZKMM_Message& message);
+ZKFC_API ZKST_String zkmm_dump_line(ZKMM_Message& message);

@@ -2,11 +2,13 @@
 // library loads and closed at exit, read through the static accessors.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <string>
 
 #include "zknlxexception.h"
 
-class ZKNLSContext {
+class ZKFC_API ZKNLSContext {
  public:
   // The first construction opens the context; any further one raises
   // ZKNLX_NLSError "ZKNLSContext: Only one instance allowed".

@@ -3,9 +3,11 @@
 // catch them; each is caught by its own type.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkst_string.h"
 
-class ZKNLXException {
+class ZKFC_API ZKNLXException {
  public:
   ZKNLXException(const ZKNLXException& other) : m_explanation(other.m_explanation) {}
   ZKNLXException& operator=(const ZKNLXException& other) {
@@ -40,14 +42,14 @@ ZKNLX_WITH_CODE(ZKNLX_LMSError, "LMS Error")
 ZKNLX_WITH_CODE(ZKNLX_LSFError, "LSF Error")
 #undef ZKNLX_WITH_CODE
 
-class ZKNLX_COREError : private ZKNLXException {
+class ZKFC_API ZKNLX_COREError : private ZKNLXException {
  public:
   explicit ZKNLX_COREError(const char* text) : ZKNLXException(text) {}
   long ErrorCode() const override { return 0; }
   using ZKNLXException::Explanation;
 };
 
-class ZKNLX_NLSError : private ZKNLXException {
+class ZKFC_API ZKNLX_NLSError : private ZKNLXException {
  public:
   ZKNLX_NLSError(const char* text, long code) : ZKNLXException(text), m_code(code) {}
   long ErrorCode() const override { return m_code; }
@@ -57,7 +59,7 @@ class ZKNLX_NLSError : private ZKNLXException {
   long m_code;
 };
 
-class ZKNLX_LPMError : private ZKNLXException {
+class ZKFC_API ZKNLX_LPMError : private ZKNLXException {
  public:
   // A code alone gets the explanation of the message-file service.
   explicit ZKNLX_LPMError(long code) : ZKNLXException("LMS Error"), m_code(code) {}

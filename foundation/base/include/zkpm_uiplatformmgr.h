@@ -2,10 +2,12 @@
 // user-interface library installs.
 #pragma once
 
+#include "zkfc_api.h"
+
 class ZKWZ_Processing;
 class ZKWZ_Progress;
 
-class ZKPM_UIMgrItem {
+class ZKFC_API ZKPM_UIMgrItem {
  public:
   ZKPM_UIMgrItem() = default;
   ZKPM_UIMgrItem(const ZKPM_UIMgrItem&) {}
@@ -15,7 +17,7 @@ class ZKPM_UIMgrItem {
   virtual void* CreateItem() = 0;
 };
 
-class ZKPM_UIPlatformMgr {
+class ZKFC_API ZKPM_UIPlatformMgr {
  public:
   // Deletes both installed items and uninstalls them.
   virtual ~ZKPM_UIPlatformMgr();

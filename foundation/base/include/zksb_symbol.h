@@ -2,6 +2,8 @@
 // data pointers and never deletes what they point to.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 
 #include "zkel_element.h"
@@ -9,7 +11,7 @@
 
 class ZKSB_Symbol;
 
-class ZKSB_Element_c : public ZKEL_Element {
+class ZKFC_API ZKSB_Element_c : public ZKEL_Element {
  public:
   uint32_t Key1() const { return m_key1; }
   uint32_t Key2() const { return m_key2; }
@@ -49,7 +51,7 @@ class ZKSB_Element_c : public ZKEL_Element {
 
 using ZKSB_Callback = void (*)(ZKSB_Element_c*);
 
-class ZKSB_Symbol {
+class ZKFC_API ZKSB_Symbol {
  public:
   ZKSB_Symbol(const ZKST_String& name, long buckets);
   ~ZKSB_Symbol();

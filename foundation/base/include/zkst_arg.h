@@ -1,9 +1,11 @@
 // A value turned into text, handed to Format and to message inserts.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkst_string.h"
 
-class ZKST_Arg : public ZKST_String {
+class ZKFC_API ZKST_Arg : public ZKST_String {
  public:
   ZKST_Arg() = default;
   ZKST_Arg(const char* text, const char* format = nullptr);

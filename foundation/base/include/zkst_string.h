@@ -3,6 +3,8 @@
 // value of data type 3, and can keep appended text within margins.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,7 +17,7 @@ class ZKST_StringPtr;
 class ZKME_BlockCache;
 
 // One character: its code point and its bytes, NUL-terminated.
-class ZKST_Char {
+class ZKFC_API ZKST_Char {
  public:
   ZKST_Char() = default;
   explicit ZKST_Char(const char* text);
@@ -53,7 +55,7 @@ class ZKST_Char {
   char m_bytes[5] = {0, 0, 0, 0, 0};
 };
 
-class ZKST_BufferSize {
+class ZKFC_API ZKST_BufferSize {
  public:
   explicit ZKST_BufferSize(unsigned long bytes) : m_bytes(bytes) {}
   unsigned long Bytes() const { return m_bytes; }
@@ -62,7 +64,7 @@ class ZKST_BufferSize {
   unsigned long m_bytes;
 };
 
-class ZKST_String : public ZKVA_BaseType {
+class ZKFC_API ZKST_String : public ZKVA_BaseType {
  public:
   enum QuoteAction : short { QUOTE_ORDINARY = 0, QUOTE_LITERAL = 1, QUOTE_STRICT = 2 };
   enum EditOperation : long {
@@ -322,6 +324,6 @@ class ZKST_String : public ZKVA_BaseType {
   short m_doubleQuote = QUOTE_STRICT;
 };
 
-ZKST_String operator+(const ZKST_String& a, const ZKST_String& b);
-ZKST_String operator+(const ZKST_String& a, const char* b);
-ZKST_String operator+(const ZKST_String& a, char b);
+ZKFC_API ZKST_String operator+(const ZKST_String& a, const ZKST_String& b);
+ZKFC_API ZKST_String operator+(const ZKST_String& a, const char* b);
+ZKFC_API ZKST_String operator+(const ZKST_String& a, char b);

@@ -1,9 +1,11 @@
 // A character position in one string.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkst_string.h"
 
-class ZKST_StringPtr {
+class ZKFC_API ZKST_StringPtr {
  public:
   ZKST_StringPtr() = default;
   explicit ZKST_StringPtr(const ZKST_String& s) { *this = s; }

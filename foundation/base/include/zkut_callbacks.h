@@ -4,44 +4,46 @@
 // keeps a clone.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <atomic>
 
 #include "zkel_element.h"
 
 class ZKST_String;
 
-class ZKUT_Dump : public ZKEL_Element {
+class ZKFC_API ZKUT_Dump : public ZKEL_Element {
  public:
   ZKEL_Element* Clone() const override { return new ZKUT_Dump(*this); }
   virtual void Dump(void*, void*) {}
 };
 
-class ZKUT_Refresh : public ZKEL_Element {
+class ZKFC_API ZKUT_Refresh : public ZKEL_Element {
  public:
   ZKEL_Element* Clone() const override { return new ZKUT_Refresh(*this); }
   virtual long Refresh(void*) { return 0; }
 };
 
-class ZKUT_Fatal : public ZKEL_Element {
+class ZKFC_API ZKUT_Fatal : public ZKEL_Element {
  public:
   ZKEL_Element* Clone() const override { return new ZKUT_Fatal(*this); }
   virtual void Fatal(const ZKST_String&) {}
 };
 
-class ZKUT_Exit : public ZKEL_Element {
+class ZKFC_API ZKUT_Exit : public ZKEL_Element {
  public:
   ZKEL_Element* Clone() const override { return new ZKUT_Exit(*this); }
   virtual void Exit() {}
 };
 
-class ZKUT_Cancel : public ZKEL_Element {
+class ZKFC_API ZKUT_Cancel : public ZKEL_Element {
  public:
   ZKEL_Element* Clone() const override { return new ZKUT_Cancel(*this); }
   virtual void Cancel() {}
 };
 
 // While any instance lives, every work-in-progress and log test answers false.
-class ZKUT_HideWip {
+class ZKFC_API ZKUT_HideWip {
  public:
   ZKUT_HideWip() { ++m_count; }
   ~ZKUT_HideWip() { --m_count; }

@@ -2,6 +2,8 @@
 // setting, log, work-in-progress routing and hooks.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkel_element.h"
 #include "zkli_list.h"
 #include "zkst_string.h"
@@ -9,7 +11,7 @@
 
 class ZKUT_LogWriter;
 
-class ZKUT_Client : public ZKEL_Element {
+class ZKFC_API ZKUT_Client : public ZKEL_Element {
  public:
   enum WipFlags : long { WIP_BATCH = 1, WIP_WINDOW = 2, WIP_LOGFILE = 4, WIP_LOGTABLE = 8 };
 

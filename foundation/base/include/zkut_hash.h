@@ -2,13 +2,15 @@
 // identifier: statements are keyed by the digest of their text.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 
 #include "zkva_basetype.h"
 
 class ZKST_String;
 
-class ZKUT_Hash {
+class ZKFC_API ZKUT_Hash {
  public:
   ZKUT_Hash();
   ZKUT_Hash(const ZKUT_Hash&) = default;

@@ -2,9 +2,11 @@
 // for its lifetime, and does nothing before Init and after Release.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <atomic>
 
-class ZKUT_Lock {
+class ZKFC_API ZKUT_Lock {
  public:
   ZKUT_Lock();
   ~ZKUT_Lock();

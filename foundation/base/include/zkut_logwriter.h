@@ -3,12 +3,14 @@
 // plain line writer serves.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdio>
 #include <string>
 
 #include "zkst_string.h"
 
-class ZKUT_LogWriter {
+class ZKFC_API ZKUT_LogWriter {
  public:
   struct Pair {
     ZKST_String label;  // empty: no label
@@ -29,7 +31,7 @@ class ZKUT_LogWriter {
 
 // The plain writer: the header lines at the top of the file, then the lines
 // as written, each flushed.
-class ZKUT_FileLogWriter : public ZKUT_LogWriter {
+class ZKFC_API ZKUT_FileLogWriter : public ZKUT_LogWriter {
  public:
   explicit ZKUT_FileLogWriter(const ZKST_String& file_name) : m_file_name(file_name) {}
   ~ZKUT_FileLogWriter() override;

@@ -5,11 +5,13 @@
 // database layer install their own.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <string>
 
 class ZKST_String;
 
-struct ZKUT_RuntimeHooks {
+struct ZKFC_API ZKUT_RuntimeHooks {
   // A text setting; default_value "-999" means there is none. Answers whether
   // a value (or the default) was found. Default: the registry value
   // (upper-case name) under HKEY_LOCAL_MACHINE "SOFTWARE\TAMBER".
@@ -26,16 +28,16 @@ struct ZKUT_RuntimeHooks {
 };
 
 // The hooks in force; a null field means the default.
-ZKUT_RuntimeHooks& zkut_runtime_hooks();
+ZKFC_API ZKUT_RuntimeHooks& zkut_runtime_hooks();
 
 namespace zkut {
-bool Getenv(const char* name, const char* default_value, std::string& value);
-long WipFlags();
-bool IsDebugFlag(char letter);
-void BreakConnections(unsigned long thread_id);
+ZKFC_API bool Getenv(const char* name, const char* default_value, std::string& value);
+ZKFC_API long WipFlags();
+ZKFC_API bool IsDebugFlag(char letter);
+ZKFC_API void BreakConnections(unsigned long thread_id);
 // The workbench refresh point (ZKEX_Warning 7011 when the calling thread is
 // cancelled while its cancel is enabled); nothing without a workbench.
-void Refresh();
+ZKFC_API void Refresh();
 // A line for the current client's log: the workbench's log, else the base's hook.
-void PrintToLog(const ZKST_String& line);
+ZKFC_API void PrintToLog(const ZKST_String& line);
 }  // namespace zkut

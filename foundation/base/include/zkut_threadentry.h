@@ -1,6 +1,8 @@
 // One thread of the workbench's thread registry.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 
 #include "zkel_element.h"
@@ -8,7 +10,7 @@
 
 class ZKUT_WinThread;
 
-class ZKUT_ThreadEntry : public ZKEL_Element {
+class ZKFC_API ZKUT_ThreadEntry : public ZKEL_Element {
  public:
   ZKUT_ThreadEntry() = default;
   // The copy keeps the id, the thread object and the name; the cancel state,

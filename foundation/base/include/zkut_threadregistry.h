@@ -6,6 +6,8 @@
 // operation says so). Every walk of the registry holds the process lock.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <string>
 #include <vector>
 
@@ -14,7 +16,7 @@
 
 class ZKLI_List;
 
-class ZKUT_ThreadRegistry {
+class ZKFC_API ZKUT_ThreadRegistry {
  public:
   // Starts function(argument) and registers it; the first start also starts
   // the monitor. Answers the thread id, 0 without a workbench or when the

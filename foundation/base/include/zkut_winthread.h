@@ -3,12 +3,14 @@
 // while the thread runs. Subclasses give the thread's body in Run.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 #include <memory>
 
 inline constexpr unsigned long ZKUT_STILL_ACTIVE = 259;
 
-class ZKUT_WinThread {
+class ZKFC_API ZKUT_WinThread {
  public:
   using Function = unsigned long (*)(void* argument);
 

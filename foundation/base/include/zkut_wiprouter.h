@@ -3,9 +3,11 @@
 // Every routed line is a refresh point and a cancel point of the calling thread.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkst_arg.h"
 
-class ZKUT_WipRouter {
+class ZKFC_API ZKUT_WipRouter {
  public:
   // The message's text with the inserts "%1" to "%5".
   static void WipMessage(unsigned long number, const ZKST_Arg& a1 = ZKST_Arg(), const ZKST_Arg& a2 = ZKST_Arg(),

@@ -4,6 +4,8 @@
 // workbench itself exists from the first Register to Release.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -18,7 +20,7 @@
 
 // Services of other areas of the library that the workbench calls. Each is
 // installed by its area; a null entry does nothing (or answers false).
-struct ZKUT_Services {
+struct ZKFC_API ZKUT_Services {
   // Thread registry: enters the calling thread under a name (no thread starts).
   void (*registerThread)(const ZKST_String& name) = nullptr;
   // Empties the registry at release, deleting the thread objects it owns
@@ -36,7 +38,7 @@ struct ZKUT_Services {
   ZKUT_LogWriter* (*newLogWriter)(const ZKST_String& file_name) = nullptr;
 };
 
-class ZKUT_Workbench {
+class ZKFC_API ZKUT_Workbench {
  public:
   ZKUT_Workbench(const ZKUT_Workbench&) = delete;
   ZKUT_Workbench& operator=(const ZKUT_Workbench&) = delete;

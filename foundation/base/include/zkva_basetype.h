@@ -2,6 +2,8 @@
 // and from every scalar kind of the family, strictly unless marked unsafe.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 
 #include "zkel_element.h"
@@ -23,10 +25,10 @@ enum zkva_type_t {
 };
 
 // 16-byte identifiers read as eight little-endian 16-bit words.
-struct zk_rowid_t {
+struct ZKFC_API zk_rowid_t {
   uint16_t words[8];
 };
-struct zk_hashid_t {
+struct ZKFC_API zk_hashid_t {
   uint16_t words[8];
 };
 static_assert(sizeof(zk_rowid_t) == 16 && sizeof(zk_hashid_t) == 16);
@@ -46,7 +48,7 @@ enum : long {
 
 inline constexpr long ZKVA_MISSING = -999;
 
-class ZKVA_BaseType : public ZKEL_Element {
+class ZKFC_API ZKVA_BaseType : public ZKEL_Element {
  public:
   ~ZKVA_BaseType() override;
   ZKEL_Element* Clone() const override = 0;

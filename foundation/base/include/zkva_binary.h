@@ -1,11 +1,13 @@
 // Typed values: a byte buffer with a data length.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstddef>
 
 #include "zkva_basetype.h"
 
-class ZKVA_Binary : public ZKVA_BaseType {
+class ZKFC_API ZKVA_Binary : public ZKVA_BaseType {
  public:
   ZKVA_Binary();
   ZKVA_Binary(const ZKVA_Binary& other);

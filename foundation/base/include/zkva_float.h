@@ -1,9 +1,11 @@
 // Typed values: floating.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkva_basetype.h"
 
-class ZKVA_Float : public ZKVA_BaseType {
+class ZKFC_API ZKVA_Float : public ZKVA_BaseType {
  public:
   ZKVA_Float(double value = 0);
   ZKVA_Float(const ZKVA_Float& other) : ZKVA_BaseType(other), m_value(other.m_value) {}
@@ -52,5 +54,5 @@ class ZKVA_Float : public ZKVA_BaseType {
 
 // Parses a whole text as a number (surrounding blanks allowed) as the typed
 // values do: status 7038 or 7037 for a range error, ZKEX_TypeMismatch otherwise.
-long zkva_parse_long(const ZKST_String& text);
-double zkva_parse_double(const ZKST_String& text);
+ZKFC_API long zkva_parse_long(const ZKST_String& text);
+ZKFC_API double zkva_parse_double(const ZKST_String& text);

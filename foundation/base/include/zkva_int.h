@@ -1,9 +1,11 @@
 // Typed values: integer.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkva_basetype.h"
 
-class ZKVA_Int : public ZKVA_BaseType {
+class ZKFC_API ZKVA_Int : public ZKVA_BaseType {
  public:
   ZKVA_Int(long value = 0);
   ZKVA_Int(const ZKVA_Int& other) : ZKVA_BaseType(other), m_value(other.m_value) {}

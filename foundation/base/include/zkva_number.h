@@ -2,11 +2,13 @@
 // number form, with the arithmetic of zk_number_t.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 
 #include "zkva_basetype.h"
 
-class ZKVA_Number : public ZKVA_BaseType {
+class ZKFC_API ZKVA_Number : public ZKVA_BaseType {
  public:
   ZKVA_Number();
   ZKVA_Number(long value);

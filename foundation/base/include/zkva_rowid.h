@@ -1,12 +1,14 @@
 // Typed values: row and hash identifiers (16 bytes each).
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstring>
 
 #include "zkva_basetype.h"
 
 template <zkva_type_t Kind, class Id>
-class ZKVA_Identifier : public ZKVA_BaseType {
+class ZKFC_API ZKVA_Identifier : public ZKVA_BaseType {
  public:
   ZKVA_Identifier() : ZKVA_BaseType(Kind) { std::memset(&m_id, 0, sizeof m_id); }
   ZKVA_Identifier(const ZKVA_Identifier& o) : ZKVA_BaseType(o), m_id(o.m_id) {}
@@ -53,7 +55,7 @@ class ZKVA_Identifier : public ZKVA_BaseType {
   Id m_id;
 };
 
-class ZKVA_RowId : public ZKVA_Identifier<ZKVA_ROWID, zk_rowid_t> {
+class ZKFC_API ZKVA_RowId : public ZKVA_Identifier<ZKVA_ROWID, zk_rowid_t> {
  public:
   ZKVA_RowId() = default;
   ZKVA_RowId(const ZKVA_RowId&) = default;
@@ -66,7 +68,7 @@ class ZKVA_RowId : public ZKVA_Identifier<ZKVA_ROWID, zk_rowid_t> {
   }
 };
 
-class ZKVA_HashId : public ZKVA_Identifier<ZKVA_HASHID, zk_hashid_t> {
+class ZKFC_API ZKVA_HashId : public ZKVA_Identifier<ZKVA_HASHID, zk_hashid_t> {
  public:
   ZKVA_HashId() = default;
   ZKVA_HashId(const ZKVA_HashId&) = default;

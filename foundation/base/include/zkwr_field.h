@@ -2,6 +2,8 @@
 // width, justification), on which line it starts, and how it becomes text.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 
 #include "zkdt_date.h"
@@ -29,10 +31,10 @@ using zkwr_field_name_t = long;
 
 // The clock of the date fields (the current time by default); tests fix it.
 using zkwr_clock_fn = ZKDT_Date (*)();
-void zkwr_set_clock(zkwr_clock_fn clock);
-ZKDT_Date zkwr_now();
+ZKFC_API void zkwr_set_clock(zkwr_clock_fn clock);
+ZKFC_API ZKDT_Date zkwr_now();
 
-class ZKWR_Field {
+class ZKFC_API ZKWR_Field {
  public:
   virtual ~ZKWR_Field() = default;
 
@@ -111,7 +113,7 @@ class ZKWR_Field {
   Class(const Class&) = default;                                                                             \
   Class& operator=(const Class&) = default;
 
-class ZKWR_Int : public ZKWR_Field {
+class ZKFC_API ZKWR_Int : public ZKWR_Field {
  public:
   ZKWR_FIELD_CTOR(ZKWR_Int, ZKWR_INT)
   using ZKWR_Field::Set;
@@ -125,7 +127,7 @@ class ZKWR_Int : public ZKWR_Field {
   int32_t m_int = 0;
 };
 
-class ZKWR_Uns : public ZKWR_Field {
+class ZKFC_API ZKWR_Uns : public ZKWR_Field {
  public:
   ZKWR_FIELD_CTOR(ZKWR_Uns, ZKWR_UNS)
   using ZKWR_Field::Set;
@@ -139,7 +141,7 @@ class ZKWR_Uns : public ZKWR_Field {
   uint32_t m_uns = 0;
 };
 
-class ZKWR_Float : public ZKWR_Field {
+class ZKFC_API ZKWR_Float : public ZKWR_Field {
  public:
   ZKWR_FIELD_CTOR(ZKWR_Float, ZKWR_FLOAT)
   using ZKWR_Field::Set;
@@ -153,7 +155,7 @@ class ZKWR_Float : public ZKWR_Field {
   double m_float = 0;
 };
 
-class ZKWR_String : public ZKWR_Field {
+class ZKFC_API ZKWR_String : public ZKWR_Field {
  public:
   ZKWR_FIELD_CTOR(ZKWR_String, ZKWR_STRING)
   using ZKWR_Field::Set;
@@ -168,7 +170,7 @@ class ZKWR_String : public ZKWR_Field {
   ZKST_String m_string;
 };
 
-class ZKWR_External_string : public ZKWR_Field {
+class ZKFC_API ZKWR_External_string : public ZKWR_Field {
  public:
   ZKWR_FIELD_CTOR(ZKWR_External_string, ZKWR_EXTERNAL_STRING)
   using ZKWR_Field::Set;
@@ -182,7 +184,7 @@ class ZKWR_External_string : public ZKWR_Field {
   ZKST_String m_string;
 };
 
-class ZKWR_Date : public ZKWR_Field {
+class ZKFC_API ZKWR_Date : public ZKWR_Field {
  public:
   ZKWR_Date(zkwr_field_name_t name, long line, long column, long width, long indent, long fillchar,
             zkwr_field_just_t data_just, zkwr_field_just_t column_just, long attributes)
@@ -201,7 +203,7 @@ class ZKWR_Date : public ZKWR_Field {
   ZKDT_Date m_date;
 };
 
-class ZKWR_Curdate : public ZKWR_Field {
+class ZKFC_API ZKWR_Curdate : public ZKWR_Field {
  public:
   ZKWR_Curdate(zkwr_field_name_t name, long line, long column, long width, long indent, long fillchar,
                zkwr_field_just_t data_just, zkwr_field_just_t column_just, long attributes)
@@ -216,7 +218,7 @@ class ZKWR_Curdate : public ZKWR_Field {
   ZKDT_Date m_date;
 };
 
-class ZKWR_Pagenumber : public ZKWR_Field {
+class ZKFC_API ZKWR_Pagenumber : public ZKWR_Field {
  public:
   ZKWR_FIELD_CTOR(ZKWR_Pagenumber, ZKWR_PAGENUMBER)
   // Message 7820 with the page number, in roman numerals on contents pages 1 to 20.
@@ -224,7 +226,7 @@ class ZKWR_Pagenumber : public ZKWR_Field {
   using ZKWR_Field::String;
 };
 
-class ZKWR_Repeating : public ZKWR_Field {
+class ZKFC_API ZKWR_Repeating : public ZKWR_Field {
  public:
   ZKWR_FIELD_CTOR(ZKWR_Repeating, ZKWR_REPEATING)
   using ZKWR_Field::Set;
@@ -237,7 +239,7 @@ class ZKWR_Repeating : public ZKWR_Field {
   ZKST_String m_string;
 };
 
-class ZKWR_Version : public ZKWR_Field {
+class ZKFC_API ZKWR_Version : public ZKWR_Field {
  public:
   ZKWR_FIELD_CTOR(ZKWR_Version, ZKWR_VERSION)
   using ZKWR_Field::Set;
@@ -249,7 +251,7 @@ class ZKWR_Version : public ZKWR_Field {
   ZKST_String m_string;
 };
 
-class ZKWR_Section : public ZKWR_Field {
+class ZKFC_API ZKWR_Section : public ZKWR_Field {
  public:
   ZKWR_FIELD_CTOR(ZKWR_Section, ZKWR_SECTION)
   using ZKWR_Field::Set;

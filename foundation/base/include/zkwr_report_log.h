@@ -3,12 +3,14 @@
 // Installed as the workbench's log writer factory when the library loads.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <memory>
 
 #include "zkut_logwriter.h"
 #include "zkwr_report_writer.h"
 
-class ZKWR_ReportLog : public ZKUT_LogWriter {
+class ZKFC_API ZKWR_ReportLog : public ZKUT_LogWriter {
  public:
   explicit ZKWR_ReportLog(const ZKST_String& file_name);
   ~ZKWR_ReportLog() override;

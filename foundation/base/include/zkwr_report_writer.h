@@ -5,6 +5,8 @@
 // a string. Pages hold at most 132 columns and 66 lines (60 by default).
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -14,7 +16,7 @@
 #include "zkwr_field.h"
 #include "zkwr_style.h"
 
-class ZKWR_Report_writer {
+class ZKFC_API ZKWR_Report_writer {
  public:
   enum : long {
     OPT_COLUMN_HEADER = 1,  // the default column header after every page header

@@ -2,6 +2,8 @@
 // lines of a report.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 
 #include "zkwr_field.h"
@@ -16,7 +18,7 @@ enum zkwr_style_type_t : long {
 
 using zkwr_style_name_t = long;
 
-class ZKWR_Style {
+class ZKFC_API ZKWR_Style {
  public:
   ZKWR_Style(zkwr_style_name_t name, zkwr_style_type_t type) : m_type(type), m_name(name) {}
   // Deletes the fields, last first.
@@ -49,4 +51,4 @@ class ZKWR_Style {
 };
 
 // Message 7058 with the text of message (7815 field, 7816 style) for the name "%02d"; throws.
-[[noreturn]] void zkwr_layout_error(unsigned long message, long name);
+ZKFC_API [[noreturn]] void zkwr_layout_error(unsigned long message, long name);

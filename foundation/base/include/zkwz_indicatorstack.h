@@ -3,9 +3,11 @@
 // current level.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkli_list.h"
 
-class ZKWZ_IndicatorStack {
+class ZKFC_API ZKWZ_IndicatorStack {
  public:
   explicit ZKWZ_IndicatorStack(long initial_level) : m_currentLevel(static_cast<int32_t>(initial_level)) {}
   ZKLI_List& List() { return m_list; }

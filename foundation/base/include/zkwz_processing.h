@@ -2,10 +2,12 @@
 // call Init from their first Initialize and DeInit once when they end.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkel_element.h"
 #include "zkst_string.h"
 
-class ZKWZ_Processing : public ZKEL_Element {
+class ZKFC_API ZKWZ_Processing : public ZKEL_Element {
  public:
   ~ZKWZ_Processing() override;
   ZKEL_Element* Clone() const override = 0;

@@ -3,10 +3,12 @@
 // DeInit once when they end.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkel_element.h"
 #include "zkst_string.h"
 
-class ZKWZ_Progress : public ZKEL_Element {
+class ZKFC_API ZKWZ_Progress : public ZKEL_Element {
  public:
   ~ZKWZ_Progress() override = default;
   ZKEL_Element* Clone() const override = 0;

@@ -2,9 +2,11 @@
 // library, and the two hooks a program may give the window implementation.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkst_string.h"
 
-class ZKWZ_Wip {
+class ZKFC_API ZKWZ_Wip {
  public:
   ZKWZ_Wip() { m_theWip = this; }
   ZKWZ_Wip(const ZKWZ_Wip&) {}
@@ -19,7 +21,7 @@ class ZKWZ_Wip {
   static ZKWZ_Wip* m_theWip;
 };
 
-class ZKWZ_WipFactory {
+class ZKFC_API ZKWZ_WipFactory {
  public:
   ZKWZ_WipFactory() = default;
   ZKWZ_WipFactory(const ZKWZ_WipFactory&) = default;
@@ -39,7 +41,7 @@ class ZKWZ_WipFactory {
   static ZKWZ_WipFactory* m_theFactory;
 };
 
-class ZKWZ_WipStatusBar {
+class ZKFC_API ZKWZ_WipStatusBar {
  public:
   ZKWZ_WipStatusBar() = default;
   ZKWZ_WipStatusBar(const ZKWZ_WipStatusBar&) {}
@@ -48,7 +50,7 @@ class ZKWZ_WipStatusBar {
   virtual void StatusText(const ZKST_String& text) = 0;
 };
 
-class ZKWZ_ProcessingIndicator {
+class ZKFC_API ZKWZ_ProcessingIndicator {
  public:
   ZKWZ_ProcessingIndicator() = default;
   ZKWZ_ProcessingIndicator(const ZKWZ_ProcessingIndicator&) {}

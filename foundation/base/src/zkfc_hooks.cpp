@@ -8,9 +8,7 @@
 #include <mutex>
 
 #include "plat/registry.h"
-#ifdef ZKFC_HAVE_RESOURCES
 #include "plat/resources.h"
-#endif
 
 ZKFC_Hooks& zkfc_hooks() {
   static ZKFC_Hooks hooks;
@@ -27,7 +25,6 @@ std::recursive_mutex& DefaultLock() {
 }
 
 bool DefaultLoadString(unsigned long number, std::string& text) {
-#ifdef ZKFC_HAVE_RESOURCES
   try {
     const plat::res::ResourceLibrary* lib = plat::res::LoadResourceLibrary("ZKFCUS");
     if (!lib) return false;
@@ -39,11 +36,6 @@ bool DefaultLoadString(unsigned long number, std::string& text) {
     std::fprintf(stderr, "ZK: %s\n", e.what());
     return false;
   }
-#else
-  (void)number;
-  (void)text;
-  return false;
-#endif
 }
 
 long DefaultGetEnvInt(const char* name, long default_value) {

@@ -2,6 +2,8 @@
 // string cipher, private to the library.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 
 struct nmid56s {
@@ -22,19 +24,19 @@ struct nmid56s {
 namespace zkdes {
 
 // 0, or -1 when memory is short.
-int Create(nmid56s** ctx);
+ZKFC_API int Create(nmid56s** ctx);
 // From 8 key bytes; with none, from the setting "cipher_default_key" (16
 // hexadecimal digits): -1 when it is not set or not a key.
-int SetKey(nmid56s* ctx, const unsigned char* key);
-int CreateKeyed(nmid56s** ctx, const unsigned char* key);
-void Reset(nmid56s* ctx);
+ZKFC_API int SetKey(nmid56s* ctx, const unsigned char* key);
+ZKFC_API int CreateKeyed(nmid56s** ctx, const unsigned char* key);
+ZKFC_API void Reset(nmid56s* ctx);
 // In place; length rounded up to a multiple of 8 (the buffer must hold it).
-int Encrypt(nmid56s* ctx, unsigned char* buffer, long length);
+ZKFC_API int Encrypt(nmid56s* ctx, unsigned char* buffer, long length);
 // In place; -1 when the length is not a multiple of 8.
-int Decrypt(nmid56s* ctx, unsigned char* buffer, long length);
-int ResetEncrypt(nmid56s* ctx, unsigned char* buffer, long length);
-int ResetDecrypt(nmid56s* ctx, unsigned char* buffer, long length);
+ZKFC_API int Decrypt(nmid56s* ctx, unsigned char* buffer, long length);
+ZKFC_API int ResetEncrypt(nmid56s* ctx, unsigned char* buffer, long length);
+ZKFC_API int ResetDecrypt(nmid56s* ctx, unsigned char* buffer, long length);
 // Zeroes the context, then frees it.
-void Free(nmid56s* ctx);
+ZKFC_API void Free(nmid56s* ctx);
 
 }  // namespace zkdes

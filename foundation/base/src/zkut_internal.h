@@ -1,6 +1,8 @@
 // Internals of the workbench shared by its sources and tests.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,14 +10,14 @@
 namespace zkut {
 
 // The decimal text of value with sep before every group of three digits.
-std::string GroupDigits(long value, std::string_view sep);
+ZKFC_API std::string GroupDigits(long value, std::string_view sep);
 // A command line split into words at blanks and tabs; double quotes group a
 // word (the quotes are dropped) and a backslash before a quote keeps it.
-std::vector<std::string> SplitCommandLine(std::string_view line);
+ZKFC_API std::vector<std::string> SplitCommandLine(std::string_view line);
 // Every word of the form user/password@service becomes user@service, so that
 // no password of a connect string reaches a log or a message.
-void MaskConnectStrings(std::string& text);
+ZKFC_API void MaskConnectStrings(std::string& text);
 // The process-exit and the error-channel notice used by the lookup.
-void Notice(const std::string& text);
+ZKFC_API void Notice(const std::string& text);
 
 }  // namespace zkut

@@ -18,9 +18,7 @@
 #include "zkmm_message.h"
 #include "zknlscontext.h"
 #include "zkut_internal.h"
-#ifdef ZKFC_HAVE_RESOURCES
 #include "plat/resources.h"
-#endif
 
 namespace {
 
@@ -76,18 +74,12 @@ namespace {
 std::atomic<void*> g_resources{nullptr};
 
 bool WorkbenchLoadString(unsigned long number, std::string& text) {
-#ifdef ZKFC_HAVE_RESOURCES
   auto* lib = static_cast<const plat::res::ResourceLibrary*>(g_resources.load());
   if (!lib) return false;
   const std::string* s = lib->FindString(static_cast<int>(number));
   if (!s) return false;
   text = *s;
   return true;
-#else
-  (void)number;
-  (void)text;
-  return false;
-#endif
 }
 }  // namespace
 
@@ -162,7 +154,6 @@ void* ZKUT_Workbench::LoadResourceDLL(const ZKST_String& base, const ZKST_String
   if (!lang.IsNotEmpty()) lang = ZKNLSContext::LanguageSymbol();
   const std::string first = base.Text() + lang.Text();
   std::string error;
-#ifdef ZKFC_HAVE_RESOURCES
   auto load = [&](const std::string& name) -> const plat::res::ResourceLibrary* {
     try {
       const plat::res::ResourceLibrary* lib = plat::res::LoadResourceLibrary(name);
@@ -177,9 +168,6 @@ void* ZKUT_Workbench::LoadResourceDLL(const ZKST_String& base, const ZKST_String
   const plat::res::ResourceLibrary* lib = load(first);
   if (!lib && lang.Text() != "US") lib = load(base.Text() + "US");
   if (lib) return const_cast<plat::res::ResourceLibrary*>(lib);
-#else
-  error = "Resource libraries are not available";
-#endif
   ZKST_String text;
   std::string t7096;
   if (zkfc::LoadString(7096, t7096))

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "pgserver.h"
+#include "plat/testing/pgserver.h"
 #include "plat/server/serversession.h"
 #include "plat/server/simulator.h"
 #include "zkdb_connection.h"

@@ -273,7 +273,6 @@ TEST_F(MessageTest, MessageFileCoversTheBaseNumbers) {
   for (long n : {7060L, 7087L, 7088L}) EXPECT_NE(texts[n].find("%2"), std::string::npos) << n;
 }
 
-#ifdef ZKFC_HAVE_RESOURCES
 TEST_F(MessageTest, DefaultTextsComeFromTheResourceLibrary) {
   zkfc_hooks().loadString = nullptr;
   ZKMM_Message::InitSignal(7020);
@@ -281,7 +280,6 @@ TEST_F(MessageTest, DefaultTextsComeFromTheResourceLibrary) {
   EXPECT_EQ(line.rfind("ZK-07020: ", 0), 0u) << line;
   EXPECT_GT(line.size(), 12u);
 }
-#endif
 
 TEST_F(MessageTest, StatusStatics) {
   EXPECT_EQ(ZKEX_Exception::Success(), 1);

@@ -2,11 +2,13 @@
 // integer, unsigned, float and string temporaries and to which they return.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 
 #include "zkkb_var.h"
 
-class ZKKB_Cache {
+class ZKFC_API ZKKB_Cache {
  public:
   virtual ~ZKKB_Cache();
   ZKKB_Cache(const ZKKB_Cache&) = delete;
@@ -78,19 +80,19 @@ class ZKKB_Cache {
   int32_t m_kind = 0;
 };
 
-class ZKKB_Int_cache : public ZKKB_Cache {
+class ZKFC_API ZKKB_Int_cache : public ZKKB_Cache {
  public:
   explicit ZKKB_Int_cache(int32_t slots) : ZKKB_Cache(1, slots) {}
 };
-class ZKKB_Uint_cache : public ZKKB_Cache {
+class ZKFC_API ZKKB_Uint_cache : public ZKKB_Cache {
  public:
   explicit ZKKB_Uint_cache(int32_t slots) : ZKKB_Cache(2, slots) {}
 };
-class ZKKB_Float_cache : public ZKKB_Cache {
+class ZKFC_API ZKKB_Float_cache : public ZKKB_Cache {
  public:
   explicit ZKKB_Float_cache(int32_t slots) : ZKKB_Cache(3, slots) {}
 };
-class ZKKB_String_cache : public ZKKB_Cache {
+class ZKFC_API ZKKB_String_cache : public ZKKB_Cache {
  public:
   explicit ZKKB_String_cache(int32_t slots) : ZKKB_Cache(8, slots) {}
 };

@@ -1,9 +1,11 @@
 // Date variables: each element points at a ZKDT_Date the variable owns.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkkb_var.h"
 
-class ZKKB_Date_c : public ZKKB_Var_c {
+class ZKFC_API ZKKB_Date_c : public ZKKB_Var_c {
  public:
   ZKKB_Date_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t count, int32_t type_template);
   ZKKB_Date_c(ZKKB_Var_c* aliased, zkkb_alias_e kind);

@@ -5,6 +5,8 @@
 // interpreter extend this class.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -31,7 +33,7 @@ struct zkpr_tree;
 
 // Seams to engine services that are not built here. A null field means the
 // default named beside it.
-struct ZKKB_VarSeams {
+struct ZKFC_API ZKKB_VarSeams {
   // The name of the running rule (default "interactive").
   const char* (*runningRuleName)() = nullptr;
   // The value of the built-in variable "procedure_name" (default: the
@@ -41,9 +43,9 @@ struct ZKKB_VarSeams {
   // locals (default: nothing; a frame's locals belong to the call sequence).
   void (*addLocal)(ZKKB_Var_c* var) = nullptr;
 };
-ZKKB_VarSeams& zkkb_var_seams();
+ZKFC_API ZKKB_VarSeams& zkkb_var_seams();
 
-class ZKKB_Engine {
+class ZKFC_API ZKKB_Engine {
  public:
   // The current call frame; -1 at top level.
   static int16_t m_fp;

@@ -4,11 +4,13 @@
 // the caller signals 7031 and ends the run, except where noted.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkpr_tree.h"
 
 class ZKST_String;
 
-struct ZKKB_EngineSeams {
+struct ZKFC_API ZKKB_EngineSeams {
   // Interprets one node; an expression leaves its value on the argument
   // stack. Constant leaves are evaluated without it.
   void (*execute)(zkpr_tree* node) = nullptr;
@@ -30,4 +32,4 @@ struct ZKKB_EngineSeams {
   // The rule trace line of a call's entry (1) or exit (0) (null: none).
   void (*trace)(struct rule* r, long entry) = nullptr;
 };
-ZKKB_EngineSeams& zkkb_engine_seams();
+ZKFC_API ZKKB_EngineSeams& zkkb_engine_seams();

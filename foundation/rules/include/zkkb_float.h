@@ -1,9 +1,11 @@
 // Floating-point variables: doubles stored in place.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkkb_var.h"
 
-class ZKKB_Float_c : public ZKKB_Var_c {
+class ZKFC_API ZKKB_Float_c : public ZKKB_Var_c {
  public:
   ZKKB_Float_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t count, int32_t type_template);
   ZKKB_Float_c(ZKKB_Var_c* aliased, zkkb_alias_e kind);
@@ -47,4 +49,4 @@ class ZKKB_Float_c : public ZKKB_Var_c {
 };
 
 // The low 32 bits of a double rounded toward zero (0 for an infinity or NaN).
-uint32_t zkkb_truncate32(double v);
+ZKFC_API uint32_t zkkb_truncate32(double v);

@@ -3,6 +3,8 @@
 // the alias through which it reaches its target.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkkb_var.h"
 
 #define ZKKB_POINTER_OPERATIONS                    \
@@ -22,7 +24,7 @@
   ZKKB_Var_c* Leq(ZKKB_Var_c* v) override;         \
   void Clear() override;
 
-class ZKKB_Handle_c : public ZKKB_Var_c {
+class ZKFC_API ZKKB_Handle_c : public ZKKB_Var_c {
  public:
   ZKKB_Handle_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t count, int32_t type_template);
   ZKKB_Handle_c(ZKKB_Var_c* aliased, zkkb_alias_e kind);
@@ -36,7 +38,7 @@ class ZKKB_Handle_c : public ZKKB_Var_c {
   uintptr_t Number();
 };
 
-class ZKKB_Array_c : public ZKKB_Var_c {
+class ZKFC_API ZKKB_Array_c : public ZKKB_Var_c {
  public:
   ZKKB_Array_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t count, int32_t type_template);
   ZKKB_Array_c(ZKKB_Var_c* aliased, zkkb_alias_e kind);
@@ -50,7 +52,7 @@ class ZKKB_Array_c : public ZKKB_Var_c {
   uintptr_t Number();
 };
 
-class ZKKB_Ptr_c : public ZKKB_Var_c {
+class ZKFC_API ZKKB_Ptr_c : public ZKKB_Var_c {
  public:
   ZKKB_Ptr_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t count, int32_t type_template);
   ZKKB_Ptr_c(ZKKB_Var_c* aliased, zkkb_alias_e kind);

@@ -1,6 +1,8 @@
 // Integer and unsigned variables: 32-bit values stored in place.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkkb_var.h"
 
 #define ZKKB_INTEGER_OPERATIONS                    \
@@ -52,7 +54,7 @@
   virtual void Bit_or(uint32_t v);                 \
   virtual void Bit_or(int32_t v);
 
-class ZKKB_Int_c : public ZKKB_Var_c {
+class ZKFC_API ZKKB_Int_c : public ZKKB_Var_c {
  public:
   ZKKB_Int_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t count, int32_t type_template);
   ZKKB_Int_c(ZKKB_Var_c* aliased, zkkb_alias_e kind);
@@ -61,7 +63,7 @@ class ZKKB_Int_c : public ZKKB_Var_c {
   int32_t Value() const { return Cur<int32_t>(); }
 };
 
-class ZKKB_Uint_c : public ZKKB_Var_c {
+class ZKFC_API ZKKB_Uint_c : public ZKKB_Var_c {
  public:
   ZKKB_Uint_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t count, int32_t type_template);
   ZKKB_Uint_c(ZKKB_Var_c* aliased, zkkb_alias_e kind);

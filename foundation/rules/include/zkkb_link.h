@@ -2,6 +2,8 @@
 // actual arguments and the result. The link owns nothing.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 
 #include "zkkb_rule.h"
@@ -9,7 +11,7 @@
 class ZKST_String;
 class ZKKB_Var_c;
 
-class ZKKB_Link {
+class ZKFC_API ZKKB_Link {
  public:
   // No name, no arguments, the result "no_action".
   ZKKB_Link();

@@ -2,6 +2,8 @@
 // registers the package's functions when the package is enabled.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 
 #include "zkel_element.h"
@@ -9,7 +11,7 @@
 
 using zkkb_package_entry_fn = void (*)();
 
-class ZKKB_Package : public ZKEL_Element {
+class ZKFC_API ZKKB_Package : public ZKEL_Element {
  public:
   ZKKB_Package() = default;
   ZKKB_Package(const ZKKB_Package& o) = default;

@@ -1,6 +1,8 @@
 // Row and hash identifier variables: 16 bytes stored in place.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkkb_var.h"
 
 #define ZKKB_IDENTIFIER_OPERATIONS(ID)             \
@@ -15,7 +17,7 @@
   ZKKB_Var_c* Neq(ZKKB_Var_c* v) override;         \
   void Clear() override;
 
-class ZKKB_RowId_c : public ZKKB_Var_c {
+class ZKFC_API ZKKB_RowId_c : public ZKKB_Var_c {
  public:
   ZKKB_RowId_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t count, int32_t type_template);
   ZKKB_RowId_c(ZKKB_Var_c* aliased, zkkb_alias_e kind);
@@ -24,7 +26,7 @@ class ZKKB_RowId_c : public ZKKB_Var_c {
   const zk_rowid_t* RowId() override { return &Cur<zk_rowid_t>(); }
 };
 
-class ZKKB_HashId_c : public ZKKB_Var_c {
+class ZKFC_API ZKKB_HashId_c : public ZKKB_Var_c {
  public:
   ZKKB_HashId_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t count, int32_t type_template);
   ZKKB_HashId_c(ZKKB_Var_c* aliased, zkkb_alias_e kind);

@@ -2,6 +2,8 @@
 // frame stack, with the actual-argument records a frame owns.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 
 #include "zkpr_tree.h"
@@ -23,7 +25,7 @@ inline constexpr uint8_t ZKKB_OUTCOME_ERROR = 8;
 inline constexpr uint8_t ZKKB_KIND_EXTERNAL = 49;
 
 // One DEPENDS ON RULE or PROCEDURE clause of a rule's definition.
-struct zkkb_depends_s {
+struct ZKFC_API zkkb_depends_s {
   uint8_t outcomes;   // or-ed outcome bits of the clause's list
   uint8_t used;
   zkpr_tree* node;    // the DEPENDS node (part of the definition)
@@ -32,7 +34,7 @@ struct zkkb_depends_s {
 };
 
 // One rule, procedure or external function; all fields zero when created.
-struct rule {
+struct ZKFC_API rule {
   int32_t status;
   int32_t line;
   zkpr_tree* definition;     // null for an external function
@@ -51,7 +53,7 @@ struct rule {
 };
 
 // One actual argument of a call.
-struct zkkb_frame_arg_s {
+struct ZKFC_API zkkb_frame_arg_s {
   int32_t bound;                  // entered under the dummy argument's name
   int32_t owned;                  // a temporary the frame releases
   const ZKST_String* saved_name;  // the name pointer before binding
@@ -59,7 +61,7 @@ struct zkkb_frame_arg_s {
 };
 
 // One active call.
-struct zkkb_frame_s {
+struct ZKFC_API zkkb_frame_s {
   rule* rule_copy;
   ZKKB_Var_c** locals;          // owned
   zkkb_frame_arg_s* arguments;  // owned

@@ -2,9 +2,11 @@
 // the current execution ends with its number as the status.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkex_exception.h"
 
-class ZKKBRuntimeError : public ZKEX_Exception {
+class ZKFC_API ZKKBRuntimeError : public ZKEX_Exception {
  public:
   explicit ZKKBRuntimeError(long status = 7031) : ZKEX_Exception(status) {}
 };

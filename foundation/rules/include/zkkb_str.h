@@ -1,9 +1,11 @@
 // String variables: each element points at a ZKST_String the variable owns.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkkb_var.h"
 
-class ZKKB_Str_c : public ZKKB_Var_c {
+class ZKFC_API ZKKB_Str_c : public ZKKB_Var_c {
  public:
   ZKKB_Str_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t count, int32_t type_template);
   ZKKB_Str_c(ZKKB_Var_c* aliased, zkkb_alias_e kind);

@@ -3,9 +3,11 @@
 // structures.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkkb_var.h"
 
-class ZKKB_Struct_c : public ZKKB_Var_c {
+class ZKFC_API ZKKB_Struct_c : public ZKKB_Var_c {
  public:
   ZKKB_Struct_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t count, int32_t type_template);
   // An alias with an alias of every member.

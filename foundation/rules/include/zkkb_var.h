@@ -5,6 +5,8 @@
 // another variable. The left operand's kind decides every conversion.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -66,7 +68,7 @@ inline constexpr int32_t ZKKB_DCACHE_BLOCK = 64;
   virtual void NAME(ZKKB_Var_c* v) SPEC;
 #define ZKKB_BASE_SPEC
 
-class ZKKB_Var_c {
+class ZKFC_API ZKKB_Var_c {
  public:
   // A named variable: declared, a structure member or a type template.
   ZKKB_Var_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned char scope, int32_t length, int32_t count,

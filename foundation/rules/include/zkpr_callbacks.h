@@ -1,11 +1,13 @@
 // The parser's callbacks. The parser installs a Clone of each.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <string>
 
 struct zkpr_tree;
 
-class ZKPR_AstCallback {
+class ZKFC_API ZKPR_AstCallback {
  public:
   virtual ~ZKPR_AstCallback() = default;
   virtual ZKPR_AstCallback* Clone() const { return new ZKPR_AstCallback(*this); }
@@ -13,7 +15,7 @@ class ZKPR_AstCallback {
   virtual void ProcessAst(zkpr_tree*) {}
 };
 
-class ZKPR_ErrorCallback {
+class ZKFC_API ZKPR_ErrorCallback {
  public:
   virtual ~ZKPR_ErrorCallback() = default;
   virtual ZKPR_ErrorCallback* Clone() const { return new ZKPR_ErrorCallback(*this); }
@@ -22,7 +24,7 @@ class ZKPR_ErrorCallback {
   virtual long ProcessError(long status, std::string& /*line*/) { return status; }
 };
 
-class ZKPR_OptimizeCallback {
+class ZKFC_API ZKPR_OptimizeCallback {
  public:
   virtual ~ZKPR_OptimizeCallback() = default;
   virtual ZKPR_OptimizeCallback* Clone() const { return new ZKPR_OptimizeCallback(*this); }

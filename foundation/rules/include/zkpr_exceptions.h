@@ -6,6 +6,8 @@
 // onto them.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include "zkex_exception.h"
 
 enum : long {
@@ -19,27 +21,27 @@ enum : long {
   ZKPR_STATUS_BAD_BYTE = 7198,     // NUL byte or invalid UTF-8
 };
 
-class ZKPR_Exception : public ZKEX_Exception {
+class ZKFC_API ZKPR_Exception : public ZKEX_Exception {
  public:
   explicit ZKPR_Exception(long status) : ZKEX_Exception(status) {}
 };
 
-class ZKPR_Warning : public ZKPR_Exception {
+class ZKFC_API ZKPR_Warning : public ZKPR_Exception {
  public:
   explicit ZKPR_Warning(long status) : ZKPR_Exception(status) {}
 };
 
-class ZKPR_File_error : public ZKPR_Exception {
+class ZKFC_API ZKPR_File_error : public ZKPR_Exception {
  public:
   explicit ZKPR_File_error(long status) : ZKPR_Exception(status) {}
 };
 
-class ZKPR_End_of_file : public ZKPR_Exception {
+class ZKFC_API ZKPR_End_of_file : public ZKPR_Exception {
  public:
   ZKPR_End_of_file() : ZKPR_Exception(ZKPR_STATUS_EOF) {}
 };
 
-class ZKPR_Syntax_error : public ZKPR_Exception {
+class ZKFC_API ZKPR_Syntax_error : public ZKPR_Exception {
  public:
   explicit ZKPR_Syntax_error(long status = ZKPR_STATUS_SYNTAX) : ZKPR_Exception(status) {}
 };

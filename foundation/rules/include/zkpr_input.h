@@ -2,11 +2,13 @@
 // A channel adapter (window, terminal) derives from ZKPR_Input as well.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-class ZKPR_Input {
+class ZKFC_API ZKPR_Input {
  public:
   virtual ~ZKPR_Input() = default;
   // The next line without its line end; false at the end of the input.
@@ -30,7 +32,7 @@ class ZKPR_Input {
 };
 
 // Reads lines from a text held in memory; "\n", "\r\n" and "\r" end lines.
-class ZKPR_Buffer_input : public ZKPR_Input {
+class ZKFC_API ZKPR_Buffer_input : public ZKPR_Input {
  public:
   ZKPR_Buffer_input() = default;
   explicit ZKPR_Buffer_input(std::string text) { Buffer(std::move(text)); }
@@ -46,7 +48,7 @@ class ZKPR_Buffer_input : public ZKPR_Input {
 };
 
 // Reads the lines of one text file.
-class ZKPR_File_input : public ZKPR_Input {
+class ZKFC_API ZKPR_File_input : public ZKPR_Input {
  public:
   ZKPR_File_input() = default;
   ~ZKPR_File_input() override;

@@ -7,16 +7,18 @@
 // list of this seam and texts come from the built-in defaults below.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
-struct ZKPR_Message {
+struct ZKFC_API ZKPR_Message {
   long number = 0;
   std::vector<std::string> inserts;
 };
 
-class ZKPR_Messages {
+class ZKFC_API ZKPR_Messages {
  public:
   using Signal_fn = std::function<void(const ZKPR_Message&)>;
   using Text_fn = std::function<std::string(long number)>;

@@ -3,6 +3,8 @@
 // one tree per statement and hands it to the callbacks.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,7 +18,7 @@
 
 enum zkpr_src_enum { ZKPR_SRC_NONE = 0, ZKPR_SRC_BUFFER = 1, ZKPR_SRC_FILE = 2, ZKPR_SRC_GUI = 3, ZKPR_SRC_TTY = 4 };
 
-class ZKPR_Parser {
+class ZKFC_API ZKPR_Parser {
  public:
   explicit ZKPR_Parser(zkpr_src_enum source = ZKPR_SRC_NONE);
   virtual ~ZKPR_Parser();

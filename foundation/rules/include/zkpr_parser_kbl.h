@@ -1,12 +1,14 @@
 // The parser of the rule language kbl.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 
 #include "zkpr_parser.h"
 
 // The tables that zkpr_gramc writes from grammar/kbl.grammar.
-extern const ZKPR_Tables zkpr_kbl_tables;
+ZKFC_API extern const ZKPR_Tables zkpr_kbl_tables;
 
 // Node types of kbl (the operation codes the interpreter dispatches on).
 enum : int32_t {
@@ -296,7 +298,7 @@ enum : int32_t {
   KBN_TYPE_VOID = 284,
 };
 
-class ZKPR_Parser_kbl : public ZKPR_Parser {
+class ZKFC_API ZKPR_Parser_kbl : public ZKPR_Parser {
  public:
   static constexpr long NT = 254, NT1 = 255, NSY = 522, Reserved_limit = 21;
   static constexpr uint16_t Eofile = 50, Ident = 65, Intconst = 245, Strings = 240, Integer = 0;

@@ -1,10 +1,12 @@
 // The constant tables and constants of one grammar, as zkpr_gramc writes them.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstddef>
 #include <cstdint>
 
-struct ZKPR_Tables {
+struct ZKFC_API ZKPR_Tables {
   const char* const* v;        // symbol names, 0 .. nsy
   const uint16_t* v_index;     // first terminal of each name length (length - 1)
   size_t v_index_count;

@@ -1,6 +1,8 @@
 // One node of a parse tree.
 #pragma once
 
+#include "zkfc_api.h"
+
 #include <cstdint>
 #include <string>
 
@@ -10,7 +12,7 @@ enum : uint16_t { ZKPR_LEAF_LONG = 1, ZKPR_LEAF_DOUBLE = 2, ZKPR_LEAF_STRING = 3
 // Interior nodes hold `count` children in source order; a leaf (type 0)
 // holds one value. A node is allocated with room for exactly its children
 // (at least one slot), so `child` runs past its declared length.
-struct zkpr_tree {
+struct ZKFC_API zkpr_tree {
   int32_t line;
   int32_t column;
   uint32_t hash;

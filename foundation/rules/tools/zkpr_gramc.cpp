@@ -556,7 +556,8 @@ void Tables::Write(std::ostream& out, const std::string& variable) const {
   Array(out, "uint16_t", "within_symb", within_symb_);
   Array(out, "uint16_t", "contig", contig_);
   out << "\n}  // namespace\n\n";
-  out << "extern const ZKPR_Tables " << variable << ";\n";
+  // Exported: the tables are part of the library that compiles them in.
+  out << "extern const ZKPR_Tables " << variable << " __attribute__((visibility(\"default\")));\n";
   out << "const ZKPR_Tables " << variable << " = {\n";
   out << "  v, v_index, " << v_index_.size() << ",\n";
   out << "  entries, init, fin, ptr, prod_num, " << init_.size() << ", " << prod_num_.size() << ",\n";

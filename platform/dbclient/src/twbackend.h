@@ -2,6 +2,8 @@
 // cursors. Backends raise plat::srv::ServerError with the server's numbers.
 #pragma once
 
+#include "plat/api.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -99,11 +101,11 @@ struct Rewritten {
 // Rewrites the server dialect's forms for a backend: placeholders (":name"
 // becomes "$n" on PostgreSQL), SYSDATE, USER, ROWNUM, NVL, X.NEXTVAL /
 // X.CURRVAL, ROWID; recognises "COMMIT" and "ROLLBACK" sent as statements.
-Rewritten Rewrite(std::string_view sql, bool postgres);
+PLAT_API Rewritten Rewrite(std::string_view sql, bool postgres);
 
 // Date texts: "YYYY-MM-DD HH:MM:SS" to "MM/DD/YYYY HH24:MI:SS" and back;
 // false when the text is not of that form.
-bool IsoToDisplay(const char* p, size_t n, char out[20]);
-bool DisplayToIso(std::string_view text, std::string& out);
+PLAT_API bool IsoToDisplay(const char* p, size_t n, char out[20]);
+PLAT_API bool DisplayToIso(std::string_view text, std::string& out);
 
 }  // namespace plat::tw

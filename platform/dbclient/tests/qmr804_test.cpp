@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "pgserver.h"
+#include "plat/testing/pgserver.h"
 #include "plat/server/serversession.h"
 #include "plat/server/simulator.h"
 #include "plat/testing/fixture.h"

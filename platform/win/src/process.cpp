@@ -14,6 +14,9 @@
 extern char** environ;
 
 namespace plat {
+
+ProcessError::~ProcessError() = default;
+
 namespace {
 
 // argv as the C vector exec wants; the strings stay owned by the caller.

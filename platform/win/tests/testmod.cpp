@@ -1,3 +1,3 @@
 // A module loaded by the module tests.
-extern "C" int plat_testmod_answer() { return 4711; }
-extern "C" int plat_testmod_twice(int v) { return 2 * v; }
+extern "C" __attribute__((visibility("default"))) int plat_testmod_answer() { return 4711; }
+extern "C" __attribute__((visibility("default"))) int plat_testmod_twice(int v) { return 2 * v; }

@@ -7,6 +7,8 @@
 // the environment: TAMBER_LXRT_FAIL="ordinal:code[,ordinal:code...]".
 #pragma once
 
+#include "plat/api.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -17,7 +19,7 @@ inline constexpr std::size_t LX_GLOBAL_CONTEXT_SIZE = 296;
 inline constexpr std::size_t LX_LANGUAGE_ID_SIZE = 288;
 
 // A character iterator over a text (ordinals 231 and 224).
-struct lx_iterator {
+struct PLAT_API lx_iterator {
   const unsigned char* text = nullptr;  // start of the text
   std::size_t length = 0;               // bytes of the text (up to the NUL or the limit)
   std::size_t position = 0;             // byte offset of the current character
@@ -52,16 +54,16 @@ typedef void (*lx_iter_next_fn)(lx_iterator* it, void* context);
 namespace plat::lx {
 
 // The entry of an ordinal; nullptr for an ordinal the runtime does not have.
-FARPROC Ordinal(int ordinal);
+PLAT_API FARPROC Ordinal(int ordinal);
 
 // Whether the character set of an open global context is single-byte
 // (the character-class table's answer). UTF-8 is not.
-bool IsSingleByte(const void* context);
+PLAT_API bool IsSingleByte(const void* context);
 
 // Test controls: the ordinals called since the last ClearJournal, in order;
 // FailOrdinal makes the next calls of one ordinal fail with the code (0 stops it).
-std::vector<int> Journal();
-void ClearJournal();
-void FailOrdinal(int ordinal, long code);
+PLAT_API std::vector<int> Journal();
+PLAT_API void ClearJournal();
+PLAT_API void FailOrdinal(int ordinal, long code);
 
 }  // namespace plat::lx

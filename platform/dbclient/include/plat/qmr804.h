@@ -8,19 +8,21 @@
 // else the return code it also leaves in the area.
 #pragma once
 
+#include "plat/api.h"
+
 #include <cstddef>
 #include <cstdint>
 
 // Login and cursor data areas. The first fields are read by callers; the
 // rest belongs to the client.
-struct tw_lda {
+struct PLAT_API tw_lda {
   uint16_t rc;    // server error code of the last call
   uint16_t fc;    // function code of the last call
   uint32_t rpc;   // rows processed by the last call
   void* session;  // the logged-on session
   unsigned char filler[48];
 };
-struct tw_cda {
+struct PLAT_API tw_cda {
   uint16_t rc;   // return code of the last call on the cursor
   uint16_t fc;
   uint32_t rpc;  // rows processed (fetched, or changed by a statement)
@@ -71,46 +73,46 @@ enum : int {
 // ---- the older cursor interface ----
 
 // Initialises the library once per process (mode 1: thread-safe).
-int twpinit(int mode);
+PLAT_API int twpinit(int mode);
 // Logs on. uid may hold the whole "user/password@service" (uidl -1, pswd and
 // conn null); else user, password and service come separately. hda: 256
 // bytes of the caller's. The password is kept only for the logon itself.
-int twlog(tw_lda* lda, unsigned char* hda, const char* uid, int uidl, const char* pswd, int pswdl,
+PLAT_API int twlog(tw_lda* lda, unsigned char* hda, const char* uid, int uidl, const char* pswd, int pswdl,
           const char* conn, int connl, int mode);
-int twlogof(tw_lda* lda);
-int twcon(tw_lda* lda);   // commits the session's work
-int twrol(tw_lda* lda);   // rolls it back
+PLAT_API int twlogof(tw_lda* lda);
+PLAT_API int twcon(tw_lda* lda);   // commits the session's work
+PLAT_API int twrol(tw_lda* lda);   // rolls it back
 // Interrupts the call running on the session, from any thread; the call then
 // fails with 1013. Nothing when no call runs.
-int twbreak(tw_lda* lda);
+PLAT_API int twbreak(tw_lda* lda);
 
-int twopen(tw_cda* cda, tw_lda* lda, const char* dbn, int dbnl, int arsize, const char* uid, int uidl);
-int twparse(tw_cda* cda, const char* sql, int sqll, int defflg, int lngflg);
+PLAT_API int twopen(tw_cda* cda, tw_lda* lda, const char* dbn, int dbnl, int arsize, const char* uid, int uidl);
+PLAT_API int twparse(tw_cda* cda, const char* sql, int sqll, int defflg, int lngflg);
 // Binds by placeholder name (":name" as written, sqlvl -1 for zero-terminated).
-int twbndrv(tw_cda* cda, const char* sqlvar, int sqlvl, const void* progv, int progvl, int ftype, int scale,
+PLAT_API int twbndrv(tw_cda* cda, const char* sqlvar, int sqlvl, const void* progv, int progvl, int ftype, int scale,
             const short* indp, const char* fmt, int fmtl, int fmtt);
 // Binds ":n".
-int twbndrn(tw_cda* cda, int sqlvn, const void* progv, int progvl, int ftype, int scale, const short* indp,
+PLAT_API int twbndrn(tw_cda* cda, int sqlvn, const void* progv, int progvl, int ftype, int scale, const short* indp,
             const char* fmt, int fmtl, int fmtt);
 // Describes select-list column pos (from 1); 1007 past the last column.
 // cbufl: in, the room for the name; out, its length (the name is not
 // zero-terminated when it fills the room).
-int twdescr(tw_cda* cda, int pos, int* dbsize, short* dbtype, char* cbuf, int* cbufl, int* dsize, short* prec,
+PLAT_API int twdescr(tw_cda* cda, int pos, int* dbsize, short* dbtype, char* cbuf, int* cbufl, int* dsize, short* prec,
             short* scale, short* nullok);
 // Defines column pos into an array of elements of bufl bytes; indp, rlen and
 // rcode are arrays of as many rows as a fetch asks for.
-int twdefin(tw_cda* cda, int pos, void* buf, int bufl, int ftype, int scale, short* indp, const char* fmt,
+PLAT_API int twdefin(tw_cda* cda, int pos, void* buf, int bufl, int ftype, int scale, short* indp, const char* fmt,
             int fmtl, int fmtt, uint16_t* rlen, uint16_t* rcode);
-int twexec(tw_cda* cda);
+PLAT_API int twexec(tw_cda* cda);
 // Executes the query and fetches up to nrows rows; 1403 when the rows ran
 // out (rpc says how many came in all).
-int twexfet(tw_cda* cda, int nrows, int cancel, int exact);
-int twfen(tw_cda* cda, int nrows);
+PLAT_API int twexfet(tw_cda* cda, int nrows, int cancel, int exact);
+PLAT_API int twfen(tw_cda* cda, int nrows);
 // Reads the current row's column pos from offset into buf; *retl the bytes given.
-int twflng(tw_cda* cda, int pos, void* buf, int bufl, int dtype, unsigned* retl, int offset);
-int twclose(tw_cda* cda);
+PLAT_API int twflng(tw_cda* cda, int pos, void* buf, int bufl, int dtype, unsigned* retl, int offset);
+PLAT_API int twclose(tw_cda* cda);
 // The text of a code (the session's last error text when it has that code).
-int twerhms(tw_lda* lda, int rcode, char* buf, int bufsiz);
+PLAT_API int twerhms(tw_lda* lda, int rcode, char* buf, int bufsiz);
 
 // ---- the newer handle interface ----
 
@@ -121,19 +123,19 @@ enum : unsigned { TCX_CRED_RDBMS = 1, TCX_CRED_EXT = 2 };
 
 struct TCXHandle;  // every handle kind
 
-int TCXInitialize(unsigned mode, void* ctx, void* (*malocfp)(void*, std::size_t), void* (*ralocfp)(void*, void*, std::size_t),
+PLAT_API int TCXInitialize(unsigned mode, void* ctx, void* (*malocfp)(void*, std::size_t), void* (*ralocfp)(void*, void*, std::size_t),
                   void (*mfreefp)(void*, void*));
-int TCXEnvInit(TCXHandle** envp, unsigned mode, std::size_t xtramem, void** usrmempp);
-int TCXHandleAlloc(TCXHandle* parent, TCXHandle** hndlpp, unsigned type, std::size_t xtramem, void** usrmempp);
-int TCXHandleFree(TCXHandle* hndlp, unsigned type);
-int TCXServerAttach(TCXHandle* srvhp, TCXHandle* errhp, const char* dblink, int dblink_len, unsigned mode);
-int TCXServerDetach(TCXHandle* srvhp, TCXHandle* errhp, unsigned mode);
-int TCXAttrSet(TCXHandle* trgthndlp, unsigned trghndltyp, const void* attributep, unsigned size, unsigned attrtype,
+PLAT_API int TCXEnvInit(TCXHandle** envp, unsigned mode, std::size_t xtramem, void** usrmempp);
+PLAT_API int TCXHandleAlloc(TCXHandle* parent, TCXHandle** hndlpp, unsigned type, std::size_t xtramem, void** usrmempp);
+PLAT_API int TCXHandleFree(TCXHandle* hndlp, unsigned type);
+PLAT_API int TCXServerAttach(TCXHandle* srvhp, TCXHandle* errhp, const char* dblink, int dblink_len, unsigned mode);
+PLAT_API int TCXServerDetach(TCXHandle* srvhp, TCXHandle* errhp, unsigned mode);
+PLAT_API int TCXAttrSet(TCXHandle* trgthndlp, unsigned trghndltyp, const void* attributep, unsigned size, unsigned attrtype,
                TCXHandle* errhp);
-int TCXSessionBegin(TCXHandle* svchp, TCXHandle* errhp, TCXHandle* usrhp, unsigned credt, unsigned mode);
-int TCXSessionEnd(TCXHandle* svchp, TCXHandle* errhp, TCXHandle* usrhp, unsigned mode);
-int TCXSvcCtxToLda(TCXHandle* svchp, TCXHandle* errhp, tw_lda* ldap);
-int TCXTransCommit(TCXHandle* svchp, TCXHandle* errhp, unsigned flags);
-int TCXTransRollback(TCXHandle* svchp, TCXHandle* errhp, unsigned flags);
-int TCXErrorGet(TCXHandle* hndlp, unsigned recordno, char* sqlstate, int* errcodep, char* bufp, unsigned bufsiz,
+PLAT_API int TCXSessionBegin(TCXHandle* svchp, TCXHandle* errhp, TCXHandle* usrhp, unsigned credt, unsigned mode);
+PLAT_API int TCXSessionEnd(TCXHandle* svchp, TCXHandle* errhp, TCXHandle* usrhp, unsigned mode);
+PLAT_API int TCXSvcCtxToLda(TCXHandle* svchp, TCXHandle* errhp, tw_lda* ldap);
+PLAT_API int TCXTransCommit(TCXHandle* svchp, TCXHandle* errhp, unsigned flags);
+PLAT_API int TCXTransRollback(TCXHandle* svchp, TCXHandle* errhp, unsigned flags);
+PLAT_API int TCXErrorGet(TCXHandle* hndlp, unsigned recordno, char* sqlstate, int* errcodep, char* bufp, unsigned bufsiz,
                 unsigned type);

@@ -9,6 +9,8 @@
 // rejects damaged input with the file name and line number.
 #pragma once
 
+#include "plat/api.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,18 +21,18 @@
 
 namespace plat::res {
 
-class ResourceError : public std::runtime_error {
+class PLAT_API ResourceError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 // The resource root.
-std::string ResourceRoot();
+PLAT_API std::string ResourceRoot();
 
 // ---- message files ----
 
 // One parsed message file: number -> text (escapes resolved).
-class MessageFile {
+class PLAT_API MessageFile {
  public:
   // Parses text in message-file form; file names the source in errors.
   static MessageFile Parse(const std::string& text, const std::string& file);
@@ -51,11 +53,11 @@ class MessageFile {
 };
 
 // Convenience: the text of a message, nullopt when the file or number is missing.
-std::optional<std::string> LookupMessage(const std::string& code, uint32_t number, const std::string& symbol = "US");
+PLAT_API std::optional<std::string> LookupMessage(const std::string& code, uint32_t number, const std::string& symbol = "US");
 
 // ---- resource scripts ----
 
-struct ControlTemplate {
+struct PLAT_API ControlTemplate {
   std::string cls;  // EDIT, RICHEDIT, STATIC, BUTTON, COMBO, LISTBOX, SPIN, SLIDER, PROGRESS,
                     // ANIMATE, TREE, LISTVIEW, PLACEHOLDER (upper case as written)
   int id = 0;
@@ -65,7 +67,7 @@ struct ControlTemplate {
   int line = 0;                     // where it was defined
 };
 
-struct DialogTemplate {
+struct PLAT_API DialogTemplate {
   int id = 0;
   int x = 0, y = 0, w = 0, h = 0;
   std::string caption;
@@ -76,7 +78,7 @@ struct DialogTemplate {
   const ControlTemplate* FindControl(int id) const;
 };
 
-struct MenuItem {
+struct PLAT_API MenuItem {
   enum class Kind { Item, Popup, Separator } kind = Kind::Item;
   int id = 0;         // Item only
   std::string text;   // Item and Popup; '&' marks the mnemonic, "\t" the accelerator text
@@ -84,18 +86,18 @@ struct MenuItem {
   std::vector<MenuItem> children;  // Popup only
 };
 
-struct MenuTemplate {
+struct PLAT_API MenuTemplate {
   int id = 0;
   std::vector<MenuItem> items;
 };
 
-struct ToolbarTemplate {
+struct PLAT_API ToolbarTemplate {
   int id = 0;
   int w = 16, h = 15;          // button image size
   std::vector<int> buttons;    // command ids in order; 0 is a separator
 };
 
-struct ResourceLibrary {
+struct PLAT_API ResourceLibrary {
   std::string name;  // folder name, e.g. "qvrr", "ZKFCUS"
   std::string dir;   // its folder
   std::map<int, DialogTemplate> dialogs;
@@ -112,13 +114,13 @@ struct ResourceLibrary {
 };
 
 // Parses one resource script; file names the source in errors ("file:line: ...").
-ResourceLibrary ParseResourceScript(const std::string& text, const std::string& file);
+PLAT_API ResourceLibrary ParseResourceScript(const std::string& text, const std::string& file);
 
 // Loads and caches the library in <root>/<name>/ (its .rc and strings.msg).
 // nullptr when the folder does not exist; throws ResourceError when a file is damaged.
-const ResourceLibrary* LoadResourceLibrary(const std::string& name);
+PLAT_API const ResourceLibrary* LoadResourceLibrary(const std::string& name);
 
 // Drops every cached message file and library (tests that write their own).
-void ClearResourceCaches();
+PLAT_API void ClearResourceCaches();
 
 }  // namespace plat::res

@@ -7,6 +7,8 @@
 // else is ever loaded, and the system search path is never used.
 #pragma once
 
+#include "plat/api.h"
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -34,46 +36,46 @@ using ModuleSymbols = std::map<std::string, FARPROC, std::less<>>;
 
 // Makes a linked-in module findable by name (replacing an earlier table of
 // that name). Throws std::invalid_argument for a name that is not bare.
-void RegisterModule(const std::string& name, ModuleSymbols symbols);
+PLAT_API void RegisterModule(const std::string& name, ModuleSymbols symbols);
 // Forgets a linked-in module; handles given out for it stop finding entries.
-void UnregisterModule(const std::string& name);
+PLAT_API void UnregisterModule(const std::string& name);
 
 // Registers a linked-in module from static initialisation:
 //   static plat::ModuleRegistration reg("zkcrt", {{"zkcrt_wip", reinterpret_cast<FARPROC>(&zkcrt_wip)}});
-struct ModuleRegistration {
+struct PLAT_API ModuleRegistration {
   ModuleRegistration(const std::string& name, ModuleSymbols symbols) { RegisterModule(name, std::move(symbols)); }
 };
 
-bool IsValidModuleName(std::string_view name);
+PLAT_API bool IsValidModuleName(std::string_view name);
 // The folder shared modules are loaded from.
-std::string ModuleDirectory();
+PLAT_API std::string ModuleDirectory();
 // The file a module name maps to ("" for a name that is not bare).
-std::string ModulePath(std::string_view name);
+PLAT_API std::string ModulePath(std::string_view name);
 
 // Handles stay valid for the life of the process; a released module's handle
 // simply finds nothing.
 //
 // The module when it is already in the process (linked in, or its shared
 // object loaded by anyone); adds no reference. nullptr otherwise.
-HMODULE FindModule(std::string_view name);
+PLAT_API HMODULE FindModule(std::string_view name);
 // Loads the module (or adds a reference to it); nullptr when it cannot be
 // found or loaded (see ModuleError).
-HMODULE LoadModule(std::string_view name);
+PLAT_API HMODULE LoadModule(std::string_view name);
 // An entry of the module, nullptr when absent.
-FARPROC ModuleSymbol(HMODULE module, std::string_view entry);
+PLAT_API FARPROC ModuleSymbol(HMODULE module, std::string_view entry);
 // Drops one reference taken by LoadModule; the shared object is unloaded
 // when the last goes. False for a handle with no reference left.
-bool ReleaseModule(HMODULE module);
+PLAT_API bool ReleaseModule(HMODULE module);
 // The name a handle was found under.
-std::string ModuleName(HMODULE module);
+PLAT_API std::string ModuleName(HMODULE module);
 // Why the last failed call of this thread failed.
-const std::string& ModuleError();
+PLAT_API const std::string& ModuleError();
 
 }  // namespace plat
 
 // The platform's names for the same operations.
-HMODULE GetModuleHandleA(LPCSTR name);
-HINSTANCE AfxLoadLibrary(LPCSTR name);
-FARPROC GetProcAddress(HMODULE module, LPCSTR entry);
-BOOL FreeLibrary(HMODULE module);
-BOOL AfxFreeLibrary(HINSTANCE module);
+PLAT_API HMODULE GetModuleHandleA(LPCSTR name);
+PLAT_API HINSTANCE AfxLoadLibrary(LPCSTR name);
+PLAT_API FARPROC GetProcAddress(HMODULE module, LPCSTR entry);
+PLAT_API BOOL FreeLibrary(HMODULE module);
+PLAT_API BOOL AfxFreeLibrary(HINSTANCE module);

@@ -6,11 +6,13 @@
 // is refused and learns that the mutex already existed.
 #pragma once
 
+#include "plat/api.h"
+
 #include <string>
 
 namespace plat {
 
-class NamedMutex {
+class PLAT_API NamedMutex {
  public:
   // Creates (or opens) the mutex and tries to take it without waiting.
   // Throws std::invalid_argument for an empty name or one holding '/' or NUL,

@@ -3,6 +3,8 @@
 // and working directory and no open file other than its standard three.
 #pragma once
 
+#include "plat/api.h"
+
 #include <sys/types.h>
 
 #include <optional>
@@ -12,12 +14,13 @@
 
 namespace plat {
 
-class ProcessError : public std::runtime_error {
+class PLAT_API ProcessError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  ~ProcessError() override;  // out of line: one vtable, in this library
 };
 
-struct ProcessResult {
+struct PLAT_API ProcessResult {
   int exitCode = -1;  // the exit status; -1 when a signal ended the process
   int signal = 0;     // the signal that ended it, else 0
   std::string out;    // standard output (when captured)
@@ -29,16 +32,16 @@ struct ProcessResult {
 // does not wait. The process is not left as a child of the caller, so it
 // needs no reaping. Answers its pid. Throws ProcessError when it cannot be
 // started (empty argv, program missing or not executable).
-pid_t StartProcess(const std::vector<std::string>& argv);
+PLAT_API pid_t StartProcess(const std::vector<std::string>& argv);
 
 // Runs argv to its end with no shell, capturing standard output and error
 // separately. Standard input reads `input` when given, else nothing
 // (/dev/null). Throws ProcessError when the program cannot be started.
-ProcessResult RunProcess(const std::vector<std::string>& argv, const std::optional<std::string>& input = std::nullopt);
+PLAT_API ProcessResult RunProcess(const std::vector<std::string>& argv, const std::optional<std::string>& input = std::nullopt);
 
 // Runs command through "/bin/sh -c" and waits, as the C library's system()
 // does. The child shares the caller's standard files unless capture is set,
 // in which case its output and errors are captured and its input is empty.
-ProcessResult RunShell(const std::string& command, bool capture = false);
+PLAT_API ProcessResult RunShell(const std::string& command, bool capture = false);
 
 }  // namespace plat

@@ -8,6 +8,8 @@
 // overwritten.
 #pragma once
 
+#include "plat/api.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -21,49 +23,49 @@ enum class Root { ClassesRoot, LocalMachine, CurrentUser };
 // Registry value types, numbered as the system's callers know them.
 enum class Type : uint32_t { String = 1, Dword = 4 };
 
-struct Value {
+struct PLAT_API Value {
   std::string name;  // as written
   Type type = Type::String;
   std::string text;   // String
   uint32_t dword = 0; // Dword
 };
 
-class RegistryError : public std::runtime_error {
+class PLAT_API RegistryError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 // Path of the registry file: $TAMBER_REGISTRY, else $XDG_CONFIG_HOME/tamber/registry,
 // else $HOME/.config/tamber/registry.
-std::string RegistryFile();
+PLAT_API std::string RegistryFile();
 
 // Root names as they appear in the file and in messages.
-const char* RootName(Root root);
+PLAT_API const char* RootName(Root root);
 // Parses "HKEY_LOCAL_MACHINE" (and HKLM, HKCR, HKCU); nullopt when unknown.
-std::optional<Root> ParseRoot(const std::string& name);
+PLAT_API std::optional<Root> ParseRoot(const std::string& name);
 
 // Queries. A missing key or value answers nullopt / false / empty.
-bool KeyExists(Root root, const std::string& path);
-std::optional<Value> QueryValue(Root root, const std::string& path, const std::string& name);
+PLAT_API bool KeyExists(Root root, const std::string& path);
+PLAT_API std::optional<Value> QueryValue(Root root, const std::string& path, const std::string& name);
 // The value as text: a String as is, a Dword in decimal.
-std::optional<std::string> QueryString(Root root, const std::string& path, const std::string& name);
-std::optional<uint32_t> QueryDword(Root root, const std::string& path, const std::string& name);
+PLAT_API std::optional<std::string> QueryString(Root root, const std::string& path, const std::string& name);
+PLAT_API std::optional<uint32_t> QueryDword(Root root, const std::string& path, const std::string& name);
 // Sub-key names of a key in the order they were created; empty when the key is missing.
-std::vector<std::string> EnumSubKeys(Root root, const std::string& path);
-std::vector<Value> EnumValues(Root root, const std::string& path);
+PLAT_API std::vector<std::string> EnumSubKeys(Root root, const std::string& path);
+PLAT_API std::vector<Value> EnumValues(Root root, const std::string& path);
 
 // Changes. CreateKey creates every missing key on the path and answers true
 // when the key was new. Set* create no key: they answer false when the key is
 // missing (callers that want it created call CreateKey first).
-bool CreateKey(Root root, const std::string& path);
-bool SetString(Root root, const std::string& path, const std::string& name, const std::string& text);
-bool SetDword(Root root, const std::string& path, const std::string& name, uint32_t value);
-bool DeleteValue(Root root, const std::string& path, const std::string& name);
+PLAT_API bool CreateKey(Root root, const std::string& path);
+PLAT_API bool SetString(Root root, const std::string& path, const std::string& name, const std::string& text);
+PLAT_API bool SetDword(Root root, const std::string& path, const std::string& name, uint32_t value);
+PLAT_API bool DeleteValue(Root root, const std::string& path, const std::string& name);
 // Deletes a key with everything below it; false when it is missing.
-bool DeleteKey(Root root, const std::string& path);
+PLAT_API bool DeleteKey(Root root, const std::string& path);
 
 // A key opened by path, for callers that read or write several values of it.
-class Key {
+class PLAT_API Key {
  public:
   // Opens an existing key; never creates one.
   static std::optional<Key> Open(Root root, const std::string& path);

@@ -2,6 +2,8 @@
 // sheets and commits read.
 #pragma once
 
+#include "plat/api.h"
+
 #include "plat/admin/qvoresult.h"
 #include "plat/ui/cobject.h"
 #include "plat/ui/cstring.h"
@@ -10,7 +12,7 @@ typedef int QvoType;
 
 class QvoPropertySheet;
 
-class QvoObject : public CObject {
+class PLAT_API QvoObject : public CObject {
  public:
   QvoObject() = default;
   explicit QvoObject(QvoType type) : type_(type) {}

@@ -1,13 +1,15 @@
 // A page of a managed object's sheet or wizard.
 #pragma once
 
+#include "plat/api.h"
+
 #include "plat/admin/qvoresult.h"
 #include "plat/ui/cpropertypage.h"
 
 class QvoPropertySheet;
 class QvoSessObject;
 
-class QvoPropertyPage : public CPropertyPage {
+class PLAT_API QvoPropertyPage : public CPropertyPage {
  public:
   explicit QvoPropertyPage(UINT templateId);
   ~QvoPropertyPage() override;

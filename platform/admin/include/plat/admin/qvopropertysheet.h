@@ -3,6 +3,8 @@
 // sheet owns and deletes the pages it takes from the object.
 #pragma once
 
+#include "plat/api.h"
+
 #include <vector>
 
 #include "plat/admin/qvopropertypage.h"
@@ -19,7 +21,7 @@ class CView;
 // The read-only panel that shows the object's SQL text.
 #define QVO_IDC_SQLPANEL 12331
 
-class QvoPropertySheet : public CPropertySheet {
+class PLAT_API QvoPropertySheet : public CPropertySheet {
  public:
   QvoPropertySheet(LPCTSTR caption, CWnd* parent = nullptr, UINT flags = 0);
   explicit QvoPropertySheet(UINT captionId, CWnd* parent = nullptr, UINT flags = 0);
@@ -71,13 +73,13 @@ class QvoPropertySheet : public CPropertySheet {
   BOOL sqlDisabled_ = FALSE;
 };
 
-class QvoSessPropertySheet : public QvoPropertySheet {
+class PLAT_API QvoSessPropertySheet : public QvoPropertySheet {
  public:
   QvoSessPropertySheet(LPCTSTR caption, CWnd* parent = nullptr, UINT flags = 0)
       : QvoPropertySheet(caption, parent, flags) {}
 };
 
-class QvoDBPropertySheet : public QvoSessPropertySheet {
+class PLAT_API QvoDBPropertySheet : public QvoSessPropertySheet {
  public:
   QvoDBPropertySheet(LPCTSTR caption, CWnd* parent = nullptr, UINT flags = 0)
       : QvoSessPropertySheet(caption, parent, flags) {}
@@ -86,7 +88,7 @@ class QvoDBPropertySheet : public QvoSessPropertySheet {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
-class QvoDBNoButtons : public QvoSessPropertySheet {
+class PLAT_API QvoDBNoButtons : public QvoSessPropertySheet {
  public:
   QvoDBNoButtons(LPCTSTR caption, CWnd* parent = nullptr, UINT flags = 0)
       : QvoSessPropertySheet(caption, parent, flags) {}

@@ -2,9 +2,11 @@
 // failure with its text, its cause and a code.
 #pragma once
 
+#include "plat/api.h"
+
 #include "plat/ui/cstring.h"
 
-class QvoResult {
+class PLAT_API QvoResult {
  public:
   static const QvoResult SUCCESS;
 

@@ -3,6 +3,8 @@
 // base first, handing a failed result on unchanged.
 #pragma once
 
+#include "plat/api.h"
+
 #include <functional>
 #include <string>
 
@@ -19,7 +21,7 @@ typedef DWORD DROPEFFECT;
 #define DROPEFFECT_NONE 0
 #endif
 
-class QvoSessObject : public QvoObject {
+class PLAT_API QvoSessObject : public QvoObject {
  public:
   QvoSessObject() = default;
   explicit QvoSessObject(QvoType type) : QvoObject(type) {}
@@ -80,15 +82,15 @@ class QvoSessObject : public QvoObject {
 namespace plat::admin {
 
 // What the object base asks of a session; the SQL layer (or a test) fills it in.
-struct SessionInfo {
+struct PLAT_API SessionInfo {
   std::function<std::string(CoWubSes*)> user;           // the logged-on user
   std::function<int(CoWubSes*)> version;                 // the server's version code
   std::function<std::string(CoWubSes*)> connectString;   // may hold "user/password@service"
 };
-void SetSessionInfo(SessionInfo info);
+PLAT_API void SetSessionInfo(SessionInfo info);
 
 // Shows an object's sheet (set by the window layer of the library).
 using DialogLauncher = std::function<QvoResult(QvoSessObject*, CWnd*)>;
-void SetDialogLauncher(DialogLauncher launcher);
+PLAT_API void SetDialogLauncher(DialogLauncher launcher);
 
 }  // namespace plat::admin

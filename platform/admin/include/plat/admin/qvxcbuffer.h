@@ -3,12 +3,14 @@
 // followed by its bytes.
 #pragma once
 
+#include "plat/api.h"
+
 #include <cstdint>
 #include <vector>
 
 #include "plat/ui/cstring.h"
 
-class QvxcBuffer {
+class PLAT_API QvxcBuffer {
  public:
   QvxcBuffer() = default;
   virtual ~QvxcBuffer() = default;

@@ -2,10 +2,12 @@
 // (with a four-digit year and seconds).
 #pragma once
 
+#include "plat/api.h"
+
 #include "plat/ui/coledatetime.h"
 #include "plat/ui/cwnd.h"
 
-class QvxcDate : public CWnd {
+class PLAT_API QvxcDate : public CWnd {
  public:
   // Takes the locale's date format; flags are reserved (0).
   BOOL DateInitByLocale(int flags = 0);
@@ -18,7 +20,7 @@ class QvxcDate : public CWnd {
   CString format_;
 };
 
-class QvxcTime : public CWnd {
+class PLAT_API QvxcTime : public CWnd {
  public:
   BOOL TimeInitByLocale(int flags = 0);
   CString GetFormat() const { return format_; }

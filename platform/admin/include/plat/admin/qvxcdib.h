@@ -1,11 +1,13 @@
 // A picture loaded from a file (BMP, PNG ...), drawn into a control.
 #pragma once
 
+#include "plat/api.h"
+
 #include <memory>
 
 #include "plat/ui/controls.h"
 
-class QvxcDib : public CObject {
+class PLAT_API QvxcDib : public CObject {
  public:
   QvxcDib();
   ~QvxcDib() override;

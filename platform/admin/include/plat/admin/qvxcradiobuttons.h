@@ -3,11 +3,13 @@
 // sent to the parent as notification QVXC_RB_CHANGED of the control's id.
 #pragma once
 
+#include "plat/api.h"
+
 #include "plat/ui/cwnd.h"
 
 #define QVXC_RB_CHANGED ((WORD)-10)
 
-class QvxcRadioButtons : public CWnd {
+class PLAT_API QvxcRadioButtons : public CWnd {
  public:
   QvxcRadioButtons() = default;
   ~QvxcRadioButtons() override;

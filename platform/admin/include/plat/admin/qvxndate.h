@@ -2,9 +2,11 @@
 // dates written in that format.
 #pragma once
 
+#include "plat/api.h"
+
 #include "plat/ui/coledatetime.h"
 
-class QvxnDate {
+class PLAT_API QvxnDate {
  public:
   // The server-side format of a date-time ("YYYY-MM-DD HH24:MI:SS").
   static CString GetDateTimeFormat();

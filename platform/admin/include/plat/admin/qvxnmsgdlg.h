@@ -3,9 +3,11 @@
 // standard error without a window system.
 #pragma once
 
+#include "plat/api.h"
+
 #include "plat/admin/qvxnstring.h"
 
-class QvxnMsgDlg {
+class PLAT_API QvxnMsgDlg {
  public:
   explicit QvxnMsgDlg(LPCTSTR text) : text_(text) {}
   // A loaded message keeps its number, which the responder can match.

@@ -2,10 +2,12 @@
 // the identifier, number and line-end helpers.
 #pragma once
 
+#include "plat/api.h"
+
 #include "plat/ui/collections.h"
 #include "plat/ui/cstring.h"
 
-class QvxnString : public CString {
+class PLAT_API QvxnString : public CString {
  public:
   using CString::CString;
   QvxnString() = default;

@@ -1,9 +1,11 @@
 // The client software's language setting and its language symbol.
 #pragma once
 
+#include "plat/api.h"
+
 #include "plat/ui/cstring.h"
 
-class QvxxCoreUtility {
+class PLAT_API QvxxCoreUtility {
  public:
   // The national-language setting: HKEY_LOCAL_MACHINE "SOFTWARE\TAMBER"
   // "NLS_LANG", else $NLS_LANG, else "AMERICAN_AMERICA.AL32UTF8".

@@ -10,13 +10,15 @@
 // text and its 16-byte tag.
 #pragma once
 
+#include "plat/api.h"
+
 #include <string>
 
 #include "plat/ui/cstring.h"
 
 class CWnd;
 
-class QvxxUtility {
+class PLAT_API QvxxUtility {
  public:
   // A registry string by its whole path: the key path, a backslash and the
   // value name (the value of that name under the key), or a key's default

@@ -7,6 +7,8 @@
 // the script. The child's standard output and error are the job output.
 #pragma once
 
+#include "plat/api.h"
+
 #include <chrono>
 #include <map>
 #include <string>
@@ -14,7 +16,7 @@
 
 namespace plat::console {
 
-struct AgentJob {
+struct PLAT_API AgentJob {
   std::string script;
   std::vector<std::string> inputs;          // qmrmsg(qmrinput)
   std::string home;                         // qmrmsg(qmrhome) and env(TAMBER_HOME)
@@ -22,7 +24,7 @@ struct AgentJob {
   std::chrono::milliseconds limit{std::chrono::minutes(30)};
 };
 
-struct AgentResult {
+struct PLAT_API AgentResult {
   bool started = false;   // false: tclsh could not be started (output says why)
   bool timedOut = false;  // killed at the run time limit
   int exitCode = -1;      // the child's exit status; -1 when it did not exit by itself
@@ -30,7 +32,7 @@ struct AgentResult {
   bool Succeeded() const { return started && !timedOut && exitCode == 0; }
 };
 
-class Agent {
+class PLAT_API Agent {
  public:
   // agentDir holds prelude.tcl; jobsDir holds the job libraries for qmrjob.
   Agent(std::string tclsh, std::string agentDir, std::string jobsDir);

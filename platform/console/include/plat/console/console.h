@@ -8,6 +8,8 @@
 // agent and sends the job notifications to the object each job named.
 #pragma once
 
+#include "plat/api.h"
+
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -26,7 +28,7 @@
 
 namespace plat::console {
 
-struct Logon {
+struct PLAT_API Logon {
   std::string user, password, service;
   // "user/password@service" (the service part is optional); the password
   // runs to the last "@".
@@ -36,14 +38,14 @@ struct Logon {
 };
 
 // What a job object hands over at Commit.
-struct Submission {
+struct PLAT_API Submission {
   std::string name, script, scheduleText, notifyProgId, target;
   std::vector<std::string> inputs;
   Logon logon;
   std::optional<Logon> catalog;
 };
 
-struct ConsoleOptions {
+struct PLAT_API ConsoleOptions {
   std::string repositoryService = "REPOSITORY";
   std::string tclsh = "tclsh";
   std::string agentSource;  // shipped agent scripts; empty: the built-in folder
@@ -53,7 +55,7 @@ struct ConsoleOptions {
   const Clock* clock = nullptr;  // empty: the system clock
 };
 
-class Console {
+class PLAT_API Console {
  public:
   explicit Console(ConsoleOptions options = {});
   ~Console();

@@ -3,6 +3,8 @@
 // in a file of mode 0600); they are decrypted only when asked for.
 #pragma once
 
+#include "plat/api.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,11 +15,11 @@ class Database;
 
 namespace plat::console {
 
-struct Credential {
+struct PLAT_API Credential {
   std::string user, password;
 };
 
-class CredentialStore {
+class PLAT_API CredentialStore {
  public:
   // keyFile is created (0600, random) when missing.
   CredentialStore(std::shared_ptr<plat::srv::Database> db, std::string keyFile);

@@ -2,6 +2,8 @@
 // Logons are never given to the store.
 #pragma once
 
+#include "plat/api.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,20 +24,20 @@ inline constexpr int kRunEndedMore = 7;  // a run ended and another is scheduled
 }  // namespace status
 
 // The repository's state bit of a status code (the job lists show bits).
-int StateBitOf(int statusCode);
+PLAT_API int StateBitOf(int statusCode);
 
-struct NewJob {
+struct PLAT_API NewJob {
   int kind = 1;  // 1 recovery tool, 2 older utility, 0 operating-system copies
   std::string name, description, owner, target, node, schedule;
 };
 
-struct JobState {
+struct PLAT_API JobState {
   int status = 0;
   std::string time;
   std::string output;  // empty when the record has none
 };
 
-class JobStore {
+class PLAT_API JobStore {
  public:
   virtual ~JobStore() = default;
   // The new job's id (never 0).
@@ -47,6 +49,6 @@ class JobStore {
 };
 
 // The store in the console repository (the "REPOSITORY" service).
-std::unique_ptr<JobStore> OpenRepositoryJobStore(const std::string& service = "REPOSITORY");
+PLAT_API std::unique_ptr<JobStore> OpenRepositoryJobStore(const std::string& service = "REPOSITORY");
 
 }  // namespace plat::console

@@ -13,26 +13,28 @@
 // of that name fail.
 #pragma once
 
+#include "plat/api.h"
+
 #include <string>
 #include <vector>
 
 namespace plat::console::plov {
 
 // Runs the tool; the text goes to out, the answer is the exit status.
-int Main(const std::vector<std::string>& argv, const std::string& stdinText, std::string* out);
+PLAT_API int Main(const std::vector<std::string>& argv, const std::string& stdinText, std::string* out);
 
 // The tool's tables on a service (created when missing).
-void EnsureTables(const std::string& service);
+PLAT_API void EnsureTables(const std::string& service);
 // Makes every later command of that name ("backup", "copy", ...) fail.
-void InjectFailure(const std::string& service, const std::string& command);
+PLAT_API void InjectFailure(const std::string& service, const std::string& command);
 
 // A command of the command file: its words, quoted literals as they were written.
-struct Command {
+struct PLAT_API Command {
   std::vector<std::string> words;  // lower-cased keywords; literals keep "'" around them
   std::string text;                // as written, trimmed
 };
 // The commands of a command file; a text that does not parse throws
 // std::runtime_error naming the line.
-std::vector<Command> ParseCommands(const std::string& text);
+PLAT_API std::vector<Command> ParseCommands(const std::string& text);
 
 }  // namespace plat::console::plov

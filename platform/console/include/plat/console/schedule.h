@@ -10,6 +10,8 @@
 // the end is the end of that day) and "/GMT" (the times are GMT, else local).
 #pragma once
 
+#include "plat/api.h"
+
 #include <ctime>
 #include <optional>
 #include <string>
@@ -18,7 +20,7 @@
 
 namespace plat::console {
 
-class Schedule {
+class PLAT_API Schedule {
  public:
   enum class Kind { Immediate, Once, Daily, Hourly, Weekly, Monthly };
 

@@ -12,6 +12,8 @@
 // failure of the call as COleException.
 #pragma once
 
+#include "plat/api.h"
+
 #include "plat/ole/coledispatchexception.h"
 #include "plat/ole/dispatch.h"
 
@@ -28,7 +30,7 @@
 #define VTS_PVARIANT "\x4C"
 #define VTS_NONE ""
 
-class COleDispatchDriver {
+class PLAT_API COleDispatchDriver {
  public:
   COleDispatchDriver() = default;
   explicit COleDispatchDriver(IDispatch* lpDispatch, BOOL bAutoRelease = TRUE);

@@ -7,18 +7,20 @@
 // value and are distinct from the window framework's exceptions.
 #pragma once
 
+#include "plat/api.h"
+
 #include <stdexcept>
 #include <string>
 
 #include "plat/ole/types.h"
 
-class COleException : public std::runtime_error {
+class PLAT_API COleException : public std::runtime_error {
  public:
   explicit COleException(SCODE sc);
   SCODE m_sc;
 };
 
-class COleDispatchException : public std::runtime_error {
+class PLAT_API COleDispatchException : public std::runtime_error {
  public:
   COleDispatchException(const std::string& description, SCODE scError, WORD wCode = 0);
 

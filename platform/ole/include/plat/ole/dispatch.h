@@ -4,10 +4,12 @@
 // last one), as every automation caller lays them out.
 #pragma once
 
+#include "plat/api.h"
+
 #include "plat/ole/types.h"
 #include "plat/ole/variant.h"
 
-struct IUnknown {
+struct PLAT_API IUnknown {
   virtual HRESULT QueryInterface(REFIID riid, void** ppvObject) = 0;
   virtual ULONG AddRef() = 0;
   virtual ULONG Release() = 0;
@@ -19,14 +21,14 @@ typedef IUnknown* LPUNKNOWN;
 
 struct ITypeInfo;
 
-struct DISPPARAMS {
+struct PLAT_API DISPPARAMS {
   VARIANTARG* rgvarg;
   DISPID* rgdispidNamedArgs;
   UINT cArgs;
   UINT cNamedArgs;
 };
 
-struct EXCEPINFO {
+struct PLAT_API EXCEPINFO {
   WORD wCode;
   WORD wReserved;
   BSTR bstrSource;
@@ -43,7 +45,7 @@ inline constexpr WORD DISPATCH_PROPERTYGET = 0x2;
 inline constexpr WORD DISPATCH_PROPERTYPUT = 0x4;
 inline constexpr DISPID DISPID_UNKNOWN = -1;
 
-struct IDispatch : IUnknown {
+struct PLAT_API IDispatch : IUnknown {
   virtual HRESULT GetTypeInfoCount(UINT* pctinfo) = 0;
   virtual HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) = 0;
   // Names are matched without regard to ASCII case; an unknown name gives
@@ -57,6 +59,6 @@ typedef IDispatch* LPDISPATCH;
 namespace plat::ole {
 
 // Frees the strings of an EXCEPINFO and zeroes it.
-void ClearExcepInfo(EXCEPINFO* info);
+PLAT_API void ClearExcepInfo(EXCEPINFO* info);
 
 }  // namespace plat::ole

@@ -6,6 +6,8 @@
 // follows references; it writes out-arguments through the same object.
 #pragma once
 
+#include "plat/api.h"
+
 #include <atomic>
 #include <functional>
 #include <string>
@@ -16,7 +18,7 @@
 
 namespace plat::ole {
 
-class DispArgs {
+class PLAT_API DispArgs {
  public:
   explicit DispArgs(DISPPARAMS* params) : params_(params) {}
 
@@ -48,7 +50,7 @@ class DispArgs {
   int failed_ = -1;
 };
 
-class DispatchObject : public IDispatch {
+class PLAT_API DispatchObject : public IDispatch {
  public:
   // A method's result goes into result (may be null: the caller wants none).
   using Method = std::function<HRESULT(DispArgs& args, VARIANT* result, EXCEPINFO* excep)>;
@@ -78,8 +80,8 @@ class DispatchObject : public IDispatch {
 
 // Fills the exception information of a failing method and answers
 // DISP_E_EXCEPTION, which the caller's driver turns into a COleDispatchException.
-HRESULT RaiseException(EXCEPINFO* excep, SCODE scode, std::string_view description, std::string_view source = {});
+PLAT_API HRESULT RaiseException(EXCEPINFO* excep, SCODE scode, std::string_view description, std::string_view source = {});
 // VT_BOOL results.
-void SetBoolResult(VARIANT* result, bool value);
+PLAT_API void SetBoolResult(VARIANT* result, bool value);
 
 }  // namespace plat::ole

@@ -6,6 +6,8 @@
 // registration that still stands is the one GetActiveObject answers.
 #pragma once
 
+#include "plat/api.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,19 +22,19 @@ inline constexpr DWORD CLSCTX_LOCAL_SERVER = 0x4;
 inline constexpr DWORD CLSCTX_ALL = 0x17;
 
 // CO_E_CLASSSTRING for a name no class was registered under.
-HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, CLSID* lpclsid);
+PLAT_API HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, CLSID* lpclsid);
 // Makes an object of a registered class through its factory. REGDB_E_CLASSNOTREG
 // when the class has no factory; aggregation is not offered.
-HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext, REFIID riid, void** ppv);
+PLAT_API HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext, REFIID riid, void** ppv);
 // Registers punk as the running object of the class; a strong registration
 // holds a reference until it is revoked. Registration ids count from 1.
-HRESULT RegisterActiveObject(IUnknown* punk, REFCLSID rclsid, DWORD dwFlags, DWORD* pdwRegister);
+PLAT_API HRESULT RegisterActiveObject(IUnknown* punk, REFCLSID rclsid, DWORD dwFlags, DWORD* pdwRegister);
 // E_INVALIDARG for an id that is not registered.
-HRESULT RevokeActiveObject(DWORD dwRegister, void* pvReserved);
+PLAT_API HRESULT RevokeActiveObject(DWORD dwRegister, void* pvReserved);
 // MK_E_UNAVAILABLE when no object of the class is running; else a new reference.
-HRESULT GetActiveObject(REFCLSID rclsid, void* pvReserved, IUnknown** ppunk);
+PLAT_API HRESULT GetActiveObject(REFCLSID rclsid, void* pvReserved, IUnknown** ppunk);
 // Initialises the automation layer for the process; always TRUE.
-BOOL AfxOleInit();
+PLAT_API BOOL AfxOleInit();
 
 namespace plat::ole {
 
@@ -40,12 +42,12 @@ namespace plat::ole {
 using ClassFactory = std::function<IUnknown*()>;
 
 // The class id derived from a name (stable across processes; case folded).
-CLSID ClsidForName(std::string_view progId);
+PLAT_API CLSID ClsidForName(std::string_view progId);
 // Registers (or replaces) a class under its ProgID and answers its class id.
-CLSID RegisterClass(std::string_view progId, ClassFactory factory = {});
-bool UnregisterClass(std::string_view progId);
+PLAT_API CLSID RegisterClass(std::string_view progId, ClassFactory factory = {});
+PLAT_API bool UnregisterClass(std::string_view progId);
 // Running objects that stand, for tests.
-size_t RunningObjectCount();
-bool IsOleInitialized();
+PLAT_API size_t RunningObjectCount();
+PLAT_API bool IsOleInitialized();
 
 }  // namespace plat::ole

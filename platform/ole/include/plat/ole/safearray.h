@@ -7,10 +7,12 @@
 // varying fastest.
 #pragma once
 
+#include "plat/api.h"
+
 #include "plat/ole/types.h"
 #include "plat/ole/variant.h"
 
-struct SAFEARRAYBOUND {
+struct PLAT_API SAFEARRAYBOUND {
   ULONG cElements;
   LONG lLbound;
 };
@@ -21,7 +23,7 @@ inline constexpr USHORT FADF_UNKNOWN = 0x0200;
 inline constexpr USHORT FADF_DISPATCH = 0x0400;
 inline constexpr USHORT FADF_VARIANT = 0x0800;
 
-struct SAFEARRAY {
+struct PLAT_API SAFEARRAY {
   static constexpr UINT kMaxDims = 8;
   USHORT cDims;
   USHORT fFeatures;
@@ -36,44 +38,44 @@ typedef SAFEARRAY* LPSAFEARRAY;
 // Null when the element type or a dimension is not supported, when the
 // element count overflows, or when memory runs out. Elements start zeroed
 // (empty variants, null strings).
-SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, const SAFEARRAYBOUND* rgsabound);
-SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lLbound, ULONG cElements);
+PLAT_API SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, const SAFEARRAYBOUND* rgsabound);
+PLAT_API SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lLbound, ULONG cElements);
 // Frees the elements and the array; DISP_E_ARRAYISLOCKED while locked. Null is S_OK.
-HRESULT SafeArrayDestroy(SAFEARRAY* psa);
+PLAT_API HRESULT SafeArrayDestroy(SAFEARRAY* psa);
 // A deep copy; *ppsaOut is null when psa is null.
-HRESULT SafeArrayCopy(const SAFEARRAY* psa, SAFEARRAY** ppsaOut);
+PLAT_API HRESULT SafeArrayCopy(const SAFEARRAY* psa, SAFEARRAY** ppsaOut);
 
-UINT SafeArrayGetDim(const SAFEARRAY* psa);
-UINT SafeArrayGetElemsize(const SAFEARRAY* psa);
-HRESULT SafeArrayGetVartype(const SAFEARRAY* psa, VARTYPE* pvt);
+PLAT_API UINT SafeArrayGetDim(const SAFEARRAY* psa);
+PLAT_API UINT SafeArrayGetElemsize(const SAFEARRAY* psa);
+PLAT_API HRESULT SafeArrayGetVartype(const SAFEARRAY* psa, VARTYPE* pvt);
 // nDim counts from 1; DISP_E_BADINDEX outside 1..cDims.
-HRESULT SafeArrayGetLBound(const SAFEARRAY* psa, UINT nDim, LONG* plLbound);
-HRESULT SafeArrayGetUBound(const SAFEARRAY* psa, UINT nDim, LONG* plUbound);
+PLAT_API HRESULT SafeArrayGetLBound(const SAFEARRAY* psa, UINT nDim, LONG* plLbound);
+PLAT_API HRESULT SafeArrayGetUBound(const SAFEARRAY* psa, UINT nDim, LONG* plUbound);
 
-HRESULT SafeArrayLock(SAFEARRAY* psa);
-HRESULT SafeArrayUnlock(SAFEARRAY* psa);
-HRESULT SafeArrayAccessData(SAFEARRAY* psa, void** ppvData);
-HRESULT SafeArrayUnaccessData(SAFEARRAY* psa);
+PLAT_API HRESULT SafeArrayLock(SAFEARRAY* psa);
+PLAT_API HRESULT SafeArrayUnlock(SAFEARRAY* psa);
+PLAT_API HRESULT SafeArrayAccessData(SAFEARRAY* psa, void** ppvData);
+PLAT_API HRESULT SafeArrayUnaccessData(SAFEARRAY* psa);
 // Address of the element at the index vector (one index per dimension).
-HRESULT SafeArrayPtrOfIndex(SAFEARRAY* psa, const LONG* rgIndices, void** ppvData);
+PLAT_API HRESULT SafeArrayPtrOfIndex(SAFEARRAY* psa, const LONG* rgIndices, void** ppvData);
 
 // Stores a copy of the value at the index vector. pv is the BSTR itself for
 // string arrays, the interface pointer for interface arrays, a VARIANT* for
 // variant arrays and the address of the value otherwise. DISP_E_BADINDEX
 // outside the bounds; the array is unchanged on failure.
-HRESULT SafeArrayPutElement(SAFEARRAY* psa, const LONG* rgIndices, const void* pv);
+PLAT_API HRESULT SafeArrayPutElement(SAFEARRAY* psa, const LONG* rgIndices, const void* pv);
 // Copies the element into pv: a BSTR* (the caller frees the copy), a VARIANT*
 // (cleared first, so it must be initialised), an interface pointer's address
 // (with a reference added) or the value's address.
-HRESULT SafeArrayGetElement(SAFEARRAY* psa, const LONG* rgIndices, void* pv);
+PLAT_API HRESULT SafeArrayGetElement(SAFEARRAY* psa, const LONG* rgIndices, void* pv);
 
 namespace plat::ole {
 
 // Element count of dimension nDim (from 1); 0 for a null array or a dimension it lacks.
-ULONG ElementCount(const SAFEARRAY* psa, UINT nDim);
+PLAT_API ULONG ElementCount(const SAFEARRAY* psa, UINT nDim);
 // Elements in all dimensions together; 0 for a null array.
-size_t TotalElements(const SAFEARRAY* psa);
+PLAT_API size_t TotalElements(const SAFEARRAY* psa);
 // Whether the element type can be stored in a safe array.
-bool IsArrayElementType(VARTYPE vt);
+PLAT_API bool IsArrayElementType(VARTYPE vt);
 
 }  // namespace plat::ole

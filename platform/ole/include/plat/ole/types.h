@@ -4,6 +4,8 @@
 // ULONG and DWORD is 32 bits, whatever the width of the C++ long.
 #pragma once
 
+#include "plat/api.h"
+
 #include <cstdint>
 
 typedef int BOOL;
@@ -66,7 +68,7 @@ inline constexpr HRESULT MK_S_MONIKERALREADYREGISTERED = 0x000401E7;
 inline constexpr HRESULT CO_E_CLASSSTRING = static_cast<HRESULT>(0x800401F3u);
 
 // ---- Identifiers -----------------------------------------------------------
-struct GUID {
+struct PLAT_API GUID {
   uint32_t Data1;
   uint16_t Data2;
   uint16_t Data3;

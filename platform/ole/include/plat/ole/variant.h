@@ -5,6 +5,8 @@
 // variants (VT_BYREF | type) point at the caller's storage and own nothing.
 #pragma once
 
+#include "plat/api.h"
+
 #include "plat/ole/bstr.h"
 #include "plat/ole/types.h"
 
@@ -13,7 +15,7 @@ struct IUnknown;
 struct IDispatch;
 struct VARIANT;
 
-struct VARIANT {
+struct PLAT_API VARIANT {
   VARTYPE vt;
   WORD wReserved1;
   WORD wReserved2;
@@ -44,20 +46,20 @@ typedef VARIANT VARIANTARG;
 typedef VARIANT* LPVARIANT;
 
 // Sets VT_EMPTY and zeroes the value; owns nothing before or after.
-void VariantInit(VARIANT* pvarg);
+PLAT_API void VariantInit(VARIANT* pvarg);
 // Releases what the variant owns and sets VT_EMPTY. A type the layer does not
 // know gives DISP_E_BADVARTYPE and leaves the variant as it was; an array
 // that is locked gives DISP_E_ARRAYISLOCKED.
-HRESULT VariantClear(VARIANT* pvarg);
+PLAT_API HRESULT VariantClear(VARIANT* pvarg);
 // Clears the destination, then copies the source deeply (strings keep their
 // byte length, arrays are copied element by element, interfaces gain a
 // reference; by-reference variants copy the reference only).
-HRESULT VariantCopy(VARIANT* pvargDest, const VARIANT* pvargSrc);
+PLAT_API HRESULT VariantCopy(VARIANT* pvargDest, const VARIANT* pvargSrc);
 
 namespace plat::ole {
 
 // Whether the layer knows the type (a scalar, a string, an interface, an
 // array of a known element type or the bare array flag, or a reference to one).
-bool IsValidVartype(VARTYPE vt);
+PLAT_API bool IsValidVartype(VARTYPE vt);
 
 }  // namespace plat::ole

@@ -2,6 +2,8 @@
 // prepared statements cached per connection.
 #pragma once
 
+#include "plat/api.h"
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -19,7 +21,7 @@ struct sqlite3_stmt;
 namespace plat::srv {
 
 // A named bind: name includes its prefix (":name").
-struct Bind {
+struct PLAT_API Bind {
   enum class Kind { Text, Int, Blob, Null };
   std::string_view name;
   Kind kind = Kind::Text;
@@ -33,7 +35,7 @@ struct Bind {
 };
 
 // Rows of a query: cells row by row, every value as text (NULL = "").
-struct Rows {
+struct PLAT_API Rows {
   int columns = 0;
   std::vector<std::string> headings;
   std::vector<std::string> cells;
@@ -41,7 +43,7 @@ struct Rows {
   const std::string& at(size_t row, int col) const { return cells[row * columns + col]; }
 };
 
-class Database {
+class PLAT_API Database {
  public:
   // The store of a service, shared by every session on it in this process.
   // Creates the file, the dictionary, the repository tables and the demo
@@ -98,6 +100,6 @@ class Database {
 };
 
 // Maps a SQLite failure (code and message) to the server's error.
-[[noreturn]] void RaiseSqlite(sqlite3* db, int rc);
+PLAT_API [[noreturn]] void RaiseSqlite(sqlite3* db, int rc);
 
 }  // namespace plat::srv

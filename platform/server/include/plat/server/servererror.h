@@ -1,6 +1,8 @@
 // Errors of the simulated database server.
 #pragma once
 
+#include "plat/api.h"
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -8,7 +10,7 @@
 namespace plat::srv {
 
 // A failure the server reports: its error number and its text ("QMR-%05d: ...").
-class ServerError : public std::runtime_error {
+class PLAT_API ServerError : public std::runtime_error {
  public:
   ServerError(int number, const std::string& text) : std::runtime_error(text), number_(number) {}
   int number() const { return number_; }
@@ -19,7 +21,7 @@ class ServerError : public std::runtime_error {
 
 // A failure that is not the server's (an injected client-side fault, a broken
 // catalogue): callers see it as a plain exception, not as a server error.
-class ClientFault : public std::runtime_error {
+class PLAT_API ClientFault : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -42,7 +44,7 @@ inline constexpr int kPropagationExists = 24041;
 }  // namespace err
 
 // "QMR-%05d: " followed by detail.
-std::string ErrorText(int number, std::string_view detail);
-[[noreturn]] void Raise(int number, std::string_view detail);
+PLAT_API std::string ErrorText(int number, std::string_view detail);
+PLAT_API [[noreturn]] void Raise(int number, std::string_view detail);
 
 }  // namespace plat::srv

@@ -1,6 +1,8 @@
 // One logged-on user on a service of the simulated server.
 #pragma once
 
+#include "plat/api.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,9 +14,9 @@ namespace plat::srv {
 
 // Instance states, as the dictionary spells them.
 enum class InstanceState { Down, Started, Mounted, Open };
-const char* StateName(InstanceState s);
+PLAT_API const char* StateName(InstanceState s);
 
-struct InstanceInfo {
+struct PLAT_API InstanceInfo {
   std::string dbName;
   InstanceState state = InstanceState::Open;
   bool archiveLog = false;
@@ -25,7 +27,7 @@ struct InstanceInfo {
   int blockSize = 2048, ub1Size = 1, ub4Size = 4, sb2Size = 2, fixedOverhead = 0, ktBitSize = 0;
 };
 
-class ServerSession {
+class PLAT_API ServerSession {
  public:
   // Logs on. Throws ServerError: 12154 unknown service, 1017 wrong user or
   // password, 1034 instance down, 1033 instance started or mounted but not
@@ -61,7 +63,7 @@ class ServerSession {
 
 // ---- the statement log ----
 
-struct LogEntry {
+struct PLAT_API LogEntry {
   std::string service;
   std::string user;
   std::string action;               // empty for explicit statements
@@ -70,17 +72,17 @@ struct LogEntry {
   bool query = false;
   int error = -1;                   // -1 not finished, 0 success, else the server error
 };
-std::vector<LogEntry> StatementLog();
+PLAT_API std::vector<LogEntry> StatementLog();
 // The texts of the logged statements (queries left out unless asked).
-std::vector<std::string> LoggedTexts(bool withQueries = false);
-void ClearStatementLog();
+PLAT_API std::vector<std::string> LoggedTexts(bool withQueries = false);
+PLAT_API void ClearStatementLog();
 
 // Masks what follows "IDENTIFIED BY" and the password of "user/password@service".
-std::string MaskSecrets(std::string_view text);
+PLAT_API std::string MaskSecrets(std::string_view text);
 
 // ---- error injection (tests) ----
 
-struct Injection {
+struct PLAT_API Injection {
   std::string service;  // "" = any (case-insensitive)
   std::string action;   // "" = any; else the action name exactly
   std::string pattern;  // "" = any; else a part of the statement text
@@ -90,7 +92,7 @@ struct Injection {
   bool clientFault = false;
   // Where it fires: at logon ("logon" as action) or at a statement.
 };
-void InjectError(Injection injection);
-void ClearInjections();
+PLAT_API void InjectError(Injection injection);
+PLAT_API void ClearInjections();
 
 }  // namespace plat::srv

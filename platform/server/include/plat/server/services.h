@@ -8,6 +8,8 @@
 // start writes the embedded default: "DEMO" and "REPOSITORY".
 #pragma once
 
+#include "plat/api.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +17,7 @@
 
 namespace plat::srv {
 
-struct Service {
+struct PLAT_API Service {
   enum class Kind { Sqlite, Postgresql };
   std::string name;    // as written in the file
   Kind kind = Kind::Sqlite;
@@ -23,14 +25,14 @@ struct Service {
 };
 
 // Path of the services file.
-std::string ServicesFile();
+PLAT_API std::string ServicesFile();
 
 // Every service of the file, creating the default file first when it is
 // missing. A damaged line throws ServerError 12154 naming the file and line.
-std::vector<Service> ReadServices();
+PLAT_API std::vector<Service> ReadServices();
 
 // The service with this name ("" = "LOCAL"); throws ServerError 12154 when unknown.
-Service ResolveService(std::string_view name);
+PLAT_API Service ResolveService(std::string_view name);
 
 // The services the first start writes.
 inline constexpr const char* kDemoService = "DEMO";

@@ -2,6 +2,8 @@
 // directly, without logging on.
 #pragma once
 
+#include "plat/api.h"
+
 #include <string>
 #include <string_view>
 
@@ -9,22 +11,22 @@
 
 namespace plat::srv::sim {
 
-void SetInstanceState(std::string_view service, InstanceState state);
-void SetArchiveMode(std::string_view service, bool archiveLog);
+PLAT_API void SetInstanceState(std::string_view service, InstanceState state);
+PLAT_API void SetArchiveMode(std::string_view service, bool archiveLog);
 // The ordered release code: 1-5 release 7, 6 release 8, 7 release 8 with set sizes.
-void SetReleaseCode(std::string_view service, int code);
-void SetOption(std::string_view service, int option, bool supported);
+PLAT_API void SetReleaseCode(std::string_view service, int code);
+PLAT_API void SetOption(std::string_view service, int option, bool supported);
 // Creates the user or changes its password (kept only as a salted hash).
-void SetUser(std::string_view service, std::string_view user, std::string_view password, bool dba);
+PLAT_API void SetUser(std::string_view service, std::string_view user, std::string_view password, bool dba);
 
 // The password of the demo users SYSTEM, SYS and KYBOPER on services the
 // first start created: $TAMBER_DEMO_PASSWORD at creation time, else a random
 // one kept in "demo-password" (mode 0600) beside the databases.
-std::string DemoPassword();
+PLAT_API std::string DemoPassword();
 
 // The schema texts, as shipped in platform/server/sql.
-const std::string& DictionarySql();
-const std::string& RepositorySql();
-const std::string& DemoSql();
+PLAT_API const std::string& DictionarySql();
+PLAT_API const std::string& RepositorySql();
+PLAT_API const std::string& DemoSql();
 
 }  // namespace plat::srv::sim

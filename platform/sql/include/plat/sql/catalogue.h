@@ -32,6 +32,8 @@
 // is the item and :p_index its number from 1.
 #pragma once
 
+#include "plat/api.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,12 +44,12 @@
 
 namespace plat::sql {
 
-class CatalogueError : public std::runtime_error {
+class PLAT_API CatalogueError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-struct ActionParam {
+struct PLAT_API ActionParam {
   enum class Type { Value, Number, Ident, QName, Pattern, Password, Fragment, Literals };
   std::string name;
   std::string bindName;  // ":name"
@@ -59,12 +61,12 @@ struct ActionParam {
 };
 
 // A template cut into literal text and parameter references.
-struct TemplatePiece {
+struct PLAT_API TemplatePiece {
   std::string text;  // literal text when param < 0; else the prefix shown before a non-empty value
   int param = -1;
 };
 
-struct SimStep {
+struct PLAT_API SimStep {
   std::vector<TemplatePiece> pieces;
   std::string fixedSql;   // the step with every {p} turned into :p, when spliced is false
   bool spliced = false;   // refers to ident, qname or fragment parameters
@@ -73,7 +75,7 @@ struct SimStep {
   std::vector<TemplatePiece> ifnoneText;
 };
 
-struct Action {
+struct PLAT_API Action {
   enum class Kind { Query, Function, Statement };
   std::string name;
   Kind kind = Kind::Query;
@@ -86,14 +88,14 @@ struct Action {
 };
 
 // A parameter after validation.
-struct ParamValue {
+struct PLAT_API ParamValue {
   std::string text;                // normalised value (names without quotes)
   std::string shown;               // as the server text shows it
   int64_t number = 0;              // Number
   std::vector<ParamValue> items;   // rest
 };
 
-class Catalogue {
+class PLAT_API Catalogue {
  public:
   // Parses catalogue text; errors name file and line.
   void Parse(const std::string& text, const std::string& file);
@@ -117,16 +119,16 @@ class Catalogue {
 // Checks the caller's texts against the action's parameters. Refusals throw
 // plat::srv::ServerError (904 bad name, 1722 bad number, 900 fragment not
 // allowed) or ClientFault for a wrong parameter count.
-std::vector<ParamValue> ValidateParams(const Action& a, const std::vector<std::string>& texts);
+PLAT_API std::vector<ParamValue> ValidateParams(const Action& a, const std::vector<std::string>& texts);
 
 // The server text of the action with these parameters (passwords masked).
-std::string RenderServerText(const Action& a, const std::vector<ParamValue>& values);
+PLAT_API std::string RenderServerText(const Action& a, const std::vector<ParamValue>& values);
 
 // Runs the action's steps on the session; the last step's rows go to out.
-void RunSteps(const Action& a, const std::vector<ParamValue>& values, plat::srv::ServerSession& s,
+PLAT_API void RunSteps(const Action& a, const std::vector<ParamValue>& values, plat::srv::ServerSession& s,
               plat::srv::Rows* out);
 
 // Validation of single names, shared with other callers.
-bool IsValidName(std::string_view name);
+PLAT_API bool IsValidName(std::string_view name);
 
 }  // namespace plat::sql

@@ -1,6 +1,8 @@
 // A connected session of the SQL access library: named actions on a service.
 #pragma once
 
+#include "plat/api.h"
+
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,7 +18,7 @@ class ServerSession;
 // The server's release as one ordered code (see GetVersion).
 using QveDBVersion = short;
 
-class CoWubSes {
+class PLAT_API CoWubSes {
  public:
   CoWubSes();
   virtual ~CoWubSes();

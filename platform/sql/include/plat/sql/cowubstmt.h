@@ -1,13 +1,15 @@
 // An explicit statement on a session, and the repository's typed blobs.
 #pragma once
 
+#include "plat/api.h"
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "plat/sql/cowubses.h"
 
-class CoWubStmt {
+class PLAT_API CoWubStmt {
  public:
   CoWubStmt() = default;
   explicit CoWubStmt(CoWubSes* session) : session_(session) {}

@@ -1,6 +1,8 @@
 // Rows of a named query and the headings of its columns.
 #pragma once
 
+#include "plat/api.h"
+
 #include <string>
 #include <vector>
 
@@ -10,7 +12,7 @@ struct Rows;
 
 // Cells are texts; rows and columns count from 0. A cell outside the set
 // reads as "" (callers read row 0 of single-row results without a test).
-class QveDataSet {
+class PLAT_API QveDataSet {
  public:
   QveDataSet() = default;
   explicit QveDataSet(int columns) : columns_(columns > 0 ? columns : 0) {}
@@ -30,7 +32,7 @@ class QveDataSet {
   std::vector<std::string> cells_;
 };
 
-class QveColumnSet {
+class PLAT_API QveColumnSet {
  public:
   QveColumnSet() = default;
   explicit QveColumnSet(std::vector<std::string> names) : names_(std::move(names)) {}

@@ -1,10 +1,12 @@
 // Ordered text parameters of a named action.
 #pragma once
 
+#include "plat/api.h"
+
 #include <string>
 #include <vector>
 
-class QveParamSet {
+class PLAT_API QveParamSet {
  public:
   QveParamSet() = default;
   void AddItem(const std::string& text) { items_.push_back(text); }

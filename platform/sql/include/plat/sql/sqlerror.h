@@ -7,18 +7,20 @@
 // CoWubFailure, a plain exception.
 #pragma once
 
+#include "plat/api.h"
+
 #include <stdexcept>
 #include <string>
 
 #include "plat/ole/coledispatchexception.h"
 
-struct CoWubFailure : std::runtime_error {
+struct PLAT_API CoWubFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
 namespace plat::sql {
 // The automation exception of a server error.
-COleDispatchException ServerFailure(int number, const std::string& text);
+PLAT_API COleDispatchException ServerFailure(int number, const std::string& text);
 // Turns the current exception (inside a catch) into the session's exceptions.
-[[noreturn]] void RethrowAsSessionError();
+PLAT_API [[noreturn]] void RethrowAsSessionError();
 }  // namespace plat::sql

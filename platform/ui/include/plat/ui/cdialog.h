@@ -2,6 +2,8 @@
 // modeless, with data exchange between members and controls.
 #pragma once
 
+#include "plat/api.h"
+
 #include <stdexcept>
 
 #include "plat/ui/controls.h"
@@ -10,12 +12,12 @@
 class CDataExchange;
 
 // Thrown by CDataExchange::Fail; UpdateData catches it.
-class CUserException : public std::exception {
+class PLAT_API CUserException : public std::exception {
  public:
   const char* what() const noexcept override { return "data exchange failed"; }
 };
 
-class CDialog : public CWnd {
+class PLAT_API CDialog : public CWnd {
  public:
   CDialog();
   explicit CDialog(UINT templateId, CWnd* parent = nullptr);
@@ -57,7 +59,7 @@ class CDialog : public CWnd {
   friend class CPropertyPage;
 };
 
-class CDataExchange {
+class PLAT_API CDataExchange {
  public:
   CDataExchange(CWnd* dialog, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
   // Remembers the control that the next check refers to.
@@ -74,21 +76,21 @@ class CDataExchange {
 
 // Data exchange: with m_bSaveAndValidate the control is read into the member,
 // otherwise the member is written to the control.
-void DDX_Text(CDataExchange* dx, int id, CString& value);
-void DDX_Text(CDataExchange* dx, int id, int& value);
-void DDX_Text(CDataExchange* dx, int id, UINT& value);
-void DDX_Text(CDataExchange* dx, int id, long& value);
-void DDX_Text(CDataExchange* dx, int id, double& value);
-void DDX_Check(CDataExchange* dx, int id, int& value);
+PLAT_API void DDX_Text(CDataExchange* dx, int id, CString& value);
+PLAT_API void DDX_Text(CDataExchange* dx, int id, int& value);
+PLAT_API void DDX_Text(CDataExchange* dx, int id, UINT& value);
+PLAT_API void DDX_Text(CDataExchange* dx, int id, long& value);
+PLAT_API void DDX_Text(CDataExchange* dx, int id, double& value);
+PLAT_API void DDX_Check(CDataExchange* dx, int id, int& value);
 // The index of the checked button of the group that starts at id; -1 for none.
-void DDX_Radio(CDataExchange* dx, int id, int& value);
-void DDX_CBIndex(CDataExchange* dx, int id, int& index);
-void DDX_CBString(CDataExchange* dx, int id, CString& value);
-void DDX_CBStringExact(CDataExchange* dx, int id, CString& value);
-void DDX_LBIndex(CDataExchange* dx, int id, int& index);
-void DDX_LBString(CDataExchange* dx, int id, CString& value);
-void DDX_Slider(CDataExchange* dx, int id, int& value);
-void DDX_Control(CDataExchange* dx, int id, CWnd& control);
-void DDV_MaxChars(CDataExchange* dx, const CString& value, int max);
-void DDV_MinMaxInt(CDataExchange* dx, int value, int min, int max);
-void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT min, UINT max);
+PLAT_API void DDX_Radio(CDataExchange* dx, int id, int& value);
+PLAT_API void DDX_CBIndex(CDataExchange* dx, int id, int& index);
+PLAT_API void DDX_CBString(CDataExchange* dx, int id, CString& value);
+PLAT_API void DDX_CBStringExact(CDataExchange* dx, int id, CString& value);
+PLAT_API void DDX_LBIndex(CDataExchange* dx, int id, int& index);
+PLAT_API void DDX_LBString(CDataExchange* dx, int id, CString& value);
+PLAT_API void DDX_Slider(CDataExchange* dx, int id, int& value);
+PLAT_API void DDX_Control(CDataExchange* dx, int id, CWnd& control);
+PLAT_API void DDV_MaxChars(CDataExchange* dx, const CString& value, int max);
+PLAT_API void DDV_MinMaxInt(CDataExchange* dx, int value, int min, int max);
+PLAT_API void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT min, UINT max);

@@ -1,6 +1,8 @@
 // File open and save dialogs.
 #pragma once
 
+#include "plat/api.h"
+
 #include "plat/ui/cwnd.h"
 
 #define OFN_READONLY 0x00000001
@@ -11,13 +13,13 @@
 #define OFN_PATHMUSTEXIST 0x00000800
 #define OFN_FILEMUSTEXIST 0x00001000
 
-struct OPENFILENAME_T {
+struct PLAT_API OPENFILENAME_T {
   DWORD Flags = 0;
   const char* lpstrTitle = nullptr;
   const char* lpstrInitialDir = nullptr;
 };
 
-class CFileDialog : public CWnd {
+class PLAT_API CFileDialog : public CWnd {
  public:
   // filter: "Text (*.txt)|*.txt|All (*.*)|*.*||".
   explicit CFileDialog(BOOL openFileDialog, LPCTSTR defExt = nullptr, LPCTSTR fileName = nullptr,

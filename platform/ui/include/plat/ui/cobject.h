@@ -2,11 +2,13 @@
 // IMPLEMENT_DYNCREATE can be created by its name.
 #pragma once
 
+#include "plat/api.h"
+
 #include "plat/ui/types.h"
 
 class CObject;
 
-struct CRuntimeClass {
+struct PLAT_API CRuntimeClass {
   const char* m_lpszClassName;
   int m_nObjectSize;
   CObject* (*m_pfnCreateObject)();
@@ -21,12 +23,12 @@ struct CRuntimeClass {
 
 namespace plat::ui {
 // Registers a class so FromName finds it (done by the IMPLEMENT_ macros).
-struct RuntimeClassRegistration {
+struct PLAT_API RuntimeClassRegistration {
   explicit RuntimeClassRegistration(CRuntimeClass* cls);
 };
 }  // namespace plat::ui
 
-class CObject {
+class PLAT_API CObject {
  public:
   virtual ~CObject() = default;
   virtual CRuntimeClass* GetRuntimeClass() const;

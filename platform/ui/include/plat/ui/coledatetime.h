@@ -2,11 +2,13 @@
 // with a validity status, and the span between two of them.
 #pragma once
 
+#include "plat/api.h"
+
 #include <ctime>
 
 #include "plat/ui/cstring.h"
 
-class COleDateTimeSpan {
+class PLAT_API COleDateTimeSpan {
  public:
   enum DateTimeSpanStatus { valid = 0, invalid = 1, null = 2 };
   COleDateTimeSpan() = default;
@@ -32,7 +34,7 @@ class COleDateTimeSpan {
   DateTimeSpanStatus m_status = valid;
 };
 
-class COleDateTime {
+class PLAT_API COleDateTime {
  public:
   enum DateTimeStatus { valid = 0, invalid = 1, null = 2 };
 

@@ -1,6 +1,8 @@
 // The framework's collections: index arrays and POSITION-walked lists.
 #pragma once
 
+#include "plat/api.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
@@ -184,7 +186,7 @@ class ListOf : public CObject {
 
 }  // namespace plat::ui
 
-class CStringArray : public plat::ui::ArrayOf<CString, const char*> {
+class PLAT_API CStringArray : public plat::ui::ArrayOf<CString, const char*> {
  public:
   int Add(const char* s) { return ArrayOf::Add(s); }
   int Add(const CString& s) { v_.push_back(s); return GetSize() - 1; }
@@ -199,7 +201,7 @@ class CByteArray : public plat::ui::ArrayOf<BYTE, BYTE> {};
 class CPtrArray : public plat::ui::ArrayOf<void*, void*> {};
 class CObArray : public plat::ui::ArrayOf<CObject*, CObject*> {};
 
-class CStringList : public plat::ui::ListOf<CString, const char*> {
+class PLAT_API CStringList : public plat::ui::ListOf<CString, const char*> {
  public:
   using ListOf::AddHead;
   using ListOf::AddTail;

@@ -2,13 +2,15 @@
 // They add no data to CWnd, so a CWnd from GetDlgItem may be used as one.
 #pragma once
 
+#include "plat/api.h"
+
 #include "plat/ui/cwnd.h"
 
 
 typedef struct HBITMAP__* HBITMAP;
 
 // A picture loaded from a file or from a resource library's bitmap table.
-class CBitmap : public CObject {
+class PLAT_API CBitmap : public CObject {
  public:
   CBitmap();
   ~CBitmap() override;
@@ -24,7 +26,7 @@ class CBitmap : public CObject {
   std::unique_ptr<Impl> p_;
 };
 
-class CEdit : public CWnd {
+class PLAT_API CEdit : public CWnd {
  public:
   void SetSel(int start, int end, BOOL noScroll = FALSE);
   void GetSel(int& start, int& end) const;
@@ -44,7 +46,7 @@ class CEdit : public CWnd {
   BOOL Undo();
 };
 
-class CButton : public CWnd {
+class PLAT_API CButton : public CWnd {
  public:
   int GetCheck() const;
   void SetCheck(int state);
@@ -53,7 +55,7 @@ class CButton : public CWnd {
   HBITMAP SetBitmap(HBITMAP bitmap);
 };
 
-class CComboBox : public CWnd {
+class PLAT_API CComboBox : public CWnd {
  public:
   int AddString(LPCTSTR text);
   int InsertString(int index, LPCTSTR text);
@@ -78,7 +80,7 @@ class CComboBox : public CWnd {
   BOOL GetDroppedState() const;
 };
 
-class CListBox : public CWnd {
+class PLAT_API CListBox : public CWnd {
  public:
   int AddString(LPCTSTR text);
   int InsertString(int index, LPCTSTR text);
@@ -107,7 +109,7 @@ class CListBox : public CWnd {
   int SetTopIndex(int index);
 };
 
-class CSpinButtonCtrl : public CWnd {
+class PLAT_API CSpinButtonCtrl : public CWnd {
  public:
   void SetRange(short lower, short upper) { SetRange32(lower, upper); }
   void SetRange32(int lower, int upper);
@@ -122,7 +124,7 @@ class CSpinButtonCtrl : public CWnd {
   int SetBase(int base);
 };
 
-class CSliderCtrl : public CWnd {
+class PLAT_API CSliderCtrl : public CWnd {
  public:
   void SetRange(int min, int max, BOOL redraw = FALSE);
   void SetRangeMin(int min, BOOL redraw = FALSE);
@@ -143,7 +145,7 @@ class CSliderCtrl : public CWnd {
 #define PBM_STEPIT 0x0405
 #define PBM_SETRANGE32 0x0406
 
-class CProgressCtrl : public CWnd {
+class PLAT_API CProgressCtrl : public CWnd {
  public:
   void SetRange(short lower, short upper) { SetRange32(lower, upper); }
   void SetRange32(int lower, int upper);
@@ -157,13 +159,13 @@ class CProgressCtrl : public CWnd {
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 };
 
-class CStatic : public CWnd {
+class PLAT_API CStatic : public CWnd {
  public:
   HBITMAP SetBitmap(HBITMAP bitmap);
   HBITMAP GetBitmap() const;
 };
 
-class CBitmapButton : public CButton {
+class PLAT_API CBitmapButton : public CButton {
  public:
   // Pictures by resource id: up, down, focused, disabled (0 = none).
   BOOL LoadBitmaps(UINT up, UINT down = 0, UINT focus = 0, UINT disabled = 0);

@@ -2,6 +2,8 @@
 // time it is shown.
 #pragma once
 
+#include "plat/api.h"
+
 #include "plat/ui/cdialog.h"
 
 class CPropertySheet;
@@ -10,13 +12,13 @@ class CPropertySheet;
 #define PSP_USETITLE 0x0008
 #define PSP_HASHELP 0x0020
 
-struct PROPSHEETPAGE_T {
+struct PLAT_API PROPSHEETPAGE_T {
   DWORD dwSize = 0;
   DWORD dwFlags = PSP_DEFAULT;
   const char* pszTitle = nullptr;
 };
 
-class CPropertyPage : public CDialog {
+class PLAT_API CPropertyPage : public CDialog {
  public:
   explicit CPropertyPage(UINT templateId, UINT captionId = 0);
   ~CPropertyPage() override;

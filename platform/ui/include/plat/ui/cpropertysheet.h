@@ -2,6 +2,8 @@
 // navigation by the ids the pages return, and the button row.
 #pragma once
 
+#include "plat/api.h"
+
 #include <vector>
 
 #include "plat/ui/cpropertypage.h"
@@ -31,12 +33,12 @@
 #define ID_WIZNEXT 0x3024
 #define ID_WIZFINISH 0x3025
 
-struct PROPSHEETHEADER_T {
+struct PLAT_API PROPSHEETHEADER_T {
   DWORD dwSize = 0;
   DWORD dwFlags = PSH_DEFAULT;
 };
 
-class CPropertySheet : public CWnd {
+class PLAT_API CPropertySheet : public CWnd {
  public:
   CPropertySheet();
   explicit CPropertySheet(LPCTSTR caption, CWnd* parent = nullptr, UINT selectPage = 0);

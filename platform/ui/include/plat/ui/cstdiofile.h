@@ -2,11 +2,13 @@
 // any ending (LF, CR LF, CR) and written as given.
 #pragma once
 
+#include "plat/api.h"
+
 #include <cstdio>
 
 #include "plat/ui/cstring.h"
 
-class CFileException {
+class PLAT_API CFileException {
  public:
   enum { none = 0, genericException = 1, fileNotFound = 2, badPath = 3, accessDenied = 5, diskFull = 14 };
   int m_cause = none;
@@ -14,7 +16,7 @@ class CFileException {
   CString m_strFileName;
 };
 
-class CFile {
+class PLAT_API CFile {
  public:
   enum OpenFlags : UINT {
     modeRead = 0x0000,
@@ -60,7 +62,7 @@ class CFile {
   CString path_;
 };
 
-class CStdioFile : public CFile {
+class PLAT_API CStdioFile : public CFile {
  public:
   CStdioFile() = default;
   // A line without its ending; FALSE at the end of the file.

@@ -3,13 +3,15 @@
 // strings loaded by id from the registered resource libraries.
 #pragma once
 
+#include "plat/api.h"
+
 #include <cstdarg>
 #include <string>
 #include <string_view>
 
 #include "plat/ui/types.h"
 
-class CString {
+class PLAT_API CString {
  public:
   CString() = default;
   CString(const CString&) = default;

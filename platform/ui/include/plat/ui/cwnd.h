@@ -4,6 +4,8 @@
 // MAKEWPARAM(id, code); plat::ui::OnNotify binds a handler to one of them.
 #pragma once
 
+#include "plat/api.h"
+
 #include <functional>
 #include <memory>
 
@@ -66,7 +68,7 @@ class CWnd;
 
 // A drawing context. Painting goes through the window it belongs to: drawing a
 // picture or heading into a control shows it in that control.
-class CDC {
+class PLAT_API CDC {
  public:
   CDC() = default;
   explicit CDC(CWnd* window) : m_pWnd(window) {}
@@ -74,23 +76,23 @@ class CDC {
   CWnd* GetWindow() const { return m_pWnd; }
   CWnd* m_pWnd = nullptr;
 };
-class CPaintDC : public CDC {
+class PLAT_API CPaintDC : public CDC {
  public:
   explicit CPaintDC(CWnd* window) : CDC(window) {}
 };
-class CClientDC : public CDC {
+class PLAT_API CClientDC : public CDC {
  public:
   explicit CClientDC(CWnd* window) : CDC(window) {}
 };
 
 class CScrollBar;
 
-class CCmdTarget : public CObject {
+class PLAT_API CCmdTarget : public CObject {
  public:
   CCmdTarget() = default;
 };
 
-class CWnd : public CCmdTarget {
+class PLAT_API CWnd : public CCmdTarget {
  public:
   CWnd();
   ~CWnd() override;
@@ -165,20 +167,20 @@ class CScrollBar : public CWnd {};
 namespace plat::ui {
 // Calls fn when the control id of this window sends code (after OnCommand
 // did not handle it). Several handlers may be bound.
-void OnNotify(CWnd* window, UINT id, UINT code, std::function<void()> fn);
+PLAT_API void OnNotify(CWnd* window, UINT id, UINT code, std::function<void()> fn);
 // Screenshot of a window into $TAMBER_SCREENSHOTS/<name>.png; the path, or
 // empty when the variable is unset or the window has no widget.
-std::string SaveScreenshot(const CWnd* window, const std::string& name);
+PLAT_API std::string SaveScreenshot(const CWnd* window, const std::string& name);
 // Whether the window has a control of that id (nothing is reported).
-bool HasDlgItem(const CWnd* window, int id);
+PLAT_API bool HasDlgItem(const CWnd* window, int id);
 // Shows a read-only text panel of that id over the window's upper part, or
 // hides it when it is showing; its text is read back like any control's.
-void ShowTextPanel(CWnd* window, int id, const std::string& text);
+PLAT_API void ShowTextPanel(CWnd* window, int id, const std::string& text);
 // Shows a control's text in bold (or not).
-void SetBold(CWnd* window, bool bold);
+PLAT_API void SetBold(CWnd* window, bool bold);
 // Starts the window-system backends of the core (message boxes, wait cursor,
 // RunOnUiThread). Idempotent; every window does it.
-void InstallQtBackends();
+PLAT_API void InstallQtBackends();
 // Whether an application object exists (windows can be shown).
-bool HaveWindowSystem();
+PLAT_API bool HaveWindowSystem();
 }  // namespace plat::ui

@@ -2,12 +2,14 @@
 // so the framework searches its resource library too.
 #pragma once
 
+#include "plat/api.h"
+
 #include <string>
 #include <vector>
 
 #include "plat/ui/types.h"
 
-struct AFX_EXTENSION_MODULE {
+struct PLAT_API AFX_EXTENSION_MODULE {
   BOOL bInitialized = FALSE;
   HMODULE hModule = nullptr;
   HINSTANCE hResource = nullptr;
@@ -15,9 +17,9 @@ struct AFX_EXTENSION_MODULE {
 
 // Marks the module initialised; TRUE unless the module record was already used
 // for another handle.
-BOOL AfxInitExtensionModule(AFX_EXTENSION_MODULE& state, HMODULE module);
+PLAT_API BOOL AfxInitExtensionModule(AFX_EXTENSION_MODULE& state, HMODULE module);
 
-class CDynLinkLibrary {
+class PLAT_API CDynLinkLibrary {
  public:
   // Adds the module to the framework's list of libraries (kept until the process ends).
   explicit CDynLinkLibrary(AFX_EXTENSION_MODULE& state);
@@ -32,5 +34,5 @@ class CDynLinkLibrary {
 
 namespace plat::ui {
 // Number of live CDynLinkLibrary records.
-int DynLinkLibraryCount();
+PLAT_API int DynLinkLibraryCount();
 }  // namespace plat::ui

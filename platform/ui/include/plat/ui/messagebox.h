@@ -3,6 +3,8 @@
 // where it takes its default button.
 #pragma once
 
+#include "plat/api.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,7 +13,7 @@
 
 namespace plat::ui {
 
-struct MessageBoxRequest {
+struct PLAT_API MessageBoxRequest {
   std::string text;
   std::string caption;
   UINT style = MB_OK;
@@ -21,33 +23,33 @@ struct MessageBoxRequest {
 
 // The window-system backend: answers the box, or returns 0 when it cannot show one.
 using MessageBoxBackend = std::function<int(const MessageBoxRequest&)>;
-void SetMessageBoxBackend(MessageBoxBackend backend);
+PLAT_API void SetMessageBoxBackend(MessageBoxBackend backend);
 
 // Shows the box; the answer is one of its buttons (IDOK, IDCANCEL, IDYES, IDNO ...).
-int ShowMessageBox(const MessageBoxRequest& request);
+PLAT_API int ShowMessageBox(const MessageBoxRequest& request);
 
 // The buttons a style shows, in order, and the default one.
-std::vector<int> ButtonsOf(UINT style);
-int DefaultButtonOf(UINT style);
+PLAT_API std::vector<int> ButtonsOf(UINT style);
+PLAT_API int DefaultButtonOf(UINT style);
 // The number of a leading "CODE-NNNNN:" in a message text; 0 when absent.
-UINT LeadingMessageNumber(const std::string& text);
+PLAT_API UINT LeadingMessageNumber(const std::string& text);
 
 // Help requests are recorded, not shown.
-struct HelpRequest {
+struct PLAT_API HelpRequest {
   std::string file;
   UINT command = 0;
   DWORD data = 0;
 };
-void RecordHelpRequest(const HelpRequest& request);
-std::vector<HelpRequest> HelpRequests();
-void ClearHelpRequests();
+PLAT_API void RecordHelpRequest(const HelpRequest& request);
+PLAT_API std::vector<HelpRequest> HelpRequests();
+PLAT_API void ClearHelpRequests();
 
 // The application name used as the caption of boxes without one.
-void SetAppName(const std::string& name);
-const std::string& AppName();
+PLAT_API void SetAppName(const std::string& name);
+PLAT_API const std::string& AppName();
 
 }  // namespace plat::ui
 
-int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0);
+PLAT_API int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0);
 // The prompt is the resource string of that id.
-int AfxMessageBox(UINT idPrompt, UINT type = MB_OK, UINT helpId = (UINT)-1);
+PLAT_API int AfxMessageBox(UINT idPrompt, UINT type = MB_OK, UINT helpId = (UINT)-1);

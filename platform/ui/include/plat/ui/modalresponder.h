@@ -6,6 +6,8 @@
 // is answered with IDCANCEL, so no test can block on a window.
 #pragma once
 
+#include "plat/api.h"
+
 #include <deque>
 #include <functional>
 #include <memory>
@@ -19,10 +21,10 @@
 namespace plat::ui {
 
 enum class ModalKind { Dialog, Sheet, MessageBox, FileDialog };
-const char* ModalKindName(ModalKind k);
+PLAT_API const char* ModalKindName(ModalKind k);
 
 // What is about to be shown.
-struct ModalInfo {
+struct PLAT_API ModalInfo {
   ModalKind kind = ModalKind::Dialog;
   int templateId = 0;     // dialogs and sheets (a sheet: its first page's template)
   UINT messageNumber = 0; // message boxes, when known
@@ -33,7 +35,7 @@ struct ModalInfo {
 
 // The live window, as the responder's steps see it. Controls are reached by
 // id; a sheet reaches the controls of its active page and its own buttons.
-class ModalTarget {
+class PLAT_API ModalTarget {
  public:
   virtual ~ModalTarget() = default;
   virtual bool HasControl(int id) = 0;
@@ -56,7 +58,7 @@ class ModalTarget {
   virtual bool SelectPage(int /*index*/) { return false; }
 };
 
-class Expectation {
+class PLAT_API Expectation {
  public:
   struct Step {
     enum class Op { SetText, SetCheck, Select, Press, Call, Page } op;
@@ -91,7 +93,7 @@ class Expectation {
   std::string path;
 };
 
-class ModalResponder {
+class PLAT_API ModalResponder {
  public:
   static ModalResponder& Instance();
 
@@ -134,6 +136,6 @@ class ModalResponder {
 // A test failure that the framework wants to report outside a modal: a missing
 // control, a bad template. Goes to the responder's failure handler when it is
 // installed, and always to the trace.
-void ReportFrameworkError(const std::string& message);
+PLAT_API void ReportFrameworkError(const std::string& message);
 
 }  // namespace plat::ui

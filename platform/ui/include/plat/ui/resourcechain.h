@@ -2,6 +2,8 @@
 // templates, menus and strings, newest registration first.
 #pragma once
 
+#include "plat/api.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,22 +18,22 @@ namespace plat::ui {
 
 // Adds the library folder of that name (loaded through plat::res); false when it
 // does not exist. A name already in the chain moves to the front.
-bool RegisterResourceLibrary(const std::string& name);
+PLAT_API bool RegisterResourceLibrary(const std::string& name);
 // Adds a library held in memory (tests parse one from text).
-void RegisterResourceLibrary(std::shared_ptr<const plat::res::ResourceLibrary> lib);
+PLAT_API void RegisterResourceLibrary(std::shared_ptr<const plat::res::ResourceLibrary> lib);
 // Removes every registration (tests).
-void ClearResourceChain();
+PLAT_API void ClearResourceChain();
 // Names of the registered libraries, front first.
-std::vector<std::string> ResourceChainNames();
+PLAT_API std::vector<std::string> ResourceChainNames();
 
-struct FoundDialog {
+struct PLAT_API FoundDialog {
   const plat::res::DialogTemplate* dialog = nullptr;
   const plat::res::ResourceLibrary* library = nullptr;
 };
-FoundDialog FindDialogTemplate(int id);
-const plat::res::MenuTemplate* FindMenuTemplate(int id);
-const std::string* FindResourceString(int id);
+PLAT_API FoundDialog FindDialogTemplate(int id);
+PLAT_API const plat::res::MenuTemplate* FindMenuTemplate(int id);
+PLAT_API const std::string* FindResourceString(int id);
 // The bitmap file of that id, or empty.
-std::string FindBitmapFile(int id);
+PLAT_API std::string FindBitmapFile(int id);
 
 }  // namespace plat::ui

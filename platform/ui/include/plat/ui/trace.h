@@ -3,6 +3,8 @@
 // strings are masked before anything is kept or printed.
 #pragma once
 
+#include "plat/api.h"
+
 #include <string>
 #include <vector>
 
@@ -12,18 +14,18 @@ namespace plat::ui {
 
 // Records one trace line (masked). Printed to standard error as well when
 // TAMBER_TRACE is set in the environment.
-void Trace(const std::string& text);
+PLAT_API void Trace(const std::string& text);
 // Everything recorded since the last clear.
-std::vector<std::string> TraceLines();
-void ClearTrace();
+PLAT_API std::vector<std::string> TraceLines();
+PLAT_API void ClearTrace();
 // Replaces the secrets in a text with "****": the word after IDENTIFIED BY
 // (any case), and the password of "user/password@service" connect strings.
-std::string MaskSecrets(const std::string& text);
+PLAT_API std::string MaskSecrets(const std::string& text);
 
 }  // namespace plat::ui
 
 // printf-style framework trace.
-void AfxTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+PLAT_API void AfxTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 #ifndef TRACE
 #define TRACE AfxTrace
 #endif

@@ -2,6 +2,8 @@
 // Every long or DWORD that crosses a file, blob or registry value is 32 bits.
 #pragma once
 
+#include "plat/api.h"
+
 #include <cstdint>
 #include <cstddef>
 
@@ -85,27 +87,27 @@ typedef __POSITION* POSITION;
 #define MB_TASKMODAL 0x00002000u
 #define MB_HELP 0x00004000u
 
-struct CPoint {
+struct PLAT_API CPoint {
   LONG x = 0, y = 0;
   CPoint() = default;
   CPoint(LONG ax, LONG ay) : x(ax), y(ay) {}
   bool operator==(const CPoint&) const = default;
 };
 
-struct CSize {
+struct PLAT_API CSize {
   LONG cx = 0, cy = 0;
   CSize() = default;
   CSize(LONG w, LONG h) : cx(w), cy(h) {}
   bool operator==(const CSize&) const = default;
 };
 
-struct RECT {
+struct PLAT_API RECT {
   LONG left = 0, top = 0, right = 0, bottom = 0;
 };
 typedef RECT* LPRECT;
 typedef const RECT* LPCRECT;
 
-class CRect : public RECT {
+class PLAT_API CRect : public RECT {
  public:
   CRect() = default;
   CRect(LONG l, LONG t, LONG r, LONG b) { left = l; top = t; right = r; bottom = b; }

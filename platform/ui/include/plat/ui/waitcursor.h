@@ -2,12 +2,14 @@
 // system: the cursor is then only counted and the call made directly.
 #pragma once
 
+#include "plat/api.h"
+
 #include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
 
-class CWaitCursor {
+class PLAT_API CWaitCursor {
  public:
   CWaitCursor();
   ~CWaitCursor();
@@ -23,20 +25,20 @@ class CWaitCursor {
 namespace plat::ui {
 
 // How many wait cursors are up.
-int WaitCursorDepth();
+PLAT_API int WaitCursorDepth();
 
 // The window-system side of the wait cursor and of RunOnUiThread.
-struct UiBackend {
+struct PLAT_API UiBackend {
   std::function<void(bool on)> waitCursor;
   // Runs fn on the GUI thread and waits; false when there is no GUI thread.
   std::function<bool(const std::function<void()>& fn)> runOnUiThread;
 };
-void SetUiBackend(UiBackend backend);
+PLAT_API void SetUiBackend(UiBackend backend);
 
 // Runs fn on the GUI thread and waits for it: directly when called on that
 // thread (or when there is none), else as a blocking queued call. Exceptions
 // thrown by fn reach the caller.
-void RunOnUiThreadVoid(const std::function<void()>& fn);
+PLAT_API void RunOnUiThreadVoid(const std::function<void()>& fn);
 
 template <class F>
 auto RunOnUiThread(F&& fn) -> std::invoke_result_t<F&> {

@@ -1,4 +1,4 @@
-#include "pgserver.h"
+#include "plat/testing/pgserver.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
