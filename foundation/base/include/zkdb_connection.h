@@ -5,12 +5,15 @@
 #include "zkfc_api.h"
 
 #include <cstdint>
+#include <memory>
 
-#include "plat/qmr804.h"
 #include "zkli_list.h"
 #include "zkst_string.h"
 
 class ZKDB_ReadOnlyTxn;
+// The database client's handles stay inside the library.
+struct tw_lda;
+struct TCXHandle;
 
 class ZKFC_API ZKDB_Connection {
  public:
@@ -60,7 +63,7 @@ class ZKFC_API ZKDB_Connection {
   void SelectVersion(ZKDB_ReadOnlyTxn& txn);
   [[noreturn]] void Error(long message);
   void ErrorCheck(TCXHandle* error, int status, long message);
-  tw_lda* Lda() { return &m_lda; }
+  tw_lda* Lda() { return m_lda.get(); }
   long Count() const { return m_useCount; }
   void IncCount() { ++m_useCount; }
   void DecCount() {
@@ -81,7 +84,7 @@ class ZKFC_API ZKDB_Connection {
   [[noreturn]] void Map(long message, int code, const ZKST_String& text);
   void FreeHandles();
 
-  tw_lda m_lda{};
+  std::unique_ptr<tw_lda> m_lda;
   unsigned char m_hda[256]{};
   int32_t m_readOnly = 0;
   int32_t m_readWrite = 0;

@@ -5,47 +5,17 @@
 #include "zkfc_api.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-#include "plat/qmr804.h"
 #include "zkli_list.h"
 #include "zkst_string.h"
 
 class ZKDB_Connection;
 class ZKVA_BaseType;
-
-class ZKFC_API ZKDB_SelectItem {
- public:
-  enum { ROWS = 500 };
-  ZKDB_SelectItem();
-  ~ZKDB_SelectItem();
-  ZKDB_SelectItem(const ZKDB_SelectItem&) = delete;
-  ZKDB_SelectItem& operator=(const ZKDB_SelectItem&) = delete;
-
-  int Describe(tw_cda* cda, int position);
-  int UseArray(const ZKVA_BaseType& value) const;
-  void Setup(ZKVA_BaseType& value, int rows);
-  int Bind(tw_cda* cda, int position);
-  // Converts one row into the value; false when a long read failed.
-  bool Cleanup(ZKVA_BaseType& value, tw_cda* cda, int column, int row);
-  uint16_t ReturnCode(int row) const { return m_codes[row]; }
-  const char* ReturnName() const { return m_name; }
-  int DisplaySize() const { return m_display; }
-
- private:
-  uint16_t m_codes[ROWS];
-  uint16_t m_lengths[ROWS];
-  char m_name[40];
-  int32_t m_nameLength = 39;
-  int32_t m_size = 0;
-  int32_t m_display = 0;
-  int16_t m_serverType = 0;
-  int16_t m_fetchType = TW_STRING;
-  int16_t m_indicators[ROWS];
-  std::vector<char> m_buffer;
-  void* m_address = nullptr;
-  int32_t m_elementSize = 0;
-};
+class ZKDB_SelectItem;
+// The database client's cursor stays inside the library.
+struct tw_cda;
 
 class ZKFC_API ZKDB_Stream {
  public:
@@ -69,12 +39,14 @@ class ZKFC_API ZKDB_Stream {
   [[noreturn]] void Error(long message);
   long IsArrayOperation() const { return m_array; }
   void IsArrayOperation(long on) { m_array = on ? 1 : 0; }
-  long ArraySize() const { return m_array ? ZKDB_SelectItem::ROWS : 1; }
-  unsigned long RowsProcessedBySql() const { return m_cda.rpc; }
+  // Rows a round trip when every column allows it.
+  enum { ROWS = 500 };
+  long ArraySize() const { return m_array ? ROWS : 1; }
+  unsigned long RowsProcessedBySql() const;
   unsigned long RowsProcessedByZK() const { return m_handedOut; }
   void IncrRowsProcessedByZK() { ++m_handedOut; }
   long RowIndex() const { return static_cast<long>(m_handedOut % ArraySize()); }
-  long RowsToProcess() const { return m_first ? 0 : m_cda.rpc > m_handedOut; }
+  long RowsToProcess() const;
   long CursorOpen() const { return m_open; }
   void SetBinds(ZKLI_List* binds) { m_binds = binds; }
   ZKDB_Connection& Connection() { return m_connection; }
@@ -82,7 +54,7 @@ class ZKFC_API ZKDB_Stream {
 
  private:
   ZKDB_Connection& m_connection;
-  tw_cda m_cda{};
+  std::unique_ptr<tw_cda> m_cda;
   const ZKST_String* m_text;
   ZKLI_List* m_outputs;
   std::vector<ZKDB_SelectItem*> m_items;

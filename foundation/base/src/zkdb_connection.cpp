@@ -1,5 +1,7 @@
 #include "zkdb_connection.h"
 
+#include "plat/qmr804.h"
+
 #include <algorithm>
 #include <cstring>
 #include <cctype>
@@ -139,7 +141,8 @@ struct Install {
 
 }  // namespace
 
-ZKDB_Connection::ZKDB_Connection(long kind) : m_kind(kind ? 1 : 0), m_threadId(Me()) {
+ZKDB_Connection::ZKDB_Connection(long kind)
+    : m_lda(std::make_unique<tw_lda>()), m_kind(kind ? 1 : 0), m_threadId(Me()) {
   m_version.SetMissing();
   TheRegistry();
 }
@@ -222,7 +225,7 @@ void ZKDB_Connection::Describe(ZKDB_Connection& c, const ZKST_String& query, ZKL
   columns.Purge();
   tw_cda cda;
   if (twopen(&cda, c.Lda(), nullptr, -1, -1, nullptr, -1) != 0) {
-    c.m_lda.rc = cda.rc;
+    c.m_lda->rc = cda.rc;
     c.Error(7016);
   }
   struct Closer {
@@ -230,7 +233,7 @@ void ZKDB_Connection::Describe(ZKDB_Connection& c, const ZKST_String& query, ZKL
     ~Closer() { twclose(cda); }
   } closer{&cda};
   if (twparse(&cda, query.c_str(), -1, 1, 2) != 0) {
-    c.m_lda.rc = cda.rc;
+    c.m_lda->rc = cda.rc;
     c.Error(7016);
   }
   for (int pos = 1;; ++pos) {
@@ -240,7 +243,7 @@ void ZKDB_Connection::Describe(ZKDB_Connection& c, const ZKST_String& query, ZKL
     int namel = 1023;
     if (twdescr(&cda, pos, &dbsize, &type, name, &namel, &dsize, nullptr, nullptr, nullptr) != 0) {
       if (cda.rc == TW_END_OF_SELECT) break;
-      c.m_lda.rc = cda.rc;
+      c.m_lda->rc = cda.rc;
       c.Error(7016);
     }
     ZKDB_Variable v;
@@ -308,13 +311,13 @@ void ZKDB_Connection::Open(const ZKST_String& connect) {
     }
     ErrorCheck(m_error, TCXSessionBegin(m_svc, m_error, m_session, cred, 0), 7012);
     TCXAttrSet(m_svc, TCX_HTYPE_SVCCTX, m_session, 0, TCX_ATTR_SESSION, m_error);
-    TCXSvcCtxToLda(m_svc, m_error, &m_lda);
+    TCXSvcCtxToLda(m_svc, m_error, m_lda.get());
   } else {
     std::memset(m_hda, 0, sizeof m_hda);
     // User, password and service go separately: the whole connect string
     // never travels as one text.
-    if (twlog(&m_lda, m_hda, user.c_str(), -1, password.c_str(), -1, service.c_str(), -1, 0) != 0)
-      Error(m_lda.rc == 1017 ? 7015 : m_lda.rc == 1034 ? 7014 : 7012);
+    if (twlog(m_lda.get(), m_hda, user.c_str(), -1, password.c_str(), -1, service.c_str(), -1, 0) != 0)
+      Error(m_lda->rc == 1017 ? 7015 : m_lda->rc == 1034 ? 7014 : 7012);
   }
   m_open = 1;
 }
@@ -329,7 +332,7 @@ void ZKDB_Connection::Close() {
     TCXServerDetach(m_server, m_error, 0);
     if (!lost) ErrorCheck(m_error, st, 7012);
   } else {
-    twlogof(&m_lda);
+    twlogof(m_lda.get());
   }
 }
 
@@ -355,7 +358,7 @@ void ZKDB_Connection::Commit() {
   if (!m_open) return;
   if (CallInterface() == 1 && m_svc)
     ErrorCheck(m_error, TCXTransCommit(m_svc, m_error, 0), 7012);
-  else if (twcon(&m_lda) != 0)
+  else if (twcon(m_lda.get()) != 0)
     Error(7012);
 }
 
@@ -363,7 +366,7 @@ void ZKDB_Connection::Rollback() {
   if (!m_open) return;
   if (CallInterface() == 1 && m_svc)
     ErrorCheck(m_error, TCXTransRollback(m_svc, m_error, 0), 7012);
-  else if (twrol(&m_lda) != 0)
+  else if (twrol(m_lda.get()) != 0)
     Error(7012);
 }
 
@@ -393,8 +396,8 @@ void ZKDB_Connection::SelectVersion(ZKDB_ReadOnlyTxn& txn) {
 
 void ZKDB_Connection::Error(long message) {
   char text[1000];
-  const int code = m_lda.rc;
-  twerhms(&m_lda, code, text, sizeof text);
+  const int code = m_lda->rc;
+  twerhms(m_lda.get(), code, text, sizeof text);
   Map(message, code, ZKST_String(text));
 }
 

@@ -3,7 +3,9 @@
 #include <cctype>
 #include <cstring>
 
+#include "plat/qmr804.h"
 #include "zkdb_connection.h"
+#include "zkdb_selectitem.h"
 #include "zkdt_date.h"
 #include "zkex_exception.h"
 #include "zkmm_message.h"
@@ -195,6 +197,7 @@ bool ZKDB_SelectItem::Cleanup(ZKVA_BaseType& v, tw_cda* cda, int column, int row
 ZKDB_Stream::ZKDB_Stream(ZKDB_Connection& connection, const ZKST_String& text, ZKLI_List* binds, ZKLI_List* outputs,
                          long owns_text, long named_binds)
     : m_connection(connection),
+      m_cda(std::make_unique<tw_cda>()),
       m_text(owns_text ? new ZKST_String(text) : &text),
       m_outputs(outputs),
       m_binds(binds),
@@ -203,6 +206,10 @@ ZKDB_Stream::ZKDB_Stream(ZKDB_Connection& connection, const ZKST_String& text, Z
   if (outputs)
     for (long i = 0; i <= outputs->Count(); ++i) m_items.push_back(new ZKDB_SelectItem);
 }
+
+unsigned long ZKDB_Stream::RowsProcessedBySql() const { return m_cda->rpc; }
+
+long ZKDB_Stream::RowsToProcess() const { return m_first ? 0 : m_cda->rpc > m_handedOut; }
 
 ZKDB_Stream::~ZKDB_Stream() {
   if (m_open && ZKDB_Connection::IsCallingThreads(&m_connection)) {
@@ -218,15 +225,15 @@ ZKDB_Stream::~ZKDB_Stream() {
 }
 
 void ZKDB_Stream::OpenCursor() {
-  if (twopen(&m_cda, m_connection.Lda(), nullptr, -1, -1, nullptr, -1) != 0) {
-    m_connection.Lda()->rc = m_cda.rc;
+  if (twopen(m_cda.get(), m_connection.Lda(), nullptr, -1, -1, nullptr, -1) != 0) {
+    m_connection.Lda()->rc = m_cda->rc;
     Error(7016);
   }
   m_open = 1;
 }
 
 void ZKDB_Stream::Parse() {
-  if (twparse(&m_cda, m_text->c_str(), -1, 1, 2) != 0) Error(7016);
+  if (twparse(m_cda.get(), m_text->c_str(), -1, 1, 2) != 0) Error(7016);
 }
 
 void ZKDB_Stream::OpenParseBind() {
@@ -289,9 +296,9 @@ void ZKDB_Stream::BindParams() {
     }
     int rc;
     if (m_named)
-      rc = twbndrv(&m_cda, v->VariableName().c_str(), -1, data, size, type, -1, ind, nullptr, -1, -1);
+      rc = twbndrv(m_cda.get(), v->VariableName().c_str(), -1, data, size, type, -1, ind, nullptr, -1, -1);
     else
-      rc = twbndrn(&m_cda, static_cast<int>(i + 1), data, size, type, -1, ind, nullptr, -1, -1);
+      rc = twbndrn(m_cda.get(), static_cast<int>(i + 1), data, size, type, -1, ind, nullptr, -1, -1);
     // Only a value whose own bytes were bound is unlocked; dates and numbers
     // were bound through their text.
     if (!text.size() && !ind) v->Unlock();
@@ -303,8 +310,8 @@ void ZKDB_Stream::BindReturnVars() {
   long count = m_outputs->Count();
   int p = 1;
   for (;; ++p) {
-    if (m_items[static_cast<size_t>(p - 1 < count ? p - 1 : count)]->Describe(&m_cda, p) != 0) {
-      if (m_cda.rc == TW_END_OF_SELECT) break;
+    if (m_items[static_cast<size_t>(p - 1 < count ? p - 1 : count)]->Describe(m_cda.get(), p) != 0) {
+      if (m_cda->rc == TW_END_OF_SELECT) break;
       Error(7016);
     }
     if (p > count) {
@@ -323,44 +330,44 @@ void ZKDB_Stream::BindReturnVars() {
   for (long i = 0; i < count; ++i) {
     ZKDB_SelectItem* item = m_items[static_cast<size_t>(i)];
     item->Setup(*m_values[static_cast<size_t>(i)], static_cast<int>(ArraySize()));
-    if (item->Bind(&m_cda, static_cast<int>(i + 1)) != 0) Error(7016);
+    if (item->Bind(m_cda.get(), static_cast<int>(i + 1)) != 0) Error(7016);
   }
 }
 
 void ZKDB_Stream::Exec() {
-  if (twexec(&m_cda) != 0) Error(7016);
+  if (twexec(m_cda.get()) != 0) Error(7016);
 }
 
 long ZKDB_Stream::Fetch() {
-  if (m_first || m_handedOut >= m_cda.rpc) {
+  if (m_first || m_handedOut >= m_cda->rpc) {
     long r = m_first ? FetchFirst() : FetchNext();
     if (r == 7022) return 7022;
   }
   const long row = RowIndex();
   for (size_t i = 0; i < m_values.size(); ++i)
-    if (!m_items[i]->Cleanup(*m_values[i], &m_cda, static_cast<int>(i), static_cast<int>(row))) Error(7016);
+    if (!m_items[i]->Cleanup(*m_values[i], m_cda.get(), static_cast<int>(i), static_cast<int>(row))) Error(7016);
   ++m_handedOut;
   return 7083;
 }
 
 long ZKDB_Stream::FetchFirst() {
   m_first = 0;
-  int rc = twexfet(&m_cda, static_cast<int>(ArraySize()), 0, 0);
+  int rc = twexfet(m_cda.get(), static_cast<int>(ArraySize()), 0, 0);
   if (rc == 0) return 7083;
   if (rc == TW_NO_DATA) {
     m_ended = true;
-    return m_handedOut >= m_cda.rpc ? 7022 : 7083;
+    return m_handedOut >= m_cda->rpc ? 7022 : 7083;
   }
   Error(7016);
 }
 
 long ZKDB_Stream::FetchNext() {
   if (m_ended) return 7022;
-  int rc = twfen(&m_cda, static_cast<int>(ArraySize()));
+  int rc = twfen(m_cda.get(), static_cast<int>(ArraySize()));
   if (rc == 0) return 7083;
   if (rc == TW_NO_DATA) {
     m_ended = true;
-    return m_handedOut >= m_cda.rpc ? 7022 : 7083;
+    return m_handedOut >= m_cda->rpc ? 7022 : 7083;
   }
   Error(7016);
 }
@@ -370,11 +377,11 @@ void ZKDB_Stream::CloseCursor() {
   m_open = 0;
   // Closed on a lost connection too: the server is gone, but the client's
   // cursor area still holds memory that only twclose gives back.
-  twclose(&m_cda);
+  twclose(m_cda.get());
 }
 
 void ZKDB_Stream::Error(long message) {
-  const int code = m_cda.rc;
+  const int code = m_cda->rc;
   if (!m_open) m_connection.Error(7012);
   if (code == TW_CANCELLED) {
     ZKUT_ThreadRegistry::SetCancelled(0);

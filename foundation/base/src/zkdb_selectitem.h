@@ -1,0 +1,44 @@
+// One column of a cursor: its description, its buffers for a round trip of
+// rows and their conversion into values.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "plat/qmr804.h"
+#include "zkdb_stream.h"
+
+class ZKVA_BaseType;
+
+class ZKDB_SelectItem {
+ public:
+  enum { ROWS = ZKDB_Stream::ROWS };
+  ZKDB_SelectItem();
+  ~ZKDB_SelectItem();
+  ZKDB_SelectItem(const ZKDB_SelectItem&) = delete;
+  ZKDB_SelectItem& operator=(const ZKDB_SelectItem&) = delete;
+
+  int Describe(tw_cda* cda, int position);
+  int UseArray(const ZKVA_BaseType& value) const;
+  void Setup(ZKVA_BaseType& value, int rows);
+  int Bind(tw_cda* cda, int position);
+  // Converts one row into the value; false when a long read failed.
+  bool Cleanup(ZKVA_BaseType& value, tw_cda* cda, int column, int row);
+  uint16_t ReturnCode(int row) const { return m_codes[row]; }
+  const char* ReturnName() const { return m_name; }
+  int DisplaySize() const { return m_display; }
+
+ private:
+  uint16_t m_codes[ROWS];
+  uint16_t m_lengths[ROWS];
+  char m_name[40];
+  int32_t m_nameLength = 39;
+  int32_t m_size = 0;
+  int32_t m_display = 0;
+  int16_t m_serverType = 0;
+  int16_t m_fetchType = TW_STRING;
+  int16_t m_indicators[ROWS];
+  std::vector<char> m_buffer;
+  void* m_address = nullptr;
+  int32_t m_elementSize = 0;
+};
