@@ -9,7 +9,6 @@
 #include <string>
 
 #include "kbl_lexis.h"
-#include "zkpr_messages.h"
 #include "zkpr_parser_kbl.h"
 
 namespace {

@@ -85,8 +85,9 @@ class ZKFC_API ZKKB_Engine {
   static ZKKB_Var_c* Alloc_tmp_rowid(const zk_rowid_t* id = nullptr);
   static ZKKB_Var_c* Alloc_tmp_hashid(const zk_hashid_t* id = nullptr);
   // A new temporary of any kind 1 to 10 (the cached kinds from their cache);
-  // none for another code.
-  static ZKKB_Var_c* Alloc_tmp_var(int32_t kind);
+  // none for another code. Only a data-type code selects the kind: a plain
+  // integer is a value (Alloc_tmp_var(int32_t) below).
+  static ZKKB_Var_c* Alloc_tmp_var(zkkb_dt_e kind);
   // ======== lifecycle and process-wide state ========
   // The first live engine sets the state up from the "kb_" settings; later
   // ones only count. The last one runs the exit clause and the exit hooks and
@@ -155,7 +156,7 @@ class ZKFC_API ZKKB_Engine {
 
   // Temporaries taken from the pools, set to the value.
   static ZKKB_Var_c* Alloc_tmp_var(ZKKB_Var_c* model);
-  // (An integer argument selects the kind: Alloc_tmp_var(int32_t) above.)
+  static ZKKB_Var_c* Alloc_tmp_var(int32_t v) { return Alloc_tmp_int(v); }
   static ZKKB_Var_c* Alloc_tmp_var(uint32_t v) { return Alloc_tmp_uint(v); }
   static ZKKB_Var_c* Alloc_tmp_var(double v) { return Alloc_tmp_float(v); }
   static ZKKB_Var_c* Alloc_tmp_var(const ZKST_String& v) { return Alloc_tmp_string(v); }

@@ -1,9 +1,8 @@
 // Exceptions of the parser. Each carries a status that is a message number.
 //
-// All derive from the family's ZKEX_Exception. ZKPR_Warning and
-// ZKPR_File_error stand in for the family's warning and file error until
-// those exist; they are the only places to change when the parser moves
-// onto them.
+// End of input and syntax errors are the parser's own; warnings (cancel, the
+// recovery step's verdict, limits) are the family's ZKEX_Warning and file
+// errors the channel's ZKEX_FileError.
 #pragma once
 
 #include "zkfc_api.h"
@@ -21,27 +20,12 @@ enum : long {
   ZKPR_STATUS_BAD_BYTE = 7198,     // NUL byte or invalid UTF-8
 };
 
-class ZKFC_API ZKPR_Exception : public ZKEX_Exception {
+class ZKFC_API ZKPR_End_of_file : public ZKEX_Exception {
  public:
-  explicit ZKPR_Exception(long status) : ZKEX_Exception(status) {}
+  ZKPR_End_of_file() : ZKEX_Exception(ZKPR_STATUS_EOF) {}
 };
 
-class ZKFC_API ZKPR_Warning : public ZKPR_Exception {
+class ZKFC_API ZKPR_Syntax_error : public ZKEX_Exception {
  public:
-  explicit ZKPR_Warning(long status) : ZKPR_Exception(status) {}
-};
-
-class ZKFC_API ZKPR_File_error : public ZKPR_Exception {
- public:
-  explicit ZKPR_File_error(long status) : ZKPR_Exception(status) {}
-};
-
-class ZKFC_API ZKPR_End_of_file : public ZKPR_Exception {
- public:
-  ZKPR_End_of_file() : ZKPR_Exception(ZKPR_STATUS_EOF) {}
-};
-
-class ZKFC_API ZKPR_Syntax_error : public ZKPR_Exception {
- public:
-  explicit ZKPR_Syntax_error(long status = ZKPR_STATUS_SYNTAX) : ZKPR_Exception(status) {}
+  explicit ZKPR_Syntax_error(long status = ZKPR_STATUS_SYNTAX) : ZKEX_Exception(status) {}
 };

@@ -1,18 +1,20 @@
 // The generic table-driven LL(1) parser. A grammar subclass installs its
-// tables (zkpr_tables.h); the parser reads statements from its input, builds
-// one tree per statement and hands it to the callbacks.
+// tables (zkpr_tables.h); the parser reads statements from its input channel,
+// builds one tree per statement and hands it to the callbacks. Syntax errors
+// are signalled as the family's pending messages.
 #pragma once
 
 #include "zkfc_api.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "zkfl_channel.h"
 #include "zkpr_callbacks.h"
 #include "zkpr_exceptions.h"
-#include "zkpr_input.h"
 #include "zkpr_tables.h"
 #include "zkpr_tree.h"
 
@@ -47,17 +49,25 @@ class ZKFC_API ZKPR_Parser {
   long Is_reserved_word(const std::string& text) const;
   long Is_reserved_word(long terminal) const;
 
-  // ---- input ----
+  // ---- input, forwarded to the channel ----
   void Input_buffer(const std::string& text);
+  // The file is opened by the first read; one that cannot be opened ends
+  // Parse with the channel's ZKEX_FileError.
   void Input_file(const std::string& name);
   void Default_file(const std::string& defaults);
-  // Replaces the input (for a channel adapter); the parser owns it.
-  void Input(std::unique_ptr<ZKPR_Input> input);
-  ZKPR_Input* Channel() const { return m_input.get(); }
+  void Read_text_cb(zkfl_read_fn fn);
+  void Write_text_cb(zkfl_write_fn fn);
+  void Write_error_cb(zkfl_write_fn fn);
+  void Define_cb(zkfl_define_fn fn);
+  void Ifdef_cb(zkfl_ifdef_fn fn);
+  // Replaces the input channel; the parser owns it.
+  void Input(std::unique_ptr<ZKFL_Channel> input);
+  ZKFL_Channel* Channel() const { return m_input.get(); }
   bool Is_buffer() const { return m_input && m_input->Is_buffer(); }
   bool Is_file() const { return m_input && m_input->Is_file(); }
   zkpr_src_enum Source() const { return m_source; }
-  std::string Open_file() const { return m_input ? m_input->File_name() : std::string(); }
+  // The file being read (an included one while it is read), "" for other inputs.
+  std::string Open_file() const;
 
   // ---- lexical settings ----
   void Prompt(const std::string& text) { m_prompt = m_primary_prompt = text; }
@@ -159,6 +169,10 @@ class ZKFC_API ZKPR_Parser {
   void Release_operands();
   void Report_syntax_error(long status);
   void Recover(long status);
+  // Signals a message of the family with up to five inserts.
+  static void Signal(long number, std::initializer_list<std::string> inserts);
+  // The text of a message of the family's message file.
+  static std::string Message_text(long number);
 
   // scanner
   void Get_line();
@@ -193,9 +207,10 @@ class ZKFC_API ZKPR_Parser {
   const uint16_t* m_dense = nullptr;  // [nonterminal - nt1][terminal] -> production, built from the rows
   uint8_t* m_blob = nullptr;
   zkpr_src_enum m_source;
-  std::unique_ptr<ZKPR_Input> m_input;
+  std::unique_ptr<ZKFL_Channel> m_input;
 
   std::string m_prompt, m_primary_prompt, m_continuation_prompt;
+  ZKST_String m_read_prompt, m_read_line;  // the channel's side of a read
   std::string m_goal_name = "goal";
   long m_goal = 0;
   std::string m_terminators = "(),#[]{}`;";

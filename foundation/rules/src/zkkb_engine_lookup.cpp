@@ -93,7 +93,8 @@ void ZKKB_Engine::Reconstruct_variable(ZKKB_Var_c* var, ZKST_String& out) {
 
 void ZKKB_Engine::Get_procedure(long frame, ZKST_String& out) {
   out.Copy("");
-  if (frame < 0 || frame >= m_frame_stack_size || !m_call_frames) return;
+  // Only an active frame names its rule: the copy of a finished call is gone.
+  if (frame < 0 || frame > m_fp || frame >= m_frame_stack_size || !m_call_frames) return;
   const rule* r = m_call_frames[frame].rule_copy;
   if (r && r->name) out = *r->name;
 }
@@ -133,6 +134,9 @@ void ZKKB_Engine::Dealloc_domain() {
     f.result = nullptr;
     r->Deallocate_tmp();
   }
+  // The rule copy lives in the call that made the frame, which is ending.
+  f.rule_copy = nullptr;
+  f.break_on_return = 0;
 }
 
 long ZKKB_Engine::IsMember(ZKKB_Var_c* var) {

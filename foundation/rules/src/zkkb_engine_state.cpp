@@ -393,25 +393,25 @@ void ZKKB_Engine::Get_return(double* out) {
 
 // ---- temporaries of the pools ----
 
-ZKKB_Var_c* ZKKB_Engine::Alloc_tmp_int() { return Alloc_tmp_var(int32_t{ZKKB_INT_DT}); }
+ZKKB_Var_c* ZKKB_Engine::Alloc_tmp_int() { return Alloc_tmp_var(ZKKB_INT_DT); }
 ZKKB_Var_c* ZKKB_Engine::Alloc_tmp_int(int32_t v) {
   ZKKB_Var_c* t = Alloc_tmp_int();
   if (t) t->Set(v);
   return t;
 }
-ZKKB_Var_c* ZKKB_Engine::Alloc_tmp_uint() { return Alloc_tmp_var(int32_t{ZKKB_UINT_DT}); }
+ZKKB_Var_c* ZKKB_Engine::Alloc_tmp_uint() { return Alloc_tmp_var(ZKKB_UINT_DT); }
 ZKKB_Var_c* ZKKB_Engine::Alloc_tmp_uint(uint32_t v) {
   ZKKB_Var_c* t = Alloc_tmp_uint();
   if (t) t->Set(v);
   return t;
 }
-ZKKB_Var_c* ZKKB_Engine::Alloc_tmp_float() { return Alloc_tmp_var(int32_t{ZKKB_FLOAT_DT}); }
+ZKKB_Var_c* ZKKB_Engine::Alloc_tmp_float() { return Alloc_tmp_var(ZKKB_FLOAT_DT); }
 ZKKB_Var_c* ZKKB_Engine::Alloc_tmp_float(double v) {
   ZKKB_Var_c* t = Alloc_tmp_float();
   if (t) t->Set(v);
   return t;
 }
-ZKKB_Var_c* ZKKB_Engine::Alloc_tmp_string() { return Alloc_tmp_var(int32_t{ZKKB_STRING_DT}); }
+ZKKB_Var_c* ZKKB_Engine::Alloc_tmp_string() { return Alloc_tmp_var(ZKKB_STRING_DT); }
 ZKKB_Var_c* ZKKB_Engine::Alloc_tmp_string(const ZKST_String& v) {
   ZKKB_Var_c* t = Alloc_tmp_string();
   if (t) t->Set(v);
@@ -419,7 +419,7 @@ ZKKB_Var_c* ZKKB_Engine::Alloc_tmp_string(const ZKST_String& v) {
 }
 
 ZKKB_Var_c* ZKKB_Engine::Alloc_tmp_var(ZKKB_Var_c* model) {
-  ZKKB_Var_c* t = Alloc_tmp_var(static_cast<int32_t>(model->Datatype()));
+  ZKKB_Var_c* t = Alloc_tmp_var(model->Datatype());
   if (!t) model->Invalid();
   try {
     t->Set(model);

@@ -124,7 +124,7 @@ ZKKB_Var_c* ZKKB_Engine::Alloc_tmp_hashid(const zk_hashid_t* id) {
   return Make([&] { return new ZKKB_HashId_c(id); });
 }
 
-ZKKB_Var_c* ZKKB_Engine::Alloc_tmp_var(int32_t kind) {
+ZKKB_Var_c* ZKKB_Engine::Alloc_tmp_var(zkkb_dt_e kind) {
   ZKKB_Cache* cache = nullptr;
   switch (kind) {
     case ZKKB_INT_DT:

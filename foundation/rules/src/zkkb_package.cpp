@@ -175,8 +175,7 @@ void ZKKB_Engine::Call_external(rule* callee, const ZKST_String& called_name, zk
     Fail(8046, {&limit});
   }
   rule copy = *callee;
-  rule* caller = m_rule_in_progress;
-  m_rule_in_progress = &copy;
+  rule* const caller = m_rule_in_progress;
 
   if (m_fp + 1 >= m_frame_stack_size) IncreaseFrameStack();
   const int16_t frame = ++m_fp;
@@ -189,28 +188,50 @@ void ZKKB_Engine::Call_external(rule* callee, const ZKST_String& called_name, zk
   copy.status = 2;
   copy.line = line;
   copy.loop_depth = 0;
-  if (m_rule_trace) Trace(&copy, 1);
+  m_rule_in_progress = &copy;
   ZKST_String caller_name;
   caller_name = m_proc_name->String(caller_name);
-  m_proc_name->Set(called_name);
+  // Unwinds this call's frame (and any a failed inner call left above it)
+  // and makes the caller the running rule again.
+  auto leave = [&] {
+    while (m_fp >= frame) {
+      Dealloc_domain();
+      --m_fp;
+    }
+    m_rule_in_progress = caller;
+    m_proc_name->Set(caller_name);
+  };
 
-  // An error unwinds through the engine's stack reset, as for any call.
-  ZKKB_Link link;
-  link.Set_name(&called_name);
-  link.Set_count(count);
-  link.Set_arguments(args);
-  link.Set_return(m_no_action);
-  callee->function(link);
+  ZKKB_Var_c* copied = nullptr;
+  try {
+    if (m_rule_trace) Trace(&copy, 1);
+    m_proc_name->Set(called_name);
+    ZKKB_Link link;
+    link.Set_name(&called_name);
+    link.Set_count(count);
+    link.Set_arguments(args);
+    link.Set_return(m_no_action);
+    callee->function(link);
 
-  ZKKB_Var_c* result = link.Return();
-  m_call_frames[frame].result = nullptr;
-  Push_arg(result);
-  copy.status = result->Is_int() ? result->Int() : m_success->Int();
-  if (m_rule_trace) Trace(&copy, 0);
-  Dealloc_domain();
-  --m_fp;
-  m_rule_in_progress = caller;
-  m_proc_name->Set(caller_name);
+    ZKKB_Var_c* result = link.Return();
+    m_call_frames[frame].result = nullptr;
+    // A result of the frame (an argument it owns or a local) goes with the
+    // frame: the caller gets a copy. A local's name goes with it too.
+    if (IsMember(result)) {
+      const bool local = !result->Is_hidden_or_temp();
+      result = copied = Alloc_tmp_var(result);
+      if (local) result->Name_ptr(&ZKKB_Var_c::Expression_name());
+    }
+    Push_arg(result);
+    copied = nullptr;  // the stack has it now
+    copy.status = result->Is_int() ? result->Int() : m_success->Int();
+    if (m_rule_trace) Trace(&copy, 0);
+  } catch (...) {
+    if (copied) copied->Deallocate_tmp();
+    leave();
+    throw;
+  }
+  leave();
   callee->status = copy.status;
 }
 

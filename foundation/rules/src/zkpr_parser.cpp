@@ -6,7 +6,11 @@
 #include <map>
 #include <mutex>
 
-#include "zkpr_messages.h"
+#include "zkfl_buffer_channel.h"
+#include "zkfl_file_channel.h"
+#include "zkfl_gui_channel.h"
+#include "zkfl_tty_channel.h"
+#include "zkmm_message.h"
 
 const std::string ZKPR_Parser::m_quotes = "'\"";
 const std::string ZKPR_Parser::m_numbers = ".0123456789";
@@ -20,15 +24,19 @@ constexpr size_t kOperandStep = 300;
 
 }  // namespace
 
+std::string ZKPR_Parser::Message_text(long number) {
+  ZKST_String text;
+  text.LoadMessage(static_cast<unsigned long>(number));
+  return text.Text();
+}
+
 ZKPR_Parser::ZKPR_Parser(zkpr_src_enum source) : m_source(source) {
   switch (source) {
-    case ZKPR_SRC_BUFFER: m_input = std::make_unique<ZKPR_Buffer_input>(); break;
-    case ZKPR_SRC_FILE: m_input = std::make_unique<ZKPR_File_input>(); break;
-    // Window and terminal channels come with the channel layer; until then
-    // such a parser reads from an input given through Input().
-    case ZKPR_SRC_GUI:
-    case ZKPR_SRC_TTY: m_input = std::make_unique<ZKPR_Buffer_input>(); break;
-    default: m_source = source == ZKPR_SRC_NONE ? ZKPR_SRC_NONE : source; break;
+    case ZKPR_SRC_BUFFER: m_input = std::make_unique<ZKFL_Buffer_Channel>(); break;
+    case ZKPR_SRC_FILE: m_input = std::make_unique<ZKFL_File_Channel>(); break;
+    case ZKPR_SRC_GUI: m_input = std::make_unique<ZKFL_Gui_Channel>(); break;
+    case ZKPR_SRC_TTY: m_input = std::make_unique<ZKFL_TTY_Channel>(); break;
+    default: break;
   }
   if (m_input) {
     m_stack.reserve(kParseStack);
@@ -36,7 +44,7 @@ ZKPR_Parser::ZKPR_Parser(zkpr_src_enum source) : m_source(source) {
     m_ops.reserve(kMaxPending);
     m_operands.reserve(kOperandStep);
   }
-  m_continuation_prompt = ZKPR_Messages::Text(7818);
+  m_continuation_prompt = Message_text(7818);
 }
 
 ZKPR_Parser::~ZKPR_Parser() {
@@ -105,33 +113,55 @@ long ZKPR_Parser::Is_reserved_word(long terminal) const {
 }
 
 void ZKPR_Parser::Input_buffer(const std::string& text) {
-  if (auto* b = dynamic_cast<ZKPR_Buffer_input*>(m_input.get())) b->Buffer(text);
+  if (m_input) m_input->Buffer(ZKST_String(text));
 }
 
 void ZKPR_Parser::Input_file(const std::string& name) {
-  if (auto* f = dynamic_cast<ZKPR_File_input*>(m_input.get())) f->Open(name);
+  if (m_input) m_input->Input_file(ZKST_String(name));
 }
 
 void ZKPR_Parser::Default_file(const std::string& defaults) {
-  if (auto* f = dynamic_cast<ZKPR_File_input*>(m_input.get())) f->Default_file(defaults);
+  if (m_input) m_input->Default_file(ZKST_String(defaults));
 }
 
-void ZKPR_Parser::Input(std::unique_ptr<ZKPR_Input> input) { m_input = std::move(input); }
+void ZKPR_Parser::Read_text_cb(zkfl_read_fn fn) {
+  if (m_input) m_input->Set_read(fn);
+}
+void ZKPR_Parser::Write_text_cb(zkfl_write_fn fn) {
+  if (m_input) m_input->Set_write(fn);
+}
+void ZKPR_Parser::Write_error_cb(zkfl_write_fn fn) {
+  if (m_input) m_input->Set_error(fn);
+}
+void ZKPR_Parser::Define_cb(zkfl_define_fn fn) {
+  if (m_input) m_input->Set_define(fn);
+}
+void ZKPR_Parser::Ifdef_cb(zkfl_ifdef_fn fn) {
+  if (m_input) m_input->Set_ifdef(fn);
+}
+
+void ZKPR_Parser::Input(std::unique_ptr<ZKFL_Channel> input) { m_input = std::move(input); }
+
+std::string ZKPR_Parser::Open_file() const {
+  if (!m_input) return {};
+  ZKFL_Channel* current = m_input->Current();
+  return current->Is_file() ? current->Open_file().Text() : std::string();
+}
 
 void ZKPR_Parser::Set_verify() {
-  if (m_input) m_input->Set_flag(1);
+  if (m_input) m_input->Set_verify();
 }
 void ZKPR_Parser::Set_noverify() {
-  if (m_input) m_input->Clear_flag(1);
+  if (m_input) m_input->Set_noverify();
 }
-long ZKPR_Parser::Verify() const { return m_input && m_input->Flag(1); }
+long ZKPR_Parser::Verify() const { return m_input && m_input->Verify(); }
 void ZKPR_Parser::Set_nesting() {
-  if (m_input) m_input->Set_flag(2);
+  if (m_input) m_input->Set_nesting();
 }
 void ZKPR_Parser::Set_nonesting() {
-  if (m_input) m_input->Clear_flag(2);
+  if (m_input) m_input->Set_nonesting();
 }
-long ZKPR_Parser::Allow_nesting() const { return m_input && m_input->Flag(2); }
+long ZKPR_Parser::Allow_nesting() const { return m_input && m_input->Allow_nesting(); }
 
 void ZKPR_Parser::Ast_cb(const ZKPR_AstCallback& cb) { m_ast_cb.reset(cb.Clone()); }
 void ZKPR_Parser::Error_cb(const ZKPR_ErrorCallback& cb) { m_error_cb.reset(cb.Clone()); }
@@ -167,7 +197,7 @@ void ZKPR_Parser::Parse() {
       Release_tree(m_tree);
       m_tree = nullptr;
       Recover(e.Status());
-    } catch (const ZKPR_File_error&) {
+    } catch (const ZKEX_FileError&) {
       Release_operands();
       if (!handed || m_release_tree) Release_tree(m_tree);
       m_tree = nullptr;
@@ -193,22 +223,28 @@ void ZKPR_Parser::Recover(long status) {
     std::string line = m_line;
     status = m_error_cb->ProcessError(status, line);
   }
-  if (status != ZKPR_STATUS_OK) throw ZKPR_Warning(status);
+  if (status != ZKPR_STATUS_OK) throw ZKEX_Warning(status);
+}
+
+void ZKPR_Parser::Signal(long number, std::initializer_list<std::string> inserts) {
+  ZKMM_Message* m = ZKMM_Message::NewMessage(number);
+  try {
+    for (const std::string& insert : inserts) m->AddArg(ZKST_String(insert));
+    m->Signal();
+  } catch (...) {
+    delete m;
+    throw;
+  }
 }
 
 void ZKPR_Parser::Report_syntax_error(long status) {
-  ZKPR_Message msg;
-  msg.number = status;
-  m_error_token = m_token == m_t.eofile ? ZKPR_Messages::Text(7190) : m_text;
-  msg.inserts.push_back(m_error_token);
+  m_error_token = m_token == m_t.eofile ? Message_text(7190) : m_text;
   std::string location = std::to_string(m_line_number);
-  if (m_input && m_input->Is_file()) location += ZKPR_Messages::Text(7153) + m_input->File_name();
-  msg.inserts.push_back(location);
-  msg.inserts.push_back(std::to_string(static_cast<long>(m_token_column) + 1));
+  const std::string file = Open_file();
+  if (!file.empty()) location += Message_text(7153) + file;
   Build_expected_list(status);
-  msg.inserts.push_back(m_expected_list);
   m_error_line = static_cast<unsigned long>(m_line_number);
-  ZKPR_Messages::Signal(msg);
+  Signal(status, {m_error_token, location, std::to_string(static_cast<long>(m_token_column) + 1), m_expected_list});
 }
 
 void ZKPR_Parser::Push_symbol(uint16_t symbol) {
@@ -223,8 +259,8 @@ void ZKPR_Parser::Push_symbol(uint16_t symbol) {
 
 void ZKPR_Parser::Push_op(long type, long preceding) {
   if (m_ops.size() >= kMaxPending) {
-    ZKPR_Messages::Signal({ZKPR_STATUS_TOO_DEEP, {}});
-    throw ZKPR_Warning(ZKPR_STATUS_TOO_DEEP);
+    Signal(ZKPR_STATUS_TOO_DEEP, {});
+    throw ZKEX_Warning(ZKPR_STATUS_TOO_DEEP);
   }
   size_t start = m_operands.size();
   start = static_cast<size_t>(preceding) > start ? 0 : start - static_cast<size_t>(preceding);

@@ -102,7 +102,7 @@ zkpr_tree* Copy(const zkpr_tree* tree) {
 
 void ZKPR_Parser::Build_node(zkpr_tree** out, long count) {
   if (count < 0) count = 0;
-  if (count > 65535) throw ZKPR_Warning(ZKPR_STATUS_TOO_DEEP);
+  if (count > 65535) throw ZKEX_Warning(ZKPR_STATUS_TOO_DEEP);
   zkpr_tree* node = Allocate(static_cast<size_t>(count), true);
   node->count = static_cast<uint16_t>(count);
   *out = node;

@@ -1,7 +1,7 @@
 // Error repair: the cheap repairs, the expected terminals and their text.
 #include <algorithm>
 #include <cstdint>
-#include "zkpr_messages.h"
+
 #include "zkpr_parser.h"
 
 namespace {
@@ -119,7 +119,7 @@ void ZKPR_Parser::Build_expected_list(long status) {
   for (uint16_t t : m_expected) {
     if (status == ZKPR_STATUS_AMBIGUOUS && !Is_prefix_of(up, m_t.v[t])) continue;
     if (!first) line += ", ";
-    const std::string name = t == m_t.eofile ? ZKPR_Messages::Text(7190) : std::string(m_t.v[t]);
+    const std::string name = t == m_t.eofile ? Message_text(7190) : std::string(m_t.v[t]);
     if (line.size() + name.size() > 75) {
       flush();
       line = "    ";

@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "zkpr_messages.h"
 #include "zkpr_parser.h"
+#include "zkut_threadregistry.h"
+#include "zkut_workbench.h"
 
 namespace {
 
@@ -65,16 +66,20 @@ bool Upper_word_is(const std::string& line, size_t from, size_t to, const char* 
 }  // namespace
 
 void ZKPR_Parser::Get_line() {
-  if (ZKPR_Messages::Cancel_pressed()) {
+  // The workbench's cancel, taken as the channel takes it: once.
+  if (ZKUT_Workbench::Exists() && ZKUT_ThreadRegistry::CancelPressed(0)) {
+    ZKUT_ThreadRegistry::ClearCancelled(0);
     m_input_available = m_more_input = false;
     m_token = m_t.eofile;
     m_text = "_|_";
     m_prompt = m_primary_prompt;
-    throw ZKPR_Warning(ZKPR_STATUS_CANCELLED);
+    throw ZKEX_Warning(ZKPR_STATUS_CANCELLED);
   }
   m_cursor = m_column = 0;
   for (;;) {
-    if (!m_input->Read(m_prompt, m_line)) {
+    // The channel echoes the line with its prompt while verify is set.
+    if (m_read_prompt.View() != m_prompt) m_read_prompt = m_prompt;
+    if (!m_input->Read(m_read_prompt, m_read_line)) {
       m_input_available = m_more_input = false;
       m_token = m_t.eofile;
       m_text = "_|_";
@@ -84,15 +89,16 @@ void ZKPR_Parser::Get_line() {
       if (m_stack.size() > 2) throw ZKPR_Syntax_error(ZKPR_STATUS_SYNTAX);
       throw ZKPR_End_of_file();
     }
-    m_hash = m_input->Hash();
+    m_line.assign(m_read_line.View());
+    m_hash = static_cast<uint32_t>(m_input->Hash());
     m_line_number = m_input->Line();
     m_prompt = m_primary_prompt;
     // Bad bytes and over-long lines end the statement with a clear message.
     if (m_line.size() > kMaxLine) {
       m_line.clear();
       m_input_available = m_more_input = false;
-      ZKPR_Messages::Signal({ZKPR_STATUS_LINE_TOO_LONG, {std::to_string(m_line_number), std::to_string(kMaxLine)}});
-      throw ZKPR_Warning(ZKPR_STATUS_LINE_TOO_LONG);
+      Signal(ZKPR_STATUS_LINE_TOO_LONG, {std::to_string(m_line_number), std::to_string(kMaxLine)});
+      throw ZKEX_Warning(ZKPR_STATUS_LINE_TOO_LONG);
     }
     for (size_t k = 0; k < m_line.size();) {
       const size_t n = Utf8_length(m_line, k);
@@ -102,8 +108,8 @@ void ZKPR_Parser::Get_line() {
         const std::string column = std::to_string(Char_column(m_line, k) + 1);
         m_line.clear();
         m_input_available = m_more_input = false;
-        ZKPR_Messages::Signal({ZKPR_STATUS_BAD_BYTE, {std::to_string(m_line_number), column, hex}});
-        throw ZKPR_Warning(ZKPR_STATUS_BAD_BYTE);
+        Signal(ZKPR_STATUS_BAD_BYTE, {std::to_string(m_line_number), column, hex});
+        throw ZKEX_Warning(ZKPR_STATUS_BAD_BYTE);
       }
       k += n;
     }
@@ -363,15 +369,14 @@ void ZKPR_Parser::Scan() {
   }
   const long x = m_stack.empty() ? 0 : m_stack.back();
   if (m_blob && x >= 0 && x <= m_t.nsy && m_blob[x]) {
+    // the rest of the line, empty when nothing follows on it
     size_t b = m_cursor;
     while (b < m_line.size() && Is_space(static_cast<unsigned char>(m_line[b]))) ++b;
-    if (b < m_line.size()) {
-      mark(b);
-      m_text.assign(m_line, b, std::string::npos);
-      m_cursor = m_line.size();
-      m_token = m_t.strings;
-      return;
-    }
+    mark(b);
+    m_text.assign(m_line, b, std::string::npos);
+    m_cursor = m_line.size();
+    m_token = m_t.strings;
+    return;
   }
   bool have = false;
   size_t word_start = m_cursor;

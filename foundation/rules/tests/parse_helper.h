@@ -1,5 +1,5 @@
-// Runs a kbl parser over a text and records what its callbacks and the
-// message seam saw.
+// Runs a kbl parser over a text and records what its callbacks saw and the
+// messages it left on the family's pending list.
 #pragma once
 
 #include <memory>
@@ -8,13 +8,40 @@
 
 #include "kbl_lexis.h"
 #include "tree_text.h"
-#include "zkpr_messages.h"
+#include "zkmm_message.h"
 #include "zkpr_parser_kbl.h"
+
+// A pending message of the family: its number, inserts and formatted text.
+struct Parse_message {
+  long number = 0;
+  std::vector<std::string> inserts;
+  std::string text;
+};
+
+// Takes the pending messages off the family's list.
+inline std::vector<Parse_message> Take_messages() {
+  std::vector<Parse_message> out;
+  for (long i = 0; i < ZKMM_Message::Count(); ++i) {
+    ZKMM_Message* m = const_cast<ZKMM_Message*>(ZKMM_Message::Pending(i));
+    Parse_message pm{m->Id(), {}, m->Message().Text()};
+    for (long k = 0; k < m->InsertCount(); ++k) pm.inserts.push_back(m->Insert(static_cast<int>(k)).Text());
+    out.push_back(std::move(pm));
+  }
+  ZKMM_Message::Purge();
+  return out;
+}
+
+// The text of a message of the family's message file.
+inline std::string Message_text(long number) {
+  ZKST_String s;
+  s.LoadMessage(static_cast<unsigned long>(number));
+  return s.Text();
+}
 
 struct Parse_record {
   std::vector<std::string> trees;     // Tree_text of each statement
   std::vector<long> errors;           // statuses given to the error callback
-  std::vector<ZKPR_Message> messages;
+  std::vector<Parse_message> messages;
   long thrown = 0;                    // status of a warning that ended Parse
 };
 
@@ -43,13 +70,20 @@ class Record_error : public ZKPR_ErrorCallback {
   long m_answer;
 };
 
-// Collects signalled messages for the lifetime of the object.
+// Empties the pending list when made; takes the messages signalled since
+// into the vector when it goes (or at Take).
 class Message_capture {
  public:
-  explicit Message_capture(std::vector<ZKPR_Message>* into) {
-    ZKPR_Messages::Set_signal([into](const ZKPR_Message& m) { into->push_back(m); });
+  explicit Message_capture(std::vector<Parse_message>* into) : m_into(into) { ZKMM_Message::Purge(); }
+  ~Message_capture() { Take(); }
+  Message_capture(const Message_capture&) = delete;
+  Message_capture& operator=(const Message_capture&) = delete;
+  void Take() {
+    for (Parse_message& m : Take_messages()) m_into->push_back(std::move(m));
   }
-  ~Message_capture() { ZKPR_Messages::Set_signal(nullptr); }
+
+ private:
+  std::vector<Parse_message>* m_into;
 };
 
 struct Parse_options {
@@ -70,8 +104,9 @@ inline Parse_record Parse_kbl(const std::string& text, Parse_options o = {}) {
   p.Input_buffer(text);
   try {
     p.Parse();
-  } catch (const ZKPR_Warning& w) {
+  } catch (const ZKEX_Warning& w) {
     r.thrown = w.Status();
   }
+  capture.Take();
   return r;
 }

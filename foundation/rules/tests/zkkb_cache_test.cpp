@@ -170,7 +170,7 @@ TEST_F(Caches, CacheSettingZeroOrNegative) {
   settings_["KB_INT_CACHE"] = "0";
   settings_["KB_FLOAT_CACHE"] = "-3";
   Rebuild();
-  for (int32_t kind : {ZKKB_INT_DT, ZKKB_FLOAT_DT}) {
+  for (zkkb_dt_e kind : {ZKKB_INT_DT, ZKKB_FLOAT_DT}) {
     ZKKB_Cache* c = kind == ZKKB_INT_DT ? ZKKB_Engine::m_int_cache : ZKKB_Engine::m_float_cache;
     EXPECT_EQ(c->Capacity(), 0);
     const int32_t free_before = ZKKB_Var_c::Register_free();
@@ -183,8 +183,9 @@ TEST_F(Caches, CacheSettingZeroOrNegative) {
 }
 
 TEST_F(Caches, EveryKindOfTemporary) {
-  for (int32_t kind = 1; kind <= 10; ++kind) {
-    SCOPED_TRACE(kind);
+  for (int32_t code = 1; code <= 10; ++code) {
+    SCOPED_TRACE(code);
+    const auto kind = static_cast<zkkb_dt_e>(code);
     ZKKB_Var_c* v = ZKKB_Engine::Alloc_tmp_var(kind);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->Datatype(), kind);
@@ -192,8 +193,8 @@ TEST_F(Caches, EveryKindOfTemporary) {
     EXPECT_EQ(v->Scope(), ZKKB_SCOPE_TEMP);
     v->Deallocate_tmp();
   }
-  EXPECT_EQ(ZKKB_Engine::Alloc_tmp_var(11), nullptr);
-  EXPECT_EQ(ZKKB_Engine::Alloc_tmp_var(0), nullptr);
+  EXPECT_EQ(ZKKB_Engine::Alloc_tmp_var(static_cast<zkkb_dt_e>(11)), nullptr);
+  EXPECT_EQ(ZKKB_Engine::Alloc_tmp_var(static_cast<zkkb_dt_e>(0)), nullptr);
   EXPECT_EQ(ZKKB_Var_c::Register_free(), 16);
   EXPECT_EQ(ZKKB_Var_c::Data_free(), 16);
 }
@@ -205,7 +206,7 @@ TEST_F(Caches, AMillionTemporaries) {
   const int32_t data = ZKKB_Var_c::Data_free();
   std::vector<ZKKB_Var_c*> stack;
   for (int i = 0; i < 1000000; ++i) {
-    const int32_t kind = 1 + i % 10;
+    const auto kind = static_cast<zkkb_dt_e>(1 + i % 10);
     stack.push_back(ZKKB_Engine::Alloc_tmp_var(kind));
     if (stack.size() == 40 || i % 7 == 0) {
       while (!stack.empty()) {

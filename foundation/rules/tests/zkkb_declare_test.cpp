@@ -59,7 +59,7 @@ class Declare : public EngineEnv {
       p.Input_buffer(text);
       try {
         p.Parse();
-      } catch (const ZKPR_Warning& w) {
+      } catch (const ZKEX_Warning& w) {
         FAIL() << "parse error " << w.Status() << " in " << text;
       }
     }

@@ -236,6 +236,33 @@ TEST_F(Engine, FrameStackGrowsByFiftyKeepingItsFrames) {
   ZKKB_Engine::m_call_frames[1].rule_copy = nullptr;
 }
 
+// A value gives a temporary of its own kind holding it; only a data-type
+// code selects the kind.
+TEST_F(Engine, TemporaryOfAValueHoldsIt) {
+  ZKKB_Engine e;
+  for (int32_t value : {42, 3, 1, 0, -7}) {
+    SCOPED_TRACE(value);
+    ZKKB_Var_c* v = ZKKB_Engine::Alloc_tmp_var(value);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->Datatype(), ZKKB_INT_DT);
+    EXPECT_EQ(v->Int(), value);
+    v->Deallocate_tmp();
+  }
+  ZKKB_Var_c* u = ZKKB_Engine::Alloc_tmp_var(3u);
+  EXPECT_EQ(u->Datatype(), ZKKB_UINT_DT);
+  EXPECT_EQ(u->Uint(), 3u);
+  ZKKB_Var_c* f = ZKKB_Engine::Alloc_tmp_var(2.5);
+  EXPECT_EQ(f->Datatype(), ZKKB_FLOAT_DT);
+  EXPECT_EQ(f->Float(), 2.5);
+  ZKKB_Var_c* s = ZKKB_Engine::Alloc_tmp_var(ZKST_String("text"));
+  EXPECT_EQ(s->Datatype(), ZKKB_STRING_DT);
+  EXPECT_EQ(s->String().Text(), "text");
+  ZKKB_Var_c* kind = ZKKB_Engine::Alloc_tmp_var(ZKKB_FLOAT_DT);
+  EXPECT_EQ(kind->Datatype(), ZKKB_FLOAT_DT);
+  EXPECT_EQ(kind->Float(), 0.0);
+  for (ZKKB_Var_c* v : {u, f, s, kind}) v->Deallocate_tmp();
+}
+
 TEST_F(Engine, TemporaryFromAModelCopiesValueAndName) {
   ZKKB_Engine e;
   ZKKB_Var_c* model = ZKKB_Engine::Declare(ZKST_String("model"), 12L, ZKKB_SCOPE_GLOBAL);
@@ -246,7 +273,7 @@ TEST_F(Engine, TemporaryFromAModelCopiesValueAndName) {
   t->Deallocate_tmp();
   ZKKB_Var_c* st = ZKKB_Engine::Alloc_var(nullptr, ZKST_String("st"), ZKKB_SCOPE_GLOBAL, ZKKB_STRUCT_DT, 1, 0);
   EXPECT_EQ(RuntimeError([&] { ZKKB_Engine::Alloc_tmp_var(st); }, 8015).number, 8015);
-  EXPECT_EQ(ZKKB_Engine::Alloc_tmp_var(int32_t{ZKKB_STRUCT_DT}), nullptr);
+  EXPECT_EQ(ZKKB_Engine::Alloc_tmp_var(ZKKB_STRUCT_DT), nullptr);
 }
 
 // ---- the command line ----

@@ -112,12 +112,118 @@ TEST_F(Package, ArgumentCountAndTypeChecks) {
         },
         number);
     EXPECT_EQ(p, c.expected) << c.name << " " << c.args.size();
-    ZKKB_Engine::Reset_stack();
+    // The failed call gave everything back; nothing needs resetting.
+    EXPECT_EQ(ZKKB_Engine::m_fp, -1) << c.name;
+    EXPECT_EQ(ZKKB_Engine::m_rule_in_progress, nullptr) << c.name;
+    EXPECT_EQ(Text(ZKKB_Engine::m_proc_name), "interactive") << c.name;
+    EXPECT_EQ(ZKKB_Engine::Arg_depth(), 0) << c.name;
   }
   ZKKB_Var_c* three[] = {one, one, one};
   ZKKB_Var_c* r = ZKKB_Engine::Call_function(ZKST_String("test::span"), three, 3);
   EXPECT_EQ(r->Int(), 3);
   r->Deallocate_tmp();
+}
+
+// What a function that calls another one saw after the inner call failed.
+struct Seen {
+  long fp = -2;
+  std::string rule, procedure, frame;
+};
+Seen g_seen;
+
+void Call_failing_add(ZKKB_Link& link) {
+  ZKKB_Var_c* one[] = {ZKKB_Engine::True()};
+  try {
+    ZKKB_Engine::Call_function(ZKST_String("test::add"), one, 1);
+  } catch (const ZKKBRuntimeError&) {
+  }
+  g_seen.fp = ZKKB_Engine::m_fp;
+  g_seen.rule = ZKKB_Engine::Rule_in_progress_name();
+  g_seen.procedure = Text(ZKKB_Engine::m_proc_name);
+  ZKST_String running;
+  ZKKB_Engine::Get_procedure(ZKKB_Engine::m_fp, running);
+  g_seen.frame = running.Text();
+  link.Set_return(ZKKB_Engine::Success());
+}
+
+TEST_F(Package, FailedCallGivesBackTheRunningRuleFrameAndProcedureName) {
+  Enable_test();
+  ZKKB_Var_c* one[] = {Int("one", 1)};
+  RuntimeError([&] { ZKKB_Engine::Call_function(ZKST_String("test::add"), one, 1); }, 8025);
+  EXPECT_EQ(ZKKB_Engine::m_fp, -1);
+  EXPECT_EQ(ZKKB_Engine::m_rule_in_progress, nullptr);
+  EXPECT_EQ(Text(ZKKB_Engine::m_proc_name), "interactive");
+  // The next message that names the running rule names the top level.
+  const ZKST_String twice("twice");
+  ZKKB_Engine::Alloc_var(nullptr, twice, ZKKB_SCOPE_GLOBAL, ZKKB_INT_DT, 1, 0);
+  EXPECT_EQ(RuntimeError([&] { ZKKB_Engine::Alloc_var(nullptr, twice, ZKKB_SCOPE_GLOBAL, ZKKB_INT_DT, 1, 0); }, 8014),
+            (Pending{8014, {"twice", "interactive"}}));
+
+  // A function whose own inner call fails goes on as itself.
+  ZKKB_Engine::Define_linkage(ZKST_String("host::outer"), &Call_failing_add);
+  g_seen = Seen{};
+  ZKKB_Var_c* r = ZKKB_Engine::Call_function(ZKST_String("host::outer"), nullptr, 0);
+  EXPECT_EQ(r, ZKKB_Engine::Success());
+  EXPECT_EQ(g_seen.fp, 0);
+  EXPECT_EQ(g_seen.rule, "host::outer");
+  EXPECT_EQ(g_seen.procedure, "host::outer");
+  EXPECT_EQ(g_seen.frame, "host::outer");
+  EXPECT_EQ(ZKKB_Engine::m_fp, -1);
+  EXPECT_EQ(Text(ZKKB_Engine::m_proc_name), "interactive");
+}
+
+// A finished call leaves no rule in its frame slot; a slot above the current
+// frame names nothing.
+TEST_F(Package, FinishedCallLeavesNoRuleInItsFrame) {
+  ZKKB_Engine::Define_linkage(ZKST_String("host::where"), [](ZKKB_Link& link) {
+    ZKST_String running;
+    ZKKB_Engine::Get_procedure(ZKKB_Engine::m_fp, running);
+    link.Set_return(ZKKB_Engine::Alloc_tmp_string(running));
+    ZKKB_Engine::Get_procedure(ZKKB_Engine::m_fp + 1, running);
+    if (!running.Text().empty()) link.Set_return(ZKKB_Engine::Error());
+  });
+  ZKKB_Var_c* r = ZKKB_Engine::Call_function(ZKST_String("host::where"), nullptr, 0);
+  EXPECT_EQ(Text(r), "host::where");
+  r->Deallocate_tmp();
+  ZKST_String running("stale");
+  ZKKB_Engine::Get_procedure(0, running);
+  EXPECT_EQ(running.Text(), "");
+  EXPECT_EQ(ZKKB_Engine::m_call_frames[0].rule_copy, nullptr);
+}
+
+// A result that belongs to the called function's frame (an argument it owns
+// or a local) is handed back as a copy that outlives the frame.
+TEST_F(Package, ResultOfTheCalleesFrameIsCopied) {
+  ZKKB_Engine::Define_linkage(ZKST_String("host::echo"), [](ZKKB_Link& link) { link.Set_return(link.Argument(0)); });
+  ZKKB_Engine::Define_linkage(ZKST_String("host::local"), [](ZKKB_Link& link) {
+    ZKKB_Var_c* v = ZKKB_Engine::Alloc_var(nullptr, ZKST_String("mine"), ZKKB_SCOPE_LOCAL, ZKKB_INT_DT, 1, 0);
+    v->Set(int32_t{9});
+    link.Set_return(v);
+  });
+  struct Case {
+    const char* name;
+    int32_t expected;
+  };
+  for (const Case c : {Case{"host::echo", 7}, Case{"host::local", 9}}) {
+    SCOPED_TRACE(c.name);
+    // A by-value argument as the call sequence passes it: a hidden
+    // temporary owned by the frame.
+    ZKKB_Var_c* arg = ZKKB_Engine::Alloc_tmp_int(7);
+    arg->Hide_tmp();
+    auto* records = new zkkb_frame_arg_s[1]();
+    records[0] = {0, 1, arg->Name_ptr(), arg};
+    const ZKST_String name(c.name);
+    ZKKB_Engine::Call_external(ZKKB_Engine::Find_rule(name), name, records, 1, 0);
+    ASSERT_EQ(ZKKB_Engine::Arg_depth(), 1);
+    ZKKB_Var_c* r = ZKKB_Engine::Pop_arg();
+    EXPECT_NE(r, arg);
+    EXPECT_TRUE(r->Is_temp());
+    EXPECT_EQ(r->Int(), c.expected);
+    EXPECT_EQ(r->Name().Text(), "<expression>");
+    r->Deallocate_tmp();
+    EXPECT_EQ(ZKKB_Engine::Locate_variable(ZKST_String("mine"), nullptr), nullptr);
+    EXPECT_EQ(ZKKB_Engine::m_fp, -1);
+  }
 }
 
 TEST_F(Package, LinkGuardsItsArgumentsAndResult) {
@@ -160,6 +266,8 @@ TEST_F(Package, NamesWithAPathAreNeverLoaded) {
       {"../lib/zkkbtestpkg", "test", 8003}, {"lib/zkkbtestpkg", "test", 8003},
       {"/tmp/libzkkbtestpkg.so", "test", 8003}, {"..", "test", 8003},
       {"zkkbnosuchlib", "test", 8003},       {"zkkbtestpkg", "nosuch", 8008},
+      // Functions of the libraries it depends on are not its entries.
+      {"zkkbtestpkg", "abort", 8008},        {"zkkbtestpkg", "malloc", 8008},
   };
   for (const Case& c : cases) {
     Pending p = RuntimeError([&] { ZKKB_Engine::Setup_package(ZKST_String(c.library), ZKST_String(c.package)); },

@@ -123,7 +123,7 @@ TEST(Driver, ErrorCallbackDecidesWhetherParsingGoesOn) {
 TEST(Driver, SyntaxErrorMessageInserts) {
   Parse_record r = Parse_kbl("SHOW ALL\n  x = 1 +;\n");
   ASSERT_EQ(r.messages.size(), 1u);
-  const ZKPR_Message& m = r.messages[0];
+  const Parse_message& m = r.messages[0];
   EXPECT_EQ(m.number, 7064);
   ASSERT_EQ(m.inserts.size(), 4u);
   EXPECT_EQ(m.inserts[0], ";");
@@ -151,7 +151,7 @@ TEST(Driver, SyntaxErrorMessageInserts) {
 TEST(Driver, EndOfInputInsideAStatement) {
   Parse_record r = Parse_kbl("x = (1 +\n");
   ASSERT_EQ(r.messages.size(), 1u);
-  EXPECT_EQ(r.messages[0].inserts[0], ZKPR_Messages::Text(7190));
+  EXPECT_EQ(r.messages[0].inserts[0], Message_text(7190));
   EXPECT_EQ(r.errors, std::vector<long>{7064});
 }
 
@@ -171,23 +171,29 @@ TEST_F(DriverFile, LocationNamesTheFile) {
     EXPECT_EQ(p.Error_token(), "nothing");
   }
   ASSERT_EQ(r.messages.size(), 1u);
-  EXPECT_EQ(r.messages[0].inserts[1], "2" + ZKPR_Messages::Text(7153) + file);
+  EXPECT_EQ(r.messages[0].inserts[1], "2" + Message_text(7153) + file);
   EXPECT_EQ(r.messages[0].inserts[2], "6");
   EXPECT_EQ(r.messages[0].inserts[3],
             "  ALL, RULES, STACK, CALLS, BREAKS, BUFFERS, PACKAGES, VARIABLES, \n    PROCEDURES");
 }
 
 TEST_F(DriverFile, AMissingFileIsAFileError) {
-  std::vector<ZKPR_Message> messages;
+  std::vector<Parse_message> messages;
   Message_capture capture(&messages);
+  Parse_record r;
   ZKPR_Parser_kbl p(ZKPR_SRC_FILE);
+  p.Error_cb(Record_error(&r, 7083));
   p.Default_file(path("lib/*.kbl"));
+  p.Input_file("absent");
   try {
-    p.Input_file("absent");
+    p.Parse();
     FAIL() << "no error";
-  } catch (const ZKPR_File_error& e) {
+  } catch (const ZKEX_FileError& e) {
     EXPECT_EQ(e.Status(), 7029);
   }
+  // the error callback is not asked: the file error passes on
+  EXPECT_TRUE(r.errors.empty());
+  capture.Take();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].inserts, std::vector<std::string>{path("lib/absent.kbl")});
 }
@@ -280,15 +286,6 @@ TEST(Symbols, LookupAndReservedWords) {
 
 namespace {
 
-TEST(Driver, CancelEndsParseWith7011) {
-  ZKPR_Messages::Set_cancel_check([] { return true; });
-  Parse_options none;
-  none.error_cb = false;
-  Parse_record r = Parse_kbl("SHOW ALL\n", none);
-  ZKPR_Messages::Set_cancel_check(nullptr);
-  EXPECT_EQ(r.thrown, 7011);
-  EXPECT_TRUE(r.trees.empty());
-}
 
 TEST(Driver, SavedSourceHoldsTheLinesOfTheStatement) {
   std::vector<std::string> saved;

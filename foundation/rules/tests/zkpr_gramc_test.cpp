@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fstream>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "plat/testing/fixture.h"
 #include "zkpr_parser_kbl.h"
@@ -48,9 +50,9 @@ TEST(KblTables, ConstantsAndSymbols) {
 }
 
 TEST(KblTables, ProductionsAndNodeTypes) {
-  // the placeholder, the 569 reachable productions, the 49 of unreachable
+  // the placeholder, the 569 reachable productions, the 57 of unreachable
   // nonterminals and the member name built from a qualified name
-  EXPECT_EQ(T().productions, 620u);
+  EXPECT_EQ(T().productions, 628u);
   std::set<int> types;
   int building = 0;
   for (size_t p = 0; p < T().productions; ++p) {
@@ -88,19 +90,63 @@ TEST(KblTables, TableLayout) {
   size_t cells = 0;
   for (uint16_t r = 0; r < T().rows; ++r) cells += T().fin[r] - T().init[r] + 1u;
   EXPECT_EQ(cells, T().cells);
-  // only the placeholder and the member name from a qualified name are never selected
+  // never selected: the placeholder, the member name from a qualified name and
+  // the empty alternatives of unreachable nonterminals
   std::vector<size_t> unselected;
   for (size_t p = 0; p < T().productions; ++p)
     if (!selected[p]) unselected.push_back(p);
-  ASSERT_EQ(unselected.size(), 2u);
+  ASSERT_EQ(unselected.size(), 10u);
   EXPECT_EQ(unselected[0], 0u);
-  EXPECT_EQ(T().operator_token[unselected[1]], 24);
+  int empty = 0, member_name = 0;
+  for (size_t p : unselected) {
+    empty += T().nonempty[p] == 0;
+    member_name += T().operator_token[p] == 24;
+  }
+  EXPECT_EQ(empty, 9);
+  EXPECT_EQ(member_name, 1);
   // the dangling ELSE binds to the nearest IF
   const long else_block = 342 - T().nt1;
   for (uint16_t r = T().entries[else_block]; r < T().entries[else_block + 1]; ++r)
     if (T().init[r] <= 73 && 73 <= T().fin[r]) {
       EXPECT_EQ(T().nonempty[T().prod_num[T().ptr[r] + 73 - T().init[r]]], 1);
     }
+}
+
+TEST(KblTables, NonterminalNamesAndEmptyAlternatives) {
+  ZKPR_Parser_kbl p;
+  EXPECT_EQ(p.Locate_index("type-spec-tail"), 418);
+  EXPECT_EQ(p.Locate_index("type-specifier-tail"), 0);
+  const long nnt = T().nsy - T().nt;
+  int nullable = 0;
+  for (long x = 0; x < nnt; ++x) nullable += T().produces_empty[x];
+  EXPECT_EQ(nullable, 79);
+  // The lists and tails of the unreachable declarations end.
+  for (const char* name : {"var-var-list", "opt-arg-list", "dim-exprs-tail", "variable-declarators-tail",
+                           "variable-declarator-opt", "field-variable-declaration-opt", "guarding-opt2",
+                           "alloc-opt2"})
+    EXPECT_EQ(T().produces_empty[p.Locate_index(name) - T().nt1], 1) << name;
+  // Every nonterminal with a production derives a string of terminals.
+  std::vector<bool> done(static_cast<size_t>(nnt), false);
+  for (long x = 0; x < nnt; ++x) done[x] = T().produces_empty[x] != 0;
+  for (bool more = true; more;) {
+    more = false;
+    for (long x = 0; x < nnt; ++x) {
+      for (uint16_t k = T().prodn_index[x]; !done[x] && k < T().prodn_index[x + 1]; ++k) {
+        const uint16_t prod = T().prodn_to_apply[k];
+        bool all = true;
+        for (unsigned i = 0; i < T().pr_length[prod]; ++i) {
+          const uint16_t s = T().rhs[T().pr_ptr[prod] + i];
+          if (s > T().nt && !done[s - T().nt1]) all = false;
+        }
+        if (all) done[x] = more = true;
+      }
+    }
+  }
+  std::vector<std::string> stuck;
+  for (long x = 0; x < nnt; ++x)
+    if (!done[x]) stuck.push_back(T().v[x + T().nt1]);
+  // the one nonterminal the grammar names but never defines
+  EXPECT_EQ(stuck, std::vector<std::string>{"exec-staement"});
 }
 
 class Gramc : public plat::testing::TempEnv {

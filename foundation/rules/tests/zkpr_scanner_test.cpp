@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "parse_helper.h"
+#include "zkfl_buffer_channel.h"
 
 namespace {
 
@@ -105,13 +106,16 @@ TEST(Scanner, RemarkLinesAreSkippedWithTheOption) {
   EXPECT_EQ(r.trees[0], "2(138(128('remarkable') 2))");
 }
 
-// An input that records the prompts it is asked with.
-class Prompt_input : public ZKPR_Buffer_input {
+// A buffer channel that records the prompts it is asked with.
+class Prompt_input : public ZKFL_Buffer_Channel {
  public:
-  Prompt_input(std::string text, std::vector<std::string>* prompts) : ZKPR_Buffer_input(std::move(text)), m_prompts(prompts) {}
-  bool Read(const std::string& prompt, std::string& line) override {
-    m_prompts->push_back(prompt);
-    return ZKPR_Buffer_input::Read(prompt, line);
+  Prompt_input(const std::string& text, std::vector<std::string>* prompts)
+      : ZKFL_Buffer_Channel(ZKST_String(text)), m_prompts(prompts) {}
+
+ protected:
+  long Read_next(const ZKST_String& prompt, ZKST_String& line) override {
+    m_prompts->push_back(prompt.Text());
+    return ZKFL_Buffer_Channel::Read_next(prompt, line);
   }
 
  private:
@@ -130,7 +134,7 @@ TEST(Scanner, ContinuationPromptWhileAStatementIsOpen) {
     p.Parse();
   }
   EXPECT_EQ(r.trees.size(), 2u);
-  const std::string cont = ZKPR_Messages::Text(7818);
+  const std::string cont = Message_text(7818);
   EXPECT_EQ(prompts, (std::vector<std::string>{"kbl> ", cont, "kbl> ", "kbl> "}));
 }
 
@@ -160,6 +164,16 @@ TEST(Scanner, BadBytesAndLongLinesGiveClearErrors) {
   Parse_record r = Parse_kbl("x = 'h\xC3\xA9' + y\xC3\xA9;\n", o);
   ASSERT_EQ(r.trees.size(), 1u);
   EXPECT_EQ(r.trees[0], "2(138(128('x'@1:0)@1:2 149('h\xC3\xA9'@1:4 128('y\xC3\xA9'@1:11)@1:13)@1:9)@1:2)@1:0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Scanner, AnAtSignWithNothingAfterItIsAnEmptyString) {
+  Parse_record r = Parse_kbl("@\nSHOW ALL\n@ \n");
+  EXPECT_TRUE(r.errors.empty());
+  EXPECT_EQ(r.trees, (std::vector<std::string>{"2(95(''))", "2(68())", "2(95(''))"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "plat/module.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <cstdlib>
 #include <memory>
@@ -63,6 +64,18 @@ std::string& ErrorText() {
 HMODULE Fail(std::string text) {
   ErrorText() = std::move(text);
   return nullptr;
+}
+
+// Whether the address lies in the shared object of the handle itself. dlsym
+// on a handle also searches the object's dependencies (the C library among
+// them), whose functions are not the module's entries.
+bool InObject(void* dl, void* address) {
+  struct link_map* own = nullptr;
+  if (dlinfo(dl, RTLD_DI_LINKMAP, &own) != 0 || !own) return false;
+  Dl_info info{};
+  struct link_map* holder = nullptr;
+  if (!dladdr1(address, &info, reinterpret_cast<void**>(&holder), RTLD_DL_LINKMAP) || !holder) return false;
+  return holder == own;
 }
 
 }  // namespace
@@ -160,9 +173,12 @@ FARPROC ModuleSymbol(HMODULE module, std::string_view entry) {
     auto it = r->linked->find(entry);
     if (it != r->linked->end()) return it->second;
   } else if (r->dl) {
+    // A linked-in table lists exactly its entries; a shared object's
+    // entries are only those it defines itself.
     std::string e(entry);
     dlerror();
-    if (void* p = dlsym(r->dl, e.c_str())) return reinterpret_cast<FARPROC>(p);
+    void* p = dlsym(r->dl, e.c_str());
+    if (p && InObject(r->dl, p)) return reinterpret_cast<FARPROC>(p);
   }
   ErrorText() = "module \"" + r->name + "\" has no entry \"" + std::string(entry) + "\"";
   return nullptr;

@@ -43,6 +43,11 @@ TEST_F(ModuleTest, SharedModulesLoadFromTheLibraryFolderOnly) {
   EXPECT_EQ(answer(), 4711);
   EXPECT_EQ(twice(21), 42);
   EXPECT_EQ(GetProcAddress(h, "plat_testmod_none"), nullptr);
+  // Only the module's own entries: not those of the libraries it depends on.
+  for (const char* foreign : {"abort", "malloc", "dlopen", "_ZdlPv"}) {
+    EXPECT_EQ(GetProcAddress(h, foreign), nullptr) << foreign;
+    EXPECT_NE(plat::ModuleError().find(foreign), std::string::npos) << foreign;
+  }
 
   // Two references: the module stays until the second is released.
   EXPECT_EQ(AfxLoadLibrary("plat_win_testmod"), h);
@@ -68,6 +73,7 @@ TEST_F(ModuleTest, ModulesLoadedByOthersAreFound) {
   HMODULE h = GetModuleHandleA("plat_win_testmod");
   ASSERT_NE(h, nullptr);
   EXPECT_NE(GetProcAddress(h, "plat_testmod_answer"), nullptr);
+  EXPECT_EQ(GetProcAddress(h, "abort"), nullptr);
   dlclose(own);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "../kbl_lexis.h"
-#include "zkpr_messages.h"
+#include "zkmm_message.h"
 #include "zkpr_parser_kbl.h"
 
 namespace {
@@ -19,7 +19,6 @@ class Go_on : public ZKPR_ErrorCallback {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ZKPR_Messages::Set_signal([](const ZKPR_Message&) {});
   const std::string text(reinterpret_cast<const char*>(data), size);
   for (int pass = 0; pass < 2; ++pass) {
     ZKPR_Parser_kbl p(ZKPR_SRC_BUFFER);
@@ -33,9 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     p.Input_buffer(text);
     try {
       p.Parse();
-    } catch (const ZKPR_Exception&) {
+    } catch (const ZKEX_Exception&) {
     }
   }
+  ZKMM_Message::Purge();  // the syntax errors' messages
   if (ZKPR_Parser::Pool_free() != 500) __builtin_trap();  // a node was not returned
   return 0;
 }

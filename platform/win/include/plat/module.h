@@ -61,7 +61,8 @@ PLAT_API HMODULE FindModule(std::string_view name);
 // Loads the module (or adds a reference to it); nullptr when it cannot be
 // found or loaded (see ModuleError).
 PLAT_API HMODULE LoadModule(std::string_view name);
-// An entry of the module, nullptr when absent.
+// An entry of the module, nullptr when absent. A shared object's entries are
+// the symbols it defines itself, not those of the libraries it depends on.
 PLAT_API FARPROC ModuleSymbol(HMODULE module, std::string_view entry);
 // Drops one reference taken by LoadModule; the shared object is unloaded
 // when the last goes. False for a handle with no reference left.
