@@ -31,20 +31,6 @@ struct zkkb_frame_arg_s;
 class ZKKB_Link;
 struct zkpr_tree;
 
-// Seams to engine services that are not built here. A null field means the
-// default named beside it.
-struct ZKFC_API ZKKB_VarSeams {
-  // The name of the running rule (default "interactive").
-  const char* (*runningRuleName)() = nullptr;
-  // The value of the built-in variable "procedure_name" (default: the
-  // running rule's name).
-  const char* (*procedureName)() = nullptr;
-  // Appends a variable declared without a parent to the current call frame's
-  // locals (default: nothing; a frame's locals belong to the call sequence).
-  void (*addLocal)(ZKKB_Var_c* var) = nullptr;
-};
-ZKFC_API ZKKB_VarSeams& zkkb_var_seams();
-
 class ZKFC_API ZKKB_Engine {
  public:
   // The current call frame; -1 at top level.
@@ -256,6 +242,12 @@ class ZKFC_API ZKKB_Engine {
 
   // The running rule's name ("interactive" when nothing runs).
   static const char* Rule_in_progress_name();
+  // The value of the built-in variable "procedure_name" (the running rule's
+  // name before the engine declared it).
+  static const char* Procedure_name_text();
+  // Appends a variable declared without a parent to the current call frame's
+  // locals (nothing at top level or before the frames exist).
+  static void Add_local(ZKKB_Var_c* var);
 
   // ---- process-wide state ----
   static long m_engine_running;

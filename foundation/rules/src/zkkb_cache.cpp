@@ -4,7 +4,12 @@
 #include "zkkb_cache.h"
 
 #include "zkfc_hooks.h"
-#include "zkkb_vars.h"
+#include "zkkb_cache.h"
+#include "zkkb_engine.h"
+#include "zkkb_float.h"
+#include "zkkb_int.h"
+#include "zkkb_str.h"
+#include "zkkb_var.h"
 #include "zkst_string.h"
 
 ZKKB_Var_c* ZKKB_Cache::New_tmp(int32_t kind) {

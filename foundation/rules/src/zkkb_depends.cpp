@@ -9,7 +9,8 @@
 #include "zkkb_evaluate.h"
 #include "zkkb_internal.h"
 #include "zkkb_rule.h"
-#include "zkkb_vars.h"
+#include "zkkb_engine.h"
+#include "zkkb_var.h"
 #include "zkst_arg.h"
 #include "zkst_string.h"
 

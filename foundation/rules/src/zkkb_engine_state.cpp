@@ -17,7 +17,9 @@
 #include "zkkb_link.h"
 #include "zkkb_package.h"
 #include "zkkb_rule.h"
-#include "zkkb_vars.h"
+#include "zkkb_cache.h"
+#include "zkkb_engine.h"
+#include "zkkb_var.h"
 #include "zkmm_message.h"
 #include "zkpr_parser.h"
 #include "zksb_symbol.h"
@@ -93,15 +95,16 @@ void Setting(const char* name, ZKST_String& out) {
   ZKUT_Workbench::Getenv(ZKST_String(name), out, ZKST_String("-999"));
 }
 
-// The variables' view of the running call.
-const char* Procedure_text() {
-  if (!ZKKB_Engine::m_proc_name) return ZKKB_Engine::Rule_in_progress_name();
-  return ZKKB_Engine::m_proc_name->String().Text().c_str();
+}  // namespace
+
+const char* ZKKB_Engine::Procedure_name_text() {
+  if (!m_proc_name) return Rule_in_progress_name();
+  return m_proc_name->String().Text().c_str();
 }
 
-void Add_local(ZKKB_Var_c* var) {
-  if (ZKKB_Engine::m_fp < 0 || !ZKKB_Engine::m_call_frames) return;
-  zkkb_frame_s& f = ZKKB_Engine::m_call_frames[ZKKB_Engine::m_fp];
+void ZKKB_Engine::Add_local(ZKKB_Var_c* var) {
+  if (m_fp < 0 || !m_call_frames) return;
+  zkkb_frame_s& f = m_call_frames[m_fp];
   if (f.local_count >= f.local_capacity) {
     const int16_t capacity = static_cast<int16_t>(f.local_capacity + 20);
     auto** grown = new ZKKB_Var_c*[static_cast<size_t>(capacity)]();
@@ -112,6 +115,8 @@ void Add_local(ZKKB_Var_c* var) {
   }
   f.locals[f.local_count++] = var;
 }
+
+namespace {
 
 ZKKB_Var_c* Builtin(const char* name, long value) {
   return ZKKB_Engine::Declare(ZKST_String(name), value, ZKKB_SCOPE_BUILTIN);
@@ -178,11 +183,6 @@ void ZKKB_Engine::Set_up() {
   if (!m_variables) m_variables = new ZKSB_Symbol(ZKST_String("VARIABLES"), var_buckets > 0 ? var_buckets : 1);
   if (!m_rules) m_rules = new ZKSB_Symbol(ZKST_String("RULES"), rule_buckets > 0 ? rule_buckets : 1);
   if (ZKUT_Workbench::Exists() && ZKUT_Workbench::Current()) ZKUT_Workbench::SetCancelCallback(ZKKB_Cancel());
-
-  ZKKB_VarSeams& vs = zkkb_var_seams();
-  vs.runningRuleName = &ZKKB_Engine::Rule_in_progress_name;
-  vs.procedureName = &Procedure_text;
-  vs.addLocal = &Add_local;
 
   ZKKB_Var_c::Init_cache();
   ZKKB_Var_c::Hide_cache();
@@ -278,7 +278,6 @@ void ZKKB_Engine::Tear_down() {
   delete m_rules;
   m_rules = nullptr;
   ZKKB_Var_c::Release_cache();
-  zkkb_var_seams() = ZKKB_VarSeams{};
   m_parse_list.clear();
 
   for (ZKKB_Package* p : m_pk_names) {

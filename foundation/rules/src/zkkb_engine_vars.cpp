@@ -2,7 +2,17 @@
 // declaration by kind, duplication, and the temporaries of every kind.
 #include <new>
 
-#include "zkkb_vars.h"
+#include "zkkb_cache.h"
+#include "zkkb_date.h"
+#include "zkkb_engine.h"
+#include "zkkb_float.h"
+#include "zkkb_handle.h"
+#include "zkkb_int.h"
+#include "zkkb_rowid.h"
+#include "zkkb_runtimeerror.h"
+#include "zkkb_str.h"
+#include "zkkb_struct.h"
+#include "zkkb_var.h"
 #include "zksb_symbol.h"
 #include "zkst_string.h"
 
@@ -13,11 +23,6 @@ ZKKB_Cache* ZKKB_Engine::m_int_cache = nullptr;
 ZKKB_Cache* ZKKB_Engine::m_uint_cache = nullptr;
 ZKKB_Cache* ZKKB_Engine::m_float_cache = nullptr;
 ZKKB_Cache* ZKKB_Engine::m_string_cache = nullptr;
-
-ZKKB_VarSeams& zkkb_var_seams() {
-  static ZKKB_VarSeams seams;
-  return seams;
-}
 
 ZKSB_Symbol& ZKKB_Engine::Variables() {
   if (!m_variables) m_variables = new ZKSB_Symbol(ZKST_String("VARIABLES"), 509);

@@ -29,15 +29,9 @@ void Signal(long number, std::initializer_list<const ZKST_String*> inserts) {
   }
 }
 
-const char* Rule_name() {
-  auto f = zkkb_var_seams().runningRuleName;
-  return f ? f() : "interactive";
-}
+const char* Rule_name() { return ZKKB_Engine::Rule_in_progress_name(); }
 
-const char* Procedure_name() {
-  auto f = zkkb_var_seams().procedureName;
-  return f ? f() : Rule_name();
-}
+const char* Procedure_name() { return ZKKB_Engine::Procedure_name_text(); }
 
 [[noreturn]] void Divide_by_zero() { throw ZKEX_CException(0xC0000094u); }
 [[noreturn]] void Integer_overflow() { throw ZKEX_CException(0xC0000095u); }
@@ -120,7 +114,7 @@ ZKKB_Var_c::ZKKB_Var_c(ZKKB_Var_c* parent, const ZKST_String& name, unsigned cha
   }
   m_name_ptr = &table.Insert(static_cast<uint32_t>(domain), key, name, this);
   if (!parent && ZKKB_Engine::m_fp >= 0 && !builtin) {
-    if (auto add = zkkb_var_seams().addLocal) add(this);
+    ZKKB_Engine::Add_local(this);
   }
 }
 

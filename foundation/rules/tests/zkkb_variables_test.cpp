@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zkdt_date.h"
+#include "zkkb_rule.h"
 #include "zkkb_test_support.h"
 
 using kbtest::Pending;
@@ -98,11 +99,12 @@ TEST_F(Variables, ErrorRaisersReleaseATemporary) {
   delete named;
 }
 
-std::vector<ZKKB_Var_c*> g_locals;
+// The locals a frame holds, in order.
+std::vector<ZKKB_Var_c*> LocalsOf(const zkkb_frame_s& f) { return {f.locals, f.locals + f.local_count}; }
 
 TEST_F(Variables, LocalsOfTwoFramesDoNotCollide) {
-  g_locals.clear();
-  zkkb_var_seams().addLocal = [](ZKKB_Var_c* v) { g_locals.push_back(v); };
+  zkkb_frame_s frames[2]{};
+  ZKKB_Engine::m_call_frames = frames;
   ZKKB_Engine::m_fp = 0;
   ZKKB_Var_c* y0 = ZKKB_Engine::Alloc_var(nullptr, ZKST_String("y"), ZKKB_SCOPE_LOCAL, ZKKB_INT_DT, 1, 0);
   EXPECT_EQ(
@@ -114,12 +116,13 @@ TEST_F(Variables, LocalsOfTwoFramesDoNotCollide) {
   EXPECT_EQ(y0->Fp(), 0);
   EXPECT_EQ(y1->Fp(), 1);
   EXPECT_EQ(ZKKB_Engine::Locate_variable(ZKST_String("y"), nullptr), y1);
-  // A global declared inside a frame is not a local of the frame; a built-in neither.
+  // Whatever is declared without a parent inside a frame joins its locals, but for a built-in.
   ZKKB_Var_c* g = Global(ZKKB_INT_DT, "g");
-  EXPECT_EQ(g_locals, (std::vector<ZKKB_Var_c*>{y0, y1, g}));
   ZKKB_Var_c* b = ZKKB_Engine::Alloc_var(nullptr, ZKST_String("bi"), ZKKB_SCOPE_BUILTIN, ZKKB_INT_DT, 1, 0);
-  EXPECT_EQ(g_locals.size(), 3u);
-  zkkb_var_seams().addLocal = nullptr;
+  EXPECT_EQ(LocalsOf(frames[0]), (std::vector<ZKKB_Var_c*>{y0}));
+  EXPECT_EQ(LocalsOf(frames[1]), (std::vector<ZKKB_Var_c*>{y1, g}));
+  ZKKB_Engine::m_call_frames = nullptr;
+  for (zkkb_frame_s& f : frames) delete[] f.locals;
   for (ZKKB_Var_c* v : {y0, y1, g, b}) delete v;
 }
 
