@@ -40,7 +40,6 @@ class ServerSession {
   // The system privileges ("ALTER SYSTEM") the user held at logon, granted
   // directly or through its roles; read once, so a check costs no query.
   bool HasPrivilege(std::string_view privilege) const;
-  const std::vector<std::string>& privileges() const { return privileges_; }
   Database& db() { return *db_; }
 
   InstanceInfo Instance();

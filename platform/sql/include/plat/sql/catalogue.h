@@ -19,8 +19,8 @@
 // integer), ident (a name: validated, shown double-quoted; without quotes it
 // is folded to upper case, as the server does), qname (ident or owner.name),
 // table (an ident naming a scratch table of the user: the console's own
-// tables are refused with 1031), pattern (a LIKE pattern, bound), password (bound, never shown),
-// fragment (one of the listed texts exactly), literals (quoted literals
+// tables are refused with 1031), pattern (a LIKE pattern, bound), password
+// (bound, never shown), fragment (one of the listed texts exactly), literals (quoted literals
 // separated by ", ", the whole in parentheses or not: each item is a value).
 // "rest" takes every remaining parameter (last only).
 //
