@@ -59,8 +59,6 @@ INSERT INTO sim_archived_log (recid, name, thread, sequence, first_change, first
   (4, '/u01/app/tamber/admin/${DBNAME}/arch/arch1_41.dbf', 1, 41, 47102, '2026-01-07 11:47:05', 47755, '2026-01-08 06:30:51', 1877, 512),
   (5, '/u01/app/tamber/admin/${DBNAME}/arch/arch1_42.dbf', 1, 42, 47755, '2026-01-08 06:30:51', 48001, '2026-01-08 10:15:33', 702, 512);
 
-INSERT INTO sim_role (name) VALUES ('CONNECT'), ('RESOURCE'), ('DBA');
-
 -- A small application schema of the operator.
 INSERT INTO sim_segment (owner, name, kind, tablespace, initial_extent, next_extent, pct_free, pct_used) VALUES
   ('KYBOPER', 'CUSTOMERS', 'TABLE', 'USERS', 20480, 20480, 10, 40),

@@ -107,13 +107,14 @@ CREATE TABLE sim_archived_log (
   backed_up    TEXT    NOT NULL DEFAULT 'NO' CHECK (backed_up IN ('YES', 'NO'))
 );
 
--- Users; the password is kept only as a salted hash.
+-- Users; the password is kept only as a salted hash. What a user may do
+-- comes from the roles and system privileges granted to it (privileges.sql);
+-- an administrator is a user that holds the DBA role.
 CREATE TABLE sim_user (
   name                 TEXT    PRIMARY KEY,
   password_hash        TEXT    NOT NULL,
   default_tablespace   TEXT    NOT NULL DEFAULT 'SYSTEM',
   temporary_tablespace TEXT    NOT NULL DEFAULT 'SYSTEM',
-  is_dba               INTEGER NOT NULL DEFAULT 0,
   created              TEXT    NOT NULL DEFAULT (datetime('now'))
 );
 
@@ -121,6 +122,7 @@ CREATE TABLE sim_role (
   name TEXT PRIMARY KEY
 );
 
+-- Roles granted to users and to other roles.
 CREATE TABLE sim_role_grant (
   grantee      TEXT NOT NULL,
   role         TEXT NOT NULL REFERENCES sim_role (name),

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,8 +18,9 @@ namespace fs = std::filesystem;
 namespace plat::srv {
 
 namespace sim_init {
-// Fills a new database (simulator.cpp).
+// Fills a new database, or brings one of an earlier layout up to date (simulator.cpp).
 void Populate(Database& db);
+void Upgrade(Database& db, int fromLayout);
 }  // namespace sim_init
 
 namespace {
@@ -29,6 +31,8 @@ struct TransparentHash {
 };
 
 std::atomic<uint64_t> g_serial{0};
+// The layout of the dictionary, kept in the file's user_version.
+constexpr int kLayout = 2;
 constexpr size_t kStatementCacheLimit = 512;
 
 std::mutex& RegistryMutex() {
@@ -96,24 +100,36 @@ struct Database::Conn {
   }
 };
 
+// The engine's own text never reaches the caller: the server's number and
+// text do (only an internal error carries the engine's words as its arguments).
 void RaiseSqlite(sqlite3* db, int rc) {
   const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   if (db && (rc & 0xff) == rc) rc = sqlite3_extended_errcode(db);
   std::string detail(msg ? msg : "");
   int primary = rc & 0xff;
-  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) Raise(54, "the resource is busy (" + detail + ")");
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) Raise(54, "resource busy");
   if (primary == SQLITE_CONSTRAINT) {
-    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) Raise(1, "unique constraint violated (" + detail + ")");
-    if (rc == SQLITE_CONSTRAINT_NOTNULL) Raise(1400, "cannot insert NULL (" + detail + ")");
-    if (rc == SQLITE_CONSTRAINT_FOREIGNKEY) Raise(2291, "integrity constraint violated (" + detail + ")");
-    Raise(2290, "check constraint violated (" + detail + ")");
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) Raise(1, "unique constraint violated");
+    if (rc == SQLITE_CONSTRAINT_NOTNULL) Raise(1400, "cannot insert NULL");
+    if (rc == SQLITE_CONSTRAINT_FOREIGNKEY) Raise(2291, "integrity constraint violated - parent key not found");
+    Raise(2290, "check constraint violated");
   }
-  if (Contains(msg, "no such table")) Raise(err::kNoSuchTable, "the table or view does not exist (" + detail + ")");
-  if (Contains(msg, "already exists")) Raise(err::kNameInUse, "the name is already used by an existing object (" + detail + ")");
-  if (Contains(msg, "no such column")) Raise(904, "invalid identifier (" + detail + ")");
-  if (Contains(msg, "syntax error") || Contains(msg, "incomplete input")) Raise(err::kSyntax, "invalid SQL statement (" + detail + ")");
-  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) Raise(1578, "the database file is damaged (" + detail + ")");
-  Raise(err::kGeneric, "internal error (" + detail + ")");
+  if (Contains(msg, "no such table")) Raise(err::kNoSuchTable, "table or view does not exist");
+  if (Contains(msg, "already exists")) Raise(err::kNameInUse, "name is already used by an existing object");
+  if (const char* col = msg ? std::strstr(msg, "no such column: ") : nullptr) {
+    std::string name(col + 16);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    Raise(904, "\"" + name + "\": invalid identifier");
+  }
+  if (const char* fn = msg ? std::strstr(msg, "no such function: ") : nullptr) {
+    std::string name(fn + 18);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    Raise(904, "\"" + name + "\": invalid identifier");
+  }
+  if (Contains(msg, "syntax error") || Contains(msg, "incomplete input") || Contains(msg, "unrecognized token"))
+    Raise(err::kSyntax, "invalid SQL statement");
+  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) Raise(1578, "the database file is damaged");
+  Raise(err::kGeneric, "internal error code, arguments: [" + detail + "]");
 }
 
 Database::Database(std::string path, std::string service)
@@ -172,7 +188,7 @@ sqlite3_stmt* Database::Prepare(std::string_view sql) {
   const char* tail = nullptr;
   int rc = sqlite3_prepare_v3(c.db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
   if (rc != SQLITE_OK) RaiseSqlite(c.db, rc);
-  if (!st) Raise(err::kSyntax, "invalid SQL statement (empty statement)");
+  if (!st) Raise(err::kSyntax, "invalid SQL statement");
   for (const char* p = tail; p && p < sql.data() + sql.size(); ++p) {
     if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != ';') {
       sqlite3_finalize(st);
@@ -292,13 +308,15 @@ void Database::Initialise() {
     sqlite3_finalize(st);
     return v;
   };
-  if (version() != 0) return;
+  if (version() >= kLayout) return;
   Begin();
   try {
-    if (version() == 0) {  // another process may have filled it meanwhile
+    const int v = version();  // another process may have filled it meanwhile
+    if (v == 0)
       sim_init::Populate(*this);
-      ExecScript("PRAGMA user_version = 1");
-    }
+    else if (v < kLayout)
+      sim_init::Upgrade(*this, v);
+    if (v < kLayout) ExecScript("PRAGMA user_version = " + std::to_string(kLayout));
     Commit();
   } catch (...) {
     Rollback();

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "plat/server/servererror.h"
@@ -50,11 +51,26 @@ std::unique_ptr<ServerSession> ServerSession::Logon(std::string_view user, std::
   s->service_ = svc.name;
   s->user_ = Upper(user);
   Rows rows;
-  s->db_->Execute("SELECT password_hash, is_dba FROM sim_user WHERE name = :u", {Bind::Text(":u", s->user_)}, &rows);
+  s->db_->Execute("SELECT password_hash FROM sim_user WHERE name = :u", {Bind::Text(":u", s->user_)}, &rows);
   bool ok = rows.count() == 1 && !password.empty() && sodium_init() >= 0 &&
             crypto_pwhash_str_verify(rows.at(0, 0).c_str(), password.data(), password.size()) == 0;
   if (!ok) Raise(err::kBadLogon, "invalid user name or password; logon denied");
-  s->dba_ = rows.at(0, 1) == "1";
+  // The roles the user holds, through any depth of role grants, and the
+  // system privileges of the user and of those roles.
+  Rows rights;
+  s->db_->Execute(
+      "WITH RECURSIVE held (role) AS (SELECT role FROM sim_role_grant WHERE grantee = :u"
+      " UNION SELECT g.role FROM sim_role_grant g JOIN held h ON g.grantee = h.role)"
+      " SELECT 'R', role FROM held"
+      " UNION SELECT 'P', privilege FROM sim_sys_privilege WHERE grantee = :u OR grantee IN (SELECT role FROM held)",
+      {Bind::Text(":u", s->user_)}, &rights);
+  for (size_t i = 0; i < rights.count(); ++i) {
+    if (rights.at(i, 0) == "R")
+      s->dba_ = s->dba_ || rights.at(i, 1) == "DBA";
+    else
+      s->privileges_.push_back(rights.at(i, 1));
+  }
+  std::sort(s->privileges_.begin(), s->privileges_.end());
   InstanceState st = s->Instance().state;
   if (!s->dba_) {
     if (st == InstanceState::Down) Raise(err::kNotAvailable, "the instance is not available");
@@ -98,6 +114,10 @@ bool ServerSession::OptionSupported(int id) {
   Rows r;
   db_->Execute("SELECT supported FROM sim_option WHERE id = :id", {Bind::Int(":id", id)}, &r);
   return r.count() == 1 && r.at(0, 0) == "1";
+}
+
+bool ServerSession::HasPrivilege(std::string_view privilege) const {
+  return std::binary_search(privileges_.begin(), privileges_.end(), privilege, std::less<>());
 }
 
 void ServerSession::Require(InstanceState need) {

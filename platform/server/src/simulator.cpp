@@ -20,6 +20,7 @@ namespace sql {
 extern const char* const k_dictionary_sql;
 extern const char* const k_repository_sql;
 extern const char* const k_demo_sql;
+extern const char* const k_privileges_sql;
 }  // namespace sql
 
 namespace {
@@ -76,6 +77,9 @@ void Update(std::string_view service, std::string_view sql, const std::vector<Bi
   db->Execute(sql, binds);
 }
 
+// The predefined role of an administrator or of an ordinary user.
+const char* BaseRole(bool dba) { return dba ? "DBA" : "CONNECT"; }
+
 }  // namespace
 
 namespace sim_init {
@@ -87,6 +91,7 @@ void Populate(Database& db) {
   const std::string name = Upper(db.serviceName());
   for (size_t p; (p = demo.find("${DBNAME}")) != std::string::npos;) demo.replace(p, 9, name);
   db.ExecScript(demo);
+  db.ExecScript(sql::k_privileges_sql);
   const std::string pw = DemoPasswordIn(fs::path(db.path()).parent_path());
   const std::string hash = HashPassword(pw);
   struct U {
@@ -96,11 +101,21 @@ void Populate(Database& db) {
   };
   for (U u : {U{"SYS", 1, "SYSTEM"}, U{"SYSTEM", 1, "SYSTEM"}, U{"KYBOPER", 0, "USERS"}}) {
     db.Execute(
-        "INSERT INTO sim_user (name, password_hash, default_tablespace, temporary_tablespace, is_dba)"
-        " VALUES (:n, :h, :d, 'TEMP', :a)",
-        {Bind::Text(":n", u.name), Bind::Text(":h", hash), Bind::Text(":d", u.deflt), Bind::Int(":a", u.dba)});
+        "INSERT INTO sim_user (name, password_hash, default_tablespace, temporary_tablespace)"
+        " VALUES (:n, :h, :d, 'TEMP')",
+        {Bind::Text(":n", u.name), Bind::Text(":h", hash), Bind::Text(":d", u.deflt)});
     db.Execute("INSERT INTO sim_role_grant (grantee, role) VALUES (:n, :r)",
-               {Bind::Text(":n", u.name), Bind::Text(":r", u.dba ? "DBA" : "CONNECT")});
+               {Bind::Text(":n", u.name), Bind::Text(":r", BaseRole(u.dba != 0))});
+  }
+}
+
+void Upgrade(Database& db, int from) {
+  if (from < 2) {
+    // Layout 1 marked administrators with a flag of the user; they now hold the DBA role.
+    db.ExecScript(sql::k_privileges_sql);
+    db.ExecScript(
+        "INSERT OR IGNORE INTO sim_role_grant (grantee, role) SELECT name, 'DBA' FROM sim_user WHERE is_dba = 1;"
+        "INSERT OR IGNORE INTO sim_role_grant (grantee, role) SELECT name, 'CONNECT' FROM sim_user WHERE is_dba = 0;");
   }
 }
 
@@ -132,10 +147,36 @@ void SetOption(std::string_view service, int option, bool supported) {
 void SetUser(std::string_view service, std::string_view user, std::string_view password, bool dba) {
   if (password.empty()) Raise(err::kBadLogon, "a user needs a password");
   const std::string hash = HashPassword(password);
-  Update(service,
-         "INSERT INTO sim_user (name, password_hash, is_dba) VALUES (:n, :h, :a)"
-         " ON CONFLICT (name) DO UPDATE SET password_hash = excluded.password_hash, is_dba = excluded.is_dba",
-         {Bind::Text(":n", Upper(user)), Bind::Text(":h", hash), Bind::Int(":a", dba ? 1 : 0)});
+  const std::string name = Upper(user);
+  auto db = OpenService(service);
+  db->Begin();
+  try {
+    db->Execute(
+        "INSERT INTO sim_user (name, password_hash) VALUES (:n, :h)"
+        " ON CONFLICT (name) DO UPDATE SET password_hash = excluded.password_hash",
+        {Bind::Text(":n", name), Bind::Text(":h", hash)});
+    db->Execute("DELETE FROM sim_role_grant WHERE grantee = :n AND role = :r",
+                {Bind::Text(":n", name), Bind::Text(":r", BaseRole(!dba))});
+    db->Execute("INSERT OR IGNORE INTO sim_role_grant (grantee, role) VALUES (:n, :r)",
+                {Bind::Text(":n", name), Bind::Text(":r", BaseRole(dba))});
+    db->Commit();
+  } catch (...) {
+    db->Rollback();
+    throw;
+  }
+}
+
+void Grant(std::string_view service, std::string_view grantee, std::string_view what) {
+  const std::string who = Upper(grantee), name = Upper(what);
+  auto db = OpenService(service);
+  Rows r;
+  db->Execute("SELECT count(*) FROM sim_role WHERE name = :w", {Bind::Text(":w", name)}, &r);
+  if (r.at(0, 0) != "0")
+    db->Execute("INSERT OR IGNORE INTO sim_role_grant (grantee, role) VALUES (:g, :w)",
+                {Bind::Text(":g", who), Bind::Text(":w", name)});
+  else
+    db->Execute("INSERT OR IGNORE INTO sim_sys_privilege (grantee, privilege) VALUES (:g, :w)",
+                {Bind::Text(":g", who), Bind::Text(":w", name)});
 }
 
 std::string DemoPassword() {

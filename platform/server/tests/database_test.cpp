@@ -179,3 +179,61 @@ TEST_F(DatabaseTest, ManyDistinctTextsStayCorrect) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine's words stay inside: callers see the server's number and text.
+TEST_F(DatabaseTest, FailuresGetTheServersTexts) {
+  auto db = Database::Open(ResolveService("DEMO"));
+  struct Case {
+    const char* sql;
+    const char* text;
+  } cases[] = {
+      {"SELECT * FROM no_such_table", "QMR-00942: table or view does not exist"},
+      {"CREATE TABLE sim_user (x)", "QMR-00955: name is already used by an existing object"},
+      {"SELECT nosuch FROM sim_user", "QMR-00904: \"NOSUCH\": invalid identifier"},
+      {"SELECT frobnicate(1)", "QMR-00904: \"FROBNICATE\": invalid identifier"},
+      {"ALTER SYSTEM SWITCH LOGFILE", "QMR-00900: invalid SQL statement"},
+      {"SELECT 'open", "QMR-00900: invalid SQL statement"},
+      {"INSERT INTO sim_tablespace (name, status) VALUES ('SYSTEM', 'ONLINE')", "QMR-00001: unique constraint violated"},
+      {"INSERT INTO sim_tablespace (name, status) VALUES ('X', 'LOST')", "QMR-02290: check constraint violated"},
+      {"INSERT INTO sim_tablespace (name) VALUES ('X')", "QMR-01400: cannot insert NULL"},
+      {"INSERT INTO sim_log_member (group_no, member) VALUES (9, '/x.log')",
+       "QMR-02291: integrity constraint violated - parent key not found"},
+  };
+  for (const Case& c : cases) {
+    try {
+      db->Execute(c.sql);
+      ADD_FAILURE() << c.sql;
+    } catch (const ServerError& e) {
+      EXPECT_STREQ(e.what(), c.text) << c.sql;
+    }
+  }
+}
+
+// A database of the first layout (administrators marked by a flag, no system
+// privileges) is brought up to date when it is opened.
+TEST_F(DatabaseTest, AnEarlierLayoutGainsRolesAndPrivileges) {
+  const std::string pw = sim::DemoPassword();
+  sim::SetUser("DEMO", "OLDADMIN", "pw-old", true);
+  {
+    auto db = Database::Open(ResolveService("DEMO"));
+    db->ExecScript(
+        "DROP TABLE sim_sys_privilege; DROP TABLE sim_scratch_table; DELETE FROM sim_role_grant;"
+        "ALTER TABLE sim_user ADD COLUMN is_dba INTEGER NOT NULL DEFAULT 0;"
+        "UPDATE sim_user SET is_dba = 1 WHERE name IN ('SYS', 'SYSTEM', 'OLDADMIN'); PRAGMA user_version = 1;");
+    db->CloseThreadConnection();
+  }
+  auto admin = ServerSession::Logon("OLDADMIN", "pw-old", "DEMO");
+  EXPECT_TRUE(admin->dba());
+  EXPECT_TRUE(admin->HasPrivilege("ALTER SYSTEM"));
+  auto oper = ServerSession::Logon("KYBOPER", pw, "DEMO");
+  EXPECT_FALSE(oper->dba());
+  EXPECT_FALSE(oper->HasPrivilege("ALTER SYSTEM"));
+  EXPECT_TRUE(oper->HasPrivilege("CREATE TABLE"));
+  Rows r;
+  admin->db().Execute("PRAGMA user_version", {}, &r);
+  EXPECT_EQ(r.at(0, 0), "2");
+}
+
+}  // namespace

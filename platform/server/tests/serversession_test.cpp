@@ -149,3 +149,26 @@ TEST_F(ServerSessionTest, InstanceAndOptionsComeFromTheDictionary) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ServerSessionTest, RolesAndPrivilegesAreReadAtLogon) {
+  auto sys = ServerSession::Logon("SYSTEM", password_, "DEMO");
+  auto oper = ServerSession::Logon("KYBOPER", password_, "DEMO");
+  EXPECT_TRUE(sys->dba());
+  EXPECT_FALSE(oper->dba());
+  for (const char* p : {"ALTER SYSTEM", "ALTER DATABASE", "MANAGE TABLESPACE", "CREATE TABLE"})
+    EXPECT_TRUE(sys->HasPrivilege(p)) << p;
+  for (const char* p : {"ALTER SYSTEM", "ALTER DATABASE", "MANAGE TABLESPACE", "alter system"})
+    EXPECT_FALSE(oper->HasPrivilege(p)) << p;
+  EXPECT_TRUE(oper->HasPrivilege("CREATE SESSION"));
+  // Roles granted to roles count; a grant shows from the next logon.
+  auto db = Database::Open(ResolveService("DEMO"));
+  db->Execute("INSERT INTO sim_role (name) VALUES ('BACKUP_OPERATOR')");
+  sim::Grant("DEMO", "BACKUP_OPERATOR", "ALTER SYSTEM");
+  sim::Grant("DEMO", "CONNECT", "BACKUP_OPERATOR");
+  EXPECT_FALSE(oper->HasPrivilege("ALTER SYSTEM"));
+  EXPECT_TRUE(ServerSession::Logon("KYBOPER", password_, "DEMO")->HasPrivilege("ALTER SYSTEM"));
+}
+
+}  // namespace

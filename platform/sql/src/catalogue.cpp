@@ -52,18 +52,24 @@ void AppendLiteral(std::string& out, std::string_view v) {
   out.push_back('\'');
 }
 
-// The simulator's own tables are out of reach of every action.
-bool IsReserved(std::string_view name) {
-  auto starts = [&](const char* p) {
-    size_t n = std::strlen(p);
-    if (name.size() < n) return false;
-    for (size_t i = 0; i < n; ++i)
-      if (std::tolower(static_cast<unsigned char>(name[i])) != p[i]) return false;
-    return true;
-  };
-  return starts("sim_") || starts("sqlite_");
+bool StartsNoCase(std::string_view name, const char* lowerPrefix) {
+  size_t n = std::strlen(lowerPrefix);
+  if (name.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(name[i])) != lowerPrefix[i]) return false;
+  return true;
 }
 
+// The simulator's own tables are out of reach of every action.
+bool IsReserved(std::string_view name) { return StartsNoCase(name, "sim_") || StartsNoCase(name, "sqlite_"); }
+
+// The console's tables (jobs, saved jobs, blobs, channels, credentials, the
+// recovery tool's records) belong to the repository's owner: no scratch-table
+// action reaches them.
+bool IsConsoleTable(std::string_view name) { return StartsNoCase(name, "kyb_") || StartsNoCase(name, "plov_"); }
+
+// A name as the server reads it: in double quotes exactly as written,
+// otherwise folded to upper case.
 bool ParseName(std::string_view in, std::string& name) {
   if (in.size() >= 2 && in.front() == '"' && in.back() == '"') {
     std::string_view inner = in.substr(1, in.size() - 2);
@@ -75,6 +81,8 @@ bool ParseName(std::string_view in, std::string& name) {
   }
   if (!IsValidName(in)) return false;
   name.assign(in);
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return true;
 }
 
@@ -150,7 +158,8 @@ void Catalogue::Parse(const std::string& text, const std::string& file) {
           continue;
         }
         auto t = cur->params[pc.param].type;
-        if (t == ActionParam::Type::Ident || t == ActionParam::Type::QName || t == ActionParam::Type::Fragment)
+        if (t == ActionParam::Type::Ident || t == ActionParam::Type::QName || t == ActionParam::Type::Table ||
+            t == ActionParam::Type::Fragment)
           st.spliced = true;
         st.fixedSql += cur->params[pc.param].bindName;
       }
@@ -220,6 +229,7 @@ void Catalogue::Parse(const std::string& text, const std::string& file) {
       static const std::pair<const char*, ActionParam::Type> kTypes[] = {
           {"value", ActionParam::Type::Value},       {"number", ActionParam::Type::Number},
           {"ident", ActionParam::Type::Ident},       {"qname", ActionParam::Type::QName},
+          {"table", ActionParam::Type::Table},
           {"pattern", ActionParam::Type::Pattern},   {"password", ActionParam::Type::Password},
           {"fragment", ActionParam::Type::Fragment}, {"literals", ActionParam::Type::Literals}};
       bool known = false;
@@ -260,6 +270,19 @@ void Catalogue::Parse(const std::string& text, const std::string& file) {
         cur->needs = InstanceState::Open;
       else
         fail("requires none, started, mounted or open");
+    } else if (word == "privilege") {
+      // NAME [| NAME ...]; a name may have blanks ("ALTER SYSTEM").
+      cur->privileges.clear();
+      for (std::string_view r = rest; !r.empty();) {
+        size_t bar = r.find('|');
+        std::string_view one = Trim(r.substr(0, bar));
+        if (one.empty()) fail("privilege names are separated by |");
+        cur->privileges.emplace_back(one);
+        if (bar == std::string_view::npos) break;
+        r = r.substr(bar + 1);
+        if (Trim(r).empty()) fail("privilege names are separated by |");
+      }
+      if (cur->privileges.empty()) fail("privilege needs a name");
     } else if (word == "server") {
       serverText = std::string(rest);
       cont = &serverText;
@@ -326,9 +349,11 @@ ParamValue Validate(const Action& a, const ActionParam& p, size_t pos, const std
       out.number = std::stoll(v);
       break;
     }
-    case ActionParam::Type::Ident: {
+    case ActionParam::Type::Ident:
+    case ActionParam::Type::Table: {
       if (!ParseName(v, out.text)) Raise(904, "invalid identifier" + where());
-      if (IsReserved(out.text)) Raise(1031, "insufficient privileges" + where());
+      if (IsReserved(out.text) || (p.type == ActionParam::Type::Table && IsConsoleTable(out.text)))
+        Raise(err::kInsufficientPrivileges, "insufficient privileges" + where());
       out.shown = "\"" + out.text + "\"";
       break;
     }
@@ -349,7 +374,7 @@ ParamValue Validate(const Action& a, const ActionParam& p, size_t pos, const std
                     : ParseName(std::string_view(v).substr(0, dot), owner) &&
                           ParseName(std::string_view(v).substr(dot + 1), name);
       if (!ok) Raise(904, "invalid identifier" + where());
-      if (IsReserved(name) || IsReserved(owner)) Raise(1031, "insufficient privileges" + where());
+      if (IsReserved(name) || IsReserved(owner)) Raise(err::kInsufficientPrivileges, "insufficient privileges" + where());
       out.text = owner.empty() ? name : owner + "." + name;
       out.shown = owner.empty() ? "\"" + name + "\"" : "\"" + owner + "\".\"" + name + "\"";
       break;
@@ -477,6 +502,13 @@ std::string RenderServerText(const Action& a, const std::vector<ParamValue>& val
   return out;
 }
 
+void CheckPrivilege(const Action& a, const plat::srv::ServerSession& s) {
+  if (a.privileges.empty()) return;
+  for (const std::string& p : a.privileges)
+    if (s.HasPrivilege(p)) return;
+  Raise(err::kInsufficientPrivileges, "insufficient privileges");
+}
+
 void RunSteps(const Action& a, const std::vector<ParamValue>& values, plat::srv::ServerSession& s,
               plat::srv::Rows* out) {
   plat::srv::Database& db = s.db();
@@ -508,7 +540,7 @@ void RunSteps(const Action& a, const std::vector<ParamValue>& values, plat::srv:
           }
           const ActionParam& p = a.params[pc.param];
           if (p.type == ActionParam::Type::Ident || p.type == ActionParam::Type::QName ||
-              p.type == ActionParam::Type::Fragment)
+              p.type == ActionParam::Type::Table || p.type == ActionParam::Type::Fragment)
             sql += values[pc.param].shown;  // validated above
           else
             sql += p.bindName;

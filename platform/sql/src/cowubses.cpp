@@ -49,6 +49,7 @@ plat::srv::Rows Run(ServerSession& s, const Action& a, const std::vector<std::st
   try {
     s.Require(a.needs);
     entry = s.Announce(a.name, text, &journal, a.kind != Action::Kind::Statement);
+    plat::sql::CheckPrivilege(a, s);  // the server refuses what the user may not do
     plat::sql::RunSteps(a, values, s, a.kind == Action::Kind::Statement ? nullptr : &rows);
     if (oneRead) db.Commit();
   } catch (const plat::srv::ServerError& e) {

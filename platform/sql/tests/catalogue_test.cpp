@@ -76,7 +76,8 @@ TEST(CatalogueTest, ParsesActionsAndRendersTheirText) {
       {"Alter", {"USERS", " OFFLINE", "a"}, "ALTER TABLESPACE \"USERS\" OFFLINE -- 'a'"},
       {"Alter", {"\"Mixed Case\"", "", "it's"}, "ALTER TABLESPACE \"Mixed Case\" -- 'it''s'"},
       {"Dest", {"TO '/arch/'", "3", "-7", "scott.emp", "secret"},
-       "ARCHIVE 3 TO '/arch/' -7 \"scott\".\"emp\" IDENTIFIED BY ******"},
+       "ARCHIVE 3 TO '/arch/' -7 \"SCOTT\".\"EMP\" IDENTIFIED BY ******"},
+      {"Dest", {"", "", "1", "\"scott\".emp", "x"}, "ARCHIVE 1 \"scott\".\"EMP\" IDENTIFIED BY ******"},
       {"Dest", {"", "", "0", "\"A.B\"", "x"}, "ARCHIVE 0 \"A.B\" IDENTIFIED BY ******"},
       {"List", {"12"}, "SELECT x FROM y WHERE a = 12 AND b IN ()"},
       {"List", {"12", "a", "b'c"}, "SELECT x FROM y WHERE a = 12 AND b IN ('a', 'b''c')"},
@@ -134,6 +135,9 @@ TEST(CatalogueTest, DamagedCataloguesNameFileAndLine) {
       {"action A statement\nifnone 1 x\nend\n", "x.act:2:"},
       {"+ stray\n", "x.act:1:"},
       {"action A query\nsim SELECT 1\nwobble\nend\n", "x.act:3:"},
+      {"action A statement\nprivilege\nsim SELECT 1\nend\n", "x.act:2:"},
+      {"action A statement\nprivilege ALTER SYSTEM |\nsim SELECT 1\nend\n", "x.act:2:"},
+      {"action A statement\nprivilege | ALTER SYSTEM\nsim SELECT 1\nend\n", "x.act:2:"},
   };
   for (const Case& k : cases) {
     Catalogue c;
@@ -152,6 +156,10 @@ TEST(CatalogueTest, TheBuiltInCatalogueLoads) {
                            "ArchiveLogList", "UserList", "Datafile-Tablespace-Names", "DatafileErrorsMCWV$"})
     EXPECT_NE(c.Find(name), nullptr) << name;
   EXPECT_EQ(c.Find("ArchiveLogList")->kind, Action::Kind::Function);
+  EXPECT_EQ(c.Find("AlterTablespaceStatus")->privileges,
+            (std::vector<std::string>{"MANAGE TABLESPACE", "ALTER TABLESPACE"}));
+  EXPECT_EQ(c.Find("RedoLogSwitch")->privileges, (std::vector<std::string>{"ALTER SYSTEM"}));
+  EXPECT_TRUE(c.Find("HXKGetTablespaces")->privileges.empty());
   EXPECT_EQ(c.Find("NoSuchAction"), nullptr);
 }
 

@@ -411,24 +411,24 @@ TEST_F(SessionTest, LogSwitchAndArchivingMoveTheLogs) {
 namespace {
 
 TEST_F(SessionTest, ScratchTablesAreNamedSafely) {
-  Statement("CreateKybStoredScriptTempTable", {"KYB_SCRIPT_TMP"});
+  Statement("CreateKybStoredScriptTempTable", {"SCRIPT_TMP"});
   try {
-    Statement("CreateKybStoredScriptTempTable", {"KYB_SCRIPT_TMP"});
+    Statement("CreateKybStoredScriptTempTable", {"SCRIPT_TMP"});
     FAIL() << "created twice";
   } catch (const COleDispatchException& e) {
     EXPECT_EQ(ServerNumber(e), 955);
   }
   CoWubStmt fill(&ses_);
-  fill.SetSQLText("INSERT INTO KYB_SCRIPT_TMP (name) VALUES ('run {')");
+  fill.SetSQLText("INSERT INTO SCRIPT_TMP (name) VALUES ('run {')");
   ASSERT_EQ(fill.DoSQL(), 0);
-  fill.SetSQLText("INSERT INTO KYB_SCRIPT_TMP (name) VALUES ('}')");
+  fill.SetSQLText("INSERT INTO SCRIPT_TMP (name) VALUES ('}')");
   ASSERT_EQ(fill.DoSQL(), 0);
-  EXPECT_EQ(Column(*Query("GetListStoredScriptFromTempTable", {"KYB_SCRIPT_TMP"}), 0),
+  EXPECT_EQ(Column(*Query("GetListStoredScriptFromTempTable", {"SCRIPT_TMP"}), 0),
             (std::vector<std::string>{"run {", "}"}));
-  EXPECT_EQ(Text("DropKybStoredScriptTempTable", {"KYB_SCRIPT_TMP"}), "DROP TABLE \"KYB_SCRIPT_TMP\"");
-  Statement("DropKybStoredScriptTempTable", {"KYB_SCRIPT_TMP"});
+  EXPECT_EQ(Text("DropKybStoredScriptTempTable", {"SCRIPT_TMP"}), "DROP TABLE \"SCRIPT_TMP\"");
+  Statement("DropKybStoredScriptTempTable", {"SCRIPT_TMP"});
   try {
-    Query("GetListStoredScriptFromTempTable", {"KYB_SCRIPT_TMP"});
+    Query("GetListStoredScriptFromTempTable", {"SCRIPT_TMP"});
     FAIL() << "table still there";
   } catch (const COleDispatchException& e) {
     EXPECT_EQ(ServerNumber(e), 942);
@@ -539,6 +539,7 @@ TEST_F(SessionTest, EveryBuiltInActionRuns) {
       switch (prm.type) {
         case ActionParam::Type::Number: p.AddItem("1"); break;
         case ActionParam::Type::Ident: p.AddItem("KYB_TMP_LINES"); break;
+        case ActionParam::Type::Table: p.AddItem("TMP_LINES"); break;
         case ActionParam::Type::QName: p.AddItem("SYSTEM.KYB_TMP_LINES"); break;
         case ActionParam::Type::Pattern: p.AddItem("%"); break;
         case ActionParam::Type::Fragment: p.AddItem(prm.allowed.front()); break;

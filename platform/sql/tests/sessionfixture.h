@@ -1,4 +1,5 @@
-// A fresh DEMO server per test and a session on it.
+// A fresh DEMO server per test with two sessions on it: an administrator
+// (SYSTEM, DBA role) and an ordinary user (KYBOPER, CONNECT role only).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,25 +24,42 @@ class SessionTest : public plat::testing::TempEnv {
     plat::srv::ClearInjections();
     password_ = plat::srv::sim::DemoPassword();
     ASSERT_EQ(ses_.OpenSession("SYSTEM", password_.c_str(), "DEMO", 0), 0);
+    ASSERT_EQ(oper_.OpenSession("KYBOPER", password_.c_str(), "DEMO", 0), 0);
   }
   void TearDown() override {
     ses_.CloseSession();
+    oper_.CloseSession();
     plat::srv::ClearInjections();
     TempEnv::TearDown();
   }
 
   // Runs a named query and answers its rows (never null).
   std::unique_ptr<QveDataSet> Query(const char* name, std::vector<std::string> params = {}) {
+    return QueryOn(ses_, name, std::move(params));
+  }
+  static std::unique_ptr<QveDataSet> QueryOn(CoWubSes& s, const char* name, std::vector<std::string> params = {}) {
     QveParamSet p;
     for (auto& v : params) p.AddItem(v);
     QveDataSet* rows = nullptr;
-    ses_.DoDataSQLAction(name, &rows, &p, nullptr);
+    s.DoDataSQLAction(name, &rows, &p, nullptr);
     return std::unique_ptr<QveDataSet>(rows);
   }
-  void Statement(const char* name, std::vector<std::string> params = {}) {
+  void Statement(const char* name, std::vector<std::string> params = {}) { StatementOn(ses_, name, std::move(params)); }
+  static void StatementOn(CoWubSes& s, const char* name, std::vector<std::string> params = {}) {
     QveParamSet p;
     for (auto& v : params) p.AddItem(v);
-    ses_.DoVoidSQLAction(name, &p, nullptr);
+    s.DoVoidSQLAction(name, &p, nullptr);
+  }
+  // The server error a named statement fails with on the session (0 = it ran).
+  static int StatementError(CoWubSes& s, const char* name, std::vector<std::string> params = {},
+                            std::string* text = nullptr) {
+    try {
+      StatementOn(s, name, std::move(params));
+      return 0;
+    } catch (const COleDispatchException& e) {
+      if (text) *text = e.m_strDescription;
+      return ServerNumber(e);
+    }
   }
   std::string Text(const char* name, std::vector<std::string> params = {}) {
     QveParamSet p;
@@ -58,5 +76,6 @@ class SessionTest : public plat::testing::TempEnv {
   }
 
   std::string password_;
-  CoWubSes ses_;
+  CoWubSes ses_;   // administrator
+  CoWubSes oper_;  // ordinary user
 };

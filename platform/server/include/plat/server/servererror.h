@@ -32,6 +32,7 @@ inline constexpr int kNameInUse = 955;
 inline constexpr int kNoSuchTable = 942;
 inline constexpr int kNoSuchTablespace = 959;
 inline constexpr int kBadLogon = 1017;
+inline constexpr int kInsufficientPrivileges = 1031;
 inline constexpr int kStartingOrStopping = 1033;
 inline constexpr int kNotAvailable = 1034;
 inline constexpr int kNotOpen = 1219;

@@ -37,7 +37,11 @@ class PLAT_API ServerSession {
 
   const std::string& user() const { return user_; }
   const std::string& service() const { return service_; }
+  // True when the user holds the DBA role (granted directly or through roles).
   bool dba() const { return dba_; }
+  // The system privileges ("ALTER SYSTEM") the user held at logon, granted
+  // directly or through its roles; read once, so a check costs no query.
+  bool HasPrivilege(std::string_view privilege) const;
   Database& db() { return *db_; }
 
   InstanceInfo Instance();
@@ -59,6 +63,7 @@ class PLAT_API ServerSession {
   std::shared_ptr<Database> db_;
   std::string user_, service_;
   bool dba_ = false;
+  std::vector<std::string> privileges_;  // sorted
 };
 
 // ---- the statement log ----

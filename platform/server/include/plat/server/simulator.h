@@ -16,8 +16,12 @@ PLAT_API void SetArchiveMode(std::string_view service, bool archiveLog);
 // The ordered release code: 1-5 release 7, 6 release 8, 7 release 8 with set sizes.
 PLAT_API void SetReleaseCode(std::string_view service, int code);
 PLAT_API void SetOption(std::string_view service, int option, bool supported);
-// Creates the user or changes its password (kept only as a salted hash).
+// Creates the user or changes its password (kept only as a salted hash); an
+// administrator holds the DBA role, any other user the CONNECT role.
 PLAT_API void SetUser(std::string_view service, std::string_view user, std::string_view password, bool dba);
+// Grants a role (when one has that name) or a system privilege ("ALTER
+// SYSTEM") to a user or role. Sessions see it from their next logon.
+PLAT_API void Grant(std::string_view service, std::string_view grantee, std::string_view what);
 
 // The password of the demo users SYSTEM, SYS and KYBOPER on services the
 // first start created: $TAMBER_DEMO_PASSWORD at creation time, else a random

@@ -5,6 +5,8 @@
 //   action NAME query|function|statement
 //   param NAME TYPE [rest] ["alt" | "alt" ...]
 //   requires none|started|mounted|open        (default: started)
+//   privilege NAME [| NAME ...]   a system privilege the user must hold (any one
+//                        of those listed); without it the server refuses with 1031
 //   server TEXT          the statement as the server runs it
 //   sim SQL              a step of the simulator (several run in order, in one transaction)
 //   sql TEXT             the same text serves as server text and as the only step
@@ -14,9 +16,11 @@
 //   end
 //
 // Parameter types: value (a text, bound), number (digits, bound as an
-// integer), ident (a name: validated, shown double-quoted), qname (ident or
-// owner.name), pattern (a LIKE pattern, bound), password (bound, never shown),
-// fragment (one of the listed texts exactly), literals (quoted literals
+// integer), ident (a name: validated, shown double-quoted; without quotes it
+// is folded to upper case, as the server does), qname (ident or owner.name),
+// table (an ident naming a scratch table of the user: the console's own
+// tables are refused with 1031), pattern (a LIKE pattern, bound), password
+// (bound, never shown), fragment (one of the listed texts exactly), literals (quoted literals
 // separated by ", ", the whole in parentheses or not: each item is a value).
 // "rest" takes every remaining parameter (last only).
 //
@@ -50,7 +54,7 @@ class PLAT_API CatalogueError : public std::runtime_error {
 };
 
 struct PLAT_API ActionParam {
-  enum class Type { Value, Number, Ident, QName, Pattern, Password, Fragment, Literals };
+  enum class Type { Value, Number, Ident, QName, Table, Pattern, Password, Fragment, Literals };
   std::string name;
   std::string bindName;  // ":name"
   std::string indexBindName;  // ":name_index"
@@ -81,6 +85,7 @@ struct PLAT_API Action {
   Kind kind = Kind::Query;
   std::vector<ActionParam> params;
   plat::srv::InstanceState needs = plat::srv::InstanceState::Started;
+  std::vector<std::string> privileges;  // any one of them suffices; empty = none needed
   std::vector<TemplatePiece> server;
   std::vector<SimStep> steps;
   std::string file;
@@ -117,12 +122,15 @@ class PLAT_API Catalogue {
 };
 
 // Checks the caller's texts against the action's parameters. Refusals throw
-// plat::srv::ServerError (904 bad name, 1722 bad number, 900 fragment not
-// allowed) or ClientFault for a wrong parameter count.
+// plat::srv::ServerError (904 bad name, 1031 a name out of reach, 1722 bad
+// number, 900 fragment not allowed) or ClientFault for a wrong parameter count.
 PLAT_API std::vector<ParamValue> ValidateParams(const Action& a, const std::vector<std::string>& texts);
 
 // The server text of the action with these parameters (passwords masked).
 PLAT_API std::string RenderServerText(const Action& a, const std::vector<ParamValue>& values);
+
+// Fails with 1031 unless the session's user holds a privilege the action needs.
+PLAT_API void CheckPrivilege(const Action& a, const plat::srv::ServerSession& s);
 
 // Runs the action's steps on the session; the last step's rows go to out.
 PLAT_API void RunSteps(const Action& a, const std::vector<ParamValue>& values, plat::srv::ServerSession& s,
