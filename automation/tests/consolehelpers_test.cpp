@@ -5,6 +5,7 @@
 #include <plat/testing/fixture.h>
 #include <plat/ui/messagebox.h>
 
+#include "builders.h"
 #include "yuq/yuqcredentialhelper.h"
 #include "yuq/yuqexternalservice.h"
 #include "yuq/yuqobjectlisthelper.h"
@@ -78,17 +79,17 @@ TEST_F(ConsoleHelpers, TheObjectListIsReadFromColumnZeroAndAppended) {
   YuqObjectListHelper list;
   EXPECT_TRUE(list.Init(3));
   EXPECT_TRUE(list.Init(3));
-  EXPECT_EQ(*list.GetObjectArray(), (std::vector<std::string>{"alpha", "beta", "alpha", "beta"}));
+  EXPECT_EQ(yuqtest::Items(*list.GetObjectArray()), (std::vector<std::string>{"alpha", "beta", "alpha", "beta"}));
   YuqObjectListHelper none;
   EXPECT_TRUE(none.Init(99));  // an empty answer
-  EXPECT_TRUE(none.GetObjectArray()->empty());
+  EXPECT_TRUE(none.GetObjectArray()->IsEmpty());
   EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(ConsoleHelpers, ServiceListsPackTwoColumns) {
   VARIANT v;
   VariantInit(&v);
-  ASSERT_TRUE(YuqExternalService::BuildServiceList({"a", "b"}, {"x", "y", "z"}, &v));
+  ASSERT_TRUE(YuqExternalService::BuildServiceList(yuqtest::Strings({"a", "b"}), yuqtest::Strings({"x", "y", "z"}), &v));
   ASSERT_EQ(v.vt, VT_ARRAY | VT_BSTR);
   EXPECT_EQ(plat::ole::ElementCount(v.parray, 1), 2u);
   EXPECT_EQ(plat::ole::ElementCount(v.parray, 2), 2u);
@@ -103,11 +104,11 @@ TEST_F(ConsoleHelpers, ServiceListsPackTwoColumns) {
     }
   VariantClear(&v);
 
-  ASSERT_TRUE(YuqExternalService::BuildServiceList({}, {}, &v));
+  ASSERT_TRUE(YuqExternalService::BuildServiceList(CStringArray(), CStringArray(), &v));
   EXPECT_EQ(plat::ole::ElementCount(v.parray, 1), 2u);
   EXPECT_EQ(plat::ole::ElementCount(v.parray, 2), 0u);
   VariantClear(&v);
-  EXPECT_FALSE(YuqExternalService::BuildServiceList({"a", "b"}, {"x"}, &v));
+  EXPECT_FALSE(YuqExternalService::BuildServiceList(yuqtest::Strings({"a", "b"}), yuqtest::Strings({"x"}), &v));
   EXPECT_EQ(v.vt, VT_EMPTY);
 }
 
