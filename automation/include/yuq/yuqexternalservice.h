@@ -1,10 +1,8 @@
 // Packs two parallel name lists into a data-set variant of two columns.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "plat/ole/variant.h"
+#include "plat/ui/collections.h"
 
 class YuqExternalService {
  public:
@@ -12,6 +10,5 @@ class YuqExternalService {
   // second at the same rows; the caller owns the array. FALSE (out
   // untouched) when the second list is shorter than the first or the array
   // cannot be made.
-  static BOOL BuildServiceList(const std::vector<std::string>& first, const std::vector<std::string>& second,
-                               VARIANT* out);
+  static BOOL BuildServiceList(const CStringArray& first, const CStringArray& second, VARIANT* out);
 };

@@ -1,10 +1,8 @@
 // Fetches the names of the objects of one kind from the console's discovery cache.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "plat/ole/types.h"
+#include "plat/ui/collections.h"
 
 class YuqObjectListHelper {
  public:
@@ -12,9 +10,9 @@ class YuqObjectListHelper {
   // Asks the running "TamberKybDiscoveryCache"; the names are appended
   // behind those of earlier calls.
   BOOL Init(short objectType);
-  std::vector<std::string>* GetObjectArray() { return &m_objectNames; }
+  CStringArray* GetObjectArray() { return &m_objectNames; }
 
  private:
   short m_objectType = 0;
-  std::vector<std::string> m_objectNames;
+  CStringArray m_objectNames;
 };
