@@ -1,8 +1,8 @@
 // Feeds arbitrary variant trees to every reader of the library: the four
 // notification readers, the safe-array accessors, the data set and the tree
-// context. A reader may refuse what it is given; it must not read outside a
-// buffer, leak or crash. The tree context's text form must also reach a fixed
-// point after one read.
+// context. A reader reads what it can of what it is given; it must not read
+// outside a buffer, leak or crash. The tree context's text form must also
+// reach a fixed point after one read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -145,10 +145,11 @@ bool TakenOver(const VARIANT& v) {
 void ReadEverything(VARIANT& v) {
   {
     ULONG id, e1, status, count, error;
-    std::string date, node, output, e9;
-    std::vector<std::string> list;
-    if (JobNotificationVariantToParms(&v, id, e1, date, node, status, count, list, output, error, e9) == 0)
-      Check(list.size() == count);
+    CString date, node, output, e9;
+    CStringArray list;
+    // Any notification is read; the list holds at most its count of items.
+    Check(JobNotificationVariantToParms(&v, id, e1, date, node, status, count, list, output, error, e9) == 0);
+    Check(ULONG(list.GetSize()) <= count);
     YuqJobNotifyUnpacker job(v);
   }
   YuqEventNotifyUnpacker event(&v);
@@ -157,8 +158,8 @@ void ReadEverything(VARIANT& v) {
     for (int i = -1; i <= a.NumRows() && i < 12; ++i) {
       int n;
       short s;
-      std::string t;
-      std::vector<std::string> items;
+      CString t;
+      CStringArray items;
       a.Get(i, n);
       a.Get(i, s);
       a.Get(i, t);
@@ -168,7 +169,7 @@ void ReadEverything(VARIANT& v) {
   {
     YuqDataSetOLE ds;
     if (ds.SetVariant(v)) {
-      std::vector<std::string> row;
+      CStringArray row;
       for (unsigned r = 0; r < ds.NumRows() && r < 64; ++r) ds.GetRow(r, &row);
       ds.GetItem(ds.NumRows(), 0);
     }
@@ -177,7 +178,7 @@ void ReadEverything(VARIANT& v) {
     YuqTreeContext c;
     c.InitFromVariant(v, 1);
     c.InitFromVariant(v);
-    const std::string text = c.GetContextString();
+    const CString text = c.GetContextString();
     YuqTreeContext back;
     back.InitFromString(text);
     Check(back.GetContextString() == text);
@@ -223,14 +224,14 @@ VARIANT Template(Input& in) {
       YuqSafeArray a(10, FALSE);
       a.Put(0, int(in.U32()));
       a.Put(1, 7);
-      a.Put(2, in.Bytes(12));
-      a.Put(3, std::string("node"));
+      a.Put(2, CString(in.Bytes(12)));
+      a.Put(3, CString("node"));
       a.Put(4, int(in.Byte() % 9));
       a.Put(5, int(in.Byte() % 4));
-      a.Put(6, in.Bytes(20));
-      a.Put(7, in.Bytes(20));
+      a.Put(6, CString(in.Bytes(20)));
+      a.Put(7, CString(in.Bytes(20)));
       a.Put(8, 0);
-      a.Put(9, std::string("x"));
+      a.Put(9, CString("x"));
       for (LONG i = 0; i < 10; ++i) {
         VARIANT v;
         VariantInit(&v);
@@ -286,7 +287,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     YuqTreeContext c;
     c.InitFromString(text);
-    const std::string once = c.GetContextString();
+    const CString once = c.GetContextString();
     YuqTreeContext again;
     again.InitFromString(once);
     Check(again.GetContextString() == once);

@@ -48,12 +48,12 @@ void ReportAutomationError(COleDispatchDriver& driver) {
   VariantInit(&info);
   driver.InvokeHelper(MethodId(driver, u"GetErrorInfo"), DISPATCH_METHOD, VT_VARIANT, &info, nullptr);
   YuqErrorUnpacker error(info);  // takes the array over
-  const std::string& text = error.GetErrorText();
+  const CString& text = error.GetErrorText();
   int n = std::snprintf(nullptr, 0, "Automation call returned error!\n\nCode:\t%0ld\n%s", long(error.GetErrorCause()),
-                        text.c_str());
+                        text.GetString());
   std::string message(size_t(n > 0 ? n : 0), '\0');
   std::snprintf(message.data(), message.size() + 1, "Automation call returned error!\n\nCode:\t%0ld\n%s",
-                long(error.GetErrorCause()), text.c_str());
+                long(error.GetErrorCause()), text.GetString());
   Box(message);
 }
 

@@ -5,9 +5,9 @@
 #include "plat/ole/bstr.h"
 #include "yuq/yuqconsoleobject.h"
 
-YuqCredentialHelper::~YuqCredentialHelper() { std::fill(m_password.begin(), m_password.end(), '\0'); }
+YuqCredentialHelper::~YuqCredentialHelper() { std::fill(m_password.str().begin(), m_password.str().end(), '\0'); }
 
-BOOL YuqCredentialHelper::Init(const std::string& objectName, short objectType) {
+BOOL YuqCredentialHelper::Init(const CString& objectName, short objectType) {
   m_objectName = objectName;
   m_objectType = objectType;
   BOOL result = FALSE;
@@ -16,9 +16,9 @@ BOOL YuqCredentialHelper::Init(const std::string& objectName, short objectType) 
   BSTR user = nullptr, password = nullptr;
   static const BYTE parms[] = VTS_I2 VTS_BSTR VTS_PBSTR VTS_PBSTR;
   driver->InvokeHelper(yuq::MethodId(*driver, u"GetPreferredCredentials"), DISPATCH_METHOD, VT_BOOL, &result, parms,
-                       int(m_objectType), m_objectName.c_str(), &user, &password);
+                       int(m_objectType), m_objectName.GetString(), &user, &password);
   if (result) {
-    std::fill(m_password.begin(), m_password.end(), '\0');
+    std::fill(m_password.str().begin(), m_password.str().end(), '\0');
     m_username = plat::ole::ToUtf8(user);
     m_password = plat::ole::ToUtf8(password);
   } else {

@@ -11,7 +11,7 @@ BOOL YuqDataSet::SetSize(unsigned rows, unsigned cols) {
   return TRUE;
 }
 
-BOOL YuqDataSet::GetItem(unsigned row, unsigned col, std::string* out) const {
+BOOL YuqDataSet::GetItem(unsigned row, unsigned col, CString* out) const {
   if (!out || !InBounds(row, col)) return FALSE;
   *out = GetItem(row, col);
   return TRUE;
@@ -19,16 +19,16 @@ BOOL YuqDataSet::GetItem(unsigned row, unsigned col, std::string* out) const {
 
 const char* YuqDataSet::GetItem(unsigned, unsigned) const { return ""; }
 
-BOOL YuqDataSet::SetItem(unsigned row, unsigned col, const std::string& text) {
-  return SetItem(row, col, text.c_str());
+BOOL YuqDataSet::SetItem(unsigned row, unsigned col, const CString& text) {
+  return SetItem(row, col, text.GetString());
 }
 
 BOOL YuqDataSet::SetItem(unsigned row, unsigned col, const char*) { return InBounds(row, col); }
 
 unsigned YuqDataSet::GetItemI(unsigned row, unsigned col) const {
-  std::string text;
+  CString text;
   GetItem(row, col, &text);
-  return unsigned(std::atoi(text.c_str()));
+  return unsigned(std::atoi(text));
 }
 
 BOOL YuqDataSet::SetItemI(unsigned row, unsigned col, unsigned value) {
@@ -45,15 +45,15 @@ unsigned YuqDataSet::NumColumns() const {
 BOOL YuqDataSet::AddRow() { return FALSE; }
 BOOL YuqDataSet::AddCol() { return FALSE; }
 
-BOOL YuqDataSet::AddRow(const std::vector<std::string>& values) {
+BOOL YuqDataSet::AddRow(const CStringArray& values) {
   const unsigned n = m_nRows;
   if (!AddRow()) return FALSE;
   return SetRow(n, values);
 }
 
-BOOL YuqDataSet::FindItem(const std::string& text, unsigned* row, unsigned* col) const {
+BOOL YuqDataSet::FindItem(const CString& text, unsigned* row, unsigned* col) const {
   if (!row || !col) return FALSE;
-  std::string cell;
+  CString cell;
   for (unsigned r = *row, c = *col; r < m_nRows; ++r, c = 0)
     for (; c < m_nCols; ++c)
       if (GetItem(r, c, &cell) && cell == text) {
@@ -64,8 +64,8 @@ BOOL YuqDataSet::FindItem(const std::string& text, unsigned* row, unsigned* col)
   return FALSE;
 }
 
-int YuqDataSet::FindItem(const std::string& text, unsigned col, unsigned afterRow) const {
-  std::string cell;
+int YuqDataSet::FindItem(const CString& text, unsigned col, unsigned afterRow) const {
+  CString cell;
   for (unsigned r = afterRow + 1; r < m_nRows; ++r)  // -1 + 1 wraps to row 0
     if (GetItem(r, col, &cell) && cell == text) return int(r);
   return -1;
@@ -76,83 +76,85 @@ size_t YuqDataSet::BlockCells(unsigned r0, unsigned r1, unsigned c0, unsigned c1
   return size_t(r1 - r0 + 1) * size_t(c1 - c0 + 1);
 }
 
-BOOL YuqDataSet::SetBlock(unsigned r0, unsigned r1, unsigned c0, unsigned c1, const std::vector<std::string>& values) {
+BOOL YuqDataSet::SetBlock(unsigned r0, unsigned r1, unsigned c0, unsigned c1, const CStringArray& values) {
   const size_t cells = BlockCells(r0, r1, c0, c1);
   if (cells == 0) return FALSE;
-  if (StrictFitBulkCopy() && values.size() != cells) return FALSE;
+  if (StrictFitBulkCopy() && size_t(values.GetSize()) != cells) return FALSE;
   size_t i = 0;
   for (unsigned r = r0; r <= r1; ++r)
     for (unsigned c = c0; c <= c1; ++c) {
-      if (i == values.size()) return TRUE;
-      SetItem(r, c, values[i++]);
+      if (i == size_t(values.GetSize())) return TRUE;
+      SetItem(r, c, values[int(i++)]);
     }
   return TRUE;
 }
 
-BOOL YuqDataSet::GetBlock(unsigned r0, unsigned r1, unsigned c0, unsigned c1, std::vector<std::string>* out) const {
+BOOL YuqDataSet::GetBlock(unsigned r0, unsigned r1, unsigned c0, unsigned c1, CStringArray* out) const {
   const size_t cells = BlockCells(r0, r1, c0, c1);
   if (cells == 0 || !out) return FALSE;
-  out->assign(cells, std::string());
+  out->RemoveAll();
+  out->SetSize(int(cells));
   unsigned i = 0;
   for (unsigned r = r0; r <= r1; ++r)
     for (unsigned c = c0; c <= c1; ++c) GetBlockElement(r, c, i++, out);
   return TRUE;
 }
 
-BOOL YuqDataSet::SetBlockI(unsigned r0, unsigned r1, unsigned c0, unsigned c1, const std::vector<unsigned>& values) {
+BOOL YuqDataSet::SetBlockI(unsigned r0, unsigned r1, unsigned c0, unsigned c1, const CUIntArray& values) {
   const size_t cells = BlockCells(r0, r1, c0, c1);
   if (cells == 0) return FALSE;
-  if (StrictFitBulkCopy() && values.size() != cells) return FALSE;
+  if (StrictFitBulkCopy() && size_t(values.GetSize()) != cells) return FALSE;
   size_t i = 0;
   for (unsigned r = r0; r <= r1; ++r)
     for (unsigned c = c0; c <= c1; ++c) {
-      if (i == values.size()) return TRUE;
-      SetItemI(r, c, values[i++]);
+      if (i == size_t(values.GetSize())) return TRUE;
+      SetItemI(r, c, values[int(i++)]);
     }
   return TRUE;
 }
 
-BOOL YuqDataSet::GetBlockI(unsigned r0, unsigned r1, unsigned c0, unsigned c1, std::vector<unsigned>* out) const {
+BOOL YuqDataSet::GetBlockI(unsigned r0, unsigned r1, unsigned c0, unsigned c1, CUIntArray* out) const {
   const size_t cells = BlockCells(r0, r1, c0, c1);
   if (cells == 0 || !out) return FALSE;
-  out->assign(cells, 0);
+  out->RemoveAll();
+  out->SetSize(int(cells));
   size_t i = 0;
   for (unsigned r = r0; r <= r1; ++r)
-    for (unsigned c = c0; c <= c1; ++c) (*out)[i++] = GetItemI(r, c);
+    for (unsigned c = c0; c <= c1; ++c) (*out)[int(i++)] = GetItemI(r, c);
   return TRUE;
 }
 
-void YuqDataSet::GetBlockElement(unsigned row, unsigned col, unsigned index, std::vector<std::string>* out) const {
-  (*out)[index] = GetItem(row, col);
+void YuqDataSet::GetBlockElement(unsigned row, unsigned col, unsigned index, CStringArray* out) const {
+  (*out)[int(index)] = GetItem(row, col);
 }
 
-BOOL YuqDataSet::SetRow(unsigned row, const std::vector<std::string>& values) {
+BOOL YuqDataSet::SetRow(unsigned row, const CStringArray& values) {
   return SetBlock(row, row, 0, m_nCols - 1, values);
 }
-BOOL YuqDataSet::SetCol(unsigned col, const std::vector<std::string>& values) {
+BOOL YuqDataSet::SetCol(unsigned col, const CStringArray& values) {
   return SetBlock(0, m_nRows - 1, col, col, values);
 }
-BOOL YuqDataSet::GetRow(unsigned row, std::vector<std::string>* out) const {
+BOOL YuqDataSet::GetRow(unsigned row, CStringArray* out) const {
   return GetBlock(row, row, 0, m_nCols - 1, out);
 }
-BOOL YuqDataSet::GetCol(unsigned col, std::vector<std::string>* out) const {
+BOOL YuqDataSet::GetCol(unsigned col, CStringArray* out) const {
   return GetBlock(0, m_nRows - 1, col, col, out);
 }
-BOOL YuqDataSet::SetRowI(unsigned row, const std::vector<unsigned>& values) {
+BOOL YuqDataSet::SetRowI(unsigned row, const CUIntArray& values) {
   return SetBlockI(row, row, 0, m_nCols - 1, values);
 }
-BOOL YuqDataSet::SetColI(unsigned col, const std::vector<unsigned>& values) {
+BOOL YuqDataSet::SetColI(unsigned col, const CUIntArray& values) {
   return SetBlockI(0, m_nRows - 1, col, col, values);
 }
-BOOL YuqDataSet::GetRowI(unsigned row, std::vector<unsigned>* out) const {
+BOOL YuqDataSet::GetRowI(unsigned row, CUIntArray* out) const {
   return GetBlockI(row, row, 0, m_nCols - 1, out);
 }
-BOOL YuqDataSet::GetColI(unsigned col, std::vector<unsigned>* out) const {
+BOOL YuqDataSet::GetColI(unsigned col, CUIntArray* out) const {
   return GetBlockI(0, m_nRows - 1, col, col, out);
 }
 
-void YuqDataSet::DumpToOutput(unsigned row, unsigned col, std::string* out) const {
-  std::string cell;
+void YuqDataSet::DumpToOutput(unsigned row, unsigned col, CString* out) const {
+  CString cell;
   if (GetItem(row, col, &cell)) *out += cell;
 }
 
@@ -161,7 +163,7 @@ void YuqDataSet::DumpToOutput() const {
     yuq::Trace("No data.\n");
     return;
   }
-  std::string text;
+  CString text;
   for (unsigned r = 0; r < m_nRows; ++r) {
     for (unsigned c = 0; c < m_nCols; ++c) {
       if (c) text += ", ";
@@ -169,5 +171,5 @@ void YuqDataSet::DumpToOutput() const {
     }
     text += "\n";
   }
-  yuq::Trace(text);
+  yuq::Trace(text.str());
 }

@@ -38,9 +38,9 @@ BOOL YuqDataSetOLE::GetVariant(VARIANT* out) const {
   return TRUE;
 }
 
-BOOL YuqDataSetOLE::GetItem(unsigned row, unsigned col, std::string* out) const {
+BOOL YuqDataSetOLE::GetItem(unsigned row, unsigned col, CString* out) const {
   if (!out) return FALSE;
-  out->clear();
+  out->Empty();
   if (!InBounds(row, col) || !m_pArray) return FALSE;
   const LONG idx[2] = {LONG(col), LONG(row)};
   void* slot = nullptr;
@@ -51,22 +51,22 @@ BOOL YuqDataSetOLE::GetItem(unsigned row, unsigned col, std::string* out) const 
 }
 
 const char* YuqDataSetOLE::GetItem(unsigned row, unsigned col) const {
-  std::string text;
-  if (!GetItem(row, col, &text) || text.empty()) return "";
+  CString text;
+  if (!GetItem(row, col, &text) || text.IsEmpty()) return "";
   m_copies.push_back(std::move(text));
-  return m_copies.back().c_str();
+  return m_copies.back().GetString();
 }
 
 BOOL YuqDataSetOLE::SetItem(unsigned row, unsigned col, const char* text) {
-  return SetItem(row, col, std::string(text ? text : ""));
+  return SetItem(row, col, CString(text));
 }
 
-BOOL YuqDataSetOLE::SetItem(unsigned row, unsigned col, const std::string& text) {
+BOOL YuqDataSetOLE::SetItem(unsigned row, unsigned col, const CString& text) {
   if (!InBounds(row, col) || !m_pArray) return FALSE;
   const LONG idx[2] = {LONG(col), LONG(row)};
   void* slot = nullptr;
   if (FAILED(SafeArrayPtrOfIndex(m_pArray, idx, &slot))) return FALSE;
-  BSTR s = plat::ole::AllocWide(text);
+  BSTR s = plat::ole::AllocWide(text.str());
   if (!s) return FALSE;
   // Stored in place: the array owns the new string, and the old one goes.
   BSTR* cell = static_cast<BSTR*>(slot);
@@ -76,17 +76,17 @@ BOOL YuqDataSetOLE::SetItem(unsigned row, unsigned col, const std::string& text)
 }
 
 unsigned YuqDataSetOLE::GetItemI(unsigned row, unsigned col) const {
-  std::string text;
+  CString text;
   GetItem(row, col, &text);
-  return unsigned(std::atoi(text.c_str()));
+  return unsigned(std::atoi(text));
 }
 
-void YuqDataSetOLE::DumpToOutput(unsigned row, unsigned col, std::string* out) const {
-  std::string cell;
+void YuqDataSetOLE::DumpToOutput(unsigned row, unsigned col, CString* out) const {
+  CString cell;
   if (GetItem(row, col, &cell)) *out += cell;
 }
 
-void YuqDataSetOLE::GetBlockElement(unsigned row, unsigned col, unsigned index, std::vector<std::string>* out) const {
-  std::string cell;
-  if (GetItem(row, col, &cell)) (*out)[index] = std::move(cell);
+void YuqDataSetOLE::GetBlockElement(unsigned row, unsigned col, unsigned index, CStringArray* out) const {
+  CString cell;
+  if (GetItem(row, col, &cell)) (*out)[int(index)] = cell;
 }

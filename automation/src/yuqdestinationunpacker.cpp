@@ -1,30 +1,40 @@
 #include "yuq/yuqdestinationunpacker.h"
 
-#include "plat/ole/safearray.h"
+#include "yuq/yuqsafearray.h"
 
 YuqDestinationUnpacker::YuqDestinationUnpacker(const VARIANT& list) { Init(list); }
 
 void YuqDestinationUnpacker::Init(const VARIANT& list) {
   m_type = 0;
-  m_names.clear();
+  m_names.RemoveAll();
   if ((list.vt & (VT_ARRAY | VT_BYREF)) != VT_ARRAY || !plat::ole::IsValidVartype(list.vt) || !list.parray) return;
   SAFEARRAY* psa = list.parray;
-  if (psa->vt == VT_VARIANT && psa->cDims == 1 && psa->rgsabound[0].lLbound == 0 &&
-      psa->rgsabound[0].cElements == 2) {
-    const auto* e = static_cast<const VARIANT*>(psa->pvData);
-    const SAFEARRAY* names = (e[1].vt & VT_ARRAY) && !(e[1].vt & VT_BYREF) ? e[1].parray : nullptr;
-    // The names are read where they lie: a copy of a refused array would be wasted.
-    if (e[0].vt == VT_I2 && names && names->vt == VT_BSTR && names->cDims == 1 &&
-        names->rgsabound[0].lLbound == 0 && names->rgsabound[0].cElements <= kMaxDestinations) {
-      m_type = e[0].iVal;
-      const auto* s = static_cast<const BSTR*>(names->pvData);
-      m_names.reserve(names->rgsabound[0].cElements);
-      for (ULONG i = 0; i < names->rgsabound[0].cElements; ++i) m_names.push_back(plat::ole::ToUtf8(s[i]));
-    }
+  VARIANT type;
+  VariantInit(&type);
+  int32_t bits = 0;
+  if (yuq::GetElement(psa, 0, &type) && yuq::ScalarBits(type, &bits)) m_type = SHORT(uint16_t(uint32_t(bits)));
+  VariantClear(&type);
+  // The names are read where they lie: a copy of a large array would be wasted.
+  void* slot = nullptr;
+  LONG one = 1;
+  const VARIANT* holder = nullptr;
+  if (psa->vt == VT_VARIANT && psa->cDims == 1 && SUCCEEDED(SafeArrayPtrOfIndex(psa, &one, &slot)))
+    holder = static_cast<const VARIANT*>(slot);
+  const SAFEARRAY* names = holder && (holder->vt & (VT_ARRAY | VT_BYREF)) == VT_ARRAY &&
+                                       plat::ole::IsValidVartype(holder->vt)
+                                   ? holder->parray
+                                   : nullptr;
+  if (names && names->vt == VT_BSTR && names->cDims == 1 && names->rgsabound[0].cElements <= kMaxDestinations) {
+    // Indexes from 0 below the element count; those outside the bounds are skipped.
+    const long long lower = names->rgsabound[0].lLbound;
+    const long long n = names->rgsabound[0].cElements;
+    const auto* s = static_cast<const BSTR*>(names->pvData);
+    for (long long i = 0; i < n; ++i)
+      if (i >= lower && i - lower < n) m_names.Add(CString(plat::ole::ToUtf8(s[i - lower])));
   }
   SafeArrayDestroy(psa);
 }
 
-std::string YuqDestinationUnpacker::GetDestinationAt(unsigned int index) const {
-  return index < m_names.size() ? m_names[index] : std::string();
+CString YuqDestinationUnpacker::GetDestinationAt(unsigned int index) const {
+  return index < unsigned(m_names.GetSize()) ? m_names.GetAt(int(index)) : CString();
 }

@@ -22,7 +22,7 @@ BOOL YuqObjectListHelper::Init(short objectType) {
       VARIANT cell;
       VariantInit(&cell);
       if (SUCCEEDED(SafeArrayGetElement(list.parray, index, &cell)) && cell.vt == VT_BSTR)
-        m_objectNames.push_back(plat::ole::ToUtf8(cell.bstrVal));
+        m_objectNames.Add(CString(plat::ole::ToUtf8(cell.bstrVal)));
       VariantClear(&cell);
     }
   }

@@ -8,16 +8,15 @@
 
 namespace yuq {
 
-std::vector<std::string> SplitList(const std::string& text, int count) {
-  std::vector<std::string> items;
+void SplitList(const CString& text, int count, CStringArray* items) {
+  const std::string& t = text.str();
   size_t start = 0;
   for (int n = 0; n < count; ++n) {
-    const size_t space = text.find(' ', start);
+    const size_t space = t.find(' ', start);
     if (space == std::string::npos) break;  // the items ran out before the count
-    items.emplace_back(text, start, space - start);
+    items->Add(CString(t.substr(start, space - start)));
     start = space + 1;
   }
-  return items;
 }
 
 bool ScalarBits(const VARIANT& v, int32_t* out) {
@@ -41,15 +40,20 @@ bool ScalarBits(const VARIANT& v, int32_t* out) {
   }
 }
 
+bool GetElement(SAFEARRAY* psa, LONG index, VARIANT* out) {
+  if (!psa || psa->vt != VT_VARIANT || psa->cDims != 1) return false;
+  return SUCCEEDED(SafeArrayGetElement(psa, &index, out));
+}
+
 }  // namespace yuq
 
 namespace {
 
-template <class T>
-std::string JoinNumbers(const std::vector<T>& list) {
-  std::string out;
+template <class Array>
+CString JoinNumbers(const Array& list) {
+  CString out;
   char buf[24];
-  for (T item : list) {
+  for (auto item : list.vec()) {
     // "%ld" of a 32-bit long.
     std::snprintf(buf, sizeof buf, "%ld ", long(int32_t(uint32_t(item))));
     out += buf;
@@ -83,12 +87,6 @@ bool YuqSafeArray::PutVariant(int index, VARIANT* value) {
   return SUCCEEDED(SafeArrayPutElement(m_pArray, &m_index, value));
 }
 
-bool YuqSafeArray::GetVariant(int index, VARIANT* value) {
-  if (!m_pArray || m_pArray->vt != VT_VARIANT || m_pArray->cDims != 1) return false;
-  m_index = index;
-  return SUCCEEDED(SafeArrayGetElement(m_pArray, &m_index, value));
-}
-
 void YuqSafeArray::Put(int index, short value) {
   YuqVariant v(value);
   PutVariant(index, v.GetVariant());
@@ -109,29 +107,30 @@ void YuqSafeArray::Put(int index, const char* text) {
   PutVariant(index, v.GetVariant());
 }
 
-void YuqSafeArray::Put(int index, const std::string& text) {
+void YuqSafeArray::Put(int index, const CString& text) {
   YuqVariant v(text);
   PutVariant(index, v.GetVariant());
 }
 
-void YuqSafeArray::Put(int index, const std::vector<std::string>& list) {
-  std::string joined;
-  for (const std::string& item : list) {
+void YuqSafeArray::Put(int index, const CStringArray& list) {
+  CString joined;
+  for (const CString& item : list.vec()) {
     joined += item;
     joined += ' ';
   }
   Put(index, joined);
 }
 
-void YuqSafeArray::Put(int index, const std::vector<uint16_t>& list) { Put(index, JoinNumbers(list)); }
+void YuqSafeArray::Put(int index, const CWordArray& list) { Put(index, JoinNumbers(list)); }
 
-void YuqSafeArray::Put(int index, const std::vector<uint32_t>& list) { Put(index, JoinNumbers(list)); }
+void YuqSafeArray::Put(int index, const CDWordArray& list) { Put(index, JoinNumbers(list)); }
 
 int32_t YuqSafeArray::GetBits(int index) {
   VARIANT v;
   ::VariantInit(&v);
   int32_t bits = 0;
-  if (GetVariant(index, &v)) yuq::ScalarBits(v, &bits);
+  m_index = index;
+  if (yuq::GetElement(m_pArray, m_index, &v)) yuq::ScalarBits(v, &bits);
   VariantClear(&v);
   return bits;
 }
@@ -142,29 +141,34 @@ void YuqSafeArray::Get(int index, int& value) { value = GetBits(index); }
 
 void YuqSafeArray::Get(int index, long& value) { value = GetBits(index); }
 
-void YuqSafeArray::Get(int index, std::string& text) {
-  text.clear();
+void YuqSafeArray::Get(int index, CString& text) {
+  text.Empty();
   VARIANT v;
   ::VariantInit(&v);
-  if (GetVariant(index, &v) && v.vt == VT_BSTR) text = yuq::PackedText(v.bstrVal);
+  m_index = index;
+  if (yuq::GetElement(m_pArray, m_index, &v) && v.vt == VT_BSTR) text = yuq::PackedText(v.bstrVal);
   VariantClear(&v);
 }
 
-void YuqSafeArray::Get(int index, std::vector<std::string>& list, int count) {
-  std::string text;
+void YuqSafeArray::Get(int index, CStringArray& list, int count) {
+  CString text;
   Get(index, text);
-  for (std::string& item : yuq::SplitList(text, count)) list.push_back(std::move(item));
+  yuq::SplitList(text, count, &list);
 }
 
-void YuqSafeArray::Get(int index, std::vector<uint16_t>& list, int count) {
-  std::string text;
+void YuqSafeArray::Get(int index, CWordArray& list, int count) {
+  CString text;
   Get(index, text);
-  for (const std::string& item : yuq::SplitList(text, count)) list.push_back(uint16_t(std::atoi(item.c_str())));
+  CStringArray items;
+  yuq::SplitList(text, count, &items);
+  for (const CString& item : items.vec()) list.Add(WORD(std::atoi(item)));
 }
 
-void YuqSafeArray::Get(int index, std::vector<uint32_t>& list, int count) {
-  std::string text;
+void YuqSafeArray::Get(int index, CDWordArray& list, int count) {
+  CString text;
   Get(index, text);
-  for (const std::string& item : yuq::SplitList(text, count))
-    list.push_back(uint32_t(std::strtoll(item.c_str(), nullptr, 10)));
+  CStringArray items;
+  yuq::SplitList(text, count, &items);
+  // atol of a 32-bit long: the item's low 32 bits.
+  for (const CString& item : items.vec()) list.Add(DWORD(std::strtoll(item, nullptr, 10)));
 }

@@ -9,8 +9,8 @@ namespace {
 
 constexpr char kEsc = '\x1B';
 
-void AppendEscaped(std::string& out, const std::string& name, bool guardBracket) {
-  for (size_t i = 0; i < name.size(); ++i) {
+void AppendEscaped(std::string& out, const CString& name, bool guardBracket) {
+  for (int i = 0; i < name.GetLength(); ++i) {
     const char c = name[i];
     switch (c) {
       case '\t': out += kEsc, out += 't'; break;
@@ -26,7 +26,7 @@ void AppendEscaped(std::string& out, const std::string& name, bool guardBracket)
   }
 }
 
-std::string Unescape(std::string_view token) {
+CString Unescape(std::string_view token) {
   std::string out;
   out.reserve(token.size());
   for (size_t i = 0; i < token.size(); ++i) {
@@ -58,7 +58,7 @@ class Tokens {
   size_t pos_ = 0;
 };
 
-bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const CString& s, const CString& prefix) { return s.str().compare(0, prefix.str().size(), prefix.str()) == 0; }
 
 }  // namespace
 
@@ -67,15 +67,15 @@ YuqTreeContext& YuqTreeContext::CopyContext(const YuqTreeContext& other) {
   return *this;
 }
 
-void YuqTreeContext::AddNodeInfo(const std::string& internalName, const std::string& displayName, int serviceFlag,
-                                 const std::string& filter) {
-  m_serviceFlags.push_back(unsigned(serviceFlag));
-  m_internalNames.push_back(internalName);
-  m_filters.push_back(filter);
-  m_displayNames.push_back(displayName);
+void YuqTreeContext::AddNodeInfo(const CString& internalName, const CString& displayName, int serviceFlag,
+                                 const CString& filter) {
+  m_serviceFlags.Add(UINT(serviceFlag));
+  m_internalNames.Add(internalName);
+  m_filters.Add(filter);
+  m_displayNames.Add(displayName);
 }
 
-void YuqTreeContext::AddMultiSelectName(const std::string& name) { m_multiSelectNames.push_back(name); }
+void YuqTreeContext::AddMultiSelectName(const CString& name) { m_multiSelectNames.Add(name); }
 
 void YuqTreeContext::PopNodeInfo() {
   if (!IsEmpty()) SetSize(GetSize() - 1);
@@ -84,19 +84,19 @@ void YuqTreeContext::PopNodeInfo() {
 void YuqTreeContext::SetSize(int n) {
   if (n < 0) n = 0;
   if (n == GetSize()) return;
-  m_serviceFlags.resize(size_t(n));
-  m_internalNames.resize(size_t(n));
-  m_filters.resize(size_t(n));
-  m_displayNames.resize(size_t(n));
-  m_multiSelectNames.clear();
+  m_serviceFlags.SetSize(n);
+  m_internalNames.SetSize(n);
+  m_filters.SetSize(n);
+  m_displayNames.SetSize(n);
+  m_multiSelectNames.RemoveAll();
 }
 
 void YuqTreeContext::Empty() {
-  m_serviceFlags.clear();
-  m_internalNames.clear();
-  m_filters.clear();
-  m_displayNames.clear();
-  m_multiSelectNames.clear();
+  m_serviceFlags.RemoveAll();
+  m_internalNames.RemoveAll();
+  m_filters.RemoveAll();
+  m_displayNames.RemoveAll();
+  m_multiSelectNames.RemoveAll();
 }
 
 int YuqTreeContext::Resolve(long long index) const {
@@ -104,64 +104,64 @@ int YuqTreeContext::Resolve(long long index) const {
   return index >= 0 && index < GetSize() ? int(index) : -1;
 }
 
-std::string YuqTreeContext::GetInternalName(int index) const {
+CString YuqTreeContext::GetInternalName(int index) const {
   const int i = Resolve(index);
-  return i < 0 ? std::string() : m_internalNames[size_t(i)];
+  return i < 0 ? CString() : m_internalNames[i];
 }
 
-std::string YuqTreeContext::GetDisplayName(int index) const {
+CString YuqTreeContext::GetDisplayName(int index) const {
   const int i = Resolve(index);
-  return i < 0 ? std::string() : m_displayNames[size_t(i)];
+  return i < 0 ? CString() : m_displayNames[i];
 }
 
-std::string YuqTreeContext::GetFilter(int index) const {
+CString YuqTreeContext::GetFilter(int index) const {
   const int i = Resolve(index);
-  return i < 0 ? std::string() : m_filters[size_t(i)];
+  return i < 0 ? CString() : m_filters[i];
 }
 
-std::string YuqTreeContext::GetDisplayName(int, int subContext) const {
+CString YuqTreeContext::GetDisplayName(int, int subContext) const {
   if (subContext == 0) return GetDisplayName(-1);
-  if (subContext >= 1 && subContext < GetNumSubContext()) return m_multiSelectNames[size_t(subContext - 1)];
-  return std::string();
+  if (subContext >= 1 && subContext < GetNumSubContext()) return m_multiSelectNames[subContext - 1];
+  return CString();
 }
 
 unsigned YuqTreeContext::IsService(int index) const {
   const int i = Resolve(index);
-  return i < 0 ? 0 : m_serviceFlags[size_t(i)];
+  return i < 0 ? 0 : m_serviceFlags[i];
 }
 
 int YuqTreeContext::GetNextServiceDepth(int depth) const {
   for (int i = depth < 0 ? 0 : depth + 1; i < GetSize(); ++i)
-    if (m_serviceFlags[size_t(i)]) return i;
+    if (m_serviceFlags[i]) return i;
   return -1;
 }
 
-std::string YuqTreeContext::GetParentOfType(const std::string& type, int* index, BOOL prefix) const {
+CString YuqTreeContext::GetParentOfType(const CString& type, int* index, BOOL prefix) const {
   long long pos = index ? *index : 0;
   const int step = pos <= 0 ? -1 : 1;
-  std::string name;
+  CString name;
   do {
     pos += step;
     const int at = Resolve(pos);
-    name = at < 0 ? std::string() : m_internalNames[size_t(at)];
-  } while (!name.empty() && name != type && !(prefix && StartsWith(name, type)));
+    name = at < 0 ? CString() : m_internalNames[at];
+  } while (!name.IsEmpty() && name != type && !(prefix && StartsWith(name, type)));
   if (index) *index = int(pos);
-  return name.empty() ? std::string() : GetDisplayName(int(pos));
+  return name.IsEmpty() ? CString() : GetDisplayName(int(pos));
 }
 
-std::string YuqTreeContext::GetParentGroupType(std::string* groupType, int* index) const {
+CString YuqTreeContext::GetParentGroupType(CString* groupType, int* index) const {
   int at = -1;
-  const std::string display = GetParentOfType("GroupType", &at, TRUE);
-  std::string type = GetInternalName(at);
-  if (!GetGroupTypeType(&type)) type.clear();
+  const CString display = GetParentOfType("GroupType", &at, TRUE);
+  CString type = GetInternalName(at);
+  if (!GetGroupTypeType(&type)) type.Empty();
   if (groupType) *groupType = type;
   if (index) *index = at;
   return display;
 }
 
-BOOL YuqTreeContext::GetGroupTypeType(std::string* name) {
+BOOL YuqTreeContext::GetGroupTypeType(CString* name) {
   if (!name || !StartsWith(*name, "GroupType")) return FALSE;
-  name->erase(0, 9);
+  *name = name->Mid(9);
   return TRUE;
 }
 
@@ -169,9 +169,9 @@ BOOL YuqTreeContext::GetParentInstance(int* index, int start) const {
   const int step = start < 0 ? -1 : 1;
   for (long long pos = (long long)start + step;; pos += step) {
     if (Resolve(pos) < 0) return FALSE;
-    const std::string& name = m_internalNames[size_t(Resolve(pos))];
-    if (name.empty()) return FALSE;
-    if (name.back() != 's') {
+    const CString& name = m_internalNames[Resolve(pos)];
+    if (name.IsEmpty()) return FALSE;
+    if (name[name.GetLength() - 1] != 's') {
       if (index) *index = int(pos);
       return TRUE;
     }
@@ -180,22 +180,22 @@ BOOL YuqTreeContext::GetParentInstance(int* index, int start) const {
 
 int YuqTreeContext::GetRelationship(const YuqTreeContext& other) const {
   if (IsEmpty()) return other.IsEmpty() ? 0 : 1;
-  size_t j = 0;
-  const size_t n = other.m_internalNames.size();
-  for (size_t i = 0; i < m_internalNames.size(); ++i) {
-    const std::string& in = m_internalNames[i];
-    const std::string& dn = m_displayNames[i];
-    while (j < n && !((in.empty() || in == other.m_internalNames[j]) && (dn.empty() || dn == other.m_displayNames[j])))
+  int j = 0;
+  const int n = other.m_internalNames.GetSize();
+  for (int i = 0; i < m_internalNames.GetSize(); ++i) {
+    const CString& in = m_internalNames[i];
+    const CString& dn = m_displayNames[i];
+    while (j < n && !((in.IsEmpty() || in == other.m_internalNames[j]) && (dn.IsEmpty() || dn == other.m_displayNames[j])))
       ++j;
     if (j == n) return -1;
   }
   return j + 1 < n ? 1 : 0;
 }
 
-std::string YuqTreeContext::GetContextString() const {
+CString YuqTreeContext::GetContextString() const {
   std::string out;
   char flag[16];
-  for (size_t i = 0; i < m_internalNames.size(); ++i) {
+  for (int i = 0; i < m_internalNames.GetSize(); ++i) {
     std::snprintf(flag, sizeof flag, "%1d", int(m_serviceFlags[i]));
     out += flag;
     out += '\t';
@@ -207,17 +207,17 @@ std::string YuqTreeContext::GetContextString() const {
     out += '\n';
   }
   out += "[\t";
-  for (const std::string& name : m_multiSelectNames) {
+  for (const CString& name : m_multiSelectNames.vec()) {
     AppendEscaped(out, name, true);
     out += '\t';
   }
   out += ']';
-  return out;
+  return CString(std::move(out));
 }
 
-void YuqTreeContext::InitFromString(const std::string& text) {
+void YuqTreeContext::InitFromString(const CString& text) {
   Empty();
-  const std::string copy = text;
+  const std::string copy = text.str();
   Tokens tokens(copy);
   std::string_view t[4];
   for (;;) {
@@ -235,7 +235,7 @@ void YuqTreeContext::InitFromString(const std::string& text) {
 
 void YuqTreeContext::VariantInit(VARIANT* out) const { VariantInit(out, GetContextString()); }
 
-void YuqTreeContext::VariantInit(VARIANT* out, const std::string& text) {
+void YuqTreeContext::VariantInit(VARIANT* out, const CString& text) {
   if (!out) return;
   ::VariantInit(out);
   YuqDataSetOLE cell;
@@ -246,7 +246,7 @@ void YuqTreeContext::VariantInit(VARIANT* out, const std::string& text) {
 
 void YuqTreeContext::InitFromVariant(const VARIANT& v) {
   YuqDataSetOLE cell;
-  std::string text;
+  CString text;
   if (!cell.SetVariant(v) || !cell.GetItem(0, 0, &text)) {
     Empty();
     return;
@@ -257,14 +257,15 @@ void YuqTreeContext::InitFromVariant(const VARIANT& v) {
 BOOL YuqTreeContext::InitFromVariant(const VARIANT& v, int subContext) {
   InitFromVariant(v);
   if (subContext < 0 || subContext >= GetNumSubContext()) return FALSE;
-  if (subContext >= 1 && !IsEmpty()) m_displayNames.back() = m_multiSelectNames[size_t(subContext - 1)];
-  m_multiSelectNames.clear();
+  if (subContext >= 1 && !IsEmpty()) m_displayNames[GetSize() - 1] = m_multiSelectNames[subContext - 1];
+  m_multiSelectNames.RemoveAll();
   return TRUE;
 }
 
 BOOL YuqTreeContext::ShiftSubContext() {
-  if (m_multiSelectNames.empty()) return FALSE;
-  if (!IsEmpty()) m_displayNames.back() = m_multiSelectNames.back();
-  m_multiSelectNames.pop_back();
+  if (m_multiSelectNames.IsEmpty()) return FALSE;
+  const int last = m_multiSelectNames.GetUpperBound();
+  if (!IsEmpty()) m_displayNames[GetSize() - 1] = m_multiSelectNames[last];
+  m_multiSelectNames.RemoveAt(last);
   return TRUE;
 }

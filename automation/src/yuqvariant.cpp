@@ -4,17 +4,17 @@
 
 namespace yuq {
 
-BSTR AllocPacked(const std::string& text) {
-  if (text.empty()) return nullptr;
-  // An odd length takes the terminating zero along; c_str() guarantees it is there.
-  const size_t len = text.size() + (text.size() & 1);
+BSTR AllocPacked(const CString& text) {
+  if (text.IsEmpty()) return nullptr;
+  // An odd length takes the terminating zero along; the string guarantees it is there.
+  const size_t len = size_t(text.GetLength()) + (size_t(text.GetLength()) & 1);
   if (len > plat::ole::kMaxStringBytes) return nullptr;
-  return SysAllocStringByteLen(text.c_str(), UINT(len));
+  return SysAllocStringByteLen(text.GetString(), UINT(len));
 }
 
-std::string PackedText(BSTR bstr) {
+CString PackedText(BSTR bstr) {
   std::string_view bytes = plat::ole::Bytes(bstr);
-  return std::string(bytes.substr(0, bytes.find('\0')));
+  return CString(bytes.substr(0, bytes.find('\0')));
 }
 
 }  // namespace yuq
@@ -43,7 +43,7 @@ YuqVariant::YuqVariant(const char* text) {
   bstrVal = text ? plat::ole::AllocWide(text) : nullptr;
 }
 
-YuqVariant::YuqVariant(const std::string& text) {
+YuqVariant::YuqVariant(const CString& text) {
   ::VariantInit(this);
   vt = VT_BSTR;
   bstrVal = yuq::AllocPacked(text);

@@ -10,6 +10,28 @@
 
 namespace yuqtest {
 
+// Framework arrays built from and compared as plain lists.
+inline CStringArray Strings(const std::vector<std::string>& items) {
+  CStringArray a;
+  for (const std::string& item : items) a.Add(CString(item));
+  return a;
+}
+template <class Array, class T>
+Array NumbersOf(std::initializer_list<T> items) {
+  Array a;
+  for (T item : items) a.Add(item);
+  return a;
+}
+inline std::vector<std::string> Items(const CStringArray& a) {
+  std::vector<std::string> out;
+  for (const CString& item : a.vec()) out.push_back(item.str());
+  return out;
+}
+template <class Array>
+auto Numbers(const Array& a) {
+  return a.vec();
+}
+
 // A variant holding a wide string.
 inline VARIANT Wide(const std::string& text) {
   VARIANT v;
@@ -67,14 +89,14 @@ inline VARIANT JobNotification(const JobFields& f) {
   YuqSafeArray a(10, FALSE);
   a.Put(0, int(f.jobId));
   a.Put(1, int(f.element1));
-  a.Put(2, f.date);
-  a.Put(3, f.node);
+  a.Put(2, CString(f.date));
+  a.Put(3, CString(f.node));
   a.Put(4, int(f.status));
   a.Put(5, int(f.list.size()));
-  a.Put(6, f.list);
-  a.Put(7, f.output);
+  a.Put(6, Strings(f.list));
+  a.Put(7, CString(f.output));
   a.Put(8, int(f.error));
-  a.Put(9, f.element9);
+  a.Put(9, CString(f.element9));
   VARIANT v;
   VariantInit(&v);
   v.vt = VT_ARRAY | VT_VARIANT;

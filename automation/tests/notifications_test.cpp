@@ -15,8 +15,8 @@ using namespace yuqtest;
 
 struct JobOut {
   ULONG jobId = 0, e1 = 0, status = 0, count = 0, error = 0;
-  std::string date, node, output, e9;
-  std::vector<std::string> list;
+  CString date, node, output, e9;
+  CStringArray list;
 };
 
 unsigned Read(const VARIANT* v, JobOut& o) {
@@ -46,16 +46,16 @@ TEST(JobNotification, EveryFieldIsRead) {
   JobFields f;
   VARIANT n = JobNotification(f);
   JobOut o;
-  o.list = {"before"};
+  o.list.Add("before");
   ASSERT_EQ(Read(&n, o), 0u);
   EXPECT_EQ(o.jobId, 1234u);
   EXPECT_EQ(o.e1, 77u);
-  EXPECT_EQ(o.date, f.date);
+  EXPECT_EQ(o.date, f.date.c_str());
   EXPECT_EQ(o.node, "dbhost");
   EXPECT_EQ(o.status, 6u);
   EXPECT_EQ(o.count, 2u);
-  EXPECT_EQ(o.list, (std::vector<std::string>{"before", "hxkr0001", "hxkt0001"}));
-  EXPECT_EQ(o.output, f.output);
+  EXPECT_EQ(Items(o.list), (std::vector<std::string>{"before", "hxkr0001", "hxkt0001"}));
+  EXPECT_EQ(o.output, f.output.c_str());
   EXPECT_EQ(o.error, 0u);
   EXPECT_EQ(o.e9, "tail");
 
@@ -64,13 +64,13 @@ TEST(JobNotification, EveryFieldIsRead) {
   EXPECT_EQ(u.GetJobID(), 1234u);
   EXPECT_EQ(u.GetStatus(), 6u);
   EXPECT_EQ(u.GetError(), 0u);
-  EXPECT_EQ(u.GetDate(), f.date);
+  EXPECT_EQ(u.GetDate(), f.date.c_str());
   EXPECT_EQ(u.GetNode(), "dbhost");
-  EXPECT_EQ(u.GetOutput(), f.output);
+  EXPECT_EQ(u.GetOutput(), f.output.c_str());
   // The caller's variant is intact: reading it again gives the same.
   JobOut again;
   EXPECT_EQ(Read(&n, again), 0u);
-  EXPECT_EQ(again.list.size(), 2u);
+  EXPECT_EQ(again.list.GetSize(), 2);
   VariantClear(&n);
 }
 
@@ -85,11 +85,11 @@ TEST(JobNotification, UnsignedValuesKeepTheirBits) {
   EXPECT_EQ(o.jobId, 0xFFFFFFFEu);
   EXPECT_EQ(o.error, 0x80030117u);
   EXPECT_EQ(o.count, 0u);
-  EXPECT_TRUE(o.list.empty());
+  EXPECT_TRUE(o.list.IsEmpty());
   VariantClear(&n);
 }
 
-// Builds a damaged notification from a good one.
+// Builds a changed notification from a good one.
 using Damage = void (*)(VARIANT&);
 
 void SetElement(VARIANT& n, LONG i, VARIANT v) {
@@ -97,31 +97,109 @@ void SetElement(VARIANT& n, LONG i, VARIANT v) {
   VariantClear(&v);
 }
 
-TEST(JobNotification, ShapesOtherThanTheLayoutAreRefused) {
+// The first count elements of a notification, as a notification of its own.
+void KeepFirst(VARIANT& n, LONG count) {
+  std::vector<VARIANT> e;
+  for (LONG i = 0; i < count; ++i) {
+    VARIANT v;
+    VariantInit(&v);
+    SafeArrayGetElement(n.parray, &i, &v);
+    e.push_back(v);
+  }
+  VariantClear(&n);
+  n = ArrayOf(std::move(e));
+}
+
+TEST(JobNotification, EachElementIsReadOnItsOwn) {
+  // What the default notification reads as, and what each case changes.
+  struct Expect {
+    ULONG jobId = 1234, e1 = 77, status = 6, count = 2, error = 0;
+    std::string date = "2026-12-27 15:00", node = "dbhost", output = "Recovery Manager complete.", e9 = "tail";
+    std::vector<std::string> list = {"hxkr0001", "hxkt0001"};
+  };
+  struct Case {
+    const char* what;
+    Damage damage;
+    void (*expect)(Expect&);
+  } cases[] = {
+      {"element 9 empty", [](VARIANT& n) { SetElement(n, 9, VARIANT{}); }, [](Expect& e) { e.e9 = ""; }},
+      {"element 9 a null string",
+       [](VARIANT& n) {
+         VARIANT v;
+         VariantInit(&v);
+         v.vt = VT_BSTR;
+         SetElement(n, 9, v);
+       },
+       [](Expect& e) { e.e9 = ""; }},
+      {"element 1 16-bit", [](VARIANT& n) { SetElement(n, 1, Short(5)); }, [](Expect& e) { e.e1 = 5; }},
+      {"a 16-bit status", [](VARIANT& n) { SetElement(n, 4, Short(6)); }, [](Expect&) {}},
+      {"element 7 a number", [](VARIANT& n) { SetElement(n, 7, Long(3)); }, [](Expect& e) { e.output = ""; }},
+      {"a string where the job id is", [](VARIANT& n) { SetElement(n, 0, Wide("1234")); },
+       [](Expect& e) { e.jobId = 0; }},
+      {"a number where the node is", [](VARIANT& n) { SetElement(n, 3, Long(5)); }, [](Expect& e) { e.node = ""; }},
+      {"a list without its last space",
+       [](VARIANT& n) {
+         YuqSafeArray a(&n, FALSE);
+         a.Put(6, CString("hxkr0001 hxkt0001"));
+       },
+       [](Expect& e) { e.list = {"hxkr0001"}; }},
+      {"a count beyond the list", [](VARIANT& n) { SetElement(n, 5, Long(3)); }, [](Expect& e) { e.count = 3; }},
+      {"a huge count", [](VARIANT& n) { SetElement(n, 5, Long(10000000)); }, [](Expect& e) { e.count = 10000000; }},
+      {"a negative count", [](VARIANT& n) { SetElement(n, 5, Long(-1)); },
+       [](Expect& e) { e.count = 0xFFFFFFFFu; }},
+      {"a count of one", [](VARIANT& n) { SetElement(n, 5, Long(1)); },
+       [](Expect& e) { e.count = 1, e.list = {"hxkr0001"}; }},
+      {"nine elements", [](VARIANT& n) { KeepFirst(n, 9); }, [](Expect& e) { e.e9 = ""; }},
+      {"five elements", [](VARIANT& n) { KeepFirst(n, 5); },
+       [](Expect& e) { e.count = 0, e.list = {}, e.output = "", e.e9 = ""; }},
+      {"held by reference",
+       [](VARIANT& n) {
+         static SAFEARRAY* held;
+         held = n.parray;
+         n.vt = VT_ARRAY | VT_VARIANT | VT_BYREF;
+         n.pparray = &held;
+       },
+       [](Expect&) {}},
+      {"a bare array label", [](VARIANT& n) { n.vt = VT_ARRAY; }, [](Expect&) {}},
+  };
+  for (const Case& c : cases) {
+    VARIANT n = JobNotification(JobFields{});
+    SAFEARRAY* own = n.parray;
+    c.damage(n);
+    Expect want;
+    c.expect(want);
+    JobOut o;
+    o.date = "overwritten";
+    ASSERT_EQ(Read(&n, o), 0u) << c.what;
+    EXPECT_EQ(o.jobId, want.jobId) << c.what;
+    EXPECT_EQ(o.e1, want.e1) << c.what;
+    EXPECT_EQ(o.date, want.date.c_str()) << c.what;
+    EXPECT_EQ(o.node, want.node.c_str()) << c.what;
+    EXPECT_EQ(o.status, want.status) << c.what;
+    EXPECT_EQ(o.count, want.count) << c.what;
+    EXPECT_EQ(Items(o.list), want.list) << c.what;
+    EXPECT_EQ(o.output, want.output.c_str()) << c.what;
+    EXPECT_EQ(o.error, want.error) << c.what;
+    EXPECT_EQ(o.e9, want.e9.c_str()) << c.what;
+    YuqJobNotifyUnpacker u(n);
+    EXPECT_EQ(u.GetJobID(), want.jobId) << c.what;
+    EXPECT_EQ(u.GetStatus(), want.status) << c.what;
+    EXPECT_EQ(u.GetOutput(), want.output.c_str()) << c.what;
+    if (n.vt & VT_BYREF)
+      SafeArrayDestroy(own);
+    else
+      VariantClear(&n);
+  }
+}
+
+TEST(JobNotification, WhatHoldsNoElementsReadsAsZeroAndEmpty) {
   struct Case {
     const char* what;
     Damage damage;
   } cases[] = {
       {"empty variant", [](VARIANT& n) { VariantClear(&n); }},
       {"a number", [](VARIANT& n) { VariantClear(&n), n.vt = VT_I4, n.lVal = 10; }},
-      {"nine elements",
-       [](VARIANT& n) {
-         VariantClear(&n);
-         std::vector<VARIANT> e;
-         for (int i = 0; i < 9; ++i) e.push_back(Long(i));
-         n = ArrayOf(std::move(e));
-       }},
-      {"a string where the job id is", [](VARIANT& n) { SetElement(n, 0, Wide("1234")); }},
-      {"a number where the node is", [](VARIANT& n) { SetElement(n, 3, Long(5)); }},
-      {"a 16-bit status", [](VARIANT& n) { SetElement(n, 4, Short(6)); }},
-      {"a count beyond the list", [](VARIANT& n) { SetElement(n, 5, Long(3)); }},
-      {"a huge count", [](VARIANT& n) { SetElement(n, 5, Long(10000000)); }},
-      {"a negative count", [](VARIANT& n) { SetElement(n, 5, Long(-1)); }},
-      {"a list without its last space",
-       [](VARIANT& n) {
-         YuqSafeArray a(&n, FALSE);
-         a.Put(6, std::string("hxkr0001 hxkt0001"));
-       }},
+      {"a label of no known type", [](VARIANT& n) { n.vt = VT_ARRAY | 99; }},
       {"a two-dimensional array",
        [](VARIANT& n) {
          VariantClear(&n);
@@ -150,43 +228,36 @@ TEST(JobNotification, ShapesOtherThanTheLayoutAreRefused) {
   };
   for (const Case& c : cases) {
     VARIANT n = JobNotification(JobFields{});
+    SAFEARRAY* own = n.parray;
     c.damage(n);
     JobOut o;
     o.jobId = 5;
-    o.date = "untouched";
-    o.list = {"x"};
-    EXPECT_EQ(Read(&n, o), 1u) << c.what;
-    EXPECT_EQ(o.jobId, 5u) << c.what;
-    EXPECT_EQ(o.date, "untouched") << c.what;
-    EXPECT_EQ(o.list, std::vector<std::string>{"x"}) << c.what;
+    o.date = "overwritten";
+    o.list.Add("x");
+    EXPECT_EQ(Read(&n, o), 0u) << c.what;
+    EXPECT_EQ(o.jobId, 0u) << c.what;
+    EXPECT_EQ(o.status, 0u) << c.what;
+    EXPECT_EQ(o.date, "") << c.what;
+    EXPECT_EQ(Items(o.list), std::vector<std::string>{"x"}) << c.what;
     YuqJobNotifyUnpacker u(n);
     EXPECT_EQ(u.GetJobID(), 0u) << c.what;
-    EXPECT_EQ(u.GetStatus(), 0u) << c.what;
     EXPECT_EQ(u.GetNode(), "") << c.what;
-    VariantClear(&n);
+    if ((n.vt & VT_ARRAY) && n.vt != (VT_ARRAY | 99))
+      VariantClear(&n);
+    else if (n.vt == (VT_ARRAY | 99))
+      SafeArrayDestroy(own);
   }
-  JobOut o;
-  EXPECT_EQ(Read(nullptr, o), 1u);
 }
 
-TEST(JobNotification, OnlyAnArrayHeldByValueIsRead) {
-  VARIANT n = JobNotification(JobFields{});
-  SAFEARRAY* held = n.parray;
-  const VARTYPE labels[] = {VARTYPE(VT_ARRAY | VT_VARIANT | VT_BYREF), VARTYPE(VT_ARRAY | 99), VARTYPE(VT_BSTR)};
-  for (VARTYPE label : labels) {
-    VARIANT odd = n;
-    odd.vt = label;
-    if (label & VT_BYREF) odd.pparray = &held;
-    JobOut o;
-    EXPECT_EQ(Read(&odd, o), 1u) << label;
-  }
-  // Any array label is taken when the array itself has the layout.
-  VARIANT bare = n;
-  bare.vt = VT_ARRAY;
+TEST(JobNotification, OnlyANullAddressIsRefused) {
   JobOut o;
-  EXPECT_EQ(Read(&bare, o), 0u);
-  EXPECT_EQ(o.jobId, 1234u);
-  VariantClear(&n);
+  o.jobId = 5;
+  o.date = "untouched";
+  o.list.Add("x");
+  EXPECT_EQ(Read(nullptr, o), 1u);
+  EXPECT_EQ(o.jobId, 5u);
+  EXPECT_EQ(o.date, "untouched");
+  EXPECT_EQ(Items(o.list), std::vector<std::string>{"x"});
 }
 
 // ---- Event notifications ---------------------------------------------------
@@ -242,11 +313,25 @@ TEST(EventNotification, ReadingStopsAtTheFirstUnreadableElement) {
   EXPECT_EQ(u.GetFinalResult(), "");
   VariantClear(&e);
 
-  VARIANT five = ArrayOf({Wide("a"), Wide("b"), Wide("c"), Wide("d"), Long(1)}, VT_ARRAY);
+  // A notification one element short keeps the five it has.
+  VARIANT five = ArrayOf({Wide("a"), Wide("b"), Wide("c"), Wide("d"), Long(-1)}, VT_ARRAY);
   YuqEventNotifyUnpacker shortOne(&five);
   EXPECT_TRUE(shortOne.IsUnreadable());
-  EXPECT_EQ(shortOne.GetNodeName(), "");  // a wrong element count reads nothing
+  EXPECT_EQ(shortOne.GetNodeName(), "a");
+  EXPECT_EQ(shortOne.GetEventName(), "b");
+  EXPECT_EQ(shortOne.GetObjectName(), "c");
+  EXPECT_EQ(shortOne.GetDate(), "d");
+  EXPECT_EQ(shortOne.GetSeverity(), -1);
+  EXPECT_EQ(shortOne.GetFinalResult(), "");
   VariantClear(&five);
+
+  // A seventh element is not looked at; an empty final result is empty text.
+  VARIANT seven = ArrayOf({Wide("a"), Wide("b"), Wide("c"), Wide("d"), Long(1), VARIANT{}, Long(9)}, VT_ARRAY);
+  YuqEventNotifyUnpacker longOne(&seven);
+  EXPECT_FALSE(longOne.IsUnreadable());
+  EXPECT_EQ(longOne.GetSeverity(), 1);
+  EXPECT_EQ(longOne.GetFinalResult(), "");
+  VariantClear(&seven);
 }
 
 // ---- Error descriptions ----------------------------------------------------
@@ -280,27 +365,39 @@ TEST(ErrorDescription, TextCauseAndDataAreRead) {
   }
 }
 
-TEST(ErrorDescription, OtherShapesAreFailures) {
-  std::vector<std::pair<const char*, VARIANT>> cases;
-  cases.emplace_back("two elements", ArrayOf({Wide("x"), Long(1)}));
-  cases.emplace_back("cause as text", ArrayOf({Wide("x"), Wide("0"), Long(0)}));
-  cases.emplace_back("text as number", ArrayOf({Long(5), Long(0), Long(0)}));
+TEST(ErrorDescription, EachElementIsReadOnItsOwn) {
+  struct Case {
+    const char* what;
+    VARIANT description;
+    const char* text;
+    LONG cause;
+    VARTYPE data;
+  };
   SAFEARRAYBOUND b[2] = {{3, 0}, {1, 0}};
   VARIANT grid;
   VariantInit(&grid);
   grid.vt = VT_ARRAY | VT_VARIANT;
   grid.parray = SafeArrayCreate(VT_VARIANT, 2, b);
-  cases.emplace_back("two dimensions", grid);
-  for (auto& [what, v] : cases) {
-    YuqErrorUnpacker u(v);
-    EXPECT_TRUE(u.Failure()) << what;
-    EXPECT_EQ(u.GetErrorCause(), YuqErrorUnpacker::kMalformedCause) << what;
-    EXPECT_EQ(u.GetErrorText(), "") << what;
-    EXPECT_EQ(u.GetErrorData().vt, VT_EMPTY) << what;
+  Case cases[] = {
+      {"two elements", ArrayOf({Wide("no data"), Long(4)}), "no data", 4, VT_EMPTY},
+      {"a 16-bit cause", ArrayOf({Wide("denied"), Short(7), Long(1)}), "denied", 7, VT_I4},
+      {"cause as text", ArrayOf({Wide("x"), Wide("0"), Long(0)}), "x", 0, VT_I4},
+      {"text as number", ArrayOf({Long(5), Long(3), Wide("d")}), "", 3, VT_BSTR},
+      {"one element", ArrayOf({Wide("only text")}), "only text", 0, VT_EMPTY},
+      {"four elements", ArrayOf({Wide("t"), Long(2), Long(8), Long(9)}), "t", 2, VT_I4},
+      {"two dimensions", grid, "", 0, VT_EMPTY},
+  };
+  for (Case& c : cases) {
+    YuqErrorUnpacker u(c.description);  // takes the array over
+    EXPECT_EQ(u.GetErrorText(), c.text) << c.what;
+    EXPECT_EQ(u.GetErrorCause(), c.cause) << c.what;
+    EXPECT_EQ(u.Failure(), c.cause != 0) << c.what;
+    EXPECT_EQ(u.GetErrorData().vt, c.data) << c.what;
   }
-  VARIANT number = Long(0);  // not an array: nothing is taken over
+  VARIANT number = Long(0);  // not an array: nothing to read or take over
   YuqErrorUnpacker u(number);
   EXPECT_TRUE(u.Failure());
+  EXPECT_EQ(u.GetErrorCause(), YuqErrorUnpacker::kMalformedCause);
 }
 
 // ---- Destinations ----------------------------------------------------------
@@ -336,33 +433,47 @@ TEST(Destinations, TypeAndNamesAreRead) {
   YuqDestinationUnpacker direct(ArrayOf({Short(1), Names({})}));
   EXPECT_EQ(direct.GetType(), 1);
   EXPECT_EQ(direct.GetNumDestinations(), 0u);
+  const CString first = u.GetDestinationAt(0);
+  EXPECT_EQ(first, "one");
 }
 
-TEST(Destinations, OtherShapesLeaveTheReaderEmpty) {
-  std::vector<std::pair<const char*, VARIANT>> cases;
-  cases.emplace_back("names not an array", ArrayOf({Short(1), Wide("DEMO")}));
-  cases.emplace_back("type as a long", ArrayOf({Long(1), Names({"DEMO"})}));
-  cases.emplace_back("three elements", ArrayOf({Short(1), Names({"DEMO"}), Short(2)}));
-  cases.emplace_back("names from 1", ArrayOf({Short(1), Names({"DEMO"}, 1)}));
+TEST(Destinations, TypeAndNamesAreReadOnTheirOwn) {
+  struct Case {
+    const char* what;
+    VARIANT list;
+    SHORT type;
+    std::vector<std::string> names;
+  };
   VARIANT many;
   VariantInit(&many);
   many.vt = VT_ARRAY | VT_BSTR;
   many.parray = SafeArrayCreateVector(VT_BSTR, 0, 10000000);
-  VARIANT outer = ArrayOf({Short(1), Long(0)});
+  VARIANT outer = ArrayOf({Short(5), Long(0)});
   void* slot = nullptr;
   LONG one = 1;
   SafeArrayPtrOfIndex(outer.parray, &one, &slot);
   *static_cast<VARIANT*>(slot) = many;  // handed over in place, not copied
-  cases.emplace_back("ten million names", outer);
   VARIANT empty;
   VariantInit(&empty);
-  cases.emplace_back("empty", empty);
-  for (auto& [what, v] : cases) {
+  Case cases[] = {
+      {"names not an array", ArrayOf({Short(1), Wide("DEMO")}), 1, {}},
+      {"names of variants", ArrayOf({Short(2), ArrayOf({Wide("DEMO")})}), 2, {}},
+      {"type as a long", ArrayOf({Long(3), Names({"DEMO"})}), 3, {"DEMO"}},
+      {"type as text", ArrayOf({Wide("3"), Names({"DEMO"})}), 0, {"DEMO"}},
+      {"three elements", ArrayOf({Short(4), Names({"DEMO"}), Short(2)}), 4, {"DEMO"}},
+      {"names from 1", ArrayOf({Short(1), Names({"DEMO", "host2"}, 1)}), 1, {"DEMO"}},
+      {"no names", ArrayOf({Short(6)}), 6, {}},
+      {"ten million names", outer, 5, {}},
+      {"empty", empty, 0, {}},
+  };
+  for (Case& c : cases) {
     YuqDestinationUnpacker u;
     u.Init(ArrayOf({Short(9), Names({"old"})}));
-    u.Init(v);
-    EXPECT_EQ(u.GetType(), 0) << what;
-    EXPECT_EQ(u.GetNumDestinations(), 0u) << what;
+    u.Init(c.list);  // takes the list over
+    EXPECT_EQ(u.GetType(), c.type) << c.what;
+    std::vector<std::string> names;
+    for (unsigned i = 0; i < u.GetNumDestinations(); ++i) names.push_back(u.GetDestinationAt(i).str());
+    EXPECT_EQ(names, c.names) << c.what;
   }
 }
 

@@ -8,7 +8,9 @@
 
 namespace {
 
-using Strings = std::vector<std::string>;
+using List = std::vector<std::string>;
+using yuqtest::Items;
+using yuqtest::Strings;
 
 // A filled cols x rows data-set variant as a tree server sends it: cell (row, col) = "r<row>c<col>".
 VARIANT Grid(unsigned cols, unsigned rows) {
@@ -33,7 +35,7 @@ TEST(DataSetOLE, AVariantIsAddressedColumnFirst) {
   ASSERT_TRUE(ds.SetVariant(v));
   EXPECT_EQ(ds.NumRows(), 2u);
   EXPECT_EQ(ds.NumCols(), 3u);
-  std::string cell;
+  CString cell;
   ASSERT_TRUE(ds.GetItem(1, 2, &cell));
   EXPECT_EQ(cell, "r1c2");
   EXPECT_FALSE(ds.GetItem(2, 0, &cell));
@@ -47,7 +49,7 @@ TEST(DataSetOLE, PackedAndUnpackedCellsAgree) {
   YuqDataSetOLE out;
   ASSERT_TRUE(out.SetSize(2, 3));
   for (unsigned r = 0; r < 2; ++r)
-    ASSERT_TRUE(out.SetRow(r, {"a" + std::to_string(r), "\xC3\xA9", ""}));
+    ASSERT_TRUE(out.SetRow(r, Strings({"a" + std::to_string(r), "\xC3\xA9", ""})));
   VARIANT wire;
   VariantInit(&wire);
   ASSERT_TRUE(out.GetVariant(&wire));
@@ -62,28 +64,28 @@ TEST(DataSetOLE, PackedAndUnpackedCellsAgree) {
 
   YuqDataSetOLE in;
   ASSERT_TRUE(in.SetVariant(wire));
-  Strings row;
+  CStringArray row;
   ASSERT_TRUE(in.GetRow(1, &row));
-  EXPECT_EQ(row, (Strings{"a1", "\xC3\xA9", ""}));
-  Strings col;
+  EXPECT_EQ(Items(row), (List{"a1", "\xC3\xA9", ""}));
+  CStringArray col;
   ASSERT_TRUE(in.GetCol(0, &col));
-  EXPECT_EQ(col, (Strings{"a0", "a1"}));
+  EXPECT_EQ(Items(col), (List{"a0", "a1"}));
   VariantClear(&wire);  // whoever takes the created array owns it
 }
 
 TEST(DataSetOLE, ShortAndOutOfBoundsWritesAreRefused) {
   YuqDataSetOLE ds;
   ds.SetSize(2, 3);
-  ASSERT_TRUE(ds.SetRow(0, {"x", "y", "z"}));
-  EXPECT_FALSE(ds.SetRow(1, {"p", "q"}));  // fewer values than columns
-  EXPECT_FALSE(ds.SetRow(1, {"p", "q", "r", "s"}));
-  EXPECT_FALSE(ds.SetRow(2, {"p", "q", "r"}));
+  ASSERT_TRUE(ds.SetRow(0, Strings({"x", "y", "z"})));
+  EXPECT_FALSE(ds.SetRow(1, Strings({"p", "q"})));  // fewer values than columns
+  EXPECT_FALSE(ds.SetRow(1, Strings({"p", "q", "r", "s"})));
+  EXPECT_FALSE(ds.SetRow(2, Strings({"p", "q", "r"})));
   EXPECT_FALSE(ds.SetItem(0, 3, "w"));
-  EXPECT_FALSE(ds.SetCol(0, {"only"}));
-  Strings row;
+  EXPECT_FALSE(ds.SetCol(0, Strings({"only"})));
+  CStringArray row;
   ASSERT_TRUE(ds.GetRow(1, &row));
-  EXPECT_EQ(row, (Strings{"", "", ""}));  // nothing was written
-  EXPECT_FALSE(ds.AddRow(Strings{"n", "e", "w"}));  // the safe-array set grants no rows
+  EXPECT_EQ(Items(row), (List{"", "", ""}));  // nothing was written
+  EXPECT_FALSE(ds.AddRow(Strings({"n", "e", "w"})));  // the safe-array set grants no rows
   EXPECT_EQ(ds.NumRows(), 2u);
   VARIANT v;
   VariantInit(&v);
@@ -111,7 +113,7 @@ TEST(DataSetOLE, OtherVariantsAndArraysAreRefusedWithoutChange) {
   EXPECT_FALSE(ds.SetSafeArray(shifted));
   EXPECT_EQ(ds.GetSafeArray(), good.parray);
   EXPECT_EQ(ds.NumRows(), 2u);
-  std::string cell;
+  CString cell;
   ASSERT_TRUE(ds.GetItem(1, 1, &cell));
   EXPECT_EQ(cell, "r1c1");
   EXPECT_TRUE(ds.SetSafeArray(nullptr));
@@ -126,7 +128,7 @@ TEST(DataSetOLE, OtherVariantsAndArraysAreRefusedWithoutChange) {
 TEST(DataSetOLE, HandedOutTextsStayValid) {
   YuqDataSetOLE ds;
   ds.SetSize(1, 2);
-  ds.SetItem(0, 0, std::string("cell"));
+  ds.SetItem(0, 0, CString("cell"));
   const char* first = ds.GetItem(0, 0);
   std::set<const char*> seen{first};
   for (int i = 0; i < 100; ++i) seen.insert(ds.GetItem(0, 0));
@@ -175,14 +177,14 @@ TEST(DataSet, FindItemSearchesInRowOrder) {
 TEST(DataSet, IntegerCellsAndBlocks) {
   YuqDataSetOLE ds;
   ds.SetSize(2, 2);
-  ASSERT_TRUE(ds.SetRowI(0, {7, 4294967295u}));
-  std::string cell;
+  ASSERT_TRUE(ds.SetRowI(0, yuqtest::NumbersOf<CUIntArray>({7u, 4294967295u})));
+  CString cell;
   ds.GetItem(0, 1, &cell);
   EXPECT_EQ(cell, "-1");  // written with "%d"
-  std::vector<unsigned> row;
+  CUIntArray row;
   ASSERT_TRUE(ds.GetRowI(0, &row));
-  EXPECT_EQ(row, (std::vector<unsigned>{7, 4294967295u}));
-  EXPECT_FALSE(ds.SetColI(0, {1}));
+  EXPECT_EQ(row.vec(), (std::vector<UINT>{7, 4294967295u}));
+  EXPECT_FALSE(ds.SetColI(0, yuqtest::NumbersOf<CUIntArray>({1u})));
   EXPECT_EQ(ds.GetItemI(1, 1), 0u);
   EXPECT_EQ(ds.NumColumns(), 2u);
   VARIANT v;
@@ -196,10 +198,10 @@ TEST(DataSet, TheBaseHoldsNoCells) {
   ASSERT_TRUE(base.SetSize(2, 2));
   EXPECT_TRUE(base.SetItem(1, 1, "ignored"));
   EXPECT_FALSE(base.SetItem(2, 1, "outside"));
-  std::string cell = "x";
+  CString cell = "x";
   EXPECT_TRUE(base.GetItem(1, 1, &cell));
   EXPECT_EQ(cell, "");
-  EXPECT_FALSE(base.AddRow(Strings{"a", "b"}));
+  EXPECT_FALSE(base.AddRow(Strings({"a", "b"})));
 }
 
 TEST(DataSet, DumpAndObsoleteNameTrace) {
@@ -211,9 +213,9 @@ TEST(DataSet, DumpAndObsoleteNameTrace) {
   ds.SetVariant(v);
   ds.DumpToOutput();
   ds.NumColumns();
-  const Strings journal = yuq::TraceJournal();
-  EXPECT_EQ(Strings(journal.begin() + long(before), journal.end()),
-            (Strings{"No data.\n", "r0c0, r0c1\nr1c0, r1c1\n", "WARNING - NumColumns() is obsolete\n"}));
+  const List journal = yuq::TraceJournal();
+  EXPECT_EQ(List(journal.begin() + long(before), journal.end()),
+            (List{"No data.\n", "r0c0, r0c1\nr1c0, r1c1\n", "WARNING - NumColumns() is obsolete\n"}));
   VariantClear(&v);
 }
 

@@ -7,6 +7,9 @@ namespace {
 
 using yuqtest::Bytes;
 using yuqtest::Element;
+using yuqtest::Items;
+using yuqtest::NumbersOf;
+using yuqtest::Strings;
 
 VARIANT Holder(YuqSafeArray& a) {
   VARIANT v;
@@ -18,10 +21,10 @@ VARIANT Holder(YuqSafeArray& a) {
 
 TEST(YuqSafeArray, ListsTravelAsSpaceTerminatedPackedText) {
   YuqSafeArray a(4, TRUE);
-  a.Put(0, std::vector<std::string>{"a", "b"});
-  a.Put(1, std::vector<uint16_t>{65535, 7});
-  a.Put(2, std::vector<uint32_t>{0xFFFFFFFFu, 5});
-  a.Put(3, std::vector<std::string>{});
+  a.Put(0, Strings({"a", "b"}));
+  a.Put(1, NumbersOf<CWordArray>({WORD(65535), WORD(7)}));
+  a.Put(2, NumbersOf<CDWordArray>({DWORD(0xFFFFFFFFu), DWORD(5)}));
+  a.Put(3, CStringArray());
   VARIANT h = Holder(a);
   EXPECT_EQ(Bytes(Element(h, 0)), "a b ");
   EXPECT_EQ(Bytes(Element(h, 1)), "65535 7 ");
@@ -29,15 +32,34 @@ TEST(YuqSafeArray, ListsTravelAsSpaceTerminatedPackedText) {
   EXPECT_EQ(Element(h, 3).vt, VT_BSTR);
   EXPECT_EQ(Element(h, 3).bstrVal, nullptr);
 
-  std::vector<std::string> names{"kept"};
+  CStringArray names = Strings({"kept"});
   a.Get(0, names, 2);
-  EXPECT_EQ(names, (std::vector<std::string>{"kept", "a", "b"}));
-  std::vector<uint16_t> words;
+  EXPECT_EQ(Items(names), (std::vector<std::string>{"kept", "a", "b"}));
+  CWordArray words;
   a.Get(1, words, 2);
-  EXPECT_EQ(words, (std::vector<uint16_t>{65535, 7}));
-  std::vector<uint32_t> dwords;
+  EXPECT_EQ(words.vec(), (std::vector<WORD>{65535, 7}));
+  CDWordArray dwords;
   a.Get(2, dwords, 2);
-  EXPECT_EQ(dwords, (std::vector<uint32_t>{0xFFFFFFFFu, 5}));
+  EXPECT_EQ(dwords.vec(), (std::vector<DWORD>{0xFFFFFFFFu, 5}));
+}
+
+TEST(YuqSafeArray, AFrameworkStringIsPackedAndReadBack) {
+  YuqSafeArray a(3, TRUE);
+  const CString abc("abc");
+  a.Put(0, abc);             // packed: the text's bytes and a zero byte
+  a.Put(1, CString("wxyz"));  // a temporary takes the same overload
+  a.Put(2, abc.GetString());  // a plain pointer is wide text
+  VARIANT h = Holder(a);
+  EXPECT_EQ(Bytes(Element(h, 0)), std::string("abc\0", 4));
+  EXPECT_EQ(Bytes(Element(h, 1)), "wxyz");
+  EXPECT_EQ(SysStringByteLen(Element(h, 2).bstrVal), 6u);
+  CString got;
+  a.Get(0, got);
+  EXPECT_EQ(got, "abc");
+  a.Get(1, got);
+  EXPECT_EQ(got, "wxyz");
+  a.Get(2, got);
+  EXPECT_EQ(got, "a");  // wide text read as packed stops at the first zero byte
 }
 
 TEST(YuqSafeArray, SplittingStopsWhereTheItemsEnd) {
@@ -55,10 +77,10 @@ TEST(YuqSafeArray, SplittingStopsWhereTheItemsEnd) {
   };
   for (const Case& c : cases) {
     YuqSafeArray a(1, TRUE);
-    a.Put(0, c.text);
-    std::vector<std::string> got;
+    a.Put(0, CString(c.text));
+    CStringArray got;
     a.Get(0, got, c.count);
-    EXPECT_EQ(got, c.items) << '"' << c.text << "\" " << c.count;
+    EXPECT_EQ(Items(got), c.items) << '"' << c.text << "\" " << c.count;
   }
 }
 
@@ -69,11 +91,11 @@ TEST(YuqSafeArray, TypedElementsReadBack) {
   a.Put(1, 100000);
   a.Put(2, long(-7));
   a.Put(3, "wide");
-  a.Put(4, std::string("packed"));
+  a.Put(4, CString("packed"));
   short s = 0;
   int i = 0;
   long l = 0;
-  std::string t;
+  CString t;
   a.Get(0, s);
   EXPECT_EQ(s, -1);
   a.Get(0, i);
@@ -91,11 +113,11 @@ TEST(YuqSafeArray, TypedElementsReadBack) {
 
 TEST(YuqSafeArray, UnreadableElementsGiveZeroAndEmptyText) {
   YuqSafeArray a(2, TRUE);
-  a.Put(0, std::string("text"));
+  a.Put(0, CString("text"));
   a.Put(1, 5);
   a.Put(7, 9);  // outside: the array stays as it was
   int n = 99;
-  std::string t = "old";
+  CString t = "old";
   a.Get(0, n);  // a string's pointer bits are not a number
   EXPECT_EQ(n, 0);
   a.Get(1, t);
@@ -124,7 +146,7 @@ TEST(YuqSafeArray, UnreadableElementsGiveZeroAndEmptyText) {
   {
     YuqSafeArray overGrid(&grid, FALSE);
     EXPECT_EQ(overGrid.NumRows(), 2);
-    overGrid.Put(0, std::string("x"));  // a string grid holds no variants
+    overGrid.Put(0, CString("x"));  // a string grid holds no variants
     overGrid.Get(0, t);
     EXPECT_EQ(t, "");
   }

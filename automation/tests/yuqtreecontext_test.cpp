@@ -98,7 +98,7 @@ TEST(TreeContext, VariantFormIsAOneCellDataSet) {
   ASSERT_TRUE(cell.SetVariant(v));
   EXPECT_EQ(cell.NumRows(), 1u);
   EXPECT_EQ(cell.NumCols(), 1u);
-  std::string text;
+  CString text;
   ASSERT_TRUE(cell.GetItem(0, 0, &text));
   EXPECT_EQ(text, c.GetContextString());
   YuqTreeContext back;
@@ -159,13 +159,13 @@ TEST(TreeContext, ParentSearches) {
   g.AddNodeInfo("GroupTypeDatabase", "Production", 0, "");
   g.AddNodeInfo("Databases", "Databases", 0, "");
   g.AddNodeInfo("Database", "DEMO", 1, "");
-  std::string type;
+  CString type;
   EXPECT_EQ(g.GetParentGroupType(&type, &i), "Production");
   EXPECT_EQ(type, "Database");
   EXPECT_EQ(i, -3);
   EXPECT_EQ(c.GetParentGroupType(&type, &i), "");
   EXPECT_EQ(type, "");
-  std::string name = "GroupTypeNode";
+  CString name = "GroupTypeNode";
   EXPECT_TRUE(YuqTreeContext::GetGroupTypeType(&name));
   EXPECT_EQ(name, "Node");
   EXPECT_FALSE(YuqTreeContext::GetGroupTypeType(&name));

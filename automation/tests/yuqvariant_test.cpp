@@ -26,14 +26,17 @@ TEST(YuqVariant, PackedTextLengthsAreWholeUnits) {
       {"\xC3\xA9", "\xC3\xA9"},  // bytes, not widened
   };
   for (const Case& c : cases) {
-    YuqVariant v(c.text);
+    YuqVariant v(CString(c.text));
     ASSERT_EQ(v.vt, VT_BSTR);
     ASSERT_NE(v.bstrVal, nullptr);
     EXPECT_EQ(SysStringByteLen(v.bstrVal), c.bytes.size()) << c.text;
     EXPECT_EQ(std::string(plat::ole::Bytes(v.bstrVal)), c.bytes) << c.text;
     EXPECT_EQ(yuq::PackedText(v.bstrVal), c.text);
   }
-  YuqVariant empty{std::string()};
+  const CString three("abc");
+  YuqVariant named(three);  // a framework string is packed, never widened
+  EXPECT_EQ(SysStringByteLen(named.bstrVal), 4u);
+  YuqVariant empty{CString()};
   EXPECT_EQ(empty.vt, VT_BSTR);
   EXPECT_EQ(empty.bstrVal, nullptr);
 }

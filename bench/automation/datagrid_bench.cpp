@@ -8,15 +8,15 @@
 
 namespace {
 
-std::vector<std::string> RowValues(unsigned row) {
-  std::vector<std::string> values;
-  for (unsigned c = 0; c < 10; ++c) values.push_back("row" + std::to_string(row) + "_col" + std::to_string(c));
+CStringArray RowValues(unsigned row) {
+  CStringArray values;
+  for (unsigned c = 0; c < 10; ++c) values.Add(CString("row" + std::to_string(row) + "_col" + std::to_string(c)));
   return values;
 }
 
 void BM_PackGrid(benchmark::State& state) {
   const unsigned rows = unsigned(state.range(0));
-  std::vector<std::vector<std::string>> data;
+  std::vector<CStringArray> data;
   for (unsigned r = 0; r < rows; ++r) data.push_back(RowValues(r));
   for (auto _ : state) {
     YuqDataSetOLE ds;
@@ -40,14 +40,14 @@ void BM_UnpackGrid(benchmark::State& state) {
   VARIANT v;
   VariantInit(&v);
   src.GetVariant(&v);
-  std::vector<std::string> row;
+  CStringArray row;
   for (auto _ : state) {
     YuqDataSetOLE ds;
     ds.SetVariant(v);
     size_t bytes = 0;
     for (unsigned r = 0; r < ds.NumRows(); ++r) {
       ds.GetRow(r, &row);
-      bytes += row[9].size();
+      bytes += size_t(row[9].GetLength());
     }
     benchmark::DoNotOptimize(bytes);
   }

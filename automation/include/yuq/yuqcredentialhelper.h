@@ -4,9 +4,8 @@
 
 #include "yuq/yuq_api.h"
 
-#include <string>
-
 #include "plat/ole/types.h"
+#include "plat/ui/cstring.h"
 
 class YUQ_API YuqCredentialHelper {
  public:
@@ -17,13 +16,13 @@ class YUQ_API YuqCredentialHelper {
 
   // Asks the running "TamberKybRepositoryCtrl"; FALSE (after a message box)
   // when it is not running or answers FALSE, leaving the fields as they were.
-  BOOL Init(const std::string& objectName, short objectType);
-  const std::string& GetUsername() const { return m_username; }
-  const std::string& GetPassword() const { return m_password; }
+  BOOL Init(const CString& objectName, short objectType);
+  const CString& GetUsername() const { return m_username; }
+  const CString& GetPassword() const { return m_password; }
 
  private:
-  std::string m_username;
-  std::string m_password;
-  std::string m_objectName;
+  CString m_username;
+  CString m_password;
+  CString m_objectName;
   short m_objectType = 0;
 };

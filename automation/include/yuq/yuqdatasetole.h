@@ -10,7 +10,6 @@
 #include "yuq/yuq_api.h"
 
 #include <deque>
-#include <string>
 
 #include "plat/ole/safearray.h"
 #include "yuq/yuqdataset.h"
@@ -23,10 +22,10 @@ class YUQ_API YuqDataSetOLE : public YuqDataSet {
 
   // A new array of cols x rows empty cells; FALSE (nothing changed) when it cannot be made.
   BOOL SetSize(unsigned rows, unsigned cols) override;
-  BOOL GetItem(unsigned row, unsigned col, std::string* out) const override;
+  BOOL GetItem(unsigned row, unsigned col, CString* out) const override;
   // The cell's text, valid until the set is destroyed (every call keeps a copy).
   const char* GetItem(unsigned row, unsigned col) const override;
-  BOOL SetItem(unsigned row, unsigned col, const std::string& text) override;
+  BOOL SetItem(unsigned row, unsigned col, const CString& text) override;
   BOOL SetItem(unsigned row, unsigned col, const char* text) override;
   unsigned GetItemI(unsigned row, unsigned col) const override;
   using YuqDataSet::DumpToOutput;
@@ -41,10 +40,10 @@ class YUQ_API YuqDataSetOLE : public YuqDataSet {
   BOOL GetVariant(VARIANT* out) const;
 
  protected:
-  void DumpToOutput(unsigned row, unsigned col, std::string* out) const override;
-  void GetBlockElement(unsigned row, unsigned col, unsigned index, std::vector<std::string>* out) const override;
+  void DumpToOutput(unsigned row, unsigned col, CString* out) const override;
+  void GetBlockElement(unsigned row, unsigned col, unsigned index, CStringArray* out) const override;
 
  private:
   SAFEARRAY* m_pArray = nullptr;
-  mutable std::deque<std::string> m_copies;  // a deque keeps each copy in place
+  mutable std::deque<CString> m_copies;  // a deque keeps each copy in place
 };

@@ -6,32 +6,32 @@
 
 #include "yuq/yuq_api.h"
 
-#include <string>
-
 #include "plat/ole/variant.h"
+#include "plat/ui/cstring.h"
 
 class YUQ_API YuqEventNotifyUnpacker {
  public:
   // Reads the caller's variant, which stays the caller's. A variant of
-  // another type or an array of another shape is unreadable and leaves every
-  // field empty; at the first element of another kind reading stops, keeping
-  // the fields read before it.
+  // another type is unreadable and leaves every field empty. Elements are
+  // read in order; at the first that cannot be read (missing, or not of its
+  // kind) the notification is unreadable and reading stops, keeping the
+  // fields read before it.
   explicit YuqEventNotifyUnpacker(VARIANT* notification);
 
-  const std::string& GetNodeName() const { return m_nodeName; }
-  const std::string& GetEventName() const { return m_eventName; }
-  const std::string& GetObjectName() const { return m_objectName; }
-  const std::string& GetDate() const { return m_date; }
+  const CString& GetNodeName() const { return m_nodeName; }
+  const CString& GetEventName() const { return m_eventName; }
+  const CString& GetObjectName() const { return m_objectName; }
+  const CString& GetDate() const { return m_date; }
   int GetSeverity() const { return m_severity; }
-  const std::string& GetFinalResult() const { return m_finalResult; }
+  const CString& GetFinalResult() const { return m_finalResult; }
   BOOL IsUnreadable() const { return m_unreadable; }
 
  private:
-  std::string m_nodeName;
-  std::string m_eventName;
-  std::string m_objectName;
-  std::string m_date;
+  CString m_nodeName;
+  CString m_eventName;
+  CString m_objectName;
+  CString m_date;
   int m_severity = 0;
-  std::string m_finalResult;
+  CString m_finalResult;
   BOOL m_unreadable = FALSE;
 };

@@ -3,10 +3,8 @@
 
 #include "yuq/yuq_api.h"
 
-#include <string>
-#include <vector>
-
 #include "plat/ole/variant.h"
+#include "plat/ui/collections.h"
 
 class YUQ_API YuqExternalService {
  public:
@@ -14,6 +12,5 @@ class YUQ_API YuqExternalService {
   // second at the same rows; the caller owns the array. FALSE (out
   // untouched) when the second list is shorter than the first or the array
   // cannot be made.
-  static BOOL BuildServiceList(const std::vector<std::string>& first, const std::vector<std::string>& second,
-                               VARIANT* out);
+  static BOOL BuildServiceList(const CStringArray& first, const CStringArray& second, VARIANT* out);
 };

@@ -4,28 +4,27 @@
 //   3 node (text)            4 job status (32-bit)   5 count n of element 6
 //   6 n texts, each followed by one space            7 output (text)
 //   8 error (32-bit)         9 a text
-// Texts are packed; numbers are VT_I4 or VT_UI4.
+// Texts are packed; numbers are the element's 32-bit data.
 #pragma once
 
 #include "yuq/yuq_api.h"
 
-#include <string>
-#include <vector>
-
 #include "plat/ole/variant.h"
+#include "plat/ui/collections.h"
+#include "plat/ui/cstring.h"
 
-// Reads a notification. 0 after reading; 1 when there is no notification or
-// it has another shape (not ten variants, an element of another kind, a list
-// holding fewer items than its count), in which case no output is touched.
-// The list's items are appended to list.
+// Reads a notification: 0 after reading, 1 when there is none (a null
+// address), in which case no output is touched. Each element is read on its
+// own by its type; one that cannot be read (missing, or of another kind)
+// gives 0 or an empty text and the others are still read. The list is read
+// with the count from element 5 (as many items as the text holds, at most
+// that many) and its items are appended to list.
 YUQ_API unsigned int JobNotificationVariantToParms(const VARIANT* notification, ULONG& jobId, ULONG& element1,
-                                           std::string& date, std::string& node, ULONG& status, ULONG& count,
-                                           std::vector<std::string>& list, std::string& output, ULONG& error,
-                                           std::string& element9);
+                                           CString& date, CString& node, ULONG& status, ULONG& count,
+                                           CStringArray& list, CString& output, ULONG& error, CString& element9);
 YUQ_API unsigned int JobNotificationVariantToParms(const VARIANT& notification, ULONG& jobId, ULONG& element1,
-                                           std::string& date, std::string& node, ULONG& status, ULONG& count,
-                                           std::vector<std::string>& list, std::string& output, ULONG& error,
-                                           std::string& element9);
+                                           CString& date, CString& node, ULONG& status, ULONG& count,
+                                           CStringArray& list, CString& output, ULONG& error, CString& element9);
 
 class YUQ_API YuqJobNotifyUnpacker {
  public:
@@ -35,15 +34,15 @@ class YUQ_API YuqJobNotifyUnpacker {
   ULONG GetJobID() const { return m_jobId; }
   ULONG GetStatus() const { return m_status; }
   ULONG GetError() const { return m_error; }
-  const std::string& GetDate() const { return m_date; }
-  const std::string& GetNode() const { return m_node; }
-  const std::string& GetOutput() const { return m_output; }
+  const CString& GetDate() const { return m_date; }
+  const CString& GetNode() const { return m_node; }
+  const CString& GetOutput() const { return m_output; }
 
  private:
   ULONG m_jobId = 0;
   ULONG m_status = 0;
   ULONG m_error = 0;
-  std::string m_date;
-  std::string m_node;
-  std::string m_output;
+  CString m_date;
+  CString m_node;
+  CString m_output;
 };

@@ -3,10 +3,8 @@
 
 #include "yuq/yuq_api.h"
 
-#include <string>
-#include <vector>
-
 #include "plat/ole/types.h"
+#include "plat/ui/collections.h"
 
 class YUQ_API YuqObjectListHelper {
  public:
@@ -14,9 +12,9 @@ class YUQ_API YuqObjectListHelper {
   // Asks the running "TamberKybDiscoveryCache"; the names are appended
   // behind those of earlier calls.
   BOOL Init(short objectType);
-  std::vector<std::string>* GetObjectArray() { return &m_objectNames; }
+  CStringArray* GetObjectArray() { return &m_objectNames; }
 
  private:
   short m_objectType = 0;
-  std::vector<std::string> m_objectNames;
+  CStringArray m_objectNames;
 };

@@ -1,7 +1,7 @@
 // A one-dimensional safe array of variants, read and written element by
 // element with typed accessors.
 //
-// Texts are written packed (from std::string and lists) or wide (from
+// Texts are written packed (from CString and lists) or wide (from
 // const char*) and read packed. Lists travel as one packed text, each item
 // followed by one space; an empty list is a null BSTR. Word and double-word
 // items are written as decimal numbers ("%ld" of a 32-bit long).
@@ -15,10 +15,10 @@
 #include "yuq/yuq_api.h"
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "plat/ole/safearray.h"
+#include "plat/ui/collections.h"
+#include "plat/ui/cstring.h"
 
 class YUQ_API YuqSafeArray {
  public:
@@ -38,26 +38,24 @@ class YUQ_API YuqSafeArray {
   void Put(int index, int value);
   void Put(int index, long value);
   void Put(int index, const char* text);
-  void Put(int index, const std::string& text);
-  void Put(int index, const std::vector<std::string>& list);
-  void Put(int index, const std::vector<uint16_t>& list);
-  void Put(int index, const std::vector<uint32_t>& list);
+  void Put(int index, const CString& text);
+  void Put(int index, const CStringArray& list);
+  void Put(int index, const CWordArray& list);
+  void Put(int index, const CDWordArray& list);
 
   // Numbers are the element's 16- or 32-bit data, not converted.
   void Get(int index, short& value);
   void Get(int index, int& value);
   void Get(int index, long& value);
-  void Get(int index, std::string& text);
+  void Get(int index, CString& text);
   // Splits the element's text into at most count space-terminated items and
   // appends them (as text, as atoi of the item, as atol of the item).
-  void Get(int index, std::vector<std::string>& list, int count);
-  void Get(int index, std::vector<uint16_t>& list, int count);
-  void Get(int index, std::vector<uint32_t>& list, int count);
+  void Get(int index, CStringArray& list, int count);
+  void Get(int index, CWordArray& list, int count);
+  void Get(int index, CDWordArray& list, int count);
 
  private:
   bool PutVariant(int index, VARIANT* value);
-  // Copies the element into value (initialised by the caller); false when it cannot be read.
-  bool GetVariant(int index, VARIANT* value);
   int32_t GetBits(int index);
 
   SAFEARRAY* m_pArray = nullptr;
@@ -68,9 +66,14 @@ class YUQ_API YuqSafeArray {
 namespace yuq {
 
 // The items of a list text: each item is the text before a space; text
-// after the last space is not an item. At most count items.
-YUQ_API std::vector<std::string> SplitList(const std::string& text, int count);
-// The 32-bit data of a scalar variant; false for strings, arrays, interfaces and references.
+// after the last space is not an item. At most count items, appended to items.
+YUQ_API void SplitList(const CString& text, int count, CStringArray* items);
+// The 32-bit data of a scalar variant (a 16-bit one's with zero high bits);
+// false for strings, arrays, interfaces and references.
 YUQ_API bool ScalarBits(const VARIANT& v, int32_t* out);
+// Copies element index of a one-dimensional array of variants into out
+// (initialised by the caller); false, out untouched, when there is no such
+// element or the array holds no variants.
+YUQ_API bool GetElement(SAFEARRAY* psa, LONG index, VARIANT* out);
 
 }  // namespace yuq

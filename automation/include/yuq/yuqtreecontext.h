@@ -18,10 +18,9 @@
 
 #include "yuq/yuq_api.h"
 
-#include <string>
-#include <vector>
-
 #include "plat/ole/variant.h"
+#include "plat/ui/collections.h"
+#include "plat/ui/cstring.h"
 
 class YUQ_API YuqTreeContext {
  public:
@@ -31,41 +30,41 @@ class YUQ_API YuqTreeContext {
   virtual ~YuqTreeContext() = default;
   YuqTreeContext& CopyContext(const YuqTreeContext& other);
 
-  void AddNodeInfo(const std::string& internalName, const std::string& displayName, int serviceFlag,
-                   const std::string& filter);
-  void AddMultiSelectName(const std::string& name);
+  void AddNodeInfo(const CString& internalName, const CString& displayName, int serviceFlag,
+                   const CString& filter);
+  void AddMultiSelectName(const CString& name);
   void PopNodeInfo();
   // A new size truncates or extends the entries and drops the multi-select
   // names; the current size changes nothing.
   void SetSize(int n);
   void Empty();
 
-  int GetSize() const { return int(m_internalNames.size()); }
-  BOOL IsEmpty() const { return m_internalNames.empty(); }
-  int GetNumSubContext() const { return int(m_multiSelectNames.size()) + 1; }
-  std::string GetInternalName(int index) const;
-  std::string GetDisplayName(int index) const;
-  std::string GetFilter(int index) const;
+  int GetSize() const { return m_internalNames.GetSize(); }
+  BOOL IsEmpty() const { return m_internalNames.IsEmpty(); }
+  int GetNumSubContext() const { return m_multiSelectNames.GetSize() + 1; }
+  CString GetInternalName(int index) const;
+  CString GetDisplayName(int index) const;
+  CString GetFilter(int index) const;
   // The node's display name in sub-context subContext (0: the node itself,
   // k: multi-select name k-1); the index is -1.
-  std::string GetDisplayName(int index, int subContext) const;
+  CString GetDisplayName(int index, int subContext) const;
   unsigned IsService(int index) const;
   int GetTopServiceDepth() const { return GetNextServiceDepth(-1); }
   int GetNextServiceDepth(int depth) const;
 
-  std::string GetParentNode() const { return GetParentOfType("NODE", nullptr, FALSE); }
-  std::string GetParentOfType(const std::string& type, int* index, BOOL prefix) const;
-  std::string GetParentGroupType(std::string* groupType, int* index) const;
-  static BOOL GetGroupTypeType(std::string* name);
+  CString GetParentNode() const { return GetParentOfType("NODE", nullptr, FALSE); }
+  CString GetParentOfType(const CString& type, int* index, BOOL prefix) const;
+  CString GetParentGroupType(CString* groupType, int* index) const;
+  static BOOL GetGroupTypeType(CString* name);
   BOOL GetParentInstance(int* index, int start) const;
   // 0: the same node as other; 1: an ancestor of it; -1: neither.
   int GetRelationship(const YuqTreeContext& other) const;
 
-  std::string GetContextString() const;
-  void InitFromString(const std::string& text);
+  CString GetContextString() const;
+  void InitFromString(const CString& text);
   // Fills out (initialised here) with the variant form; the caller owns it.
   void VariantInit(VARIANT* out) const;
-  static void VariantInit(VARIANT* out, const std::string& text);
+  static void VariantInit(VARIANT* out, const CString& text);
   // Reads a one-cell data-set variant, which stays the caller's. A variant of
   // another kind gives an empty context.
   void InitFromVariant(const VARIANT& v);
@@ -76,9 +75,9 @@ class YUQ_API YuqTreeContext {
   // The position of an index, or -1 outside the context.
   int Resolve(long long index) const;
 
-  std::vector<unsigned> m_serviceFlags;
-  std::vector<std::string> m_internalNames;
-  std::vector<std::string> m_filters;
-  std::vector<std::string> m_displayNames;
-  std::vector<std::string> m_multiSelectNames;
+  CUIntArray m_serviceFlags;
+  CStringArray m_internalNames;
+  CStringArray m_filters;
+  CStringArray m_displayNames;
+  CStringArray m_multiSelectNames;
 };

@@ -508,7 +508,7 @@ TEST_F(ObjectSheets, ResourceLibrariesRegisterFromTheirFolders) {
 }
 
 TEST_F(ObjectSheets, ScreenshotOfTheSampleSheet) {
-  SetEnv("TAMBER_SCREENSHOTS", path("shots"));
+  UseScreenshotDir();
   std::string file;
   {
     QvoDBPropertySheet sheet("Tablespace USERS", nullptr, PSH_HASHELP);

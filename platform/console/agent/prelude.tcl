@@ -17,6 +17,11 @@ while {[gets stdin ::qmr_line] >= 0} {
     }
 }
 unset -nocomplain ::qmr_line ::qmr_name ::qmr_len ::qmr_value
+# The job's text is UTF-8 whatever the locale: its output, and what its
+# commands and files read and write unless they ask for another encoding.
+encoding system utf-8
+fconfigure stdout -encoding utf-8
+fconfigure stderr -encoding utf-8
 set env(TAMBER_HOME) $qmrmsg(qmrhome)
 
 # Joins path parts.

@@ -116,6 +116,7 @@ class JobObject : public ConsoleObject {
       if (!names || plat::ole::ElementCount(v->parray, 1) != 2 || names->size() < 2)
         return Fail(kBadArgument, "SetDestinations: the destinations are not a 2 by n array of strings.");
       spec_.target = (*names)[0];
+      spec_.targetType = type;
       spec_.logon = Logon::Parse((*names)[1]);
       for (std::string& s : *names) std::fill(s.begin(), s.end(), '\0');
       console_->Record("SetDestinations(" + std::to_string(type) + ", " + spec_.target + ", " + spec_.logon.Masked() +

@@ -37,14 +37,33 @@ std::string CredentialStore::Key() {
   }
 }
 
-void CredentialStore::Set(int type, const std::string& name, const Credential& c) {
+std::string CredentialStore::Seal(const std::string& secret) {
   std::string key = Key();
-  std::string box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + c.password.size(), '\0');
+  std::string box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + secret.size(), '\0');
   auto* nonce = reinterpret_cast<unsigned char*>(box.data());
   randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-  crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(c.password.data()),
-                        c.password.size(), nonce, reinterpret_cast<const unsigned char*>(key.data()));
+  crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(secret.data()),
+                        secret.size(), nonce, reinterpret_cast<const unsigned char*>(key.data()));
   sodium_memzero(key.data(), key.size());
+  return box;
+}
+
+std::string CredentialStore::Unseal(const std::string& box) {
+  if (box.size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
+    throw std::runtime_error("the stored credential is damaged");
+  std::string key = Key();
+  std::string plain(box.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
+  const auto* nonce = reinterpret_cast<const unsigned char*>(box.data());
+  int rc = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
+                                      nonce + crypto_secretbox_NONCEBYTES, box.size() - crypto_secretbox_NONCEBYTES,
+                                      nonce, reinterpret_cast<const unsigned char*>(key.data()));
+  sodium_memzero(key.data(), key.size());
+  if (rc != 0) throw std::runtime_error("the stored credential cannot be decrypted");
+  return plain;
+}
+
+void CredentialStore::Set(int type, const std::string& name, const Credential& c) {
+  std::string box = Seal(c.password);
   db_->Execute(
       "INSERT OR REPLACE INTO KYB_PREFERRED_CREDENTIALS (object_type, object_name, username, password)"
       " VALUES (:t, :n, :u, :p)",
@@ -56,18 +75,7 @@ std::optional<Credential> CredentialStore::Get(int type, const std::string& name
   db_->Execute("SELECT username, password FROM KYB_PREFERRED_CREDENTIALS WHERE object_type = :t AND object_name = :n",
                {Bind::Int(":t", type), Bind::Text(":n", name)}, &r);
   if (r.count() == 0) return std::nullopt;
-  const std::string& box = r.at(0, 1);
-  if (box.size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
-    throw std::runtime_error("the stored credential is damaged");
-  std::string key = Key();
-  Credential c{r.at(0, 0), std::string(box.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0')};
-  const auto* nonce = reinterpret_cast<const unsigned char*>(box.data());
-  int rc = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(c.password.data()),
-                                      nonce + crypto_secretbox_NONCEBYTES, box.size() - crypto_secretbox_NONCEBYTES,
-                                      nonce, reinterpret_cast<const unsigned char*>(key.data()));
-  sodium_memzero(key.data(), key.size());
-  if (rc != 0) throw std::runtime_error("the stored credential cannot be decrypted");
-  return c;
+  return Credential{r.at(0, 0), Unseal(r.at(0, 1))};
 }
 
 }  // namespace plat::console

@@ -356,6 +356,19 @@ void InjectFailure(const std::string& service, const std::string& command) {
   Open(service)->Execute("INSERT INTO plov_fault (command) VALUES (:c)", {Bind::Text(":c", Lower(command))});
 }
 
+namespace {
+
+// An argument as an error text shows it: what may be a logon's password
+// (after the first "/" of a text that does not start with one) masked.
+std::string Shown(const std::string& arg) {
+  size_t slash = arg.find('/');
+  if (slash == std::string::npos || slash == 0) return arg;
+  size_t at = arg.rfind('@');
+  return arg.substr(0, slash) + "/********" + (at != std::string::npos && at > slash ? arg.substr(at) : "");
+}
+
+}  // namespace
+
 int Main(const std::vector<std::string>& argvIn, const std::string& stdinText, std::string* out) {
   std::ostringstream o;
   o << "\nRecovery Tool: Release 8.0.5 - Production\n\n";
@@ -391,7 +404,7 @@ int Main(const std::vector<std::string>& argvIn, const std::string& stdinText, s
     } else if (a == "debug") {
       o << "debugging turned on\n";
     } else if (!a.empty()) {
-      return fail("PLOV-00552: syntax error in the command line arguments: \"" + Unquote(argv[i]) + "\"");
+      return fail("PLOV-00552: syntax error in the command line arguments: \"" + Shown(Unquote(argv[i])) + "\"");
     }
   }
   if (target.empty()) return fail("PLOV-00552: no target logon was given");

@@ -18,9 +18,28 @@ namespace {
 using plat::srv::Bind;
 using plat::srv::Rows;
 
+// The repository's form of a time: "YYYY-MM-DD HH:MM:SS", GMT.
+std::string UtcText(std::time_t t) {
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+  return buf;
+}
+
+Bind NextBind(std::optional<std::time_t> next) {
+  return next ? Bind::Int(":nr", int64_t(*next)) : Bind::Null(":nr");
+}
+
 class RepositoryJobStore : public JobStore {
  public:
-  explicit RepositoryJobStore(std::shared_ptr<plat::srv::Database> db) : db_(std::move(db)) {}
+  explicit RepositoryJobStore(std::shared_ptr<plat::srv::Database> db) : db_(std::move(db)) {
+    db_->Execute(
+        "CREATE TABLE IF NOT EXISTS KYB_JOB_RUN_DETAILS ("
+        " job_id INTEGER PRIMARY KEY REFERENCES KYB_JOBS (job_id) ON DELETE CASCADE,"
+        " script TEXT NOT NULL, inputs BLOB NOT NULL, notify TEXT NOT NULL, target_type INTEGER NOT NULL,"
+        " logons BLOB NOT NULL, next_run INTEGER)");
+  }
 
   uint32_t CreateJob(const NewJob& j) override {
     db_->Execute(
@@ -33,17 +52,20 @@ class RepositoryJobStore : public JobStore {
     return uint32_t(std::stoul(r.at(0, 0)));
   }
 
-  void AddState(uint32_t id, int st, const std::string* output) override {
+  void AddState(uint32_t id, int st, const std::string* output, std::time_t when) override {
+    const std::string time = UtcText(when);
     db_->Begin();
     try {
       if (output) {
         db_->Execute("INSERT INTO KYB_LONG_TEXT (LEN, DATA) VALUES (:l, :d)",
                      {Bind::Int(":l", int64_t(output->size())), Bind::Blob(":d", *output)});
-        db_->Execute("INSERT INTO KYB_JOB_STATES (job_id, status, output_id) VALUES (:j, :s, last_insert_rowid())",
-                     {Bind::Int(":j", id), Bind::Int(":s", st)});
+        db_->Execute(
+            "INSERT INTO KYB_JOB_STATES (job_id, status, state_time, output_id)"
+            " VALUES (:j, :s, :t, last_insert_rowid())",
+            {Bind::Int(":j", id), Bind::Int(":s", st), Bind::Text(":t", time)});
       } else {
-        db_->Execute("INSERT INTO KYB_JOB_STATES (job_id, status) VALUES (:j, :s)",
-                     {Bind::Int(":j", id), Bind::Int(":s", st)});
+        db_->Execute("INSERT INTO KYB_JOB_STATES (job_id, status, state_time) VALUES (:j, :s, :t)",
+                     {Bind::Int(":j", id), Bind::Int(":s", st), Bind::Text(":t", time)});
       }
       db_->Commit();
     } catch (...) {
@@ -60,6 +82,58 @@ class RepositoryJobStore : public JobStore {
         {Bind::Int(":j", id)}, &r);
     std::vector<JobState> out;
     for (size_t i = 0; i < r.count(); ++i) out.push_back({std::stoi(r.at(i, 0)), r.at(i, 1), r.at(i, 2)});
+    return out;
+  }
+
+  void SetDetails(uint32_t id, const JobDetails& d) override {
+    std::string inputs;
+    for (const std::string& f : d.inputs) inputs.append(f).push_back('\0');
+    db_->Execute(
+        "INSERT OR REPLACE INTO KYB_JOB_RUN_DETAILS (job_id, script, inputs, notify, target_type, logons, next_run)"
+        " VALUES (:j, :s, :i, :n, :tt, :l, :nr)",
+        {Bind::Int(":j", id), Bind::Text(":s", d.script), Bind::Blob(":i", inputs), Bind::Text(":n", d.notifyProgId),
+         Bind::Int(":tt", d.targetType), Bind::Blob(":l", d.sealedLogons), NextBind(d.next)});
+  }
+
+  void SetNextRun(uint32_t id, std::optional<std::time_t> next) override {
+    db_->Execute("UPDATE KYB_JOB_RUN_DETAILS SET next_run = :nr WHERE job_id = :j",
+                 {Bind::Int(":j", id), NextBind(next)});
+  }
+
+  std::vector<UnfinishedJob> UnfinishedJobs() override {
+    Rows r;
+    db_->Execute(
+        "SELECT j.job_id, j.job_name, j.target, j.schedule, s.status, d.job_id, d.script, d.inputs, d.notify,"
+        " d.target_type, d.logons, ifnull(d.next_run, '')"
+        " FROM KYB_JOBS j JOIN KYB_JOB_STATES s ON s.seq = (SELECT max(seq) FROM KYB_JOB_STATES WHERE job_id = j.job_id)"
+        " LEFT JOIN KYB_JOB_RUN_DETAILS d ON d.job_id = j.job_id"
+        " WHERE s.status NOT IN (2, 3, 4) ORDER BY j.job_id",
+        {}, &r);
+    std::vector<UnfinishedJob> out;
+    for (size_t i = 0; i < r.count(); ++i) {
+      UnfinishedJob u;
+      u.id = uint32_t(std::stoul(r.at(i, 0)));
+      u.name = r.at(i, 1);
+      u.target = r.at(i, 2);
+      u.schedule = r.at(i, 3);
+      u.lastStatus = std::stoi(r.at(i, 4));
+      if (!r.at(i, 5).empty()) {
+        JobDetails d;
+        d.script = r.at(i, 6);
+        const std::string& inputs = r.at(i, 7);
+        for (size_t a = 0, z; a < inputs.size(); a = z + 1) {
+          z = inputs.find('\0', a);
+          if (z == std::string::npos) z = inputs.size();
+          d.inputs.push_back(inputs.substr(a, z - a));
+        }
+        d.notifyProgId = r.at(i, 8);
+        d.targetType = std::stoi(r.at(i, 9));
+        d.sealedLogons = r.at(i, 10);
+        if (!r.at(i, 11).empty()) d.next = std::time_t(std::stoll(r.at(i, 11)));
+        u.details = std::move(d);
+      }
+      out.push_back(std::move(u));
+    }
     return out;
   }
 

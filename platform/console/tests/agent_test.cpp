@@ -2,24 +2,47 @@
 #include "plat/console/agent.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <plat/testing/fixture.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <sstream>
+#include <thread>
 
 namespace {
 
 class AgentEnv : public plat::testing::TempEnv {
  protected:
-  plat::console::AgentResult Run(const std::string& script) {
+  plat::console::AgentResult Run(const std::string& script, std::chrono::milliseconds limit = std::chrono::seconds(30),
+                                 size_t outputLimit = size_t(1) << 20) {
     plat::console::Agent agent("tclsh", TAMBER_AGENT_DIR, path("jobs"));
     plat::console::AgentJob job;
     job.script = WriteFile("job.tcl", script);
     job.inputs = {"/in/first file", "/in/second"};
     job.home = path("home");
     job.vars = {{"KYB_USER", "U"}, {"KYB_PASSWORD", "p w$[x]"}, {"KYB_SERVICE", "S"}};
-    job.limit = std::chrono::seconds(30);
+    job.limit = limit;
+    job.outputLimit = outputLimit;
     return agent.Run(job);
   }
 };
+
+// Whether a process is gone (not even a zombie of ours).
+bool Gone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
+
+// The pids a script printed, one a line.
+std::vector<pid_t> Pids(const std::string& output) {
+  std::vector<pid_t> out;
+  std::istringstream in(output);
+  for (long p; in >> p;) out.push_back(pid_t(p));
+  return out;
+}
 
 TEST_F(AgentEnv, ScriptsSeeTheJobEnvironment) {
   const std::string home = path("home");
@@ -55,6 +78,101 @@ TEST_F(AgentEnv, ToolsGetTheirLogonsOnStandardInput) {
       Run("set c \"$KYB_USER/$KYB_PASSWORD@$KYB_SERVICE\"\nputs [exec " + tool + " target $c cmdfile f]\n");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.output, "target U/@S cmdfile f\narg 2 11\nU/p w$[x]@S\nend\nflag=1\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AgentEnv, TheRunLimitHoldsWhateverTheJobDoesWithItsOutput) {
+  struct Case {
+    const char* what;
+    const char* script;
+  } cases[] = {
+      {"closes its output and waits", "close stdout\nclose stderr\nafter 100000000\n"},
+      {"waits with its output open", "after 100000000\n"},
+      {"loops", "while 1 {}\n"},
+  };
+  for (const Case& c : cases) {
+    plat::console::AgentResult r = Run(c.script, std::chrono::milliseconds(300));
+    EXPECT_TRUE(r.started) << c.what;
+    EXPECT_TRUE(r.timedOut) << c.what;
+    EXPECT_FALSE(r.Succeeded()) << c.what;
+    EXPECT_NE(r.output.find("The job was stopped at its run time limit of 0 seconds."), std::string::npos)
+        << c.what << ": " << r.output;
+  }
+}
+
+TEST_F(AgentEnv, AJobEndsWithItsInterpreterAndTakesItsDescendantsAlong) {
+  // Each script starts children that would outlive it, prints their pids and ends.
+  struct Case {
+    const char* what;
+    const char* script;
+  } cases[] = {
+      {"in the background, holding the output", "puts [exec sleep 3336 &]\n"},
+      {"in a session of its own", "puts [exec setsid sleep 3337 &]\n"},
+      {"a daemon, its parent gone",
+       "puts [exec sh -c {setsid sleep 3338 >/dev/null 2>&1 </dev/null & echo $!}]\n"},
+      {"both, and the job fails", "puts [exec sleep 3339 &]\nputs [exec setsid sleep 3340 &]\nexit 4\n"},
+  };
+  for (const Case& c : cases) {
+    plat::console::AgentResult r = Run(c.script, std::chrono::seconds(60));
+    EXPECT_FALSE(r.timedOut) << c.what;
+    EXPECT_EQ(r.exitCode, std::string(c.what).find("fails") != std::string::npos ? 4 : 0) << c.what << ": " << r.output;
+    std::vector<pid_t> pids = Pids(r.output);
+    ASSERT_FALSE(pids.empty()) << c.what << ": " << r.output;
+    for (pid_t p : pids) EXPECT_TRUE(Gone(p)) << c.what << ": pid " << p << " outlived the job";
+  }
+  // Nothing of the runs is left for this process to reap.
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+}
+
+TEST_F(AgentEnv, TheJobEndsWhenTheAgentsProcessDies) {
+  const std::string pidFile = path("job.pid");
+  pid_t agentProcess = fork();
+  if (agentProcess == 0) {
+    Run("set f [open " + pidFile + ".tmp w]\nputs $f [pid]\nclose $f\nfile rename " + pidFile + ".tmp " + pidFile +
+        "\nafter 100000000\n");
+    _exit(0);
+  }
+  ASSERT_GT(agentProcess, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!std::filesystem::exists(pidFile) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(std::filesystem::exists(pidFile));
+  pid_t job = Pids(ReadFile(pidFile)).at(0);
+  kill(agentProcess, SIGKILL);
+  waitpid(agentProcess, nullptr, 0);
+  while (!Gone(job) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(Gone(job));
+}
+
+TEST_F(AgentEnv, TheJobWritesUtf8WhateverTheLocale) {
+  SetEnv("LC_ALL", "C");
+  SetEnv("LANG", "C");
+  plat::console::AgentResult r = Run("puts \"\\u00e9t\\u00e9\"\nputs stderr \"\\u20ac\"\nputs [encoding system]\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.output, "\xc3\xa9t\xc3\xa9\n\xe2\x82\xac\nutf-8\n");
+}
+
+TEST_F(AgentEnv, TheOutputKeepsItsFirstAndLastPartsWithinItsBound) {
+  // 20000 numbered lines of 10 bytes: "L0000001\n" and so on.
+  plat::console::AgentResult r = Run("for {set i 1} {$i <= 20000} {incr i} { puts [format L%08d $i] }\n",
+                                     std::chrono::seconds(60), 1000);
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string marker = "[... 199000 bytes of output were left out ...]\n";
+  EXPECT_EQ(r.omitted, 199000u);
+  ASSERT_EQ(r.output.size(), 1000 + marker.size());
+  EXPECT_EQ(r.output.substr(0, 20), "L00000001\nL00000002\n");
+  EXPECT_EQ(r.output.substr(500, marker.size()), marker);
+  EXPECT_EQ(r.output.substr(r.output.size() - 10), "L00020000\n");
+  EXPECT_EQ(r.cuts, (std::vector<size_t>{500, 500 + marker.size()}));
+  // Within the bound, nothing is left out.
+  plat::console::AgentResult small = Run("puts [string repeat x 999]\n", std::chrono::seconds(60), 1000);
+  EXPECT_EQ(small.output, std::string(999, 'x') + "\n");
+  EXPECT_EQ(small.omitted, 0u);
 }
 
 }  // namespace

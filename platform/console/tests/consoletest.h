@@ -20,6 +20,7 @@ struct Notice {
   ULONG jobId;
   LONG status;
   std::string output;
+  std::string date;
 };
 
 // "qvr.Document": keeps every job notification it gets.
@@ -34,11 +35,15 @@ inline plat::ole::DispatchObject* NotificationObject(std::vector<Notice>* got) {
       SafeArrayGetElement(v->parray, &i, &e);
       return e;
     };
-    VARIANT id = elem(0), st = elem(4), out = elem(7);
-    std::string text(plat::ole::Bytes(out.bstrVal));
-    text.resize(std::min(text.size(), text.find('\0')));
-    got->push_back({ULONG(id.lVal), st.lVal, text});
+    VARIANT id = elem(0), date = elem(2), st = elem(4), out = elem(7);
+    auto text = [](const VARIANT& t) {
+      std::string s(plat::ole::Bytes(t.bstrVal));
+      s.resize(std::min(s.size(), s.find('\0')));
+      return s;
+    };
+    got->push_back({ULONG(id.lVal), st.lVal, text(out), text(date)});
     VariantClear(&out);
+    VariantClear(&date);
     return S_OK;
   });
   obj->AddMethod("EventNotification", [](plat::ole::DispArgs&, VARIANT*, EXCEPINFO*) { return S_OK; });
@@ -148,6 +153,7 @@ class ConsoleEnv : public plat::testing::TempEnv {
     plat::console::ConsoleOptions o;
     o.clock = &clock_;
     o.runLimit = std::chrono::seconds(60);
+    o.runJobs = false;  // the tests drive RunDueJobs
     console_ = std::make_unique<plat::console::Console>(o);
     console_->Start();
     CLSID id = plat::ole::RegisterClass("qvr.Document");

@@ -4,8 +4,14 @@
 #include <plat/server/database.h>
 #include <plat/server/services.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "consoletest.h"
 #include "plat/console/plov.h"
@@ -208,6 +214,7 @@ TEST_F(Jobs, BrokenJobsEndFailedWithAClearText) {
   plat::console::ConsoleOptions o;
   o.clock = &clock_;
   o.runLimit = std::chrono::seconds(1);
+  o.runJobs = false;
   console_ = std::make_unique<plat::console::Console>(o);
   console_->Start();
   for (const Case& c : cases) {
@@ -234,6 +241,7 @@ TEST_F(Jobs, AMissingInterpreterFailsTheRun) {
   plat::console::ConsoleOptions o;
   o.clock = &clock_;
   o.tclsh = path("no-such-tclsh");
+  o.runJobs = false;
   console_ = std::make_unique<plat::console::Console>(o);
   console_->Start();
   LONG id = Submit(ToolJob());
@@ -280,6 +288,227 @@ TEST_F(Jobs, AMalformedScheduleIsRefusedAtSetSchedule) {
   EXPECT_EQ(Submit(r, &error), 0);
   EXPECT_EQ(error, "Schedule \"/R=D/SD=20261227/ST=10:00\": the interval \"/IN=\" is missing.");
   EXPECT_EQ(console_->CallJournal().back(), "SetSchedule(/R=D/SD=20261227/ST=10:00)");
+}
+
+// The console's date text of a time, as the notifications carry it.
+std::string LocalDate(std::time_t t) {
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+  return buf;
+}
+
+TEST_F(Jobs, ANotificationCarriesTheTimeOfItsState) {
+  const std::time_t submitted = clock_.Now();
+  LONG id = Submit(ToolJob());
+  ASSERT_GT(id, 0);
+  clock_.Advance(3600);  // delivered, and run, an hour later
+  console_->RunDueJobs();
+  ASSERT_EQ(Statuses(ULONG(id)), (std::vector<LONG>{0, 1, 6, 2}));
+  EXPECT_EQ(notices_[0].date, LocalDate(submitted));
+  EXPECT_EQ(notices_[1].date, LocalDate(submitted + 3600));
+  std::vector<JobState> states = console_->jobs().States(ULONG(id));
+  EXPECT_EQ(states[0].time, "2026-12-27 12:00:00");  // the repository keeps GMT
+  EXPECT_EQ(states[1].time, "2026-12-27 13:00:00");
+}
+
+TEST_F(Jobs, AJobWithoutALogonRunsWithTheTargetsPreferredCredentials) {
+  console_->credentials().Set(16387, "DEMO", {"BKUSER", kPassword});
+  JobRequest r = ToolJob();
+  r.logon = "";
+  LONG id = Submit(r);
+  ASSERT_GT(id, 0);
+  console_->RunDueJobs();
+  EXPECT_EQ(Statuses(ULONG(id)), (std::vector<LONG>{0, 1, 6, 2}));
+  ASSERT_GE(notices_.size(), 3u);
+  EXPECT_NE(notices_[2].output.find("connected to target database: DEMO"), std::string::npos) << notices_[2].output;
+  EXPECT_EQ(Query("SELECT command_line FROM plov_run").at(0, 0),
+            clientHome() + "/bin/plov target BKUSER/@DEMO cmdfile \"" + path("tamber/fenrod/temp/hxkr0001") +
+                "\" nocatalog");
+  EXPECT_FALSE(AnyFileHolds(kPassword));
+}
+
+TEST_F(Jobs, APasswordIsMaskedInEveryEncodingTheJobWritesIt) {
+  const std::string password = "Pässw\xc3\xb6rd\xe2\x82\xac";  // "Pässwörd€"
+  SetEnv("LC_ALL", "C");
+  SetEnv("LANG", "C");
+  struct Case {
+    const char* encoding;  // the encoding the script sets on stdout, or none
+    std::string clear;     // the password in the bytes the job writes
+  } cases[] = {
+      {nullptr, password},
+      {"iso8859-1", "P\xe4ssw\xf6rd?"},  // the euro sign has no Latin-1 form
+      {"cp1252", "P\xe4ssw\xf6rd\x80"},
+      {"unicode", std::string("P\0\xe4\0s\0s\0w\0\xf6\0r\0d\0\xac\x20", 18)},
+  };
+  for (const Case& c : cases) {
+    notices_.clear();
+    std::string script = c.encoding ? std::string("fconfigure stdout -encoding ") + c.encoding + "\n" : "";
+    script += "puts \"<$KYB_PASSWORD>\"\n";
+    JobRequest r = ToolJob();
+    r.logon = "BKUSER/" + password + "@DEMO";
+    r.script = WriteFile("tamber/fenrod/temp/hxkt_enc", script);
+    LONG id = Submit(r);
+    console_->RunDueJobs();
+    ASSERT_EQ(Statuses(ULONG(id)), (std::vector<LONG>{0, 1, 6, 2})) << (c.encoding ? c.encoding : "utf-8");
+    const std::string out = console_->jobs().States(ULONG(id))[2].output;
+    EXPECT_EQ(out.find(c.clear), std::string::npos) << (c.encoding ? c.encoding : "utf-8");
+    EXPECT_NE(out.find("********"), std::string::npos) << (c.encoding ? c.encoding : "utf-8") << ": " << out;
+  }
+}
+
+TEST_F(Jobs, TheStoredOutputIsBoundedAndNoSecretSurvivesTheCut) {
+  plat::console::ConsoleOptions o;
+  o.clock = &clock_;
+  o.runJobs = false;
+  o.outputLimit = 1000;
+  console_ = std::make_unique<plat::console::Console>(o);
+  console_->Start();
+  // The password runs across where the first part ends (byte 500) and again
+  // where the last part starts.
+  JobRequest r = ToolJob();
+  r.script = WriteFile("tamber/fenrod/temp/hxkt_big",
+                       "puts -nonewline [string repeat a 496]\nputs -nonewline $KYB_PASSWORD\n"
+                       "puts [string repeat b 100000]\nputs -nonewline $KYB_PASSWORD\nputs [string repeat c 496]\n");
+  LONG id = Submit(r);
+  console_->RunDueJobs();
+  ASSERT_EQ(Statuses(ULONG(id)), (std::vector<LONG>{0, 1, 6, 2}));
+  const std::string out = console_->jobs().States(ULONG(id))[2].output;
+  EXPECT_LT(out.size(), 1100u);
+  EXPECT_NE(out.find("bytes of output were left out ...]\n"), std::string::npos) << out;
+  const std::string pw = kPassword;
+  for (size_t k = 2; k < pw.size(); ++k) {
+    EXPECT_EQ(out.find(std::string(496, 'a') + pw.substr(0, k)), std::string::npos) << k;
+    EXPECT_EQ(out.find("]\n" + pw.substr(pw.size() - k)), std::string::npos) << k;
+  }
+}
+
+TEST_F(Jobs, AConsoleThatStartsAgainGoesOnWithTheRepositorysJobs) {
+  JobRequest r = ToolJob();
+  r.schedule = "/R=H/IN=01:00/SD=20261227/ST=13:00/ED=20261228/GMT";
+  LONG repeating = Submit(r);
+  ASSERT_GT(repeating, 0);
+  r.schedule = "/R=O/SD=20261227/ST=12:30/GMT";
+  LONG once = Submit(r);
+  ASSERT_GT(once, 0);
+  // A job its console was running when it ended.
+  r.schedule = "/R=I";
+  LONG interrupted = Submit(r);
+  console_->jobs().AddState(ULONG(interrupted), plat::console::status::kStarted, nullptr, clock_.Now());
+  console_->jobs().SetNextRun(ULONG(interrupted), std::nullopt);  // as a run's start leaves it
+  const std::string submitted = console_->CallJournal()[1];
+  console_.reset();
+
+  clock_.Set(clock_.Now() + 5 * 3600 + 60);  // 17:01: four runs of the repeating job and the once job passed
+  plat::console::ConsoleOptions o;
+  o.clock = &clock_;
+  o.runJobs = false;
+  console_ = std::make_unique<plat::console::Console>(o);
+  console_->Start();
+  EXPECT_EQ(console_->NextRun(ULONG(repeating)), 1798372800 + 3600);
+  EXPECT_EQ(console_->RunDueJobs(), 2);  // each missed job once
+  EXPECT_EQ(console_->RunDueJobs(), 0);
+  EXPECT_EQ(Statuses(ULONG(repeating)), (std::vector<LONG>{1, 6, 7}));
+  EXPECT_EQ(Statuses(ULONG(once)), (std::vector<LONG>{1, 6, 2}));
+  EXPECT_EQ(Statuses(ULONG(interrupted)), (std::vector<LONG>{5, 4}));
+  EXPECT_EQ(console_->NextRun(ULONG(repeating)), 1798372800 + 6 * 3600);
+  std::vector<JobState> states = console_->jobs().States(ULONG(interrupted));
+  EXPECT_EQ(states.at(2).output, "The console ended during the run; the run's outcome is not known.");
+  // The runs used the logon of the submission.
+  plat::srv::Rows run = Query("SELECT count(*) FROM plov_run WHERE command_line LIKE '%BKUSER/@DEMO%'");
+  EXPECT_EQ(run.at(0, 0), "2");
+  EXPECT_FALSE(AnyFileHolds(kPassword));
+}
+
+// A host's event loop: tasks posted from other threads run when pumped.
+class HostLoop {
+ public:
+  std::function<void(std::function<void()>)> Poster() {
+    return [this](std::function<void()> fn) {
+      std::lock_guard<std::mutex> l(mu_);
+      tasks_.push_back(std::move(fn));
+      cv_.notify_all();
+    };
+  }
+  // Runs posted tasks until done() holds; false after a generous deadline.
+  bool PumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+      std::unique_lock<std::mutex> l(mu_);
+      if (!cv_.wait_until(l, deadline, [&] { return !tasks_.empty(); })) return false;
+      std::function<void()> fn = std::move(tasks_.front());
+      tasks_.pop_front();
+      l.unlock();
+      onHostThread_ = std::this_thread::get_id();
+      fn();
+    }
+    return true;
+  }
+  std::thread::id onHostThread_;
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> tasks_;
+};
+
+TEST_F(Jobs, TheConsoleRunsDueJobsByItselfAndASubmissionNeverWaitsForARun) {
+  HostLoop host;
+  plat::console::ConsoleOptions o;
+  o.runLimit = std::chrono::seconds(60);
+  o.tick = std::chrono::milliseconds(20);
+  o.post = host.Poster();
+  console_ = std::make_unique<plat::console::Console>(o);
+  console_->Start();
+  // Two jobs that wait for a file the test writes only after both started
+  // and a third submission went through.
+  const std::string go = path("go");
+  JobRequest r = ToolJob();
+  r.script = WriteFile("tamber/fenrod/temp/hxkt_wait",
+                       "while {![file exists " + go + "]} { after 10 }\nputs [pid]\n");
+  LONG a = Submit(r), b = Submit(r);
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  auto has = [&](LONG id, LONG st) {
+    for (const Notice& n : notices_)
+      if (n.jobId == ULONG(id) && n.status == st) return true;
+    return false;
+  };
+  ASSERT_TRUE(host.PumpUntil([&] { return has(a, 1) && has(b, 1); }));
+  LONG c = Submit(ToolJob());  // while both run
+  EXPECT_GT(c, 0);
+  std::ofstream(go) << "go";
+  ASSERT_TRUE(host.PumpUntil([&] { return has(a, 2) && has(b, 2) && has(c, 2); }));
+  EXPECT_EQ(Statuses(ULONG(a)), (std::vector<LONG>{0, 1, 6, 2}));
+  EXPECT_EQ(Statuses(ULONG(b)), (std::vector<LONG>{0, 1, 6, 2}));
+  EXPECT_EQ(host.onHostThread_, std::this_thread::get_id());
+  // Each ran in a process of its own.
+  EXPECT_NE(notices_.size(), 0u);
+  std::string outA = console_->jobs().States(ULONG(a))[2].output, outB = console_->jobs().States(ULONG(b))[2].output;
+  EXPECT_NE(outA, outB);
+}
+
+TEST_F(Jobs, StoppingTheConsoleEndsItsRunningJobs) {
+  plat::console::ConsoleOptions o;
+  o.runLimit = std::chrono::seconds(60);
+  o.tick = std::chrono::milliseconds(20);
+  console_ = std::make_unique<plat::console::Console>(o);
+  console_->Start();
+  const std::string started = path("started");
+  JobRequest r = ToolJob();
+  r.script = WriteFile("tamber/fenrod/temp/hxkt_long", "close [open " + started + " w]\nafter 100000000\n");
+  LONG id = Submit(r);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!std::filesystem::exists(started) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(std::filesystem::exists(started));
+  console_->Stop();
+  std::vector<JobState> states = console_->jobs().States(ULONG(id));
+  ASSERT_EQ(states.size(), 4u);
+  EXPECT_EQ(states[2].status, plat::console::status::kRunFailed);
+  EXPECT_NE(states[2].output.find("The job was stopped because the console stopped."), std::string::npos);
+  EXPECT_EQ(states[3].status, plat::console::status::kEndedFailed);
 }
 
 }  // namespace

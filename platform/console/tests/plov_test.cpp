@@ -128,6 +128,14 @@ TEST_F(PlovRun, LogonsAndArgumentsAreChecked) {
        "",
        1,
        "PLOV-00552: syntax error in the command line arguments: \"verbose\""},
+      {{"plov", "BKUSER/pw1@DEMO", "cmdfile", cmd},
+       "",
+       1,
+       "PLOV-00552: syntax error in the command line arguments: \"BKUSER/********@DEMO\""},
+      {{"plov", "BKUSER/@DEMO", "cmdfile", cmd},
+       "arg 1 15\nBKUSER/pw1@DEMO\nend\n",
+       1,
+       "PLOV-00552: syntax error in the command line arguments: \"BKUSER/********@DEMO\""},
       {{"plov", "target", "BKUSER/pw1@DEMO"}, "", 1, "PLOV-00552: no command file was given"},
       {{"plov", "target", "BKUSER/pw1@DEMO", "cmdfile", cmd + ".missing"},
        "",
@@ -138,6 +146,7 @@ TEST_F(PlovRun, LogonsAndArgumentsAreChecked) {
     std::string out;
     EXPECT_EQ(Run("run { report need backup days 3 database;\n}", &out, c.argv, c.input), c.rc) << c.text;
     EXPECT_NE(out.find(c.text + "\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("pw1"), std::string::npos) << out;
   }
 }
 

@@ -89,6 +89,13 @@ void TempEnv::UnsetEnv(const std::string& name) {
   unsetenv(name.c_str());
 }
 
+std::string TempEnv::UseScreenshotDir() {
+  const char* given = std::getenv("TAMBER_SCREENSHOTS");
+  if (given && *given) return given;
+  SetEnv("TAMBER_SCREENSHOTS", path("shots"));
+  return path("shots");
+}
+
 void TempEnv::SetUp() {
   std::string tmpl = (fs::temp_directory_path() / "tamber-test-XXXXXX").string();
   std::vector<char> buf(tmpl.begin(), tmpl.end());

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -231,6 +232,18 @@ std::string SaveScreenshot(const CWnd* window, const std::string& name) {
   QDir().mkpath(Q(dir));
   QString path = Q(dir) + "/" + Q(name) + ".png";
   QPixmap pix = w->grab();
+  // A shown window with a frame: the frame as the screen shows it, the
+  // window's own contents drawn afresh inside it.
+  const QRect frame = w->frameGeometry();
+  if (w->isWindow() && w->isVisible() && frame != w->geometry() && w->screen()) {
+    QPixmap framed = w->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    if (!framed.isNull() && framed.size() == frame.size()) {
+      QPainter painter(&framed);
+      painter.drawPixmap(w->geometry().topLeft() - frame.topLeft(), pix);
+      painter.end();
+      pix = framed;
+    }
+  }
   if (pix.isNull() || !pix.save(path, "PNG")) {
     Trace("screenshot: could not write " + S(path));
     return {};

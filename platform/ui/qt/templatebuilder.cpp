@@ -115,6 +115,8 @@ bool BuildControls(CWnd* owner, QWidget* container, const plat::res::DialogTempl
     groupIds.clear();
   };
   int previousId = 0;
+  // Labels whose "&" marks a mnemonic, waiting for the control it moves the focus to.
+  std::vector<QLabel*> mnemonicLabels;
   for (auto& c : t.controls) {
     Styles st(c.styles);
     QWidget* w = nullptr;
@@ -165,6 +167,8 @@ bool BuildControls(CWnd* owner, QWidget* container, const plat::res::DialogTempl
         } else {
           l->setText(text);
           l->setWordWrap(!st.has("SS_LEFTNOWORDWRAP") && !st.has("SS_SIMPLE"));
+          // As on a button: "&" underlines the next letter, "&&" is a literal "&".
+          if (!st.has("SS_NOPREFIX")) mnemonicLabels.push_back(l);
         }
         if (st.has("SS_CENTER")) l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         else if (st.has("SS_RIGHT")) l->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -278,7 +282,13 @@ bool BuildControls(CWnd* owner, QWidget* container, const plat::res::DialogTempl
       im.info[c.id] = ci;
     }
     previousId = c.id;
+    if (c.cls != "STATIC") {
+      for (QLabel* l : mnemonicLabels) l->setBuddy(w);
+      mnemonicLabels.clear();
+    }
   }
+  // A label with no control after it still shows its mnemonic; it moves the focus to the window.
+  for (QLabel* l : mnemonicLabels) l->setBuddy(container);
   closeGroup();
   container->resize(px(t.w), py(t.h));
   return true;

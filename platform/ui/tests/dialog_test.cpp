@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QImage>
+#include <QLabel>
 
 #include <atomic>
 #include <filesystem>
@@ -396,20 +397,96 @@ TEST_F(UiDialogs, WaitCursorShowsWhileHeld) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(UiDialogs, ScreenshotShowsTheDialogText) {
-  SetEnv("TAMBER_SCREENSHOTS", path("shots"));
+TEST_F(UiDialogs, ScreenshotShowsTheDialogAndItsFrame) {
+  const std::string shots = UseScreenshotDir();
   SampleDlg dlg;
   std::string file;
-  responder().ExpectDialog(100).SetText(101, "scott").Call([&](plat::ui::ModalTarget& t) { file = t.Screenshot("sample-dialog"); }).Press(IDOK);
+  QSize frame;
+  responder()
+      .ExpectDialog(100)
+      .SetText(101, "scott")
+      .Call([&](plat::ui::ModalTarget& t) {
+        file = t.Screenshot("sample-dialog");
+        if (QWidget* w = QApplication::activeModalWidget()) frame = w->frameGeometry().size();
+      })
+      .Press(IDOK);
   EXPECT_EQ(dlg.DoModal(), IDOK);
   ASSERT_FALSE(file.empty());
+  EXPECT_EQ(file, shots + "/sample-dialog.png");
   QImage img(QString::fromStdString(file));
   ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(img.size(), frame);  // the frame the platform puts around the window is in the picture
   // Rendered glyphs: dark pixels where the labels are.
   int dark = 0;
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x) dark += qGray(img.pixel(x, y)) < 80;
   EXPECT_GT(dark, 200) << file;
+}
+
+TEST_F(UiDialogs, ScreenshotsGoWhereTheRunSaysAndStay) {
+  // A run that names a folder keeps it: the test neither replaces nor removes it.
+  const std::string chosen = path("chosen by the run");
+  SetEnv("TAMBER_SCREENSHOTS", chosen);
+  EXPECT_EQ(UseScreenshotDir(), chosen);
+  EXPECT_EQ(std::getenv("TAMBER_SCREENSHOTS"), chosen);
+  SampleDlg dlg;
+  std::string file;
+  responder().ExpectDialog(100).Call([&](plat::ui::ModalTarget& t) { file = t.Screenshot("kept"); }).Press(IDCANCEL);
+  dlg.DoModal();
+  EXPECT_EQ(file, chosen + "/kept.png");
+  EXPECT_TRUE(std::filesystem::exists(file));
+  // Without a folder named, the test's own folder takes the pictures.
+  UnsetEnv("TAMBER_SCREENSHOTS");
+  EXPECT_EQ(UseScreenshotDir(), path("shots"));
+  EXPECT_EQ(std::getenv("TAMBER_SCREENSHOTS"), path("shots"));
+}
+
+const char* kLabels = R"(DIALOG 130 0 0 200 60 "Logon"
+FONT 8 "MS Sans Serif"
+CONTROL STATIC 131 7 7 60 10 "&Username:"
+CONTROL EDIT 132 70 5 100 12 "" WS_TABSTOP
+CONTROL STATIC 133 7 22 60 10 "Fish && Chips"
+CONTROL STATIC 134 7 37 60 10 "50&off" SS_NOPREFIX
+CONTROL BUTTON 1 110 40 50 14 "&OK" BS_DEFPUSHBUTTON
+END
+)";
+
+QLabel* LabelOf(int id) {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    for (QLabel* l : top->findChildren<QLabel*>())
+      if (l->property("plat_id").toInt() == id) return l;
+  return nullptr;
+}
+
+// How a label of that text looks when "&" is taken literally.
+QImage LiteralLook(QLabel* like, const QString& text) {
+  QLabel plain(text, like->parentWidget());
+  plain.setFont(like->font());
+  plain.setAlignment(like->alignment());
+  plain.setWordWrap(like->wordWrap());
+  plain.resize(like->size());
+  return plain.grab().toImage();
+}
+
+TEST_F(UiDialogs, LabelsTakeTheMnemonicLikeButtons) {
+  Register(kLabels, "labels");
+  CDialog dlg(130);
+  ASSERT_TRUE(dlg.Create(130));
+  QLabel* user = LabelOf(131);
+  QLabel* fish = LabelOf(133);
+  QLabel* off = LabelOf(134);
+  ASSERT_TRUE(user && fish && off);
+  // The mnemonic moves the focus to the control after the label.
+  ASSERT_NE(user->buddy(), nullptr);
+  EXPECT_EQ(user->buddy()->property("plat_id").toInt(), 132);
+  EXPECT_NE(user->grab().toImage(), LiteralLook(user, "&Username:"));
+  EXPECT_EQ(fish->grab().toImage(), LiteralLook(fish, "Fish & Chips"));  // "&&" shows one "&"
+  EXPECT_EQ(off->buddy(), nullptr);
+  EXPECT_EQ(off->grab().toImage(), LiteralLook(off, "50&off"));  // no prefix: as written
+  CString text;
+  dlg.GetDlgItemText(131, text);
+  EXPECT_EQ(text, "&Username:");  // the text reads back as written
+  dlg.DestroyWindow();
 }
 
 }  // namespace

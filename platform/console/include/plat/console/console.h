@@ -3,21 +3,29 @@
 // Start registers its automation objects: the class "TamberKybJob" (a new
 // job object per CreateDispatch) and the running objects "TamberKYBConsole",
 // "KYBEventCtrl", "TamberKybDiscoveryCache" and "TamberKybRepositoryCtrl".
-// Committed jobs live in the repository's job store; their logons stay in
-// memory only. RunDueJobs runs every job whose time has come through the
-// agent and sends the job notifications to the object each job named.
+// Committed jobs live in the repository's job store, their logons sealed by
+// the credential store's cipher; Start takes up again the jobs a console
+// before it left unfinished. The console's own thread runs every job whose
+// time has come through the agent, each in a thread of its own and without
+// holding the console's lock, and hands the job notifications to the host's
+// thread (ConsoleOptions::post) for the object each job named. RunDueJobs
+// does the same at once on the calling thread.
 #pragma once
 
 #include "plat/api.h"
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plat/console/agent.h"
@@ -41,7 +49,8 @@ struct PLAT_API Logon {
 struct PLAT_API Submission {
   std::string name, script, scheduleText, notifyProgId, target;
   std::vector<std::string> inputs;
-  Logon logon;
+  int targetType = 0;  // the destinations' object type
+  Logon logon;         // empty: the target's preferred credentials
   std::optional<Logon> catalog;
 };
 
@@ -53,6 +62,14 @@ struct PLAT_API ConsoleOptions {
   std::string keyFile;      // empty: CredentialStore::DefaultKeyFile()
   std::chrono::milliseconds runLimit{std::chrono::minutes(30)};
   const Clock* clock = nullptr;  // empty: the system clock
+  size_t outputLimit = size_t(1) << 20;  // the most output kept of a run
+  // The console's own thread runs due jobs, looking at the clock at least
+  // every tick. Off: only RunDueJobs runs them.
+  bool runJobs = true;
+  std::chrono::milliseconds tick{1000};
+  // Runs a task on the host's thread (its event loop). Empty: notifications
+  // are delivered on the console's own thread.
+  std::function<void(std::function<void()>)> post;
 };
 
 class PLAT_API Console {
@@ -62,13 +79,18 @@ class PLAT_API Console {
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  // Registers the objects (idempotent) and installs the agent's job library.
+  // Registers the objects (idempotent), installs the agent's job library,
+  // takes up the repository's unfinished jobs and starts the console's thread.
+  // A job whose time passed while no console ran runs once, at once; one
+  // that was running when its console ended is recorded as a failed run.
   void Start();
-  // Withdraws the objects; jobs stay in the repository.
+  // Withdraws the objects and stops the console's thread; running jobs are
+  // stopped (recorded as failed runs). Jobs stay in the repository.
   void Stop();
 
-  // Runs the due jobs in order of their time, then delivers what waits for
-  // running notification objects. Answers the number of runs.
+  // Runs the due jobs that are not running yet, in order of their time, on
+  // this thread, then delivers what waits for running notification objects.
+  // Answers the number of runs.
   int RunDueJobs();
   // Delivers the waiting notifications of one notification object; answers how many went.
   int FlushNotifications(const std::string& progId);
@@ -108,11 +130,17 @@ class PLAT_API Console {
     int status;
     std::string output;
     std::string name;
+    std::time_t when;  // the time of the state
   };
+  LiveJob* ClaimDueJob();  // under mu_
   void RunJob(LiveJob& job);
   void SetState(LiveJob& job, int status, const std::string* output);
+  void SetNext(LiveJob& job, std::optional<std::time_t> next);
   bool Deliver(const Pending& p);
+  int DeliverWaiting(const std::string* progId);
   void InstallJobLibrary();
+  void LoadJobs();
+  void SchedulerLoop();
 
   ConsoleOptions options_;
   SystemClock systemClock_;
@@ -128,7 +156,15 @@ class PLAT_API Console {
   std::vector<std::string> applications_;
   std::vector<uint32_t> registrations_;
   bool started_ = false;
+  bool stopping_ = false;
+  bool deliveryPosted_ = false;
+  std::atomic<bool> cancel_{false};
+  std::thread scheduler_;
+  std::map<uint32_t, std::thread> workers_;  // the console thread's runs, by job
+  std::vector<uint32_t> finished_;           // runs whose thread may be joined
   mutable std::recursive_mutex mu_;
+  std::condition_variable_any wake_;
+  std::recursive_mutex deliverMu_;  // one delivery at a time, in order; never taken under mu_
   std::shared_ptr<Console*> handle_ = std::make_shared<Console*>(this);
 };
 

@@ -28,6 +28,11 @@ class PLAT_API CredentialStore {
   // password cannot be decrypted (a damaged row or another key).
   std::optional<Credential> Get(int objectType, const std::string& objectName);
 
+  // Encrypts a secret with the installation's key, and back; Unseal throws
+  // std::runtime_error for a damaged box or another key.
+  std::string Seal(const std::string& secret);
+  std::string Unseal(const std::string& box);
+
   // The default key file: $XDG_CONFIG_HOME/tamber/console.key.
   static std::string DefaultKeyFile();
 

@@ -1,10 +1,13 @@
-// Where the job system keeps its jobs, their state records and their output.
-// Logons are never given to the store.
+// Where the job system keeps its jobs, their state records and their output,
+// and what the console needs to run a job again after a restart. Logons reach
+// the store only sealed by the credential store's cipher.
 #pragma once
 
 #include "plat/api.h"
 
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,13 +40,34 @@ struct PLAT_API JobState {
   std::string output;  // empty when the record has none
 };
 
+// How a job is run: kept beside the job so that a console that starts
+// again can go on with it.
+struct PLAT_API JobDetails {
+  std::string script, notifyProgId;
+  std::vector<std::string> inputs;
+  int targetType = 0;
+  std::string sealedLogons;         // CredentialStore::Seal of the job's logons
+  std::optional<std::time_t> next;  // the next run; none when no run is left
+};
+
+// A job whose last state is not a final one (completed, cancelled, ended failed).
+struct PLAT_API UnfinishedJob {
+  uint32_t id = 0;
+  std::string name, target, schedule;
+  int lastStatus = 0;
+  std::optional<JobDetails> details;  // none: the job was not stored by this console
+};
+
 class PLAT_API JobStore {
  public:
   virtual ~JobStore() = default;
   // The new job's id (never 0).
   virtual uint32_t CreateJob(const NewJob& job) = 0;
-  // Appends a state record; output, when given, is kept as long text.
-  virtual void AddState(uint32_t jobId, int status, const std::string* output) = 0;
+  // Appends a state record of the time `when`; output, when given, is kept as long text.
+  virtual void AddState(uint32_t jobId, int status, const std::string* output, std::time_t when) = 0;
+  virtual void SetDetails(uint32_t jobId, const JobDetails& details) = 0;
+  virtual void SetNextRun(uint32_t jobId, std::optional<std::time_t> next) = 0;
+  virtual std::vector<UnfinishedJob> UnfinishedJobs() = 0;
   virtual std::vector<JobState> States(uint32_t jobId) = 0;
   virtual bool Exists(uint32_t jobId) = 0;
 };

@@ -29,6 +29,10 @@ class TempEnv : public ::testing::Test {
   const std::string& servicesFile() const { return services_; }
   const std::string& clientHome() const { return clientHome_; }
 
+  // The folder screenshots go to: the one TAMBER_SCREENSHOTS names when the
+  // run set it (it is kept), else dir()/shots for this test only.
+  std::string UseScreenshotDir();
+
   // Sets an environment variable for this test only.
   void SetEnv(const std::string& name, const std::string& value);
   void UnsetEnv(const std::string& name);
