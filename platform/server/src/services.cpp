@@ -155,7 +155,12 @@ std::mutex g_mutex;
 Directory g_dir;
 std::atomic<uint64_t> g_parses{0};
 
-Directory Current() {
+struct Snapshot {
+  std::shared_ptr<const std::vector<Service>> services;
+  std::shared_ptr<const std::unordered_map<std::string, size_t>> byName;
+};
+
+Snapshot Current() {
   const std::string file = ServicesFile();
   std::lock_guard<std::mutex> lock(g_mutex);
   auto st = StampOf(file);
@@ -165,7 +170,7 @@ Directory Current() {
     if (!st) Raise(err::kUnknownService, "cannot read the services file " + file);
   }
   bool known = g_dir.services && g_dir.file == file;
-  if (known && g_dir.trusted && g_dir.stamp == *st) return g_dir;
+  if (known && g_dir.trusted && g_dir.stamp == *st) return {g_dir.services, g_dir.byName};
   std::ifstream in(file, std::ios::binary);
   if (!in) Raise(err::kUnknownService, "cannot read the services file " + file);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -182,7 +187,7 @@ Directory Current() {
   }
   g_dir.stamp = *st;
   g_dir.trusted = StampTrusted(*st);
-  return g_dir;
+  return {g_dir.services, g_dir.byName};
 }
 
 }  // namespace
@@ -194,7 +199,7 @@ std::vector<Service> ReadServices() { return *Current().services; }
 Service ResolveService(std::string_view name) {
   std::string want = Trim(name);
   if (want.empty()) want = "LOCAL";
-  Directory d = Current();
+  Snapshot d = Current();
   if (auto it = d.byName->find(UpperName(want)); it != d.byName->end()) return (*d.services)[it->second];
   Raise(err::kUnknownService, "the service name \"" + want + "\" is not known");
 }
