@@ -237,8 +237,9 @@ class ZKST_String : public ZKVA_BaseType {
                       const ZKST_Arg& a4);
   ZKST_String& Format(const ZKST_String& format, const ZKST_Arg& a1, const ZKST_Arg& a2, const ZKST_Arg& a3,
                       const ZKST_Arg& a4, const ZKST_Arg& a5);
-  // Replaces "%1" to "%5" of format by the inserts and "%%" by "%"; a
-  // reference to an insert beyond count stays as written and signals 7088.
+  // Replaces "%1" to "%5" of format by the inserts; "%%" and every other
+  // "%" stay as written. A reference to an insert beyond count stays as
+  // written and signals 7088.
   ZKST_String& FormatInserts(std::string_view format, const std::string_view* inserts, int count);
 
   // ---- string cipher ----
