@@ -14,11 +14,13 @@ namespace plat::tw {
 
 // A bound value, copied at bind time.
 struct Value {
-  enum class Kind { Null, Int, Real, Text, Date, Blob, RowId };
+  enum class Kind { Null, Int, Real, Text, Date, Blob, RowId, Decimal };
   Kind kind = Kind::Null;
   int64_t i = 0;
   double d = 0;
-  std::string s;  // Text, Blob; Date as "YYYY-MM-DD HH:MM:SS"; RowId's 16 bytes
+  // Text, Blob; Date as "YYYY-MM-DD HH:MM:SS"; RowId's 16 bytes; Decimal as
+  // the number's text
+  std::string s;
 };
 
 // One column of the current row.
@@ -105,5 +107,8 @@ Rewritten Rewrite(std::string_view sql, bool postgres);
 // false when the text is not of that form.
 bool IsoToDisplay(const char* p, size_t n, char out[20]);
 bool DisplayToIso(std::string_view text, std::string& out);
+
+// The shortest text that reads back as exactly this double; answers its length.
+size_t RealText(double d, char* out, size_t room);
 
 }  // namespace plat::tw

@@ -1,6 +1,7 @@
 // The fixed rewrites of the server dialect for the backends. Only words
 // outside literals, quoted names and comments are touched.
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -257,6 +258,14 @@ Rewritten Rewrite(std::string_view sql, bool pg) {
     out += " LIMIT " + std::to_string(limit);
   }
   return r;
+}
+
+size_t RealText(double d, char* out, size_t room) {
+  if (room == 0) return 0;
+  const auto r = std::to_chars(out, out + room - 1, d);
+  const size_t n = r.ec == std::errc() ? static_cast<size_t>(r.ptr - out) : 0;
+  out[n] = '\0';
+  return n;
 }
 
 bool IsoToDisplay(const char* p, size_t n, char out[20]) {
