@@ -235,6 +235,34 @@ TEST_P(Database, TableExistsProbesOnlyValidNames) {
   EXPECT_EQ(Count(), 0);
 }
 
+TEST_P(Database, OwnerQualifiedNamesFindTheirTables) {
+  // The embedded server knows its users as owners; PostgreSQL its schemas.
+  const std::string owner = pg_ ? "public" : user_;
+  ZKDB_ReadWriteRepositoryTxn t;
+  struct Case {
+    std::string name;
+    long exists;
+  } cases[] = {
+      {owner + ".zt_row", 1},
+      {pg_ ? "PUBLIC.ZT_ROW" : "system.ZT_ROW", 1},
+      {pg_ ? "\"public\".zt_row" : "KYBOPER.zt_row", 1},  // another user's name qualifies too
+      {owner + ".zt_nosuch", 0},
+      {"nosuch.zt_row", 0},
+  };
+  for (const Case& k : cases) EXPECT_EQ(t.TableExists(ZKST_String(k.name)), k.exists) << k.name;
+  ZKVA_Int id(5);
+  ZKLI_List binds;
+  binds.Append(&id);
+  t.ExecuteSql(ZKST_String("INSERT INTO " + owner + ".zt_row (id) VALUES (:1)"), &binds);
+  ZKVA_Int got;
+  ZKLI_List out;
+  out.Append(&got);
+  EXPECT_EQ(t.Select(ZKST_String("SELECT " + owner + ".zt_row.id FROM " + owner + ".zt_row"), nullptr, &out), 7083);
+  EXPECT_EQ(static_cast<long>(got), 5);
+  t.Commit();
+  ZKMM_Message::Purge();
+}
+
 TEST_P(Database, FailedStatementLeavesTheTransactionUsable) {
   ZKDB_ReadWriteRepositoryTxn t;
   t.ExecuteSql(ZKST_String("INSERT INTO zt_row (id) VALUES (1)"), nullptr);

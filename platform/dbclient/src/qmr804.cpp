@@ -570,8 +570,9 @@ int twparse(tw_cda* cda, const char* sql, int sqll, int, int) {
   st->executed = false;
   st->defines.clear();
   return Guard(cda, st->session, [&] {
+    Session* s = st->session;
     st->rw = Rewrite(sqll < 0 ? std::string_view(sql) : std::string_view(sql, static_cast<size_t>(sqll)),
-                     st->session->IsPostgres());
+                     s->IsPostgres(), [s](std::string_view owner) { return s->KnownOwner(owner); });
     st->values.assign(st->rw.names.size(), Value{});
     st->bound.assign(st->rw.names.size(), 0);
     if (st->rw.end == Rewritten::End::None) {

@@ -287,6 +287,19 @@ class SqliteSession final : public Session {
   }
   void Interrupt() override {}  // the progress handler reads the flag
   bool IsPostgres() const override { return false; }
+  // The logged-on user and every user of the server's dictionary.
+  bool KnownOwner(std::string_view name) override {
+    if (name == user) return true;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM main.sim_user WHERE name = ?1", -1, &st, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(st);
+      return false;
+    }
+    sqlite3_bind_text(st, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+    const bool known = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return known;
+  }
 
   // Work is implicit transactions: the first changing statement begins one.
   void BeginForWrite() {

@@ -474,6 +474,42 @@ INSTANTIATE_TEST_SUITE_P(Backends, ClientTest, ::testing::Values("sqlite", "post
 
 class SqliteClientTest : public plat::testing::TempEnv {};
 
+TEST_F(SqliteClientTest, OwnerQualifiedNamesOfKnownUsers) {
+  plat::srv::sim::SetUser("REPOSITORY", "scott", "tiger-7x", false);
+  for (const char* service : {"DEMO", "REPOSITORY"}) {
+    Conn c;
+    ASSERT_EQ(twlog(&c.lda, c.hda, "SYSTEM", -1, plat::srv::sim::DemoPassword().c_str(), -1, service, -1, 0), 0)
+        << service;
+    auto exec = [&](const std::string& sql) {
+      tw_cda k;
+      int rc = twopen(&k, &c.lda, nullptr, -1, -1, nullptr, -1);
+      if (!rc) rc = twparse(&k, sql.c_str(), -1, 1, 2);
+      if (!rc) rc = twexec(&k);
+      twclose(&k);
+      return rc;
+    };
+    ASSERT_EQ(exec("CREATE TABLE SYSTEM.zo (a INTEGER)"), 0) << service;
+    const bool repository = std::string(service) == "REPOSITORY";
+    struct Case {
+      const char* sql;
+      int rc;
+    } cases[] = {
+        {"INSERT INTO system.zo (a) VALUES (1)", 0},
+        {"SELECT 1 FROM SYSTEM.zo", 0},
+        {"SELECT SYSTEM.zo.a FROM \"SYSTEM\".zo WHERE ROWNUM = 1", 0},
+        {"SELECT 1 FROM SYS.zo", 0},
+        {"SELECT 1 FROM KYBOPER.zo", 0},
+        {"SELECT 1 FROM SCOTT.zo", repository ? 0 : 942},  // a user of that server only
+        {"SELECT 1 FROM NOSUCH.zo", 942},
+        {"SELECT 1 FROM SYSTEM.nosuch", 942},
+    };
+    for (const Case& k : cases) EXPECT_EQ(exec(k.sql), k.rc) << service << ": " << k.sql;
+    EXPECT_EQ(exec("DROP TABLE SYSTEM.zo"), 0) << service;
+    twcon(&c.lda);
+    twlogof(&c.lda);
+  }
+}
+
 TEST_F(SqliteClientTest, LostConnectionStaysLost) {
   Conn c;
   const std::string pw = plat::srv::sim::DemoPassword();
