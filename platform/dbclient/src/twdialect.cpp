@@ -130,12 +130,14 @@ Rewritten Rewrite(std::string_view sql, bool pg, const OwnerCheck& knownOwner) {
         PrevNonBlank(out) != '.' && !(i > 0 && WordChar(sql[i - 1]))) {
       size_t end = 0;
       const std::string owner = OwnerAt(sql, i, end);
-      size_t tail = end;
-      while (tail < n && WordChar(sql[tail])) ++tail;
-      const std::string_view after = sql.substr(end, tail - end);
-      if (!owner.empty() && !Same(after, "NEXTVAL") && !Same(after, "CURRVAL") && knownOwner(owner)) {
-        i = end;
-        continue;
+      if (!owner.empty()) {
+        size_t tail = end;
+        while (tail < n && WordChar(sql[tail])) ++tail;
+        const std::string_view after = sql.substr(end, tail - end);  // X.NEXTVAL names a sequence
+        if (!Same(after, "NEXTVAL") && !Same(after, "CURRVAL") && knownOwner(owner)) {
+          i = end;
+          continue;
+        }
       }
     }
     if (c == '\'' || c == '"') {  // literal or quoted name, doubled quotes inside
