@@ -17,3 +17,32 @@ function(tamber_subdirs)
     add_subdirectory(${d})
   endforeach()
 endfunction()
+
+# tamber_add_fuzzer(<name> SOURCES <files...> [INCLUDES <dirs...>] [LIBS <targets...>]
+#                   [DEFINES <defs...>] [ARGS <fuzzer options...>])
+# A libFuzzer target (clang, TAMBER_FUZZ=ON) under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and its 60-second run in the long mode
+# (ctest -L long). The code under test is listed in SOURCES, so that it
+# carries the fuzzer's coverage. New inputs go to build/fuzz/<name>; the seeds
+# in the source folder's fuzz-seeds/<name> (when present) are only read.
+function(tamber_add_fuzzer name)
+  cmake_parse_arguments(F "" "" "SOURCES;INCLUDES;LIBS;DEFINES;ARGS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_include_directories(${name} PRIVATE ${F_INCLUDES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_compile_definitions(${name} PRIVATE ${F_DEFINES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+                         -fno-omit-frame-pointer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_property(GLOBAL APPEND PROPERTY TAMBER_FUZZ_TARGETS ${name})
+  set(corpus ${CMAKE_BINARY_DIR}/fuzz/${name})
+  file(MAKE_DIRECTORY ${corpus})
+  set(seeds)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz-seeds/${name})
+    set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/fuzz-seeds/${name})
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${name} -max_total_time=60 -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 ${F_ARGS} ${corpus} ${seeds})
+  set_tests_properties(${name} PROPERTIES LABELS long TIMEOUT 300)
+endfunction()

@@ -3,6 +3,7 @@
 set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ ccache pkg-config
+  clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev
   libsqlite3-dev libpq-dev postgresql

@@ -239,8 +239,9 @@ class ZKFC_API ZKST_String : public ZKVA_BaseType {
                       const ZKST_Arg& a4);
   ZKST_String& Format(const ZKST_String& format, const ZKST_Arg& a1, const ZKST_Arg& a2, const ZKST_Arg& a3,
                       const ZKST_Arg& a4, const ZKST_Arg& a5);
-  // Replaces "%1" to "%5" of format by the inserts and "%%" by "%"; a
-  // reference to an insert beyond count stays as written and signals 7088.
+  // Replaces "%1" to "%5" of format by the inserts; "%%" and every other
+  // "%" stay as written. A reference to an insert beyond count stays as
+  // written and signals 7088.
   ZKST_String& FormatInserts(std::string_view format, const std::string_view* inserts, int count);
 
   // ---- string cipher ----
@@ -248,8 +249,11 @@ class ZKFC_API ZKST_String : public ZKVA_BaseType {
   // byte length), "%d!" (that length rounded up to 8) and the cipher bytes of
   // the text padded with blanks. This string receives the result.
   ZKST_String& Encrypt(const ZKST_String& key_name, const ZKST_String& text);
-  // The text back. A damaged text raises ZKEX_Exception 7045, one made with
-  // another key 7046 (message signalled); this string is then left unchanged.
+  // The text back: its bytes up to the first zero byte. A damaged text
+  // raises ZKEX_Exception 7045; one made with another key 7046 when its
+  // padding does not decipher to blanks (a text whose length is a multiple
+  // of 8 has no padding, so the key cannot be checked). The message is signalled and
+  // this string is then left unchanged.
   ZKST_String& Decrypt(const ZKST_String& key_name, const ZKST_String& encrypted);
 
   // ---- margins ----

@@ -279,8 +279,9 @@ void ZKDB_Stream::BindParams() {
       case ZKVA_HASHID: type = TW_RAW; data = v->Data(); size = 16; break;
       case ZKVA_BINARY: type = TW_LONGRAW; data = v->Data(); size = static_cast<int>(v->DataSize()); break;
       default: {
-        // Decimal numbers and other kinds travel as their text.
-        type = TW_STRING;
+        // Decimal numbers and other kinds travel as their text; a decimal
+        // number says so, so that the server keeps every digit of it.
+        type = v->Datatype() == ZKVA_NUMBER ? TW_DECIMAL : TW_STRING;
         if (v->IsMissing()) {
           ind = &null;
           data = "";

@@ -170,6 +170,9 @@ ZKST_String* ZKDT_Date::Format(const ZKST_String& mask) const {
 }
 
 ZKST_String ZKDT_Date::LocaleTimestampFormat() const {
+  // A missing or invalid date has no fields to show.
+  if (IsMissing()) return MissingDateText();
+  if (m_date.GetStatus() != COleDateTime::valid) return ZKST_String();
   std::tm tm{};
   tm.tm_year = m_date.GetYear() - 1900;
   tm.tm_mon = m_date.GetMonth() - 1;

@@ -48,7 +48,8 @@ void* ZKLI_ListEntry::operator new(std::size_t size) {
 void ZKLI_ListEntry::operator delete(void* p, std::size_t size) {
   if (!p) return;
   if (CacheSize() > 0 && Pool().DeallocateItem(p)) return;
-  ::operator delete(p, size);
+  (void)size;
+  ::operator delete(p);  // the unsized form: clang enables sized deallocation only on request
 }
 
 ZKLI_List::ZKLI_List(const ZKLI_List& other) : ZKEL_Element(other), m_default(other.m_default) { *this += other; }

@@ -947,8 +947,8 @@ ZKST_String& ZKST_String::FormatInserts(std::string_view format, const std::stri
         ++i;
         continue;
       }
-      if (d == '%') {
-        out += '%';
+      if (d == '%') {  // left as written, for a printf-style writer later
+        out += "%%";
         ++i;
         continue;
       }

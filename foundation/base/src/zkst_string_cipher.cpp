@@ -88,26 +88,6 @@ bool HexToRaw(const std::string& hex, std::vector<unsigned char>& out) {
   return true;
 }
 
-// Whether the bytes are UTF-8 text without NUL or other control characters
-// than tab, line feed and carriage return.
-bool IsText(const unsigned char* p, size_t n) {
-  for (size_t i = 0; i < n;) {
-    const unsigned char c = p[i];
-    if (c < 0x80) {
-      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
-      if (c == 0x7f) return false;
-      ++i;
-      continue;
-    }
-    size_t len = c >= 0xf0 && c < 0xf5 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
-    if (len == 0 || (c >= 0xf5) || i + len > n) return false;
-    for (size_t k = 1; k < len; ++k)
-      if ((p[i + k] & 0xc0) != 0x80) return false;
-    i += len;
-  }
-  return true;
-}
-
 }  // namespace
 
 ZKST_String& ZKST_String::Encrypt(const ZKST_String& key_name, const ZKST_String& text) {
@@ -144,13 +124,17 @@ ZKST_String& ZKST_String::Decrypt(const ZKST_String& key_name, const ZKST_String
   Context c(key_name);
   unsigned char* body = bytes.data() + at;
   if (zkdes::ResetDecrypt(c.ctx, body, p) != 0) Fail(kDamaged);
-  bool ok = IsText(body, static_cast<size_t>(n));
+  // Only the blanks behind the text are known: the text itself may hold
+  // any bytes, so another key shows only where the padding deciphers wrong.
+  bool ok = true;
   for (long i = n; ok && i < p; ++i) ok = body[i] == ' ';
   if (!ok) {
     std::fill(bytes.begin(), bytes.end(), 0);
     Fail(kWrongKey);
   }
-  Copy(std::string(reinterpret_cast<const char*>(body), static_cast<size_t>(n)));
+  // The text: the deciphered bytes up to the first zero byte, at most its length.
+  const char* text = reinterpret_cast<const char*>(body);
+  Copy(std::string(text, strnlen(text, static_cast<size_t>(n))));
   std::fill(bytes.begin(), bytes.end(), 0);
   return *this;
 }

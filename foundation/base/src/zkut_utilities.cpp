@@ -1,5 +1,6 @@
 // Object kinds and the small utilities of the workbench.
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -194,12 +195,39 @@ void ZKUT_Workbench::AtoL(const ZKST_String& text, long& out) {
   out = static_cast<long>(v);
 }
 
+namespace {
+// Whether t (after leading white space) is a decimal real: a sign, digits
+// with at most one point and at least one digit, and an exponent of digits.
+// Hexadecimal, "inf" and "nan", which strtod also reads, are not.
+bool DecimalReal(const std::string& t) {
+  size_t i = 0;
+  while (i < t.size() && std::isspace(static_cast<unsigned char>(t[i]))) ++i;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    size_t exponent = 0;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++exponent;
+    if (exponent == 0) return false;
+  }
+  return i == t.size();
+}
+}  // namespace
+
 void ZKUT_Workbench::AtoF(const ZKST_String& text, double& out) {
   const std::string t = Trimmed(text.Text(), false);
   if (t.empty()) {
     out = 0;
     return;
   }
+  if (!DecimalReal(t)) Fail(7037, text);
   const int saved = errno;
   errno = 0;
   char* end = nullptr;

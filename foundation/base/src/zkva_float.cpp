@@ -55,7 +55,7 @@ void ZKVA_Float::String(ZKST_String& text, unsigned long decimals) const {
     return;
   }
   ZKST_String format;
-  format.Format(ZKST_String("%%.%1f"), ZKST_Arg(decimals));
+  format.Format(ZKST_String("%.%1f"), ZKST_Arg(decimals));
   text.Set(m_value, format.c_str());
 }
 

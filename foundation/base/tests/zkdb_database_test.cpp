@@ -235,6 +235,34 @@ TEST_P(Database, TableExistsProbesOnlyValidNames) {
   EXPECT_EQ(Count(), 0);
 }
 
+TEST_P(Database, OwnerQualifiedNamesFindTheirTables) {
+  // The embedded server knows its users as owners; PostgreSQL its schemas.
+  const std::string owner = pg_ ? "public" : user_;
+  ZKDB_ReadWriteRepositoryTxn t;
+  struct Case {
+    std::string name;
+    long exists;
+  } cases[] = {
+      {owner + ".zt_row", 1},
+      {pg_ ? "PUBLIC.ZT_ROW" : "system.ZT_ROW", 1},
+      {pg_ ? "\"public\".zt_row" : "KYBOPER.zt_row", 1},  // another user's name qualifies too
+      {owner + ".zt_nosuch", 0},
+      {"nosuch.zt_row", 0},
+  };
+  for (const Case& k : cases) EXPECT_EQ(t.TableExists(ZKST_String(k.name)), k.exists) << k.name;
+  ZKVA_Int id(5);
+  ZKLI_List binds;
+  binds.Append(&id);
+  t.ExecuteSql(ZKST_String("INSERT INTO " + owner + ".zt_row (id) VALUES (:1)"), &binds);
+  ZKVA_Int got;
+  ZKLI_List out;
+  out.Append(&got);
+  EXPECT_EQ(t.Select(ZKST_String("SELECT " + owner + ".zt_row.id FROM " + owner + ".zt_row"), nullptr, &out), 7083);
+  EXPECT_EQ(static_cast<long>(got), 5);
+  t.Commit();
+  ZKMM_Message::Purge();
+}
+
 TEST_P(Database, FailedStatementLeavesTheTransactionUsable) {
   ZKDB_ReadWriteRepositoryTxn t;
   t.ExecuteSql(ZKST_String("INSERT INTO zt_row (id) VALUES (1)"), nullptr);
@@ -522,6 +550,67 @@ TEST_P(Database, NumbersKeepTheirDigitsAndRangeChecks) {
   EXPECT_EQ(t.Select(), 7022);
   t.CloseStream();
   t.Commit();
+  ZKDB_ReadWriteRepositoryTxn drop;
+  drop.ExecuteSql(ZKST_String("DROP TABLE zt_num"), nullptr);
+  drop.Commit();
+}
+
+TEST_P(Database, DecimalNumbersReadBackTheDigitsTheyBound) {
+  // 15 to 38 digits: those a double holds and those it does not.
+  const char* values[] = {"123456789012345",
+                          "98765432109876.125",
+                          "1234567.891011121",
+                          "0.000001",
+                          "-9223372036854775808",
+                          "9223372036854775807",
+                          "12345678901234567890",
+                          "-0.12345678901234567890123456789",
+                          "12345678901234567890123456789012345678",
+                          "1234567890123456789.0123456789012345678",
+                          "-99999999999999999999999999999999999999"};
+  {
+    ZKDB_ReadWriteRepositoryTxn t;
+    t.ExecuteSql(ZKST_String("CREATE TABLE zt_num (id INTEGER, amount NUMBER)"), nullptr);
+    ZKVA_Int id;
+    ZKVA_Number amount;
+    ZKLI_List binds;
+    binds.Append(&id);
+    binds.Append(&amount);
+    t.OpenStream(ZKST_String("INSERT INTO zt_num (id, amount) VALUES (:1, :2)"), &binds, nullptr);
+    long k = 0;
+    for (const char* v : values) {
+      id = ZKVA_Int(++k);
+      amount = ZKVA_Number(ZKST_String(v));
+      ASSERT_EQ(amount.Text().Text(), v);
+      t.ExecuteSql(&binds, nullptr);
+    }
+    t.CloseStream();
+    t.Commit();
+  }
+  {
+    ZKDB_ReadOnlyRepositoryTxn t;
+    ZKVA_Number amount;
+    ZKLI_List out;
+    out.Append(&amount);
+    t.OpenStream(ZKST_String("SELECT amount FROM zt_num ORDER BY id"), nullptr, &out);
+    for (const char* v : values) {
+      ASSERT_EQ(t.Select(), 7083) << v;
+      EXPECT_EQ(amount.Text().Text(), v);
+    }
+    EXPECT_EQ(t.Select(), 7022);
+    t.CloseStream();
+    // The number bound again finds its row.
+    for (const char* v : values) {
+      ZKVA_Number key{ZKST_String(v)};
+      ZKVA_Int n;
+      ZKLI_List in, count;
+      in.Append(&key);
+      count.Append(&n);
+      t.Select(ZKST_String("SELECT count(*) FROM zt_num WHERE amount = :1"), &in, &count);
+      EXPECT_EQ(static_cast<long>(n), 1) << v;
+    }
+    t.Commit();
+  }
   ZKDB_ReadWriteRepositoryTxn drop;
   drop.ExecuteSql(ZKST_String("DROP TABLE zt_num"), nullptr);
   drop.Commit();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <regex>
 
 #include "zkex_exception.h"
@@ -133,6 +134,28 @@ TEST_F(DateTest, LocaleTimestampFollowsTheSetting) {
     ZKST_String arg = ZKST_Arg(d);
     EXPECT_EQ(arg.Text(), c.text);
   }
+}
+
+TEST_F(DateTest, MissingAndInvalidDatesShowNoFields) {
+  SetSetting("TIMESTAMP_FORMAT", "");
+  ZKDT_Date missing(COleDateTime(2001, 3, 5, 14, 7, 9));
+  missing.SetMissing();
+  const ZKDT_Date invalid = Parsed("13/1/2000 0:0");
+  ASSERT_EQ(invalid.OleDate().GetStatus(), COleDateTime::invalid);
+  for (const ZKDT_Date* d : {static_cast<const ZKDT_Date*>(&missing), &invalid}) {
+    const char* what = d == &missing ? "missing" : "invalid";
+    EXPECT_EQ(d->LocaleTimestampFormat().Text(), "") << what;
+    ZKST_String s("old");
+    d->String(s);
+    EXPECT_EQ(s.Text(), "") << what;
+    EXPECT_EQ(ZKST_String(ZKST_Arg(*d)).Text(), "") << what;
+    EXPECT_EQ(std::unique_ptr<ZKST_String>(d->Format(ZKDT_Date::GetCDateMask()))->Text(), "") << what;
+  }
+  // The missing-date text is the one callers set.
+  ZKDT_Date::MissingDateText() = ZKST_String("none");
+  EXPECT_EQ(missing.LocaleTimestampFormat().Text(), "none");
+  EXPECT_EQ(invalid.LocaleTimestampFormat().Text(), "");
+  ZKDT_Date::MissingDateText() = ZKST_String();
 }
 
 TEST_F(DateTest, ToLocaleStringNeverRaises) {

@@ -65,7 +65,10 @@ TEST_F(StringTest, FormatInsertsGoldenCases) {
       {"%1", 1, "one", false},
       {"%1-%2: %3", 3, "one-two: three", false},
       {"%5%4%3%2%1", 5, "fivefourthreetwoone", false},
-      {"%%.%1f", 1, "%.onef", false},
+      {"%.%1f", 1, "%.onef", false},
+      {"%%.%1f", 1, "%%.onef", false},  // only inserts are replaced
+      {"100%% of %1", 1, "100%% of one", false},
+      {"%%1", 1, "%%1", false},
       {"100%", 1, "100%", false},
       {"%6 and %0", 5, "%6 and %0", false},
       {"a %1 b %1", 1, "a one b one", false},

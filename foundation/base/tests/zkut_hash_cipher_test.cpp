@@ -195,14 +195,39 @@ TEST_F(DigestTest, CipherRoundTripsEveryLength) {
     EXPECT_EQ(hex.size(), 2 * (head.size() + static_cast<size_t>(p))) << n;
     EXPECT_EQ(hex.find_first_not_of("0123456789ABCDEF"), std::string::npos) << n;
     EXPECT_EQ(Dec("REPO_OWNER", hex), text) << n;
-    if (n > 0) {
+    // Another key shows in the padding; a text of whole blocks has none.
+    if (n % 8 != 0) {
       EXPECT_EQ(Dec("other", hex), "status 7046") << n;
+    } else if (n > 0) {
+      EXPECT_NE(Dec("other", hex), text) << n;
     }
     text += static_cast<char>(n % 3 == 0 ? ' ' : 'a' + n % 26);
   }
   // Multibyte text and a text that ends in blanks.
   for (const std::string& t : {std::string("pässwörd"), std::string("ab  "), std::string("日本語のパスワード")})
     EXPECT_EQ(Dec("k", Enc("k", t)), t);
+}
+
+TEST_F(DigestTest, CipherTakesAnyBytes) {
+  // Control characters, a single-byte code page's letters and bytes that
+  // are no UTF-8 come back as they went in; a zero byte ends the text.
+  const struct {
+    const char* what;
+    std::string text;
+    std::string back;
+  } cases[] = {
+      {"control character", std::string("pa\x01ss"), std::string("pa\x01ss")},
+      {"code-page letter", std::string("caf\xE9"), std::string("caf\xE9")},
+      {"delete", std::string("\x7F"), std::string("\x7F")},
+      {"high bytes", std::string("\xFF\xFE\x80\xC0"), std::string("\xFF\xFE\x80\xC0")},
+      {"zero byte", std::string("ab\0cd", 5), std::string("ab")},
+      {"leading zero byte", std::string("\0abc", 4), std::string()},
+  };
+  for (const auto& c : cases) {
+    const std::string hex = Enc("scott", c.text);
+    EXPECT_EQ(Dec("SCOTT", hex), c.back) << c.what;
+    EXPECT_EQ(Dec("other", hex), "status 7046") << c.what;
+  }
 }
 
 TEST_F(DigestTest, DamagedCipherTextsGiveAStatus) {

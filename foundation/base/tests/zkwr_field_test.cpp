@@ -185,6 +185,10 @@ TEST_F(FieldTest, SettersOfOtherTypesAreIgnored) {
   auto d = Make<ZKWR_Date>(30);
   d->Set(ZKDT_Date(COleDateTime(2001, 2, 3, 4, 5, 6)));
   EXPECT_EQ(d->String().Text(), "02/03/01 04:05:06");
+  ZKDT_Date missing;
+  missing.SetMissing();
+  d->Set(missing);
+  EXPECT_EQ(d->String().Text(), "");  // no negative fields
   auto s = Make<ZKWR_Section>(10);
   s->Set(2.7);
   s->Set(ZKST_String("Intro"));

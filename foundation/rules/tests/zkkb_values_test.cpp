@@ -370,7 +370,7 @@ TEST_F(Values, OperationsAKindDoesNotProvideAre8015) {
     for (auto make : {+[] { return I(1); }, +[] { return F(1); }}) {
       SCOPED_TRACE(what);
       auto* named = make();  // the temporary is released by the raiser
-      const kbtest::Pending p = kbtest::RuntimeError([&] { op(named); }, 8015);
+      const kbtest::Pending p = kbtest::RuntimeError([&, &op = op] { op(named); }, 8015);
       EXPECT_EQ(p, (kbtest::Pending{8015, {"<expression>"}}));
     }
   }

@@ -183,7 +183,7 @@ size_t CellText(const Cell& c, const Column& col, char* scratch, size_t room, co
       return static_cast<size_t>(std::snprintf(scratch, room, "%" PRId64, c.i));
     case Cell::Kind::Real:
       *p = scratch;
-      return static_cast<size_t>(std::snprintf(scratch, room, "%.15g", c.d));
+      return RealText(c.d, scratch, room);
     case Cell::Kind::Text:
       if (col.date && IsoToDisplay(c.p, c.n, scratch)) {
         *p = scratch;
@@ -342,6 +342,10 @@ Value ToValue(const void* progv, int progvl, int ftype, const short* indp, bool 
     case TW_LONGRAW:
       v.kind = Value::Kind::Blob;
       v.s.assign(p, progvl > 0 ? static_cast<size_t>(progvl) : 0);
+      return v;
+    case TW_DECIMAL:
+      v.kind = Value::Kind::Decimal;
+      v.s.assign(p, progvl < 0 ? std::strlen(p) : strnlen(p, static_cast<size_t>(progvl)));
       return v;
     default:  // text: up to its terminating zero within progvl
       v.kind = Value::Kind::Text;
@@ -566,8 +570,9 @@ int twparse(tw_cda* cda, const char* sql, int sqll, int, int) {
   st->executed = false;
   st->defines.clear();
   return Guard(cda, st->session, [&] {
+    Session* s = st->session;
     st->rw = Rewrite(sqll < 0 ? std::string_view(sql) : std::string_view(sql, static_cast<size_t>(sqll)),
-                     st->session->IsPostgres());
+                     s->IsPostgres(), [s](std::string_view owner) { return s->KnownOwner(owner); });
     st->values.assign(st->rw.names.size(), Value{});
     st->bound.assign(st->rw.names.size(), 0);
     if (st->rw.end == Rewritten::End::None) {

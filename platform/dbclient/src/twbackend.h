@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,11 +17,13 @@ namespace plat::tw {
 
 // A bound value, copied at bind time.
 struct Value {
-  enum class Kind { Null, Int, Real, Text, Date, Blob, RowId };
+  enum class Kind { Null, Int, Real, Text, Date, Blob, RowId, Decimal };
   Kind kind = Kind::Null;
   int64_t i = 0;
   double d = 0;
-  std::string s;  // Text, Blob; Date as "YYYY-MM-DD HH:MM:SS"; RowId's 16 bytes
+  // Text, Blob; Date as "YYYY-MM-DD HH:MM:SS"; RowId's 16 bytes; Decimal as
+  // the number's text
+  std::string s;
 };
 
 // One column of the current row.
@@ -70,6 +73,9 @@ class Session {
   // Interrupts the running call; called from another thread, under callMu.
   virtual void Interrupt() = 0;
   virtual bool IsPostgres() const = 0;
+  // Whether a name (as the statement folds it) is a user the server knows,
+  // whose name may qualify a table; only the embedded backend needs it.
+  virtual bool KnownOwner(std::string_view) { return false; }
 
   std::string user;  // upper-cased logon user
   std::string service;
@@ -101,11 +107,17 @@ struct Rewritten {
 // Rewrites the server dialect's forms for a backend: placeholders (":name"
 // becomes "$n" on PostgreSQL), SYSDATE, USER, ROWNUM, NVL, X.NEXTVAL /
 // X.CURRVAL, ROWID; recognises "COMMIT" and "ROLLBACK" sent as statements.
-PLAT_API Rewritten Rewrite(std::string_view sql, bool postgres);
+// On the embedded backend, whose users share one set of tables, the owner
+// of "OWNER.name" is dropped when knownOwner says it is a user.
+using OwnerCheck = std::function<bool(std::string_view)>;
+PLAT_API Rewritten Rewrite(std::string_view sql, bool postgres, const OwnerCheck& knownOwner = {});
 
 // Date texts: "YYYY-MM-DD HH:MM:SS" to "MM/DD/YYYY HH24:MI:SS" and back;
 // false when the text is not of that form.
 PLAT_API bool IsoToDisplay(const char* p, size_t n, char out[20]);
 PLAT_API bool DisplayToIso(std::string_view text, std::string& out);
+
+// The shortest text that reads back as exactly this double; answers its length.
+size_t RealText(double d, char* out, size_t room);
 
 }  // namespace plat::tw

@@ -1,6 +1,7 @@
 // The fixed rewrites of the server dialect for the backends. Only words
 // outside literals, quoted names and comments are touched.
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -81,9 +82,30 @@ bool SequenceStatement(const std::string& head, std::string& out) {
   return true;
 }
 
+// The owner of "OWNER.name" at i (a plain or a quoted name directly before
+// a "." and a name), as a statement folds it; empty when there is none.
+std::string OwnerAt(std::string_view sql, size_t i, size_t& end) {
+  std::string name;
+  size_t j = i;
+  if (sql[i] == '"') {
+    const size_t close = sql.find('"', i + 1);
+    if (close == std::string_view::npos || close == i + 1) return {};
+    name.assign(sql.substr(i + 1, close - i - 1));
+    if (name.find('"') != std::string::npos) return {};
+    j = close + 1;
+  } else {
+    while (j < sql.size() && WordChar(sql[j])) ++j;
+    name.assign(sql.substr(i, j - i));
+    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  }
+  if (j + 1 >= sql.size() || sql[j] != '.' || !(WordChar(sql[j + 1]) || sql[j + 1] == '"')) return {};
+  end = j + 1;
+  return name;
+}
+
 }  // namespace
 
-Rewritten Rewrite(std::string_view sql, bool pg) {
+Rewritten Rewrite(std::string_view sql, bool pg, const OwnerCheck& knownOwner) {
   Rewritten r;
   const std::string head = TrimUpper(sql);
   if (!pg && SequenceStatement(head, r.sql)) return r;
@@ -102,6 +124,22 @@ Rewritten Rewrite(std::string_view sql, bool pg) {
   const size_t n = sql.size();
   while (i < n) {
     char c = sql[i];
+    // OWNER.name: the tables of every user are the one set of the embedded
+    // backend, so a known owner is dropped.
+    if (!pg && knownOwner && (c == '"' || std::isalpha(static_cast<unsigned char>(c))) &&
+        PrevNonBlank(out) != '.' && !(i > 0 && WordChar(sql[i - 1]))) {
+      size_t end = 0;
+      const std::string owner = OwnerAt(sql, i, end);
+      if (!owner.empty()) {
+        size_t tail = end;
+        while (tail < n && WordChar(sql[tail])) ++tail;
+        const std::string_view after = sql.substr(end, tail - end);  // X.NEXTVAL names a sequence
+        if (!Same(after, "NEXTVAL") && !Same(after, "CURRVAL") && knownOwner(owner)) {
+          i = end;
+          continue;
+        }
+      }
+    }
     if (c == '\'' || c == '"') {  // literal or quoted name, doubled quotes inside
       size_t j = i + 1;
       for (; j < n; ++j) {
@@ -257,6 +295,14 @@ Rewritten Rewrite(std::string_view sql, bool pg) {
     out += " LIMIT " + std::to_string(limit);
   }
   return r;
+}
+
+size_t RealText(double d, char* out, size_t room) {
+  if (room == 0) return 0;
+  const auto r = std::to_chars(out, out + room - 1, d);
+  const size_t n = r.ec == std::errc() ? static_cast<size_t>(r.ptr - out) : 0;
+  out[n] = '\0';
+  return n;
 }
 
 bool IsoToDisplay(const char* p, size_t n, char out[20]) {

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -24,6 +26,57 @@ std::string Upper(std::string_view s) {
 }
 
 bool StartsNoCase(const char* p, const char* w) { return strncasecmp(p, w, std::strlen(w)) == 0; }
+
+// A decimal number as its digits without leading and trailing zeros and the
+// power of ten of the last digit; false for a text that is no decimal number.
+struct Decimal {
+  bool negative = false;
+  std::string digits;
+  long exponent = 0;
+  bool operator==(const Decimal& o) const {
+    return negative == o.negative && digits == o.digits && exponent == o.exponent;
+  }
+};
+
+bool ParseDecimal(std::string_view t, Decimal& out) {
+  Decimal d;
+  size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) d.negative = t[i++] == '-';
+  size_t seen = 0;
+  long point = 0;
+  for (bool fraction = false; i < t.size(); ++i) {
+    if (t[i] == '.' && !fraction) {
+      fraction = true;
+    } else if (std::isdigit(static_cast<unsigned char>(t[i]))) {
+      ++seen;
+      if (!(d.digits.empty() && t[i] == '0')) d.digits += t[i];
+      if (fraction) --point;
+    } else {
+      break;
+    }
+  }
+  if (seen == 0) return false;
+  long e = 0;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    bool minus = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) minus = t[i++] == '-';
+    size_t from = i;
+    for (; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i)
+      if (e < 100000) e = e * 10 + (t[i] - '0');
+    if (i == from) return false;
+    if (minus) e = -e;
+  }
+  if (i != t.size()) return false;
+  d.exponent = point + e;
+  while (!d.digits.empty() && d.digits.back() == '0') {
+    d.digits.pop_back();
+    ++d.exponent;
+  }
+  if (d.digits.empty()) d = Decimal{};  // zero, whatever its sign and scale
+  out = std::move(d);
+  return true;
+}
 
 // ---- dialect functions ----
 
@@ -125,9 +178,22 @@ void FnUser(sqlite3_context* ctx, int, sqlite3_value**) {
 void FnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   const int type = sqlite3_value_type(argv[0]);
   if (type == SQLITE_NULL) return sqlite3_result_null(ctx);
-  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+  if (type == SQLITE_INTEGER) {
     sqlite3_result_text(ctx, reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), -1, SQLITE_TRANSIENT);
     return;
+  }
+  if (type == SQLITE_FLOAT) {  // every digit of the double, not SQLite's fifteen
+    char buf[40];
+    const size_t n = RealText(sqlite3_value_double(argv[0]), buf, sizeof buf);
+    sqlite3_result_text(ctx, buf, static_cast<int>(n), SQLITE_TRANSIENT);
+    return;
+  }
+  if (type == SQLITE_BLOB) {  // a decimal number kept as its text
+    const char* p = static_cast<const char*>(sqlite3_value_blob(argv[0]));
+    const int n = sqlite3_value_bytes(argv[0]);
+    Decimal d;
+    if (p && ParseDecimal(std::string_view(p, static_cast<size_t>(n)), d))
+      return sqlite3_result_text(ctx, p, n, SQLITE_TRANSIENT);
   }
   Tm t;
   if (!ParseIso(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), t))
@@ -221,6 +287,19 @@ class SqliteSession final : public Session {
   }
   void Interrupt() override {}  // the progress handler reads the flag
   bool IsPostgres() const override { return false; }
+  // The logged-on user and every user of the server's dictionary.
+  bool KnownOwner(std::string_view name) override {
+    if (name == user) return true;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM main.sim_user WHERE name = ?1", -1, &st, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(st);
+      return false;
+    }
+    sqlite3_bind_text(st, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+    const bool known = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return known;
+  }
 
   // Work is implicit transactions: the first changing statement begins one.
   void BeginForWrite() {
@@ -295,6 +374,31 @@ void FnCurrval(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (!s->CurrVal(name ? name : "", v))
     return sqlite3_result_error(ctx, "sequence CURRVAL is not yet defined in this session", -1);
   sqlite3_result_int64(ctx, v);
+}
+
+// Binds a decimal number: as the integer or the double that a numeric column
+// would make of it when that holds every digit; else as its text's bytes,
+// which no column converts (SQLite would turn any number text into a double).
+int BindDecimal(sqlite3_stmt* st, int idx, const std::string& text) {
+  Decimal d;
+  if (!ParseDecimal(text, d)) return sqlite3_bind_text(st, idx, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+  if (d.exponent >= 0 && d.digits.size() + static_cast<size_t>(d.exponent) <= 19) {
+    std::string whole = (d.negative ? "-" : "") + (d.digits.empty() ? "0" : d.digits) +
+                        std::string(static_cast<size_t>(d.exponent), '0');
+    int64_t v = 0;
+    const auto r = std::from_chars(whole.data(), whole.data() + whole.size(), v);
+    if (r.ec == std::errc() && r.ptr == whole.data() + whole.size()) return sqlite3_bind_int64(st, idx, v);
+  }
+  const char* from = text.data() + (text[0] == '+' ? 1 : 0);
+  double v = 0;
+  const auto r = std::from_chars(from, text.data() + text.size(), v);
+  if (r.ec == std::errc() && std::isfinite(v)) {
+    char buf[40];
+    Decimal back;
+    if (ParseDecimal(std::string_view(buf, RealText(v, buf, sizeof buf)), back) && back == d)
+      return sqlite3_bind_double(st, idx, v);
+  }
+  return sqlite3_bind_blob(st, idx, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
 int SizeIn(const std::string& decl, int fallback) {
@@ -380,6 +484,7 @@ class SqliteCursor final : public Cursor {
         case Value::Kind::Null: rc = sqlite3_bind_null(st_, idx); break;
         case Value::Kind::Int: rc = sqlite3_bind_int64(st_, idx, v.i); break;
         case Value::Kind::Real: rc = sqlite3_bind_double(st_, idx, v.d); break;
+        case Value::Kind::Decimal: rc = BindDecimal(st_, idx, v.s); break;
         case Value::Kind::Blob:
           rc = sqlite3_bind_blob(st_, idx, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
           break;

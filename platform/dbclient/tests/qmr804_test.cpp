@@ -258,6 +258,58 @@ TEST_P(ClientTest, TypedBindsAndRowIds) {
   EXPECT_EQ(One("SELECT name FROM zt_item WHERE id = 7"), "found");
 }
 
+TEST_P(ClientTest, DecimalBindsKeepEveryDigit) {
+  // 15 to 38 digits, also beyond what a double holds.
+  const char* decimals[] = {"123456789012345",
+                            "98765432109876.125",
+                            "1234567.891011121",
+                            "-9223372036854775808",
+                            "9223372036854775808",
+                            "12345678901234567890",
+                            "0.1234567890123456789",
+                            "12345678901234567890123456789012345678",
+                            "-1234567890123456789.0123456789012345678"};
+  tw_cda c;
+  ASSERT_EQ(twopen(&c, &main_.lda, nullptr, -1, -1, nullptr, -1), 0);
+  ASSERT_EQ(twparse(&c, "INSERT INTO zt_item (id, amount) VALUES (:1, :2)", -1, 1, 2), 0);
+  int32_t id = 0;
+  for (const char* d : decimals) {
+    ++id;
+    ASSERT_EQ(twbndrn(&c, 1, &id, 4, TW_INTEGER, -1, nullptr, nullptr, -1, -1), 0);
+    ASSERT_EQ(twbndrn(&c, 2, d, static_cast<int>(std::strlen(d) + 1), TW_DECIMAL, -1, nullptr, nullptr, -1, -1), 0);
+    ASSERT_EQ(twexec(&c), 0) << d;
+  }
+  twclose(&c);
+  Rows got = Query("SELECT amount FROM zt_item ORDER BY id");
+  ASSERT_EQ(got.size(), std::size(decimals));
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i][0], decimals[i]);
+  // A value bound the same way finds its row, and only that one.
+  for (const char* d : decimals) {
+    ASSERT_EQ(twopen(&c, &main_.lda, nullptr, -1, -1, nullptr, -1), 0);
+    ASSERT_EQ(twparse(&c, "SELECT count(*) FROM zt_item WHERE amount = :1", -1, 1, 2), 0);
+    ASSERT_EQ(twbndrn(&c, 1, d, static_cast<int>(std::strlen(d) + 1), TW_DECIMAL, -1, nullptr, nullptr, -1, -1), 0);
+    char n[8] = "";
+    ASSERT_EQ(twdefin(&c, 1, n, sizeof n, TW_STRING, -1, nullptr, nullptr, -1, -1, nullptr, nullptr), 0);
+    EXPECT_EQ(twexfet(&c, 1, 0, 0), 0) << d;
+    EXPECT_STREQ(n, "1") << d;
+    twclose(&c);
+  }
+}
+
+TEST_P(ClientTest, RealsComeBackInTheirShortestExactForm) {
+  struct Case {
+    const char* literal;
+    const char* text;  // the shortest text that reads back as the same double
+  } cases[] = {{"98765432109876.125", "98765432109876.12"},
+               {"1234567.891011121", "1234567.891011121"},
+               {"0.1", "0.1"},
+               {"-2.5", "-2.5"},
+               {"0.0000001", "1e-07"},
+               {"1e300", "1e+300"}};
+  for (const Case& k : cases)
+    EXPECT_EQ(One(std::string("SELECT CAST(") + k.literal + " AS DOUBLE PRECISION) FROM DUAL"), k.text) << k.literal;
+}
+
 TEST_P(ClientTest, ArrayFetchHandsOutRowsInBatches) {
   ASSERT_EQ(Exec(pg_ ? "INSERT INTO zt_item (id, name) SELECT g, 'n' || g FROM generate_series(1, 1200) g"
                      : "INSERT INTO zt_item (id, name) WITH RECURSIVE g(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM g "
@@ -421,6 +473,42 @@ INSTANTIATE_TEST_SUITE_P(Backends, ClientTest, ::testing::Values("sqlite", "post
 // ---- what only one backend can show ----
 
 class SqliteClientTest : public plat::testing::TempEnv {};
+
+TEST_F(SqliteClientTest, OwnerQualifiedNamesOfKnownUsers) {
+  plat::srv::sim::SetUser("REPOSITORY", "scott", "tiger-7x", false);
+  for (const char* service : {"DEMO", "REPOSITORY"}) {
+    Conn c;
+    ASSERT_EQ(twlog(&c.lda, c.hda, "SYSTEM", -1, plat::srv::sim::DemoPassword().c_str(), -1, service, -1, 0), 0)
+        << service;
+    auto exec = [&](const std::string& sql) {
+      tw_cda k;
+      int rc = twopen(&k, &c.lda, nullptr, -1, -1, nullptr, -1);
+      if (!rc) rc = twparse(&k, sql.c_str(), -1, 1, 2);
+      if (!rc) rc = twexec(&k);
+      twclose(&k);
+      return rc;
+    };
+    ASSERT_EQ(exec("CREATE TABLE SYSTEM.zo (a INTEGER)"), 0) << service;
+    const bool repository = std::string(service) == "REPOSITORY";
+    struct Case {
+      const char* sql;
+      int rc;
+    } cases[] = {
+        {"INSERT INTO system.zo (a) VALUES (1)", 0},
+        {"SELECT 1 FROM SYSTEM.zo", 0},
+        {"SELECT SYSTEM.zo.a FROM \"SYSTEM\".zo WHERE ROWNUM = 1", 0},
+        {"SELECT 1 FROM SYS.zo", 0},
+        {"SELECT 1 FROM KYBOPER.zo", 0},
+        {"SELECT 1 FROM SCOTT.zo", repository ? 0 : 942},  // a user of that server only
+        {"SELECT 1 FROM NOSUCH.zo", 942},
+        {"SELECT 1 FROM SYSTEM.nosuch", 942},
+    };
+    for (const Case& k : cases) EXPECT_EQ(exec(k.sql), k.rc) << service << ": " << k.sql;
+    EXPECT_EQ(exec("DROP TABLE SYSTEM.zo"), 0) << service;
+    twcon(&c.lda);
+    twlogof(&c.lda);
+  }
+}
 
 TEST_F(SqliteClientTest, LostConnectionStaysLost) {
   Conn c;

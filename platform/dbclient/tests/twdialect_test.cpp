@@ -35,6 +35,31 @@ TEST(Dialect, RewritesOutsideLiteralsOnly) {
   }
 }
 
+TEST(Dialect, KnownOwnersAreDroppedOnTheEmbeddedBackend) {
+  const plat::tw::OwnerCheck known = [](std::string_view n) { return n == "SYSTEM" || n == "SYS"; };
+  struct Case {
+    const char* in;
+    const char* sqlite;
+  } cases[] = {
+      {"SELECT 1 FROM SYSTEM.zo", "SELECT 1 FROM zo"},
+      {"select system.zo.a, Sys.dual.dummy from system.zo, sys.dual", "select zo.a, dual.dummy from zo, dual"},
+      {"DROP TABLE \"SYSTEM\".zo", "DROP TABLE zo"},
+      {"DROP TABLE \"system\".zo", "DROP TABLE \"system\".zo"},  // a quoted name keeps its case
+      {"SELECT 1 FROM NOSUCH.zo", "SELECT 1 FROM NOSUCH.zo"},
+      {"SELECT a.system, b.sys.x FROM t a", "SELECT a.system, b.sys.x FROM t a"},
+      {"SELECT 'SYSTEM.zo' FROM t -- SYSTEM.zo", "SELECT 'SYSTEM.zo' FROM t -- SYSTEM.zo"},
+      {"SELECT SYSTEM.s.NEXTVAL FROM DUAL", "SELECT zk_nextval('S') FROM DUAL"},
+      {"SELECT sys.NEXTVAL FROM DUAL", "SELECT zk_nextval('SYS') FROM DUAL"},
+      {"SELECT SYSTEM. zo, SYSTEM FROM t", "SELECT SYSTEM. zo, SYSTEM FROM t"},
+      {"SELECT MYSYSTEM.zo, :SYSTEM FROM t", "SELECT MYSYSTEM.zo, :SYSTEM FROM t"},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(Rewrite(k.in, false, known).sql, k.sqlite) << k.in;
+    EXPECT_EQ(Rewrite(k.in, true, known).sql, Rewrite(k.in, true).sql) << k.in;  // schemas of its own
+  }
+  EXPECT_EQ(Rewrite("SELECT 1 FROM SYSTEM.zo", false).sql, "SELECT 1 FROM SYSTEM.zo");
+}
+
 TEST(Dialect, PlaceholdersInOrderOfFirstAppearance) {
   auto r = Rewrite("UPDATE t SET a=:2, b=:name WHERE c=:1 OR d=:2", true);
   EXPECT_EQ(r.names, (std::vector<std::string>{":2", ":name", ":1"}));

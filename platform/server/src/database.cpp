@@ -1,8 +1,10 @@
 #include "plat/server/database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cctype>
@@ -300,6 +302,9 @@ void Database::Initialise() {
     fs::create_directories(dir, ec);
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
   }
+  // SQLite would create the file 0644; it is private like the rest of the
+  // data folder (its journal files take the file's mode).
+  if (int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
   sqlite3* conn = Connection();
   auto version = [&] {
     sqlite3_stmt* st = nullptr;

@@ -4,12 +4,19 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
-
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "plat/server/servererror.h"
 
@@ -17,17 +24,6 @@ namespace fs = std::filesystem;
 
 namespace plat::srv {
 namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x -= 32;
-    if (y >= 'a' && y <= 'z') y -= 32;
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::string Trim(std::string_view s) {
   size_t b = 0, e = s.size();
@@ -70,20 +66,32 @@ std::string ServicesFile() {
   return std::string(home ? home : ".") + "/.config/tamber/services";
 }
 
-std::vector<Service> ReadServices() {
-  const std::string file = ServicesFile();
-  if (!fs::exists(file)) WriteDefault(file);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) Raise(err::kUnknownService, "cannot read the services file " + file);
+namespace {
+
+std::string UpperName(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = char(c - 32);
+  return out;
+}
+
+std::vector<Service> ParseServices(const std::string& text, const std::string& file) {
   const fs::path base = fs::path(file).parent_path();
   std::vector<Service> out;
-  std::string line;
-  for (int n = 1; std::getline(in, line); ++n) {
-    std::string t = Trim(line);
-    if (t.empty() || t[0] == '#') continue;
+  std::unordered_set<std::string> seen;
+  size_t at = 0;
+  for (int n = 1; at < text.size(); ++n) {
+    size_t nl = text.find('\n', at);
+    if (nl == std::string::npos) nl = text.size();
+    std::string_view line(text.data() + at, nl - at);
+    at = nl + 1;
     auto bad = [&](const char* why) {
       Raise(err::kUnknownService, file + ":" + std::to_string(n) + ": " + why);
     };
+    // A NUL would cut the database path or connection info short.
+    if (line.find('\0') != std::string_view::npos) bad("NUL byte in the line");
+    std::string t = Trim(line);
+    if (t.empty() || t[0] == '#') continue;
     size_t eq = t.find('=');
     if (eq == std::string::npos) bad("expected NAME = BACKEND:TARGET");
     Service s;
@@ -103,18 +111,96 @@ std::vector<Service> ReadServices() {
     } else {
       bad("backend must be sqlite: or postgresql:");
     }
-    for (const Service& o : out)
-      if (SameName(o.name, s.name)) bad("service defined twice");
+    if (!seen.insert(UpperName(s.name)).second) bad("service defined twice");
     out.push_back(std::move(s));
   }
   return out;
 }
 
+struct Stamp {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = -1;
+  long long mtime = 0, ctime = 0;
+  bool operator==(const Stamp&) const = default;
+};
+
+std::optional<Stamp> StampOf(const std::string& file) {
+  struct stat st;
+  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+  return Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec,
+               st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec};
+}
+
+// A file changed within the last two seconds may change again without its
+// stamp showing it (file times are coarse); such a file is read again and
+// compared.
+bool StampTrusted(const Stamp& s) {
+  struct timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec * 1000000000LL + now.tv_nsec - std::max(s.mtime, s.ctime) > 2000000000LL;
+}
+
+// The services of the file as last read; parsed again only when the file's
+// contents changed.
+struct Directory {
+  std::string file, text;
+  Stamp stamp;
+  bool trusted = false;
+  std::shared_ptr<const std::vector<Service>> services;
+  std::shared_ptr<const std::unordered_map<std::string, size_t>> byName;  // upper-case name -> index
+};
+
+std::mutex g_mutex;
+Directory g_dir;
+std::atomic<uint64_t> g_parses{0};
+
+struct Snapshot {
+  std::shared_ptr<const std::vector<Service>> services;
+  std::shared_ptr<const std::unordered_map<std::string, size_t>> byName;
+};
+
+Snapshot Current() {
+  const std::string file = ServicesFile();
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto st = StampOf(file);
+  if (!st) {
+    WriteDefault(file);
+    st = StampOf(file);
+    if (!st) Raise(err::kUnknownService, "cannot read the services file " + file);
+  }
+  bool known = g_dir.services && g_dir.file == file;
+  if (known && g_dir.trusted && g_dir.stamp == *st) return {g_dir.services, g_dir.byName};
+  std::ifstream in(file, std::ios::binary);
+  if (!in) Raise(err::kUnknownService, "cannot read the services file " + file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.eof() && in.fail()) Raise(err::kUnknownService, "cannot read the services file " + file);
+  if (!(known && text == g_dir.text)) {
+    ++g_parses;
+    auto services = std::make_shared<std::vector<Service>>(ParseServices(text, file));
+    auto byName = std::make_shared<std::unordered_map<std::string, size_t>>();
+    for (size_t i = 0; i < services->size(); ++i) byName->emplace(UpperName((*services)[i].name), i);
+    g_dir.file = file;
+    g_dir.text = std::move(text);
+    g_dir.services = std::move(services);
+    g_dir.byName = std::move(byName);
+  }
+  g_dir.stamp = *st;
+  g_dir.trusted = StampTrusted(*st);
+  return {g_dir.services, g_dir.byName};
+}
+
+}  // namespace
+
+uint64_t ServicesFileParses() { return g_parses.load(); }
+
+std::vector<Service> ReadServices() { return *Current().services; }
+
 Service ResolveService(std::string_view name) {
   std::string want = Trim(name);
   if (want.empty()) want = "LOCAL";
-  for (Service& s : ReadServices())
-    if (SameName(s.name, want)) return s;
+  Snapshot d = Current();
+  if (auto it = d.byName->find(UpperName(want)); it != d.byName->end()) return (*d.services)[it->second];
   Raise(err::kUnknownService, "the service name \"" + want + "\" is not known");
 }
 

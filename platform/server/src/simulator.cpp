@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "plat/keyfile.h"
 #include "plat/server/servererror.h"
 
 namespace fs = std::filesystem;
@@ -53,21 +54,25 @@ std::string ReadSmallFile(const std::string& path) {
 std::string DemoPasswordIn(const fs::path& dir) {
   if (const char* v = std::getenv("TAMBER_DEMO_PASSWORD"); v && *v) return v;
   const std::string file = (dir / "demo-password").string();
-  if (fs::exists(file)) return ReadSmallFile(file);
+  auto readBack = [&] {
+    std::string pw = ReadSmallFile(file);
+    if (pw.empty()) Raise(err::kGeneric, "the demo password file " + file + " is empty");
+    return pw;
+  };
+  if (fs::exists(file)) return readBack();
   if (sodium_init() < 0) Raise(err::kGeneric, "no random source for the demo password");
   static const char alphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
   std::string pw;
   for (int i = 0; i < 16; ++i) pw.push_back(alphabet[randombytes_uniform(sizeof alphabet - 1)]);
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-  if (fd < 0) {
-    if (errno == EEXIST) return ReadSmallFile(file);  // another process was first
-    Raise(err::kGeneric, "cannot write " + file);
+  // Made whole and linked into place: a second process starting at the same
+  // time reads no file or the whole password, never an empty one.
+  bool made = false;
+  try {
+    made = CreateWholeFile(file, pw + "\n");
+  } catch (const KeyFileError& e) {
+    Raise(err::kGeneric, std::string("cannot write the demo password: ") + e.what());
   }
-  std::string line = pw + "\n";
-  bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-  ::close(fd);
-  if (!ok) Raise(err::kGeneric, "cannot write " + file);
-  return pw;
+  return made ? pw : readBack();  // else another process was first
 }
 
 std::shared_ptr<Database> OpenService(std::string_view service) { return Database::Open(ResolveService(service)); }

@@ -1,6 +1,7 @@
 #include "plat/server/database.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +59,27 @@ TEST_F(DatabaseTest, DemoHoldsASmallDatabase) {
   Rows rep;
   Database::Open(ResolveService("REPOSITORY"))->Execute("SELECT db_name FROM sim_instance", {}, &rep);
   EXPECT_EQ(rep.at(0, 0), "REPOSITORY");
+}
+
+TEST_F(DatabaseTest, DataFilesAreReadableByTheOwnerOnly) {
+  ::umask(022);
+  auto db = Database::Open(ResolveService("DEMO"));
+  db->Execute("UPDATE sim_tablespace SET status = 'OFFLINE' WHERE name = 'USERS'");
+  for (const char* name : {"demo.db", "demo.db-wal", "demo.db-shm", "demo-password"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat((dir() + "/data/" + name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+  }
+}
+
+TEST_F(DatabaseTest, AnEmptyDemoPasswordFileIsRefused) {
+  WriteFile("data/demo-password", "");
+  try {
+    Database::Open(ResolveService("DEMO"));
+    FAIL() << "the demo users got an empty password";
+  } catch (const ServerError& e) {
+    EXPECT_NE(std::string(e.what()).find("demo-password is empty"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(DatabaseTest, DeletedFilesAreMadeAgain) {

@@ -66,10 +66,13 @@ TEST_F(ServicesTest, UnknownAndDamagedEntriesAreLogonErrors) {
   // The empty name is LOCAL, which this file lacks.
   EXPECT_THROW(ResolveService(""), ServerError);
 
-  const char* damaged[] = {"DEMO sqlite:x.db\n", "= sqlite:x.db\n", "DEMO = mysql:x\n", "DEMO = sqlite:\n",
-                           "A = sqlite:a.db\na = sqlite:b.db\n", "BAD NAME = sqlite:x.db\n"};
-  for (const char* text : damaged) {
-    WriteFile("services", std::string("# first line\n") + text);
+  using namespace std::string_literals;
+  const std::string damaged[] = {"DEMO sqlite:x.db\n", "= sqlite:x.db\n", "DEMO = mysql:x\n", "DEMO = sqlite:\n",
+                                 "A = sqlite:a.db\na = sqlite:b.db\n", "BAD NAME = sqlite:x.db\n",
+                                 // a NUL would cut the path or the connection info short
+                                 "DEMO = sqlite:demo.db\0.evil\n"s, "PG = postgresql:host=a\0 host=b\n"s};
+  for (const std::string& text : damaged) {
+    WriteFile("services", "# first line\n" + text);
     try {
       plat::srv::ReadServices();
       ADD_FAILURE() << "accepted: " << text;
@@ -78,6 +81,32 @@ TEST_F(ServicesTest, UnknownAndDamagedEntriesAreLogonErrors) {
       EXPECT_NE(std::string(e.what()).find(servicesFile() + ":"), std::string::npos) << e.what();
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+class ServicesCacheTest : public plat::testing::TempEnv {};
+
+TEST_F(ServicesCacheTest, TheFileIsParsedAgainOnlyWhenItChanged) {
+  std::string text;
+  constexpr int kServices = 2000;
+  for (int i = 0; i < kServices; ++i) text += "S" + std::to_string(i) + " = sqlite:db" + std::to_string(i) + ".db\n";
+  WriteFile("services", text);
+  const uint64_t start = plat::srv::ServicesFileParses();
+  for (int i = 0; i < kServices; i += 97)
+    EXPECT_EQ(ResolveService("s" + std::to_string(i)).target, dir() + "/db" + std::to_string(i) + ".db");
+  EXPECT_EQ(plat::srv::ReadServices().size(), size_t(kServices));
+  EXPECT_EQ(plat::srv::ServicesFileParses(), start + 1);
+  // A change is seen at once, even when the size stays the same.
+  WriteFile("services", "T0 = sqlite:other.db\n" + text.substr(text.find('\n') + 1));
+  EXPECT_THROW(ResolveService("S0"), ServerError);
+  EXPECT_EQ(ResolveService("T0").target, dir() + "/other.db");
+  EXPECT_EQ(plat::srv::ServicesFileParses(), start + 2);
+  // A file of one service defined twice, far apart, is still found damaged.
+  WriteFile("services", text + "s0 = sqlite:again.db\n");
+  EXPECT_THROW(ResolveService("S1"), ServerError);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -30,21 +31,14 @@ std::string RandomBytes(size_t size) {
   return out;
 }
 
-// Creates the key file exclusively; false when it exists already.
+// Creates the key file whole; false when it exists already.
 bool Create(const std::string& path, std::string& key) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
-    if (errno == EEXIST) return false;
-    throw KeyFileError("cannot create " + path + ": " + std::strerror(errno));
-  }
-  bool ok = ::write(fd, key.data(), key.size()) == ssize_t(key.size()) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) {
-    ::unlink(path.c_str());
+  try {
+    return CreateWholeFile(path, key);
+  } catch (const KeyFileError&) {
     Wipe(key);
-    throw KeyFileError("cannot write " + path);
+    throw;
   }
-  return true;
 }
 
 // Reads an existing key file; false when it vanished meanwhile.
@@ -77,6 +71,34 @@ bool Read(const std::string& path, size_t size, std::string& key) {
 }
 
 }  // namespace
+
+bool CreateWholeFile(const std::string& path, const std::string& content) {
+  static std::atomic<unsigned> counter{0};
+  const std::string tmp = path + ".new." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) throw KeyFileError("cannot create " + tmp + ": " + std::strerror(errno));
+  size_t done = 0;
+  bool ok = true;
+  while (ok && done < content.size()) {
+    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += size_t(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    throw KeyFileError("cannot write " + path);
+  }
+  // link() never replaces: the first of several creators wins, whole.
+  int rc = ::link(tmp.c_str(), path.c_str());
+  int e = errno;
+  ::unlink(tmp.c_str());
+  if (rc == 0) return true;
+  if (e == EEXIST) return false;
+  throw KeyFileError("cannot create " + path + ": " + std::strerror(e));
+}
 
 std::string LoadOrCreateKeyFile(const std::string& path, size_t size) {
   namespace fs = std::filesystem;

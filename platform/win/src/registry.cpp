@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,20 +16,34 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace plat::reg {
 namespace {
 
 // File format, one item per line:
-//   TAMBER-REGISTRY 1                       header (first line of a non-empty file)
-//   [HKEY_LOCAL_MACHINE\SOFTWARE\TAMBER]    a key, by its full path
+//   TAMBER-REGISTRY 2                       header (first line of a non-empty file)
+//   [HKEY_LOCAL_MACHINE]                    a root
+//   [1 "SOFTWARE"]                          a key: its depth below the root and its name;
+//   [2 "TAMBER"]                              a child of the last key one level up
 //   "NAME"=sz:"text"                        a string value of the key above
 //   "Count"=dword:42                        a 32-bit value of the key above
 // Blank lines and lines starting with ';' are ignored. In quoted text
-// \\ \" \n \r \t and \xHH are escapes.
-constexpr const char* kHeader = "TAMBER-REGISTRY 1";
+// \\ \" \n \r \t and \xHH are escapes, so names and texts may hold any byte.
+// Format 1 files (written before) are still read: there a key line holds the
+// key's full path, "[HKEY_LOCAL_MACHINE\SOFTWARE\TAMBER]", with unquoted names.
+constexpr const char* kHeader = "TAMBER-REGISTRY 2";
+constexpr const char* kHeaderV1 = "TAMBER-REGISTRY 1";
 
 char Fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+std::string Folded(const std::string& s) {
+  std::string out(s);
+  for (char& c : out) c = Fold(c);
+  return out;
+}
 
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -40,6 +57,20 @@ struct Node {
   std::vector<Value> values;
   std::vector<std::unique_ptr<Node>> children;
 
+  Node() = default;
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+  // Frees the subtree without recursion, whatever its depth.
+  ~Node() {
+    std::vector<std::unique_ptr<Node>> pending = std::move(children);
+    while (!pending.empty()) {
+      std::unique_ptr<Node> n = std::move(pending.back());
+      pending.pop_back();
+      for (auto& c : n->children) pending.push_back(std::move(c));
+      n->children.clear();
+    }
+  }
+
   Node* Child(const std::string& n) const {
     for (auto& c : children)
       if (SameName(c->name, n)) return c.get();
@@ -50,12 +81,10 @@ struct Node {
       if (SameName(v.name, n)) return &v;
     return nullptr;
   }
-  std::unique_ptr<Node> Clone() const {
-    auto n = std::make_unique<Node>();
-    n->name = name;
-    n->values = values;
-    for (auto& c : children) n->children.push_back(c->Clone());
-    return n;
+  Node* AddChild(const std::string& n) {
+    children.push_back(std::make_unique<Node>());
+    children.back()->name = n;
+    return children.back().get();
   }
 };
 
@@ -92,8 +121,8 @@ Node* Find(Tree& t, Root r, const std::string& path) {
 
 // ---- text form ----
 
-std::string Quote(const std::string& s) {
-  std::string out = "\"";
+void AppendQuoted(std::string& out, const std::string& s) {
+  out += '"';
   for (unsigned char c : s) {
     switch (c) {
       case '\\': out += "\\\\"; break;
@@ -111,7 +140,7 @@ std::string Quote(const std::string& s) {
         }
     }
   }
-  return out + "\"";
+  out += '"';
 }
 
 [[noreturn]] void Fail(const std::string& file, int line, const std::string& what) {
@@ -126,7 +155,7 @@ int HexDigit(char c) {
 }
 
 // Reads a quoted string starting at s[pos] == '"'; leaves pos after the closing quote.
-std::string Unquote(const std::string& s, size_t& pos, const std::string& file, int line) {
+std::string Unquote(std::string_view s, size_t& pos, const std::string& file, int line) {
   if (pos >= s.size() || s[pos] != '"') Fail(file, line, "expected '\"'");
   ++pos;
   std::string out;
@@ -159,45 +188,92 @@ std::string Unquote(const std::string& s, size_t& pos, const std::string& file, 
   }
 }
 
+std::string DepthError(size_t depth) {
+  return "keys nest at most " + std::to_string(kMaxKeyDepth) + " deep (this one is " + std::to_string(depth) +
+         " deep)";
+}
+
+// Name lookups while reading a file, so that a key with many sub-keys or
+// values reads in linear time.
+struct ParseIndex {
+  std::unordered_map<std::string, Node*> children;  // parent address + folded name
+  std::unordered_set<std::string> values;           // key address + folded name
+
+  static std::string Slot(const Node* n, const std::string& name) {
+    std::string k(reinterpret_cast<const char*>(&n), sizeof n);
+    k += Folded(name);
+    return k;
+  }
+  Node* Child(Node* parent, const std::string& name) {
+    auto [it, fresh] = children.try_emplace(Slot(parent, name), nullptr);
+    if (fresh) it->second = parent->AddChild(name);
+    return it->second;
+  }
+  bool AddValue(const Node* key, const std::string& name) { return values.insert(Slot(key, name)).second; }
+};
+
+int RootIndex(const std::string& name) {
+  for (int i = 0; i < 3; ++i)
+    if (SameName(name, kRootNames[i])) return i;
+  return -1;
+}
+
 void Parse(const std::string& text, const std::string& file, Tree& t) {
-  std::istringstream in(text);
-  std::string line;
+  ParseIndex index;
   int lineno = 0;
-  bool header = false;
+  int version = 0;
   Node* cur = nullptr;
-  while (std::getline(in, line)) {
+  std::vector<Node*> chain;  // format 2: the current key and its ancestors, root first
+  for (size_t at = 0; at < text.size();) {
+    size_t nl = text.find('\n', at);
+    if (nl == std::string::npos) nl = text.size();
+    std::string_view line(text.data() + at, nl - at);
+    at = nl + 1;
     ++lineno;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find('\0') != std::string::npos) Fail(file, lineno, "NUL byte");
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find('\0') != std::string_view::npos) Fail(file, lineno, "NUL byte");
     size_t b = line.find_first_not_of(" \t");
-    if (b == std::string::npos || line[b] == ';') continue;
-    if (!header) {
-      if (line != kHeader) Fail(file, lineno, std::string("missing header \"") + kHeader + "\"");
-      header = true;
+    if (b == std::string_view::npos || line[b] == ';') continue;
+    if (!version) {
+      if (line == kHeader) version = 2;
+      else if (line == kHeaderV1) version = 1;
+      else Fail(file, lineno, std::string("missing header \"") + kHeader + "\"");
       continue;
     }
     if (line[b] == '[') {
       size_t e = line.rfind(']');
-      if (e == std::string::npos || e < b || line.find_first_not_of(" \t", e + 1) != std::string::npos)
+      if (e == std::string_view::npos || e < b || line.find_first_not_of(" \t", e + 1) != std::string_view::npos)
         Fail(file, lineno, "bad key line");
-      std::string full = line.substr(b + 1, e - b - 1);
-      auto parts = SplitPath(full);
-      if (parts.empty()) Fail(file, lineno, "empty key path");
-      int r = -1;
-      for (int i = 0; i < 3; ++i)
-        if (SameName(parts[0], kRootNames[i])) r = i;
-      if (r < 0) Fail(file, lineno, "unknown root \"" + parts[0] + "\"");
-      Node* n = &t.roots[r];
-      for (size_t i = 1; i < parts.size(); ++i) {
-        Node* c = n->Child(parts[i]);
-        if (!c) {
-          n->children.push_back(std::make_unique<Node>());
-          c = n->children.back().get();
-          c->name = parts[i];
+      std::string_view inner = line.substr(b + 1, e - b - 1);
+      if (version == 2 && !inner.empty() && inner[0] >= '0' && inner[0] <= '9') {
+        size_t pos = 0, depth = 0;
+        while (pos < inner.size() && inner[pos] >= '0' && inner[pos] <= '9') {
+          depth = depth * 10 + size_t(inner[pos] - '0');
+          if (depth > kMaxKeyDepth) Fail(file, lineno, DepthError(depth));
+          ++pos;
         }
-        n = c;
+        if (pos >= inner.size() || inner[pos] != ' ') Fail(file, lineno, "expected a space after the depth");
+        ++pos;
+        std::string name = Unquote(inner, pos, file, lineno);
+        if (pos != inner.size()) Fail(file, lineno, "text after key name");
+        if (name.empty() || name.find_first_of("\\/") != std::string::npos) Fail(file, lineno, "bad key name");
+        if (chain.empty()) Fail(file, lineno, "key before any root");
+        if (depth == 0 || depth > chain.size()) Fail(file, lineno, "key depth " + std::to_string(depth) + " skips a level");
+        chain.resize(depth);
+        chain.push_back(index.Child(chain.back(), name));
+        cur = chain.back();
+        continue;
       }
+      auto parts = SplitPath(std::string(inner));
+      if (parts.empty()) Fail(file, lineno, "empty key path");
+      int r = RootIndex(parts[0]);
+      if (r < 0) Fail(file, lineno, "unknown root \"" + parts[0] + "\"");
+      if (version == 2 && parts.size() > 1) Fail(file, lineno, "bad key line");
+      if (parts.size() - 1 > kMaxKeyDepth) Fail(file, lineno, DepthError(parts.size() - 1));
+      Node* n = &t.roots[r];
+      for (size_t i = 1; i < parts.size(); ++i) n = index.Child(n, parts[i]);
       cur = n;
+      chain.assign(1, n);
       continue;
     }
     if (line[b] == '"') {
@@ -226,8 +302,8 @@ void Parse(const std::string& text, const std::string& file, Tree& t) {
       } else {
         Fail(file, lineno, "expected sz: or dword:");
       }
-      if (line.find_first_not_of(" \t", pos) != std::string::npos) Fail(file, lineno, "text after value");
-      if (Value* old = cur->FindValue(v.name)) Fail(file, lineno, "value \"" + old->name + "\" given twice");
+      if (line.find_first_not_of(" \t", pos) != std::string_view::npos) Fail(file, lineno, "text after value");
+      if (!index.AddValue(cur, v.name)) Fail(file, lineno, "value \"" + cur->FindValue(v.name)->name + "\" given twice");
       cur->values.push_back(std::move(v));
       continue;
     }
@@ -235,25 +311,52 @@ void Parse(const std::string& text, const std::string& file, Tree& t) {
   }
 }
 
-void Write(const Node& n, const std::string& path, std::string& out) {
-  out += "[" + path + "]\n";
+void WriteValues(const Node& n, std::string& out) {
   for (auto& v : n.values) {
-    out += Quote(v.name);
-    if (v.type == Type::Dword)
-      out += "=dword:" + std::to_string(v.dword) + "\n";
-    else
-      out += "=sz:" + Quote(v.text) + "\n";
+    AppendQuoted(out, v.name);
+    if (v.type == Type::Dword) {
+      out += "=dword:";
+      out += std::to_string(v.dword);
+    } else {
+      out += "=sz:";
+      AppendQuoted(out, v.text);
+    }
+    out += '\n';
   }
-  for (auto& c : n.children) Write(*c, path + "\\" + c->name, out);
 }
 
+// Each key line holds only its depth and its own name, so the text grows
+// linearly with what the tree holds however deep it nests. The walk keeps
+// its own stack.
 std::string Serialize(const Tree& t) {
   std::string out = std::string(kHeader) + "\n";
   for (int i = 0; i < 3; ++i) {
     const Node& r = t.roots[i];
-    if (!r.values.empty()) Write(r, kRootNames[i], out);
-    else
-      for (auto& c : r.children) Write(*c, std::string(kRootNames[i]) + "\\" + c->name, out);
+    if (r.values.empty() && r.children.empty()) continue;
+    out += '[';
+    out += kRootNames[i];
+    out += "]\n";
+    WriteValues(r, out);
+    struct Step {
+      const Node* node;
+      size_t next;
+    };
+    std::vector<Step> stack{{&r, 0}};
+    while (!stack.empty()) {
+      Step& s = stack.back();
+      if (s.next == s.node->children.size()) {
+        stack.pop_back();
+        continue;
+      }
+      const Node& c = *s.node->children[s.next++];
+      out += '[';
+      out += std::to_string(stack.size());
+      out += ' ';
+      AppendQuoted(out, c.name);
+      out += "]\n";
+      WriteValues(c, out);
+      stack.push_back({&c, 0});
+    }
   }
   return out;
 }
@@ -268,11 +371,25 @@ struct Stamp {
   bool operator==(const Stamp&) const = default;
 };
 
+// The file's last known contents and tree. The tree is parsed again only
+// when the file's bytes differ from the ones it was made from.
+struct Cache {
+  std::string file;
+  Stamp stamp;
+  bool stampTrusted = false;  // the stamp alone shows that the file is unchanged
+  std::string text;
+  std::shared_ptr<Tree> tree;
+};
+
 std::mutex g_mutex;  // guards the cache and serialises in-process writers
-std::string g_cachedFile;
-Stamp g_cachedStamp;
-bool g_cacheValid = false;
-std::shared_ptr<Tree> g_cached;
+Cache g_cache;
+std::atomic<uint64_t> g_parses{0};
+
+long long NowNs() {
+  struct timespec ts;
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  return ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
 
 std::optional<Stamp> StampOf(const std::string& file) {
   struct stat st;
@@ -286,6 +403,10 @@ std::optional<Stamp> StampOf(const std::string& file) {
   return s;
 }
 
+// A file changed within the last two seconds may change again without its
+// stamp showing it (file times are coarse), so its stamp is not trusted.
+bool StampTrusted(const Stamp& s) { return NowNs() - std::max(s.mtime, s.ctime) > 2000000000LL; }
+
 std::string ReadAll(const std::string& file) {
   std::ifstream f(file, std::ios::binary);
   if (!f) throw RegistryError("registry file " + file + ": cannot be read: " + std::strerror(errno));
@@ -294,20 +415,39 @@ std::string ReadAll(const std::string& file) {
   return ss.str();
 }
 
-// The current tree (caller holds g_mutex). Re-reads the file when it changed.
-std::shared_ptr<Tree> Load(const std::string& file) {
+void Remember(const std::string& file, const Stamp& st, std::string text, std::shared_ptr<Tree> tree) {
+  g_cache.file = file;
+  g_cache.stamp = st;
+  g_cache.stampTrusted = StampTrusted(st);
+  g_cache.text = std::move(text);
+  g_cache.tree = std::move(tree);
+}
+
+void Forget() {
+  g_cache = Cache{};
+}
+
+// The current tree (caller holds g_mutex). A writer passes mustRead, as
+// another process may have saved since; it reads the bytes again but parses
+// them only when they changed.
+std::shared_ptr<Tree> Load(const std::string& file, bool mustRead) {
   auto st = StampOf(file);
   if (!st) {
-    g_cacheValid = false;
+    Forget();
     return std::make_shared<Tree>();
   }
-  if (g_cacheValid && g_cachedFile == file && g_cachedStamp == *st) return g_cached;
+  bool known = g_cache.tree && g_cache.file == file;
+  if (known && !mustRead && g_cache.stampTrusted && g_cache.stamp == *st) return g_cache.tree;
+  std::string text = ReadAll(file);
+  if (known && text == g_cache.text) {
+    g_cache.stamp = *st;
+    g_cache.stampTrusted = StampTrusted(*st);
+    return g_cache.tree;
+  }
   auto t = std::make_shared<Tree>();
-  Parse(ReadAll(file), file, *t);
-  g_cached = t;
-  g_cachedFile = file;
-  g_cachedStamp = *st;
-  g_cacheValid = true;
+  ++g_parses;
+  Parse(text, file, *t);
+  Remember(file, *st, std::move(text), t);
   return t;
 }
 
@@ -335,8 +475,25 @@ class FileLock {
   int fd_;
 };
 
-void Save(const std::string& file, const Tree& t) {
-  std::string text = Serialize(t);
+// Writers make their temporary file only while they hold the lock, so one
+// found by a writer that holds it was left by a writer that died mid-save.
+void RemoveStaleTemporaries(const std::string& file) {
+  std::filesystem::path p(file);
+  std::filesystem::path dir = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+  const std::string prefix = p.filename().string() + ".tmp.";
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
+    std::error_code rec;
+    if (it->is_regular_file(rec)) std::filesystem::remove(it->path(), rec);
+  }
+}
+
+// Saves the text; answers the stamp of the file it made.
+Stamp Save(const std::string& file, const std::string& text) {
+  RemoveStaleTemporaries(file);
   std::string tmp = file + ".tmp." + std::to_string(::getpid());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) throw RegistryError("registry file " + tmp + ": " + std::strerror(errno));
@@ -361,6 +518,8 @@ void Save(const std::string& file, const Tree& t) {
     ::unlink(tmp.c_str());
     throw RegistryError("registry file " + file + ": " + std::strerror(e));
   }
+  auto st = StampOf(file);
+  return st ? *st : Stamp{};
 }
 
 // Runs a read-only query against the current tree.
@@ -368,12 +527,14 @@ template <class F>
 auto Read(F&& f) {
   std::string file = RegistryFile();
   std::lock_guard<std::mutex> g(g_mutex);
-  std::shared_ptr<Tree> t = Load(file);
+  std::shared_ptr<Tree> t = Load(file, false);
   return f(*t);
 }
 
-// Runs a change under the file lock against a fresh copy, and saves it when
-// the change reports that it changed something.
+// Runs a change under the file lock against the current tree, and saves it
+// when the change reports that it changed something. The tree is changed in
+// place; when the change or the save fails, it is dropped and read again
+// next time.
 template <class F>
 bool Change(F&& f) {
   std::string file = RegistryFile();
@@ -384,30 +545,32 @@ bool Change(F&& f) {
     std::filesystem::create_directories(p.parent_path(), ec);
   }
   FileLock lock(file);
-  g_cacheValid = false;  // another process may have written since
-  std::shared_ptr<Tree> cur = Load(file);
-  auto t = std::make_shared<Tree>();
-  for (int i = 0; i < 3; ++i) {
-    t->roots[i].values = cur->roots[i].values;
-    for (auto& c : cur->roots[i].children) t->roots[i].children.push_back(c->Clone());
+  std::shared_ptr<Tree> t = Load(file, true);
+  try {
+    bool changed = f(*t);
+    if (changed) {
+      std::string text = Serialize(*t);
+      Stamp st = Save(file, text);
+      Remember(file, st, std::move(text), t);
+    }
+    return changed;
+  } catch (...) {
+    Forget();
+    throw;
   }
-  bool changed = f(*t);
-  if (changed) {
-    Save(file, *t);
-    g_cacheValid = false;
-  }
-  return changed;
 }
 
 Node* Ensure(Tree& t, Root r, const std::string& path, bool& created) {
+  auto parts = SplitPath(path);
+  if (parts.size() > kMaxKeyDepth)
+    throw RegistryError(std::string("registry key ") + kRootNames[static_cast<int>(r)] + "\\" +
+                        path.substr(0, 64) + "...: " + DepthError(parts.size()));
   Node* n = &t.root(r);
   created = false;
-  for (auto& p : SplitPath(path)) {
+  for (auto& p : parts) {
     Node* c = n->Child(p);
     if (!c) {
-      n->children.push_back(std::make_unique<Node>());
-      c = n->children.back().get();
-      c->name = p;
+      c = n->AddChild(p);
       created = true;
     }
     n = c;
@@ -438,6 +601,8 @@ std::string RegistryFile() {
   const char* h = std::getenv("HOME");
   return std::string(h && *h ? h : "/tmp") + "/.config/tamber/registry";
 }
+
+uint64_t FileParses() { return g_parses.load(); }
 
 const char* RootName(Root root) { return kRootNames[static_cast<int>(root)]; }
 

@@ -3,13 +3,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "plat/testing/fixture.h"
 
 using namespace plat::reg;
 
-class RegistryTest : public plat::testing::TempEnv {};
+class RegistryTest : public plat::testing::TempEnv {
+ protected:
+  // Points the registry at a copy of the current file, so that the next
+  // query parses the file's text afresh instead of using what this process
+  // remembers of it.
+  void UseCopyOfFile(const std::string& rel) {
+    std::filesystem::copy_file(RegistryFile(), path(rel), std::filesystem::copy_options::overwrite_existing);
+    SetEnv("TAMBER_REGISTRY", path(rel));
+  }
+};
 
 TEST_F(RegistryTest, RoundTripKeepsValuesTypesAndOrder) {
   ASSERT_TRUE(CreateKey(Root::ClassesRoot, "TamberKYBConsole\\Applications\\QRMVaultkeeper"));
@@ -126,4 +136,134 @@ TEST_F(RegistryTest, FileComesFromTheEnvironment) {
   EXPECT_TRUE(std::filesystem::exists(dir() + "/home/.config/tamber/registry"));
   // The fixture's presets live in the other file.
   EXPECT_FALSE(KeyExists(Root::LocalMachine, "SOFTWARE\\TAMBER"));
+}
+
+
+TEST_F(RegistryTest, KeyAndValueNamesWithAnyByteSurviveTheFile) {
+  const std::string names[] = {
+      std::string("evil\nname"), std::string("nul\0inside", 10), "[bracket]", "quote\"d", "tab\tcr\r",
+      "1 \"digits first\"", "semi;colon", "  spaced  ", "ü ctl\x01\x7f"};
+  std::string base = "SOFTWARE\\TAMBER";
+  for (const std::string& n : names) {
+    ASSERT_TRUE(CreateKey(Root::LocalMachine, base + "\\" + n));
+    ASSERT_TRUE(SetString(Root::LocalMachine, base + "\\" + n, n, n));
+  }
+  ASSERT_TRUE(CreateKey(Root::LocalMachine, base + "\\" + names[0] + "\\" + names[1]));
+  ASSERT_TRUE(SetDword(Root::LocalMachine, base + "\\" + names[0] + "\\" + names[1], names[2], 7));
+
+  UseCopyOfFile("copy");
+  for (const std::string& n : names) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(QueryString(Root::LocalMachine, base + "\\" + n, n), n);
+  }
+  EXPECT_EQ(QueryDword(Root::LocalMachine, base + "\\" + names[0] + "\\" + names[1], names[2]), 7u);
+  auto subs = EnumSubKeys(Root::LocalMachine, base);
+  for (const std::string& n : names) EXPECT_NE(std::find(subs.begin(), subs.end(), n), subs.end()) << n;
+  // The file stays writable too.
+  EXPECT_TRUE(SetString(Root::LocalMachine, base, "after", "1"));
+}
+
+TEST_F(RegistryTest, DeepKeysAreRefusedBeyondTheLimitAndTheFileStaysLinear) {
+  std::string path;
+  for (size_t i = 0; i < kMaxKeyDepth; ++i) path += (i ? "\\" : "") + std::string("K") + std::to_string(i % 10);
+  ASSERT_TRUE(CreateKey(Root::CurrentUser, path));
+  ASSERT_TRUE(SetString(Root::CurrentUser, path, "leaf", "value"));
+  // One line per key: each holds its depth and its own name only.
+  EXPECT_LT(std::filesystem::file_size(registryFile()), 16u * 1024) << "the file repeats the key paths";
+
+  std::string tooDeep = path + "\\Deeper";
+  try {
+    CreateKey(Root::CurrentUser, tooDeep);
+    ADD_FAILURE() << "accepted a key nested " << kMaxKeyDepth + 1 << " deep";
+  } catch (const RegistryError& e) {
+    EXPECT_NE(std::string(e.what()).find("at most 512 deep"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(KeyExists(Root::CurrentUser, tooDeep));
+  EXPECT_THROW(Key::Create(Root::CurrentUser, tooDeep + "\\More"), RegistryError);
+
+  UseCopyOfFile("copy");
+  EXPECT_EQ(QueryString(Root::CurrentUser, path, "leaf"), "value");
+  EXPECT_TRUE(DeleteKey(Root::CurrentUser, "K0"));
+  EXPECT_FALSE(KeyExists(Root::CurrentUser, "K0"));
+}
+
+TEST_F(RegistryTest, FilesHoldingKeysNestedTooDeepAreDamaged) {
+  std::string v1 = "TAMBER-REGISTRY 1\n[HKEY_CURRENT_USER";
+  for (int i = 0; i < 50000; ++i) v1 += "\\k";
+  v1 += "]\n";
+  std::string v2 = "TAMBER-REGISTRY 2\n[HKEY_CURRENT_USER]\n";
+  for (int i = 1; i <= 50000; ++i) v2 += "[" + std::to_string(i) + " \"k\"]\n";
+  struct Case {
+    const std::string& text;
+    const char* line;
+  } cases[] = {{v1, "line 2"}, {v2, "line 515"}};
+  for (const Case& c : cases) {
+    WriteFile("registry", c.text);
+    try {
+      KeyExists(Root::CurrentUser, "k");
+      ADD_FAILURE() << "no error";
+    } catch (const RegistryError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.line), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("at most 512 deep"), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(RegistryTest, FilesOfTheFirstFormatStillRead) {
+  WriteFile("registry",
+            "TAMBER-REGISTRY 1\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\TAMBER]\n"
+            "\"ORACLE_HOME\"=sz:\"/opt/x\"\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\TAMBER\\ZKLIB1.5.5]\n"
+            "\"N\"=dword:5\n"
+            "[HKEY_CLASSES_ROOT\\A]\n"
+            "[HKEY_CLASSES_ROOT\\A\\B]\n"
+            "\"\"=sz:\"default\"\n");
+  struct Check {
+    Root root;
+    const char* key;
+    const char* name;
+    const char* text;
+  } checks[] = {{Root::LocalMachine, "SOFTWARE\\TAMBER", "oracle_home", "/opt/x"},
+                {Root::LocalMachine, "SOFTWARE\\TAMBER\\ZKLIB1.5.5", "N", "5"},
+                {Root::ClassesRoot, "a\\b", "", "default"}};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Check& c : checks) EXPECT_EQ(QueryString(c.root, c.key, c.name), c.text) << pass << c.key;
+    // A change writes the current format, which reads back the same.
+    ASSERT_TRUE(SetString(Root::ClassesRoot, "A", "new", "x"));
+    UseCopyOfFile("copy" + std::to_string(pass));
+  }
+  EXPECT_EQ(ReadFile(path("copy1")).rfind("TAMBER-REGISTRY 2\n", 0), 0u);
+  EXPECT_EQ(EnumSubKeys(Root::LocalMachine, "SOFTWARE\\TAMBER"), std::vector<std::string>{"ZKLIB1.5.5"});
+}
+
+TEST_F(RegistryTest, TheFileIsParsedOnlyWhenItChanged) {
+  KeyExists(Root::LocalMachine, "SOFTWARE");
+  const uint64_t start = FileParses();
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(SetDword(Root::LocalMachine, "SOFTWARE\\TAMBER", "N" + std::to_string(i), uint32_t(i)));
+    ASSERT_EQ(QueryDword(Root::LocalMachine, "SOFTWARE\\TAMBER", "N" + std::to_string(i)), uint32_t(i));
+  }
+  EXPECT_EQ(FileParses(), start) << "writes or reads parsed a file this process wrote itself";
+  // Another writer's change is seen, with one parse.
+  std::string text = ReadFile(registryFile());
+  WriteFile("registry", text + "[HKEY_CURRENT_USER]\n[1 \"Outside\"]\n");
+  EXPECT_TRUE(KeyExists(Root::CurrentUser, "Outside"));
+  EXPECT_TRUE(KeyExists(Root::CurrentUser, "outside"));
+  EXPECT_EQ(FileParses(), start + 1);
+}
+
+TEST_F(RegistryTest, ASaveRemovesTemporaryFilesOfDeadWriters) {
+  pid_t kid = fork();
+  ASSERT_GE(kid, 0);
+  if (kid == 0) _exit(0);
+  waitpid(kid, nullptr, 0);
+  std::string stale[] = {registryFile() + ".tmp." + std::to_string(kid), registryFile() + ".tmp.1"};
+  for (auto& s : stale) WriteFile(std::filesystem::path(s).filename().string(), "half a file");
+  std::string others[] = {WriteFile("registry.tmp.x1", "keep"), WriteFile("registry.tmpfoo", "keep"),
+                          WriteFile("other.tmp.12", "keep")};
+  ASSERT_TRUE(SetString(Root::LocalMachine, "SOFTWARE\\TAMBER", "X", "1"));
+  for (auto& s : stale) EXPECT_FALSE(std::filesystem::exists(s)) << s;
+  for (auto& o : others) EXPECT_TRUE(std::filesystem::exists(o)) << o;
+  EXPECT_FALSE(std::filesystem::exists(registryFile() + ".tmp." + std::to_string(getpid())));
 }

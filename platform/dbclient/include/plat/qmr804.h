@@ -34,6 +34,7 @@ static_assert(sizeof(tw_lda) == 64 && sizeof(tw_cda) == 64);
 
 // External types.
 enum : int {
+  TW_DECIMAL = 2,   // decimal number as zero-terminated text; every digit is kept
   TW_INTEGER = 3,   // signed integer of the buffer's size (4 or 8 bytes)
   TW_FLOAT = 4,     // 8-byte double
   TW_STRING = 5,    // zero-terminated text

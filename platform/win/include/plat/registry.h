@@ -5,11 +5,12 @@
 // Every change re-reads the file under an exclusive lock, applies itself and
 // saves by write-and-rename, so concurrent writers in several processes lose
 // no update. A damaged file is reported with its name and line and is never
-// overwritten.
+// overwritten. Key and value names may hold any byte (the file escapes them).
 #pragma once
 
 #include "plat/api.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -35,6 +36,14 @@ class PLAT_API RegistryError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Keys nest at most this deep below their root; CreateKey refuses deeper
+// paths with a RegistryError, and a file holding deeper keys is damaged.
+inline constexpr size_t kMaxKeyDepth = 512;
+
+// How often this process has parsed the registry file (the file is parsed
+// again only when its contents changed); for tests and benchmarks.
+PLAT_API uint64_t FileParses();
+
 // Path of the registry file: $TAMBER_REGISTRY, else $XDG_CONFIG_HOME/tamber/registry,
 // else $HOME/.config/tamber/registry.
 PLAT_API std::string RegistryFile();
@@ -56,7 +65,8 @@ PLAT_API std::vector<Value> EnumValues(Root root, const std::string& path);
 
 // Changes. CreateKey creates every missing key on the path and answers true
 // when the key was new. Set* create no key: they answer false when the key is
-// missing (callers that want it created call CreateKey first).
+// missing (callers that want it created call CreateKey first). A path deeper
+// than kMaxKeyDepth throws RegistryError.
 PLAT_API bool CreateKey(Root root, const std::string& path);
 PLAT_API bool SetString(Root root, const std::string& path, const std::string& name, const std::string& text);
 PLAT_API bool SetDword(Root root, const std::string& path, const std::string& name, uint32_t value);

@@ -5,11 +5,13 @@
 // "NAME = postgresql:CONNINFO"; "#" starts a comment. Names compare without
 // regard to case, the empty name means "LOCAL". A relative PATH is taken from
 // the folder of the services file. When the file does not exist, the first
-// start writes the embedded default: "DEMO" and "REPOSITORY".
+// start writes the embedded default: "DEMO" and "REPOSITORY". A line holding
+// a NUL byte is damaged.
 #pragma once
 
 #include "plat/api.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +35,12 @@ PLAT_API std::vector<Service> ReadServices();
 
 // The service with this name ("" = "LOCAL"); throws ServerError 12154 when unknown.
 PLAT_API Service ResolveService(std::string_view name);
+
+// How often this process has parsed the services file. The file is read
+// again only when its stamp changed (or it changed within the last two
+// seconds) and parsed again only when its contents changed; for tests and
+// benchmarks.
+PLAT_API uint64_t ServicesFileParses();
 
 // The services the first start writes.
 inline constexpr const char* kDemoService = "DEMO";
