@@ -28,7 +28,8 @@ endfunction()
 function(tamber_add_fuzzer name)
   cmake_parse_arguments(F "" "" "SOURCES;INCLUDES;LIBS;DEFINES;ARGS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
-  target_include_directories(${name} PRIVATE ${F_INCLUDES})
+  # plat/api.h: the export marks of the headers the code under test includes.
+  target_include_directories(${name} PRIVATE ${F_INCLUDES} ${CMAKE_SOURCE_DIR}/platform/win/include)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_compile_definitions(${name} PRIVATE ${F_DEFINES})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined

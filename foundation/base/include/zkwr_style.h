@@ -51,4 +51,4 @@ class ZKFC_API ZKWR_Style {
 };
 
 // Message 7058 with the text of message (7815 field, 7816 style) for the name "%02d"; throws.
-ZKFC_API [[noreturn]] void zkwr_layout_error(unsigned long message, long name);
+[[noreturn]] ZKFC_API void zkwr_layout_error(unsigned long message, long name);

@@ -5,6 +5,7 @@
 
 #include "plat/ui/modalresponder.h"
 #include "plat/ui/qtsupport.h"
+#include "plat/ui/runonuithread.h"
 #include "plat/ui/waitcursor.h"
 #include "wndimpl.h"
 

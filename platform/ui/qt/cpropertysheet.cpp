@@ -11,6 +11,7 @@
 #include "plat/ui/messagebox.h"
 #include "plat/ui/modalresponder.h"
 #include "plat/ui/qtsupport.h"
+#include "plat/ui/runonuithread.h"
 #include "plat/ui/waitcursor.h"
 #include "plat/ui/resourcechain.h"
 #include "wndimpl.h"

@@ -33,6 +33,7 @@
 #include "plat/ui/modalresponder.h"
 #include "plat/ui/qtsupport.h"
 #include "plat/ui/trace.h"
+#include "plat/ui/runonuithread.h"
 #include "plat/ui/waitcursor.h"
 #include "spinarrows.h"
 #include "wndimpl.h"

@@ -1,53 +1,16 @@
 #include "plat/ui/waitcursor.h"
 
 #include <atomic>
-#include <exception>
 #include <mutex>
+
+#include "uibackend.h"
 
 namespace plat::ui {
 namespace {
-std::mutex& Mu() {
-  static std::mutex m;
-  return m;
-}
-UiBackend& Backend() {
-  static UiBackend b;
-  return b;
-}
 std::atomic<int> g_depth{0};
 }  // namespace
 
 int WaitCursorDepth() { return g_depth.load(); }
-
-void SetUiBackend(UiBackend backend) {
-  std::lock_guard<std::mutex> g(Mu());
-  Backend() = std::move(backend);
-}
-
-void RunOnUiThreadVoid(const std::function<void()>& fn) {
-  std::function<bool(const std::function<void()>&)> run;
-  {
-    std::lock_guard<std::mutex> g(Mu());
-    run = Backend().runOnUiThread;
-  }
-  if (!run) {
-    fn();
-    return;
-  }
-  std::exception_ptr error;
-  bool ran = run([&] {
-    try {
-      fn();
-    } catch (...) {
-      error = std::current_exception();
-    }
-  });
-  if (!ran) {
-    fn();
-    return;
-  }
-  if (error) std::rethrow_exception(error);
-}
 
 }  // namespace plat::ui
 

@@ -8,6 +8,7 @@
 #include "plat/resources.h"
 #include "plat/testing/fixture.h"
 #include "plat/ui/framework.h"
+#include "plat/ui/runonuithread.h"
 #include "plat/ui/waitcursor.h"
 
 namespace {

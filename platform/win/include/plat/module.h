@@ -13,21 +13,7 @@
 #include <string>
 #include <string_view>
 
-#ifndef TAMBER_MODULE_TYPES_DEFINED
-#define TAMBER_MODULE_TYPES_DEFINED
-typedef int BOOL;
-typedef const char* LPCSTR;
-typedef void* HINSTANCE;
-typedef void* HMODULE;
-// An exported entry; callers cast it to the entry's real type.
-typedef void (*FARPROC)();
-#endif
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
+#include "plat/basetypes.h"
 
 namespace plat {
 

@@ -8,23 +8,8 @@
 
 #include <cstdint>
 
-typedef int BOOL;
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
+#include "plat/basetypes.h"
 
-typedef unsigned char BYTE;
-typedef uint16_t WORD;
-typedef uint32_t DWORD;
-typedef int16_t SHORT;
-typedef uint16_t USHORT;
-typedef int32_t LONG;
-typedef uint32_t ULONG;
-typedef int INT;
-typedef unsigned int UINT;
 typedef int32_t HRESULT;
 typedef int32_t SCODE;
 typedef uint32_t LCID;

@@ -100,6 +100,6 @@ class PLAT_API Database {
 };
 
 // Maps a SQLite failure (code and message) to the server's error.
-PLAT_API [[noreturn]] void RaiseSqlite(sqlite3* db, int rc);
+[[noreturn]] PLAT_API void RaiseSqlite(sqlite3* db, int rc);
 
 }  // namespace plat::srv

@@ -46,6 +46,6 @@ inline constexpr int kPropagationExists = 24041;
 
 // "QMR-%05d: " followed by detail.
 PLAT_API std::string ErrorText(int number, std::string_view detail);
-PLAT_API [[noreturn]] void Raise(int number, std::string_view detail);
+[[noreturn]] PLAT_API void Raise(int number, std::string_view detail);
 
 }  // namespace plat::srv

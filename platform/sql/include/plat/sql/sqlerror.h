@@ -22,5 +22,5 @@ namespace plat::sql {
 // The automation exception of a server error.
 PLAT_API COleDispatchException ServerFailure(int number, const std::string& text);
 // Turns the current exception (inside a catch) into the session's exceptions.
-PLAT_API [[noreturn]] void RethrowAsSessionError();
+[[noreturn]] PLAT_API void RethrowAsSessionError();
 }  // namespace plat::sql

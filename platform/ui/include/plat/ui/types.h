@@ -4,40 +4,7 @@
 
 #include "plat/api.h"
 
-#include <cstdint>
-#include <cstddef>
-
-#ifndef TAMBER_BASIC_TYPES_DEFINED
-#define TAMBER_BASIC_TYPES_DEFINED
-typedef int BOOL;
-typedef unsigned char BYTE;
-typedef uint16_t WORD;
-typedef uint32_t DWORD;
-typedef int32_t LONG;
-typedef uint32_t ULONG;
-typedef unsigned int UINT;
-typedef char TCHAR;
-typedef const char* LPCTSTR;
-typedef const char* LPCSTR;
-typedef char* LPTSTR;
-typedef char* LPSTR;
-typedef void* LPVOID;
-typedef uintptr_t DWORD_PTR;
-typedef intptr_t INT_PTR;
-typedef uintptr_t UINT_PTR;
-typedef uintptr_t WPARAM;
-typedef intptr_t LPARAM;
-typedef intptr_t LRESULT;
-typedef void* HANDLE;
-typedef void* HINSTANCE;
-typedef void* HMODULE;
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
-#endif
+#include "plat/basetypes.h"
 
 #ifndef _T
 #define _T(x) x
