@@ -29,8 +29,11 @@ class ConsoleHelpers : public plat::testing::TempEnv {
     plat::ui::SetMessageBoxBackend(nullptr);
     TempEnv::TearDown();
   }
+  // The console's own thread stays off: each test delivers the notifications it reads.
   void StartConsole() {
-    console_ = std::make_unique<plat::console::Console>();
+    plat::console::ConsoleOptions options;
+    options.runJobs = false;
+    console_ = std::make_unique<plat::console::Console>(options);
     console_->Start();
   }
   std::unique_ptr<plat::console::Console> console_;

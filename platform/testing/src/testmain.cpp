@@ -6,8 +6,9 @@
 #include "plat/testing/fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-// Allocations that system libraries keep for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Allocations that system libraries keep for the life of the process. The
+// sanitizer runtime looks the function up by name, so it is exported.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #endif
 
 int main(int argc, char** argv) {
