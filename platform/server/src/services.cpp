@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "plat/filestamp.h"
 #include "plat/server/servererror.h"
 
 namespace fs = std::filesystem;
@@ -117,29 +118,7 @@ std::vector<Service> ParseServices(const std::string& text, const std::string& f
   return out;
 }
 
-struct Stamp {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = -1;
-  long long mtime = 0, ctime = 0;
-  bool operator==(const Stamp&) const = default;
-};
-
-std::optional<Stamp> StampOf(const std::string& file) {
-  struct stat st;
-  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
-  return Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec,
-               st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec};
-}
-
-// A file changed within the last two seconds may change again without its
-// stamp showing it (file times are coarse); such a file is read again and
-// compared.
-bool StampTrusted(const Stamp& s) {
-  struct timespec now;
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  return now.tv_sec * 1000000000LL + now.tv_nsec - std::max(s.mtime, s.ctime) > 2000000000LL;
-}
+using Stamp = plat::FileStamp;
 
 // The services of the file as last read; parsed again only when the file's
 // contents changed.
@@ -163,10 +142,10 @@ struct Snapshot {
 Snapshot Current() {
   const std::string file = ServicesFile();
   std::lock_guard<std::mutex> lock(g_mutex);
-  auto st = StampOf(file);
+  auto st = plat::FileStampOf(file);
   if (!st) {
     WriteDefault(file);
-    st = StampOf(file);
+    st = plat::FileStampOf(file);
     if (!st) Raise(err::kUnknownService, "cannot read the services file " + file);
   }
   bool known = g_dir.services && g_dir.file == file;
@@ -186,7 +165,7 @@ Snapshot Current() {
     g_dir.byName = std::move(byName);
   }
   g_dir.stamp = *st;
-  g_dir.trusted = StampTrusted(*st);
+  g_dir.trusted = plat::FileStampTrusted(*st);
   return {g_dir.services, g_dir.byName};
 }
 

@@ -1,5 +1,7 @@
 #include "plat/registry.h"
 
+#include "plat/filestamp.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -363,13 +365,7 @@ std::string Serialize(const Tree& t) {
 
 // ---- file access ----
 
-struct Stamp {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = -1;
-  long long mtime = 0, ctime = 0;
-  bool operator==(const Stamp&) const = default;
-};
+using Stamp = plat::FileStamp;
 
 // The file's last known contents and tree. The tree is parsed again only
 // when the file's bytes differ from the ones it was made from.
@@ -385,27 +381,6 @@ std::mutex g_mutex;  // guards the cache and serialises in-process writers
 Cache g_cache;
 std::atomic<uint64_t> g_parses{0};
 
-long long NowNs() {
-  struct timespec ts;
-  ::clock_gettime(CLOCK_REALTIME, &ts);
-  return ts.tv_sec * 1000000000LL + ts.tv_nsec;
-}
-
-std::optional<Stamp> StampOf(const std::string& file) {
-  struct stat st;
-  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
-  Stamp s;
-  s.dev = st.st_dev;
-  s.ino = st.st_ino;
-  s.size = st.st_size;
-  s.mtime = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
-  s.ctime = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
-  return s;
-}
-
-// A file changed within the last two seconds may change again without its
-// stamp showing it (file times are coarse), so its stamp is not trusted.
-bool StampTrusted(const Stamp& s) { return NowNs() - std::max(s.mtime, s.ctime) > 2000000000LL; }
 
 std::string ReadAll(const std::string& file) {
   std::ifstream f(file, std::ios::binary);
@@ -418,7 +393,7 @@ std::string ReadAll(const std::string& file) {
 void Remember(const std::string& file, const Stamp& st, std::string text, std::shared_ptr<Tree> tree) {
   g_cache.file = file;
   g_cache.stamp = st;
-  g_cache.stampTrusted = StampTrusted(st);
+  g_cache.stampTrusted = plat::FileStampTrusted(st);
   g_cache.text = std::move(text);
   g_cache.tree = std::move(tree);
 }
@@ -431,7 +406,7 @@ void Forget() {
 // another process may have saved since; it reads the bytes again but parses
 // them only when they changed.
 std::shared_ptr<Tree> Load(const std::string& file, bool mustRead) {
-  auto st = StampOf(file);
+  auto st = plat::FileStampOf(file);
   if (!st) {
     Forget();
     return std::make_shared<Tree>();
@@ -441,7 +416,7 @@ std::shared_ptr<Tree> Load(const std::string& file, bool mustRead) {
   std::string text = ReadAll(file);
   if (known && text == g_cache.text) {
     g_cache.stamp = *st;
-    g_cache.stampTrusted = StampTrusted(*st);
+    g_cache.stampTrusted = plat::FileStampTrusted(*st);
     return g_cache.tree;
   }
   auto t = std::make_shared<Tree>();
@@ -518,7 +493,7 @@ Stamp Save(const std::string& file, const std::string& text) {
     ::unlink(tmp.c_str());
     throw RegistryError("registry file " + file + ": " + std::strerror(e));
   }
-  auto st = StampOf(file);
+  auto st = plat::FileStampOf(file);
   return st ? *st : Stamp{};
 }
 
