@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
-for prog in QVR QVW krvwiz; do
+for prog in QVW QVR krvwiz; do
   if [ -x "build/bin/$prog" ]; then
     exec "build/bin/$prog" "$@"
   fi

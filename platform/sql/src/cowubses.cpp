@@ -66,8 +66,6 @@ plat::srv::Rows Run(ServerSession& s, const Action& a, const std::vector<std::st
 
 }  // namespace
 
-CoWubSes::CoWubSes() = default;
-CoWubSes::~CoWubSes() = default;
 
 short CoWubSes::OpenSession(const char* user, const char* password, const char* service, int /*flag*/) {
   server_.reset();
@@ -86,7 +84,17 @@ short CoWubSes::OpenSession(const char* user, const char* password, const char* 
 }
 
 bool CoWubSes::IsConnected() const { return server_ != nullptr; }
-void CoWubSes::CloseSession() { server_.reset(); }
+void CoWubSes::CloseSession() {
+  // Work a worksheet left open is committed at the logoff, as the server does.
+  if (server_) {
+    try {
+      if (server_->db().InTransaction()) server_->db().Commit();
+    } catch (const plat::srv::ServerError& e) {
+      SetError(1, static_cast<short>(e.number()), e.what());
+    }
+  }
+  server_.reset();
+}
 
 void CoWubSes::GetError(short* code, short* serverError, std::string* text) const {
   std::lock_guard<std::mutex> lock(errMu_);

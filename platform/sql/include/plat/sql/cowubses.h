@@ -6,13 +6,18 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "plat/sql/qvedataset.h"
 #include "plat/sql/qveparamset.h"
 #include "plat/sql/sqlerror.h"
+#include "plat/sql/worksheet.h"
 
 namespace plat::srv {
 class ServerSession;
+}
+namespace plat::sql {
+class WorksheetRun;
 }
 
 // The server's release as one ordered code (see GetVersion).
@@ -72,7 +77,29 @@ class PLAT_API CoWubSes {
   plat::srv::ServerSession* Server() const { return server_.get(); }
   void SetError(short code, short number, const std::string& text);
 
+  // ---- the worksheet session ----
+  // From now on the session reports through these callbacks (context is
+  // handed back to each of them).
+  short InitializeWorkSheet(WubAsyncEventProc asyncEvent, void* context, WubOutputProc output,
+                            WubOutputEndProc outputEnd, WubSpoolStateProc spoolState, WubPromptProc prompt,
+                            WubLogonProc logon);
+  // Runs text in the worksheet's command language ("connect user@service",
+  // "@file", "SPOOL file", "SPOOL OFF", "EXIT", SQL statements ended by ";"
+  // or by a line holding only "/", procedural blocks ended by "/"); then
+  // calls completion once.
+  short ExecuteBuffer(std::string_view text, WubCompletionProc completion, void* context);
+  void StoreAsyncEvent(void* event);
+  short ProcessAsyncEvent();
+  // Records an error as the worksheet reports it (1, 1505: logon cancelled).
+  void SetError(int32_t code, int32_t number, void* reserved, const char* text);
+  int IsLoggedOn() const { return server_ != nullptr; }
+  void GetServiceFromWuvcn(std::string* service) const;
+  std::string GetBanner() const;
+  // Nonzero while a buffer runs; the worksheet clears it when the run completes.
+  int32_t m_nBusy = 0;
+
  private:
+  friend class plat::sql::WorksheetRun;
   short RunQuery(const char* name, QveDataSet** rows, QveColumnSet** headings, QveParamSet* params,
                  QveParamSet* params2, bool function);
   plat::srv::ServerSession& Connected() const;
@@ -82,4 +109,7 @@ class PLAT_API CoWubSes {
   short errCode_ = 0;
   short errNumber_ = 0;
   std::string errText_;
+  // The worksheet's callbacks and its spool file.
+  struct Worksheet;
+  std::unique_ptr<Worksheet> ws_;
 };

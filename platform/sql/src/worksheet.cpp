@@ -1,0 +1,779 @@
+// The worksheet session: the command language a worksheet program runs
+// through ExecuteBuffer, and its callbacks.
+//
+// A run reads its text line by line. A line that begins a command is one of
+// "connect [user][@service][ AS SYSDBA| AS SYSOPER]", "@file", "SPOOL file",
+// "SPOOL OFF" or "EXIT"/"QUIT"; anything else starts a statement, which ends
+// with a ";" at the end of a line (outside literals and comments) or with a
+// line holding only "/". A procedural block (BEGIN, DECLARE, CREATE ...
+// PROCEDURE/FUNCTION/PACKAGE/TRIGGER) ends only with "/" or the end of the
+// text, so its inner semicolons do not end it. Query rows are written in
+// pages as aligned columns, never all held; server errors show their
+// "QMR-nnnnn: text" with the line the statement began on.
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "plat/server/database.h"
+#include "plat/server/servererror.h"
+#include "plat/server/serversession.h"
+#include "plat/sql/cowubses.h"
+
+using plat::srv::ServerError;
+using plat::srv::ServerSession;
+
+struct CoWubSes::Worksheet {
+  WubAsyncEventProc asyncEvent = nullptr;
+  void* context = nullptr;
+  WubOutputProc output = nullptr;
+  WubOutputEndProc outputEnd = nullptr;
+  WubSpoolStateProc spoolState = nullptr;
+  WubPromptProc prompt = nullptr;
+  WubLogonProc logon = nullptr;
+  CoWubCallbackData cbData;
+  int spoolFd = -1;
+  std::string spoolPath;
+  void* storedEvent = nullptr;
+};
+
+namespace plat::sql {
+
+namespace {
+
+constexpr size_t kPageRows = 200;   // rows formatted and written at a time
+constexpr int kMaxScriptDepth = 20;  // nested "@" files
+constexpr size_t kMaxColumnWidth = 4000;
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string_view Trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  return s.substr(b, e - b);
+}
+
+// The first word, upper-cased (letters, digits, "_" and "$").
+std::string FirstWord(std::string_view s, size_t* end = nullptr) {
+  s = Trim(s);
+  size_t i = 0;
+  while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_' || s[i] == '$')) ++i;
+  if (end) *end = i;
+  return Upper(s.substr(0, i));
+}
+
+std::vector<std::string> Words(std::string_view s, size_t max) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : s) {
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      if (!cur.empty()) out.push_back(Upper(cur)), cur.clear();
+      if (out.size() >= max) return out;
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty() && out.size() < max) out.push_back(Upper(cur));
+  return out;
+}
+
+// True for the heads of statements whose inner semicolons do not end them.
+bool IsBlockHead(std::string_view text) {
+  auto w = Words(text.substr(0, std::min<size_t>(text.size(), 200)), 6);
+  if (w.empty()) return false;
+  auto word = [&](size_t i) -> std::string {
+    if (i >= w.size()) return {};
+    std::string x = w[i];
+    while (!x.empty() && (x.back() == ';' || x.back() == '(')) x.pop_back();
+    return x;
+  };
+  if (word(0) == "BEGIN" || word(0) == "DECLARE") return true;
+  if (word(0) != "CREATE") return false;
+  size_t k = 1;
+  if (word(1) == "OR" && word(2) == "REPLACE") k = 3;
+  const std::string kind = word(k);
+  return kind == "PROCEDURE" || kind == "FUNCTION" || kind == "PACKAGE" || kind == "TRIGGER" ||
+         (kind == "TYPE" && word(k + 1) == "BODY");
+}
+
+// Where a statement's scan stands at the end of a line.
+struct ScanState {
+  bool inQuote = false;    // '...'
+  bool inName = false;     // "..."
+  bool inComment = false;  // /* ... */
+};
+
+// Scans one line; answers whether its last significant character outside
+// literals and comments is ";".
+bool ScanLine(std::string_view line, ScanState& st) {
+  char last = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (st.inComment) {
+      if (c == '*' && i + 1 < line.size() && line[i + 1] == '/') st.inComment = false, ++i;
+      continue;
+    }
+    if (st.inQuote) {
+      if (c == '\'') st.inQuote = false;
+      last = c;
+      continue;
+    }
+    if (st.inName) {
+      if (c == '"') st.inName = false;
+      last = c;
+      continue;
+    }
+    if (c == '-' && i + 1 < line.size() && line[i + 1] == '-') break;
+    if (c == '/' && i + 1 < line.size() && line[i + 1] == '*') {
+      st.inComment = true;
+      ++i;
+      continue;
+    }
+    if (c == '\'') st.inQuote = true;
+    if (c == '"') st.inName = true;
+    if (!std::isspace(static_cast<unsigned char>(c))) last = c;
+  }
+  return last == ';' && !st.inQuote && !st.inName && !st.inComment;
+}
+
+// Drops the last ";" outside literals and comments, and what follows it.
+std::string WithoutTerminator(std::string text) {
+  ScanState st;
+  size_t cut = std::string::npos;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (st.inComment) {
+      if (c == '*' && i + 1 < text.size() && text[i + 1] == '/') st.inComment = false, ++i;
+      continue;
+    }
+    if (st.inQuote) {
+      if (c == '\'') st.inQuote = false;
+      continue;
+    }
+    if (st.inName) {
+      if (c == '"') st.inName = false;
+      continue;
+    }
+    if (c == '-' && i + 1 < text.size() && text[i + 1] == '-') {
+      while (i < text.size() && text[i] != '\n') ++i;
+      continue;
+    }
+    if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      st.inComment = true;
+      ++i;
+      continue;
+    }
+    if (c == '\'') st.inQuote = true;
+    if (c == '"') st.inName = true;
+    if (c == ';') cut = i;
+  }
+  if (cut != std::string::npos) text.erase(cut);
+  return text;
+}
+
+// Splits a block's body at semicolons outside literals and comments.
+std::vector<std::pair<std::string, int>> SplitStatements(std::string_view body, int firstLine) {
+  std::vector<std::pair<std::string, int>> out;
+  ScanState st;
+  std::string cur;
+  int line = firstLine, curLine = firstLine;
+  for (size_t i = 0; i < body.size(); ++i) {
+    char c = body[i];
+    if (c == '\n') ++line;
+    if (st.inComment) {
+      if (c == '*' && i + 1 < body.size() && body[i + 1] == '/') st.inComment = false, ++i;
+      continue;
+    }
+    if (!st.inQuote && !st.inName && c == '-' && i + 1 < body.size() && body[i + 1] == '-') {
+      while (i + 1 < body.size() && body[i + 1] != '\n') ++i;
+      continue;
+    }
+    if (!st.inQuote && !st.inName && c == '/' && i + 1 < body.size() && body[i + 1] == '*') {
+      st.inComment = true;
+      ++i;
+      continue;
+    }
+    if (c == '\'' && !st.inName) st.inQuote = !st.inQuote;
+    if (c == '"' && !st.inQuote) st.inName = !st.inName;
+    if (c == ';' && !st.inQuote && !st.inName) {
+      if (!Trim(cur).empty()) out.emplace_back(std::string(Trim(cur)), curLine);
+      cur.clear();
+      continue;
+    }
+    if (Trim(cur).empty() && !std::isspace(static_cast<unsigned char>(c))) curLine = line;
+    cur += c;
+  }
+  if (!Trim(cur).empty()) out.emplace_back(std::string(Trim(cur)), curLine);
+  return out;
+}
+
+void Wipe(char* p, size_t n) {
+  volatile char* v = p;
+  for (size_t i = 0; i < n; ++i) v[i] = 0;
+}
+
+struct Stmt {
+  sqlite3_stmt* st = nullptr;
+  ~Stmt() {
+    if (st) sqlite3_finalize(st);
+  }
+};
+
+}  // namespace
+
+// One run of ExecuteBuffer.
+class WorksheetRun {
+ public:
+  explicit WorksheetRun(CoWubSes& s) : s_(s), ws_(*s.ws_) {}
+
+  // Answers false when the run is to stop (EXIT).
+  bool RunText(std::string_view text, const std::string& where, int depth);
+
+ private:
+  void Emit(std::string_view text);
+  void Error(const std::string& text, int line, const std::string& where);
+  bool Command(std::string_view line, int lineNo, const std::string& where, int depth);
+  void Connect(std::string_view args, int lineNo, const std::string& where);
+  void Spool(std::string_view args, int lineNo, const std::string& where);
+  void Script(std::string_view path, int lineNo, const std::string& where, int depth);
+  void RunStatement(std::string text, int line, const std::string& where, bool block);
+  void RunOne(ServerSession& ss, const std::string& sql, int line, const std::string& where, bool quiet);
+  void Query(sqlite3_stmt* st);
+  void SpoolOff();
+
+  CoWubSes& s_;
+  CoWubSes::Worksheet& ws_;
+};
+
+void WorksheetRun::Emit(std::string_view text) {
+  if (text.empty()) return;
+  if (ws_.spoolFd >= 0) {
+    const char* p = text.data();
+    size_t n = text.size();
+    while (n > 0) {
+      ssize_t w = ::write(ws_.spoolFd, p, n);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        const std::string why = std::strerror(errno);
+        const std::string path = ws_.spoolPath;
+        SpoolOff();
+        Emit("Writing the spool file \"" + path + "\" failed (" + why + "); spooling stopped.\n");
+        break;
+      }
+      p += w;
+      n -= static_cast<size_t>(w);
+    }
+  }
+  if (ws_.output) ws_.output(&ws_.cbData, text.data(), static_cast<uint32_t>(text.size()), ws_.context, 0);
+}
+
+void WorksheetRun::Error(const std::string& text, int line, const std::string& where) {
+  std::string head = "Error at line " + std::to_string(line);
+  if (!where.empty()) head += " of " + where;
+  Emit(head + ":\n" + text + "\n\n");
+}
+
+void WorksheetRun::SpoolOff() {
+  if (ws_.spoolFd < 0) return;
+  ::close(ws_.spoolFd);
+  ws_.spoolFd = -1;
+  ws_.spoolPath.clear();
+  if (ws_.spoolState) ws_.spoolState(&ws_.cbData, 0, ws_.context);
+}
+
+bool WorksheetRun::RunText(std::string_view text, const std::string& where, int depth) {
+  std::string pending;
+  int startLine = 0;
+  bool block = false;
+  ScanState scan;
+  int lineNo = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t nl = text.find('\n', pos);
+    if (nl == std::string_view::npos) nl = text.size();
+    std::string_view line = text.substr(pos, nl - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const bool last = nl >= text.size();
+    pos = nl + 1;
+    ++lineNo;
+    if (last && line.empty()) break;
+    const std::string_view t = Trim(line);
+    if (pending.empty()) {
+      if (t.empty() || t.substr(0, 2) == "--" || FirstWord(t) == "REM" || t == "/") continue;
+      size_t e = 0;
+      const std::string w = FirstWord(t, &e);
+      if (t[0] == '@' || w == "CONNECT" || w == "CONN" || w == "SPOOL" || w == "EXIT" || w == "QUIT") {
+        if (!Command(t, lineNo, where, depth)) return false;
+        continue;
+      }
+      startLine = lineNo;
+      block = IsBlockHead(t);
+      scan = ScanState{};
+      pending.assign(line);
+    } else if (t == "/" && !scan.inQuote && !scan.inName && !scan.inComment) {
+      RunStatement(block ? std::move(pending) : WithoutTerminator(std::move(pending)), startLine, where, block);
+      pending.clear();
+      continue;
+    } else {
+      pending += '\n';
+      pending.append(line);
+    }
+    const bool ends = ScanLine(line, scan);
+    if (!block && ends) {
+      RunStatement(WithoutTerminator(std::move(pending)), startLine, where, false);
+      pending.clear();
+    }
+  }
+  if (!Trim(pending).empty())
+    RunStatement(block ? std::move(pending) : WithoutTerminator(std::move(pending)), startLine, where, block);
+  return true;
+}
+
+bool WorksheetRun::Command(std::string_view t, int lineNo, const std::string& where, int depth) {
+  if (t[0] == '@') {
+    Script(Trim(t.substr(1)), lineNo, where, depth);
+    return true;
+  }
+  size_t e = 0;
+  const std::string w = FirstWord(t, &e);
+  std::string_view args = Trim(t.substr(e));
+  while (!args.empty() && args.back() == ';') args = Trim(args.substr(0, args.size() - 1));
+  if (w == "CONNECT" || w == "CONN") {
+    Connect(args, lineNo, where);
+  } else if (w == "SPOOL") {
+    Spool(args, lineNo, where);
+  } else {  // EXIT, QUIT
+    if (s_.server_) {
+      try {
+        if (s_.server_->db().InTransaction()) s_.server_->db().Commit();
+      } catch (const ServerError& x) {
+        Error(x.what(), lineNo, where);
+      }
+    }
+    s_.SetError(1, 66, nullptr, "exit requested");
+    return false;
+  }
+  return true;
+}
+
+void WorksheetRun::Connect(std::string_view args, int lineNo, const std::string& where) {
+  // user[/password][@service][ AS SYSDBA| AS SYSOPER]
+  int32_t role = 0;
+  std::string spec(args);
+  {
+    auto w = Words(args, 64);
+    if (w.size() >= 3 && w[w.size() - 2] == "AS" && (w.back() == "SYSDBA" || w.back() == "SYSOPER")) {
+      role = w.back() == "SYSDBA" ? 2 : 1;
+      std::string up = Upper(spec);
+      size_t as = up.rfind(" AS ");
+      spec = std::string(Trim(std::string_view(spec).substr(0, as)));
+    }
+  }
+  std::string user = spec, service;
+  size_t at = spec.rfind('@');
+  if (at != std::string::npos) {
+    user = spec.substr(0, at);
+    service = spec.substr(at + 1);
+  }
+  size_t slash = user.find('/');
+  if (slash != std::string::npos) {
+    // A password is never taken from the text: it would reach the display,
+    // the spool file and the history. The logon dialog asks for it.
+    user.erase(slash);
+    Emit("A password in the connect text is not used; give it in the logon dialog.\n");
+  }
+  user = std::string(Trim(user));
+  service = std::string(Trim(service));
+  if (!ws_.logon) {
+    Error(plat::srv::ErrorText(1017, "no logon dialog to ask for the password; logon denied"), lineNo, where);
+    return;
+  }
+  char ub[kWubUserBufferSize] = {}, pb[kWubPasswordBufferSize] = {}, sb[kWubServiceBufferSize] = {};
+  std::snprintf(ub, sizeof ub, "%s", user.c_str());
+  std::snprintf(sb, sizeof sb, "%s", service.c_str());
+  char* bufs[3] = {ub, pb, sb};
+  uint32_t lens[3] = {static_cast<uint32_t>(std::strlen(ub)), 0, static_cast<uint32_t>(std::strlen(sb))};
+  struct WipeGuard {
+    char* p;
+    size_t n;
+    ~WipeGuard() { Wipe(p, n); }
+  } guard{pb, sizeof pb};
+  if (ws_.logon(&ws_.cbData, bufs, lens, &role, ws_.context) != 0) {
+    Emit("Logon cancelled.\n");
+    return;
+  }
+  ub[sizeof ub - 1] = pb[sizeof pb - 1] = sb[sizeof sb - 1] = 0;
+  try {
+    auto next = ServerSession::Logon(ub, pb, sb);
+    if (role != 0 && !next->dba()) plat::srv::Raise(1031, "insufficient privileges");
+    if (s_.server_) {
+      try {
+        if (s_.server_->db().InTransaction()) s_.server_->db().Commit();
+      } catch (const ServerError&) {
+      }
+    }
+    s_.server_ = std::move(next);
+    s_.SetError(0, 0, "");
+    Emit("Connected.\n");
+  } catch (const ServerError& x) {
+    s_.SetError(1, static_cast<short>(x.number()), x.what());
+    Error(x.what(), lineNo, where);
+  }
+}
+
+void WorksheetRun::Spool(std::string_view args, int lineNo, const std::string& where) {
+  if (args.empty()) {
+    Emit(ws_.spoolFd >= 0 ? "Spooling to \"" + ws_.spoolPath + "\".\n" : std::string("Not spooling.\n"));
+    return;
+  }
+  if (Upper(args) == "OFF") {
+    SpoolOff();
+    return;
+  }
+  std::string path(args);
+  if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
+  struct stat sb{};
+  if (::stat(path.c_str(), &sb) == 0 && !S_ISREG(sb.st_mode)) {
+    Error("Cannot spool to \"" + path + "\": not a regular file.", lineNo, where);
+    return;
+  }
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) {
+    Error("Cannot spool to \"" + path + "\": " + std::strerror(errno) + ".", lineNo, where);
+    return;
+  }
+  if (ws_.spoolFd >= 0) ::close(ws_.spoolFd);
+  const bool was = ws_.spoolFd >= 0;
+  ws_.spoolFd = fd;
+  ws_.spoolPath = path;
+  if (!was && ws_.spoolState) ws_.spoolState(&ws_.cbData, 1, ws_.context);
+}
+
+void WorksheetRun::Script(std::string_view path, int lineNo, const std::string& where, int depth) {
+  std::string p(path);
+  while (!p.empty() && p.back() == ';') p.pop_back();
+  if (p.empty()) {
+    Error("\"@\" needs the name of a script file.", lineNo, where);
+    return;
+  }
+  if (depth >= kMaxScriptDepth) {
+    Error("Scripts are nested too deeply (more than " + std::to_string(kMaxScriptDepth) + ").", lineNo, where);
+    return;
+  }
+  struct stat sb{};
+  if (::stat(p.c_str(), &sb) != 0) {
+    Error("Cannot open script \"" + p + "\": " + std::strerror(errno) + ".", lineNo, where);
+    return;
+  }
+  if (!S_ISREG(sb.st_mode)) {
+    Error("Cannot open script \"" + p + "\": not a regular file.", lineNo, where);
+    return;
+  }
+  std::ifstream in(p, std::ios::binary);
+  if (!in) {
+    Error("Cannot open script \"" + p + "\": " + std::strerror(errno) + ".", lineNo, where);
+    return;
+  }
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  const std::string text = buf.str();
+  if (text.find('\0') != std::string::npos) {
+    Error("Cannot run script \"" + p + "\": it is not a text file.", lineNo, where);
+    return;
+  }
+  if (!RunText(text, p, depth + 1)) throw 0;  // EXIT inside a script ends the whole run
+}
+
+void WorksheetRun::RunStatement(std::string text, int line, const std::string& where, bool block) {
+  if (Trim(text).empty()) return;
+  if (!s_.server_) {
+    Error(plat::srv::ErrorText(1012, "not logged on"), line, where);
+    return;
+  }
+  ServerSession& ss = *s_.server_;
+  const std::string head = Upper(Trim(text));
+  if (head == "COMMIT" || head == "COMMIT WORK" || head == "ROLLBACK" || head == "ROLLBACK WORK") {
+    const bool commit = head[0] == 'C';
+    size_t entry = ss.Announce("", head, nullptr, false);
+    try {
+      if (ss.db().InTransaction()) commit ? ss.db().Commit() : ss.db().Rollback();
+      ss.Completed(entry, 0);
+      Emit(commit ? "Commit complete.\n\n" : "Rollback complete.\n\n");
+    } catch (const ServerError& x) {
+      ss.Completed(entry, x.number());
+      Error(x.what(), line, where);
+    }
+    return;
+  }
+  if (!block) {
+    RunOne(ss, text, line, where, false);
+    return;
+  }
+  // A block goes to the server whole; the server runs the statements of its
+  // body as one unit: all of them or, on an error, none.
+  size_t entry = ss.Announce("", text, nullptr, false);
+  std::string_view body = Trim(text);
+  while (!body.empty() && (body.back() == ';' || std::isspace(static_cast<unsigned char>(body.back()))))
+    body.remove_suffix(1);
+  const std::string up = Upper(body);
+  int bodyLine = line;
+  try {
+    if (FirstWord(up) != "BEGIN" || up.size() < 8 || up.substr(up.size() - 3) != "END" ||
+        !std::isspace(static_cast<unsigned char>(up[up.size() - 4])))
+      plat::srv::Raise(6550, "only blocks of the form BEGIN statements; END; are supported");
+    std::string_view inner = body.substr(5, body.size() - 8);
+    auto parts = SplitStatements(inner, bodyLine);
+    plat::srv::Database& db = ss.db();
+    const bool outer = db.InTransaction();
+    db.Execute(outer ? "SAVEPOINT wks_block" : "BEGIN DEFERRED");
+    try {
+      for (auto& [stmt, l] : parts) {
+        const std::string w = FirstWord(stmt);
+        if (w == "NULL") continue;
+        if (w == "BEGIN" || w == "DECLARE" || w == "COMMIT" || w == "ROLLBACK")
+          plat::srv::Raise(6550, "nested blocks and transaction control are not supported inside a block");
+        bodyLine = l;
+        RunOne(ss, stmt, l, where, true);
+      }
+      db.Execute(outer ? "RELEASE wks_block" : "COMMIT");
+    } catch (...) {
+      if (outer) {
+        db.Execute("ROLLBACK TO wks_block");
+        db.Execute("RELEASE wks_block");
+      } else {
+        db.Rollback();
+      }
+      throw;
+    }
+    ss.Completed(entry, 0);
+    Emit("Block completed.\n\n");
+  } catch (const ServerError& x) {
+    ss.Completed(entry, x.number());
+    Error(x.what(), bodyLine, where);
+  }
+}
+
+// One statement; in a block (quiet) errors are thrown and nothing is shown.
+void WorksheetRun::RunOne(ServerSession& ss, const std::string& sql, int line, const std::string& where, bool quiet) {
+  size_t entry = quiet ? 0 : ss.Announce("", sql, nullptr, false);
+  try {
+    plat::srv::Database& db = ss.db();
+    sqlite3* conn = db.Connection();
+    Stmt s;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(conn, sql.data(), static_cast<int>(sql.size()), &s.st, &tail);
+    if (rc != SQLITE_OK) plat::srv::RaiseSqlite(conn, rc);
+    if (!s.st) plat::srv::Raise(plat::srv::err::kSyntax, "invalid SQL statement");
+    for (const char* p = tail; p && p < sql.data() + sql.size(); ++p)
+      if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';')
+        plat::srv::Raise(plat::srv::err::kSyntax, "invalid SQL statement (one statement at a time)");
+    if (sqlite3_column_count(s.st) > 0) {
+      if (quiet) {
+        while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) plat::srv::RaiseSqlite(conn, rc);
+      } else {
+        Query(s.st);
+      }
+    } else {
+      // Changes wait for COMMIT or ROLLBACK, as on the server.
+      if (!quiet && !db.InTransaction()) db.BeginRead();
+      rc = sqlite3_step(s.st);
+      if (rc != SQLITE_DONE && rc != SQLITE_ROW) plat::srv::RaiseSqlite(conn, rc);
+      if (!quiet) {
+        const int n = sqlite3_changes(conn);
+        const std::string w = FirstWord(sql);
+        auto rows = [&](const char* verb) {
+          return std::to_string(n) + (n == 1 ? " row " : " rows ") + verb + ".\n\n";
+        };
+        if (w == "INSERT")
+          Emit(rows("created"));
+        else if (w == "UPDATE")
+          Emit(rows("updated"));
+        else if (w == "DELETE")
+          Emit(rows("deleted"));
+        else if (w == "CREATE")
+          Emit("Created.\n\n");
+        else if (w == "DROP")
+          Emit("Dropped.\n\n");
+        else if (w == "ALTER")
+          Emit("Altered.\n\n");
+        else
+          Emit("Statement processed.\n\n");
+      }
+    }
+    if (!quiet) ss.Completed(entry, 0);
+  } catch (const ServerError& x) {
+    if (quiet) throw;
+    ss.Completed(entry, x.number());
+    Error(x.what(), line, where);
+  }
+}
+
+// Writes the rows of a query in pages: the column widths come from the
+// headings and the first page; a later, wider value is written whole.
+void WorksheetRun::Query(sqlite3_stmt* st) {
+  const int cols = sqlite3_column_count(st);
+  std::vector<std::string> headings(cols);
+  std::vector<size_t> width(cols, 0);
+  std::vector<bool> numeric(cols, true);
+  for (int c = 0; c < cols; ++c) {
+    const char* h = sqlite3_column_name(st, c);
+    headings[c] = h ? h : "";
+    width[c] = std::min(headings[c].size(), kMaxColumnWidth);
+  }
+  std::vector<std::string> cells;
+  std::vector<uint8_t> isNum;
+  cells.reserve(kPageRows * cols);
+  size_t total = 0;
+  bool first = true;
+  sqlite3* conn = sqlite3_db_handle(st);
+  auto pad = [](std::string& out, const std::string& v, size_t w, bool right) {
+    if (v.size() >= w) {
+      out += v;
+      return;
+    }
+    if (right) out.append(w - v.size(), ' ');
+    out += v;
+    if (!right) out.append(w - v.size(), ' ');
+  };
+  auto flush = [&](bool done) {
+    std::string out;
+    if (first) {
+      if (cells.empty() && done) return;
+      // Numbers are right-aligned when the whole first page holds numbers.
+      const size_t rowsHere = cells.size() / cols;
+      for (int c = 0; c < cols; ++c) {
+        bool any = false;
+        for (size_t r = 0; r < rowsHere; ++r) {
+          const std::string& v = cells[r * cols + c];
+          width[c] = std::max(width[c], std::min(v.size(), kMaxColumnWidth));
+          if (!v.empty()) any = true, numeric[c] = numeric[c] && isNum[r * cols + c];
+        }
+        if (!any) numeric[c] = false;
+      }
+      for (int c = 0; c < cols; ++c) {
+        if (c) out += ' ';
+        pad(out, headings[c], width[c], numeric[c]);
+      }
+      while (!out.empty() && out.back() == ' ') out.pop_back();
+      out += '\n';
+      for (int c = 0; c < cols; ++c) {
+        if (c) out += ' ';
+        out.append(width[c], '-');
+      }
+      out += '\n';
+      first = false;
+    }
+    const size_t rowsHere = cells.size() / cols;
+    for (size_t r = 0; r < rowsHere; ++r) {
+      size_t lineStart = out.size();
+      for (int c = 0; c < cols; ++c) {
+        if (c) out += ' ';
+        pad(out, cells[r * cols + c], width[c], numeric[c]);
+      }
+      while (out.size() > lineStart && out.back() == ' ') out.pop_back();
+      out += '\n';
+    }
+    cells.clear();
+    isNum.clear();
+    Emit(out);
+  };
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    for (int c = 0; c < cols; ++c) {
+      const int type = sqlite3_column_type(st, c);
+      const unsigned char* t = sqlite3_column_text(st, c);
+      const int n = sqlite3_column_bytes(st, c);
+      cells.emplace_back(t ? reinterpret_cast<const char*>(t) : "", t ? static_cast<size_t>(n) : 0);
+      isNum.push_back(type == SQLITE_INTEGER || type == SQLITE_FLOAT);
+    }
+    ++total;
+    if (cells.size() >= kPageRows * static_cast<size_t>(cols)) flush(false);
+  }
+  if (rc != SQLITE_DONE) {
+    flush(true);
+    plat::srv::RaiseSqlite(conn, rc);
+  }
+  flush(true);
+  if (total == 0)
+    Emit("no rows selected\n\n");
+  else
+    Emit("\n" + std::to_string(total) + (total == 1 ? " row selected.\n\n" : " rows selected.\n\n"));
+}
+
+}  // namespace plat::sql
+
+CoWubSes::CoWubSes() : ws_(std::make_unique<Worksheet>()) {}
+
+CoWubSes::~CoWubSes() {
+  if (ws_ && ws_->spoolFd >= 0) ::close(ws_->spoolFd);
+  CloseSession();
+}
+
+short CoWubSes::InitializeWorkSheet(WubAsyncEventProc asyncEvent, void* context, WubOutputProc output,
+                                    WubOutputEndProc outputEnd, WubSpoolStateProc spoolState, WubPromptProc prompt,
+                                    WubLogonProc logon) {
+  ws_->asyncEvent = asyncEvent;
+  ws_->context = context;
+  ws_->output = output;
+  ws_->outputEnd = outputEnd;
+  ws_->spoolState = spoolState;
+  ws_->prompt = prompt;
+  ws_->logon = logon;
+  return 0;
+}
+
+short CoWubSes::ExecuteBuffer(std::string_view text, WubCompletionProc completion, void* context) {
+  m_nBusy = 1;
+  SetError(0, 0, "");
+  plat::sql::WorksheetRun run(*this);
+  try {
+    run.RunText(text, "", 0);
+  } catch (int) {
+    // EXIT inside a script: the run ends here.
+  } catch (const std::exception& e) {
+    // A failure that is not the server's still ends the run with its text.
+    const std::string t = std::string("The run ended: ") + e.what() + "\n";
+    if (ws_->output) ws_->output(&ws_->cbData, t.data(), static_cast<uint32_t>(t.size()), ws_->context, 0);
+  }
+  if (ws_->outputEnd) ws_->outputEnd(&ws_->cbData, ws_->context);
+  if (completion) completion(&ws_->cbData, context, nullptr);
+  return 0;
+}
+
+void CoWubSes::StoreAsyncEvent(void* event) { ws_->storedEvent = event; }
+
+short CoWubSes::ProcessAsyncEvent() {
+  // Runs complete on the caller's thread, so no event is ever pending here;
+  // a stored record is handed back untouched and forgotten.
+  ws_->storedEvent = nullptr;
+  return 0;
+}
+
+void CoWubSes::SetError(int32_t code, int32_t number, void* /*reserved*/, const char* text) {
+  SetError(static_cast<short>(code), static_cast<short>(number), std::string(text ? text : ""));
+}
+
+void CoWubSes::GetServiceFromWuvcn(std::string* service) const {
+  if (service) *service = server_ ? server_->service() : std::string();
+}
+
+std::string CoWubSes::GetBanner() const {
+  return "Tamber SQL worksheet session, release 8.0\n"
+         "Commands: connect user@service, @file, SPOOL file, SPOOL OFF, EXIT; "
+         "SQL ends with \";\" or a line holding \"/\".\n";
+}

@@ -1,0 +1,283 @@
+// The worksheet session: its command language and its callbacks.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "plat/server/serversession.h"
+#include "plat/server/simulator.h"
+#include "plat/sql/cowubses.h"
+#include "plat/testing/fixture.h"
+
+namespace {
+
+// Records every callback in order and answers logons from its fields.
+struct Recorder {
+  std::string output;
+  std::vector<std::string> calls;
+  std::vector<int> spoolStates;
+  std::string user, password, service;
+  int32_t roleSeen = -1, roleAnswer = 0;
+  bool cancelLogon = false;
+  std::string logonUserSeen, logonPasswordSeen, logonServiceSeen;
+  int completions = 0;
+  int busyAtCompletion = -1;
+  CoWubSes* session = nullptr;
+};
+
+Recorder* R(void* ctx) { return static_cast<Recorder*>(ctx); }
+
+int32_t OnAsync(void*, void* ctx, void*) {
+  R(ctx)->calls.push_back("async");
+  return 0;
+}
+int32_t OnOutput(void*, const char* text, uint32_t n, void* ctx, int32_t) {
+  R(ctx)->output.append(text, n);
+  return 0;
+}
+int32_t OnOutputEnd(void*, void* ctx) {
+  R(ctx)->calls.push_back("end");
+  return 0;
+}
+int32_t OnSpool(void*, int32_t state, void* ctx) {
+  R(ctx)->spoolStates.push_back(state);
+  return 0;
+}
+int32_t OnPrompt(void*, const char*, const char*, int32_t, char*, uint32_t*, void* ctx) {
+  R(ctx)->calls.push_back("prompt");
+  return 0;
+}
+int32_t OnLogon(void*, char** bufs, uint32_t* lens, int32_t* role, void* ctx) {
+  Recorder& r = *R(ctx);
+  r.calls.push_back("logon");
+  r.logonUserSeen = bufs[0];
+  r.logonPasswordSeen = bufs[1];
+  r.logonServiceSeen = bufs[2];
+  r.roleSeen = *role;
+  if (r.cancelLogon) return 1;
+  std::snprintf(bufs[0], kWubUserBufferSize, "%s", r.user.c_str());
+  std::snprintf(bufs[1], kWubPasswordBufferSize, "%s", r.password.c_str());
+  std::snprintf(bufs[2], kWubServiceBufferSize, "%s", r.service.c_str());
+  lens[0] = static_cast<uint32_t>(r.user.size());
+  lens[1] = static_cast<uint32_t>(r.password.size());
+  lens[2] = static_cast<uint32_t>(r.service.size());
+  *role = r.roleAnswer;
+  return 0;
+}
+int32_t OnComplete(void*, void* ctx, void*) {
+  Recorder& r = *R(ctx);
+  r.completions++;
+  r.busyAtCompletion = r.session->m_nBusy;
+  r.calls.push_back("complete");
+  return 0;
+}
+
+class WorksheetTest : public plat::testing::TempEnv {
+ protected:
+  void SetUp() override {
+    TempEnv::SetUp();
+    plat::srv::ClearStatementLog();
+    rec_.session = &ses_;
+    rec_.password = plat::srv::sim::DemoPassword();
+    rec_.user = "SYSTEM";
+    rec_.service = "DEMO";
+    ses_.InitializeWorkSheet(OnAsync, &rec_, OnOutput, OnOutputEnd, OnSpool, OnPrompt, OnLogon);
+  }
+  void TearDown() override {
+    ses_.CloseSession();
+    TempEnv::TearDown();
+  }
+  std::string Run(const std::string& text) {
+    rec_.output.clear();
+    ses_.ExecuteBuffer(text, OnComplete, &rec_);
+    return rec_.output;
+  }
+  void Connect() {
+    Run("connect SYSTEM@DEMO\n");
+    ASSERT_TRUE(ses_.IsLoggedOn()) << rec_.output;
+  }
+  CoWubSes ses_;
+  Recorder rec_;
+};
+
+TEST_F(WorksheetTest, ConnectAsksTheLogonCallbackAndNeverTakesAPasswordFromTheText) {
+  std::string out = Run("connect scott/tiger@DEMO AS SYSDBA\n");
+  EXPECT_EQ(rec_.logonUserSeen, "scott");
+  EXPECT_EQ(rec_.logonPasswordSeen, "");
+  EXPECT_EQ(rec_.logonServiceSeen, "DEMO");
+  EXPECT_EQ(rec_.roleSeen, 2);
+  EXPECT_EQ(out.find("tiger"), std::string::npos);
+  EXPECT_NE(out.find("Connected.\n"), std::string::npos);
+  EXPECT_TRUE(ses_.IsLoggedOn());
+  std::string svc;
+  ses_.GetServiceFromWuvcn(&svc);
+  EXPECT_EQ(svc, "DEMO");
+  for (auto& e : plat::srv::StatementLog()) EXPECT_EQ(e.text.find("tiger"), std::string::npos);
+}
+
+TEST_F(WorksheetTest, TheCallbacksComeInOrderAndTheRunCompletesOnce) {
+  ses_.m_nBusy = 0;
+  Run("connect SYSTEM@DEMO\n");
+  EXPECT_EQ(rec_.calls, (std::vector<std::string>{"logon", "end", "complete"}));
+  EXPECT_EQ(rec_.completions, 1);
+  EXPECT_EQ(rec_.busyAtCompletion, 1);  // the worksheet clears it
+}
+
+TEST_F(WorksheetTest, ACancelledOrFailedLogonLeavesTheSessionAsItWas) {
+  rec_.cancelLogon = true;
+  EXPECT_EQ(Run("connect\n"), "Logon cancelled.\n");
+  EXPECT_FALSE(ses_.IsLoggedOn());
+  rec_.cancelLogon = false;
+  rec_.password = "wrong";
+  std::string out = Run("connect SYSTEM@DEMO\n");
+  EXPECT_EQ(out, "Error at line 1:\nQMR-01017: invalid user name or password; logon denied\n\n");
+  EXPECT_FALSE(ses_.IsLoggedOn());
+  short code = 0, number = 0;
+  ses_.GetError(&code, &number, nullptr);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(number, 1017);
+  // An ordinary user may not connect as an administrator.
+  rec_.user = "KYBOPER";
+  rec_.password = plat::srv::sim::DemoPassword();
+  rec_.roleAnswer = 2;
+  EXPECT_NE(Run("connect KYBOPER@DEMO AS SYSDBA\n").find("QMR-01031"), std::string::npos);
+  EXPECT_FALSE(ses_.IsLoggedOn());
+}
+
+TEST_F(WorksheetTest, AStatementWithoutALogonSaysSo) {
+  EXPECT_EQ(Run("select 1;\n"), "Error at line 1:\nQMR-01012: not logged on\n\n");
+}
+
+TEST_F(WorksheetTest, AScriptRunsABlockWholeAQueryAlignedAndShowsAnErrorWithItsLine) {
+  Connect();
+  const std::string script = WriteFile("s.sql",
+                                       "create table wks_t (id integer, name text);\n"
+                                       "BEGIN\n"
+                                       "  insert into wks_t values (1, 'one; two');\n"
+                                       "  insert into wks_t values (22, 'x');\n"
+                                       "END;\n"
+                                       "/\n"
+                                       "select id, name\n"
+                                       "  from wks_t order by id;\n"
+                                       "\n"
+                                       "select * from no_such_table;\n");
+  const std::string spool = path("out.lst");
+  plat::srv::ClearStatementLog();
+  std::string out = Run("SPOOL " + spool + "\n@" + script + "\nSPOOL OFF\n");
+  const std::string expected =
+      "Created.\n\n"
+      "Block completed.\n\n"
+      "id name\n"
+      "-- --------\n"
+      " 1 one; two\n"
+      "22 x\n"
+      "\n"
+      "2 rows selected.\n\n"
+      "Error at line 10 of " +
+      script + ":\nQMR-00942: table or view does not exist\n\n";
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(ReadFile(spool), expected);
+  EXPECT_EQ(rec_.spoolStates, (std::vector<int>{1, 0}));
+  // The block reached the server as one statement, inner semicolons and all.
+  auto texts = plat::srv::LoggedTexts(true);
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[1],
+            "BEGIN\n  insert into wks_t values (1, 'one; two');\n  insert into wks_t values (22, 'x');\nEND;");
+}
+
+TEST_F(WorksheetTest, AFailingBlockChangesNothing) {
+  Connect();
+  Run("create table wks_b (id integer primary key);\n");
+  std::string out = Run("begin\ninsert into wks_b values (1);\ninsert into wks_b values (1);\nend;\n/\n");
+  EXPECT_NE(out.find("Error at line 3:\nQMR-00001: unique constraint violated"), std::string::npos) << out;
+  EXPECT_EQ(Run("select count(*) n from wks_b;\n"), "n\n-\n0\n\n1 row selected.\n\n");
+}
+
+TEST_F(WorksheetTest, StatementsEndAtASemicolonOrASlashLineNotInsideLiterals) {
+  Connect();
+  std::string out = Run("select ';' as a,\n  'x;\ny' as b from sim_instance\n/\nselect 1 as one;\n");
+  EXPECT_EQ(out, "a b\n- ----\n; x;\ny\n\n1 row selected.\n\none\n---\n  1\n\n1 row selected.\n\n");
+}
+
+TEST_F(WorksheetTest, TransactionsAreImplicitUntilCommitOrRollback) {
+  Connect();
+  Run("create table wks_tx (id integer);\ncommit;\n");
+  EXPECT_EQ(Run("insert into wks_tx values (1);\n"), "1 row created.\n\n");
+  EXPECT_EQ(Run("rollback;\n"), "Rollback complete.\n\n");
+  EXPECT_EQ(Run("select count(*) n from wks_tx;\n"), "n\n-\n0\n\n1 row selected.\n\n");
+}
+
+TEST_F(WorksheetTest, BadScriptsAndSpoolPathsGiveClearErrors) {
+  Connect();
+  const std::string dirPath = dir();
+  const std::string bin = WriteFile("b.bin", std::string("select 1;\0\x01\x02", 12));
+  struct Case {
+    std::string command, expected;
+  } cases[] = {
+      {"@" + path("missing.sql"),
+       "Error at line 1:\nCannot open script \"" + path("missing.sql") + "\": No such file or directory.\n\n"},
+      {"@" + dirPath, "Error at line 1:\nCannot open script \"" + dirPath + "\": not a regular file.\n\n"},
+      {"@" + bin, "Error at line 1:\nCannot run script \"" + bin + "\": it is not a text file.\n\n"},
+      {"@", "Error at line 1:\n\"@\" needs the name of a script file.\n\n"},
+      {"SPOOL " + dirPath, "Error at line 1:\nCannot spool to \"" + dirPath + "\": not a regular file.\n\n"},
+      {"SPOOL " + path("no/such/dir/x.lst"),
+       "Error at line 1:\nCannot spool to \"" + path("no/such/dir/x.lst") + "\": No such file or directory.\n\n"},
+  };
+  for (auto& c : cases) EXPECT_EQ(Run(c.command + "\n"), c.expected) << c.command;
+  EXPECT_TRUE(rec_.spoolStates.empty());
+  EXPECT_TRUE(ses_.IsLoggedOn());
+}
+
+TEST_F(WorksheetTest, AScriptThatCallsItselfStopsAtTheDepthLimit) {
+  Connect();
+  const std::string self = path("self.sql");
+  WriteFile("self.sql", "@" + self + "\n");
+  std::string out = Run("@" + self + "\n");
+  EXPECT_NE(out.find("Scripts are nested too deeply (more than 20)."), std::string::npos) << out;
+}
+
+TEST_F(WorksheetTest, ExitAsksTheProgramToEnd) {
+  Connect();
+  const std::string s = WriteFile("e.sql", "exit\nselect 1;\n");
+  std::string out = Run("@" + s + "\nselect 2;\n");
+  EXPECT_EQ(out, "");
+  short code = 0, number = 0;
+  ses_.GetError(&code, &number, nullptr);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(number, 66);
+  EXPECT_EQ(rec_.completions, 2);
+}
+
+TEST_F(WorksheetTest, ABigStatementAndManyRowsAreShownInPages) {
+  Connect();
+  // A statement of 10 MB: one long literal.
+  std::string big = "select length('" + std::string(10 * 1024 * 1024, 'x') + "') as n;\n";
+  EXPECT_EQ(Run(big), "       n\n--------\n10485760\n\n1 row selected.\n\n");
+  // Many rows reach the output in pages, not as one block.
+  struct Count {
+    size_t chunks = 0, largest = 0, bytes = 0;
+  } count;
+  ses_.InitializeWorkSheet(
+      OnAsync, &count,
+      [](void*, const char*, uint32_t n, void* ctx, int32_t) -> int32_t {
+        auto* c = static_cast<Count*>(ctx);
+        c->chunks++;
+        c->bytes += n;
+        c->largest = std::max<size_t>(c->largest, n);
+        return 0;
+      },
+      nullptr, nullptr, nullptr, nullptr);
+  ses_.ExecuteBuffer(
+      "with recursive c(n) as (select 1 union all select n + 1 from c where n < 100000) select n from c;\n", nullptr,
+      nullptr);
+  EXPECT_GT(count.chunks, 400u);
+  EXPECT_LT(count.largest, 8192u);
+  EXPECT_GT(count.bytes, 500000u);
+}
+
+TEST_F(WorksheetTest, TheBannerNamesTheCommands) {
+  EXPECT_NE(ses_.GetBanner().find("connect user@service"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// QVW, the SQL worksheet.
+//
+//   QVW [-Embedding | -Automation] [--connect USER@SERVICE] [--password-fd N] [-c TEXT | SCRIPT]
+//
+// It logs on through the logon dialog and runs TEXT, the script file or a
+// small default query, then prints what the display pane showed and ends.
+// Without a display it starts offscreen and answers the logon dialog itself:
+// the password comes from the descriptor given with --password-fd (one line)
+// or, for the demo server, from the installation's demo password file. A
+// password is never taken from the command line.
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "plat/admin/qvxnstring.h"
+#include "plat/server/simulator.h"
+#include "plat/ui/cwnd.h"
+#include "plat/ui/modalresponder.h"
+#include "qvwapp.h"
+
+namespace {
+
+const char* kDefaultText =
+    "select db_name, state, archive_mode from sim_instance;\n"
+    "select name, status, contents from sim_tablespace order by name;\n";
+
+bool HaveDisplay() {
+  const char* qpa = std::getenv("QT_QPA_PLATFORM");
+  if (qpa && std::strcmp(qpa, "offscreen") == 0) return false;
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+bool ReadPassword(int fd, std::string& out) {
+  out.clear();
+  char c;
+  while (true) {
+    ssize_t n = ::read(fd, &c, 1);
+    if (n < 0) return false;
+    if (n == 0 || c == '\n') break;
+    out += c;
+    if (out.size() > 4096) return false;
+  }
+  if (!out.empty() && out.back() == '\r') out.pop_back();
+  return true;
+}
+
+int Usage() {
+  std::cerr << "usage: QVW [-Embedding | -Automation] [--connect USER@SERVICE] [--password-fd N] [-c TEXT | SCRIPT]\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string connect = "SYSTEM@DEMO", text, script;
+  int passwordFd = -1;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--connect" && i + 1 < args.size()) {
+      connect = args[++i];
+    } else if (a == "--password-fd" && i + 1 < args.size()) {
+      passwordFd = std::atoi(args[++i].c_str());
+    } else if (a == "-c" && i + 1 < args.size()) {
+      text = args[++i];
+    } else if (a == "-Embedding" || a == "/Embedding" || a == "-Automation" || a == "/Automation") {
+    } else if (!a.empty() && a[0] != '-' && script.empty()) {
+      script = a;
+    } else {
+      return Usage();
+    }
+  }
+  if (connect.find('/') != std::string::npos) {
+    std::cerr << "QVW: give the password through --password-fd or the logon dialog, not in --connect\n";
+    return 2;
+  }
+  const bool display = HaveDisplay();
+  if (!display) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication qapp(argc, argv);
+  plat::ui::InstallQtBackends();
+
+  QvwTextPanes panes;
+  CQvwApp app(&panes);
+  app.ParseCommandLine(args);
+  if (!app.InitInstance()) {
+    std::cerr << "QVW: the resource library \"qvwr\" was not found\n";
+    return 1;
+  }
+  if (app.m_bRunEmbedded || app.m_bRunAutomated) {
+    std::cout << "QVW: class factories registered; no window.\n";
+    return app.ExitInstance();
+  }
+
+  std::string user = connect, service;
+  size_t at = connect.rfind('@');
+  if (at != std::string::npos) user = connect.substr(0, at), service = connect.substr(at + 1);
+  if (!display) {
+    // No one can answer the logon dialog: it is answered here.
+    std::string password;
+    if (passwordFd >= 0) {
+      if (!ReadPassword(passwordFd, password)) {
+        std::cerr << "QVW: the password could not be read from descriptor " << passwordFd << "\n";
+        return 1;
+      }
+    } else {
+      password = plat::srv::sim::DemoPassword();
+    }
+    auto& responder = plat::ui::ModalResponder::Instance();
+    responder.Install([](const std::string& m) { std::cerr << "QVW: " << m << "\n"; });
+    responder.ExpectDialog(QvxaDlgBasicLogon::IDD)
+        .SetText(QvxaDlgBasicLogon::IDC_USER, user)
+        .SetText(QvxaDlgBasicLogon::IDC_PASSWORD, password)
+        .SetText(QvxaDlgBasicLogon::IDC_SERVICE, service)
+        .Press(1);
+    std::fill(password.begin(), password.end(), '\0');
+  }
+
+  CQvwDoc* doc = app.GetDocument();
+  panes.AppendDisplay(doc->GetSession()->GetBanner() + "\n");
+  doc->Execute(("connect " + connect + "\n").c_str());
+  if (doc->GetSession()->IsLoggedOn()) {
+    if (!script.empty())
+      doc->Execute(("@" + script + "\n").c_str());
+    else
+      doc->Execute((text.empty() ? kDefaultText : text).c_str());
+  }
+  std::cout << "QVW: " << panes.caption_ << "\n" << std::string(QvxnString::StripCR(panes.DisplayText().c_str()));
+  const bool ok = doc->GetSession()->IsLoggedOn();
+  doc->GetSession()->CloseSession();
+  app.ExitInstance();
+  return ok ? 0 : 1;
+}

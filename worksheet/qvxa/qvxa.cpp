@@ -1,0 +1,83 @@
+#include "qvxa.h"
+
+#include <map>
+#include <mutex>
+
+#include "plat/ui/messagebox.h"
+#include "plat/ui/resourcechain.h"
+
+QvxaDlgBasicLogon::~QvxaDlgBasicLogon() { SetPassword(""); }
+
+void QvxaDlgBasicLogon::SetPassword(const CString& s) {
+  // The old text is overwritten before it is let go.
+  if (!password_.IsEmpty()) {
+    char* p = password_.GetBuffer(password_.GetLength());
+    for (int i = 0; i < password_.GetLength(); ++i) p[i] = 0;
+    password_.ReleaseBuffer(0);
+  }
+  password_ = s;
+}
+
+BOOL QvxaDlgBasicLogon::OnInitDialog() {
+  CDialog::OnInitDialog();
+  SetDlgItemText(IDC_USER, user_);
+  SetDlgItemText(IDC_PASSWORD, password_);
+  SetDlgItemText(IDC_SERVICE, service_);
+  return TRUE;
+}
+
+void QvxaDlgBasicLogon::OnOK() {
+  GetDlgItemText(IDC_USER, user_);
+  CString pw;
+  GetDlgItemText(IDC_PASSWORD, pw);
+  SetPassword(pw);
+  GetDlgItemText(IDC_SERVICE, service_);
+  CDialog::OnOK();
+}
+
+std::vector<std::string>& COleTemplateServer::Journal() {
+  static std::vector<std::string> j;
+  return j;
+}
+
+void COleTemplateServer::ConnectTemplate(const std::string& clsid, void*, bool multiInstance) {
+  Journal().push_back("ConnectTemplate " + clsid + (multiInstance ? " multi" : " single"));
+}
+void COleTemplateServer::UpdateRegistry(int serverType) {
+  Journal().push_back(serverType == OAT_INPLACE_SERVER ? "UpdateRegistry inplace" : "UpdateRegistry server");
+}
+void COleTemplateServer::RegisterAll() { Journal().push_back("RegisterAll"); }
+void COleTemplateServer::UpdateRegistryAll() { Journal().push_back("UpdateRegistryAll"); }
+
+UINT RegisterClipboardFormat(const char* name) {
+  static std::mutex mu;
+  static std::map<std::string, UINT> ids;
+  if (!name || !*name) return 0;
+  std::lock_guard<std::mutex> lock(mu);
+  auto it = ids.find(name);
+  if (it != ids.end()) return it->second;
+  UINT id = 0xC000 + static_cast<UINT>(ids.size());
+  ids.emplace(name, id);
+  return id;
+}
+
+BOOL QvxaDBApp::InitInstance(const char* resourceModule, const char* helpPrefix) {
+  m_resourceModule = resourceModule ? resourceModule : "";
+  m_helpPrefix = helpPrefix ? helpPrefix : "";
+  if (!plat::ui::RegisterResourceLibrary(m_resourceModule)) return FALSE;
+  return TRUE;
+}
+
+void QvxaDBApp::ParseCommandLine(const std::vector<std::string>& args) {
+  for (const auto& a : args) {
+    if (a == "-Embedding" || a == "/Embedding") m_bRunEmbedded = true;
+    if (a == "-Automation" || a == "/Automation") m_bRunAutomated = true;
+  }
+}
+
+BOOL QvxaDBDoc::OnNewDocument() {
+  session_ = std::make_unique<CoWubSes>();
+  credential_ = std::make_unique<QvxaCredential>(session_.get());
+  OnNewSession(credential_.get());
+  return TRUE;
+}
