@@ -115,7 +115,6 @@ TEST_F(ProgressTest, AMessageWithoutTextRoutesItsNumber) {
 TEST_F(ProgressTest, TheBaseRoutesItsNumberedMessagesHere) {
   SetWipFlags(1);
   ZKFL_Gui_Channel gui(nullptr, CaptureWrite, CaptureError);
-  ZKMM_Message::InitSignal(7020);
   ZKUT_WipRouter::WipMessage(7011);
   EXPECT_EQ(Joined(written_), "Cancelled: \r\n");
 }
