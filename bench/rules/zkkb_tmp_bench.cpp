@@ -3,21 +3,22 @@
 // through the register and data pools.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
+#include <string>
 
-#include "zkfc_hooks.h"
+#include "zkut_environment.h"
 #include "zkkb_vars.h"
 
 namespace {
 
-long Settings(const char* name, long) {
-  if (std::strcmp(name, "kb_int_cache") == 0) return 16;
-  return 0;  // every other pool: its default
-}
+struct Settings : ZKUT_Environment {
+  bool FindSetting(const std::string& name, std::string& value) override {
+    value = name == "kb_int_cache" ? "16" : "0";  // every other pool: its default
+    return true;
+  }
+};
 
 struct Pools {
-  Pools() {
-    zkfc_hooks().getEnvInt = Settings;
+  Pools() : guard(settings) {
     ZKKB_Var_c::Init_cache();
     ZKKB_Var_c::Hide_cache();
     ZKKB_Cache::Build_engine_caches();
@@ -27,6 +28,8 @@ struct Pools {
     ZKKB_Cache::Delete_engine_caches();
     ZKKB_Var_c::Release_cache();
   }
+  Settings settings;
+  ZKUT_ScopedEnvironment guard;
 };
 
 // The cache's own take operation and the temporary's release.

@@ -71,9 +71,6 @@ class ZKFC_API ZKDT_Date : public ZKVA_BaseType {
   static ZKST_String GetCDateScanMask();
   static ZKST_String GetODateMask();
   static ZKST_String& MissingDateText();
-  // Strings and arguments reach dates through the base's hooks; installed
-  // when the library loads.
-  static void InstallHooks();
 
  private:
   [[noreturn]] static void DateError();

@@ -4,6 +4,8 @@
 
 #include "zkfc_api.h"
 
+#include <string>
+
 class ZKWZ_Processing;
 class ZKWZ_Progress;
 
@@ -24,6 +26,11 @@ class ZKFC_API ZKPM_UIPlatformMgr {
   static ZKWZ_Processing* CreateProcessingObject();
   static ZKWZ_Progress* CreateProgressObject();
   static long Count() { return m_count; }
+  // The user-interface library's message box (see zkfc::MessageBox); null
+  // while no such library is loaded.
+  using MessageBoxFn = int (*)(const std::string& text, const std::string& title, unsigned style);
+  static void SetMessageBox(MessageBoxFn box) { m_message_box = box; }
+  static MessageBoxFn MessageBoxFunction() { return m_message_box; }
 
  protected:
   ZKPM_UIPlatformMgr() { ++m_count; }
@@ -34,4 +41,5 @@ class ZKFC_API ZKPM_UIPlatformMgr {
   static inline ZKPM_UIMgrItem* m_processing = nullptr;
   static inline ZKPM_UIMgrItem* m_progress = nullptr;
   static inline long m_count = 0;
+  static inline MessageBoxFn m_message_box = nullptr;
 };

@@ -64,8 +64,6 @@ class ZKFC_API ZKUT_ThreadRegistry {
   };
   static std::vector<Snapshot> Entries();
 
-  // Installs the thread services of the workbench; done when the library loads.
-  static void InstallServices();
 
  private:
   static unsigned long Start(ZKUT_WinThread* thread, const ZKST_String& name, long system);

@@ -18,9 +18,6 @@ class ZKFC_API ZKUT_WipRouter {
                          const ZKST_Arg& a3 = ZKST_Arg(), const ZKST_Arg& a4 = ZKST_Arg(),
                          const ZKST_Arg& a5 = ZKST_Arg());
 
-  // The base's routing hook (message number only) comes here; installed when
-  // the library loads.
-  static void InstallHooks();
 
  private:
   static void Route(unsigned long number, const ZKST_String& text, const ZKST_Arg* const inserts[5]);

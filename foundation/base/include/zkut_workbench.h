@@ -15,35 +15,18 @@
 #include "zkst_string.h"
 #include "zkut_callbacks.h"
 #include "zkut_client.h"
+#include "zkut_environment.h"
 #include "zkut_lock.h"
 #include "zkut_logwriter.h"
-
-// Services of other areas of the library that the workbench calls. Each is
-// installed by its area; a null entry does nothing (or answers false).
-struct ZKFC_API ZKUT_Services {
-  // Thread registry: enters the calling thread under a name (no thread starts).
-  void (*registerThread)(const ZKST_String& name) = nullptr;
-  // Empties the registry at release, deleting the thread objects it owns
-  // (null: the entries are purged).
-  void (*forgetThreads)(ZKLI_List& registry) = nullptr;
-  // Cancel state of a thread (0: the calling thread).
-  bool (*isCancelEnabled)(long thread) = nullptr;
-  bool (*cancelPressed)(long thread) = nullptr;
-  void (*setCancelled)(long thread) = nullptr;
-  // A log line for the repository log table (kind 0 for PrintToLog).
-  void (*logTableEntry)(const ZKST_String& text, long kind) = nullptr;
-  // Closes the repository connection and every target connection.
-  void (*disconnectAll)() = nullptr;
-  // Makes the writer of a client's log (the report writer); null: the plain writer.
-  ZKUT_LogWriter* (*newLogWriter)(const ZKST_String& file_name) = nullptr;
-};
 
 class ZKFC_API ZKUT_Workbench {
  public:
   ZKUT_Workbench(const ZKUT_Workbench&) = delete;
   ZKUT_Workbench& operator=(const ZKUT_Workbench&) = delete;
 
-  static ZKUT_Services& Services();
+  // The environment in force (settings, message texts, log, cancel);
+  // ZKUT_ScopedEnvironment replaces it.
+  static ZKUT_Environment& Environment();
 
   // ---- life cycle and clients ----
   static void Initialize();
@@ -149,6 +132,7 @@ class ZKFC_API ZKUT_Workbench {
   ZKUT_Workbench();
   ~ZKUT_Workbench();
   friend struct ZKUT_WorkbenchAccess;
+  friend class ZKUT_Environment;
 
   static const ZKST_String& HomeKey();
   // The registry, then the environment; 0 when neither holds the setting.
@@ -167,7 +151,7 @@ class ZKFC_API ZKUT_Workbench {
   ZKST_String m_user;
   void* m_resources = nullptr;
   ZKST_String m_log_file_name{"zklib.log"};
-  ZKST_String m_root{"SOFTWARE\\TAMBER"};
+  ZKST_String m_root{zkut::kRootKey};
   long m_main_thread = 0;
   ZKLI_List m_threads{ZKLI_CLONE};
 };

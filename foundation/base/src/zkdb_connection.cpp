@@ -124,20 +124,6 @@ void Break(bool repository, unsigned long thread) {
   if (c && c->OpenFlag()) twbreak(c->Lda());
 }
 
-// The library's seams: the workbench closes the connections at exit, the
-// thread registry interrupts a cancelled thread's statements.
-struct Install {
-  Install() {
-    ZKUT_Workbench::Services().disconnectAll = [] {
-      ZKDB_Connection::DisconnectRepository();
-      ZKDB_Connection::DisconnectTargetAll();
-    };
-    zkut_runtime_hooks().breakConnections = [](unsigned long thread) {
-      ZKDB_Connection::BreakTarget(thread);
-      ZKDB_Connection::BreakRepository(thread);
-    };
-  }
-} g_install;
 
 }  // namespace
 

@@ -10,14 +10,6 @@ namespace {
 
 bool Logging() { return (zkut::WipFlags() & 8) != 0 && ZKUT_HideWip::IsVisible(); }
 
-// The workbench hands its log lines to the table.
-struct Install {
-  Install() {
-    ZKUT_Workbench::Services().logTableEntry = [](const ZKST_String& text, long kind) {
-      ZKDB_LogTable::WipLogTableEntry(text, kind);
-    };
-  }
-} g_install;
 
 }  // namespace
 

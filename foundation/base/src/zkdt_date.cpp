@@ -34,27 +34,7 @@ locale_t UserTimeLocale() {
   return l;
 }
 
-void DateToText(const ZKDT_Date& date, const char* mask, std::string& text) {
-  if (mask) {
-    text = date.OleDate().Format(mask).GetString();
-  } else {
-    text = date.LocaleTimestampFormat().Text();
-  }
-}
-
-void DateFromText(ZKDT_Date& date, const ZKST_String& text) { date.Set(text); }
-
-const bool kHooksInstalled = [] {
-  ZKDT_Date::InstallHooks();
-  return true;
-}();
-
 }  // namespace
-
-void ZKDT_Date::InstallHooks() {
-  zkfc_hooks().dateToText = DateToText;
-  zkfc_hooks().dateFromText = DateFromText;
-}
 
 void ZKDT_Date::DateError() {
   zkex_signal(7020);

@@ -1,93 +1,48 @@
 #include "zkfc_hooks.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
-#include "plat/registry.h"
-#include "plat/resources.h"
-
-ZKFC_Hooks& zkfc_hooks() {
-  static ZKFC_Hooks hooks;
-  return hooks;
-}
+#include "zkpm_uiplatformmgr.h"
+#include "zkut_environment.h"
+#include "zkut_workbench.h"
 
 namespace zkfc {
 namespace {
 
 // Never destroyed: the messages are released at exit under this lock.
-std::recursive_mutex& DefaultLock() {
+std::recursive_mutex& TheLock() {
   static auto* m = new std::recursive_mutex;
   return *m;
 }
 
-bool DefaultLoadString(unsigned long number, std::string& text) {
-  try {
-    const plat::res::ResourceLibrary* lib = plat::res::LoadResourceLibrary("ZKFCUS");
-    if (!lib) return false;
-    const std::string* s = lib->FindString(static_cast<int>(number));
-    if (!s) return false;
-    text = *s;
-    return true;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "ZK: %s\n", e.what());
-    return false;
-  }
+}  // namespace
+
+void ProcessLock() { TheLock().lock(); }
+
+void ProcessUnlock() { TheLock().unlock(); }
+
+bool LoadString(unsigned long number, std::string& text) {
+  return ZKUT_Workbench::Environment().LoadString(number, text);
 }
 
-long DefaultGetEnvInt(const char* name, long default_value) {
-  std::string upper(name);
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-  std::optional<std::string> v;
-  try {
-    v = plat::reg::QueryString(plat::reg::Root::LocalMachine, "SOFTWARE\\TAMBER", upper);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "ZK: %s\n", e.what());
-  }
-  if (v) {
+long GetEnvInt(const char* name, long default_value) {
+  if (ZKUT_Workbench::Exists()) return ZKUT_Workbench::GetEnvInt(ZKST_String(name), default_value);
+  std::string v;
+  if (ZKUT_Workbench::Environment().FindSetting(name, v)) {
     errno = 0;
     char* end = nullptr;
-    long n = std::strtol(v->c_str(), &end, 10);
-    if (errno == 0 && end != v->c_str()) return n;
-    std::fprintf(stderr, "ZK: setting %s is not a number: %s\n", name, v->c_str());
+    long n = std::strtol(v.c_str(), &end, 10);
+    if (errno == 0 && end != v.c_str()) return n;
+    std::fprintf(stderr, "ZK: setting %s is not a number: %s\n", name, v.c_str());
   }
   return default_value == -999 ? 0 : default_value;
 }
 
-}  // namespace
-
-void ProcessLock() {
-  auto& h = zkfc_hooks();
-  if (h.lock)
-    h.lock();
-  else
-    DefaultLock().lock();
-}
-
-void ProcessUnlock() {
-  auto& h = zkfc_hooks();
-  if (h.unlock)
-    h.unlock();
-  else
-    DefaultLock().unlock();
-}
-
-bool LoadString(unsigned long number, std::string& text) {
-  auto& h = zkfc_hooks();
-  return h.loadString ? h.loadString(number, text) : DefaultLoadString(number, text);
-}
-
-long GetEnvInt(const char* name, long default_value) {
-  auto& h = zkfc_hooks();
-  return h.getEnvInt ? h.getEnvInt(name, default_value) : DefaultGetEnvInt(name, default_value);
-}
-
 int MessageBox(const std::string& text, const std::string& title, unsigned style) {
-  auto& h = zkfc_hooks();
-  if (h.messageBox) return h.messageBox(text, title, style);
+  if (auto* box = ZKPM_UIPlatformMgr::MessageBoxFunction()) return box(text, title, style);
   // Batch policy: the text goes to standard error and the default button answers.
   std::fprintf(stderr, "%s\n%s\n", title.c_str(), text.c_str());
   std::fflush(stderr);

@@ -8,8 +8,21 @@
 #include "zkfc_hooks.h"
 #include "zkli_list.h"
 #include "zkst_arg.h"
+#include "zkut_environment.h"
+#include "zkut_runtimehooks.h"
+#include "zkut_threadregistry.h"
+#include "zkut_wiprouter.h"
+#include "zkut_workbench.h"
 
 namespace {
+
+// A dumped line for the client log: the workbench's, else the environment's.
+void LogLine(const ZKST_String& line) {
+  if (ZKUT_Workbench::Exists())
+    ZKUT_Workbench::PrintToLog(ZKST_String("%1"), ZKST_Arg(std::string(line.View())));
+  else
+    ZKUT_Workbench::Environment().PrintToLog(std::string(line.View()));
+}
 
 // The pending list and the stack of saved lists; guarded by the process lock.
 ZKAR_Array* g_pending = nullptr;
@@ -219,19 +232,18 @@ ZKST_String zkmm_dump_line(ZKMM_Message& m) {
 template <class Sink>
 void ZKMM_Message::Dump(Sink&& sink, bool stop_on_cancel) {
   zkfc::ProcessLockGuard g;
-  auto& h = zkfc_hooks();
-  if (h.clearCancelled) h.clearCancelled(-1);
+  ZKUT_ThreadRegistry::ClearCancelled(-1);
   try {
     if (g_pending) {
       // The messages pending when the dump starts; a hook that signals on
       // every call cannot keep the loop going.
       const long n = g_pending->Count();
       for (long i = 0; i < n && i < g_pending->Count(); ++i) {
-        if (h.refresh) h.refresh();
+        zkut::Refresh();
         auto* m = static_cast<ZKMM_Message*>(g_pending->Element(i));
         ZKST_String line = zkmm_dump_line(*m);
         sink(line);
-        if (stop_on_cancel && h.cancelPressed && h.cancelPressed(0)) break;
+        if (stop_on_cancel && ZKUT_Workbench::Environment().CancelPressed(0)) break;
       }
     }
   } catch (...) {
@@ -256,36 +268,27 @@ void ZKMM_Message::DumpMessages() {
       [](const ZKST_String& line) {
         std::string text(line.View());
         text += '\n';
-        auto& h = zkfc_hooks();
-        if (h.printError) {
-          h.printError(text);
-        } else {
-          std::fputs(text.c_str(), stderr);
-          std::fflush(stderr);
-        }
+        std::fputs(text.c_str(), stderr);
+        std::fflush(stderr);
       },
       true);
 }
 
 void ZKMM_Message::DumpMessages(ZKST_String& result, unsigned long left_margin, unsigned long right_margin) {
-  auto& h = zkfc_hooks();
-  if (h.disableCancel) h.disableCancel(-1);
+  ZKUT_ThreadRegistry::DisableCancel(-1);
   struct Enable {
-    ~Enable() {
-      auto& hk = zkfc_hooks();
-      if (hk.enableCancel) hk.enableCancel(-1);
-    }
+    ~Enable() { ZKUT_ThreadRegistry::EnableCancel(-1); }
   } enable;
   result.DisableFormatting();
   result.Copy("");
   long count = Count();
-  if (count > 10 && h.wipMessage) h.wipMessage(7821);
+  if (count > 10) ZKUT_WipRouter::WipMessage(7821);
   result.ExtendBuffer(static_cast<unsigned long>(250 * count), 0);
   std::string text;
   text.reserve(static_cast<std::size_t>(250 * count));
   Dump(
       [&](const ZKST_String& line) {
-        if (h.printToLog) h.printToLog(std::string(line.View()));
+        LogLine(line);
         text += line.View();
         text += "\n\n";
       },

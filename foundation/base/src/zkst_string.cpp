@@ -11,6 +11,7 @@
 #include <locale.h>
 
 #include "zkex_exception.h"
+#include "zkdt_date.h"
 #include "zkfc_hooks.h"
 #include "zkme_blockcache.h"
 #include "zkmm_message.h"
@@ -328,9 +329,7 @@ unsigned char ZKST_String::UChar() const { Mismatch(); }
 double ZKST_String::Float() const { Mismatch(); }
 
 void ZKST_String::Date(ZKDT_Date& date) const {
-  auto* f = zkfc_hooks().dateFromText;
-  if (!f) Mismatch();
-  f(date, *this);
+  date.Set(*this);
 }
 
 namespace {
@@ -361,10 +360,8 @@ void ZKST_String::Set(const zk_rowid_t* id, const char*) {
 }
 
 void ZKST_String::Set(const ZKDT_Date& date, const char* format) {
-  auto* f = zkfc_hooks().dateToText;
-  if (!f) Mismatch();
-  std::string t;
-  f(date, format, t);
+  // A mask, else the locale's time-stamp text.
+  std::string t = format ? date.OleDate().Format(format).GetString() : date.LocaleTimestampFormat().Text();
   AssignRaw(std::move(t));
 }
 

@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+namespace plat::res {
+struct ResourceLibrary;
+}
+
 namespace zkut {
 
 // The decimal text of value with sep before every group of three digits.
@@ -19,5 +23,7 @@ ZKFC_API std::vector<std::string> SplitCommandLine(std::string_view line);
 ZKFC_API void MaskConnectStrings(std::string& text);
 // The process-exit and the error-channel notice used by the lookup.
 ZKFC_API void Notice(const std::string& text);
+// The workbench's language resource library; null without a workbench.
+ZKFC_API const plat::res::ResourceLibrary* WorkbenchResources();
 
 }  // namespace zkut

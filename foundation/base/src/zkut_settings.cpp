@@ -54,11 +54,7 @@ void Notice(const std::string& text) {
     std::lock_guard<std::mutex> g(*lock);
     if (!shown->insert(text).second) return;
   }
-  auto& h = zkfc_hooks();
-  if (h.printError)
-    h.printError(text + "\n");
-  else
-    std::fprintf(stderr, "%s\n", text.c_str());
+  std::fprintf(stderr, "%s\n", text.c_str());
 }
 }  // namespace zkut
 
@@ -119,20 +115,14 @@ long ZKUT_Workbench::LookupRegistry(const ZKST_String& name, ZKST_String& out) {
 }
 
 long ZKUT_Workbench::FindSetting(const ZKST_String& name, ZKST_String& text) {
-  ZKST_String value;
-  if (LookupRegistry(name, value)) {
-    text = value;
-    return 1;
-  }
-  if (const char* e = std::getenv(name.c_str())) {
-    text = e;
-    return 1;
-  }
-  return 0;
+  std::string value;
+  if (!Environment().FindSetting(name.Text(), value)) return 0;
+  text = std::move(value);
+  return 1;
 }
 
 void ZKUT_Workbench::SignalRegistryError(const ZKST_String& name) {
-  ZKST_String root("SOFTWARE\\TAMBER"), current_key, library_key, client_name;
+  ZKST_String root(zkut::kRootKey), current_key, library_key, client_name;
   {
     ZKUT_Lock lock;
     if (m_wb) {

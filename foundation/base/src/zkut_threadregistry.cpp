@@ -10,6 +10,7 @@
 #include "zkli_list.h"
 #include "zkst_arg.h"
 #include "zkut_runtimehooks.h"
+#include "zkut_environment.h"
 #include "zkut_wiprouter.h"
 #include "zkut_workbench.h"
 
@@ -60,40 +61,7 @@ ZKUT_ThreadEntry* Find(ZKLI_List& list, unsigned long id) {
   return found;
 }
 
-void ServiceRegister(const ZKST_String& name) { ZKUT_ThreadRegistry::CreateThread(name); }
-bool ServiceEnabled(long id) { return ZKUT_ThreadRegistry::IsCancelEnabled(id) != 0; }
-bool ServicePressed(long id) { return ZKUT_ThreadRegistry::CancelPressed(id) != 0; }
-void ServiceSet(long id) { ZKUT_ThreadRegistry::SetCancelled(id); }
-void HookClear(long id) { ZKUT_ThreadRegistry::ClearCancelled(id); }
-void HookDisable(long id) { ZKUT_ThreadRegistry::DisableCancel(id); }
-void HookEnable(long id) { ZKUT_ThreadRegistry::EnableCancel(id); }
-// At release: the thread objects the registry owns are deleted, and the
-// monitor is woken so that it sees the workbench gone and ends.
-void ServiceForget(ZKLI_List& registry) {
-  ZKUT_ThreadRegistry::Forget(registry);
-  ZKUT_ThreadRegistry::MonitorInterval(ZKUT_ThreadRegistry::MonitorInterval());
-}
-
-const bool kServicesInstalled = [] {
-  ZKUT_ThreadRegistry::InstallServices();
-  return true;
-}();
-
 }  // namespace
-
-void ZKUT_ThreadRegistry::InstallServices() {
-  ZKUT_Services& s = ZKUT_Workbench::Services();
-  s.registerThread = ServiceRegister;
-  s.isCancelEnabled = ServiceEnabled;
-  s.cancelPressed = ServicePressed;
-  s.setCancelled = ServiceSet;
-  s.forgetThreads = ServiceForget;
-  ZKFC_Hooks& h = zkfc_hooks();
-  h.clearCancelled = HookClear;
-  h.cancelPressed = ServicePressed;
-  h.disableCancel = HookDisable;
-  h.enableCancel = HookEnable;
-}
 
 void ZKUT_ThreadRegistry::MonitorInterval(long milliseconds) {
   MonitorSleep& s = Sleep();

@@ -9,19 +9,6 @@
 #include "zkut_threadregistry.h"
 #include "zkwz_wip.h"
 
-namespace {
-// The base's routing hook (message number only) comes here.
-void HookWip(unsigned long number) { ZKUT_WipRouter::WipMessage(number); }
-const bool kHookInstalled = [] {
-  ZKUT_WipRouter::InstallHooks();
-  return true;
-}();
-}  // namespace
-
-void ZKUT_WipRouter::InstallHooks() {
-  if (!zkfc_hooks().wipMessage) zkfc_hooks().wipMessage = HookWip;
-}
-
 void ZKUT_WipRouter::WipMessage(unsigned long number, const ZKST_Arg& a1, const ZKST_Arg& a2, const ZKST_Arg& a3,
                                 const ZKST_Arg& a4, const ZKST_Arg& a5) {
   const ZKST_Arg* const inserts[5] = {&a1, &a2, &a3, &a4, &a5};

@@ -13,11 +13,14 @@
 #include <thread>
 
 #include "zkex_exception.h"
+#include "zkdb_connection.h"
+#include "zkdb_logtable.h"
 #include "zkfc_hooks.h"
 #include "zkfl_fileservices.h"
 #include "zkmm_message.h"
 #include "zknlscontext.h"
 #include "zkut_internal.h"
+#include "zkut_threadregistry.h"
 #include "plat/resources.h"
 
 namespace {
@@ -37,31 +40,18 @@ void ShowMessage(const ZKST_String& text) { zkfc::MessageBox(text.Text(), Title(
 
 long CurrentThread() { return static_cast<long>(::syscall(SYS_gettid)); }
 
-// Hooks installed into the base while the workbench exists.
-bool WorkbenchLoadString(unsigned long number, std::string& text);
-long WorkbenchGetEnvInt(const char* name, long default_value) {
-  return ZKUT_Workbench::GetEnvInt(ZKST_String(name), default_value);
-}
-void WorkbenchRefresh() { ZKUT_Workbench::Refresh(); }
-void WorkbenchPrintToLog(const std::string& line) { ZKUT_Workbench::PrintToLog(ZKST_String("%1"), ZKST_Arg(line)); }
-unsigned long WorkbenchMapSymbol(long code) { return static_cast<unsigned long>(ZKUT_Workbench::MapSymbol(code)); }
-
 void ReleaseAtExit() { ZKUT_Workbench::Release(); }
 void DisconnectAtExit() {
-  if (auto fn = ZKUT_Workbench::Services().disconnectAll) {
-    try {
-      fn();
-    } catch (...) {
-    }
+  try {
+    ZKDB_Connection::DisconnectRepository();
+    ZKDB_Connection::DisconnectTargetAll();
+  } catch (...) {
   }
 }
 
-// At load: the release of the workbench at process exit, and the object-kind seam.
+// At load: the release of the workbench at process exit.
 struct LoadTime {
-  LoadTime() {
-    std::atexit(ReleaseAtExit);
-    zkfc_hooks().mapSymbol = WorkbenchMapSymbol;
-  }
+  LoadTime() { std::atexit(ReleaseAtExit); }
 } g_load_time;
 
 thread_local bool t_in_error_handler = false;
@@ -73,19 +63,10 @@ namespace {
 // that the exit hooks still find the workbench's texts.
 std::atomic<void*> g_resources{nullptr};
 
-bool WorkbenchLoadString(unsigned long number, std::string& text) {
-  auto* lib = static_cast<const plat::res::ResourceLibrary*>(g_resources.load());
-  if (!lib) return false;
-  const std::string* s = lib->FindString(static_cast<int>(number));
-  if (!s) return false;
-  text = *s;
-  return true;
-}
 }  // namespace
 
-ZKUT_Services& ZKUT_Workbench::Services() {
-  static ZKUT_Services services;
-  return services;
+const plat::res::ResourceLibrary* zkut::WorkbenchResources() {
+  return static_cast<const plat::res::ResourceLibrary*>(g_resources.load());
 }
 
 // ---- life cycle ----
@@ -108,11 +89,6 @@ void ZKUT_Workbench::Initialize() {
     exit_handler = true;
   }
   std::set_new_handler(ErrorHandler);
-  ZKFC_Hooks& h = zkfc_hooks();
-  h.loadString = WorkbenchLoadString;
-  h.getEnvInt = WorkbenchGetEnvInt;
-  h.refresh = WorkbenchRefresh;
-  h.printToLog = WorkbenchPrintToLog;
 }
 
 void ZKUT_Workbench::Release() {
@@ -124,15 +100,11 @@ void ZKUT_Workbench::Release() {
     m_wb = nullptr;
     m_current = nullptr;
     ZKUT_Lock::Release();
-    ZKFC_Hooks& h = zkfc_hooks();
-    h.getEnvInt = nullptr;
-    h.refresh = nullptr;
-    h.printToLog = nullptr;
   }
-  if (auto forget = Services().forgetThreads)
-    forget(wb->m_threads);
-  else
-    wb->m_threads.Purge();
+  // The thread objects the registry owns are deleted, and the monitor is
+  // woken so that it sees the workbench gone and ends.
+  ZKUT_ThreadRegistry::Forget(wb->m_threads);
+  ZKUT_ThreadRegistry::MonitorInterval(ZKUT_ThreadRegistry::MonitorInterval());
   for (auto it = wb->m_slots.rbegin(); it != wb->m_slots.rend(); ++it) {
     (*it)->Exit();
     delete *it;
@@ -140,10 +112,7 @@ void ZKUT_Workbench::Release() {
   wb->m_slots.clear();
   {
     zkfc::ProcessLockGuard guard;
-    if (!m_wb) {
-      zkfc_hooks().loadString = nullptr;
-      g_resources.store(nullptr);
-    }
+    if (!m_wb) g_resources.store(nullptr);
   }
   wb->m_resources = nullptr;
   delete wb;
@@ -208,8 +177,7 @@ void ZKUT_Workbench::Register(const ZKUT_Client& client) {
     log_name = wb.m_log_file_name;
   else if (client.LogFileArg1().IsNotEmpty())
     log_name.Format(ZKST_String(log_name), ZKST_Arg(client.LogFileArg1()));
-  ZKUT_LogWriter* writer =
-      Services().newLogWriter ? Services().newLogWriter(log_name) : new ZKUT_FileLogWriter(log_name);
+  ZKUT_LogWriter* writer = Environment().NewLogWriter(log_name);
   current.Report(writer);
 
   char host[64] = {};
@@ -262,10 +230,10 @@ void ZKUT_Workbench::Register(const ZKUT_Client& client) {
       current.ClearWipFlag(w.bit);
   }
 
-  if (wb.m_threads.Count() == 0 && Services().registerThread) {
+  if (wb.m_threads.Count() == 0) {
     ZKST_String name;
     name.Format(7809UL);
-    Services().registerThread(name);
+    ZKUT_ThreadRegistry::CreateThread(name);
   }
 }
 
@@ -356,8 +324,8 @@ void ZKUT_Workbench::Refresh() {
   }
   for (auto it = clients.rbegin(); it != clients.rend(); ++it)
     if ((*it)->Refresh(nullptr)) break;
-  const ZKUT_Services& s = Services();
-  if (s.isCancelEnabled && s.cancelPressed && s.isCancelEnabled(0) && s.cancelPressed(0)) throw ZKEX_Warning(7011);
+  ZKUT_Environment& env = Environment();
+  if (env.IsCancelEnabled(0) && env.CancelPressed(0)) throw ZKEX_Warning(7011);
 }
 
 // ---- log ----
@@ -404,7 +372,7 @@ void ZKUT_Workbench::WriteLogLine(ZKST_String& text) {
     text = std::move(shown);
   }
   if (m_current->IsWipLogFile() && m_current->Report()) m_current->Report()->Write(text);
-  if (auto fn = Services().logTableEntry) fn(text, 0);
+  ZKDB_LogTable::WipLogTableEntry(text, 0);
 }
 
 ZKST_String& ZKUT_Workbench::StartLog() { return m_wb->m_log_file_name; }
@@ -422,8 +390,8 @@ void ZKUT_Workbench::ErrorHandler() {
 }
 
 void ZKUT_Workbench::TrapCtrlC(int) {
-  const ZKUT_Services& s = Services();
-  if (s.isCancelEnabled && s.setCancelled && s.isCancelEnabled(0)) s.setCancelled(0);
+  ZKUT_Environment& env = Environment();
+  if (env.IsCancelEnabled(0)) env.SetCancelled(0);
 }
 
 // ---- accessors ----

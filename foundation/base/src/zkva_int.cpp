@@ -9,6 +9,7 @@
 
 #include "zkex_exception.h"
 #include "zkfc_hooks.h"
+#include "zkut_workbench.h"
 #include "zkmm_message.h"
 #include "zkst_arg.h"
 #include "zkst_string.h"
@@ -209,8 +210,7 @@ void ZKVA_Int::Display(ZKST_String& text) {
       text.Format(ZKST_String("%1K"), ZKST_Arg(n));
     }
   } else if (IsObjtype()) {
-    auto* map = zkfc_hooks().mapSymbol;
-    unsigned long number = map ? map(m_value) : 0;
+    const unsigned long number = static_cast<unsigned long>(ZKUT_Workbench::MapSymbol(m_value));
     if (number)
       text.Format(number);
     else

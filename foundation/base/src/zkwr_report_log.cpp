@@ -2,18 +2,6 @@
 
 #include "zkut_workbench.h"
 
-namespace {
-
-ZKUT_LogWriter* NewReportLog(const ZKST_String& file_name) { return new ZKWR_ReportLog(file_name); }
-
-// The workbench makes every client's log writer through this factory.
-const bool g_installed = [] {
-  ZKUT_Workbench::Services().newLogWriter = NewReportLog;
-  return true;
-}();
-
-}  // namespace
-
 ZKWR_ReportLog::ZKWR_ReportLog(const ZKST_String& file_name)
     : m_writer(file_name, 0, 80, 0, ZKWR_Report_writer::OPT_CONTINUOUS) {}
 

@@ -11,6 +11,7 @@
 #include "zkex_cexception.h"
 #include "zkex_exception.h"
 #include "zkfc_test_support.h"
+#include "zkpm_uiplatformmgr.h"
 
 namespace {
 
@@ -143,12 +144,15 @@ TEST_F(ExceptionTest, AssertionText) {
 TEST_F(ExceptionTest, AssertionBoxYesContinuesNoExits) {
   static std::string title, text;
   static unsigned style;
-  zkfc_hooks().messageBox = [](const std::string& t, const std::string& ti, unsigned s) {
+  struct Restore {
+    ~Restore() { ZKPM_UIPlatformMgr::SetMessageBox(nullptr); }
+  } restore;
+  ZKPM_UIPlatformMgr::SetMessageBox([](const std::string& t, const std::string& ti, unsigned s) {
     text = t;
     title = ti;
     style = s;
     return 6;
-  };
+  });
   zkas_assert("ok()", "a.cpp", 7);
   EXPECT_EQ(title, "Assertion Failure");
   EXPECT_EQ(style & 0xFu, 4u);     // Yes and No
@@ -156,7 +160,7 @@ TEST_F(ExceptionTest, AssertionBoxYesContinuesNoExits) {
   EXPECT_EQ(text.find("a.cpp: Assertion ok() failed on line 7:\n Last MSWindows error code: "), 0u);
   EXPECT_EXIT(
       {
-        zkfc_hooks().messageBox = [](const std::string&, const std::string&, unsigned) { return 7; };
+        ZKPM_UIPlatformMgr::SetMessageBox([](const std::string&, const std::string&, unsigned) { return 7; });
         zkas_assert("no()", "b.cpp", 1);
       },
       ::testing::ExitedWithCode(1), "");

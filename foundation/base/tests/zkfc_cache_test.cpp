@@ -9,6 +9,7 @@
 #include "plat/registry.h"
 #include "plat/testing/fixture.h"
 #include "zkfc_hooks.h"
+#include "zkfc_test_support.h"
 #include "zkli_list.h"
 #include "zkme_blockcache.h"
 #include "zkst_string.h"
@@ -100,15 +101,18 @@ TEST_F(CacheTest, ListEntriesFromBlocksOf50OrTheHeap) {
 TEST_F(CacheTest, ALookupThatMakesStringsAndListsDoesNotRecurse) {
   EXPECT_EXIT(
       {
-        zkfc_hooks().getEnvInt = [](const char* name, long) -> long {
+        static zkfc_test::Environment env;
+        env.findSetting = [](const std::string& name, std::string& value) {
           struct E : ZKEL_Element {
             ZKEL_Element* Clone() const override { return new E; }
           } e;
           std::unique_ptr<ZKST_String> s(new ZKST_String(name));
           ZKLI_List l;
           l.Append(&e);
-          return 16;
+          value = "16";
+          return true;
         };
+        ZKUT_ScopedEnvironment guard(env);
         std::unique_ptr<ZKST_String> s(new ZKST_String("x"));
         CHILD_CHECK(ZKST_String::CacheSize() == 16);
         CHILD_CHECK(ZKST_String::Pool().IsInCache(s.get()) == 1);

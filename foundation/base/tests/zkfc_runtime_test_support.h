@@ -19,6 +19,7 @@ class Test : public zkfc_test::Test {
  protected:
   void SetUp() override {
     zkfc_test::Test::SetUp();
+    current_ = &env();
     auto& t = zkfc_test::Texts();
     t[7011] = "Cancelled: %1";
     t[7024] = "Include too deep: %1";
@@ -27,26 +28,22 @@ class Test : public zkfc_test::Test {
     t[7095] = "Bad date: %1";
     t[7717] = "(no date)";
     t[23077] = "%1: line %2";
-    ZKDT_Date::InstallHooks();
-    ZKUT_WipRouter::InstallHooks();
-    zkut_runtime_hooks() = ZKUT_RuntimeHooks{};
     flags_ = 0;
     written_.clear();
     errors_.clear();
   }
   void TearDown() override {
-    zkut_runtime_hooks() = ZKUT_RuntimeHooks{};
     zkfc_test::Test::TearDown();
   }
 
   static void SetSetting(const std::string& upper_name, const std::string& value) {
-    plat::reg::SetString(plat::reg::Root::LocalMachine, "SOFTWARE\\TAMBER", upper_name, value);
+    plat::reg::SetString(plat::reg::Root::LocalMachine, zkut::kRootKey, upper_name, value);
   }
 
   // The current client's progress flags as the routing sees them.
   static void SetWipFlags(long flags) {
     flags_ = flags;
-    zkut_runtime_hooks().wipFlags = [] { return flags_; };
+    current_->wipFlags = [] { return flags_; };
   }
 
   static void CaptureWrite(const ZKST_String& text) { written_.push_back(text.Text()); }
@@ -58,6 +55,7 @@ class Test : public zkfc_test::Test {
   }
 
   static inline long flags_ = 0;
+  static inline zkfc_test::Environment* current_ = nullptr;
   static inline std::vector<std::string> written_;
   static inline std::vector<std::string> errors_;
 };

@@ -9,7 +9,12 @@
 #include <string>
 
 #include "plat/testing/fixture.h"
+#include <functional>
+#include <optional>
+
 #include "zkfc_hooks.h"
+#include "zkut_environment.h"
+#include "zkut_workbench.h"
 #include "zkmm_message.h"
 
 namespace zkfc_test {
@@ -53,18 +58,61 @@ inline bool LoadText(unsigned long number, std::string& text) {
   return true;
 }
 
+// The environment of a test: each member that is set replaces the real
+// behaviour; the others keep it.
+struct Environment : ZKUT_Environment {
+  std::function<bool(const std::string&, std::string&)> findSetting;
+  std::function<bool(unsigned long, std::string&)> loadString;
+  std::function<void(const std::string&)> printToLog;
+  std::function<long()> wipFlags;
+  std::function<ZKUT_LogWriter*(const ZKST_String&)> newLogWriter;
+  std::function<bool(long)> isCancelEnabled;
+  std::function<bool(long)> cancelPressed;
+  std::function<void(long)> setCancelled;
+  std::function<void(unsigned long)> breakConnections;
+
+  bool FindSetting(const std::string& n, std::string& v) override {
+    return findSetting ? findSetting(n, v) : ZKUT_Environment::FindSetting(n, v);
+  }
+  // The table's texts stand in for the resource library while no workbench
+  // exists; a registered workbench brings its own.
+  bool LoadString(unsigned long n, std::string& t) override {
+    return loadString && !ZKUT_Workbench::Exists() ? loadString(n, t) : ZKUT_Environment::LoadString(n, t);
+  }
+  void PrintToLog(const std::string& l) override {
+    if (printToLog) printToLog(l); else ZKUT_Environment::PrintToLog(l);
+  }
+  long WipFlags() override { return wipFlags ? wipFlags() : ZKUT_Environment::WipFlags(); }
+  ZKUT_LogWriter* NewLogWriter(const ZKST_String& f) override {
+    return newLogWriter ? newLogWriter(f) : ZKUT_Environment::NewLogWriter(f);
+  }
+  bool IsCancelEnabled(long t) override { return isCancelEnabled ? isCancelEnabled(t) : ZKUT_Environment::IsCancelEnabled(t); }
+  bool CancelPressed(long t) override { return cancelPressed ? cancelPressed(t) : ZKUT_Environment::CancelPressed(t); }
+  void SetCancelled(long t) override {
+    if (setCancelled) setCancelled(t); else ZKUT_Environment::SetCancelled(t);
+  }
+  void BreakConnections(unsigned long t) override {
+    if (breakConnections) breakConnections(t); else ZKUT_Environment::BreakConnections(t);
+  }
+};
+
 class Test : public plat::testing::TempEnv {
  protected:
   void SetUp() override {
     TempEnv::SetUp();
-    zkfc_hooks().loadString = LoadText;
+    env_ = Environment{};
+    env_.loadString = LoadText;
+    guard_.emplace(env_);
     ZKMM_Message::ReleaseLists();
   }
   void TearDown() override {
     ZKMM_Message::ReleaseLists();
-    zkfc_hooks() = ZKFC_Hooks{};
+    guard_.reset();
     TempEnv::TearDown();
   }
+  Environment& env() { return env_; }
+  Environment env_;
+  std::optional<ZKUT_ScopedEnvironment> guard_;
   // The numbers of the pending messages, in order.
   static std::vector<long> PendingNumbers() {
     std::vector<long> out;

@@ -28,7 +28,11 @@ class ChannelTest : public zkfc_runtime_test::Test {
     defined_ = {"DEBUG"};
     defines_.clear();
     debug_flags_.clear();
-    zkut_runtime_hooks().isDebugFlag = [](char c) { return debug_flags_.find(c) != std::string::npos; };
+    env().findSetting = [](const std::string& name, std::string& value) {
+      if (name != "debug_flags") return ZKUT_Environment::Default().FindSetting(name, value);
+      value = debug_flags_;
+      return true;
+    };
   }
   void TearDown() override {
     ZKFL_Channel::Cancel_redirection();
@@ -319,7 +323,7 @@ TEST_F(ChannelTest, OutputGoesToTheOldestChannelThatAcceptsItAndTheRedirectFile)
 TEST_F(ChannelTest, WithoutOutputChannelsTextGoesToTheRedirectFileOrTheProgressRoute) {
   static std::vector<std::string> logged;
   logged.clear();
-  zkfc_hooks().printToLog = [](const std::string& line) { logged.push_back(line); };
+  env().printToLog = [](const std::string& line) { logged.push_back(line); };
   ZKFL_Buffer_Channel input{ZKST_String("")};
   EXPECT_EQ(ZKFL_Channel::IsChannel(), 0);
   ZKFL_Channel::Write(ZKST_String("dropped\n"));
@@ -350,7 +354,7 @@ TEST_F(ChannelTest, ErrorsWithoutAnOutputChannelGoToStandardError) {
 TEST_F(ChannelTest, TheDumpStreamReplacesTheChannelsForPrintfAndPrintError) {
   static std::vector<std::string> logged;
   logged.clear();
-  zkfc_hooks().printToLog = [](const std::string& line) { logged.push_back(line); };
+  env().printToLog = [](const std::string& line) { logged.push_back(line); };
   ZKFL_Gui_Channel gui(nullptr, CaptureWrite, CaptureError);
   std::FILE* dump = std::tmpfile();
   EXPECT_EQ(ZKFL_Channel::SetDump(dump), nullptr);

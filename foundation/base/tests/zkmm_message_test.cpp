@@ -14,6 +14,8 @@
 
 #include "zkex_exception.h"
 #include "zkfc_test_support.h"
+#include "zkfl_gui_channel.h"
+#include "zkut_workbench.h"
 
 namespace {
 
@@ -197,8 +199,11 @@ TEST_F(MessageTest, DumpIntoTextWithMargins) {
   wip = 0;
   static std::vector<std::string> logged;
   logged.clear();
-  zkfc_hooks().wipMessage = [](unsigned long n) { wip = static_cast<int>(n); };
-  zkfc_hooks().printToLog = [](const std::string& line) { logged.push_back(line); };
+  // The progress line goes to the batch channel; its text names the number.
+  env().wipFlags = [] { return 1L; };
+  ZKFL_Gui_Channel gui(nullptr, [](const ZKST_String& t) { if (t.Text().find("7821") != std::string::npos) wip = 7821; },
+                       [](const ZKST_String&) {});
+  env().printToLog = [](const std::string& line) { logged.push_back(line); };
   ZKST_String out;
   ZKMM_Message::DumpMessages(out, 0, 0);
   EXPECT_EQ(wip, 7821);
@@ -219,12 +224,13 @@ TEST_F(MessageTest, DumpIntoTextWithMargins) {
 TEST_F(MessageTest, DumpThroughTheErrorChannelStopsOnCancel) {
   static std::string written;
   written.clear();
-  zkfc_hooks().printError = [](const std::string& t) { written += t; };
+  ::testing::internal::CaptureStderr();
   static int calls;
   calls = 0;
-  zkfc_hooks().cancelPressed = [](long) { return ++calls >= 2; };
+  env().cancelPressed = [](long) { return ++calls >= 2; };
   for (int i = 0; i < 3; ++i) ZKMM_Message::InitSignal(7020);
   ZKMM_Message::DumpMessages();
+  written = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(written, "ZK-07020: Type mismatch\nZK-07020: Type mismatch\n");
   EXPECT_EQ(ZKMM_Message::Count(), 0);  // the rest is purged too
 }
@@ -274,7 +280,7 @@ TEST_F(MessageTest, MessageFileCoversTheBaseNumbers) {
 }
 
 TEST_F(MessageTest, DefaultTextsComeFromTheResourceLibrary) {
-  zkfc_hooks().loadString = nullptr;
+  env().loadString = nullptr;
   ZKMM_Message::InitSignal(7020);
   std::string line = DumpToStream();
   EXPECT_EQ(line.rfind("ZK-07020: ", 0), 0u) << line;
@@ -297,7 +303,13 @@ using DumpCancelTest = zkfc_test::Test;
 
 // A refresh point that unwinds (a cancelled thread) still leaves the list empty.
 TEST_F(DumpCancelTest, RefreshThatThrowsPurgesTheList) {
-  zkfc_hooks().refresh = [] { throw ZKEX_Warning(7011); };
+  // A registered workbench whose calling thread is cancelled.
+  ZKUT_Workbench::Initialize();
+  struct Release {
+    ~Release() { ZKUT_Workbench::Release(); }
+  } release;
+  env().isCancelEnabled = [](long) { return true; };
+  env().cancelPressed = [](long) { return true; };
   ZKMM_Message::InitSignal(7020);
   ZKMM_Message::InitSignal(7020);
   std::FILE* f = std::tmpfile();

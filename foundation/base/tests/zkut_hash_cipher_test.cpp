@@ -125,7 +125,7 @@ TEST_F(DigestTest, DesDefaultKeyComesFromTheSetting) {
   nmid56s* ctx = nullptr;
   EXPECT_EQ(zkdes::CreateKeyed(&ctx, nullptr), -1);
   EXPECT_EQ(ctx, nullptr);
-  ASSERT_TRUE(plat::reg::SetString(plat::reg::Root::LocalMachine, "SOFTWARE\\TAMBER", "CIPHER_DEFAULT_KEY",
+  ASSERT_TRUE(plat::reg::SetString(plat::reg::Root::LocalMachine, zkut::kRootKey, "CIPHER_DEFAULT_KEY",
                                    "133457799BBCDFF1"));
   ASSERT_EQ(zkdes::CreateKeyed(&ctx, nullptr), 0);
   unsigned char block[8] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
@@ -133,7 +133,7 @@ TEST_F(DigestTest, DesDefaultKeyComesFromTheSetting) {
   EXPECT_EQ(RawHex(block, 8), "85E813540F0AB405");
   zkdes::Free(ctx);
   ASSERT_TRUE(
-      plat::reg::SetString(plat::reg::Root::LocalMachine, "SOFTWARE\\TAMBER", "CIPHER_DEFAULT_KEY", "not a key"));
+      plat::reg::SetString(plat::reg::Root::LocalMachine, zkut::kRootKey, "CIPHER_DEFAULT_KEY", "not a key"));
   EXPECT_EQ(zkdes::CreateKeyed(&ctx, nullptr), -1);
 }
 
@@ -181,7 +181,7 @@ TEST_F(DigestTest, CipherKeyNames) {
   EXPECT_EQ(Dec(".SCOTT", Enc(".scott", "tiger")), "tiger");
 
   // The setting names the key for every caller.
-  ASSERT_TRUE(plat::reg::SetString(plat::reg::Root::LocalMachine, "SOFTWARE\\TAMBER", "CIPHER_KEY_NAME", "scott"));
+  ASSERT_TRUE(plat::reg::SetString(plat::reg::Root::LocalMachine, zkut::kRootKey, "CIPHER_KEY_NAME", "scott"));
   EXPECT_EQ(Enc("anybody", "tiger"), base);
   EXPECT_EQ(Dec("someone", base), "tiger");
 }

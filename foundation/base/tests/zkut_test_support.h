@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "plat/registry.h"
 #include "plat/resources.h"
 #include "plat/testing/fixture.h"
+#include "zkfc_test_support.h"
 #include "zkut_workbench.h"
 
 namespace zkut_test {
@@ -62,12 +64,12 @@ class WorkbenchEnv : public plat::testing::TempEnv {
     SetEnv("TAMBER_RESOURCES", path("res"));
     plat::res::ClearResourceCaches();
     // The logs are checked in the plain writer's form.
-    m_saved_writer = ZKUT_Workbench::Services().newLogWriter;
-    ZKUT_Workbench::Services().newLogWriter = nullptr;
+    m_plain.newLogWriter = [](const ZKST_String& name) -> ZKUT_LogWriter* { return new ZKUT_FileLogWriter(name); };
+    m_guard.emplace(m_plain);
   }
   void TearDown() override {
     ZKUT_Workbench::Release();
-    ZKUT_Workbench::Services().newLogWriter = m_saved_writer;
+    m_guard.reset();
     plat::res::ClearResourceCaches();
     TempEnv::TearDown();
   }
@@ -90,7 +92,8 @@ class WorkbenchEnv : public plat::testing::TempEnv {
     ASSERT_TRUE(plat::reg::SetString(plat::reg::Root::LocalMachine, k, name, value));
   }
 
-  ZKUT_LogWriter* (*m_saved_writer)(const ZKST_String&) = nullptr;
+  zkfc_test::Environment m_plain;
+  std::optional<ZKUT_ScopedEnvironment> m_guard;
 
   static std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

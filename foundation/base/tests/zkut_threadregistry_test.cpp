@@ -60,9 +60,8 @@ class ThreadTest : public zkfc_runtime_test::Test {
               "7011\tCancelled: %1\n7809\tMAIN\n7146\tNo thread\n7147\tRunning\n7029\tNo file %1\n");
     SetEnv("TAMBER_RESOURCES", path("res"));
     plat::res::ClearResourceCaches();
-    ZKUT_ThreadRegistry::InstallServices();
     breaks_.clear();
-    zkut_runtime_hooks().breakConnections = [](unsigned long id) { breaks_.push_back(id); };
+    env().breakConnections = [](unsigned long id) { breaks_.push_back(id); };
   }
   void TearDown() override {
     OpenGates();

@@ -63,7 +63,7 @@ TEST(ObjectKinds, Table) {
     EXPECT_EQ(ZKUT_Workbench::SymbolName(c.code, out).Text(), c.name) << c.code;
   }
   EXPECT_EQ(ZK_K_OBJ_TABLE, 401);
-  EXPECT_EQ(zkfc_hooks().mapSymbol(505), 7784u);
+  EXPECT_EQ(ZKUT_Workbench::MapSymbol(505), 7784u);
 }
 
 TEST_F(Utilities, NamesAndPaths) {

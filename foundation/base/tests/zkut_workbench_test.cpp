@@ -10,6 +10,14 @@
 #include "zkfc_hooks.h"
 #include "zkut_test_support.h"
 
+namespace plat::res {
+struct ResourceLibrary;
+}
+namespace zkut {
+// The workbench's language resource library (the library's internals).
+ZKFC_API const plat::res::ResourceLibrary* WorkbenchResources();
+}  // namespace zkut
+
 namespace {
 
 using zkut_test::WorkbenchEnv;
@@ -262,11 +270,9 @@ TEST_F(Workbench, RefreshStopsAtTheFirstHookThatAnswers) {
 
 TEST_F(Workbench, RefreshUnwindsACancelledThread) {
   ZKUT_Workbench::Register(MakeClient("One"));
-  ZKUT_Services& s = ZKUT_Workbench::Services();
-  const ZKUT_Services saved = s;
   static bool pressed;
-  s.isCancelEnabled = [](long) { return true; };
-  s.cancelPressed = [](long) { return pressed; };
+  m_plain.isCancelEnabled = [](long) { return true; };
+  m_plain.cancelPressed = [](long) { return pressed; };
   pressed = false;
   EXPECT_NO_THROW(ZKUT_Workbench::Refresh());
   pressed = true;
@@ -276,7 +282,6 @@ TEST_F(Workbench, RefreshUnwindsACancelledThread) {
   } catch (const ZKEX_Warning& w) {
     EXPECT_EQ(w.Status(), 7011);
   }
-  s = saved;
 }
 
 TEST_F(Workbench, ReleaseRunsExitHooksLastClientFirst) {
@@ -289,7 +294,7 @@ TEST_F(Workbench, ReleaseRunsExitHooksLastClientFirst) {
   g_events.clear();
   ZKUT_Workbench::Release();
   EXPECT_EQ(g_events, (std::vector<std::string>{"exit two", "text CLIENT", "exit one-a", "exit one-b"}));
-  EXPECT_EQ(zkfc_hooks().loadString, nullptr);
+  EXPECT_EQ(zkut::WorkbenchResources(), nullptr);
 }
 
 TEST_F(Workbench, UnRegisterRunsTheRemovedClientsExitHooks) {
@@ -395,15 +400,10 @@ TEST_F(Workbench, SixthClientGrowsTheTable) {
 }
 
 TEST_F(Workbench, ThreadRegistrySeam) {
-  static std::vector<std::string> names;
-  names.clear();
-  ZKUT_Services& s = ZKUT_Workbench::Services();
-  s.registerThread = [](const ZKST_String& n) { names.push_back(n.Text()); };
   ZKUT_Workbench::Register(MakeClient("One"));
-  ZKUT_Workbench::Register(MakeClient("Two"));  // the registry is still empty
-  s.registerThread = nullptr;
-  EXPECT_EQ(names, (std::vector<std::string>{"MAIN", "MAIN"}));
+  ZKUT_Workbench::Register(MakeClient("Two"));  // the main thread is entered once
   ASSERT_NE(ZKUT_Workbench::ThreadRegistry(), nullptr);
+  EXPECT_EQ(ZKUT_Workbench::ThreadRegistry()->Count(), 1);
 }
 
 }  // namespace
@@ -415,15 +415,16 @@ class ShippedTexts : public plat::testing::TempEnv {
  protected:
   void SetUp() override {
     TempEnv::SetUp();
-    m_saved_writer = ZKUT_Workbench::Services().newLogWriter;
-    ZKUT_Workbench::Services().newLogWriter = nullptr;
+    m_plain.newLogWriter = [](const ZKST_String& name) -> ZKUT_LogWriter* { return new ZKUT_FileLogWriter(name); };
+    m_guard.emplace(m_plain);
   }
   void TearDown() override {
     ZKUT_Workbench::Release();
-    ZKUT_Workbench::Services().newLogWriter = m_saved_writer;
+    m_guard.reset();
     TempEnv::TearDown();
   }
-  ZKUT_LogWriter* (*m_saved_writer)(const ZKST_String&) = nullptr;
+  zkfc_test::Environment m_plain;
+  std::optional<ZKUT_ScopedEnvironment> m_guard;
 };
 
 TEST_F(ShippedTexts, BannerAndKinds) {
@@ -502,15 +503,12 @@ TEST_F(Accessors, ProcessHandlers) {
   static std::vector<long> cancelled;
   static bool enabled;
   cancelled.clear();
-  ZKUT_Services& s = ZKUT_Workbench::Services();
-  const ZKUT_Services saved = s;
-  s.isCancelEnabled = [](long) { return enabled; };
-  s.setCancelled = [](long id) { cancelled.push_back(id); };
+  m_plain.isCancelEnabled = [](long) { return enabled; };
+  m_plain.setCancelled = [](long id) { cancelled.push_back(id); };
   enabled = false;
   ZKUT_Workbench::TrapCtrlC(2);
   enabled = true;
   ZKUT_Workbench::TrapCtrlC(2);
-  s = saved;
   EXPECT_EQ(cancelled, (std::vector<long>{0}));
 }
 

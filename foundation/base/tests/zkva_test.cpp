@@ -208,7 +208,12 @@ TEST_F(ValueTest, IntegerDisplayByFlags) {
 }
 
 TEST_F(ValueTest, ObjectKindDisplayGoesThroughTheMap) {
-  zkfc_hooks().mapSymbol = [](long code) -> unsigned long { return code == 1 ? 7700 : 0; };
+  // Code 1 is no known kind: the workbench's map answers 7727.
+  env().loadString = [](unsigned long n, std::string& t) {
+    if (n != 7727) return zkfc_test::LoadText(n, t);
+    t = "Table";
+    return true;
+  };
   ZKVA_Int v(1);
   v.Type(ZKVA_OBJTYPE);
   ZKST_String out;

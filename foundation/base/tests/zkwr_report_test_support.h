@@ -41,7 +41,7 @@ class Test : public zkfc_test::Test {
     SetEnv("LC_ALL", "C");
     // Without a workbench the lookup reads the process environment.
     SetEnv("tempfile_mask", "zktmp%1.tmp");
-    plat::reg::SetString(plat::reg::Root::LocalMachine, "SOFTWARE\\TAMBER", "TIMESTAMP_FORMAT", "%1 %2");
+    plat::reg::SetString(plat::reg::Root::LocalMachine, zkut::kRootKey, "TIMESTAMP_FORMAT", "%1 %2");
     zkwr_set_clock(FixedNow);
   }
   void TearDown() override {

@@ -84,7 +84,7 @@ TEST_F(ProgressTest, LinesGoToTheWindowAndTheBatchChannel) {
 TEST_F(ProgressTest, RoutingFollowsTheFlags) {
   static std::vector<std::string> logged;
   logged.clear();
-  zkfc_hooks().printToLog = [](const std::string& line) { logged.push_back(line); };
+  env().printToLog = [](const std::string& line) { logged.push_back(line); };
   RecordingFactory factory;
   ZKFL_Gui_Channel gui(nullptr, CaptureWrite, CaptureError);
   struct Case {
@@ -115,8 +115,7 @@ TEST_F(ProgressTest, AMessageWithoutTextRoutesItsNumber) {
 TEST_F(ProgressTest, TheBaseRoutesItsNumberedMessagesHere) {
   SetWipFlags(1);
   ZKFL_Gui_Channel gui(nullptr, CaptureWrite, CaptureError);
-  ASSERT_NE(zkfc_hooks().wipMessage, nullptr);
-  zkfc_hooks().wipMessage(7011);
+  ZKUT_WipRouter::WipMessage(7011);
   EXPECT_EQ(Joined(written_), "Cancelled: \r\n");
 }
 
@@ -124,7 +123,6 @@ TEST_F(ProgressTest, EveryRoutedLineIsACancelPointEvenWithoutFlags) {
   WriteFile("res/ZKFCUS/strings.msg", "7011\tCancelled: %1\n7809\tMAIN\n");
   SetEnv("TAMBER_RESOURCES", path("res"));
   plat::res::ClearResourceCaches();
-  ZKUT_ThreadRegistry::InstallServices();
   ZKUT_Client c;
   c.Name(ZKST_String("Progress test"));
   c.Version(ZKST_String("2.0"));

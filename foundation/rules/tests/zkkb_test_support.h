@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "plat/registry.h"
 #include "plat/testing/fixture.h"
 #include "zkfc_hooks.h"
+#include "zkut_environment.h"
 #include "zkkb_vars.h"
 #include "zkkb_pending.h"
 #include "zkmm_message.h"
@@ -39,16 +41,22 @@ class World : public plat::testing::TempEnv {
 
   void SetUp() override {
     TempEnv::SetUp();
-    zkfc_hooks().loadString = LoadText;
+    texts_.emplace(texts_env_);
     ZKMM_Message::ReleaseLists();
     Build();
   }
   void TearDown() override {
     Teardown();
     ZKMM_Message::ReleaseLists();
-    zkfc_hooks() = ZKFC_Hooks{};
+    texts_.reset();
     TempEnv::TearDown();
   }
+
+  // The message texts of the table above.
+  struct Texts : ZKUT_Environment {
+    bool LoadString(unsigned long number, std::string& text) override { return LoadText(number, text); }
+  } texts_env_;
+  std::optional<ZKUT_ScopedEnvironment> texts_;
 
   void Build() {
     for (const auto& [name, value] : settings_)
