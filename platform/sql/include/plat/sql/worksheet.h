@@ -3,11 +3,13 @@
 // logons and learns that a run has ended.
 #pragma once
 
+#include "plat/api.h"
+
 #include <cstdint>
 
 // The session's own data, handed as the first argument of every callback:
 // the character set and the language environment of the text copies.
-struct CoWubCallbackData {
+struct PLAT_API CoWubCallbackData {
   int32_t charsetId = 0;  // 0: UTF-8
   void* languageEnv = nullptr;
 };
