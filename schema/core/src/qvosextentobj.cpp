@@ -34,8 +34,7 @@ bool QvosStorageValues::DiffersFrom(const QvosStorageValues& o) const {
          iniTrans.Compare(o.iniTrans) || maxTrans.Compare(o.maxTrans) || iniExtent.Compare(o.iniExtent) ||
          iniUnit != o.iniUnit || nextExtent.Compare(o.nextExtent) || nextUnit != o.nextUnit ||
          minExtents.Compare(o.minExtents) || maxExtents.Compare(o.maxExtents) || pctIncrease.Compare(o.pctIncrease) ||
-         freelists.Compare(o.freelists) || freelistGroups.Compare(o.freelistGroups) ||
-         maxExtValueYN != o.maxExtValueYN;
+         freelists.Compare(o.freelists) || freelistGroups.Compare(o.freelistGroups) || maxExtValueYN != o.maxExtValueYN;
 }
 
 QvosExtentObj::QvosExtentObj(QvoType type) : QvoSchemaObject(type) {}
@@ -145,11 +144,26 @@ QvoResult QvosExtentObj::Stored() {
   return QvoResult::SUCCESS;
 }
 
-QvoResult QvosExtentObj::SetTablespace(const QvxnString& v) { cur_.tablespace = v; return Stored(); }
-QvoResult QvosExtentObj::SetPctFree(const QvxnString& v) { cur_.pctFree = v; return Stored(); }
-QvoResult QvosExtentObj::SetPctUsed(const QvxnString& v) { cur_.pctUsed = v; return Stored(); }
-QvoResult QvosExtentObj::SetIniTrans(const QvxnString& v) { cur_.iniTrans = v; return Stored(); }
-QvoResult QvosExtentObj::SetMaxTrans(const QvxnString& v) { cur_.maxTrans = v; return Stored(); }
+QvoResult QvosExtentObj::SetTablespace(const QvxnString& v) {
+  cur_.tablespace = v;
+  return Stored();
+}
+QvoResult QvosExtentObj::SetPctFree(const QvxnString& v) {
+  cur_.pctFree = v;
+  return Stored();
+}
+QvoResult QvosExtentObj::SetPctUsed(const QvxnString& v) {
+  cur_.pctUsed = v;
+  return Stored();
+}
+QvoResult QvosExtentObj::SetIniTrans(const QvxnString& v) {
+  cur_.iniTrans = v;
+  return Stored();
+}
+QvoResult QvosExtentObj::SetMaxTrans(const QvxnString& v) {
+  cur_.maxTrans = v;
+  return Stored();
+}
 QvoResult QvosExtentObj::SetIniExtent(const QvxnString& v, QvosUnit unit) {
   cur_.iniExtent = v;
   cur_.iniUnit = unit;
@@ -160,18 +174,51 @@ QvoResult QvosExtentObj::SetNextExtent(const QvxnString& v, QvosUnit unit) {
   cur_.nextUnit = unit;
   return Stored();
 }
-QvoResult QvosExtentObj::SetMinExtents(const QvxnString& v) { cur_.minExtents = v; return Stored(); }
-QvoResult QvosExtentObj::SetMaxExtents(const QvxnString& v) { cur_.maxExtents = v; return Stored(); }
-QvoResult QvosExtentObj::SetPctIncrease(const QvxnString& v) { cur_.pctIncrease = v; return Stored(); }
-QvoResult QvosExtentObj::SetFreelists(const QvxnString& v) { cur_.freelists = v; return Stored(); }
-QvoResult QvosExtentObj::SetFreelistGroups(const QvxnString& v) { cur_.freelistGroups = v; return Stored(); }
-QvoResult QvosExtentObj::SetMaxExtValueYN(int yn) { cur_.maxExtValueYN = yn; return Stored(); }
+QvoResult QvosExtentObj::SetMinExtents(const QvxnString& v) {
+  cur_.minExtents = v;
+  return Stored();
+}
+QvoResult QvosExtentObj::SetMaxExtents(const QvxnString& v) {
+  cur_.maxExtents = v;
+  return Stored();
+}
+QvoResult QvosExtentObj::SetPctIncrease(const QvxnString& v) {
+  cur_.pctIncrease = v;
+  return Stored();
+}
+QvoResult QvosExtentObj::SetFreelists(const QvxnString& v) {
+  cur_.freelists = v;
+  return Stored();
+}
+QvoResult QvosExtentObj::SetFreelistGroups(const QvxnString& v) {
+  cur_.freelistGroups = v;
+  return Stored();
+}
+QvoResult QvosExtentObj::SetMaxExtValueYN(int yn) {
+  cur_.maxExtValueYN = yn;
+  return Stored();
+}
 
-QvoResult QvosExtentObj::SetTablespaceNoUpd(const QvxnString& v) { cur_.tablespace = v; return QvoResult::SUCCESS; }
-QvoResult QvosExtentObj::SetPctFreeNoUpd(const QvxnString& v) { cur_.pctFree = v; return QvoResult::SUCCESS; }
-QvoResult QvosExtentObj::SetPctUsedNoUpd(const QvxnString& v) { cur_.pctUsed = v; return QvoResult::SUCCESS; }
-QvoResult QvosExtentObj::SetIniTransNoUpd(const QvxnString& v) { cur_.iniTrans = v; return QvoResult::SUCCESS; }
-QvoResult QvosExtentObj::SetMaxTransNoUpd(const QvxnString& v) { cur_.maxTrans = v; return QvoResult::SUCCESS; }
+QvoResult QvosExtentObj::SetTablespaceNoUpd(const QvxnString& v) {
+  cur_.tablespace = v;
+  return QvoResult::SUCCESS;
+}
+QvoResult QvosExtentObj::SetPctFreeNoUpd(const QvxnString& v) {
+  cur_.pctFree = v;
+  return QvoResult::SUCCESS;
+}
+QvoResult QvosExtentObj::SetPctUsedNoUpd(const QvxnString& v) {
+  cur_.pctUsed = v;
+  return QvoResult::SUCCESS;
+}
+QvoResult QvosExtentObj::SetIniTransNoUpd(const QvxnString& v) {
+  cur_.iniTrans = v;
+  return QvoResult::SUCCESS;
+}
+QvoResult QvosExtentObj::SetMaxTransNoUpd(const QvxnString& v) {
+  cur_.maxTrans = v;
+  return QvoResult::SUCCESS;
+}
 QvoResult QvosExtentObj::SetIniExtentNoUpd(const QvxnString& v, QvosUnit unit) {
   cur_.iniExtent = v;
   cur_.iniUnit = unit;
@@ -182,15 +229,30 @@ QvoResult QvosExtentObj::SetNextExtentNoUpd(const QvxnString& v, QvosUnit unit) 
   cur_.nextUnit = unit;
   return QvoResult::SUCCESS;
 }
-QvoResult QvosExtentObj::SetMinExtentsNoUpd(const QvxnString& v) { cur_.minExtents = v; return QvoResult::SUCCESS; }
-QvoResult QvosExtentObj::SetMaxExtentsNoUpd(const QvxnString& v) { cur_.maxExtents = v; return QvoResult::SUCCESS; }
-QvoResult QvosExtentObj::SetPctIncreaseNoUpd(const QvxnString& v) { cur_.pctIncrease = v; return QvoResult::SUCCESS; }
-QvoResult QvosExtentObj::SetFreelistsNoUpd(const QvxnString& v) { cur_.freelists = v; return QvoResult::SUCCESS; }
+QvoResult QvosExtentObj::SetMinExtentsNoUpd(const QvxnString& v) {
+  cur_.minExtents = v;
+  return QvoResult::SUCCESS;
+}
+QvoResult QvosExtentObj::SetMaxExtentsNoUpd(const QvxnString& v) {
+  cur_.maxExtents = v;
+  return QvoResult::SUCCESS;
+}
+QvoResult QvosExtentObj::SetPctIncreaseNoUpd(const QvxnString& v) {
+  cur_.pctIncrease = v;
+  return QvoResult::SUCCESS;
+}
+QvoResult QvosExtentObj::SetFreelistsNoUpd(const QvxnString& v) {
+  cur_.freelists = v;
+  return QvoResult::SUCCESS;
+}
 QvoResult QvosExtentObj::SetFreelistGroupsNoUpd(const QvxnString& v) {
   cur_.freelistGroups = v;
   return QvoResult::SUCCESS;
 }
-QvoResult QvosExtentObj::SetMaxExtValueYNNoUpd(int yn) { cur_.maxExtValueYN = yn; return QvoResult::SUCCESS; }
+QvoResult QvosExtentObj::SetMaxExtValueYNNoUpd(int yn) {
+  cur_.maxExtValueYN = yn;
+  return QvoResult::SUCCESS;
+}
 
 void QvosExtentObj::SetAutoCalcChanged(int changed) {
   if (changed) UpdateModified();
@@ -274,11 +336,15 @@ QvoResult QvosExtentObj::ValidateStorage() const {
     const QvxnString* value;
     UINT message;
   };
-  std::vector<Check> checks = {{&cur_.iniExtent, 3460}, {&cur_.nextExtent, 3461}, {&cur_.pctIncrease, 3462},
-                               {&cur_.minExtents, 3463}};
+  std::vector<Check> checks = {
+      {&cur_.iniExtent, 3460}, {&cur_.nextExtent, 3461}, {&cur_.pctIncrease, 3462}, {&cur_.minExtents, 3463}};
   if (cur_.maxExtValueYN) checks.push_back({&cur_.maxExtents, 3464});
-  checks.insert(checks.end(), {{&cur_.pctFree, 3465}, {&cur_.pctUsed, 3466}, {&cur_.iniTrans, 3467},
-                               {&cur_.maxTrans, 3468}, {&cur_.freelists, 3469}, {&cur_.freelistGroups, 3470}});
+  checks.insert(checks.end(), {{&cur_.pctFree, 3465},
+                               {&cur_.pctUsed, 3466},
+                               {&cur_.iniTrans, 3467},
+                               {&cur_.maxTrans, 3468},
+                               {&cur_.freelists, 3469},
+                               {&cur_.freelistGroups, 3470}});
   QvoResult r;
   for (const Check& c : checks) {
     if (!c.value->IsEmpty() && !qvos::IsWholeNumber(*c.value)) {

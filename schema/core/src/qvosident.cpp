@@ -74,8 +74,10 @@ int FindNameSeparator(const CString& qualified) {
   bool inQuotes = false;
   const std::string& s = qualified.str();
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '"') inQuotes = !inQuotes;
-    else if (s[i] == '.' && !inQuotes) return static_cast<int>(i);
+    if (s[i] == '"')
+      inQuotes = !inQuotes;
+    else if (s[i] == '.' && !inQuotes)
+      return static_cast<int>(i);
   }
   return -1;
 }

@@ -7,6 +7,7 @@
 namespace {
 
 AFX_EXTENSION_MODULE g_qvosModule;
+CDynLinkLibrary* g_qvosRecord = nullptr;
 HMODULE ModuleHandle() {
   static const char anchor = 0;
   return reinterpret_cast<HMODULE>(const_cast<char*>(&anchor));
@@ -17,9 +18,13 @@ __attribute__((constructor)) void QvosAttach() {
   // The result is not examined: the library goes on without its record.
   AfxInitExtensionModule(g_qvosModule, ModuleHandle());
   QvxxUtility::RegisterResource("qvosr");
-  new CDynLinkLibrary(g_qvosModule);  // kept by the framework until the process ends
+  g_qvosRecord = new CDynLinkLibrary(g_qvosModule);  // the framework searches it while the library is loaded
 }
 
-__attribute__((destructor)) void QvosDetach() { QmrTrace("QVOS.DLL Terminating!\n"); }
+__attribute__((destructor)) void QvosDetach() {
+  QmrTrace("QVOS.DLL Terminating!\n");
+  delete g_qvosRecord;
+  g_qvosRecord = nullptr;
+}
 
 }  // namespace

@@ -158,11 +158,11 @@ void QvosLobStorage::SetPctVersion(const QvxnString& v) {
 }
 
 void QvosLobStorage::CheckModified(int) {
-  modified_ = (logging_ != loadedLogging_ || cache_ != loadedCache_ || inRow_ != loadedInRow_ ||
-               chunk_.Compare(loadedChunk_) || pctVersion_.Compare(loadedPctVersion_) || ds_.IsModified() ||
-               ix_.IsModified())
-                  ? 1
-                  : 0;
+  modified_ =
+      (logging_ != loadedLogging_ || cache_ != loadedCache_ || inRow_ != loadedInRow_ || chunk_.Compare(loadedChunk_) ||
+       pctVersion_.Compare(loadedPctVersion_) || ds_.IsModified() || ix_.IsModified())
+          ? 1
+          : 0;
   if (owner_) owner_->LobStorageChanged(modified_);
 }
 

@@ -1,11 +1,12 @@
+#include "qvos/qvoschemaobject.h"
+
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <dlfcn.h>
 
 #include "plat/ui/extmodule.h"
 #include "plat/ui/trace.h"
-#include "qvos/qvoschemaobject.h"
 #include "qvostestkinds.h"
 
 namespace {
@@ -94,7 +95,7 @@ TEST_F(QvoSchemaObjectVersion, SwitchesFollowTheServersVersionCode) {
     int code;
     bool parallel, recoverable, unlimited, release8;
   } cases[] = {{1, false, false, false, false}, {2, true, false, false, false}, {3, true, true, false, false},
-               {5, true, true, true, false},    {6, true, true, true, true},      {7, true, true, true, true}};
+               {5, true, true, true, false},    {6, true, true, true, true},    {7, true, true, true, true}};
   for (const Case& c : cases) {
     plat::srv::sim::SetReleaseCode("DEMO", c.code);
     Plain p;

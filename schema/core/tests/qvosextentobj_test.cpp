@@ -110,9 +110,8 @@ TEST_F(QvosExtentObjTest, IndexMaskNeverEmitsPctUsedAndSnapshotsSkipTheirDefault
   index.SetPctFree("5");
   EXPECT_EQ(index.StorageClause(), " PCTFREE 5");
 
-  for (auto [kind, initrans, expected] :
-       std::vector<std::tuple<int, const char*, const char*>>{{50, "1", ""}, {50, "2", " INITRANS 2"},
-                                                              {51, "1", ""}, {39, "1", " INITRANS 1"}}) {
+  for (auto [kind, initrans, expected] : std::vector<std::tuple<int, const char*, const char*>>{
+           {50, "1", ""}, {50, "2", " INITRANS 2"}, {51, "1", ""}, {39, "1", " INITRANS 1"}}) {
     TestExtent s(kind, QvosExtentObj::kIniTrans);
     s.SetIniTransNoUpd("1");
     s.SaveExtentState();
@@ -128,10 +127,10 @@ TEST(QvosExtentObjValidate, MessagesInTheirOrder) {
     Set set;
     UINT message;
   } cases[] = {
-      {&QvosExtentObj::SetPctIncrease, 3462}, {&QvosExtentObj::SetMinExtents, 3463},
-      {&QvosExtentObj::SetMaxExtents, 3464},  {&QvosExtentObj::SetPctFree, 3465},
-      {&QvosExtentObj::SetPctUsed, 3466},     {&QvosExtentObj::SetIniTrans, 3467},
-      {&QvosExtentObj::SetMaxTrans, 3468},    {&QvosExtentObj::SetFreelists, 3469},
+      {&QvosExtentObj::SetPctIncrease, 3462},    {&QvosExtentObj::SetMinExtents, 3463},
+      {&QvosExtentObj::SetMaxExtents, 3464},     {&QvosExtentObj::SetPctFree, 3465},
+      {&QvosExtentObj::SetPctUsed, 3466},        {&QvosExtentObj::SetIniTrans, 3467},
+      {&QvosExtentObj::SetMaxTrans, 3468},       {&QvosExtentObj::SetFreelists, 3469},
       {&QvosExtentObj::SetFreelistGroups, 3470},
   };
   for (const Case& c : cases) {
@@ -179,9 +178,16 @@ TEST(QvosExtentObjHostile, TablespaceNamesStayOneQuotedName) {
     const char* name;
     bool usable;
   } cases[] = {
-      {"USERS", true},          {"my ts", true},        {"a;b", true},          {"ts -- c", true},
-      {"ts /* c */", true},     {"ÄRGER_ŁÓDŹ", true},  {"x\" DROP TABLE y", false},
-      {"\"", false},            {"line\nbreak", false}, {"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", false},
+      {"USERS", true},
+      {"my ts", true},
+      {"a;b", true},
+      {"ts -- c", true},
+      {"ts /* c */", true},
+      {"ÄRGER_ŁÓDŹ", true},
+      {"x\" DROP TABLE y", false},
+      {"\"", false},
+      {"line\nbreak", false},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", false},
   };
   for (const Case& c : cases) {
     TestExtent t;
@@ -212,8 +218,8 @@ TEST_F(QvosExtentObjTest, MissingDictionaryRowIsAnError) {
 }
 
 TEST_F(QvosExtentObjTest, HostileObjectNamesOnlyEverBindAsValues) {
-  for (const char* name : {"SALES.ORDERS' OR '1'='1", "SALES.\"X\"\" --\"", "SALES.A;B", "SALES.A/*B*/",
-                           "SALES.ÖRDERS", "SALES.\"ORDERS\" UNION SELECT 1"}) {
+  for (const char* name : {"SALES.ORDERS' OR '1'='1", "SALES.\"X\"\" --\"", "SALES.A;B", "SALES.A/*B*/", "SALES.ÖRDERS",
+                           "SALES.\"ORDERS\" UNION SELECT 1"}) {
     TestExtent t;
     QvoResult r = t.Init(name, &ses_, 0);
     EXPECT_TRUE(r.Failed()) << name;
@@ -285,7 +291,11 @@ TEST_F(QvosExtentObjTest, ExpandObjectAttributesIsBreadthFirst) {
       {"SALES.CASE_T", "", 0, 0, 0, {"SUMMARY", "NOTE", "MAIN.BODY"}},
       {"SALES.CASE_T", "", 2, 0, 0, {"SUMMARY", "NOTE", "MAIN.TITLE", "MAIN.BODY"}},
       {"KYBOPER.CONTACT_T", "C", 1, 1, 0, {"\"C\".\"PHONES\""}},
-      {"KYBOPER.CONTACT_T", "C", 2, 1, 0,
+      {"KYBOPER.CONTACT_T",
+       "C",
+       2,
+       1,
+       0,
        {"\"C\".\"NAME\"", "\"C\".\"HOME\".\"STREET\"", "\"C\".\"HOME\".\"CITY\"", "\"C\".\"HOME\".\"ZIP\""}},
       {"KYBOPER.PHONE_LIST_T", "P", 1, 0, 0, {"P"}},
       {"SALES.NO_SUCH_T", "C", 0, 1, 0, {}},

@@ -1,10 +1,11 @@
+#include "qvos/qvoslobstorage.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
 #include "plat/ui/trace.h"
-#include "qvos/qvoslobstorage.h"
 #include "qvostestkinds.h"
 
 namespace {

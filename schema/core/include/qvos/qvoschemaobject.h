@@ -3,10 +3,9 @@
 // managed object.
 #pragma once
 
-#include "qvos/qvos_api.h"
-
 #include "plat/admin/qvosessobject.h"
 #include "plat/admin/qvxnstring.h"
+#include "qvos/qvos_api.h"
 
 class QVOS_API QvoSchemaObject : public QvoSessObject {
  public:
@@ -26,7 +25,7 @@ class QVOS_API QvoSchemaObject : public QvoSessObject {
 
   // What the server offers, by its ordered version code (0 without a session).
   int GetServerVersion() const;
-  BOOL HasParallelClauses() const { return GetServerVersion() >= 2; }  // PARALLEL, parallel query and server
+  BOOL HasParallelClauses() const { return GetServerVersion() >= 2; }   // PARALLEL, parallel query and server
   BOOL HasIndexRecoverable() const { return GetServerVersion() >= 3; }  // the index's RECOVERABLE and PARALLEL
   BOOL HasUnlimitedExtents() const { return GetServerVersion() >= 5; }  // MAXEXTENTS UNLIMITED
   BOOL IsRelease8() const { return GetServerVersion() >= 6; }           // object tables, LOB page, estimates

@@ -4,9 +4,8 @@
 // clause fragments, their validation and their loading from the dictionary.
 #pragma once
 
-#include "qvos/qvos_api.h"
-
 #include "plat/ui/collections.h"
+#include "qvos/qvos_api.h"
 #include "qvos/qvoschemaobject.h"
 #include "qvos/qvosunit.h"
 
@@ -30,9 +29,19 @@ class QVOS_API QvosExtentObj : public QvoSchemaObject {
  public:
   // Clause items of the storage item mask.
   enum : unsigned {
-    kTablespace = 0x1, kIniTrans = 0x2, kMaxTrans = 0x4, kPctFree = 0x8, kPctUsed = 0x10, kInitial = 0x20,
-    kNext = 0x40, kPctIncrease = 0x80, kMinExtents = 0x100, kMaxExtents = 0x200, kFreelists = 0x400,
-    kFreelistGroups = 0x800, kAllItems = 0xFFF
+    kTablespace = 0x1,
+    kIniTrans = 0x2,
+    kMaxTrans = 0x4,
+    kPctFree = 0x8,
+    kPctUsed = 0x10,
+    kInitial = 0x20,
+    kNext = 0x40,
+    kPctIncrease = 0x80,
+    kMinExtents = 0x100,
+    kMaxExtents = 0x200,
+    kFreelists = 0x400,
+    kFreelistGroups = 0x800,
+    kAllItems = 0xFFF
   };
 
   ~QvosExtentObj() override;

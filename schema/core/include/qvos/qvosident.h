@@ -3,9 +3,8 @@
 // else a user or the dictionary hands in is ever pasted into a statement.
 #pragma once
 
-#include "qvos/qvos_api.h"
-
 #include "plat/admin/qvxnstring.h"
+#include "qvos/qvos_api.h"
 
 namespace qvos {
 

@@ -4,9 +4,8 @@
 // list of them, which build the STORE AS and MODIFY LOB clauses.
 #pragma once
 
-#include "qvos/qvos_api.h"
-
 #include "plat/ui/collections.h"
+#include "qvos/qvos_api.h"
 #include "qvos/qvosextentobj.h"
 
 // The segment storage of one LOB data segment or LOB index.
