@@ -22,6 +22,7 @@ extern const char* const k_dictionary_sql;
 extern const char* const k_repository_sql;
 extern const char* const k_demo_sql;
 extern const char* const k_privileges_sql;
+extern const char* const k_schemadict_sql;
 }  // namespace sql
 
 namespace {
@@ -112,6 +113,7 @@ void Populate(Database& db) {
     db.Execute("INSERT INTO sim_role_grant (grantee, role) VALUES (:n, :r)",
                {Bind::Text(":n", u.name), Bind::Text(":r", BaseRole(u.dba != 0))});
   }
+  db.ExecScript(sql::k_schemadict_sql);
 }
 
 void Upgrade(Database& db, int from) {
@@ -122,6 +124,8 @@ void Upgrade(Database& db, int from) {
         "INSERT OR IGNORE INTO sim_role_grant (grantee, role) SELECT name, 'DBA' FROM sim_user WHERE is_dba = 1;"
         "INSERT OR IGNORE INTO sim_role_grant (grantee, role) SELECT name, 'CONNECT' FROM sim_user WHERE is_dba = 0;");
   }
+  // Layout 3 added the tables, columns and LOBs of the schema objects.
+  if (from < 3) db.ExecScript(sql::k_schemadict_sql);
 }
 
 }  // namespace sim_init

@@ -41,7 +41,9 @@ TEST_F(DatabaseTest, DemoHoldsASmallDatabase) {
       {"SELECT count(DISTINCT group_no) FROM sim_log_member", "3"},
       {"SELECT count(*) FROM sim_archived_log", "5"},
       {"SELECT count(*) FROM sim_controlfile", "2"},
-      {"SELECT count(*) FROM sim_user", "3"},
+      {"SELECT count(*) FROM sim_user", "4"},
+      {"SELECT count(*) FROM sim_lob WHERE owner = 'SALES' AND table_name = 'ORDERS'", "2"},
+      {"SELECT count(*) FROM sim_segment WHERE owner = 'SALES' AND name = 'ORDERS'", "1"},
       {"SELECT count(*) FROM sqlite_master WHERE name IN ('KYB_LONG_TEXT', 'kyb_hxk_rc_connect_string',"
        " 'KYB_BLOBS', 'KYB_JOBS', 'KYB_JOB_STATES', 'KYB_SAVED_JOBS', 'KYB_CHANNELS', 'KYB_HXK_TEMP_SCRIPTS')",
        "8"},
@@ -119,7 +121,7 @@ TEST_F(DatabaseTest, FailuresGetServerNumbers) {
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(*db, c.sql), c.number) << c.sql;
   Rows r;
   db->Execute("SELECT count(*) FROM sim_user", {}, &r);
-  EXPECT_EQ(r.at(0, 0), "3");
+  EXPECT_EQ(r.at(0, 0), "4");
 }
 
 TEST_F(DatabaseTest, BindsGoByNameInAnyOrder) {
@@ -255,7 +257,35 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsRolesAndPrivileges) {
   EXPECT_TRUE(oper->HasPrivilege("CREATE TABLE"));
   Rows r;
   admin->db().Execute("PRAGMA user_version", {}, &r);
-  EXPECT_EQ(r.at(0, 0), "2");
+  EXPECT_EQ(r.at(0, 0), "3");
+}
+
+// A database of the second layout gains the schema objects' tables and the
+// SALES schema, and SALES cannot log on.
+TEST_F(DatabaseTest, AnEarlierLayoutGainsTheSchemaDictionary) {
+  const std::string pw = sim::DemoPassword();
+  {
+    auto db = Database::Open(ResolveService("DEMO"));
+    db->ExecScript(
+        "DROP TABLE sim_table; DROP TABLE sim_column; DROP TABLE sim_lob; DROP TABLE sim_lob_segment;"
+        "DELETE FROM sim_user WHERE name = 'SALES'; DELETE FROM sim_segment WHERE owner = 'SALES';"
+        "PRAGMA user_version = 2;");
+    db->CloseThreadConnection();
+  }
+  auto admin = ServerSession::Logon("SYSTEM", pw, "DEMO");
+  Rows r;
+  admin->db().Execute("SELECT segment_name FROM sim_lob WHERE owner = 'SALES' AND column_name = 'NOTES'", {}, &r);
+  EXPECT_EQ(r.at(0, 0), "SYS_LOB0000004711C00004$$");
+  Rows v;
+  admin->db().Execute("PRAGMA user_version", {}, &v);
+  EXPECT_EQ(v.at(0, 0), "3");
+  for (const std::string& p : {pw, std::string("!"), std::string()}) {
+    try {
+      ServerSession::Logon("SALES", p, "DEMO");
+      ADD_FAILURE() << "SALES logged on";
+    } catch (const ServerError&) {
+    }
+  }
 }
 
 }  // namespace

@@ -257,7 +257,7 @@ TEST_F(SessionTest, HostileValuesStayValues) {
     Statement("HXKDropSavedJobs", {v, "SYSTEM@DEMO"});
     EXPECT_EQ(Query("HXKGetJobLibMCW", {"SYSTEM@DEMO"})->NumRows(), 0) << v;
   }
-  EXPECT_EQ(Query("UserList")->NumRows(), 3);
+  EXPECT_EQ(Query("UserList")->NumRows(), 4);
   EXPECT_EQ(Query("HXKGetTablespaces")->NumRows(), 3);
 }
 
@@ -288,7 +288,7 @@ TEST_F(SessionTest, InvalidNamesAndClausesAreRefusedBeforeTheServer) {
   }
   EXPECT_TRUE(plat::srv::StatementLog().empty());
   EXPECT_EQ(Query("GetTablespaceInfo", {"USERS"})->GetItem(0, 0), "ONLINE");
-  EXPECT_EQ(Query("UserList")->NumRows(), 3);
+  EXPECT_EQ(Query("UserList")->NumRows(), 4);
 }
 
 TEST_F(SessionTest, CapabilitiesFollowTheDictionary) {
@@ -442,7 +442,7 @@ TEST_F(SessionTest, ScratchTablesAreNamedSafely) {
       EXPECT_EQ(ServerNumber(e), 1031) << name;
     }
   }
-  EXPECT_EQ(Query("UserList")->NumRows(), 3);
+  EXPECT_EQ(Query("UserList")->NumRows(), 4);
 }
 
 TEST_F(SessionTest, ThreadsShareASessionWithTheirOwnConnections) {

@@ -1,0 +1,108 @@
+-- Tables, columns and LOB columns of the schema objects, and the storage of
+-- the LOB segments, with a small SALES schema. Run at first start and when a
+-- database of an earlier layout is opened, so every statement may run twice.
+
+CREATE TABLE IF NOT EXISTS sim_table (
+  owner      TEXT NOT NULL,
+  name       TEXT NOT NULL,
+  tablespace TEXT NOT NULL,
+  PRIMARY KEY (owner, name)
+);
+
+CREATE TABLE IF NOT EXISTS sim_column (
+  owner          TEXT    NOT NULL,
+  table_name     TEXT    NOT NULL,
+  position       INTEGER NOT NULL,
+  name           TEXT    NOT NULL,
+  datatype       TEXT    NOT NULL,
+  data_length    INTEGER NOT NULL DEFAULT 0,
+  data_precision TEXT    NOT NULL DEFAULT '',
+  data_scale     TEXT    NOT NULL DEFAULT '',
+  default_value  TEXT    NOT NULL DEFAULT '',
+  nullable       TEXT    NOT NULL DEFAULT 'Y' CHECK (nullable IN ('Y', 'N')),
+  PRIMARY KEY (owner, table_name, position),
+  UNIQUE (owner, table_name, name)
+);
+
+-- One row per LOB column: its data segment and LOB index (sim_lob_segment)
+-- and its settings; cache, logging and in_row are 1 (on) or 0.
+CREATE TABLE IF NOT EXISTS sim_lob (
+  owner        TEXT    NOT NULL,
+  table_name   TEXT    NOT NULL,
+  column_name  TEXT    NOT NULL,
+  segment_name TEXT    NOT NULL UNIQUE,
+  index_name   TEXT    NOT NULL UNIQUE,
+  chunk        INTEGER NOT NULL DEFAULT 2048,
+  pct_version  INTEGER NOT NULL DEFAULT 10,
+  cache        INTEGER NOT NULL DEFAULT 0,
+  logging      INTEGER NOT NULL DEFAULT 1,
+  in_row       INTEGER NOT NULL DEFAULT 1,
+  PRIMARY KEY (owner, table_name, column_name)
+);
+
+-- Storage of LOB data segments and LOB indexes. Extents in bytes.
+CREATE TABLE IF NOT EXISTS sim_lob_segment (
+  name            TEXT    PRIMARY KEY,
+  owner           TEXT    NOT NULL,
+  kind            TEXT    NOT NULL CHECK (kind IN ('LOBSEGMENT', 'LOBINDEX')),
+  tablespace      TEXT    NOT NULL,
+  ini_trans       INTEGER NOT NULL DEFAULT 2,
+  max_trans       INTEGER NOT NULL DEFAULT 255,
+  initial_extent  INTEGER NOT NULL DEFAULT 10240,
+  next_extent     INTEGER NOT NULL DEFAULT 10240,
+  min_extents     INTEGER NOT NULL DEFAULT 1,
+  max_extents     INTEGER NOT NULL DEFAULT 121,
+  pct_increase    INTEGER NOT NULL DEFAULT 50,
+  freelists       INTEGER NOT NULL DEFAULT 1,
+  freelist_groups INTEGER NOT NULL DEFAULT 1
+);
+
+-- The SALES schema: an owner of objects that nobody logs on as (its
+-- password hash matches no password).
+INSERT OR IGNORE INTO sim_user (name, password_hash, default_tablespace, temporary_tablespace)
+VALUES ('SALES', '!', 'USERS', 'TEMP');
+
+INSERT OR IGNORE INTO sim_segment (owner, name, kind, tablespace, ini_trans, max_trans, initial_extent, next_extent,
+                                   min_extents, max_extents, pct_increase, pct_free, pct_used) VALUES
+  ('SALES', 'ORDERS', 'TABLE', 'USERS', 1, 255, 10240, 10240, 1, 121, 0, 10, 40),
+  ('SALES', 'CUSTOMERS', 'TABLE', 'USERS', 1, 255, 20480, 20480, 1, 121, 50, 10, 40),
+  ('SALES', 'ORDERS_PK', 'INDEX', 'USERS', 2, 255, 10240, 10240, 1, 121, 0, 10, 40);
+
+INSERT OR IGNORE INTO sim_table (owner, name, tablespace) VALUES
+  ('SALES', 'ORDERS', 'USERS'),
+  ('SALES', 'CUSTOMERS', 'USERS');
+
+INSERT OR IGNORE INTO sim_column (owner, table_name, position, name, datatype, data_length, data_precision, data_scale,
+                                  default_value, nullable) VALUES
+  ('SALES', 'CUSTOMERS', 1, 'CUSTOMER_ID', 'NUMBER', 22, '10', '0', '', 'N'),
+  ('SALES', 'CUSTOMERS', 2, 'NAME', 'VARCHAR2', 80, '', '', '', 'N'),
+  ('SALES', 'ORDERS', 1, 'ORDER_ID', 'NUMBER', 22, '10', '0', '', 'N'),
+  ('SALES', 'ORDERS', 2, 'CUSTOMER_ID', 'NUMBER', 22, '10', '0', '', 'N'),
+  ('SALES', 'ORDERS', 3, 'ORDER_DATE', 'DATE', 7, '', '', 'SYSDATE', 'Y'),
+  ('SALES', 'ORDERS', 4, 'NOTES', 'CLOB', 4000, '', '', '', 'Y'),
+  ('SALES', 'ORDERS', 5, 'SCAN', 'BLOB', 4000, '', '', '', 'Y');
+
+INSERT OR IGNORE INTO sim_lob (owner, table_name, column_name, segment_name, index_name, chunk, pct_version, cache,
+                               logging, in_row) VALUES
+  ('SALES', 'ORDERS', 'NOTES', 'SYS_LOB0000004711C00004$$', 'SYS_IL0000004711C00004$$', 2048, 10, 0, 1, 1),
+  ('SALES', 'ORDERS', 'SCAN', 'SYS_LOB0000004711C00005$$', 'SYS_IL0000004711C00005$$', 8192, 20, 1, 1, 0);
+
+INSERT OR IGNORE INTO sim_lob_segment (name, owner, kind, tablespace, ini_trans, max_trans, initial_extent,
+                                       next_extent, min_extents, max_extents, pct_increase) VALUES
+  ('SYS_LOB0000004711C00004$$', 'SALES', 'LOBSEGMENT', 'USERS', 1, 255, 20480, 20480, 1, 121, 0),
+  ('SYS_IL0000004711C00004$$', 'SALES', 'LOBINDEX', 'USERS', 2, 255, 10240, 10240, 1, 121, 0),
+  ('SYS_LOB0000004711C00005$$', 'SALES', 'LOBSEGMENT', 'USERS', 1, 255, 40960, 40960, 1, 121, 0),
+  ('SYS_IL0000004711C00005$$', 'SALES', 'LOBINDEX', 'USERS', 2, 255, 10240, 10240, 1, 121, 0);
+
+-- Object types of the schema: a document with a CLOB body, and a case that
+-- holds LOBs of its own and a document.
+INSERT OR IGNORE INTO sim_type (owner, name, typecode) VALUES
+  ('SALES', 'DOC_T', 'OBJECT'),
+  ('SALES', 'CASE_T', 'OBJECT');
+
+INSERT OR IGNORE INTO sim_type_attr (owner, type_name, position, name, attr_type_owner, attr_type_name) VALUES
+  ('SALES', 'DOC_T', 1, 'TITLE', '', 'VARCHAR2'),
+  ('SALES', 'DOC_T', 2, 'BODY', '', 'CLOB'),
+  ('SALES', 'CASE_T', 1, 'SUMMARY', '', 'CLOB'),
+  ('SALES', 'CASE_T', 2, 'MAIN', 'SALES', 'DOC_T'),
+  ('SALES', 'CASE_T', 3, 'NOTE', '', 'NCLOB');

@@ -1,0 +1,31 @@
+// How names and numbers reach statement text: only as validated, double-quoted
+// identifiers, as paths of valid identifiers, or as whole numbers. Nothing
+// else a user or the dictionary hands in is ever pasted into a statement.
+#pragma once
+
+#include "plat/admin/qvxnstring.h"
+#include "qvos/qvos_api.h"
+
+namespace qvos {
+
+// A name as the dictionary stores it (exact case, no quotes): 1 to 30
+// characters, no double quote, no control character. On success `quoted`
+// is the name between double quotes.
+QVOS_API bool QuoteStoredName(const CString& stored, CString& quoted);
+
+// A name as a user types it ("orders", "\"Order Items\""), normalised the way
+// the server reads it: unquoted upper-cased, quoted kept exactly. FALSE for a
+// name that is not a valid identifier.
+QVOS_API bool NormaliseTypedName(const CString& typed, CString& stored);
+
+// A path of identifiers joined by "." (each unquoted and valid, or between
+// double quotes and valid), e.g. "\"DOC\".BODY": safe to paste as it is.
+QVOS_API bool IsIdentifierPath(const CString& path);
+
+// The position of the first "." outside double quotes, or -1.
+QVOS_API int FindNameSeparator(const CString& qualified);
+
+// A whole number (blanks around allowed) that may stand in a statement as typed.
+QVOS_API bool IsWholeNumber(const CString& text);
+
+}  // namespace qvos

@@ -1,0 +1,90 @@
+#include "qvos/qvosident.h"
+
+#include <cctype>
+
+namespace qvos {
+namespace {
+
+// Characters of UTF-8 text (continuation bytes are not counted).
+int CharCount(const CString& s) {
+  int n = 0;
+  for (unsigned char c : s.str())
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+bool IsUnquotedIdentifier(const std::string& s) {
+  if (s.empty() || s.size() > 30 || !std::isalpha(static_cast<unsigned char>(s[0]))) return false;
+  for (unsigned char c : s)
+    if (!std::isalnum(c) && c != '_' && c != '$' && c != '#') return false;
+  return true;
+}
+
+}  // namespace
+
+bool QuoteStoredName(const CString& stored, CString& quoted) {
+  const int n = CharCount(stored);
+  if (n < 1 || n > 30) return false;
+  for (unsigned char c : stored.str())
+    if (c == '"' || c < 0x20 || c == 0x7F) return false;
+  quoted = "\"" + stored.str() + "\"";
+  return true;
+}
+
+bool NormaliseTypedName(const CString& typed, CString& stored) {
+  CString t(typed);
+  t.Trim();
+  const std::string& s = t.str();
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') {
+    CString inner(s.substr(1, s.size() - 2));
+    CString q;
+    if (!QuoteStoredName(inner, q)) return false;
+    stored = inner;
+    return true;
+  }
+  if (!IsUnquotedIdentifier(s)) return false;
+  stored = t;
+  stored.MakeUpper();
+  return true;
+}
+
+bool IsIdentifierPath(const CString& path) {
+  const std::string& s = path.str();
+  size_t i = 0;
+  for (;;) {
+    if (i < s.size() && s[i] == '"') {
+      size_t end = s.find('"', i + 1);
+      if (end == std::string::npos) return false;
+      CString q;
+      if (!QuoteStoredName(CString(s.substr(i + 1, end - i - 1)), q)) return false;
+      i = end + 1;
+    } else {
+      size_t end = s.find('.', i);
+      if (end == std::string::npos) end = s.size();
+      if (!IsUnquotedIdentifier(s.substr(i, end - i))) return false;
+      i = end;
+    }
+    if (i == s.size()) return true;
+    if (s[i] != '.') return false;
+    ++i;
+  }
+}
+
+int FindNameSeparator(const CString& qualified) {
+  bool inQuotes = false;
+  const std::string& s = qualified.str();
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '"')
+      inQuotes = !inQuotes;
+    else if (s[i] == '.' && !inQuotes)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool IsWholeNumber(const CString& text) {
+  int v = 0;
+  return QvxnString::ConvertToInteger(text, v) != FALSE;
+}
+
+}  // namespace qvos
