@@ -157,8 +157,8 @@ void QvoPropertySheet::CalcButtonDimensions(int& left, int& top, int& width, int
   top = area.top;
 }
 
-CWnd* QvoPropertySheet::CreateOneButton(const CRect& rect, DWORD, LPCTSTR text, UINT id) {
-  CWnd* b = AddRowButton(id, text, id == IDOK);
+CWnd* QvoPropertySheet::CreateOneButton(const CRect& rect, DWORD style, LPCTSTR text, UINT id) {
+  CWnd* b = AddRowButton(id, text, id == IDOK || (style & BS_DEFPUSHBUTTON) != 0);
   PlaceRowButton(id, rect);
   return b;
 }

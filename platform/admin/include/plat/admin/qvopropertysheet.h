@@ -20,6 +20,16 @@ class CView;
 #define QVO_IDC_SQL 12330
 // The read-only panel that shows the object's SQL text.
 #define QVO_IDC_SQLPANEL 12331
+// Button styles the row's Create*Button take; a default push button becomes
+// the sheet's default button.
+#ifndef BS_PUSHBUTTON
+#define BS_PUSHBUTTON 0x00000000L
+#define BS_DEFPUSHBUTTON 0x00000001L
+#endif
+#ifndef WS_VISIBLE
+#define WS_VISIBLE 0x10000000L
+#define WS_TABSTOP 0x00010000L
+#endif
 
 class PLAT_API QvoPropertySheet : public CPropertySheet {
  public:

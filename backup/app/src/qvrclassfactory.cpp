@@ -1,0 +1,61 @@
+#include "qvrclassfactory.h"
+
+#include <map>
+#include <mutex>
+
+#include "plat/admin/qmrtrace.h"
+
+namespace {
+std::mutex& Mu() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::string, QvrClassEntry>& Classes() {
+  static std::map<std::string, QvrClassEntry> c;
+  return c;
+}
+bool Find(const std::string& name, QvrClassEntry& out) {
+  std::lock_guard<std::mutex> g(Mu());
+  auto it = Classes().find(name);
+  if (it == Classes().end()) return false;
+  out = it->second;
+  return true;
+}
+QvoSessObject* Missing(const std::string& name, const char* what) {
+  QmrTrace("QvrDoc: the class %s%s is not available", name.c_str(), what);
+  return nullptr;
+}
+}  // namespace
+
+void QvrClassFactory::Register(const std::string& className, QvrClassEntry entry) {
+  std::lock_guard<std::mutex> g(Mu());
+  Classes()[className] = std::move(entry);
+}
+
+void QvrClassFactory::Unregister(const std::string& className) {
+  std::lock_guard<std::mutex> g(Mu());
+  Classes().erase(className);
+}
+
+bool QvrClassFactory::IsRegistered(const std::string& className) {
+  QvrClassEntry e;
+  return Find(className, e);
+}
+
+QvoSessObject* QvrClassFactory::Create(const std::string& className) {
+  QvrClassEntry e;
+  if (!Find(className, e) || !e.create) return Missing(className, "");
+  return e.create();
+}
+
+QvoSessObject* QvrClassFactory::Copy(const std::string& className, QvoSessObject* source) {
+  QvrClassEntry e;
+  if (!Find(className, e) || !e.copy) return Missing(className, " (copy)");
+  return e.copy(source);
+}
+
+QvoSessObject* QvrClassFactory::CopyFor(const std::string& className, QvoSessObject* source, CoWubSes* session) {
+  QvrClassEntry e;
+  if (!Find(className, e) || !e.copyFor) return Missing(className, " (copy for a session)");
+  return e.copyFor(source, session);
+}

@@ -1,0 +1,30 @@
+// The classes the document's factory makes, by class name. The object kinds
+// of the release-8 and older-utility paths register their classes here (a
+// class has a default constructor, and may have a copying one and one that
+// copies a source bound to a session); a class that no one registered gives
+// no object.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class QvoSessObject;
+class CoWubSes;
+
+struct QvrClassEntry {
+  std::function<QvoSessObject*()> create;
+  std::function<QvoSessObject*(QvoSessObject* source)> copy;
+  std::function<QvoSessObject*(QvoSessObject* source, CoWubSes* session)> copyFor;
+};
+
+class QvrClassFactory {
+ public:
+  static void Register(const std::string& className, QvrClassEntry entry);
+  static void Unregister(const std::string& className);
+  static bool IsRegistered(const std::string& className);
+  // New objects owned by the caller; null (traced) when the class or its
+  // constructor of that kind is not there.
+  static QvoSessObject* Create(const std::string& className);
+  static QvoSessObject* Copy(const std::string& className, QvoSessObject* source);
+  static QvoSessObject* CopyFor(const std::string& className, QvoSessObject* source, CoWubSes* session);
+};

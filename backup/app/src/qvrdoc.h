@@ -1,0 +1,120 @@
+// The backup program's one document: the logon through the console, the
+// database status and archive mode, the backup method of the connection,
+// the object factory by method, and the program's registry settings.
+#pragma once
+
+#include <memory>
+
+#include "plat/admin/qvoobject.h"
+#include "plat/admin/qvxadoc.h"
+#include "plat/admin/qvxnstring.h"
+#include "plat/ui/cobject.h"
+
+class CoWubSes;
+class CWnd;
+class QvxcDib;
+class QvrJob;
+class QvoSessObject;
+
+// The program's registry key (HKEY_CLASSES_ROOT).
+inline constexpr const char* kQvrRegistryKey = "TamberKYBConsole\\Applications\\QRMVaultkeeper";
+
+// Backup methods.
+enum { QVR_METHOD_COPIES = 0, QVR_METHOD_PLOV = 1, QVR_METHOD_UTILITY = 2 };
+
+class QvrDoc : public QvxaDBDoc {
+ public:
+  DECLARE_DYNCREATE(QvrDoc)
+  QvrDoc();
+  ~QvrDoc() override;
+
+  BOOL OnNewDocument() override;
+  void OnCloseDocument() override;
+  using QvxaDBDoc::GetSession;
+  CoWubSes* GetSession() override;
+  BOOL LaunchLoginDialog(QvxnString* user, QvxnString* password, QvxnString* service, QvxaCredentialRole* role,
+                         CoWubSes** session, QvxaCredential** credential, BOOL fixService, BOOL forcePrompt,
+                         int connectFlags) override;
+  QvoSessObject* CreateNewSessObject(QvoSessObject* source) override;
+  QvoSessObject* CreateNewSessObject(QvoType type) override;
+  void OnNewSession(QvxaCredential* credential) override;
+  void Refresh() override;
+
+  virtual QvoSessObject* CreateCopiesSessObject(QvoSessObject* source);
+  virtual QvoSessObject* CreateCopiesSessObject(QvoType type);
+  virtual QvoSessObject* CreatePlovSessObject(QvoSessObject* source);
+  virtual QvoSessObject* CreatePlovSessObject(QvoType type);
+  virtual QvoSessObject* CreateUtilitySessObject(QvoSessObject* source);
+  virtual QvoSessObject* CreateUtilitySessObject(QvoType type);
+
+  // Status: 1 started, 2 mounted, 3 open, 4 or 0 down.
+  BOOL IsDatabaseStarted() const { return status_ == 1; }
+  BOOL IsDatabaseMounted() const { return status_ == 2; }
+  BOOL IsDatabaseOpen() const { return status_ == 3; }
+  BOOL IsDatabaseDown() const { return status_ == 4 || status_ == 0; }
+  short GetDatabaseStatus() const { return status_; }
+  void UpdateDatabaseStatus();
+  void RefreshDatabaseStatus();
+  BOOL IsArchiveLogMode() const { return archiveLogMode_; }
+  void ReadArchiveMode(CoWubSes* session);
+
+  // Backup method of the connection (0 copies, 1 recovery tool, 2 older utility).
+  int GetBackupMethod() const { return method_; }
+  void EnsureBackupMethod(CoWubSes* session);
+  void ChooseBackupMethod(CoWubSes* session);
+  void SetStartupDialogMode(DWORD newValue, DWORD* oldValue);
+  // The main frame clears it before it changes the database.
+  BOOL m_bMethodChosen = FALSE;
+
+  // Settings of the program's key.
+  DWORD GetPLovDebug() const;
+  DWORD GetDeleteScriptFiles() const;
+  BOOL GetDebugMode() const { return debugMode_; }
+  void SetDebugMode(BOOL on) { debugMode_ = on; }
+
+  void SetLastNotifiedJob(DWORD job) { lastNotifiedJob_ = job; }
+  DWORD* GetLastNotifiedJob() { return &lastNotifiedJob_; }
+
+  // Start-up picture of the start-up dialog.
+  BOOL LoadStartupBitmap(LPCTSTR fileName, CWnd* window);
+  BOOL SetStartupBitmap(QvxcDib* bitmap, CWnd* window);
+  QvxcDib* GetStartupBitmap() const { return startupBitmap_.get(); }
+  void RealizeStartupPalette(CWnd* window);
+
+  // Console link.
+  void CreateNotificationObject();
+  QvrJob* GetNotificationObject() const { return notification_.get(); }
+  BOOL ResolveConsoleTarget(CString name, QvxnString* result);
+  CString GetConsoleTargetName() const { return consoleTarget_; }
+  void ClearConsoleTargetName() { consoleTarget_.Empty(); }
+  void UseRepositorySessionOnce() { repositoryNext_ = TRUE; }
+
+  // Recovery catalog: no catalog is set up yet, so these answer "no catalog".
+  BOOL UseRecoveryCatalog() const { return useCatalog_; }
+  BOOL GetCatalogConnectString(CString& connect) const;
+  CoWubSes* GetCatalogSession() const { return catalogSession_; }
+
+  // TRUE between a new target session and the idle pass that handled it.
+  BOOL IsNewSessionPending() const { return newSessionPending_; }
+  void ClearNewSessionPending() { newSessionPending_ = FALSE; }
+
+ private:
+  BOOL debugMode_ = FALSE;
+  BOOL repositoryNext_ = FALSE;
+  BOOL archiveLogMode_ = FALSE;
+  std::unique_ptr<QvrJob> notification_;
+  BOOL cipherReady_ = FALSE;
+  BOOL newSessionPending_ = FALSE;
+  BOOL useCatalog_ = FALSE;
+  QvxnString consoleTarget_;
+  short status_ = 0;
+  DWORD lastNotifiedJob_ = 0;
+  int method_ = QVR_METHOD_COPIES;
+  BOOL registerPending_ = FALSE;
+  CoWubSes* catalogSession_ = nullptr;
+  std::unique_ptr<QvxcDib> startupBitmap_;
+  BOOL catalogUnreachable_ = FALSE;
+};
+
+// The document of this process, or null.
+QvrDoc* GetCurrentQvrDoc();

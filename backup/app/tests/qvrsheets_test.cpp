@@ -1,0 +1,201 @@
+// The backup program's three sheets: their button rows, ids and texts, and
+// how the stored-script sheet's buttons commit.
+#include <gtest/gtest.h>
+
+#include "plat/admin/qvopropertypage.h"
+#include "plat/admin/qvosessobject.h"
+#include "plat/admin/qvxnstring.h"
+#include "qvrbackupsheet.h"
+#include "qvrmessages.h"
+#include "uitestsupport.h"
+
+namespace {
+
+const char* kPages = R"(DIALOG 951 0 0 200 80 "Script"
+CONTROL EDIT 9511 7 7 150 12 ""
+END
+)";
+
+struct Calls {
+  int kill = 0, apply = 0, ok = 0, commits = 0;
+  BOOL refuseLeave = FALSE;
+  int failCause = 0;
+};
+
+class ScriptPage : public QvoPropertyPage {
+ public:
+  explicit ScriptPage(Calls* c) : QvoPropertyPage(951), c_(c) {}
+  BOOL OnKillActive() override {
+    ++c_->kill;
+    return c_->refuseLeave ? FALSE : QvoPropertyPage::OnKillActive();
+  }
+  BOOL OnApply() override {
+    ++c_->apply;
+    return TRUE;
+  }
+  void OnOK() override { ++c_->ok; }
+
+ private:
+  Calls* c_;
+};
+
+class ScriptObject : public QvoSessObject {
+ public:
+  explicit ScriptObject(Calls* c) : QvoSessObject(6), c_(c) { SetDialogCaption("Stored script - NIGHTLY"); }
+  int GetNumPages() override { return 1; }
+  QvoPropertyPage* GetPageAt(int i) override { return i == 0 ? new ScriptPage(c_) : nullptr; }
+  QvoResult Commit() override {
+    ++c_->commits;
+    QvoResult r;
+    if (c_->failCause) r.SetFailure("The script cannot be stored.", c_->failCause, 0);
+    return r;
+  }
+
+ private:
+  Calls* c_;
+};
+
+class QvrSheets : public plat::ui::testing::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    Register(kPages);
+  }
+};
+
+std::string Msg(UINT n, const char* code = "QVR") {
+  QvxnString s;
+  EXPECT_TRUE(s.LoadMessage(n, code, 0)) << code << " " << n;
+  return s.str();
+}
+
+struct Button {
+  UINT id;
+  std::string text;
+  bool isDefault;
+};
+
+// Checks the row left to right: ids, texts, visible, and that no other row button is there.
+template <class Sheet>
+void CheckRow(Sheet& sheet, plat::ui::ModalTarget& t, const std::vector<Button>& row, const std::string& shot) {
+  int lastLeft = -1;
+  for (const Button& b : row) {
+    SCOPED_TRACE(b.id);
+    CWnd* w = sheet.GetButtonOnID(b.id);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->IsWindowVisible());
+    EXPECT_EQ(t.GetText(int(b.id)), b.text);
+    CRect r;
+    w->GetWindowRect(&r);
+    EXPECT_GT(int(r.left), lastLeft);
+    lastLeft = r.left;
+  }
+  for (UINT other : {UINT(IDOK), UINT(IDCANCEL), UINT(IDHELP), UINT(ID_APPLY_NOW), UINT(QVO_IDC_REVERT),
+                     UINT(QVO_IDC_SQL), UINT(QVR_ID_SCRIPT_APPLY)}) {
+    bool listed = false;
+    for (const Button& b : row) listed |= b.id == other;
+    if (!listed) EXPECT_EQ(sheet.GetButtonOnID(other), nullptr) << other;
+  }
+  EXPECT_EQ(sheet.GetButtonCount(), int(row.size()));
+  t.Screenshot(shot);
+}
+
+TEST_F(QvrSheets, BackupSheetHasOkCancelHelpAndTheObjectsCaption) {
+  UseScreenshotDir();
+  Calls c;
+  ScriptObject o(&c);
+  QvrBackupSheet sheet("", nullptr, 0);
+  responder().ExpectSheet(951).Call([&](plat::ui::ModalTarget& t) {
+    CheckRow(sheet, t, {{IDOK, Msg(12057), true}, {IDCANCEL, "Cancel", false}, {IDHELP, "Help", false}},
+             "QvrBackupSheet");
+    CString title;
+    sheet.GetWindowText(title);
+    EXPECT_EQ(title, "Stored script - NIGHTLY");
+  }).Press(IDCANCEL);
+  EXPECT_EQ(sheet.DoModal(&o, nullptr), IDCANCEL);
+}
+
+TEST_F(QvrSheets, ChannelSheetHasApplyRevertHelp) {
+  UseScreenshotDir();
+  Calls c;
+  ScriptObject o(&c);
+  QvrChannelPropertySheet sheet("Channel", nullptr, 0);
+  responder().ExpectSheet(951).Call([&](plat::ui::ModalTarget& t) {
+    EXPECT_EQ(ID_APPLY_NOW, 12321);
+    CheckRow(sheet, t,
+             {{ID_APPLY_NOW, Msg(13005, "QVX"), true}, {QVO_IDC_REVERT, "&Revert", false}, {IDHELP, "Help", false}},
+             "QvrChannelPropertySheet");
+  }).Press(IDCANCEL);
+  sheet.DoModal(&o, nullptr);
+}
+
+TEST_F(QvrSheets, StoredScriptSheetHasOkSaveCancelHelp) {
+  UseScreenshotDir();
+  Calls c;
+  ScriptObject o(&c);
+  QvrStoredScriptSheet sheet("Script", nullptr, 0);
+  responder().ExpectSheet(951).Call([&](plat::ui::ModalTarget& t) {
+    CheckRow(sheet, t,
+             {{IDOK, Msg(12057), true},
+              {QVR_ID_SCRIPT_APPLY, Msg(12058), false},
+              {IDCANCEL, "Cancel", false},
+              {IDHELP, "Help", false}},
+             "QvrStoredScriptSheet");
+  }).Press(IDCANCEL);
+  sheet.DoModal(&o, nullptr);
+}
+
+TEST_F(QvrSheets, StoredScriptSaveAppliesThePagesAndCommitsNothing) {
+  Calls c;
+  ScriptObject o(&c);
+  QvrStoredScriptSheet sheet("Script", nullptr, 0);
+  bool open = false;
+  responder()
+      .ExpectSheet(951)
+      .Press(QVR_ID_SCRIPT_APPLY)
+      .Call([&](plat::ui::ModalTarget& t) { open = t.IsOpen(); })
+      .Press(IDOK);
+  EXPECT_EQ(sheet.DoModal(&o, nullptr), 1);
+  EXPECT_TRUE(open);
+  EXPECT_EQ(c.apply, 1);
+  EXPECT_EQ(c.ok, 1);
+  EXPECT_EQ(c.commits, 1);
+}
+
+TEST_F(QvrSheets, AStoredScriptPageThatRefusesToBeLeftIgnoresOkAndSave) {
+  Calls c;
+  c.refuseLeave = TRUE;
+  ScriptObject o(&c);
+  QvrStoredScriptSheet sheet("Script", nullptr, 0);
+  bool open = false;
+  responder()
+      .ExpectSheet(951)
+      .Press(QVR_ID_SCRIPT_APPLY)
+      .Press(IDOK)
+      .Call([&](plat::ui::ModalTarget& t) { open = t.IsOpen(); })
+      .Press(IDCANCEL);
+  sheet.DoModal(&o, nullptr);
+  EXPECT_TRUE(open);
+  EXPECT_EQ(c.apply, 0);
+  EXPECT_EQ(c.ok, 0);
+  EXPECT_EQ(c.commits, 0);
+}
+
+TEST_F(QvrSheets, AFailedCommitKeepsTheStoredScriptSheetOpenWithTheValuesTaken) {
+  Calls c;
+  c.failCause = 2;  // told already: no box
+  ScriptObject o(&c);
+  QvrStoredScriptSheet sheet("Script", nullptr, 0);
+  bool open = false;
+  responder()
+      .ExpectSheet(951)
+      .Press(IDOK)
+      .Call([&](plat::ui::ModalTarget& t) { open = t.IsOpen(); })
+      .Press(IDCANCEL);
+  EXPECT_EQ(sheet.DoModal(&o, nullptr), IDCANCEL);
+  EXPECT_TRUE(open);
+  EXPECT_EQ(c.ok, 1);
+  EXPECT_EQ(c.commits, 1);
+}
+
+}  // namespace
