@@ -16,25 +16,25 @@
 
 namespace plat::console {
 
-struct TreeMenuEntry {
+struct PLAT_API TreeMenuEntry {
   std::string text;
   long id = 0;
 };
-struct TreeChild {
+struct PLAT_API TreeChild {
   std::string name;
   std::string type;
   long image = 0;
 };
 // One GetChildren answer: the rows, whether more follow, and how many of the
 // three columns the data set has (2 leaves the image column out).
-struct TreeChildren {
+struct PLAT_API TreeChildren {
   std::vector<TreeChild> rows;
   bool more = false;
   int columns = 3;
 };
 
 // Contexts arrive as their text form.
-struct TreeServerAnswers {
+struct PLAT_API TreeServerAnswers {
   std::function<bool(const std::string& type, std::string* name, std::string* icon)> defaultDisplayInfo;
   std::function<bool(const std::string& type, bool standard, std::vector<TreeMenuEntry>* out)> defaultMenuActions;
   std::function<bool(const std::string& type, bool* drag)> defaultBeginDrag;
