@@ -4,6 +4,9 @@
 
 namespace plat::srv {
 
+ServerError::~ServerError() = default;
+ClientFault::~ClientFault() = default;
+
 std::string ErrorText(int number, std::string_view detail) {
   char head[32];
   std::snprintf(head, sizeof head, "QMR-%05d: ", number);

@@ -11,6 +11,9 @@
 #include <filesystem>
 
 namespace plat {
+
+KeyFileError::~KeyFileError() = default;
+
 namespace {
 
 void Wipe(std::string& s) {

@@ -12,6 +12,8 @@ namespace plat {
 class PLAT_API KeyFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  // Out of line: one vtable and type, in this library.
+  ~KeyFileError() override;
 };
 
 // Creates `path` (mode 0600) holding `content`, whole: the bytes are written

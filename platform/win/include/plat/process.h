@@ -17,7 +17,7 @@ namespace plat {
 class PLAT_API ProcessError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-  ~ProcessError() override;  // out of line: one vtable, in this library
+  ~ProcessError() override;  // Out of line: one vtable and type, in this library.
 };
 
 struct PLAT_API ProcessResult {

@@ -14,6 +14,8 @@ class PLAT_API ServerError : public std::runtime_error {
  public:
   ServerError(int number, const std::string& text) : std::runtime_error(text), number_(number) {}
   int number() const { return number_; }
+  // Out of line: one vtable and type, in this library.
+  ~ServerError() override;
 
  private:
   int number_;
@@ -24,6 +26,8 @@ class PLAT_API ServerError : public std::runtime_error {
 class PLAT_API ClientFault : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  // Out of line: one vtable and type, in this library.
+  ~ClientFault() override;
 };
 
 // The error numbers the simulator raises by itself.
