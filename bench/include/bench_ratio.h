@@ -22,7 +22,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs)
       if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-        times_[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+        times_[Key(r)] = r.real_accumulated_time / static_cast<double>(r.iterations);
   }
   // "ratio A / B = x" for every pair whose two runs both ran.
   void Print(const char* what, const Pairs& pairs) const {
@@ -33,13 +33,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  // Real-time runs carry a "/real_time" suffix; the pairs name them without it.
+  // The function and its arguments, without the suffixes of the run's options.
+  static std::string Key(const Run& r) {
+    return r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
+  }
   double Find(const std::string& name) const {
-    for (const std::string& n : {name, name + "/real_time"}) {
-      const auto it = times_.find(n);
-      if (it != times_.end()) return it->second;
-    }
-    return 0;
+    const auto it = times_.find(name);
+    return it == times_.end() ? 0 : it->second;
   }
   std::map<std::string, double> times_;
 };
