@@ -1,6 +1,6 @@
-// Fetching 1,000,000 rows of 5 columns through a stream from the embedded
-// SQLite service, and the sqlite3 command-line shell running the same query
-// to /dev/null for comparison (skipped when the shell is not installed).
+// Fetching 100,000 and 1,000,000 rows of 5 columns through a stream from the
+// embedded SQLite service, beside SQLite's own step and five column reads
+// through its C API on the same table; prints the ratios and the growth.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -10,6 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include <sqlite3.h>
+
+#include "bench_ratio.h"
 #include "plat/server/simulator.h"
 #include "zkdb_connection.h"
 #include "zkdb_txn.h"
@@ -20,6 +23,8 @@
 namespace {
 
 constexpr const char* kQuery = "SELECT id, name, amount, made, code FROM zt_bench";
+// The same rows, the first n of them.
+std::string Query(long n) { return std::string(kQuery) + " LIMIT " + std::to_string(n); }
 constexpr long kRows = 1000000;
 
 struct Fixture {
@@ -73,32 +78,56 @@ void BM_StreamFetch(benchmark::State& state) {
     out.Append(&amount);
     out.Append(&made);
     out.Append(&code);
-    t.OpenStream(ZKST_String(kQuery), nullptr, &out);
+    t.OpenStream(ZKST_String(Query(state.range(0))), nullptr, &out);
     rows = 0;
     while (t.Select() == 7083) ++rows;
     t.CloseStream();
     t.Commit();
     benchmark::DoNotOptimize(rows);
   }
-  if (rows != kRows) state.SkipWithError("wrong row count");
+  if (rows != state.range(0)) state.SkipWithError("wrong row count");
   state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_StreamFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StreamFetch)->Arg(kRows / 10)->Arg(kRows)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-void BM_SqliteShell(benchmark::State& state) {
+// The peer: the same query stepped through the C API, each of the five
+// columns read in the form the stream asks for.
+void BM_SqliteCApi(benchmark::State& state) {
   F();
-  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) {
-    state.SkipWithError("the sqlite3 shell is not installed");
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(F().db.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    state.SkipWithError("cannot open the database");
+    sqlite3_close(db);
     return;
   }
-  const std::string cmd = "sqlite3 '" + F().db + "' '" + kQuery + "' > /dev/null";
+  const std::string query = Query(state.range(0));
+  long rows = 0;
   for (auto _ : state) {
-    int rc = std::system(cmd.c_str());
-    benchmark::DoNotOptimize(rc);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, query.c_str(), -1, &st, nullptr);
+    rows = 0;
+    long long sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      sum += sqlite3_column_int64(st, 0);
+      sum += sqlite3_column_bytes(st, 1) + (sqlite3_column_text(st, 1) ? 1 : 0);
+      sum += static_cast<long long>(sqlite3_column_double(st, 2));
+      sum += sqlite3_column_bytes(st, 3) + (sqlite3_column_text(st, 3) ? 1 : 0);
+      sum += sqlite3_column_bytes(st, 4) + (sqlite3_column_text(st, 4) ? 1 : 0);
+      ++rows;
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(sum);
   }
+  sqlite3_close(db);
+  if (rows != state.range(0)) state.SkipWithError("wrong row count");
 }
-BENCHMARK(BM_SqliteShell)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqliteCApi)->Arg(kRows / 10)->Arg(kRows)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::Main(argc, argv, {{"BM_StreamFetch/100000", "BM_SqliteCApi/100000"},
+                                  {"BM_StreamFetch/1000000", "BM_SqliteCApi/1000000"}},
+                     {{"BM_StreamFetch/1000000", "BM_StreamFetch/100000"},
+                      {"BM_SqliteCApi/1000000", "BM_SqliteCApi/100000"}});
+}

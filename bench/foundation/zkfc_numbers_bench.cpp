@@ -1,13 +1,15 @@
-// MD5 of a large file, and report writing against plain fwrite of the same
-// text. The MD5 input is the file named by ZKFC_BENCH_MD5_FILE (skipped when
-// unset); report files go to $TMPDIR (or /tmp) and are removed afterwards.
+// MD5 of a 20 MB and a 200 MB file beside md5sum on the same file, and report
+// writing against plain fwrite of the same text. The MD5 inputs are made once
+// in $TMPDIR (or /tmp) and kept; report files are removed afterwards.
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "zkst_string.h"
 #include "zkut_hash.h"
 #include "zkwr_report_writer.h"
@@ -19,16 +21,37 @@ std::string TempPath(const char* name) {
   return std::string(dir && *dir ? dir : "/tmp") + "/" + name;
 }
 
-void BM_Md5File(benchmark::State& state) {
-  const char* file = std::getenv("ZKFC_BENCH_MD5_FILE");
-  if (!file) {
-    state.SkipWithError("ZKFC_BENCH_MD5_FILE is not set");
-    return;
+// A file of state.range(0) MB of pseudo-random bytes, made once in $TMPDIR.
+std::string Md5Input(long megabytes) {
+  const std::string path = TempPath(("zkfc_bench_md5_" + std::to_string(megabytes) + ".bin").c_str());
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && st.st_size == megabytes << 20) return path;
+  std::FILE* fp = std::fopen(path.c_str(), "wb");
+  if (!fp) return path;
+  std::vector<uint32_t> block(1 << 18);
+  uint32_t x = 2463534242u;
+  for (long m = 0; m < megabytes; ++m) {
+    for (uint32_t& w : block) {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      w = x;
+    }
+    std::fwrite(block.data(), 4, block.size(), fp);
   }
+  std::fclose(fp);
+  return path;
+}
+
+// One pass over a file read in 1 MB pieces; the file named by
+// ZKFC_BENCH_MD5_FILE instead when set.
+void BM_Md5File(benchmark::State& state) {
+  const char* given = std::getenv("ZKFC_BENCH_MD5_FILE");
+  const std::string file = given ? given : Md5Input(state.range(0));
   std::vector<unsigned char> buf(1 << 20);
   long long bytes = 0;
   for (auto _ : state) {
-    std::FILE* fp = std::fopen(file, "rb");
+    std::FILE* fp = std::fopen(file.c_str(), "rb");
     if (!fp) {
       state.SkipWithError("cannot open the file");
       return;
@@ -46,7 +69,18 @@ void BM_Md5File(benchmark::State& state) {
   }
   state.SetBytesProcessed(bytes);
 }
-BENCHMARK(BM_Md5File)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Md5File)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer: md5sum over the same file.
+void BM_Md5sum(benchmark::State& state) {
+  const char* given = std::getenv("ZKFC_BENCH_MD5_FILE");
+  const std::string command = "md5sum '" + (given ? std::string(given) : Md5Input(state.range(0))) + "' > /dev/null";
+  for (auto _ : state) {
+    const int rc = std::system(command.c_str());
+    benchmark::DoNotOptimize(rc);
+  }
+}
+BENCHMARK(BM_Md5sum)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const ZKST_String& Line() {
   static const ZKST_String line("12:00:01 Statement 4711 ran in 0.25 seconds and returned 120 rows");
@@ -84,4 +118,10 @@ BENCHMARK(BM_FwriteLines)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::Main(argc, argv,
+                     {{"BM_Md5File/20", "BM_Md5sum/20"},
+                      {"BM_Md5File/200", "BM_Md5sum/200"},
+                      {"BM_ReportWriterLines/1000000", "BM_FwriteLines/1000000"}},
+                     {{"BM_Md5File/200", "BM_Md5File/20"}, {"BM_Md5sum/200", "BM_Md5sum/20"}});
+}

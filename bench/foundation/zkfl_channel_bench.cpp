@@ -1,6 +1,7 @@
-// Reading a 100 MB text file through a file channel with its line
-// preprocessor, beside "wc -l" on the same file. The file is made in /tmp
-// (or taken from ZKFL_BENCH_FILE) and left there for later runs.
+// Reading a 10 MB and a 100 MB text file through a file channel with its
+// line preprocessor, beside "wc -l" on the same file; prints the ratios and
+// the growth. The files are made in /tmp (the 100 MB one may be given in
+// ZKFL_BENCH_FILE) and left there for later runs.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
@@ -8,21 +9,22 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_ratio.h"
 #include "zkfl_file_channel.h"
 
 namespace {
 
-const std::string& BenchFile() {
-  static const std::string path = [] {
-    const char* given = std::getenv("ZKFL_BENCH_FILE");
-    std::string p = given ? given : "/tmp/zkfl_channel_bench.txt";
+std::string MakeFile(long size) {
+  {
+    const char* given = size == 100'000'000 ? std::getenv("ZKFL_BENCH_FILE") : nullptr;
+    std::string p = given ? given : "/tmp/zkfl_channel_bench_" + std::to_string(size / 1'000'000) + ".txt";
     struct stat st;
-    if (stat(p.c_str(), &st) == 0 && st.st_size >= 100'000'000) return p;
+    if (stat(p.c_str(), &st) == 0 && st.st_size >= size) return p;
     std::FILE* f = std::fopen(p.c_str(), "w");
     if (!f) return p;
     char line[160];
     long written = 0;
-    for (long i = 0; written < 100'000'000; ++i) {
+    for (long i = 0; written < size; ++i) {
       int n;
       if (i % 1000 == 0)
         n = std::snprintf(line, sizeof line, "#define STEP_%ld %ld\n", i, i * 7);
@@ -37,12 +39,16 @@ const std::string& BenchFile() {
     }
     std::fclose(f);
     return p;
-  }();
-  return path;
+  }
+}
+
+const std::string& BenchFile(long megabytes) {
+  static const std::string small = MakeFile(10'000'000), large = MakeFile(100'000'000);
+  return megabytes == 10 ? small : large;
 }
 
 void BM_FileChannelRead(benchmark::State& state) {
-  const std::string& file = BenchFile();
+  const std::string& file = BenchFile(state.range(0));
   long lines = 0;
   for (auto _ : state) {
     ZKFL_File_Channel channel;
@@ -57,17 +63,20 @@ void BM_FileChannelRead(benchmark::State& state) {
   struct stat st;
   if (stat(file.c_str(), &st) == 0) state.SetBytesProcessed(state.iterations() * st.st_size);
 }
-BENCHMARK(BM_FileChannelRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FileChannelRead)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WcL(benchmark::State& state) {
-  const std::string command = "wc -l < '" + BenchFile() + "' > /dev/null";
+  const std::string command = "wc -l < '" + BenchFile(state.range(0)) + "' > /dev/null";
   for (auto _ : state) {
     const int rc = std::system(command.c_str());
     benchmark::DoNotOptimize(rc);
   }
 }
-BENCHMARK(BM_WcL)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WcL)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::Main(argc, argv, {{"BM_FileChannelRead/10", "BM_WcL/10"}, {"BM_FileChannelRead/100", "BM_WcL/100"}},
+                     {{"BM_FileChannelRead/100", "BM_FileChannelRead/10"}, {"BM_WcL/100", "BM_WcL/10"}});
+}

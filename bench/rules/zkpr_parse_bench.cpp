@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_ratio.h"
 #include "kbl_lexis.h"
 #include "zkpr_parser_kbl.h"
 
@@ -91,4 +92,7 @@ void BM_ParseFile(benchmark::State& state) {
 BENCHMARK(BM_ParseBuffer)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_ParseFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::Main(argc, argv, {},
+                     {{"BM_ParseBuffer/100000", "BM_ParseBuffer/10000"}, {"BM_ParseFile/100000", "BM_ParseFile/10000"}});
+}

@@ -33,9 +33,9 @@ class ZKFC_API ZKUT_Hash {
   void Md5Final();
 
  private:
-  void Md5Transform(const unsigned char block[64]);
+  // Digests count whole 64-byte blocks.
+  void Md5Transform(const unsigned char* blocks, unsigned long count);
   static void Md5Encode(unsigned char* out, const uint32_t* in, unsigned long length);
-  static void Md5Decode(uint32_t* out, const unsigned char* in, unsigned long length);
   static void Md5Memcpy(unsigned char* out, const unsigned char* in, unsigned long length);
   static void Md5Memset(unsigned char* out, int value, unsigned long length);
 

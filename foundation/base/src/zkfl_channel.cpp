@@ -40,7 +40,25 @@ ChannelState& State() {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+// The white space bytes, looked up rather than compared one by one.
+constexpr struct BlankTable {
+  bool blank[256] = {};
+  constexpr BlankTable() {
+    for (unsigned char c : {' ', '\t', '\n', '\r', '\f', '\v'}) blank[c] = true;
+  }
+} kBlanks;
+
+inline bool IsBlank(char c) { return kBlanks.blank[static_cast<unsigned char>(c)]; }
+
+// Whether the line's first byte after white space can start a directive
+// ('#' or '@'): every other line is ordinary without a scan.
+inline bool MayBeDirective(std::string_view v) {
+  for (char c : v) {
+    if (IsBlank(c)) continue;
+    return c == '#' || c == '@';
+  }
+  return false;
+}
 
 // Removes trailing white space (ASCII and the ideographic space).
 inline void TrimTrailing(std::string_view& v) {
@@ -260,7 +278,7 @@ long ZKFL_Channel::Read(const ZKST_String& prompt, ZKST_String& line) {
         ZKUT_WipRouter::WipMessage(23077, ZKST_Arg(c->m_file), ZKST_Arg(static_cast<long>(c->m_line), "%d"));
       if (Verify()) Write(ZKST_String(std::string(prompt.View()) + std::string(line.View()) + "\n"));
     }
-    const zkfl_directive_t d = ScanDirective(line, name, value);
+    const zkfl_directive_t d = MayBeDirective(line.View()) ? ScanDirective(line, name, value) : ZKFL_ORDINARY;
     if (m_def_skip > 0) {
       switch (d) {
         case ZKFL_IFDEF:

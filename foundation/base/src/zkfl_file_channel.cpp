@@ -9,10 +9,12 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 
 // The length without trailing white space (ASCII and the ideographic space).
-std::size_t TrimmedLength(const char* p, std::size_t n) {
+inline bool IsBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+inline std::size_t TrimmedLength(const char* p, std::size_t n) {
   while (n > 0) {
     const char c = p[n - 1];
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+    if (IsBlank(static_cast<unsigned char>(c))) {
       --n;
     } else if (static_cast<unsigned char>(c) == 0x80 && n >= 3 && p[n - 2] == '\x80' && p[n - 3] == '\xE3') {
       n -= 3;

@@ -202,6 +202,34 @@ TEST_F(ChannelTest, AFileThatIncludesItselfStopsAtTheDepthLimit) {
   EXPECT_EQ(line.Text(), "");
 }
 
+// Lines of every length from 0 to 300 bytes run across the 64 KiB read
+// buffer many times; each ends in LF or CR LF with trailing white space of
+// every kind; directives indented by blanks and tabs still count; the last
+// line has no line end.
+TEST_F(ChannelTest, FileLinesAcrossBufferEdgesWithEveryLineEnd) {
+  const char* tails[] = {"", "  ", "\t", "\r", " \r", "\f\v", "\xE3\x80\x80", "x\xE3\x80\x80 "};
+  std::string text;
+  std::vector<std::string> expect;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string body = std::to_string(i) + std::string(static_cast<std::size_t>(i % 301), 'a' + i % 26);
+    const char* tail = tails[i % 8];
+    text += body + tail + "\n";
+    expect.push_back(body + (i % 8 == 7 ? "x" : ""));
+    if (i % 500 == 250) {
+      text += " \t #ifdef NODEBUG\nhidden " + std::to_string(i) + "\n\t#endif  \r\n";
+      text += "  #define Y" + std::to_string(i) + " v\r\n";
+      expect.push_back("  #define Y" + std::to_string(i) + " v");
+    }
+  }
+  text += "last line without end  ";
+  expect.push_back("last line without end");
+  ASSERT_GT(text.size(), 3u * 64 * 1024);
+  std::unique_ptr<ZKFL_File_Channel> f(OpenFile(WriteFile("edges.txt", text)));
+  EXPECT_EQ(ReadAll(*f), expect);
+  EXPECT_EQ(defines_.size(), 6u);
+  EXPECT_EQ(defines_.front(), "Y250=v");
+}
+
 TEST_F(ChannelTest, LongLinesArriveInPiecesOfWholeCharacters) {
   const std::string accent = "\xC3\xA9";
   const std::string file = WriteFile("long.txt", std::string(1500, 'a') + "\n" + std::string(1023, 'b') + "\nnext\n" +

@@ -49,6 +49,38 @@ TEST_F(DigestTest, Rfc1321TestSuite) {
   for (const auto& c : cases) EXPECT_EQ(Digest(c.text), c.digest) << '"' << c.text << '"';
 }
 
+// Lengths on both sides of the padding edge (55/56) and of one and two
+// blocks: "abc...z" repeated to the length.
+TEST_F(DigestTest, LengthsAroundTheBlockEdges) {
+  const struct {
+    size_t length;
+    const char* digest;
+  } cases[] = {
+      {55, "0d7ae056b2f015cd7dc67494efd658f1"},  {56, "31fcfb5165169eb55898e7e4cf34d19a"},
+      {57, "fd62afaf3aa1e2a52882cb464f5ccc4d"},  {63, "1b30c0670c15e7da3c2ba7bce77ebe99"},
+      {64, "a2eaf6295c32adc403865fd96a2f182b"},  {65, "eba2cce0ca8df47e62414a736b3105a2"},
+      {119, "b05187e08da41fa3ef16bd56afaafd99"}, {120, "62af9b597a9f55e16ab2b897387fc052"},
+      {128, "3e8c1ccbd71838ef3df4b72e57fb9bf6"}, {1000, "303fb697b589019cb3edba04b794e575"},
+  };
+  for (const auto& c : cases) {
+    std::string text;
+    for (size_t i = 0; i < c.length; ++i) text += static_cast<char>('a' + i % 26);
+    EXPECT_EQ(Digest(text), c.digest) << c.length;
+    // Fed a byte at a time, and from an address that is not word-aligned.
+    ZKUT_Hash h;
+    h.Md5Init();
+    for (char ch : text) h.Md5Update(reinterpret_cast<const unsigned char*>(&ch), 1);
+    h.Md5Final();
+    EXPECT_EQ(Hex(h.HashValue()), c.digest) << c.length << " byte by byte";
+    const std::string shifted = "x" + text;
+    ZKUT_Hash u;
+    u.Md5Init();
+    u.Md5Update(reinterpret_cast<const unsigned char*>(shifted.data()) + 1, text.size());
+    u.Md5Final();
+    EXPECT_EQ(Hex(u.HashValue()), c.digest) << c.length << " unaligned";
+  }
+}
+
 TEST_F(DigestTest, PiecesGiveTheWholeDigest) {
   std::string text;
   for (int i = 0; i < 1000; ++i) text += static_cast<char>('!' + i % 90);

@@ -1,9 +1,13 @@
 // The register cache (blocks for variable objects) and the data cache
-// (64-byte blocks for small data blocks): fixed arrays searched from a hint,
-// with the heap behind them.
+// (64-byte blocks for small data blocks): fixed arrays searched from a hint.
+// Behind each, while the pools are not hidden, a spill pool of free lists
+// grown in blocks of 256, so that more live temporaries than the caches hold
+// do not fall through to the heap one by one; then the heap.
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "zkfc_hooks.h"
 #include "zkkb_internal.h"
@@ -96,6 +100,64 @@ struct Pool {
   }
 };
 
+// Every block that comes from neither fixed pool carries a header saying
+// where it came from: a spill pool's free list or the heap.
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+enum Origin : uintptr_t { kFromHeap = 0x5a4b4845, kFromSpill = 0x5a4b5350 };
+
+inline Origin& Origin_of(void* payload) {
+  return *reinterpret_cast<Origin*>(static_cast<unsigned char*>(payload) - kHeader);
+}
+
+void* From_heap(std::size_t size) {
+  auto* raw = static_cast<unsigned char*>(::operator new(size + kHeader));
+  *reinterpret_cast<Origin*>(raw) = kFromHeap;
+  return raw + kHeader;
+}
+
+// Fixed-size blocks of Payload bytes on a free list; the chunks they sit in
+// are kept while any block is in use and freed when the pools are released.
+template <std::size_t Payload>
+struct Spill {
+  static constexpr std::size_t kBlock = kHeader + (Payload + kHeader - 1) / kHeader * kHeader;
+  static constexpr std::size_t kPerChunk = 256;
+  void* head = nullptr;  // the free payloads, linked through their first word
+  std::vector<unsigned char*> chunks;
+  long live = 0;
+
+  void* Take() {
+    if (!head) Grow();
+    void* p = head;
+    head = *static_cast<void**>(p);
+    Origin_of(p) = kFromSpill;
+    ++live;
+    return p;
+  }
+  void Give(void* p) {
+    *static_cast<void**>(p) = head;
+    head = p;
+    --live;
+  }
+  [[gnu::noinline]] void Grow() {
+    auto* chunk = static_cast<unsigned char*>(::operator new(kBlock * kPerChunk));
+    chunks.push_back(chunk);
+    for (std::size_t i = kPerChunk; i-- > 0;) {
+      void* p = chunk + i * kBlock + kHeader;
+      *static_cast<void**>(p) = head;
+      head = p;
+    }
+  }
+  void Release() {
+    if (live != 0) return;  // blocks still in use keep their chunks
+    for (unsigned char* c : chunks) ::operator delete(c);
+    chunks.clear();
+    head = nullptr;
+  }
+};
+
+Spill<zkkb::kVarBlock> g_spill_registers;
+Spill<ZKKB_DCACHE_BLOCK> g_spill_data;
+
 Pool<zkkb_vcache_s> g_registers{ZKKB_Var_c::m_reg_cache_base, ZKKB_Var_c::m_reg_cache_end, ZKKB_Var_c::m_reg_cache_next,
                                 ZKKB_Var_c::m_reg_cache_free};
 Pool<zkkb_dcache_s> g_data{ZKKB_Var_c::m_data_cache_base, ZKKB_Var_c::m_data_cache_end, ZKKB_Var_c::m_data_cache_next,
@@ -111,8 +173,10 @@ int32_t Pool_size(const char* setting) {
 void* ZKKB_Var_c::operator new(std::size_t size) {
   if (size <= zkkb::kVarBlock) {
     if (zkkb_vcache_s* b = g_registers.Take()) return b->object;
+    // Objects made while the pools are hidden outlive them: those take the heap.
+    if (g_registers.base && !g_registers.hidden) return g_spill_registers.Take();
   }
-  return ::operator new(size);
+  return From_heap(size);
 }
 
 void ZKKB_Var_c::operator delete(void* p) {
@@ -121,7 +185,11 @@ void ZKKB_Var_c::operator delete(void* p) {
     g_registers.Give(p);
     return;
   }
-  ::operator delete(p);
+  if (Origin_of(p) == kFromSpill) {
+    g_spill_registers.Give(p);
+    return;
+  }
+  ::operator delete(static_cast<unsigned char*>(p) - kHeader);
 }
 
 unsigned char* ZKKB_Var_c::Get_data_cache(int32_t size) {
@@ -130,10 +198,16 @@ unsigned char* ZKKB_Var_c::Get_data_cache(int32_t size) {
     if (zkkb_dcache_s* b = g_data.Take()) {
       block = b->data;
       m_flags |= ZKKB_F_DCACHED;
+    } else if (g_data.base && !g_data.hidden) {
+      block = static_cast<unsigned char*>(g_spill_data.Take());
+    }
+    if (block) {
+      std::memset(block, 0, ZKKB_DCACHE_BLOCK);  // the whole block: a few stores, no call
+      return block;
     }
   }
-  if (!block) block = new unsigned char[size];
-  std::memset(block, 0, size);
+  block = static_cast<unsigned char*>(From_heap(static_cast<std::size_t>(size)));
+  std::memset(block, 0, static_cast<std::size_t>(size));
   return block;
 }
 
@@ -141,8 +215,10 @@ void ZKKB_Var_c::Free_data() {
   if (!m_permanent) return;
   if (g_data.Owns(m_permanent))
     g_data.Give(m_permanent);
+  else if (Origin_of(m_permanent) == kFromSpill)
+    g_spill_data.Give(m_permanent);
   else
-    delete[] m_permanent;
+    ::operator delete(m_permanent - kHeader);
   m_permanent = m_data = nullptr;
 }
 
@@ -154,6 +230,8 @@ void ZKKB_Var_c::Init_cache() {
 void ZKKB_Var_c::Release_cache() {
   g_registers.Release();
   g_data.Release();
+  g_spill_registers.Release();
+  g_spill_data.Release();
 }
 
 void ZKKB_Var_c::Hide_cache() {

@@ -93,6 +93,57 @@ TEST_F(Caches, DataBlocksUpTo64Bytes) {
   EXPECT_EQ(ZKKB_Var_c::Data_free(), 16);
 }
 
+// Far more live temporaries than the caches and pools hold: each keeps its
+// own value, any order of release returns every block, and one still live
+// when the pools are rebuilt can be deleted afterwards.
+TEST_F(Caches, ThousandsLiveBeyondThePools) {
+  std::vector<ZKKB_Var_c*> live;
+  auto check = [&] {
+    for (std::size_t i = 0; i < live.size(); ++i) {
+      if (!live[i]) continue;
+      switch (i % 3) {
+        case 0: ASSERT_EQ(live[i]->Int(), static_cast<int32_t>(i)) << i; break;
+        case 1: ASSERT_EQ(live[i]->Float(), i * 0.5) << i; break;
+        default: ASSERT_EQ(kbtest::Text(live[i]), "t" + std::to_string(i)) << i; break;
+      }
+    }
+  };
+  auto take = [&](std::size_t i) {
+    ZKKB_Var_c* v;
+    switch (i % 3) {
+      case 0: (v = ZKKB_Engine::Alloc_tmp_var(ZKKB_INT_DT))->Set(static_cast<int32_t>(i)); break;
+      case 1: (v = ZKKB_Engine::Alloc_tmp_var(ZKKB_FLOAT_DT))->Set(i * 0.5); break;
+      default: (v = ZKKB_Engine::Alloc_tmp_var(ZKKB_STRING_DT))->Set(ZKST_String("t" + std::to_string(i))); break;
+    }
+    return v;
+  };
+  for (std::size_t i = 0; i < 3000; ++i) live.push_back(take(i));
+  check();
+  for (std::size_t i = 0; i < live.size(); i += 2) {  // every other one, first to last
+    live[i]->Deallocate_tmp();
+    live[i] = nullptr;
+  }
+  check();
+  for (std::size_t i = 0; i < live.size(); i += 2) live[i] = take(i);
+  check();
+  for (ZKKB_Var_c* v : live) v->Deallocate_tmp();
+  EXPECT_EQ(ZKKB_Var_c::Register_free(), 16);
+  EXPECT_EQ(ZKKB_Var_c::Data_free(), 16);
+  for (ZKKB_Cache* c :
+       {ZKKB_Engine::m_int_cache, ZKKB_Engine::m_uint_cache, ZKKB_Engine::m_float_cache, ZKKB_Engine::m_string_cache})
+    EXPECT_EQ(c->Available(), c->Capacity());
+  // Beyond the register pool, alive across a rebuild of the pools.
+  std::vector<ZKKB_Var_c*> registers;
+  for (int i = 0; i < 16; ++i) registers.push_back(new ZKKB_Int_c(i));
+  ZKKB_Var_c* beyond = new ZKKB_Int_c(42);
+  EXPECT_FALSE(ZKKB_Var_c::In_register_cache(beyond));
+  for (ZKKB_Var_c* v : registers) delete v;
+  Rebuild();
+  EXPECT_EQ(beyond->Int(), 42);
+  delete beyond;
+  EXPECT_EQ(ZKKB_Var_c::Register_free(), 16);
+}
+
 TEST_F(Caches, ObjectsBuiltWhileHiddenNeverUseAPool) {
   EXPECT_FALSE(ZKKB_Var_c::In_register_cache(true_)) << "built while the pools were hidden";
   ZKKB_Var_c* pooled = new ZKKB_Int_c(1);

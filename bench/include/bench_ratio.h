@@ -1,0 +1,59 @@
+// A benchmark main that also prints, after the table, the ratio of each named
+// pair of runs (real time per iteration, ours over the peer's) and the growth
+// of a run at ten times its input: main returns bench::Main(argc, argv,
+// {{"BM_Ours/1000", "BM_Peer/1000"}}, {{"BM_Ours/1000", "BM_Ours/100"}}).
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bench {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
+        times_[Key(r)] = r.real_accumulated_time / static_cast<double>(r.iterations);
+  }
+  // "ratio A / B = x" for every pair whose two runs both ran.
+  void Print(const char* what, const Pairs& pairs) const {
+    for (const auto& [a, b] : pairs) {
+      const auto x = Find(a), y = Find(b);
+      if (x > 0 && y > 0) std::printf("%-6s %s / %s = %.3f\n", what, a.c_str(), b.c_str(), x / y);
+    }
+  }
+
+ private:
+  // The function and its arguments, without the suffixes of the run's options.
+  static std::string Key(const Run& r) {
+    return r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
+  }
+  double Find(const std::string& name) const {
+    const auto it = times_.find(name);
+    return it == times_.end() ? 0 : it->second;
+  }
+  std::map<std::string, double> times_;
+};
+
+inline int Main(int argc, char** argv, const Pairs& ratios, const Pairs& growth) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::fflush(stdout);
+  reporter.Print("ratio", ratios);
+  reporter.Print("growth", growth);
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace bench
