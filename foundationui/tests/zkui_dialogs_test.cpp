@@ -37,9 +37,13 @@ class Page : public ZKWIZ_WizardPage {
   }
   BOOL OnSetActive() override {
     SetupWizardButtons();
+    // The page's jump is set when it shows (its initialisation clears it).
+    if (jump >= 0) SetNextPage(jump);
+    GetWizardSheet()->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT | PSWIZB_FINISH);
     return ZKWIZ_WizardPage::OnSetActive();
   }
   int consent = 1;
+  int jump = -1;
   std::vector<int>* asked_;
 };
 
@@ -63,7 +67,7 @@ TEST_F(DialogsTest, BackReturnsToThePagesVisitedAndStaysOnTheFirst) {
         byText ? std::make_unique<ZKWIZ_WizardSheet>("Setup") : std::make_unique<ZKWIZ_WizardSheet>(UINT(23500));
     for (Page* p : {&p0, &p1, &p2, &p3}) sheet->AddPage(p);
     sheet->SetNumberOfPages(4);
-    p1.SetNextPage(3);
+    p1.jump = 3;
     std::vector<int> seen;
     auto where = [&](plat::ui::ModalTarget& t) { seen.push_back(t.ActiveTemplate()); };
     responder()
@@ -203,14 +207,14 @@ TEST_F(DialogsTest, TheMessageBoxAnswersByStyle) {
 }
 
 TEST_F(DialogsTest, PendingMessagesBecomeTheDetailOnceAndAreGone) {
-  ZKMM_Message::NewMessage(7011);
+  ZKMM_Message::InitSignal(7011);
   std::string detail;
   responder()
       .ExpectDialog(23300)
       .Call([&](plat::ui::ModalTarget& t) { detail = t.GetText(1005); })
       .Press(IDCANCEL);
   KRV_MessageBox first(ZKST_String("Failed"), 3, 0);
-  EXPECT_NE(detail.find("The operation was cancelled by the user."), std::string::npos) << detail;
+  EXPECT_EQ(detail, "ZK-07011: The operation was cancelled by the user.\r\n\r\n");
   EXPECT_EQ(first.MessageText().Text(), detail);
   responder().ExpectDialog(23300).Press(IDOK);
   KRV_MessageBox second(ZKST_String("Again"), 3, 0);
