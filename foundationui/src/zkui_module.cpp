@@ -47,9 +47,10 @@ struct Installation {
   AFX_EXTENSION_MODULE state;
   ZKUI_WipFactory factory;
   ZKPM_WinUIPlatformMgr* manager = nullptr;
+  CDynLinkLibrary* library = nullptr;
   Installation() {
     AfxInitExtensionModule(state, nullptr);
-    new CDynLinkLibrary(state);  // kept by the framework until the process ends
+    library = new CDynLinkLibrary(state);
     zkui::RegisterResources();
     manager = new ZKPM_WinUIPlatformMgr;
     ZKPM_UIPlatformMgr::SetMessageBox(FrameworkBox);
@@ -57,6 +58,7 @@ struct Installation {
   ~Installation() {
     ZKPM_UIPlatformMgr::SetMessageBox(nullptr);
     delete manager;
+    delete library;
   }
 };
 Installation g_installation;
