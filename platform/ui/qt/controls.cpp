@@ -137,6 +137,19 @@ void CEdit::ReplaceSel(LPCTSTR text, BOOL) {
   else if (auto* p = As<QPlainTextEdit>(this)) p->insertPlainText(Q(text).replace("\r\n", "\n"));
 }
 
+void CEdit::AppendText(LPCTSTR text) {
+  if (auto* e = As<QLineEdit>(this)) {
+    e->end(false);
+    e->insert(Q(text));
+  } else if (auto* p = As<QPlainTextEdit>(this)) {
+    QTextCursor c = p->textCursor();
+    c.movePosition(QTextCursor::End);
+    c.insertText(Q(text).replace("\r\n", "\n"));
+    p->setTextCursor(c);
+    p->ensureCursorVisible();
+  }
+}
+
 void CEdit::SetLimitText(UINT max) {
   if (auto* e = As<QLineEdit>(this)) e->setMaxLength(max ? int(max) : 32767);
 }

@@ -25,6 +25,7 @@
 #include <QThread>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -305,6 +306,33 @@ void PumpUntil(const std::function<bool()>& done) {
   }
 }
 
+void PumpPending() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool SetDlgItemId(CWnd* window, int id, int newId) {
+  WndImpl* im = window ? window->plat_impl() : nullptr;
+  QWidget* w = im ? im->Control(id) : nullptr;
+  if (!w || id == newId || im->Control(newId)) return false;
+  im->controls.erase(id);
+  im->controls[newId] = w;
+  if (auto it = im->info.find(id); it != im->info.end()) {
+    im->info[newId] = it->second;
+    im->info.erase(it);
+  }
+  if (auto it = im->wrappers.find(id); it != im->wrappers.end()) {
+    it->second->plat_impl()->id = newId;
+    im->wrappers[newId] = std::move(it->second);
+    im->wrappers.erase(it);
+  }
+  SetControlId(w, newId);
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
+    QObject::connect(b, &QAbstractButton::clicked, W(window), [window, newId] { Notify(window, newId, BN_CLICKED); });
+  }
+  return true;
+}
+
 namespace {
 int QtMessageBox(const MessageBoxRequest& r) {
   if (!HaveWindowSystem()) return 0;
@@ -518,7 +546,11 @@ CWnd* CWnd::SetFocus() {
 }
 
 void CWnd::MoveWindow(int x, int y, int w, int h, BOOL) {
-  if (QWidget* q = W(this)) q->setGeometry(x, y, w, h);
+  QWidget* q = W(this);
+  if (!q) return;
+  // A dialog keeps the fixed size it was built with until it is moved to another.
+  if (q->isWindow() && q->minimumSize() == q->maximumSize()) q->setFixedSize(std::max(w, 0), std::max(h, 0));
+  q->setGeometry(x, y, w, h);
 }
 
 void CWnd::MoveWindow(LPCRECT r, BOOL repaint) {

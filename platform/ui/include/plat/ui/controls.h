@@ -31,6 +31,8 @@ class PLAT_API CEdit : public CWnd {
   void SetSel(int start, int end, BOOL noScroll = FALSE);
   void GetSel(int& start, int& end) const;
   void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
+  // Adds the text at the end and scrolls there, whatever the selection.
+  void AppendText(LPCTSTR text);
   void SetLimitText(UINT max);
   void LimitText(int max = 0) { SetLimitText(UINT(max)); }
   UINT GetLimitText() const;

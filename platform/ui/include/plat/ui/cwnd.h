@@ -171,6 +171,9 @@ PLAT_API void OnNotify(CWnd* window, UINT id, UINT code, std::function<void()> f
 // Screenshot of a window into $TAMBER_SCREENSHOTS/<name>.png; the path, or
 // empty when the variable is unset or the window has no widget.
 PLAT_API std::string SaveScreenshot(const CWnd* window, const std::string& name);
+// Gives the window's control of that id another id (its notifications
+// follow); false when there is no such control or the new id is taken.
+PLAT_API bool SetDlgItemId(CWnd* window, int id, int newId);
 // Whether the window has a control of that id (nothing is reported).
 PLAT_API bool HasDlgItem(const CWnd* window, int id);
 // Shows a read-only text panel of that id over the window's upper part, or

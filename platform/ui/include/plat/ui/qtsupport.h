@@ -11,4 +11,6 @@ PLAT_API bool OnGuiThread();
 // Processes window-system events until done() answers true (a GUI-thread
 // wait that keeps RunOnUiThread calls from other threads flowing).
 PLAT_API void PumpUntil(const std::function<bool()>& done);
+// Processes the window-system events waiting for the calling thread, once.
+PLAT_API void PumpPending();
 }  // namespace plat::ui
