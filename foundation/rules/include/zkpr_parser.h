@@ -108,6 +108,11 @@ class ZKFC_API ZKPR_Parser {
   void Set_xlate_controls() { m_xlate_controls = true; }
   void Set_noxlate_controls() { m_xlate_controls = false; }
   long Allow_xlate_controls() const { return m_xlate_controls; }
+  // A statement may end inside a line: the next statement starts after its
+  // last token instead of on the next line (SQL scripts).
+  void Set_split_statements() { m_split_statements = true; }
+  void Set_nosplit_statements() { m_split_statements = false; }
+  long Split_statements() const { return m_split_statements; }
   void Set_save_source() { m_save_source = true; }
   void Set_nosave_source() { m_save_source = false; }
   long Save_source() const { return m_save_source; }
@@ -159,6 +164,7 @@ class ZKFC_API ZKPR_Parser {
 
   // driver
   void Parse_input();
+  bool Rest_of_line_has_text() const;
   void Push_op(long type, long preceding);
   void Build_pending();
   void Build_pending_at(size_t position);
@@ -222,7 +228,8 @@ class ZKFC_API ZKPR_Parser {
 
   bool m_abbreviations = false, m_release_tree = true, m_single_line = false, m_quoted_idents = false,
        m_upcase_data = false, m_compound_opers = false, m_remarks = false, m_hints = false,
-       m_xlate_controls = false, m_save_source = false;
+       m_xlate_controls = false, m_save_source = false, m_split_statements = false;
+  bool m_resume_line = false;  // the next statement starts at m_cursor of the current line
 
   std::unique_ptr<ZKPR_AstCallback> m_ast_cb;
   std::unique_ptr<ZKPR_ErrorCallback> m_error_cb;

@@ -178,6 +178,7 @@ void ZKPR_Parser::Parse() {
   Build_classes();
   m_text.clear();
   m_tree = nullptr;
+  m_resume_line = false;
   for (;;) {
     bool handed = false;
     try {
@@ -341,6 +342,12 @@ void ZKPR_Parser::Build_classes() {
   for (unsigned char c : std::string(" \t\f\v\r\n")) m_class[c] |= C_SPACE;
 }
 
+bool ZKPR_Parser::Rest_of_line_has_text() const {
+  for (size_t k = m_cursor; k < m_line.size(); ++k)
+    if (!(m_class[static_cast<unsigned char>(m_line[k])] & C_SPACE)) return true;
+  return false;
+}
+
 void ZKPR_Parser::Parse_input() {
   m_more_input = m_input_available = true;
   Release_operands();
@@ -355,7 +362,15 @@ void ZKPR_Parser::Parse_input() {
   Push_symbol(m_t.eofile);
   Push_symbol(static_cast<uint16_t>(m_goal));
 
-  Get_line();
+  if (m_resume_line) {
+    // the rest of the line that held the end of the previous statement
+    m_resume_line = false;
+    while (m_cursor < m_line.size() && (m_class[static_cast<unsigned char>(m_line[m_cursor])] & C_SPACE)) ++m_cursor;
+    m_column = m_cursor;
+    if (m_save_source) m_saved_source.assign(m_line, m_cursor, std::string::npos);
+  } else {
+    Get_line();
+  }
   Scan();
 
   int repairs = 0;
@@ -395,6 +410,12 @@ void ZKPR_Parser::Parse_input() {
           }
         }
         if (lead) {
+          if (m_split_statements && m_stack.size() == 1 && Rest_of_line_has_text()) {
+            // the statement is complete and another one follows on this line
+            if (m_save_source) m_saved_source.resize(m_saved_source.size() - (m_line.size() - m_cursor));
+            m_resume_line = true;
+            break;
+          }
           try {
             Get_token();
           } catch (const ZKPR_End_of_file&) {
@@ -410,6 +431,12 @@ void ZKPR_Parser::Parse_input() {
       m_stack.pop_back();
       m_pending_count.pop_back();
       if (t == m_t.eofile) break;
+      if (m_split_statements && m_stack.size() == 1 && Rest_of_line_has_text()) {
+        // the statement is complete and another one follows on this line
+        if (m_save_source) m_saved_source.resize(m_saved_source.size() - (m_line.size() - m_cursor));
+        m_resume_line = true;
+        break;
+      }
       Get_token();
     } else {
       const long status = repairs < 4 ? Recoverable() : ZKPR_STATUS_SYNTAX;

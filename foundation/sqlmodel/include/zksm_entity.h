@@ -1,0 +1,349 @@
+// A node of a statement's entity tree, and the 28 node kinds.
+#pragma once
+
+#include "zkfc_api.h"
+
+#include <cstdint>
+
+#include "zkar_array.h"
+#include "zkel_element.h"
+#include "zkfl_channel.h"
+#include "zkst_string.h"
+#include "zkva_int.h"
+
+class ZKSM_Sql;
+class ZKSM_TableRef;
+class ZKSM_Expression;
+
+class ZKFC_API ZKSM_Entity : public ZKEL_Element {
+ public:
+  enum EntityType : long {
+    TopEntity = 1, TableRef, ColumnRef, Parameter, Function, ValueList, Operator, RelOperator, Where, OrderBy,
+    GroupBy, ConnectBy, StartWith, Having, TableList, SelectList, UpdateList, InsertList, Hint, HintList,
+    SetUnion, SetIntersect, SetMinus, QuerySpec, Expression, Statement, Literal, SortItem
+  };
+  static constexpr long kStrings = 5, kInts = 30, kFlts = 10;
+
+  explicit ZKSM_Entity(EntityType type = TopEntity);
+  ZKSM_Entity(const ZKSM_Entity& source, long deep);
+  ZKSM_Entity(const ZKSM_Entity& source) : ZKSM_Entity(source, 1) {}
+  ZKSM_Entity& operator=(const ZKSM_Entity&) = delete;
+  ~ZKSM_Entity() override;
+  ZKEL_Element* Clone() const override { return new ZKSM_Entity(*this); }
+  virtual void Dump(ZKFL_Print& print, long level);
+  virtual void ValidationEntry(ZKSM_TableRef& table, ZKSM_Entity& column);
+  virtual void ExpressionEntry(ZKSM_Expression& expression);
+  virtual void PurgeChildren(long delete_them);
+
+  long KeldId() const { return m_keld_id; }
+  void KeldId(long n);
+  long SqlId() const { return m_sql_id; }
+  void SqlId(long n) { m_sql_id = n; }
+  long DatabaseId() const { return m_database_id; }
+  void DatabaseId(long n) { m_database_id = n; }
+  long Id() const { return m_id; }
+  void Id(long n) { m_id = n; }
+  long ParentId() const { return m_parent_id; }
+  void ParentId(long n) { m_parent_id = n; }
+  long LinePosition() const { return m_line; }
+  void LinePosition(long n) { m_line = n; }
+  long ColumnPosition() const { return m_column; }
+  void ColumnPosition(long n) { m_column = n; }
+  long EndLinePosition() const { return m_end_line; }
+  void EndLinePosition(long n) { m_end_line = n; }
+  long EndColumnPosition() const { return m_end_column; }
+  void EndColumnPosition(long n) { m_end_column = n; }
+  long Position() const { return m_position; }
+  void Position(long n) { m_position = n; }
+  long Type() const { return m_type; }
+  long IsType(EntityType type) const { return m_type == type ? 1 : 0; }
+  const ZKST_String& TypeName() const { return m_type_name; }
+  void TypeName(const ZKST_String& text) { m_type_name = text; }
+  const ZKST_String& Name() const { return m_name; }
+  void Name(const ZKST_String& text) { m_name = text; }
+  ZKST_String* AddrName() { return &m_name; }
+  const ZKST_String& String(long i) const { return m_strings[i]; }
+  void String(long i, const ZKST_String& text) { m_strings[i] = text; }
+  ZKST_String* AddrString(long i) { return &m_strings[i]; }
+  long Int(long i) const { return m_ints[i]; }
+  void Int(long i, long value) { m_ints[i] = static_cast<int32_t>(value); }
+  double Flt(long i) const { return m_flts[i]; }
+  void Flt(long i, double value) { m_flts[i] = value; }
+
+  ZKAR_Array& Children() { return m_children; }
+  ZKSM_Entity* Child(long i) const { return static_cast<ZKSM_Entity*>(m_children.Element(i)); }
+  ZKSM_Entity* LastChild() const { return m_children.Count() ? Child(m_children.Count() - 1) : nullptr; }
+  long ChildCount() const { return m_children.Count(); }
+  ZKSM_Entity* ParentEntity() const { return m_parent; }
+  void ParentEntity(ZKSM_Entity* parent) { m_parent = parent; }
+  ZKSM_Sql* OwnerSql() const { return m_owner; }
+  void OwnerSql(ZKSM_Sql* owner);
+
+  ZKSM_Entity* AddChild(const ZKSM_Entity& child);
+  ZKSM_Entity* AddChild(ZKSM_Entity* child);
+  ZKSM_Entity* AddChild(EntityType type);
+  void DeleteChild(ZKSM_Entity* child);
+  // Each adds a new node of its kind (the node must have an owner).
+  ZKSM_Entity* AddTopEntity() { return AddChild(TopEntity); }
+  ZKSM_Entity* AddTableRef() { return AddChild(TableRef); }
+  ZKSM_Entity* AddColumnRef() { return AddChild(ColumnRef); }
+  ZKSM_Entity* AddParameter() { return AddChild(Parameter); }
+  ZKSM_Entity* AddFunction() { return AddChild(Function); }
+  ZKSM_Entity* AddValueList() { return AddChild(ValueList); }
+  ZKSM_Entity* AddOperator() { return AddChild(Operator); }
+  ZKSM_Entity* AddRelOperator() { return AddChild(RelOperator); }
+  ZKSM_Entity* AddWhere() { return AddChild(Where); }
+  ZKSM_Entity* AddOrderBy() { return AddChild(OrderBy); }
+  ZKSM_Entity* AddGroupBy() { return AddChild(GroupBy); }
+  ZKSM_Entity* AddConnectBy() { return AddChild(ConnectBy); }
+  ZKSM_Entity* AddStartWith() { return AddChild(StartWith); }
+  ZKSM_Entity* AddHaving() { return AddChild(Having); }
+  ZKSM_Entity* AddTableList() { return AddChild(TableList); }
+  ZKSM_Entity* AddSelectList() { return AddChild(SelectList); }
+  ZKSM_Entity* AddUpdateList() { return AddChild(UpdateList); }
+  ZKSM_Entity* AddInsertList() { return AddChild(InsertList); }
+  ZKSM_Entity* AddHint() { return AddChild(Hint); }
+  ZKSM_Entity* AddHintList() { return AddChild(HintList); }
+  ZKSM_Entity* AddSetUnion() { return AddChild(SetUnion); }
+  ZKSM_Entity* AddSetIntersect() { return AddChild(SetIntersect); }
+  ZKSM_Entity* AddSetMinus() { return AddChild(SetMinus); }
+  ZKSM_Entity* AddQuerySpec() { return AddChild(QuerySpec); }
+  ZKSM_Entity* AddExpression() { return AddChild(Expression); }
+  ZKSM_Entity* AddStatement() { return AddChild(Statement); }
+  ZKSM_Entity* AddLiteral() { return AddChild(Literal); }
+  ZKSM_Entity* AddSortItem() { return AddChild(SortItem); }
+  ZKSM_Entity* ParentItem(EntityType type);
+  void DumpLine(ZKFL_Print& print, const ZKST_String& text, long level);
+
+  static long NextId();
+  static void NextId(long n);
+  static long Flags();
+  static void Flags(long flags);
+  static long FlagIsSet(long mask) { return static_cast<int32_t>(Flags() & mask) > 0 ? 1 : 0; }
+
+#define ZKSM_KIND(kind) \
+  long Is##kind() const { return m_type == kind ? 1 : 0; }
+  ZKSM_KIND(TopEntity) ZKSM_KIND(TableRef) ZKSM_KIND(ColumnRef) ZKSM_KIND(Parameter) ZKSM_KIND(Function)
+  ZKSM_KIND(ValueList) ZKSM_KIND(Operator) ZKSM_KIND(RelOperator) ZKSM_KIND(Where) ZKSM_KIND(OrderBy)
+  ZKSM_KIND(GroupBy) ZKSM_KIND(ConnectBy) ZKSM_KIND(StartWith) ZKSM_KIND(Having) ZKSM_KIND(TableList)
+  ZKSM_KIND(SelectList) ZKSM_KIND(UpdateList) ZKSM_KIND(InsertList) ZKSM_KIND(Hint) ZKSM_KIND(HintList)
+  ZKSM_KIND(SetUnion) ZKSM_KIND(SetIntersect) ZKSM_KIND(SetMinus) ZKSM_KIND(QuerySpec) ZKSM_KIND(Expression)
+  ZKSM_KIND(Statement) ZKSM_KIND(Literal) ZKSM_KIND(SortItem)
+#undef ZKSM_KIND
+
+ protected:
+  // The text a node hands to its dump line.
+  virtual ZKST_String DumpText() const { return m_name; }
+  // Sets the kind name (and the Name for the kinds that carry it there).
+  void Kind(const char* kind_name, bool name_too);
+
+ private:
+  void Attach(ZKSM_Entity* child);
+
+  ZKVA_Int m_keld_id, m_sql_id, m_database_id, m_id, m_parent_id, m_type, m_line, m_column, m_end_line,
+      m_end_column, m_position;
+  ZKST_String m_name;
+  ZKST_String m_type_name = ZKST_String("TOP");
+  int32_t m_ints[kInts] = {};
+  double m_flts[kFlts] = {};
+  ZKST_String m_strings[kStrings];
+  ZKAR_Array m_children;
+  ZKSM_Entity* m_parent = nullptr;
+  ZKSM_Sql* m_owner = nullptr;
+};
+
+// The kinds without slots or fields of their own.
+#define ZKSM_PLAIN_KIND(cls, kind, kind_name, name_too)                          \
+  class ZKFC_API cls : public ZKSM_Entity {                                       \
+   public:                                                                        \
+    cls() : ZKSM_Entity(kind) { Kind(kind_name, name_too); }                      \
+    cls(const cls& other) : ZKSM_Entity(other) {}                                 \
+    ZKEL_Element* Clone() const override { return new cls(*this); }               \
+  };
+ZKSM_PLAIN_KIND(ZKSM_ValueList, ValueList, "Value List", true)
+ZKSM_PLAIN_KIND(ZKSM_Where, Where, "Where", true)
+ZKSM_PLAIN_KIND(ZKSM_OrderBy, OrderBy, "Order By", true)
+ZKSM_PLAIN_KIND(ZKSM_GroupBy, GroupBy, "Group By", true)
+ZKSM_PLAIN_KIND(ZKSM_ConnectBy, ConnectBy, "Connect By", true)
+ZKSM_PLAIN_KIND(ZKSM_StartWith, StartWith, "Start with", true)
+ZKSM_PLAIN_KIND(ZKSM_Having, Having, "Having", true)
+ZKSM_PLAIN_KIND(ZKSM_TableList, TableList, "Table List", true)
+ZKSM_PLAIN_KIND(ZKSM_SelectList, SelectList, "Select List", true)
+ZKSM_PLAIN_KIND(ZKSM_InsertList, InsertList, "Insert List", true)
+ZKSM_PLAIN_KIND(ZKSM_HintList, HintList, "Hint List", true)
+ZKSM_PLAIN_KIND(ZKSM_SetIntersect, SetIntersect, "SetIntersect", true)
+ZKSM_PLAIN_KIND(ZKSM_SetMinus, SetMinus, "SetMinus", true)
+ZKSM_PLAIN_KIND(ZKSM_Statement, Statement, "Statement", true)
+ZKSM_PLAIN_KIND(ZKSM_Function, Function, "Function", false)
+ZKSM_PLAIN_KIND(ZKSM_Operator, Operator, "Operator", false)
+ZKSM_PLAIN_KIND(ZKSM_RelOperator, RelOperator, "Relational Operator", false)
+ZKSM_PLAIN_KIND(ZKSM_UpdateList, UpdateList, "Update List", true)
+ZKSM_PLAIN_KIND(ZKSM_SetUnion, SetUnion, "SetUnion", true)
+ZKSM_PLAIN_KIND(ZKSM_QuerySpec, QuerySpec, "QuerySpec", true)
+#undef ZKSM_PLAIN_KIND
+
+class ZKFC_API ZKSM_TopEntity : public ZKSM_Entity {
+ public:
+  ZKSM_TopEntity() : ZKSM_Entity(TopEntity) { Kind("TopEntity", true); }
+  ZKSM_TopEntity(const ZKSM_TopEntity& other) : ZKSM_Entity(other) {}
+  ~ZKSM_TopEntity() override;
+  ZKEL_Element* Clone() const override { return new ZKSM_TopEntity(*this); }
+  void PurgeChildren(long delete_them) override;
+  void ExpressionEntry(ZKSM_Expression& expression) override;
+  ZKSM_Expression* Expression(long i) const;
+  long ExpressionCount() const { return m_expressions.Count(); }
+  ZKAR_Array& Expressions() { return m_expressions; }
+  ZKSM_Entity* Parameter(long i) const { return static_cast<ZKSM_Entity*>(m_parameters.Element(i)); }
+  long ParameterCount() const { return m_parameters.Count(); }
+  ZKAR_Array& Parameters() { return m_parameters; }
+
+ private:
+  ZKAR_Array m_expressions, m_parameters;  // refer to nodes of the tree
+};
+
+class ZKFC_API ZKSM_TableRef : public ZKSM_Entity {
+ public:
+  ZKSM_TableRef() : ZKSM_Entity(TableRef) { Kind("Table Reference", false); }
+  ZKSM_TableRef(const ZKSM_Entity& other, long deep) : ZKSM_Entity(other, deep) {}
+  ZKSM_TableRef(const ZKSM_TableRef& other) : ZKSM_Entity(other, 1) {}
+  ~ZKSM_TableRef() override { Clear(); }
+  ZKEL_Element* Clone() const override { return new ZKSM_TableRef(*this); }
+  long TableId() const { return Int(0); }
+  void TableId(long n) { Int(0, n); }
+  long Derived() const { return Int(1); }
+  void Derived(long n) { Int(1, n); }
+  long View() const { return Int(2); }
+  void View(long n) { Int(2, n); }
+  const ZKST_String& OwnerName() const { return String(0); }
+  void OwnerName(const ZKST_String& s) { String(0, s); }
+  const ZKST_String& TableName() const { return Name(); }
+  void TableName(const ZKST_String& s) { Name(s); }
+  const ZKST_String& AliasName() const { return String(1); }
+  void AliasName(const ZKST_String& s) { String(1, s); }
+  const ZKST_String& LinkName() const { return String(4); }
+  void LinkName(const ZKST_String& s) { String(4, s); }
+  enum ColumnList { SelectCols, InsertCols, UpdateCols, WhereCols, ConnectByCols, StartWithCols, GroupByCols,
+                    OrderByCols, HavingCols, HintsList, kLists };
+  void AddTo(ColumnList list, ZKSM_Entity& node) { m_lists[list].Insert(&node, 0); }
+  long CountOf(ColumnList list) const { return m_lists[list].Count(); }
+  void Clear();
+
+ protected:
+  ZKST_String DumpText() const override;
+
+ private:
+  ZKAR_Array m_lists[kLists];  // refer to nodes of the tree
+};
+
+class ZKFC_API ZKSM_ColumnRef : public ZKSM_Entity {
+ public:
+  ZKSM_ColumnRef() : ZKSM_Entity(ColumnRef) { Kind("Column Reference", false); }
+  ZKSM_ColumnRef(const ZKSM_ColumnRef& other) : ZKSM_Entity(other), m_parent_table(other.m_parent_table) {}
+  ZKEL_Element* Clone() const override { return new ZKSM_ColumnRef(*this); }
+  const ZKST_String& ColumnName() const { return Name(); }
+  void ColumnName(const ZKST_String& s) { Name(s); }
+  const ZKST_String& OwnerName() const { return String(0); }
+  void OwnerName(const ZKST_String& s) { String(0, s); }
+  const ZKST_String& TableName() const { return String(1); }
+  void TableName(const ZKST_String& s) { String(1, s); }
+  const ZKST_String& AliasName() const { return String(2); }
+  void AliasName(const ZKST_String& s) { String(2, s); }
+  long OuterJoin() const { return Int(4); }
+  void OuterJoin(long n) { Int(4, n); }
+  long Temp() const { return Int(2); }
+  void Temp(long n) { Int(2, n); }
+  ZKSM_Entity* ParentTable() const { return m_parent_table; }
+  void ParentTable(ZKSM_Entity& table) { m_parent_table = &table; }
+
+ protected:
+  ZKST_String DumpText() const override;
+
+ private:
+  ZKSM_Entity* m_parent_table = nullptr;
+};
+
+class ZKFC_API ZKSM_Parameter : public ZKSM_Entity {
+ public:
+  ZKSM_Parameter() : ZKSM_Entity(Parameter) { Kind("Parameter", false); }
+  ZKSM_Parameter(const ZKSM_Parameter& other) : ZKSM_Entity(other) {}
+  ZKEL_Element* Clone() const override { return new ZKSM_Parameter(*this); }
+
+ protected:
+  ZKST_String DumpText() const override;
+};
+
+class ZKFC_API ZKSM_Hint : public ZKSM_Entity {
+ public:
+  ZKSM_Hint() : ZKSM_Entity(Hint) { Kind("Hint", false); }
+  ZKSM_Hint(const ZKSM_Hint& other);
+  ~ZKSM_Hint() override { m_names.Purge(); }
+  ZKEL_Element* Clone() const override { return new ZKSM_Hint(*this); }
+  const ZKST_String& HintName() const { return String(0); }
+  void HintName(const ZKST_String& s) { String(0, s); }
+  void AddName(const ZKST_String& name);
+  const ZKST_String* GetName(long i) const;
+  long NameCount() const { return m_names.Count(); }
+
+ protected:
+  ZKST_String DumpText() const override { return String(0); }
+
+ private:
+  ZKAR_Array m_names;  // owns its copies
+};
+
+class ZKFC_API ZKSM_Expression : public ZKSM_Entity {
+ public:
+  ZKSM_Expression() : ZKSM_Entity(Expression) { Kind("Expression", false); }
+  ZKSM_Expression(const ZKSM_Expression& other) : ZKSM_Entity(other) {}
+  ~ZKSM_Expression() override;
+  ZKEL_Element* Clone() const override { return new ZKSM_Expression(*this); }
+  long Verb() const { return Int(0); }
+  void Verb(long n) { Int(0, n); }
+  long IsFlagSet(long mask) const { return m_flags & mask; }
+  void FlagsOr(long bits) { m_flags |= bits; }
+  void AddTableRef(ZKSM_TableRef& table) { m_tables.Insert(&table, 0); }
+  long TableCount() const { return m_tables.Count(); }
+  ZKSM_Entity* Where() const { return m_where; }
+  void Where(ZKSM_Entity& where) { m_where = &where; }
+  void AddTempColumn(ZKSM_Entity& column);
+  long TempColumnCount() const { return m_temp ? m_temp->Count() : 0; }
+  ZKSM_Entity* TempColumn(long i) const { return m_temp ? static_cast<ZKSM_Entity*>(m_temp->Element(i)) : nullptr; }
+
+ private:
+  ZKAR_Array m_tables;  // refers to nodes of the tree
+  ZKSM_Entity* m_where = nullptr;
+  ZKAR_Array* m_temp = nullptr;  // owned array; its entries are nodes of the tree
+  long m_flags = 0;
+};
+
+class ZKFC_API ZKSM_Literal : public ZKSM_Entity {
+ public:
+  enum LiteralDatatype : long { StringType = 1, IntegerType = 2, FloatType = 3 };
+  ZKSM_Literal() : ZKSM_Entity(Literal) { Kind("Literal", true); }
+  ZKSM_Literal(const ZKSM_Literal& other) : ZKSM_Entity(other) {}
+  ZKEL_Element* Clone() const override { return new ZKSM_Literal(*this); }
+  long Datatype() const { return Int(0); }
+  const ZKST_String& StringValue() const { return String(0); }
+  long IntValue() const { return Int(1); }
+  double FloatValue() const { return Flt(0); }
+  void StringValue(const ZKST_String& text);
+  void IntValue(long n);
+  void FloatValue(double x);
+
+ protected:
+  ZKST_String DumpText() const override { return String(0); }
+};
+
+class ZKFC_API ZKSM_SortItem : public ZKSM_Entity {
+ public:
+  ZKSM_SortItem() : ZKSM_Entity(SortItem) { Kind("Sort Item", true); }
+  ZKSM_SortItem(const ZKSM_SortItem& other) : ZKSM_Entity(other) {}
+  ZKEL_Element* Clone() const override { return new ZKSM_SortItem(*this); }
+  void SetDescending() { Int(0, 1); }
+  void SetAscending() { Int(0, 0); }
+  long Descending() const { return Int(0) == 1 ? 1 : 0; }
+  long Ascending() const { return Int(0) == 0 ? 1 : 0; }
+
+ protected:
+  ZKST_String DumpText() const override { return ZKST_String(Descending() ? "Descending" : "Ascending"); }
+};

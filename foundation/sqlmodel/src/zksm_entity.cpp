@@ -1,0 +1,241 @@
+#include "zksm_entity.h"
+
+#include <cstdio>
+
+#include "zksm_sql.h"
+#include "zkut_lock.h"
+
+namespace {
+long g_next_id = 1;
+long g_flags = 0;
+}  // namespace
+
+ZKSM_Entity::ZKSM_Entity(EntityType type) : m_type(type) {
+  ZKUT_Lock hold;
+  m_id = g_next_id++;
+}
+
+ZKSM_Entity::ZKSM_Entity(const ZKSM_Entity& source, long deep)
+    : ZKEL_Element(source),
+      m_keld_id(source.m_keld_id),
+      m_sql_id(source.m_sql_id),
+      m_database_id(source.m_database_id),
+      m_id(source.m_id),
+      m_parent_id(source.m_parent_id),
+      m_type(source.m_type),
+      m_line(source.m_line),
+      m_column(source.m_column),
+      m_end_line(source.m_end_line),
+      m_end_column(source.m_end_column),
+      m_position(source.m_position),
+      m_name(source.m_name),
+      m_type_name(source.m_type_name),
+      m_parent(source.m_parent),
+      m_owner(source.m_owner) {
+  for (long i = 0; i < kInts; ++i) m_ints[i] = source.m_ints[i];
+  for (long i = 0; i < kFlts; ++i) m_flts[i] = source.m_flts[i];
+  for (long i = 0; i < kStrings; ++i) m_strings[i] = source.m_strings[i];
+  if (deep) {
+    try {
+      for (long i = 0; i < source.ChildCount(); ++i)
+        AddChild(static_cast<ZKSM_Entity*>(source.Child(i)->Clone()));
+    } catch (...) {
+      PurgeChildren(1);
+      throw;
+    }
+  }
+}
+
+ZKSM_Entity::~ZKSM_Entity() { ZKSM_Entity::PurgeChildren(1); }
+
+void ZKSM_Entity::Kind(const char* kind_name, bool name_too) {
+  m_type_name = ZKST_String(kind_name);
+  if (name_too) m_name = m_type_name;
+}
+
+void ZKSM_Entity::KeldId(long n) {
+  m_keld_id = n;
+  for (long i = 0; i < ChildCount(); ++i) Child(i)->KeldId(n);
+}
+
+void ZKSM_Entity::OwnerSql(ZKSM_Sql* owner) {
+  m_owner = owner;
+  for (long i = 0; i < ChildCount(); ++i) Child(i)->OwnerSql(owner);
+}
+
+void ZKSM_Entity::Attach(ZKSM_Entity* child) {
+  m_children.Insert(child, 0);
+  child->Position(m_children.Count());
+  child->ParentEntity(this);
+  child->OwnerSql(m_owner);
+  child->ParentId(m_id);
+  child->SqlId(m_sql_id);
+  child->KeldId(m_keld_id);
+}
+
+ZKSM_Entity* ZKSM_Entity::AddChild(const ZKSM_Entity& child) {
+  auto* copy = static_cast<ZKSM_Entity*>(child.Clone());
+  try {
+    Attach(copy);
+  } catch (...) {
+    delete copy;
+    throw;
+  }
+  return copy;
+}
+
+ZKSM_Entity* ZKSM_Entity::AddChild(ZKSM_Entity* child) {
+  Attach(child);
+  return child;
+}
+
+ZKSM_Entity* ZKSM_Entity::AddChild(EntityType type) {
+  ZKSM_Entity* node = ZKSM_Sql::NewEntity(type);
+  try {
+    Attach(node);
+  } catch (...) {
+    delete node;
+    throw;
+  }
+  return node;
+}
+
+void ZKSM_Entity::DeleteChild(ZKSM_Entity* child) {
+  for (long i = 0; i < ChildCount(); ++i)
+    if (Child(i) == child) {
+      m_children.Delete(i);
+      delete child;
+      return;
+    }
+}
+
+void ZKSM_Entity::PurgeChildren(long delete_them) {
+  if (delete_them)
+    for (long i = 0; i < ChildCount(); ++i) delete Child(i);
+  m_children.Purge();
+}
+
+ZKSM_Entity* ZKSM_Entity::ParentItem(EntityType type) {
+  for (ZKSM_Entity* e = this; e; e = e->m_parent)
+    if (e->m_type == type) return e;
+  return nullptr;
+}
+
+void ZKSM_Entity::ValidationEntry(ZKSM_TableRef& table, ZKSM_Entity& column) {
+  if (m_parent) m_parent->ValidationEntry(table, column);
+}
+
+void ZKSM_Entity::ExpressionEntry(ZKSM_Expression& expression) {
+  if (m_parent) m_parent->ExpressionEntry(expression);
+}
+
+void ZKSM_Entity::Dump(ZKFL_Print& print, long level) {
+  DumpLine(print, DumpText(), level);
+}
+
+void ZKSM_Entity::DumpLine(ZKFL_Print& print, const ZKST_String& text, long level) {
+  char position[64];
+  std::snprintf(position, sizeof position, "(%d,%d) (Id: %d)", static_cast<int>(LinePosition()),
+                static_cast<int>(ColumnPosition()), static_cast<int>(Id()));
+  std::string line(static_cast<size_t>(2 * level), ' ');
+  line += "| ";
+  line += text.Text();
+  line += " (" + m_type_name.Text() + ") [Operands] = " + std::to_string(static_cast<int>(ChildCount())) + "  " +
+          position + "\n";
+  print.Print(ZKST_String(line));
+  for (long i = 0; i < ChildCount(); ++i) Child(i)->Dump(print, level + 1);
+}
+
+long ZKSM_Entity::NextId() {
+  ZKUT_Lock hold;
+  return g_next_id;
+}
+
+void ZKSM_Entity::NextId(long n) {
+  ZKUT_Lock hold;
+  g_next_id = n;
+}
+
+long ZKSM_Entity::Flags() { return g_flags; }
+void ZKSM_Entity::Flags(long flags) { g_flags = flags; }
+
+// ---- kinds ----
+
+ZKSM_TopEntity::~ZKSM_TopEntity() {
+  m_expressions.Purge();
+  m_parameters.Purge();
+}
+
+void ZKSM_TopEntity::PurgeChildren(long delete_them) {
+  m_expressions.Purge();
+  m_parameters.Purge();
+  ZKSM_Entity::PurgeChildren(delete_them);
+}
+
+ZKSM_Expression* ZKSM_TopEntity::Expression(long i) const {
+  return static_cast<ZKSM_Expression*>(m_expressions.Element(i));
+}
+
+void ZKSM_TopEntity::ExpressionEntry(ZKSM_Expression& expression) { m_expressions.Insert(&expression, 0); }
+
+void ZKSM_TableRef::Clear() {
+  for (auto& list : m_lists) list.Purge();
+}
+
+ZKST_String ZKSM_TableRef::DumpText() const {
+  if (Derived()) return ZKST_String("(Derived)");
+  std::string text;
+  if (OwnerName().IsNotEmpty()) text += OwnerName().Text() + ".";
+  text += TableName().Text();
+  text += LinkName().Text();
+  if (AliasName().IsNotEmpty()) text += " " + AliasName().Text();
+  return ZKST_String(text);
+}
+
+ZKST_String ZKSM_ColumnRef::DumpText() const {
+  std::string text;
+  if (OwnerName().IsNotEmpty()) text += OwnerName().Text() + ".";
+  if (AliasName().IsNotEmpty()) text += AliasName().Text() + ".";
+  text += ColumnName().Text();
+  if (OuterJoin()) text += "(+)";
+  return ZKST_String(text);
+}
+
+ZKST_String ZKSM_Parameter::DumpText() const { return ZKST_String(":" + Name().Text()); }
+
+ZKSM_Hint::ZKSM_Hint(const ZKSM_Hint& other) : ZKSM_Entity(other) {
+  for (long i = 0; i < other.m_names.Count(); ++i) m_names.Insert(other.m_names.Element(i), 1);
+}
+
+void ZKSM_Hint::AddName(const ZKST_String& name) { m_names.Insert(const_cast<ZKST_String*>(&name), 1); }
+
+const ZKST_String* ZKSM_Hint::GetName(long i) const { return static_cast<const ZKST_String*>(m_names.Element(i)); }
+
+ZKSM_Expression::~ZKSM_Expression() {
+  delete m_temp;
+  m_tables.Purge();
+}
+
+void ZKSM_Expression::AddTempColumn(ZKSM_Entity& column) {
+  if (!m_temp) m_temp = new ZKAR_Array();
+  m_temp->Insert(&column, 0);
+}
+
+void ZKSM_Literal::StringValue(const ZKST_String& text) {
+  String(0, text);
+  Int(0, StringType);
+}
+
+void ZKSM_Literal::IntValue(long n) {
+  Int(1, n);
+  String(0, ZKST_String(std::to_string(static_cast<int>(n))));
+  Int(0, IntegerType);
+}
+
+void ZKSM_Literal::FloatValue(double x) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", x);
+  Flt(0, x);
+  String(0, ZKST_String(text));
+  Int(0, FloatType);
+}
