@@ -124,8 +124,9 @@ void Upgrade(Database& db, int from) {
         "INSERT OR IGNORE INTO sim_role_grant (grantee, role) SELECT name, 'DBA' FROM sim_user WHERE is_dba = 1;"
         "INSERT OR IGNORE INTO sim_role_grant (grantee, role) SELECT name, 'CONNECT' FROM sim_user WHERE is_dba = 0;");
   }
-  // Layout 3 added the tables, columns and LOBs of the schema objects.
-  if (from < 3) db.ExecScript(sql::k_schemadict_sql);
+  // Layout 3 added the tables, columns and LOBs of the schema objects, layout
+  // 4 their constraints and partitions (the script adds only what is missing).
+  if (from < 4) db.ExecScript(sql::k_schemadict_sql);
 }
 
 }  // namespace sim_init

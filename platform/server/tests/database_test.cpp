@@ -257,7 +257,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsRolesAndPrivileges) {
   EXPECT_TRUE(oper->HasPrivilege("CREATE TABLE"));
   Rows r;
   admin->db().Execute("PRAGMA user_version", {}, &r);
-  EXPECT_EQ(r.at(0, 0), "3");
+  EXPECT_EQ(r.at(0, 0), "4");
 }
 
 // A database of the second layout gains the schema objects' tables and the
@@ -278,7 +278,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsTheSchemaDictionary) {
   EXPECT_EQ(r.at(0, 0), "SYS_LOB0000004711C00004$$");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "3");
+  EXPECT_EQ(v.at(0, 0), "4");
   for (const std::string& p : {pw, std::string("!"), std::string()}) {
     try {
       ServerSession::Logon("SALES", p, "DEMO");
@@ -286,6 +286,35 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsTheSchemaDictionary) {
     } catch (const ServerError&) {
     }
   }
+}
+
+// A database of the third layout gains the constraints and partitions of the
+// SALES schema and keeps what it held.
+TEST_F(DatabaseTest, TheThirdLayoutGainsConstraintsAndPartitions) {
+  const std::string pw = sim::DemoPassword();
+  {
+    auto db = Database::Open(ResolveService("DEMO"));
+    db->ExecScript(
+        "DROP TABLE sim_constraint; DROP TABLE sim_constraint_column; DROP TABLE sim_part_key_column;"
+        "DROP TABLE sim_partition; DELETE FROM sim_column WHERE table_name = 'ORDER_HISTORY';"
+        "UPDATE sim_column SET default_value = 'kept' WHERE owner = 'SALES' AND name = 'NAME';"
+        "PRAGMA user_version = 3;");
+    db->CloseThreadConnection();
+  }
+  auto admin = ServerSession::Logon("SYSTEM", pw, "DEMO");
+  Rows r;
+  admin->db().Execute("SELECT group_concat(name, ',') FROM (SELECT name FROM sim_partition WHERE owner = 'SALES'"
+                      " AND table_name = 'ORDER_HISTORY' ORDER BY position)", {}, &r);
+  EXPECT_EQ(r.at(0, 0), "P1995,P1996,PMAX");
+  Rows c;
+  admin->db().Execute("SELECT count(*) FROM sim_constraint WHERE owner = 'SALES'", {}, &c);
+  EXPECT_EQ(c.at(0, 0), "5");
+  Rows k;
+  admin->db().Execute("SELECT default_value FROM sim_column WHERE owner = 'SALES' AND name = 'NAME'", {}, &k);
+  EXPECT_EQ(k.at(0, 0), "kept");
+  Rows v;
+  admin->db().Execute("PRAGMA user_version", {}, &v);
+  EXPECT_EQ(v.at(0, 0), "4");
 }
 
 }  // namespace

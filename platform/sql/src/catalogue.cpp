@@ -231,7 +231,8 @@ void Catalogue::Parse(const std::string& text, const std::string& file) {
           {"ident", ActionParam::Type::Ident},       {"qname", ActionParam::Type::QName},
           {"table", ActionParam::Type::Table},
           {"pattern", ActionParam::Type::Pattern},   {"password", ActionParam::Type::Password},
-          {"fragment", ActionParam::Type::Fragment}, {"literals", ActionParam::Type::Literals}};
+          {"fragment", ActionParam::Type::Fragment}, {"literals", ActionParam::Type::Literals},
+          {"clause", ActionParam::Type::Clause}};
       bool known = false;
       for (auto& [w, t] : kTypes)
         if (type == w) p.type = t, known = true;
@@ -421,6 +422,24 @@ ParamValue Validate(const Action& a, const ActionParam& p, size_t pos, const std
       out.text = out.shown;
       break;
     }
+    case ActionParam::Type::Clause: {
+      // One piece of one statement: nothing may end it, comment out the rest
+      // of it or leave a quote open for the next piece.
+      char quote = 0;
+      bool ok = true;
+      for (size_t i = 0; ok && i < v.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(v[i]);
+        if (c < 0x20 || c == 0x7f) ok = false;
+        else if (quote) quote = c == static_cast<unsigned char>(quote) ? 0 : quote;
+        else if (c == '\'' || c == '"') quote = static_cast<char>(c);
+        else if (c == ';') ok = false;
+        else if ((c == '-' || c == '/') && i + 1 < v.size() && v[i + 1] == (c == '-' ? '-' : '*')) ok = false;
+      }
+      if (!ok || quote) Raise(err::kSyntax, "invalid SQL statement (clause not allowed" + where() + ")");
+      out.text = v;
+      out.shown = v;
+      break;
+    }
     case ActionParam::Type::Fragment: {
       bool ok = false;
       for (const std::string& alt : p.allowed) {
@@ -465,7 +484,7 @@ void Render(const std::vector<TemplatePiece>& pieces, const std::vector<ParamVal
       if (empty) continue;
       out += pc.text;
     }
-    if (v.items.empty() || !v.shown.empty()) {
+    if (v.items.empty() || !v.shown.empty() || v.joined) {
       out += v.shown;
     } else {
       for (size_t i = 0; i < v.items.size(); ++i) {
@@ -490,6 +509,10 @@ std::vector<ParamValue> ValidateParams(const Action& a, const std::vector<std::s
   if (hasRest) {
     ParamValue r;
     for (size_t i = fixed; i < texts.size(); ++i) r.items.push_back(Validate(a, a.params.back(), i, texts[i]));
+    if (a.params.back().type == ActionParam::Type::Clause) {
+      r.joined = true;
+      for (const ParamValue& item : r.items) r.shown += item.shown;
+    }
     out.push_back(std::move(r));
   }
   return out;

@@ -117,6 +117,21 @@ TEST(CatalogueTest, RefusesParametersThatWouldChangeTheStatement) {
   }
 }
 
+// Clauses stand as they are, joined without separators; nothing in one may
+// end the statement, comment out its rest or leave a quote open.
+TEST(CatalogueTest, ClausesStandAsTheyAreAndStayOnePieceOfTheStatement) {
+  Catalogue c;
+  c.Parse("action Alter statement\nparam t ident\nparam clause clause rest\n"
+          "server ALTER TABLE {t}{clause}\nsim SELECT 1\nend\n",
+          "clause.act");
+  EXPECT_EQ(Render(c, "Alter", {"T", " DROP PARTITION ", "\"P1\"", ""}), "ALTER TABLE \"T\" DROP PARTITION \"P1\"");
+  EXPECT_EQ(Render(c, "Alter", {"T", "", ""}), "ALTER TABLE \"T\"");
+  EXPECT_EQ(Render(c, "Alter", {"T", " VALUES LESS THAN ( 'a;b', 'it''s') "}),
+            "ALTER TABLE \"T\" VALUES LESS THAN ( 'a;b', 'it''s') ");
+  for (const char* bad : {" DROP; DROP TABLE X", " X -- rest", " X /* rest", " 'open", " \"open", " X\nY"})
+    EXPECT_EQ(Refusal(c, "Alter", {"T", bad}), 900) << bad;
+}
+
 TEST(CatalogueTest, DamagedCataloguesNameFileAndLine) {
   struct Case {
     const char* text;

@@ -87,4 +87,30 @@ bool IsWholeNumber(const CString& text) {
   return QvxnString::ConvertToInteger(text, v) != FALSE;
 }
 
+bool IsSingleFragment(const CString& text) {
+  const std::string& s = text.str();
+  char quote = 0;
+  int depth = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c == 0x7F) return false;
+    if (quote) {
+      if (c == static_cast<unsigned char>(quote)) quote = 0;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      quote = static_cast<char>(c);
+    } else if (c == ';') {
+      return false;
+    } else if ((c == '-' || c == '/') && i + 1 < s.size() && s[i + 1] == (c == '-' ? '-' : '*')) {
+      return false;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')' && --depth < 0) {
+      return false;
+    }
+  }
+  return quote == 0 && depth == 0;
+}
+
 }  // namespace qvos

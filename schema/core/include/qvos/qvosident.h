@@ -28,4 +28,10 @@ QVOS_API int FindNameSeparator(const CString& qualified);
 // A whole number (blanks around allowed) that may stand in a statement as typed.
 QVOS_API bool IsWholeNumber(const CString& text);
 
+// SQL text that is the feature (a CHECK condition, a DEFAULT expression):
+// it may stand in a statement only as one piece of that statement, so it
+// holds no ";", "--" or "/*" outside quoted text, no control character,
+// every quote closed and its parentheses balanced.
+QVOS_API bool IsSingleFragment(const CString& text);
+
 }  // namespace qvos

@@ -21,7 +21,11 @@
 // table (an ident naming a scratch table of the user: the console's own
 // tables are refused with 1031), pattern (a LIKE pattern, bound), password
 // (bound, never shown), fragment (one of the listed texts exactly), literals (quoted literals
-// separated by ", ", the whole in parentheses or not: each item is a value).
+// separated by ", ", the whole in parentheses or not: each item is a value),
+// clause (a piece of statement text built by the caller, shown as it stands:
+// refused with 900 when it holds ";", "--" or "/*" outside quotes, an
+// unclosed quote or a control character; bound as a value in steps; a rest
+// of clauses is shown joined as the items stand, without separators).
 // "rest" takes every remaining parameter (last only).
 //
 // In server text {p} shows the parameter: values and patterns as quoted
@@ -54,7 +58,7 @@ class PLAT_API CatalogueError : public std::runtime_error {
 };
 
 struct PLAT_API ActionParam {
-  enum class Type { Value, Number, Ident, QName, Table, Pattern, Password, Fragment, Literals };
+  enum class Type { Value, Number, Ident, QName, Table, Pattern, Password, Fragment, Literals, Clause };
   std::string name;
   std::string bindName;  // ":name"
   std::string indexBindName;  // ":name_index"
@@ -98,6 +102,7 @@ struct PLAT_API ParamValue {
   std::string shown;               // as the server text shows it
   int64_t number = 0;              // Number
   std::vector<ParamValue> items;   // rest
+  bool joined = false;             // a rest of clauses: shown holds the items joined as they stand
 };
 
 class PLAT_API Catalogue {

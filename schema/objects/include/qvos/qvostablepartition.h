@@ -1,0 +1,161 @@
+// One range partition of a partitioned table (managed-object kind 40): opened
+// on its own it runs its statements at once; inside its table's sheet most
+// requests only set a flag that the table's ALTER turns into clauses, built
+// by the clause builders here.
+#pragma once
+
+#include "qvos/qvos_api.h"
+#include "qvos/qvospartition.h"
+
+class QveDataSet;
+class QveParamSet;
+class QvosTable;
+
+// The bound of one partitioning column, as it stands in the statement.
+class QVOS_API QvosColHV : public CObject {
+ public:
+  QvosColHV() = default;
+  QvosColHV(const QvxnString& column, const QvxnString& datatype, const QvxnString& value)
+      : m_column(column), m_datatype(datatype), m_value(value) {}
+  ~QvosColHV() override;
+  QvxnString m_column;
+  QvxnString m_datatype;
+  QvxnString m_value;
+};
+
+class QVOS_API QvosTablePartition : public QvosPartition {
+ public:
+  QvosTablePartition();
+  explicit QvosTablePartition(QvosTable* table);
+  QvosTablePartition(const QvosTablePartition& other);
+  QvosTablePartition& operator=(const QvosTablePartition&) = delete;
+  ~QvosTablePartition() override;
+
+  // Managed object. The name is owner.table.partition.
+  using QvosPartition::Init;
+  QvoResult Init(LPCTSTR name, CoWubSes* session, long flags) override;
+  QvoResult Reinit(long flags = 0) override;
+  QvoResult Commit() override;
+  // Drops the partition at once, after the confirmation 6027 is answered Yes.
+  QvoResult Drop() override;
+  int GetNumPages() override;
+
+  // Parallel settings.
+  int GetParallel() override { return parallel_; }
+  int GetDegValue() override { return degGiven_; }
+  const QvxnString& GetDegree() override { return degree_; }
+  int GetInstValue() override { return instGiven_; }
+  const QvxnString& GetInstances() override { return instances_; }
+  int GetParallelQueryYN() const override { return pqOption_; }
+  int GetParallelServerYN() const override { return psOption_; }
+  void SetParallel(int v) override;
+  void SetDegValue(int v) override;
+  void SetDegree(const QvxnString& v) override;
+  void SetInstValue(int v) override;
+  void SetInstances(const QvxnString& v) override;
+  void SaveExtentState() override;
+  void UpdateModified() override;
+
+  virtual void InitState();
+  // Maintenance: now 0 only sets the flags (the table's ALTER carries them
+  // out); now not 0 asks for a confirmation and runs the statement at once.
+  virtual QvoResult TruncateDropStorage(int now);
+  virtual QvoResult TruncateReuseStorage(int now);
+  virtual QvoResult RebuildUnusableLocalIndexes(int now);
+  virtual QvoResult MakeLocalIndexesUnusable(int now);
+
+  const QvxnString& GetParent() const { return parent_; }
+  void SetParent(const QvxnString& v);
+  const QvxnString& GetPartOwner() const { return partOwner_; }
+  void SetPartOwner(const QvxnString& v);
+  int GetLogging() const { return logging_; }
+  void SetLogging(int v);
+  const QvxnString& GetNumOfRows() const { return numRows_; }
+  void SetNumOfRows(const QvxnString& v) { numRows_ = v; }
+  const QvxnString& GetBlocksUsed() const { return blocksUsed_; }
+  void SetBlocksUsed(const QvxnString& v) { blocksUsed_ = v; }
+  void SetParallelQueryYN(int v) { pqOption_ = v; }
+  void SetParallelServerYN(int v) { psOption_ = v; }
+  int IsExchange() const { return exchange_; }
+  void SetExchange(int v) { exchange_ = v; }
+  const QvxnString& GetExchangeWithTable() const { return exchTable_; }
+  void SetExchangeWithTable(const QvxnString& v);
+  const QvxnString& GetExchangeWithOwner() const { return exchOwner_; }
+  void SetExchangeWithOwner(const QvxnString& v);
+  int GetExchgIncIndexes() const { return exchIncIndexes_; }
+  void SetExchgIncIndexes(int v);
+  int GetExchgWoValid() const { return exchValid_; }
+  void SetExchgWoValid(int v);
+  QvxnString GetExchangeIncIndexesStatus() const;
+  QvxnString GetExchangeWoValidStatus() const;
+  QvosTablePartition* GetSplitParent() const { return splitParent_; }
+  QvoResult SetPartName(const QvxnString& v);
+  void UpdatePartitionSQL() { UpdateModified(); }
+
+  // High values, one per partitioning column in key order; the list owns them.
+  void CleanColHV();
+  void AddColHV(QvosColHV* hv);
+  const CObList& GetColHVList() const { return highValues_; }
+  void CopyPartColsForSplit(const QvosTablePartition& source);
+  // Rebuilds the high values from the dictionary's partitioning columns,
+  // each with the placeholder value.
+  void GetPartitionColumns();
+  QvxnString GetColDataTypeStr1(const QvxnString& column);
+
+  // Clause fragments (names quoted, values checked before a commit).
+  QvxnString SegmentClause();
+  QvxnString LoggingClause() const;
+  static QvxnString MovePartitionKeyword();
+  static QvxnString ModifyPartitionKeyword();
+  QvxnString ValuesLessThanClause();
+  QvxnString SplitAtClause();
+  QvxnString SplitIntoClause();
+  QvxnString ParallelClause() const;
+  // The checks before a statement runs: name (1000), the name of another
+  // partition (6050), a missing bound (6047), a bound that is not a literal
+  // (6048), the storage (3460-3470) and the parallel values (1602, 1603).
+  QvoResult ValidatePartition();
+
+ protected:
+  // The statements of the pending change, run (execute) or previewed.
+  QvoResult BuildPartitionSQL(int execute);
+
+ private:
+  struct Immediate {
+    UINT confirmation;
+    const char* op;
+    const char* tail;  // the clause after the partition's name, or nullptr
+  };
+  QvoResult RunImmediate(const Immediate& what);
+  void ParseQualifiedName(const QvxnString& name);
+  QvoResult LoadParallelOptions();
+  QvoResult LoadPartitionDetails();
+  void GetPartitionDetails();
+  void LoadFromRow(QveDataSet& rows, int row);
+  void LoadColumnHighValues(QveDataSet& rows, int row, QveDataSet& columns, int fromTable);
+  // Owner, table and one operation on the partition named `partition` (quoted).
+  bool AlterParams(QveParamSet& p, const char* op, const QvxnString& partition);
+  bool QuotedOldName(QvxnString& out) const;
+  bool QuotedNewName(QvxnString& out) const;
+  QvoResult RunOrCollect(const char* action, QveParamSet& p, int execute, QvxnString& collected);
+  QvxnString Placeholder() const;
+
+  CStringList partitionColumns_;
+  CObList highValues_, oldHighValues_;
+  QvxnString parent_, partOwner_;
+  int exchange_ = 0;
+  QvxnString exchTable_, exchOwner_;
+  int exchIncIndexes_ = 0, exchValid_ = 0;
+  int scratchExists_ = 0;
+  QvosTablePartition* pendingSplit_ = nullptr;
+  QvosTablePartition* splitParent_ = nullptr;
+  int parallel_ = 0, degGiven_ = 0, instGiven_ = 0;
+  QvxnString degree_, instances_;
+  int savedParallel_ = 0, savedDegGiven_ = 0, savedInstGiven_ = 0;
+  QvxnString savedDegree_, savedInstances_;
+  int parallelChanged_ = 0;
+  int logging_ = 0;
+  QvxnString numRows_ = "0", blocksUsed_ = "0";
+  int pqOption_ = 0, psOption_ = 0;
+  QvosTable* table_ = nullptr;
+};

@@ -1,0 +1,4 @@
+#include "qvos/qvosnestedtableitem.h"
+
+QvosNestedTableItem::QvosNestedTableItem() = default;
+QvosNestedTableItem::~QvosNestedTableItem() = default;

@@ -1,0 +1,784 @@
+#include "qvos/qvostablepartition.h"
+
+#include <cctype>
+#include <memory>
+#include <vector>
+
+#include "plat/admin/qmrtrace.h"
+#include "plat/sql/cowubses.h"
+#include "plat/ui/messagebox.h"
+#include "plat/ui/waitcursor.h"
+#include "qvos/qvosident.h"
+
+namespace {
+
+constexpr const char* kSource = "qvospatb";
+constexpr UINT kMsgBadName = 1000;
+constexpr UINT kMsgNotInDictionary = 3475;
+constexpr UINT kMsgUnexpected = 4001;
+constexpr UINT kMsgDrop = 6027;
+constexpr UINT kMsgTruncate = 6028;
+constexpr UINT kMsgMakeUnusable = 6032;
+constexpr UINT kMsgRebuild = 6033;
+constexpr UINT kMsgPlaceholder = 6045;
+constexpr UINT kMsgNoHighValue = 6047;
+constexpr UINT kMsgBadHighValue = 6048;
+constexpr UINT kMsgDegree = 1602;
+constexpr UINT kMsgInstances = 1603;
+
+QvxnString Message(UINT number, const char* facility = "QVS") {
+  QvxnString s;
+  s.LoadMessage(number, facility, 0);
+  return s;
+}
+
+// The message text with each "%s" replaced by the next insert.
+CString Insert(const CString& text, std::initializer_list<CString> inserts) {
+  std::string out = text.str();
+  size_t from = 0;
+  for (const CString& v : inserts) {
+    const size_t p = out.find("%s", from);
+    if (p == std::string::npos) break;
+    out.replace(p, 2, v.str());
+    from = p + v.str().size();
+  }
+  return CString(out);
+}
+
+std::unique_ptr<QveDataSet> Query(CoWubSes* session, const char* action, std::initializer_list<CString> params) {
+  QveParamSet p;
+  for (const CString& s : params) p.AddItem(s.str());
+  QveDataSet* raw = nullptr;
+  session->DoDataSQLAction(action, &raw, &p, nullptr);
+  return std::unique_ptr<QveDataSet>(raw);
+}
+
+// A name as typed, in the form the dictionary stores it (kept as it is when
+// it is not a valid name: it then matches nothing).
+CString StoredForm(const CString& typed) {
+  CString stored;
+  return qvos::NormaliseTypedName(typed, stored) ? stored : typed;
+}
+
+bool IsNumberLiteral(const std::string& s) {
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+  size_t digits = 0;
+  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+  }
+  if (!digits) return false;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+    ++i;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    size_t exp = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++exp;
+    if (!exp) return false;
+  }
+  return i == s.size();
+}
+
+// 'text' with every inner quote doubled, and no control character.
+bool IsQuotedLiteral(const std::string& s) {
+  if (s.size() < 2 || s.front() != '\'' || s.back() != '\'') return false;
+  for (size_t i = 1; i + 1 < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c == 0x7F) return false;
+    if (c == '\'') {
+      if (i + 2 >= s.size() || s[i + 1] != '\'') return false;
+      ++i;
+    }
+  }
+  return true;
+}
+
+// Splits at commas outside quotes and parentheses; blanks around each item removed.
+std::vector<std::string> SplitTopLevel(const std::string& s) {
+  std::vector<std::string> out;
+  std::string cur;
+  bool quoted = false;
+  int depth = 0;
+  for (char c : s) {
+    if (c == '\'') quoted = !quoted;
+    if (!quoted && c == '(') ++depth;
+    if (!quoted && c == ')') --depth;
+    if (!quoted && depth == 0 && c == ',') {
+      out.push_back(cur);
+      cur.clear();
+      continue;
+    }
+    cur.push_back(c);
+  }
+  out.push_back(cur);
+  for (std::string& item : out) {
+    CString t(item);
+    t.Trim();
+    item = t.str();
+  }
+  return out;
+}
+
+// A bound as it may stand in VALUES LESS THAN: MAXVALUE, a number, a quoted
+// text, or TO_DATE of one to three quoted texts.
+bool IsBoundLiteral(const CString& value) {
+  CString t(value);
+  t.Trim();
+  const std::string& s = t.str();
+  if (t.CompareNoCase("MAXVALUE") == 0) return true;
+  if (IsNumberLiteral(s) || IsQuotedLiteral(s)) return true;
+  CString head(s.substr(0, 8));
+  if (s.size() > 9 && head.CompareNoCase("TO_DATE(") == 0 && s.back() == ')') {
+    const std::vector<std::string> args = SplitTopLevel(s.substr(8, s.size() - 9));
+    if (args.empty() || args.size() > 3) return false;
+    for (const std::string& a : args)
+      if (!IsQuotedLiteral(a)) return false;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+QvosColHV::~QvosColHV() = default;
+
+// ---- construction ----
+
+QvosTablePartition::QvosTablePartition() : QvosPartition(40) { InitState(); }
+
+QvosTablePartition::QvosTablePartition(QvosTable* table) : QvosPartition(40), table_(table) {
+  // The table itself sets parent and owner when it creates its partitions.
+  InitState();
+}
+
+QvosTablePartition::QvosTablePartition(const QvosTablePartition& other) : QvosPartition(other) {
+  partOwner_ = other.partOwner_;
+  PartName() = other.GetPartName();
+  parent_ = other.parent_;
+  const QvxnString placeholder = Placeholder();
+  for (POSITION pos = other.highValues_.GetHeadPosition(); pos;) {
+    auto* hv = static_cast<QvosColHV*>(other.highValues_.GetNext(pos));
+    highValues_.AddTail(new QvosColHV(hv->m_column, hv->m_datatype, placeholder));
+  }
+  InitState();
+}
+
+QvosTablePartition::~QvosTablePartition() {
+  CleanColHV();
+  while (!oldHighValues_.IsEmpty()) delete oldHighValues_.RemoveHead();
+  if (pendingSplit_ && pendingSplit_->splitParent_ == this) pendingSplit_->splitParent_ = nullptr;
+  delete pendingSplit_;
+}
+
+QvxnString QvosTablePartition::Placeholder() const { return Message(kMsgPlaceholder); }
+
+void QvosTablePartition::InitState() {
+  QvosExtentObj::SaveExtentState();
+  pendingSplit_ = nullptr;
+  splitParent_ = nullptr;
+  PartName() = GetObjectName();
+  SetOldName(GetPartName());
+  SetSplit(0);
+  ItsAlreadySplitted(0);
+  SetModified(FALSE);
+  SetStorageModifiedFlag(0);
+  exchange_ = 0;
+  exchIncIndexes_ = 0;
+  exchValid_ = 0;
+  SaveExtentState();
+  UpdateModified();
+}
+
+void QvosTablePartition::ParseQualifiedName(const QvxnString& name) {
+  const int first = qvos::FindNameSeparator(name);
+  if (first < 0) return;
+  partOwner_ = StoredForm(name.Left(first));
+  const CString rest = name.Mid(first + 1);
+  const int second = qvos::FindNameSeparator(rest);
+  if (second < 0) {
+    parent_ = StoredForm(rest);
+    return;
+  }
+  parent_ = StoredForm(rest.Left(second));
+  PartName() = StoredForm(rest.Mid(second + 1));
+}
+
+QvoResult QvosTablePartition::Init(LPCTSTR name, CoWubSes* session, long flags) {
+  CWaitCursor wait;
+  const QvxnString full(name ? name : "");
+  ParseQualifiedName(full);
+  QvxnString baseName;
+  if (!partOwner_.IsEmpty() || !GetPartName().IsEmpty()) baseName = partOwner_ + "." + GetPartName();
+  QvoResult r = QvoSchemaObject::Init(baseName, session, flags);
+  if (r.Failed()) return r;
+  InitState();
+  if (full.IsEmpty()) {
+    if (!IsCreating()) QmrAssertFailedLine(kSource, 211);
+  } else {
+    r = LoadParallelOptions();
+    if (r.Failed()) return r;
+    r = LoadPartitionDetails();
+  }
+  if (flags & 1) SetPATemporary(1);
+  return r;
+}
+
+QvoResult QvosTablePartition::Reinit(long flags) {
+  QvoResult r = QvosPartition::Reinit(flags);
+  if (r.Failed()) return r;
+  if (GetObjectName().IsEmpty()) QmrAssertFailedLine(kSource, 157);
+  CleanColHV();
+  InitState();
+  return LoadPartitionDetails();
+}
+
+// ---- loading ----
+
+QvoResult QvosTablePartition::LoadParallelOptions() {
+  QvoResult r;
+  try {
+    auto q = Query(GetSession(), "GetParallelQueryYN", {});
+    CString v = q ? CString(q->GetItem(0, 0)) : CString();
+    v.MakeUpper();
+    pqOption_ = v == "FALSE" ? 0 : 1;
+    auto s = Query(GetSession(), "GetParallelServerYN", {});
+    v = s ? CString(s->GetItem(0, 0)) : CString();
+    v.MakeUpper();
+    psOption_ = v == "FALSE" ? 0 : 1;
+  } catch (const COleDispatchException& e) {
+    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
+  } catch (const std::exception&) {
+    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
+  }
+  return r;
+}
+
+QvoResult QvosTablePartition::LoadPartitionDetails() {
+  QvoResult r;
+  try {
+    if (highValues_.IsEmpty()) {
+      auto details = Query(GetSession(), "GetTPartitionDetails2", {partOwner_, parent_, GetPartName()});
+      // A partition the dictionary does not hold would load as empty values
+      // and its next statement would name nothing: an error of its own.
+      if (!details || details->NumRows() < 1) {
+        r.SetFailure("QVS", kMsgNotInDictionary, 8, 0);
+      } else {
+        GetPartitionDetails();
+      }
+    }
+  } catch (const COleDispatchException& e) {
+    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
+  } catch (const std::exception&) {
+    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
+  }
+  SaveExtentState();
+  UpdateModified();
+  return r;
+}
+
+void QvosTablePartition::GetPartitionDetails() {
+  if (!highValues_.IsEmpty()) return;
+  auto columns = Query(GetSession(), "GetPartitionColumns", {partOwner_, parent_});
+  auto details = Query(GetSession(), "GetTPartitionDetails2", {partOwner_, parent_, GetPartName()});
+  SetName(GetPartName());
+  if (!details || !columns) return;
+  LoadFromRow(*details, 0);
+  LoadColumnHighValues(*details, 0, *columns, 0);
+  SetMaxExtValueYNNoUpd(1);
+}
+
+void QvosTablePartition::LoadFromRow(QveDataSet& rows, int row) {
+  auto item = [&](int col) { return QvxnString(rows.GetItem(row, col)); };
+  SetHV(item(1));
+  SetTsName(item(2));
+  SetTablespaceNoUpd(item(2));
+  SetFreelistsNoUpd(item(3));
+  SetFreelistGroupsNoUpd(item(4));
+  SetIniTransNoUpd(item(5));
+  SetMaxTransNoUpd(item(6));
+  SetIniExtentNoUpd(item(7), QVOS_KILOBYTES);
+  SetNextExtentNoUpd(item(8), QVOS_KILOBYTES);
+  SetMinExtentsNoUpd(item(9));
+  SetMaxExtentsNoUpd(item(10));
+  SetPctIncreaseNoUpd(item(11));
+  SetPctFreeNoUpd(item(12));
+  numRows_ = item(13).IsEmpty() ? QvxnString("0") : item(13);
+  blocksUsed_ = item(14).IsEmpty() ? QvxnString("0") : item(14);
+  SetPctUsedNoUpd(item(15));
+}
+
+void QvosTablePartition::LoadColumnHighValues(QveDataSet& rows, int row, QveDataSet& columns, int fromTable) {
+  // One value per partitioning column, split at the commas that stand
+  // outside quoted texts and parentheses; a missing value is left empty and
+  // refused by the checks before a commit.
+  const std::vector<std::string> values = SplitTopLevel(CString(rows.GetItem(row, 1)).str());
+  for (int i = 0; i < columns.NumRows(); ++i) {
+    auto* hv = new QvosColHV;
+    hv->m_column = CString(columns.GetItem(i, 0));
+    if (static_cast<size_t>(i) < values.size()) hv->m_value = CString(values[i]);
+    if (fromTable) {
+      QmrAssertFailedLine(kSource, 700);  // the table's loader hands its own datatypes
+    } else {
+      hv->m_datatype = GetColDataTypeStr1(hv->m_column);
+    }
+    highValues_.AddTail(hv);
+  }
+}
+
+QvxnString QvosTablePartition::GetColDataTypeStr1(const QvxnString& column) {
+  auto rows = Query(GetSession(), "GetColumnDatatype", {partOwner_, parent_, column});
+  return rows ? QvxnString(rows->GetItem(0, 0)) : QvxnString();
+}
+
+void QvosTablePartition::GetPartitionColumns() {
+  CleanColHV();
+  auto columns = Query(GetSession(), "GetPartitionColumns", {partOwner_, parent_});
+  const QvxnString placeholder = Placeholder();
+  for (int i = 0; columns && i < columns->NumRows(); ++i) {
+    const QvxnString column = columns->GetItem(i, 0);
+    highValues_.AddTail(new QvosColHV(column, GetColDataTypeStr1(column), placeholder));
+  }
+}
+
+void QvosTablePartition::CleanColHV() {
+  while (!highValues_.IsEmpty()) delete highValues_.RemoveHead();
+}
+
+void QvosTablePartition::AddColHV(QvosColHV* hv) { highValues_.AddTail(hv); }
+
+void QvosTablePartition::CopyPartColsForSplit(const QvosTablePartition& source) {
+  CleanColHV();
+  for (POSITION pos = source.highValues_.GetHeadPosition(); pos;) {
+    auto* hv = static_cast<QvosColHV*>(source.highValues_.GetNext(pos));
+    highValues_.AddTail(new QvosColHV(hv->m_column, hv->m_datatype, hv->m_value));
+  }
+}
+
+// ---- values ----
+
+void QvosTablePartition::SetParallel(int v) {
+  parallel_ = v;
+  UpdateModified();
+}
+void QvosTablePartition::SetDegValue(int v) {
+  degGiven_ = v;
+  UpdateModified();
+}
+void QvosTablePartition::SetDegree(const QvxnString& v) {
+  degree_ = v;
+  UpdateModified();
+}
+void QvosTablePartition::SetInstValue(int v) {
+  instGiven_ = v;
+  UpdateModified();
+}
+void QvosTablePartition::SetInstances(const QvxnString& v) {
+  instances_ = v;
+  UpdateModified();
+}
+void QvosTablePartition::SetParent(const QvxnString& v) {
+  parent_ = v;
+  UpdateModified();
+}
+void QvosTablePartition::SetPartOwner(const QvxnString& v) {
+  partOwner_ = v;
+  UpdateModified();
+}
+void QvosTablePartition::SetLogging(int v) {
+  logging_ = v;
+  UpdateModified();
+}
+void QvosTablePartition::SetExchangeWithTable(const QvxnString& v) {
+  exchTable_ = v;
+  UpdateModified();
+}
+void QvosTablePartition::SetExchangeWithOwner(const QvxnString& v) {
+  exchOwner_ = v;
+  UpdateModified();
+}
+void QvosTablePartition::SetExchgIncIndexes(int v) {
+  exchIncIndexes_ = v;
+  UpdateModified();
+}
+void QvosTablePartition::SetExchgWoValid(int v) {
+  exchValid_ = v;
+  UpdateModified();
+}
+
+QvoResult QvosTablePartition::SetPartName(const QvxnString& v) {
+  PartName() = v;
+  UpdateModified();
+  return QvoResult::SUCCESS;
+}
+
+QvxnString QvosTablePartition::GetExchangeIncIndexesStatus() const {
+  return exchIncIndexes_ ? " INCLUDING INDEXES" : " EXCLUDING INDEXES";
+}
+
+QvxnString QvosTablePartition::GetExchangeWoValidStatus() const {
+  return exchValid_ ? " WITH VALIDATION" : " WITHOUT VALIDATION";
+}
+
+int QvosTablePartition::GetNumPages() { return IsAdvMode() ? 3 : 1; }
+
+// ---- modified state ----
+
+void QvosTablePartition::SaveExtentState() {
+  QvosExtentObj::SaveExtentState();
+  savedParallel_ = parallel_;
+  savedDegGiven_ = degGiven_;
+  savedDegree_ = degree_;
+  savedInstGiven_ = instGiven_;
+  savedInstances_ = instances_;
+  SetOldName(GetPartName());
+  SetModified(FALSE);
+}
+
+void QvosTablePartition::UpdateModified() {
+  const BOOL modified = IsCreating() || IsRename() || IsStorageModified() || IsSplit() || exchange_;
+  parallelChanged_ = parallel_ != savedParallel_ || degGiven_ != savedDegGiven_ || degree_ != savedDegree_ ||
+                     instGiven_ != savedInstGiven_ || instances_ != savedInstances_;
+  if ((modified || parallelChanged_ || IsCreating()) && !IsPATemporary() && GetSession())
+    BuildPartitionSQL(0);
+  else
+    SetSQLText("");
+  SetModified(modified);
+}
+
+// ---- clauses ----
+
+QvxnString QvosTablePartition::SegmentClause() { return TablespaceClause() + " " + StorageClause(); }
+
+QvxnString QvosTablePartition::LoggingClause() const { return logging_ ? " LOGGING" : ""; }
+
+QvxnString QvosTablePartition::MovePartitionKeyword() { return " MOVE PARTITION "; }
+
+QvxnString QvosTablePartition::ModifyPartitionKeyword() { return " MODIFY PARTITION "; }
+
+namespace {
+
+// The bounds joined by ", "; one that is not a literal shows as the
+// placeholder, so nothing but a literal ever stands in the text.
+QvxnString JoinedBounds(const CObList& list, const QvxnString& placeholder) {
+  QvxnString out;
+  bool first = true;
+  for (POSITION pos = list.GetHeadPosition(); pos;) {
+    auto* hv = static_cast<QvosColHV*>(list.GetNext(pos));
+    if (!first) out += ", ";
+    first = false;
+    CString v(hv->m_value);
+    v.Trim();
+    out += IsBoundLiteral(v) ? QvxnString(v) : placeholder;
+  }
+  return out;
+}
+
+}  // namespace
+
+QvxnString QvosTablePartition::ValuesLessThanClause() {
+  return " VALUES LESS THAN ( " + JoinedBounds(highValues_, Placeholder()) + ") " + SegmentClause() +
+         LoggingClause();
+}
+
+QvxnString QvosTablePartition::SplitAtClause() {
+  if (!pendingSplit_) return QvxnString();
+  return " AT (" + JoinedBounds(pendingSplit_->highValues_, Placeholder()) + " )";
+}
+
+QvxnString QvosTablePartition::SplitIntoClause() {
+  if (!pendingSplit_) return QvxnString();
+  QvxnString mine, theirs;
+  if (!QuotedOldName(mine) || !pendingSplit_->QuotedNewName(theirs)) return QvxnString();
+  return " INTO (" + QvxnString(" PARTITION ") + mine + SegmentClause() + "," + " PARTITION " + theirs +
+         pendingSplit_->SegmentClause() + ")" + pendingSplit_->ParallelClause();
+}
+
+QvxnString QvosTablePartition::ParallelClause() const {
+  if (!parallelChanged_ && parallel_ == savedParallel_ && degGiven_ == savedDegGiven_ && degree_ == savedDegree_ &&
+      instGiven_ == savedInstGiven_ && instances_ == savedInstances_)
+    return QvxnString();
+  if (!parallel_) return " NOPARALLEL";
+  QvxnString out = " PARALLEL (";
+  CString v;
+  if (degGiven_ && qvos::IsWholeNumber(degree_)) {
+    v = degree_;
+    v.Trim();
+    out += " DEGREE " + v;
+  } else {
+    out += " DEGREE DEFAULT ";
+  }
+  if (instGiven_ && qvos::IsWholeNumber(instances_)) {
+    v = instances_;
+    v.Trim();
+    out += " INSTANCES " + v;
+  } else {
+    out += " INSTANCES DEFAULT ";
+  }
+  out += " )";
+  return out;
+}
+
+// ---- checks ----
+
+QvoResult QvosTablePartition::ValidatePartition() {
+  QvoResult r;
+  CString stored;
+  // A new partition needs a name: an empty one would make a clause without it.
+  if ((!GetPartName().IsEmpty() || IsCreating()) && !qvos::NormaliseTypedName(GetPartName(), stored)) {
+    r.SetFailure("QVS", kMsgBadName, 11, 0);
+    return r;
+  }
+  const QvxnString placeholder = Placeholder();
+  for (POSITION pos = highValues_.GetHeadPosition(); pos;) {
+    auto* hv = static_cast<QvosColHV*>(highValues_.GetNext(pos));
+    CString v(hv->m_value);
+    v.Trim();
+    if (v.IsEmpty() || hv->m_value == placeholder) {
+      r.SetFailure("QVS", kMsgNoHighValue, 11, 0);
+      return r;
+    }
+    if (!IsBoundLiteral(v)) {
+      r.SetFailure("QVS", kMsgBadHighValue, 11, 0);
+      return r;
+    }
+  }
+  r = ValidateStorage();
+  if (r.Failed()) return r;
+  if (parallel_ && degGiven_ && !qvos::IsWholeNumber(degree_)) {
+    r.SetFailure("QVS", kMsgDegree, 1, 0);
+    return r;
+  }
+  if (parallel_ && instGiven_ && !qvos::IsWholeNumber(instances_)) {
+    r.SetFailure("QVS", kMsgInstances, 1, 0);
+    return r;
+  }
+  return QvoResult::SUCCESS;
+}
+
+// ---- statements ----
+
+bool QvosTablePartition::QuotedOldName(QvxnString& out) const {
+  CString q;
+  if (!qvos::QuoteStoredName(GetOldPartName(), q)) return false;
+  out = q;
+  return true;
+}
+
+bool QvosTablePartition::QuotedNewName(QvxnString& out) const {
+  CString stored, q;
+  // The loaded name is the dictionary's own; a name typed since is read as the server reads it.
+  if (GetPartName() == GetOldPartName() && !IsCreating()) {
+    stored = GetPartName();
+  } else if (!qvos::NormaliseTypedName(GetPartName(), stored)) {
+    return false;
+  }
+  if (!qvos::QuoteStoredName(stored, q)) return false;
+  out = q;
+  return true;
+}
+
+bool QvosTablePartition::AlterParams(QveParamSet& p, const char* op, const QvxnString& partition) {
+  CString owner, table;
+  if (!qvos::QuoteStoredName(partOwner_, owner) || !qvos::QuoteStoredName(parent_, table)) return false;
+  p.AddItem(owner.str());
+  p.AddItem(table.str());
+  p.AddItem(op);
+  p.AddItem(partition.str());
+  return true;
+}
+
+QvoResult QvosTablePartition::RunOrCollect(const char* action, QveParamSet& p, int execute, QvxnString& collected) {
+  if (execute) {
+    GetSession()->DoVoidSQLAction(action, &p, nullptr);
+  } else {
+    std::string text;
+    GetSession()->DoSQLActionText(action, &text, &p, nullptr);
+    collected += CString(text);
+  }
+  return QvoResult::SUCCESS;
+}
+
+QvoResult QvosTablePartition::BuildPartitionSQL(int execute) {
+  QvoResult r;
+  QvxnString collected;
+  auto badName = [&] {
+    r.SetFailure("QVS", kMsgBadName, 11, 0);
+    return r;
+  };
+  try {
+    if (IsCreating()) {
+      QvxnString name;
+      QveParamSet p;
+      if (!QuotedNewName(name) || !AlterParams(p, " ADD PARTITION ", name)) throw badName();
+      p.AddItem(ValuesLessThanClause().str());
+      p.AddItem("");
+      RunOrCollect("TableAlter8", p, execute, collected);
+    } else {
+      if (exchange_) {
+        QvxnString name;
+        CString owner, table;
+        QveParamSet p;
+        if (!QuotedOldName(name) || !AlterParams(p, " EXCHANGE PARTITION ", name) ||
+            !qvos::QuoteStoredName(exchOwner_, owner) || !qvos::QuoteStoredName(exchTable_, table))
+          throw badName();
+        p.AddItem(" WITH TABLE ");
+        p.AddItem(owner.str());
+        p.AddItem(".");
+        p.AddItem(table.str());
+        p.AddItem(GetExchangeIncIndexesStatus().str());
+        p.AddItem(GetExchangeWoValidStatus().str());
+        RunOrCollect("TableAlter8", p, execute, collected);
+      }
+      if (IsSplit() && splitParent_) {
+        QvxnString name;
+        QveParamSet p;
+        if (!splitParent_->QuotedOldName(name) || !splitParent_->AlterParams(p, " SPLIT PARTITION ", name))
+          throw badName();
+        p.AddItem(splitParent_->SplitAtClause().str());
+        p.AddItem(splitParent_->SplitIntoClause().str());
+        RunOrCollect("TableAlter8", p, execute, collected);
+        if (execute) SetSplit(0);
+      } else {
+        if (IsStorageModified()) {
+          const bool move = TablespaceChanged() != 0;
+          QvxnString name;
+          QveParamSet p;
+          if (!QuotedOldName(name) || !AlterParams(p, move ? " MOVE PARTITION " : " MODIFY PARTITION ", name))
+            throw badName();
+          p.AddItem(SegmentClause().str());
+          p.AddItem(LoggingClause().str());
+          if (move) p.AddItem(ParallelClause().str());
+          RunOrCollect("TableAlter8", p, execute, collected);
+          // Done: a retry after a later failure does not move it again.
+          if (execute) {
+            QvosExtentObj::SaveExtentState();
+            SetStorageModifiedFlag(0);
+          }
+        }
+        if (IsRename()) {
+          QvxnString oldName, newName;
+          CString owner, table;
+          if (!QuotedOldName(oldName) || !QuotedNewName(newName) || !qvos::QuoteStoredName(partOwner_, owner) ||
+              !qvos::QuoteStoredName(parent_, table))
+            throw badName();
+          QveParamSet p;
+          p.AddItem(owner.str());
+          p.AddItem(table.str());
+          p.AddItem(oldName.str());
+          p.AddItem(newName.str());
+          RunOrCollect("RenamePartition", p, execute, collected);
+        }
+      }
+    }
+  } catch (const QvoResult& failed) {
+    r = failed;
+  } catch (const COleDispatchException& e) {
+    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
+  } catch (const std::exception&) {
+    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
+  }
+  if (!execute) {
+    // A preview that cannot be rendered shows why instead of a statement.
+    SetSQLText(r.Failed() ? Message(1200, "QVX") : collected);
+  } else if (r.Succeeded()) {
+    SetModified(FALSE);
+    parallelChanged_ = 0;
+  }
+  return r;
+}
+
+QvoResult QvosTablePartition::Commit() {
+  if (!IsModified()) return QvoResult::SUCCESS;
+  QvoResult r = ValidatePartition();
+  if (r.Failed()) return r;
+  if (!IsPATemporary()) {
+    CWaitCursor wait;
+    r = BuildPartitionSQL(1);
+    if (r.Failed()) return r;
+  }
+  SetSQLText("");
+  if (!IsSplit() && !IsPATemporary()) {
+    // The name as the dictionary now holds it; the partition exists.
+    CString stored;
+    if (qvos::NormaliseTypedName(GetPartName(), stored) && GetPartName() != GetOldPartName()) PartName() = stored;
+    SetCreating(FALSE);
+    SaveExtentState();
+  }
+  return QvoResult::SUCCESS;
+}
+
+// ---- maintenance ----
+
+QvoResult QvosTablePartition::RunImmediate(const Immediate& what) {
+  QvoResult r;
+  const CString text = Insert(Message(what.confirmation), {GetOldPartName()});
+  plat::ui::MessageBoxRequest box;
+  box.text = text.str();
+  box.style = MB_YESNO | MB_ICONQUESTION;
+  box.messageNumber = what.confirmation;
+  if (plat::ui::ShowMessageBox(box) != IDYES) {
+    r.SetFailure("", 7, 0);
+    return r;
+  }
+  CWaitCursor wait;
+  try {
+    QvxnString name;
+    QveParamSet p;
+    if (!QuotedOldName(name) || !AlterParams(p, what.op, name)) {
+      r.SetFailure("QVS", kMsgBadName, 11, 0);
+      return r;
+    }
+    if (what.tail) p.AddItem(what.tail);
+    GetSession()->DoVoidSQLAction("TableAlter8", &p, nullptr);
+  } catch (const COleDispatchException& e) {
+    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
+  } catch (const std::exception&) {
+    r.SetFailure("QVS", kMsgUnexpected, 6, 0);
+  }
+  return r;
+}
+
+QvoResult QvosTablePartition::Drop() {
+  QvoResult r = QvosPartition::Drop();
+  if (r.Failed()) return r;
+  return RunImmediate({kMsgDrop, " DROP PARTITION ", nullptr});
+}
+
+QvoResult QvosTablePartition::TruncateDropStorage(int now) {
+  if (!now) {
+    SetTruncateDS(1);
+    SetTruncateRS(0);
+    return QvoResult::SUCCESS;
+  }
+  QvoResult r = RunImmediate({kMsgTruncate, " TRUNCATE PARTITION ", " DROP STORAGE "});
+  if (r.Succeeded()) numRows_ = blocksUsed_ = "0";
+  return r;
+}
+
+QvoResult QvosTablePartition::TruncateReuseStorage(int now) {
+  if (!now) {
+    SetTruncateDS(0);
+    SetTruncateRS(1);
+    return QvoResult::SUCCESS;
+  }
+  QvoResult r = RunImmediate({kMsgTruncate, " TRUNCATE PARTITION ", " REUSE STORAGE "});
+  if (r.Succeeded()) numRows_ = blocksUsed_ = "0";
+  return r;
+}
+
+QvoResult QvosTablePartition::RebuildUnusableLocalIndexes(int now) {
+  if (!now) {
+    SetRebuildUnLInd(1);
+    return QvoResult::SUCCESS;
+  }
+  return RunImmediate({kMsgRebuild, " MODIFY PARTITION ", " REBUILD UNUSABLE LOCAL INDEXES "});
+}
+
+QvoResult QvosTablePartition::MakeLocalIndexesUnusable(int now) {
+  if (!now) {
+    SetMakeLocalIndUns(1);
+    return QvoResult::SUCCESS;
+  }
+  return RunImmediate({kMsgMakeUnusable, " MODIFY PARTITION ", " UNUSABLE LOCAL INDEXES"});
+}
