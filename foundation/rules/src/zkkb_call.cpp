@@ -1,6 +1,8 @@
 // The call sequence of rules, procedures and external functions (one routine
 // for the interpreter's call nodes, DEPENDS ON and the host), the binding of
 // arguments, and the runs of a command text or a source file.
+#include <pthread.h>
+
 #include <exception>
 #include <memory>
 
@@ -45,6 +47,32 @@ void Note_site(const ZKST_String& rule) {
   s.set = true;
   s.rule = rule;
   s.line = ZKKB_Engine::m_line;
+}
+
+// The lowest address of this thread's stack (0 when unknown).
+uintptr_t Stack_low() {
+  thread_local uintptr_t low = [] {
+    uintptr_t result = 0;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+      void* addr = nullptr;
+      size_t size = 0;
+      if (pthread_attr_getstack(&attr, &addr, &size) == 0) result = reinterpret_cast<uintptr_t>(addr);
+      pthread_attr_destroy(&attr);
+    }
+    return result;
+  }();
+  return low;
+}
+
+// A call needs this much stack left below it, whatever the depth setting.
+constexpr uintptr_t kStackReserve = 512 * 1024;
+
+bool Stack_exhausted() {
+  const uintptr_t low = Stack_low();
+  char here = 0;
+  const auto at = reinterpret_cast<uintptr_t>(&here);
+  return low && at > low && at - low < kStackReserve;
 }
 
 // Releases argument records a frame has not taken.
@@ -123,7 +151,7 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
     ZKST_String limit("60");
     Fail(8046, {&limit});
   }
-  if (m_fp + 1 >= m_max_call_depth) {
+  if (m_fp + 1 >= m_max_call_depth || Stack_exhausted()) {
     Free_records(args, count);
     ZKST_String limit;
     limit.Set(m_max_call_depth, "%ld");
