@@ -249,6 +249,77 @@ class ZKFC_API ZKKB_Engine {
   // locals (nothing at top level or before the frames exist).
   static void Add_local(ZKKB_Var_c* var);
 
+  // ======== the interpreter ========
+  // Evaluates one node: an expression leaves its value on the argument stack.
+  static void Execute(zkpr_tree* node);
+  // Executes the node and answers the popped value (the caller releases it).
+  static ZKKB_Var_c* Evaluate_expression(zkpr_tree* node);
+  // Executes the node and answers its truth, integer or floating value.
+  static long Boolean(zkpr_tree* node);
+  static long Integer(zkpr_tree* node);
+  static double Float(zkpr_tree* node);
+  // Runs a command text, a source file and a compiled rule file. A run-time
+  // error passes to the caller; at the top level the stack is reset first
+  // and message 8064 names the rule and line where it arose. EXIT ends a
+  // run quietly.
+  static void Execute_buffer(const ZKST_String& text);
+  static void Execute_source_file(const ZKST_String& name, long own_frame);
+  static void Execute_compiled_file(const ZKST_String& name);
+  // ACTIVATE and COMPILE; with the rule loader.
+  static void Load_rules(const ZKST_String& file, const ZKST_String& pattern);
+  static void Compile(const ZKST_String& source, const ZKST_String& target);
+  // Enters a RULE or PROCEDURE definition in "RULES"; the table owns it.
+  static void Load_rule(zkpr_tree* definition, long replace);
+  // Frees what the interpreter keeps of a rule besides its tree.
+  static void Free_rule(rule* r);
+  // The listings of a dump: 0 the call stack, 1 the packages, 2 the rules
+  // and procedures, 3 the variables.
+  static void Listing(int which);
+
+  // ======== the call sequence ========
+  // A call or definition node: finds the callee, binds the arguments, runs it.
+  static void Subroutine(zkpr_tree* node);
+  static zkkb_frame_arg_s* Process_actual_args(zkpr_tree* list);
+  static void Process_dummy_args(zkpr_tree* list);
+  // One call of a rule, procedure or external function with its argument
+  // records (the frame takes them); with keep_result its value stays on the
+  // argument stack. An error that escapes restores the caller's rule, frame
+  // and "procedure_name".
+  static void Call(rule* callee, const ZKST_String& called_name, zkkb_frame_arg_s* args, short count, int32_t line,
+                   long keep_result);
+  static void Set_external_return(ZKKB_Var_c* value);
+  static void Reset_rules();
+  // A new text naming a status ("success", "error" ... or the number).
+  static ZKST_String* Get_error_name(long status);
+
+  // ======== built-in functions (each takes its node) ========
+  static void Get_text(zkpr_tree* n);
+  static void Substring(zkpr_tree* n);
+  static void Locate(zkpr_tree* n);
+  static void Token_count(zkpr_tree* n);
+  static void Tokenize(zkpr_tree* n);
+  static void Get_string(zkpr_tree* n);
+  static void IsMissing(zkpr_tree* n);
+  static void Is_statement(zkpr_tree* n, long kind);
+  static void Sleep(zkpr_tree* n);
+  static void Bit_operation(zkpr_tree* n);
+  static void Release(zkpr_tree* n);
+  static void In_clause(zkpr_tree* n);
+  static void Mod(zkpr_tree* n);
+  static void Shift_left(zkpr_tree* n);
+  static void Shift_right(zkpr_tree* n);
+  static void Power(zkpr_tree* n);
+  static void Math_operations(zkpr_tree* n);
+  static ZKKB_Var_c* Concat(zkpr_tree* n, long from);
+  static void Min_max(zkpr_tree* n);
+  static void MaxText(zkpr_tree* n);
+  static void Format_date(zkpr_tree* n);
+  static void Variable_exists(zkpr_tree* n);
+  static void Procedure_exists(zkpr_tree* n);
+  static void Getenv(zkpr_tree* n, long path);
+  static void Printf_emul(zkpr_tree* n);
+  static void Shell(zkpr_tree* n);
+
   // ---- process-wide state ----
   static long m_engine_running;
   static ZKKB_Engine* m_engine;
@@ -258,6 +329,10 @@ class ZKFC_API ZKKB_Engine {
   static ZKKB_Var_c** m_arg_stack;
   static long m_arg_stack_size;
   static long m_max_func_args;
+  // The most calls active at once ("kb_maximum_call_depth", 1000 when unset).
+  static long m_max_call_depth;
+  // The line of the statement running.
+  static int32_t m_line;
   static ZKSB_Symbol* m_rules;
   static rule* m_rule_in_progress;
   static ZKFL_Channel* m_channel;

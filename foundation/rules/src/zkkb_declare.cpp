@@ -3,7 +3,6 @@
 #include <string>
 
 #include "zkkb_control.h"
-#include "zkkb_engine_seams.h"
 #include "zkkb_evaluate.h"
 #include "zkkb_internal.h"
 #include "zkkb_engine.h"

@@ -5,7 +5,6 @@
 
 #include "zkfl_channel.h"
 #include "zkkb_control.h"
-#include "zkkb_engine_seams.h"
 #include "zkkb_evaluate.h"
 #include "zkkb_internal.h"
 #include "zkkb_rule.h"
@@ -21,16 +20,8 @@ constexpr int32_t kAfter = 111;
 constexpr int32_t kMatch = 112;
 constexpr int32_t kNomatch = 113;
 
-[[noreturn]] void No_interpreter() {
-  zkkb::Signal(7031, {});
-  ZKKB_Engine::Fatal_error(7031);
-}
-
 void Execute(zkpr_tree* statements) {
-  if (!statements) return;
-  auto execute = zkkb_engine_seams().execute;
-  if (!execute) No_interpreter();
-  execute(statements);
+  if (statements) ZKKB_Engine::Execute(statements);
 }
 
 // The first subclause of the type among the node's children (or their
@@ -100,15 +91,11 @@ void ZKKB_Engine::Depends_on_rule(zkpr_tree* node) {
   }
   target->status = 2;
   if (target->definition) {
-    auto sub = zkkb_engine_seams().subroutine;
-    if (!sub) No_interpreter();
-    sub(target->definition);
+    Subroutine(target->definition);
   } else {
-    auto buffer = zkkb_engine_seams().executeBuffer;
-    if (!buffer) No_interpreter();
     ZKST_String call;
     call.Format(8060UL, ZKST_Arg(name));
-    buffer(call);
+    Execute_buffer(call);
   }
   if (zkpr_tree* after = Subclause(node, kAfter, 1)) Run_subclause(after);
   const bool matched = (target->status & entry->outcomes) != 0;
@@ -147,11 +134,8 @@ void ZKKB_Engine::Dump(std::FILE* stream, long flag) {
     ~Restore() { ZKFL_Channel::SetDump(previous); }
   } restore{ZKFL_Channel::SetDump(stream)};
   ZKFL_Channel::Printf(8048L);
-  auto listing = zkkb_engine_seams().listing;
-  if (listing) {
-    listing(0);
-    if (!flag)
-      for (int which = 1; which <= 3; ++which) listing(which);
-  }
+  Listing(0);
+  if (!flag)
+    for (int which = 1; which <= 3; ++which) Listing(which);
   ZKFL_Channel::Printf(8061L);
 }

@@ -4,7 +4,6 @@
 
 #include "zkex_exception.h"
 #include "zkkb_control.h"
-#include "zkkb_engine_seams.h"
 #include "zkkb_internal.h"
 #include "zkkb_rule.h"
 #include "zkkb_engine.h"
@@ -332,7 +331,7 @@ struct Drop_walk {
 };
 
 void Free_rule(rule* r) {
-  if (auto f = zkkb_engine_seams().freeRule) f(r);
+  ZKKB_Engine::Free_rule(r);
   delete[] r->depends;
   ZKPR_Parser::Release_tree(r->definition);
   delete r;

@@ -7,7 +7,6 @@
 #include "zkex_exception.h"
 #include "zkfl_fileservices.h"
 #include "zkkb_control.h"
-#include "zkkb_engine_seams.h"
 #include "zkkb_internal.h"
 #include "zkkb_engine.h"
 #include "zkkb_var.h"
@@ -18,28 +17,13 @@
 
 namespace {
 
-// The interpreter's entries, or 7031 when it is not there.
-[[noreturn]] void No_interpreter() {
-  zkkb::Signal(7031, {});
-  ZKKB_Engine::Fatal_error(7031);
-}
-
-void Run_buffer(const ZKST_String& text) {
-  auto f = zkkb_engine_seams().executeBuffer;
-  if (!f) No_interpreter();
-  f(text);
-}
+void Run_buffer(const ZKST_String& text) { ZKKB_Engine::Execute_buffer(text); }
 
 void Run_file(const ZKST_String& name, bool compiled) {
-  if (compiled) {
-    auto f = zkkb_engine_seams().executeCompiledFile;
-    if (!f) No_interpreter();
-    f(name);
-  } else {
-    auto f = zkkb_engine_seams().executeSourceFile;
-    if (!f) No_interpreter();
-    f(name, 0);
-  }
+  if (compiled)
+    ZKKB_Engine::Execute_compiled_file(name);
+  else
+    ZKKB_Engine::Execute_source_file(name, 0);
 }
 
 [[noreturn]] void Bad_argument(const ZKST_String& text) {
@@ -210,9 +194,7 @@ void ZKKB_Engine::Execute_rules(const ZKST_Arg& a1, const ZKST_Arg& a2, const ZK
                                 const ZKST_Arg& a5) {
   ZKST_String file;
   ZKUT_Workbench::Getenv(ZKST_String("kb_rule_bootstrap_file"), file, ZKST_String("-999"));
-  auto load = zkkb_engine_seams().loadRules;
-  if (!load) No_interpreter();
-  load(file, ZKST_String("*::*"));
+  Load_rules(file, ZKST_String("*::*"));
   const ZKST_Arg* args[5] = {&a1, &a2, &a3, &a4, &a5};
   for (long i = 0; i < 5; ++i)
     if (args[i]->IsNotEmpty()) Set_parameter(i, *args[i]);

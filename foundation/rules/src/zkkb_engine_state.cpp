@@ -12,7 +12,6 @@
 #include "zkfl_channel.h"
 #include "zkar_array.h"
 #include "zkkb_control.h"
-#include "zkkb_engine_seams.h"
 #include "zkkb_internal.h"
 #include "zkkb_link.h"
 #include "zkkb_package.h"
@@ -73,11 +72,6 @@ std::vector<ZKPR_Parser*> ZKKB_Engine::m_parse_list;
 std::vector<ZKKB_Package*> ZKKB_Engine::m_pk_names;
 void (*ZKKB_Engine::m_exit_hooks[10])() = {};
 long ZKKB_Engine::m_exit_hook_count = 0;
-
-ZKKB_EngineSeams& zkkb_engine_seams() {
-  static ZKKB_EngineSeams seams;
-  return seams;
-}
 
 void ZKKB_Cancel::Cancel() { ZKKB_Engine::Set_ctrl_c(); }
 
@@ -165,6 +159,8 @@ void ZKKB_Engine::Set_up() {
   if (stack < 1) stack = 100;
   m_max_func_args = Setting("kb_maximum_function_arguments");
   if (m_max_func_args < 1) m_max_func_args = 25;
+  m_max_call_depth = ZKUT_Workbench::GetEnvInt(ZKST_String("kb_maximum_call_depth"), 1000);
+  if (m_max_call_depth < 1) m_max_call_depth = 1000;
   m_ctrl_c_pressed = 0;
   m_debug_in_progress = 0;
   m_step_count = 0;
@@ -229,11 +225,7 @@ void ZKKB_Engine::Tear_down() {
     rule* previous = m_rule_in_progress;
     m_rule_in_progress = &exit_rule;
     try {
-      if (auto execute = zkkb_engine_seams().execute) {
-        execute(m_exit);
-      } else {
-        zkkb::Signal(7031, {});
-      }
+      Execute(m_exit);
     } catch (const ZKEX_Exception&) {
       // The messages stay pending; the tear-down goes on.
     }

@@ -2,11 +2,11 @@
 // registering its functions, and the call of an external function through
 // its link.
 #include <cstring>
+#include <vector>
 
 #include "plat/module.h"
 #include "zkex_exception.h"
 #include "zkkb_control.h"
-#include "zkkb_engine_seams.h"
 #include "zkkb_evaluate.h"
 #include "zkkb_internal.h"
 #include "zkkb_link.h"
@@ -20,8 +20,6 @@
 
 namespace {
 
-// The limit of actual arguments of any call.
-constexpr short kMaxCallArgs = 60;
 
 [[noreturn]] void Fail(long number, std::initializer_list<const ZKST_String*> inserts) {
   zkkb::Signal(number, inserts);
@@ -157,98 +155,41 @@ void ZKKB_Engine::Define_linkage(const ZKST_String& name, void (*function)(ZKKB_
 
 // ---- the external call ----
 
-void ZKKB_Engine::Trace(rule* r, long entry) {
-  if (!m_rule_trace || !r) return;
-  if (auto f = zkkb_engine_seams().trace) f(r, entry);
-}
+// The trace lines come with the engine's periphery; until then a trace
+// writes nothing.
+void ZKKB_Engine::Trace(rule* r, long entry) { (void)r, (void)entry; }
 
 void ZKKB_Engine::Call_external(rule* callee, const ZKST_String& called_name, zkkb_frame_arg_s* args, short count,
                                 int32_t line) {
-  if (count > kMaxCallArgs) {
-    // The records are the caller's until the frame takes them.
-    for (short i = 0; i < count; ++i)
-      if (args[i].owned && args[i].variable) {
-        args[i].variable->Restore_tmp();
-        args[i].variable->Deallocate_tmp();
-      }
-    delete[] args;
-    ZKST_String limit("60");
-    Fail(8046, {&limit});
-  }
-  rule copy = *callee;
-  rule* const caller = m_rule_in_progress;
-
-  if (m_fp + 1 >= m_frame_stack_size) IncreaseFrameStack();
-  const int16_t frame = ++m_fp;
-  zkkb_frame_s& f = m_call_frames[frame];
-  f = zkkb_frame_s{};
-  f.rule_copy = &copy;
-  f.arguments = args;
-  f.argument_count = count;
-  f.result = m_no_action;
-  copy.status = 2;
-  copy.line = line;
-  copy.loop_depth = 0;
-  m_rule_in_progress = &copy;
-  ZKST_String caller_name;
-  caller_name = m_proc_name->String(caller_name);
-  // Unwinds this call's frame (and any a failed inner call left above it)
-  // and makes the caller the running rule again.
-  auto leave = [&] {
-    while (m_fp >= frame) {
-      Dealloc_domain();
-      --m_fp;
-    }
-    m_rule_in_progress = caller;
-    m_proc_name->Set(caller_name);
-  };
-
-  ZKKB_Var_c* copied = nullptr;
-  try {
-    if (m_rule_trace) Trace(&copy, 1);
-    m_proc_name->Set(called_name);
-    ZKKB_Link link;
-    link.Set_name(&called_name);
-    link.Set_count(count);
-    link.Set_arguments(args);
-    link.Set_return(m_no_action);
-    callee->function(link);
-
-    ZKKB_Var_c* result = link.Return();
-    m_call_frames[frame].result = nullptr;
-    // A result of the frame (an argument it owns or a local) goes with the
-    // frame: the caller gets a copy. A local's name goes with it too.
-    if (IsMember(result)) {
-      const bool local = !result->Is_hidden_or_temp();
-      result = copied = Alloc_tmp_var(result);
-      if (local) result->Name_ptr(&ZKKB_Var_c::Expression_name());
-    }
-    Push_arg(result);
-    copied = nullptr;  // the stack has it now
-    copy.status = result->Is_int() ? result->Int() : m_success->Int();
-    if (m_rule_trace) Trace(&copy, 0);
-  } catch (...) {
-    if (copied) copied->Deallocate_tmp();
-    leave();
-    throw;
-  }
-  leave();
-  callee->status = copy.status;
+  Call(callee, called_name, args, count, line, 1);
 }
 
 ZKKB_Var_c* ZKKB_Engine::Call_function(const ZKST_String& name, ZKKB_Var_c* const* args, short count) {
   rule* r = Find_rule(name);
   if (!r) Fail(8022, {&name});
-  if (!r->external || !r->function) {
-    // Rules with a definition are run by the interpreter.
-    zkkb::Signal(7031, {});
-    Fatal_error(7031);
+  if (!r->external && count != r->declared_args) {
+    ZKST_String declared;
+    declared.Set(static_cast<long>(r->declared_args), "%ld");
+    Fail(8025, {&name, &declared});
   }
   zkkb_frame_arg_s* records = count > 0 ? new zkkb_frame_arg_s[static_cast<size_t>(count)]() : nullptr;
+  // The host's temporaries stay the host's: hidden for the call, so that
+  // nothing the callee does releases them.
+  std::vector<ZKKB_Var_c*> hidden;
   for (short i = 0; i < count; ++i) {
     records[i].variable = args[i];
     records[i].saved_name = args[i] ? args[i]->Name_ptr() : nullptr;
+    if (args[i] && args[i]->Is_temp()) {
+      args[i]->Hide_tmp();
+      hidden.push_back(args[i]);
+    }
   }
-  Call_external(r, *r->name, records, count, 0);
+  struct Unhide {
+    std::vector<ZKKB_Var_c*>& vars;
+    ~Unhide() {
+      for (ZKKB_Var_c* v : vars) v->Restore_tmp();
+    }
+  } unhide{hidden};
+  Call(r, *r->name, records, count, 0, 1);
   return Pop_arg();
 }

@@ -1,5 +1,7 @@
-// DEPENDS ON clauses on hand-made trees: the dependency runs between the
-// BEFORE and AFTER statements, and its outcome chooses the statements.
+// DEPENDS ON clauses on hand-made trees run by the interpreter: the
+// dependency runs between the BEFORE and AFTER statements, and its outcome
+// chooses the statements. Each statement calls an external function that
+// records its text.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -28,15 +30,26 @@ zkpr_tree* Text_leaf(const char* text) {
   return t;
 }
 
-// A subclause node of the type holding one "statement": a text leaf that the
-// execute seam records.
-zkpr_tree* Subclause(int32_t type, const char* statement) {
+zkpr_tree* Node(int32_t type, std::vector<zkpr_tree*> children) {
   zkpr_tree* n = nullptr;
-  ZKPR_Parser::Build_node(&n, 1);
+  ZKPR_Parser::Build_node(&n, static_cast<long>(children.size()));
   n->type = type;
-  n->u.child[0] = Text_leaf(statement);
+  for (size_t i = 0; i < children.size(); ++i) n->u.child[i] = children[i];
   return n;
 }
+
+// The statement "log('text');".
+zkpr_tree* Log_statement(const char* text) {
+  return Node(137, {Text_leaf("log"), Node(265, {Node(267, {Text_leaf(text)})})});
+}
+
+void Log(ZKKB_Link& link) {
+  ZKST_String t;
+  g_log.push_back(link.Argument(0)->String(t).Text());
+}
+
+// A subclause node of the type holding one statement that logs the text.
+zkpr_tree* Subclause(int32_t type, const char* statement) { return Node(type, {Log_statement(statement)}); }
 
 class Depends : public EngineEnv {
  protected:
@@ -44,22 +57,12 @@ class Depends : public EngineEnv {
     EngineEnv::SetUp();
     engine_ = new ZKKB_Engine;
     g_log.clear();
-    auto& s = zkkb_engine_seams();
-    s.execute = [](zkpr_tree* t) {
-      if (t->Is_leaf() && t->count == ZKPR_LEAF_STRING)
-        g_log.push_back(*t->u.s);
-      else
-        ZKKB_Engine::Push_arg(ZKKB_Engine::Alloc_tmp_int(t->u.l));
-    };
-    s.subroutine = [](zkpr_tree*) {
-      g_log.push_back("call");
-      ZKKB_Engine::Find_rule(ZKST_String("dep"))->status = g_outcome;
-    };
-    s.executeBuffer = [](const ZKST_String& text) { g_log.push_back("buffer:" + text.Text()); };
-    // The rule depended on has a definition (any tree).
-    ZKKB_Engine::Define_linkage(ZKST_String("dep"), [](ZKKB_Link&) {});
-    definition_ = Text_leaf("body");
-    ZKKB_Engine::Find_rule(ZKST_String("dep"))->definition = definition_;
+    ZKKB_Engine::Define_linkage(ZKST_String("log"), &Log);
+    // The rule depended on: "procedure dep() { log('call'); return g_out; }".
+    out_ = ZKKB_Engine::Declare(ZKST_String("g_out"), 1L, ZKKB_SCOPE_GLOBAL);
+    zkpr_tree* body = Node(1, {Node(2, {Log_statement("call")}), Node(2, {Node(36, {Node(128, {Text_leaf("g_out")})})})});
+    definition_ = Node(49, {Node(47, {Text_leaf("dep")}), Node(50, {}), body, Node(2, {Node(51, {})})});
+    ZKKB_Engine::Load_rule(definition_, 0);
     running_.name = &name_;
   }
   void TearDown() override {
@@ -85,6 +88,7 @@ class Depends : public EngineEnv {
     ZKKB_Engine::m_rule_in_progress = &running_;
   }
   ZKKB_Engine* engine_ = nullptr;
+  ZKKB_Var_c* out_ = nullptr;
   zkpr_tree* definition_ = nullptr;
   zkpr_tree* node_ = nullptr;
   zkpr_tree* list_ = nullptr;
@@ -113,12 +117,13 @@ TEST_F(Depends, OutcomeChoosesTheStatements) {
   for (const Case& c : cases) {
     g_log.clear();
     g_outcome = c.outcome;
+    out_->Set(g_outcome);
     std::vector<zkpr_tree*> subs = {Subclause(110, "before"), Subclause(111, "after")};
     if (c.clause_match) subs.push_back(Subclause(112, "clause match"));
     if (c.clause_nomatch) subs.push_back(Subclause(113, "clause nomatch"));
     Build(ZKKB_OUTCOME_SUCCESS | ZKKB_OUTCOME_NO_ACTION, subs);
-    zkpr_tree* rm = c.rule_match ? Text_leaf("rule match") : nullptr;
-    zkpr_tree* rn = c.rule_nomatch ? Text_leaf("rule nomatch") : nullptr;
+    zkpr_tree* rm = c.rule_match ? Log_statement("rule match") : nullptr;
+    zkpr_tree* rn = c.rule_nomatch ? Log_statement("rule nomatch") : nullptr;
     running_.on_match = rm;
     running_.on_nomatch = rn;
     running_.status = 0;
@@ -143,11 +148,11 @@ TEST_F(Depends, OutcomeChoosesTheStatements) {
 }
 
 TEST_F(Depends, ExternalFunctionRunsAsACallStatementAndUnknownRulesFail) {
-  ZKKB_Engine::Find_rule(ZKST_String("dep"))->definition = nullptr;
-  owned_.push_back(definition_);
+  ZKKB_Engine::Drop_rules(0, ZKST_String("dep"));
+  ZKKB_Engine::Define_linkage(ZKST_String("dep"), [](ZKKB_Link&) { g_log.push_back("external dep"); });
   Build(ZKKB_OUTCOME_NO_ACTION, {});
   ZKKB_Engine::Depends_on_rule(node_);  // status 2 matches NO_ACTION
-  EXPECT_EQ(g_log, std::vector<std::string>{"buffer:dep();"});
+  EXPECT_EQ(g_log, std::vector<std::string>{"external dep"});
 
   *node_->u.child[0]->u.s = "missing";
   EXPECT_EQ(RuntimeError([&] { ZKKB_Engine::Depends_on_rule(node_); }, 8001),
@@ -182,7 +187,6 @@ TEST_F(Depends, FileErrorReturnsOrEnds) {
 }
 
 TEST_F(Depends, DumpPrintsTheListingsBetweenItsBanners) {
-  zkkb_engine_seams().listing = [](int which) { ZKFL_Channel::Printf(ZKST_String("listing %1\n"), ZKST_Arg(which)); };
   for (long flag : {0L, 1L}) {
     std::FILE* f = std::tmpfile();
     ASSERT_NE(f, nullptr);
@@ -191,8 +195,8 @@ TEST_F(Depends, DumpPrintsTheListingsBetweenItsBanners) {
     std::string text;
     for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
     std::fclose(f);
-    const std::string listings = flag ? "listing 0\n" : "listing 0\nlisting 1\nlisting 2\nlisting 3\n";
-    EXPECT_EQ(text, MessageText(8048) + listings + MessageText(8061)) << flag;
+    // The listings themselves come with the engine's periphery: none yet.
+    EXPECT_EQ(text, MessageText(8048) + MessageText(8061)) << flag;
   }
   EXPECT_EQ(ZKFL_Channel::SetDump(nullptr), nullptr);  // the previous stream is back
 }

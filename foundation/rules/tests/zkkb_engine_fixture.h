@@ -1,5 +1,5 @@
 // A registered workbench client with the engine's "kb_" settings, for tests
-// that create engines; seams and messages are cleared around each test.
+// that create engines; messages are cleared around each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +12,6 @@
 #include "plat/resources.h"
 #include "plat/testing/fixture.h"
 #include "zkkb_control.h"
-#include "zkkb_engine_seams.h"
 #include "zkkb_vars.h"
 #include "zkkb_pending.h"
 #include "zkmm_message.h"
@@ -48,7 +47,6 @@ class EngineEnv : public plat::testing::TempEnv {
   }
   void TearDown() override {
     ASSERT_EQ(ZKKB_Engine::Running_count(), 0) << "an engine was left alive";
-    zkkb_engine_seams() = ZKKB_EngineSeams{};
     ZKMM_Message::Purge();
     ZKUT_Workbench::Release();
     plat::res::ClearResourceCaches();

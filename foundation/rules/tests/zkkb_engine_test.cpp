@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "zkkb_engine_fixture.h"
+#include "zkkb_link.h"
 #include "zkkb_rule.h"
 #include "zkpr_parser.h"
 #include "zksb_symbol.h"
@@ -127,20 +128,26 @@ TEST_F(Engine, ExitHooksRunOnceInOrderAndAtMostTen) {
 
 TEST_F(Engine, FailingExitClauseAndHookDoNotStopTheTearDown) {
   static std::string running;
-  zkkb_engine_seams().execute = [](zkpr_tree*) {
-    running = ZKKB_Engine::Rule_in_progress_name();
-    ZKMM_Message::NewMessage(8000)->Signal();
-    throw ZKKBRuntimeError(8000);
-  };
   {
     ZKKB_Engine e;
+    // The exit clause "fail_exit();" calls a function that fails.
+    ZKKB_Engine::Define_linkage(ZKST_String("fail_exit"), [](ZKKB_Link&) {
+      running = ZKKB_Engine::Rule_in_progress_name();
+      ZKMM_Message::NewMessage(8000)->Signal();
+      throw ZKKBRuntimeError(8000);
+    });
     zkpr_tree* exit_clause = nullptr;
-    ZKPR_Parser::Build_leaf(&exit_clause, ZKPR_LEAF_LONG);
+    ZKPR_Parser::Build_node(&exit_clause, 2);
+    exit_clause->type = 137;
+    ZKPR_Parser::Build_leaf(&exit_clause->u.child[0], ZKPR_LEAF_STRING);
+    *exit_clause->u.child[0]->u.s = "fail_exit";
+    ZKPR_Parser::Build_node(&exit_clause->u.child[1], 0);
+    exit_clause->u.child[1]->type = 265;
     ZKKB_Engine::m_exit = exit_clause;
     ZKKB_Engine::Register_at_exit(&Failing_hook);
     ZKKB_Engine::Register_at_exit(&Hook<2>);
   }
-  EXPECT_EQ(running, "interactive");
+  EXPECT_EQ(running, "fail_exit");
   EXPECT_EQ(g_hooks, (std::vector<int>{-1, 2}));
   EXPECT_EQ(ZKKB_Engine::m_exit, nullptr);
   EXPECT_EQ(LastPending().number, 8000);  // the clause's message stays pending
@@ -287,19 +294,16 @@ class Command_line : public Engine {
   void SetUp() override {
     Engine::SetUp();
     Runs::log = &g_runs;
-    auto& s = zkkb_engine_seams();
-    s.executeBuffer = [](const ZKST_String& t) {
-      Runs::log->push_back("buffer:" + t.Text());
-      if (t.Text() == "break") throw ZKKBBreak();
-    };
-    s.executeSourceFile = [](const ZKST_String& t, long own) {
-      Runs::log->push_back("source:" + t.Text() + (own ? ":own" : ""));
-    };
-    s.executeCompiledFile = [](const ZKST_String& t) { Runs::log->push_back("compiled:" + t.Text()); };
+  }
+  // What the programs run: "log('text');" records the text.
+  static void Log(ZKKB_Link& link) {
+    ZKST_String t;
+    Runs::log->push_back(link.Argument(0)->String(t).Text());
   }
   long Run(std::vector<const char*> args) {
     args.insert(args.begin(), "program");
     ZKKB_Engine e;
+    ZKKB_Engine::Define_linkage(ZKST_String("log"), &Log);
     ZKMM_Message::Purge();
     const long r = e.Main(static_cast<int>(args.size()), args.data());
     parameters_.clear();
@@ -311,6 +315,7 @@ class Command_line : public Engine {
   }
   long Run(const char* text) {
     ZKKB_Engine e;
+    ZKKB_Engine::Define_linkage(ZKST_String("log"), &Log);
     const long r = e.Main(ZKST_String(text));
     parameters_.clear();
     for (int i = 0; i < 5; ++i) {
@@ -336,18 +341,19 @@ TEST_F(Command_line, OptionsAndValues) {
     std::vector<std::string> runs;
     long message;  // dumped on the error channel, 0 for none
   };
-  const std::string dir = path("");
+  const std::string source = WriteFile("s.kvl", "log('source');\n");
   const Case cases[] = {
       {{}, 0, {}, 0},
       {{"-x"}, 1, {}, 8004},
-      {{"-Cq", "print;"}, 0, {"buffer:print;"}, 0},
-      {{"-C", "print;", "more"}, 1, {}, 8004},
-      {{"-G", "-c", "go;"}, 0, {"buffer:go;"}, 0},
-      {{"-K1", "s.bin"}, 0, {"compiled:s.bin"}, 0},
-      {{"-k", "s.kvb"}, 0, {"compiled:s.kvb"}, 0},
-      {{"-L", "s.kvl"}, 0, {"source:s.kvl"}, 0},
-      {{"-N", "-C", "x;", "-P", "a"}, 0, {"buffer:x;"}, 0},
-      {{"-C", "break"}, 1, {"buffer:break"}, 0},
+      {{"-Cq", "log('buffer');"}, 0, {"buffer"}, 0},
+      {{"-C", "log('a');", "more"}, 1, {}, 8004},
+      {{"-G", "-c", "log('go');"}, 0, {"go"}, 0},
+      // Compiled rule files come with the rule loader: 7031 until then.
+      {{"-K1", "s.bin"}, 1, {}, 7031},
+      {{"-k", "s.kvb"}, 1, {}, 7031},
+      {{"-L", source.c_str()}, 0, {"source"}, 0},
+      {{"-N", "-C", "log('x');", "-P", "a"}, 0, {"x"}, 0},
+      {{"-C", "log('b');\nnosuch();"}, 1, {"b"}, 8022},
       {{"-D", "V", "-D"}, 0, {}, 0},
       {{"-D", "V", "W"}, 1, {}, 8004},
   };
@@ -395,55 +401,59 @@ TEST_F(Command_line, ParametersTakeFiveValuesAndIgnoreTheRest) {
 }
 
 TEST_F(Command_line, ScriptNamesAreCompletedAndCompiledByExtension) {
-  EXPECT_EQ(Run({"script"}), 0);
-  ASSERT_EQ(g_runs.size(), 1u);
-  EXPECT_EQ(g_runs[0].rfind("source:", 0), 0u) << g_runs[0];
-  EXPECT_NE(g_runs[0].find("script.kvl"), std::string::npos) << g_runs[0];
+  WriteFile("script.kvl", "log('script');\n");
+  EXPECT_EQ(Run({path("script").c_str()}), 0);
+  EXPECT_EQ(g_runs, std::vector<std::string>{"script"});
+  // A compiled file (7031 until the rule loader reads them).
   g_runs.clear();
-  EXPECT_EQ(Run({"other.KVB"}), 0);
-  EXPECT_EQ(g_runs, std::vector<std::string>{"compiled:other.KVB"});
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Run({"other.KVB"}), 1);
+  EXPECT_NE(Dumped(testing::internal::GetCapturedStderr(), 7031), "");
   // With equal extensions a name without one runs compiled.
   settings_["KB_BINARY_EXTENSION"] = ".kvl";
   WriteSettings();
-  g_runs.clear();
-  EXPECT_EQ(Run({"plain"}), 0);
-  ASSERT_EQ(g_runs.size(), 1u);
-  EXPECT_EQ(g_runs[0].rfind("compiled:", 0), 0u) << g_runs[0];
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Run({path("script").c_str()}), 1);
+  EXPECT_NE(Dumped(testing::internal::GetCapturedStderr(), 7031), "");
+  EXPECT_TRUE(g_runs.empty());
 }
 
 TEST_F(Command_line, InitialFileRunsFirstAndAMissingOneFromTheSettingIsQuiet) {
   const std::string init = path("start");
-  std::ofstream(init + ".kvl") << "x;\n";
-  EXPECT_EQ(Run({"-I", init.c_str(), "-C", "cmd;"}), 0);
-  EXPECT_EQ(g_runs, (std::vector<std::string>{"source:" + init + ".kvl", "buffer:cmd;"}));
+  std::ofstream(init + ".kvl") << "log('init');\n";
+  EXPECT_EQ(Run({"-I", init.c_str(), "-C", "log('cmd');"}), 0);
+  EXPECT_EQ(g_runs, (std::vector<std::string>{"init", "cmd"}));
   g_runs.clear();
+  // Compiled, it fails (7031 until the rule loader), is reported, and the run goes on.
+  testing::internal::CaptureStderr();
   EXPECT_EQ(Run({"-I1", init.c_str()}), 0);
-  EXPECT_EQ(g_runs, (std::vector<std::string>{"compiled:" + init + ".kvl"}));
+  EXPECT_NE(Dumped(testing::internal::GetCapturedStderr(), 7031), "");
+  EXPECT_TRUE(g_runs.empty());
 
   // Named by the setting, it runs before anything else, also with no arguments.
   settings_["KB_INIT_FILE"] = init;
   WriteSettings();
   g_runs.clear();
   EXPECT_EQ(Run(std::vector<const char*>{}), 0);
-  EXPECT_EQ(g_runs, (std::vector<std::string>{"source:" + init + ".kvl"}));
+  EXPECT_EQ(g_runs, (std::vector<std::string>{"init"}));
   g_runs.clear();
-  EXPECT_EQ(Run({"-N", "-C", "cmd;"}), 0);
-  EXPECT_EQ(g_runs, std::vector<std::string>{"buffer:cmd;"});
+  EXPECT_EQ(Run({"-N", "-C", "log('cmd');"}), 0);
+  EXPECT_EQ(g_runs, std::vector<std::string>{"cmd"});
 
   settings_["KB_INIT_FILE"] = path("nowhere");
   WriteSettings();
   g_runs.clear();
   testing::internal::CaptureStderr();
-  EXPECT_EQ(Run({"-C", "cmd;"}), 0);
+  EXPECT_EQ(Run({"-C", "log('cmd');"}), 0);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(g_runs, std::vector<std::string>{"buffer:cmd;"});
+  EXPECT_EQ(g_runs, std::vector<std::string>{"cmd"});
   EXPECT_EQ(err.find("07029"), std::string::npos) << err;
   // Named on the command line, a missing initial file is reported and the run goes on.
   g_runs.clear();
   testing::internal::CaptureStderr();
-  EXPECT_EQ(Run({"-I", path("absent").c_str(), "-C", "cmd;"}), 0);
+  EXPECT_EQ(Run({"-I", path("absent").c_str(), "-C", "log('cmd');"}), 0);
   const std::string err2 = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(g_runs, std::vector<std::string>{"buffer:cmd;"});
+  EXPECT_EQ(g_runs, std::vector<std::string>{"cmd"});
   EXPECT_NE(err2.find("07029"), std::string::npos) << err2;
 }
 
@@ -461,34 +471,20 @@ TEST_F(Command_line, TextIsSplitIntoWordsWithQuotes) {
   EXPECT_EQ(parameters_, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
 }
 
-TEST_F(Command_line, WithoutAnInterpreterARunFails) {
-  zkkb_engine_seams() = ZKKB_EngineSeams{};
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(Run({"-C", "x;"}), 1);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("07031"), std::string::npos) << err;
+TEST_F(Command_line, ACommandRunsThroughTheInterpreter) {
+  EXPECT_EQ(Run({"-C", "int n = 2;\nn *= 21;\nlog(string(n));"}), 0);
+  EXPECT_EQ(g_runs, std::vector<std::string>{"42"});
 }
 
-TEST_F(Engine, ExecuteRulesLoadsTheBootstrapAndRunsItsCommand) {
+TEST_F(Engine, ExecuteRulesNeedsTheRuleLoader) {
   settings_["KB_RULE_BOOTSTRAP_FILE"] = "boot.kvl";
   settings_["KB_RULE_BOOTSTRAP_COMMAND"] = "start();";
   WriteSettings();
-  Runs::log = &g_runs;
-  zkkb_engine_seams().loadRules = [](const ZKST_String& f, const ZKST_String& p) {
-    Runs::log->push_back("load:" + f.Text() + ":" + p.Text());
-  };
-  zkkb_engine_seams().executeBuffer = [](const ZKST_String& t) { Runs::log->push_back("buffer:" + t.Text()); };
   ZKKB_Engine e;
-  ZKKB_Engine::m_parameters->Element(1);
-  ZKKB_Engine::m_parameters->Set(ZKST_String("kept"));
-  ZKKB_Engine::Execute_rules(ZKST_Arg("p0"), ZKST_Arg(), ZKST_Arg("p2"), ZKST_Arg(), ZKST_Arg("p4"));
-  EXPECT_EQ(g_runs, (std::vector<std::string>{"load:boot.kvl:*::*", "buffer:start();"}));
-  std::vector<std::string> p;
-  for (int i = 0; i < 5; ++i) {
-    ZKKB_Engine::m_parameters->Element(i);
-    p.push_back(Text(ZKKB_Engine::m_parameters));
-  }
-  EXPECT_EQ(p, (std::vector<std::string>{"p0", "kept", "p2", "", "p4"}));
+  // Loading rules from a file comes with the rule loader: 7031 until then.
+  EXPECT_EQ(RuntimeError([] { ZKKB_Engine::Execute_rules(ZKST_Arg("p0"), ZKST_Arg(), ZKST_Arg(), ZKST_Arg(),
+                                                          ZKST_Arg()); }, 7031).number,
+            7031);
 }
 
 }  // namespace

@@ -50,9 +50,9 @@ TEST(KblTables, ConstantsAndSymbols) {
 }
 
 TEST(KblTables, ProductionsAndNodeTypes) {
-  // the placeholder, the 569 reachable productions, the 57 of unreachable
+  // the placeholder, the 570 reachable productions, the 57 of unreachable
   // nonterminals and the member name built from a qualified name
-  EXPECT_EQ(T().productions, 628u);
+  EXPECT_EQ(T().productions, 629u);
   std::set<int> types;
   int building = 0;
   for (size_t p = 0; p < T().productions; ++p) {
@@ -145,8 +145,8 @@ TEST(KblTables, NonterminalNamesAndEmptyAlternatives) {
   std::vector<std::string> stuck;
   for (long x = 0; x < nnt; ++x)
     if (!done[x]) stuck.push_back(T().v[x + T().nt1]);
-  // the one nonterminal the grammar names but never defines
-  EXPECT_EQ(stuck, std::vector<std::string>{"exec-staement"});
+  // every nonterminal the grammar names is defined
+  EXPECT_EQ(stuck, std::vector<std::string>{});
 }
 
 class Gramc : public plat::testing::TempEnv {

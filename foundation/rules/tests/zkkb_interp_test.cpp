@@ -1,0 +1,380 @@
+// The interpreter: small kbl programs parsed from text and run, their
+// variables and errors compared; the call sequence; the built-in functions.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "zkkb_engine_fixture.h"
+#include "zkkb_link.h"
+#include "zkkb_rule.h"
+#include "zksb_symbol.h"
+
+using namespace kbengine;
+
+namespace {
+
+class Interp : public EngineEnv {
+ protected:
+  void SetUp() override {
+    settings_["KB_VARIABLE_STACK_SIZE"] = "64";
+    EngineEnv::SetUp();
+    engine_ = std::make_unique<ZKKB_Engine>();
+  }
+  void TearDown() override {
+    engine_.reset();
+    EngineEnv::TearDown();
+  }
+  // Runs the program; answers the status of the error that ended it (0 when
+  // it ran through).
+  long Run(const std::string& program) {
+    ZKMM_Message::Purge();
+    try {
+      ZKKB_Engine::Execute_buffer(ZKST_String(program));
+    } catch (const ZKEX_Exception& e) {
+      return e.Status() ? e.Status() : -1;
+    }
+    return 0;
+  }
+  // The text of a variable after a run ("<none>" when there is none).
+  static std::string Var(const char* name) {
+    ZKKB_Var_c* v = ZKKB_Engine::Locate_variable(ZKST_String(name), nullptr);
+    return v ? Text(v) : "<none>";
+  }
+  static bool Pending_has(long number) {
+    for (long i = 0; i < ZKMM_Message::Count(); ++i)
+      if (ZKMM_Message::Pending(i)->Id() == number) return true;
+    return false;
+  }
+  std::unique_ptr<ZKKB_Engine> engine_;
+};
+
+// A program, the variable it leaves and that variable's text.
+struct Program {
+  const char* name;
+  const char* text;
+  const char* variable;
+  const char* expect;
+};
+
+// The procedures some programs call.
+const char* const kProcedures =
+    "procedure twice(n)\n{\nreturn n * 2;\n}\n"
+    "procedure bump(n)\n{\nn = n + 1;\n}\n"
+    "procedure append(s)\n{\nstrcat(s, '!');\n}\n"
+    "procedure depth(n)\n{\nif (n == 0) return 0;\nreturn depth(n - 1) + 1;\n}\n"
+    "procedure nothing()\n{\nint k = 1;\n}\n"
+    "procedure local_result()\n{\nint k = 41;\nk++;\nreturn k;\n}\n"
+    "procedure set_then_end()\n{\nset_return(7);\n}\n"
+    "procedure set_then_return()\n{\nset_return(7);\nreturn 8;\n}\n"
+    "procedure breaks()\n{\nbreak;\nreturn 1;\n}\n"
+    "procedure guarded()\n{\non entry g_entry = g_entry + 1;\non return g_ret = 5;\nreturn 3;\n}\n";
+
+class Programs : public Interp, public testing::WithParamInterface<Program> {};
+
+TEST_P(Programs, RunAndLeaveTheirResult) {
+  const Program& p = GetParam();
+  ASSERT_EQ(Run("int g_entry = 0;\nint g_ret = 0;\n"), 0);
+  ASSERT_EQ(Run(kProcedures), 0);
+  ASSERT_EQ(Run(p.text), 0) << p.name;
+  EXPECT_EQ(Var(p.variable), p.expect) << p.name;
+}
+
+const Program kPrograms[] = {
+    {"assign", "int x;\nx = 3;\n", "x", "3"},
+    {"plus_gives_float", "float f;\nint i = 1;\nf = i + 1;\n", "f", "2.00"},
+    {"int_from_float_sum", "int x;\nx = 1 + 2;\n", "x", "3"},
+    {"additive_left_to_right", "int x;\nx = 10 - 3 - 2;\n", "x", "5"},
+    {"multiplicative_left_to_right", "int x;\nx = 100 / 10 / 5;\n", "x", "2"},
+    {"mixed_chain", "int x;\nx = 10 - 2 * 3 + 1;\n", "x", "5"},
+    {"parenthesised", "int x;\nx = 10 - (3 - 2);\n", "x", "9"},
+    {"comparison_binds_tighter", "int x;\nx = 1 + 2 == 2;\n", "x", "2"},
+    {"mul_assign", "int x = 6;\nx *= 7;\n", "x", "42"},
+    {"div_assign", "float x = 7;\nx /= 2;\n", "x", "3.50"},
+    {"add_sub_assign", "int x = 6;\nx += 4;\nx -= 1;\n", "x", "9"},
+    {"if_else", "int x;\nif (2 > 1) x = 1; else x = 2;\n", "x", "1"},
+    {"else_branch", "int x;\nif (2 < 1) x = 1; else x = 2;\n", "x", "2"},
+    {"while", "int i = 0;\nwhile (i < 10) i++;\n", "i", "10"},
+    {"for_break_continue",
+     "int s = 0;\nint i;\nfor (i = 0; i < 10; i++) { if (i == 2) continue; if (i == 5) break; s += i; }\n", "s", "8"},
+    {"for_omitted_parts", "int i = 0;\nfor (;;) { i++; if (i == 4) break; }\n", "i", "4"},
+    {"switch_fallthrough", "int x = 0;\nswitch (1) { case 1: x += 1; default: x += 10; case 2: x += 100; }\n", "x",
+     "111"},
+    {"switch_default_only", "int x = 0;\nswitch (3) { case 1: x += 1; default: x += 10; case 2: x += 100; }\n", "x",
+     "10"},
+    {"switch_break", "int x = 0;\nswitch (2) { case 2: x = 2; break; default: x = 9; }\n", "x", "2"},
+    {"switch_string", "int x = 0;\nswitch ('b') { case 'a': x = 1; break; case 'b': x = 2; break; }\n", "x", "2"},
+    {"break_outside_loop_does_nothing", "int x = 1;\nbreak;\nx = 2;\n", "x", "2"},
+    {"conditional", "int x;\nx = 0 ? 5 : 6;\n", "x", "6"},
+    {"and_short_circuit", "int x = 0;\nint y;\ny = 0 && (x = 1);\n", "x", "0"},
+    {"or_short_circuit", "int x = 0;\nint y;\ny = 1 || (x = 1);\n", "x", "0"},
+    {"post_increment_value", "int x = 5;\nint y;\ny = x++;\n", "y", "5"},
+    {"post_increment_effect", "int x = 5;\nint y;\ny = x++;\n", "x", "6"},
+    {"pre_decrement", "int x = 5;\nint y;\ny = --x;\n", "y", "4"},
+    {"negate", "int x = 5;\nint y;\ny = -x;\n", "y", "-5"},
+    {"not", "int y;\ny = !0;\n", "y", "1"},
+    {"cast_int", "int y;\nzk_str_t s = '12';\ny = (int) s + 1;\n", "y", "13"},
+    {"elements_compared_apart", "int a[2];\na[0] = 1;\na[1] = 2;\nint y;\ny = a[0] == a[1];\n", "y", "0"},
+    {"elements_ordered_apart", "int a[2];\na[0] = 1;\na[1] = 2;\nint y;\ny = a[0] < a[1];\n", "y", "1"},
+    {"element_from_element", "int a[2];\na[1] = 7;\na[0] = a[1];\nint y;\ny = a[0];\n", "y", "7"},
+    {"self_assignment", "int a = 4;\na = a;\n", "a", "4"},
+    {"call_by_value", "int x = 1;\nbump(x);\n", "x", "1"},
+    {"call_by_reference", "int x = 1;\nbump(&x);\n", "x", "2"},
+    {"string_always_by_reference", "zk_str_t s = 'hi';\nappend(s);\n", "s", "hi!"},
+    {"function_result", "int y;\ny = twice(21);\n", "y", "42"},
+    {"recursion_past_fifty_frames", "int y;\ny = depth(120);\n", "y", "120"},
+    {"local_result_copied", "int y;\ny = local_result();\n", "y", "42"},
+    {"set_return_then_end", "int y;\ny = set_then_end();\n", "y", "7"},
+    {"set_return_then_return", "int y;\ny = set_then_return();\n", "y", "8"},
+    {"callee_break_does_not_end_caller_loop",
+     "int i = 0;\nwhile (i < 3) { breaks(); i++; }\n", "i", "3"},
+    {"on_entry_runs", "int y;\ny = guarded();\n", "g_entry", "1"},
+    {"on_return_runs", "int y;\ny = guarded();\n", "g_ret", "5"},
+    {"no_action_result", "int y;\ny = nothing();\n", "y", "2"},
+    {"define", "#define LIMIT 3\n", "LIMIT", "3"},
+    {"sprintf_inserts", "zk_str_t s;\nsprintf(s, 'a %1 b %2', 3, 7);\n", "s", "a 3 b 7"},
+    {"sprintf_float_two_decimals", "zk_str_t s;\nsprintf(s, '%1', 2.5);\n", "s", "2.50"},
+    {"sprintf_seventh_replaces_fifth", "zk_str_t s;\nsprintf(s, '%1%2%3%4%5', 1, 2, 3, 4, 5, 6, 7);\n", "s", "12347"},
+    {"sprintf_message_number", "zk_str_t s;\nsprintf(s, 8025, 'p', 2);\n", "s", "p takes 2 arguments."},
+};
+INSTANTIATE_TEST_SUITE_P(Kbl, Programs, testing::ValuesIn(kPrograms),
+                         [](const testing::TestParamInfo<Program>& i) { return std::string(i.param.name); });
+
+// Built-in functions: an expression and its value's text.
+struct Builtin {
+  const char* name;
+  const char* expr;
+  const char* expect;
+};
+
+class Builtins : public Interp, public testing::WithParamInterface<Builtin> {};
+
+TEST_P(Builtins, GiveTheirValue) {
+  const Builtin& b = GetParam();
+  const std::string program = std::string("zk_str_t r;\nint a[4];\nint neg7 = 0 - 7;\nint neg8 = 0 - 8;\nint neg5 = 0 - 5;\nint neg3 = 0 - 3;\nzk_uint_t big;\nbig = 1 << 31;\nr = ") + b.expr + ";\n";
+  ASSERT_EQ(Run(program), 0) << b.name;
+  EXPECT_EQ(Var("r"), b.expect) << b.name;
+}
+
+const Builtin kBuiltins[] = {
+    {"substr_middle", "substr('abcdef', 2, 3)", "cde"},
+    {"substr_past_end", "substr('abcdef', 4, 10)", "ef"},
+    {"substr_at_end", "substr('abcdef', 6, 1)", ""},
+    {"substr_negative_start", "substr('abcdef', -1, 2)", ""},
+    {"locate_found", "locate('abcdef', 'cd')", "2"},
+    {"locate_missing", "locate('abcdef', 'x')", "-1"},
+    {"locate_empty_pattern", "locate('abcdef', '')", "0"},
+    {"token_count", "token_count('a,b,c', ',')", "3"},
+    {"token_count_empty_text", "token_count('', ',')", "1"},
+    {"token_count_trailing_separator", "token_count('a,', ',')", "2"},
+    {"token_count_long_separator", "token_count('ab--c', '--')", "2"},
+    {"token_count_separator_anywhere", "token_count('a--b', '--')", "2"},
+    {"is_string", "is_string('x')", "1"},
+    {"is_array_of_int_array", "is_array(a)", "0"},
+    {"is_int", "is_int(3)", "1"},
+    {"in_found", "3 in (1, 2, 3)", "1"},
+    {"in_exact_case", "'abc' in ('ABC')", "0"},
+    {"mod_sign_of_dividend", "neg7 % 2", "-1"},
+    {"shift_right_arithmetic", "neg8 >> 1", "-4"},
+    {"shift_count_modulo_32", "1 << 33", "2"},
+    {"unsigned_shift", "big >> 31", "1"},
+    {"pow", "pow(2, 10)", "1024"},
+    {"pow_fraction_truncates", "pow(2, 0.5)", "1"},
+    {"pow_negative", "pow(2, -1)", "0"},
+    {"abs_gives_float", "abs(-3)", "3.00"},
+    {"sqrt", "sqrt(16)", "4.00"},
+    {"max_ints", "max(neg5, neg3)", "-3"},
+    {"min_ints", "min(neg5, neg3)", "-5"},
+    {"min_strings", "min('b', 'a')", "a"},
+    {"max_converts_to_first_kind", "max(2, '10')", "10"},
+    {"concat", "concat('a', 1, 'b')", "a1b"},
+    {"string_continuation", "'ab' 'cd'", "abcd"},
+    {"bit_or", "5 | 2", "7"},
+    {"bit_and", "6 & 3", "2"},
+    {"bit_xor", "6 ^ 3", "5"},
+    {"strlen", "strlen('abc')", "3"},
+    {"chr", "chr(65)", "A"},
+    {"exists_declared", "exists(r)", "1"},
+    {"exists_undeclared", "exists(nosuch)", "0"},
+    {"procedure_exists_not", "procedure_exists(nosuch)", "0"},
+    {"get_text", "get_text(8022)", "The rule or procedure %1 is not defined."},
+    {"maxtext", "maxtext(7023, 8022)", "40"},
+    {"os_platform", "os_platform()", "WIN32"},
+    {"user_interface", "user_interface()", "NONE"},
+    {"compare_version", "compare_version('1.2', '1.10')", "-1"},
+    {"format", "format(42, '%05d')", "00042"},
+    {"string_of_int", "string(12)", "12"},
+};
+INSTANTIATE_TEST_SUITE_P(Kbl, Builtins, testing::ValuesIn(kBuiltins),
+                         [](const testing::TestParamInfo<Builtin>& i) { return std::string(i.param.name); });
+
+TEST_F(Interp, TokenizeFillsTheArrayAndEmptiesTheRest) {
+  ASSERT_EQ(Run("zk_str_t t[4];\nzk_str_t u[1];\ntokenize(t, 'a,b', ',');\ntokenize(u, 'a,b', ',');\n"), 0);
+  std::vector<std::string> got;
+  ZKKB_Var_c* t = ZKKB_Engine::Locate_variable(ZKST_String("t"), nullptr);
+  for (int i = 0; i < 4; ++i) {
+    t->Element(i);
+    got.push_back(Text(t));
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "", ""}));
+  EXPECT_EQ(Var("u"), "a");
+}
+
+TEST_F(Interp, CompoundBitAssignmentKeepsAllBitsOfAnInteger) {
+  ASSERT_EQ(Run("int x = -1;\nx |= 1;\nint y = 10;\ny %= 3;\n"), 0);
+  EXPECT_EQ(Var("x"), "-1");
+  EXPECT_EQ(Var("y"), "1");
+  EXPECT_EQ(ZKKB_Engine::Arg_depth(), 0);
+}
+
+// Programs that end with an error: the status and the message.
+struct Failure {
+  const char* name;
+  const char* text;
+  long status;
+};
+
+class Failures : public Interp, public testing::WithParamInterface<Failure> {};
+
+TEST_P(Failures, EndWithAClearErrorAndLeaveTheEngineUsable) {
+  const Failure& f = GetParam();
+  ASSERT_EQ(Run("procedure two(a, b)\n{\nreturn a;\n}\n"
+                "procedure forever(n)\n{\nreturn forever(n + 1);\n}\n"
+                "procedure inner()\n{\nint z;\nz = 1 / 0;\n}\n"
+                "procedure outer()\n{\ninner();\n}\n"),
+            0);
+  EXPECT_EQ(Run(f.text), f.status) << f.name;
+  EXPECT_TRUE(Pending_has(f.status)) << f.name;
+  EXPECT_EQ(ZKKB_Engine::m_fp, -1) << f.name;
+  EXPECT_EQ(ZKKB_Engine::Arg_depth(), 0) << f.name;
+  EXPECT_STREQ(ZKKB_Engine::Rule_in_progress_name(), "interactive") << f.name;
+  EXPECT_EQ(Var("procedure_name"), "interactive") << f.name;
+  // The engine runs the next program.
+  EXPECT_EQ(Run("int after = 5;\n"), 0) << f.name;
+  EXPECT_EQ(Var("after"), "5") << f.name;
+}
+
+const Failure kFailures[] = {
+    {"division_by_zero", "float x;\nx = 1 / 0;\n", 8011},
+    {"div_assign_by_zero", "float x = 1;\nx /= 0;\n", 8011},
+    {"mod_by_zero", "int x;\nx = 7 % 0;\n", 8011},
+    {"mod_of_float", "int x;\nx = 7.5 % 2;\n", 8015},
+    {"in_of_date", "int x;\nx = today() in (1);\n", 8015},
+    {"unknown_rule", "nosuch();\n", 8022},
+    {"wrong_argument_count", "two(1, 2, 3);\n", 8025},
+    {"unknown_variable", "x = nosuch + 1;\n", 8007},
+    {"subscript_past_end", "int a[2];\na[2] = 1;\n", 8006},
+    {"runaway_recursion", "forever(0);\n", 8063},
+    {"nested_call_error", "outer();\n", 8011},
+    {"sprintf_into_integer", "int x;\nsprintf(x, 'a');\n", 8012},
+    {"substr_of_number", "zk_str_t s;\ns = substr(5, 0, 1);\n", 8012},
+    {"empty_separator", "int n;\nn = token_count('a', '');\n", 8065},
+    {"release_builtin", "release variable success;\n", 8066},
+    {"unsigned_shift_right_zero", "int x;\nx = 1 >>> 1;\n", 7031},
+    {"abort", "abort('stop here');\n", 7031},
+};
+INSTANTIATE_TEST_SUITE_P(Kbl, Failures, testing::ValuesIn(kFailures),
+                         [](const testing::TestParamInfo<Failure>& i) { return std::string(i.param.name); });
+
+TEST_F(Interp, SixtyOneArgumentsAre8046) {
+  std::string call = "nosuch(";
+  for (int i = 0; i < 61; ++i) call += (i ? ", " : "") + std::to_string(i);
+  call += ");\n";
+  ASSERT_EQ(Run("procedure nosuch(a)\n{\nreturn a;\n}\n"), 0);
+  // The argument count of a procedure is checked first: an external function takes any count.
+  ZKKB_Engine::Define_linkage(ZKST_String("ext::any"), [](ZKKB_Link&) {});
+  std::string ext = "ext::any(";
+  for (int i = 0; i < 61; ++i) ext += (i ? ", " : "") + std::to_string(i);
+  ext += ");\n";
+  EXPECT_EQ(Run(ext), 8046);
+  ASSERT_GE(ZKMM_Message::Count(), 2);
+  const ZKMM_Message* m = ZKMM_Message::Pending(ZKMM_Message::Count() - 2);
+  EXPECT_EQ(m->Id(), 8046);
+  EXPECT_EQ(m->Insert(0).Text(), "60");
+  EXPECT_EQ(Run(call), 8025);
+  EXPECT_EQ(LastPending().number, 8064);
+}
+
+TEST_F(Interp, AnErrorInANestedCallNamesTheRuleAndLine) {
+  ASSERT_EQ(Run("procedure inner()\n{\nint z;\nz = 1 / 0;\n}\nprocedure outer()\n{\ninner();\n}\n"), 0);
+  EXPECT_EQ(Run("outer();\n"), 8011);
+  EXPECT_EQ(LastPending(), (Pending{8064, {"inner", "4"}}));
+}
+
+TEST_F(Interp, FramesGrowByFiftyAndKeepTheirContents) {
+  // The fixture starts with a frame stack of 2.
+  ASSERT_EQ(Run("procedure down(n)\n{\nint mine = n;\nif (n > 0) down(n - 1);\n"
+                "if (mine != n) g_bad = g_bad + 1;\n}\nint g_bad = 0;\ndown(60);\n"),
+            0);
+  EXPECT_EQ(Var("g_bad"), "0");
+  EXPECT_EQ(ZKKB_Engine::m_frame_stack_size, 102);
+}
+
+TEST_F(Interp, StatusOfTheLastCallIsWrittenBack) {
+  ASSERT_EQ(Run("procedure s()\n{\nzk_str_t v = 'x';\nreturn v;\n}\nprocedure n()\n{\n}\ns();\nn();\n"), 0);
+  EXPECT_EQ(ZKKB_Engine::Find_rule(ZKST_String("s"))->status, 0);  // a string result is not numeric
+  EXPECT_EQ(ZKKB_Engine::Find_rule(ZKST_String("n"))->status, 2);
+}
+
+TEST_F(Interp, TheHostCallsAProcedureThroughTheSameSequence) {
+  ASSERT_EQ(Run("procedure twice(n)\n{\nreturn n * 2;\n}\n"), 0);
+  ZKKB_Var_c* arg = ZKKB_Engine::Alloc_tmp_int(21);
+  ZKKB_Var_c* r = ZKKB_Engine::Call_function(ZKST_String("twice"), &arg, 1);
+  EXPECT_EQ(r->Int(), 42);
+  r->Deallocate_tmp();
+  arg->Deallocate_tmp();
+  EXPECT_EQ(ZKKB_Engine::m_fp, -1);
+}
+
+namespace {
+int g_rounds = 0;
+}
+
+TEST_F(Interp, ALoopThatNeverEndsStopsWhenCancelIsPressed) {
+  g_rounds = 0;
+  ZKKB_Engine::Define_linkage(ZKST_String("press_cancel"), [](ZKKB_Link&) {
+    if (++g_rounds == 100) ZKKB_Engine::Set_ctrl_c();
+  });
+  EXPECT_EQ(Run("while (1) press_cancel();\n"), 7011);
+  EXPECT_EQ(g_rounds, 100);
+  // The flag is cleared when the run ends, so the next program runs.
+  EXPECT_EQ(Run("int after = 1;\n"), 0);
+}
+
+TEST_F(Interp, ExitEndsTheTextQuietly) {
+  EXPECT_EQ(Run("int x = 1;\nexit\nx = 2;\n"), 0);
+  EXPECT_EQ(Var("x"), "1");
+  EXPECT_EQ(ZKMM_Message::Count(), 0);
+}
+
+TEST_F(Interp, PrintfWritesTheFormattedTextOnly) {
+  const std::string file = path("printed");
+  ASSERT_EQ(Run("set output '" + file + "'\nprintf('%1 and %2\\n', 3, '%1');\nset nooutput\n"), 0);
+  EXPECT_EQ(ReadFile(file), "3 and %1\n");
+}
+
+TEST_F(Interp, ShellRunsItsCommandThroughTheShell) {
+  const std::string marker = path("shell-ran");
+  ASSERT_EQ(Run("shell('echo done > " + marker + "');\n"), 0);
+  std::ifstream in(marker);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "done");
+}
+
+TEST_F(Interp, ReleaseOfALocalTakesItOutOfTheFrame) {
+  ASSERT_EQ(Run("procedure p()\n{\nint a = 1;\nint b = 2;\nrelease variable b;\ng = exists(b);\n}\nint g = 5;\np();\n"),
+            0);
+  EXPECT_EQ(Var("g"), "0");
+}
+
+TEST_F(Interp, SourceFileRunsAndReturnsItsValue) {
+  const std::string file = path("script.kvl");
+  WriteFile("script.kvl", "int from_file = 3;\nreturn from_file + 1;\nfrom_file = 9;\n");
+  ASSERT_EQ(Run("execute_source_file('" + file + "');\n"), 0);
+  EXPECT_EQ(Var("from_file"), "3");
+  EXPECT_EQ(Var("external_return"), "4.00");  // "+" computes in floating point
+}
+
+}  // namespace
