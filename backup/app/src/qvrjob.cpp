@@ -468,6 +468,8 @@ BOOL QvrJob::ResolveTargetName(const CString& service, QvxnString* target) {
 
 // Registration
 
+void QvrJob::RegisterServerClass() { plat::ole::RegisterClass(kQvrNotificationProgId); }
+
 void QvrJob::RegisterNotificationObject() {
   IDispatch* disp = GetIDispatch(TRUE);
   IUnknown* unk = nullptr;

@@ -72,6 +72,9 @@ class QvrJob {
   BOOL ResolveTargetName(const CString& service, QvxnString* target);
   const std::vector<std::string>& DiscoveredTargets() const { return targets_; }
 
+  // Makes "qvr.Document" known to the system as the program's automation
+  // class (the program's server registration, done once at start).
+  static void RegisterServerClass();
   // The notification object ("qvr.Document").
   void RegisterNotificationObject();
   void RegisterWithConsole();
