@@ -27,6 +27,8 @@ namespace {
 const char* const kSource = "qvrbkobj";
 
 void ShowDialog(const CString& text) { QvxnMsgDlg(text.GetString()).DoModal(); }
+// A loaded message keeps its number.
+void ShowDialog(const QvxnString& message) { QvxnMsgDlg(message).DoModal(); }
 
 // Every LF of the text as CR LF, the text otherwise as it is.
 std::string WithCrLf(const std::string& text) {
@@ -252,7 +254,7 @@ void QvrBackupObject::QueryDatafiles(CStringList& list) {
     session->DoDataSQLAction("HXKGetDatafiles", &rows, nullptr, nullptr);
     for (int i = 0; rows && i < rows->NumRows(); ++i) list.AddTail(CString(rows->GetItem(i, 0)));
   } catch (const COleDispatchException& e) {
-    ShowDialog(e.what());
+    ShowDialog(CString(e.what()));
   }
   delete rows;
 }
@@ -336,7 +338,7 @@ void QvrBackupObject::GetNextUniqueID(CString& id) {
       QmrTrace("QvrBackupObject: GetNextUniqueID gave no number");
     }
   } catch (const COleDispatchException& e) {
-    ShowDialog(e.what());
+    ShowDialog(CString(e.what()));
     id.Empty();
   }
   delete rows;

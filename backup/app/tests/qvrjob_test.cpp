@@ -551,14 +551,20 @@ TEST_F(QvrJobTest, ARefusedJobLeavesNoFileBehind) {
   EXPECT_TRUE(TempFiles().empty());
 }
 
-TEST_F(QvrJobTest, AnUnwritableTempFolderIsAClearErrorAndLeavesNoFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
-  fs::create_directories(temp_);
-  fs::permissions(temp_, fs::perms::owner_read | fs::perms::owner_exec);
+TEST_F(QvrJobTest, ATempFolderThatCannotTakeFilesIsAClearErrorAndLeavesNoFile) {
+  // A file where the folder should be (this fails for every user, root too).
+  fs::remove_all(temp_);
+  std::ofstream(temp_, std::ios::binary) << "not a folder";
   TestBackupObject obj;
   responder().ExpectMessage(14013);
   EXPECT_FALSE(obj.WriteRunBlock("backup database;"));
-  EXPECT_TRUE(obj.RunScript("x").Failed());  // the second try fails the same way
+  EXPECT_EQ(Slurp(temp_), "not a folder");
+  fs::remove(temp_);
+  if (geteuid() == 0) return;  // root writes into any folder
+  fs::create_directories(temp_);
+  fs::permissions(temp_, fs::perms::owner_read | fs::perms::owner_exec);
+  responder().ExpectMessage(14013);
+  EXPECT_TRUE(obj.RunScript("backup database;").Failed());
   fs::permissions(temp_, fs::perms::owner_all);
   EXPECT_TRUE(TempFiles().empty());
 }
@@ -620,6 +626,173 @@ TEST_F(QvrJobTest, LongTextsAreReadAndAMissingOneFails) {
   EXPECT_EQ(missing.GetMessageNumber(), 14101u);
   obj.GetLongText(text);
   EXPECT_TRUE(text.IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+class QvrSelections : public plat::ui::testing::UiTest {};
+
+std::vector<std::string> Items(const CStringList& l) {
+  std::vector<std::string> out;
+  for (POSITION p = l.GetHeadPosition(); p;) out.push_back(l.GetNext(p).str());
+  return out;
+}
+
+TEST_F(QvrSelections, SelectionsAndTheirTextForms) {
+  TestBackupObject o;
+  CString text;
+  o.GetTablespaceListText(text);
+  EXPECT_EQ(text, "");
+  for (const char* n : {"A", "B", "A", "", "C"}) o.AddTablespace(n);
+  CStringList got;
+  o.GetTablespaces(got);
+  EXPECT_EQ(Items(got), (std::vector<std::string>{"A", "B", "C"}));
+  const struct {
+    std::function<void(CString&)> fn;
+    const char* want;
+  } cases[] = {
+      {[&](CString& t) { o.GetTablespaceListText(t); }, "'A', 'B', 'C"},
+      {[&](CString& t) { o.GetTablespaceNamesJoined(t); }, "A, B, C "},
+      {[&](CString& t) { o.GetTablespaceLinesText(t); }, "A\r\n\tB\r\n\tC\r\n\t"},
+  };
+  for (const auto& c : cases) {
+    CString t;
+    c.fn(t);
+    EXPECT_EQ(t, c.want);
+  }
+  o.AddTablespace("B");
+  o.RemoveTablespace("B");
+  got.RemoveAll();
+  o.GetTablespaces(got);
+  EXPECT_EQ(Items(got), (std::vector<std::string>{"A", "C"}));
+  o.AddDatafile("/d/1");
+  o.AddDatafile("/d/1");
+  CString one;
+  o.GetDatafileListText(one);
+  EXPECT_EQ(one, "'/d/1");
+}
+
+TEST_F(QvrSelections, DatafileEntriesAndClosedLists) {
+  TestBackupObject o;
+  o.AddDatafileEntryWithStatus("/d/sys", "SYSTEM", "SYSTEM");
+  o.AddDatafileEntryWithStatus("/d/u1", "USERS", "ONLINE");
+  o.AddDatafileEntryWithStatus("/d/u2", "USERS", "online");
+  o.AddDatafileEntry("/d/t1", "TEMP");
+  EXPECT_EQ(o.CountDatafilesOfTablespace("USERS"), 2);
+  o.SelectDatafilesOfTablespace("USERS");
+  o.SetDatafileNewName("/d/u2", "/n/u2");
+  o.SetDatafileNewName("/d/t1", "/n/t1");
+  CString oldText, newText, online, selected, renamedNames;
+  o.GetRenameListsText(oldText, newText);
+  EXPECT_EQ(oldText, "'/d/u2' ");
+  EXPECT_EQ(newText, "'/n/u2' ");
+  o.GetSelectedDatafileListText(selected);
+  EXPECT_EQ(selected, "'/d/u1', '/n/u2' ");
+  o.GetOnlineDatafileListText(online);
+  EXPECT_EQ(online, "'/d/sys', '/d/u1', '/n/u2', '/n/t1' ");
+  CStringList pairs, renames, bring;
+  o.GetRenamedDatafilePairs(pairs);
+  EXPECT_EQ(Items(pairs), (std::vector<std::string>{"/n/u2", "/d/u2", "/n/t1", "/d/t1"}));
+  o.GetSelectedDatafileRenames(renames);
+  EXPECT_EQ(Items(renames), (std::vector<std::string>{"/d/u1", "", "/d/u2", "/n/u2"}));
+  o.GetDatafilesToBringOnline(bring);
+  EXPECT_EQ(Items(bring), (std::vector<std::string>{"/n/u2", "/n/t1"}));  // "online" is not "ONLINE"
+  CObList offline;
+  o.GetSelectedOfflineEntries(offline);
+  ASSERT_EQ(offline.GetCount(), 1);
+  EXPECT_EQ(static_cast<QvrDatafileEntry*>(offline.GetHead())->GetDatafileName(), "/d/u2");
+  o.SetDatafileNewName("/d/u2", "");
+  CString cleared;
+  o.GetSelectedDatafileListText(cleared);
+  EXPECT_EQ(cleared, "'/d/u1', '/d/u2' ");
+  o.ClearDatafileSelection();
+  CString none;
+  o.GetSelectedDatafileListText(none);
+  EXPECT_EQ(none, "");
+  o.RemoveAllDatafileEntries();
+  EXPECT_EQ(o.GetDatafileEntries().GetCount(), 0);
+}
+
+TEST_F(QvrSelections, SummaryLinesAndJobKindTexts) {
+  QvrBackupSummary s;
+  s.includeControlfile = TRUE;
+  s.incrementalSupported = TRUE;
+  s.incrementalLevel = 1;
+  s.deleteInput = TRUE;
+  s.filesPerSetOn = TRUE;
+  s.filesPerSet = 4;
+  s.tag = "weekly";
+  CString t;
+  QvrAppendBackupSummary(s, t);
+  EXPECT_EQ(t, "\r\n      Controlfiles are included\r\n\r\n      The Incremental level is:\t1\r\n"
+               "\r\n      Delete the archive logs after they have been backed up\r\n"
+               "\r\n      Maximum files per set are:4\r\n\r\n      The tag is:\t\tweekly\r\n");
+  QvrBackupSummary sized;
+  sized.versionCode = 7;
+  sized.setSizeKB = 2048;
+  CString u;
+  QvrAppendBackupSummary(sized, u);
+  EXPECT_EQ(u, "Maximum size of a backupset is:2048KB");
+  sized.versionCode = 6;
+  CString v;
+  QvrAppendBackupSummary(sized, v);
+  EXPECT_EQ(v, "");
+  CString r;
+  QvrAppendRestoreSummary(TRUE, "2026-12-27 12:00", r);
+  EXPECT_EQ(r, "\r\n      Restore database until time: 2026-12-27 12:00");
+  for (auto [code, number] : {std::pair{0, 12050}, {1, 12051}, {2, 12052}, {3, 12054}, {6, 12053}, {7, 12062},
+                              {9, 12062}, {8, 12063}, {10, 14100}}) {
+    CString text = "unchanged";
+    GetJobTypeText(code, text);
+    EXPECT_EQ(text, GetAppMessage(UINT(number)).str()) << code;
+  }
+  for (int code : {4, 5, 11, 12, 99}) {
+    CString text = "unchanged";
+    GetJobTypeText(code, text);
+    EXPECT_EQ(text, "unchanged") << code;
+  }
+}
+
+TEST_F(QvrSelections, BackupWithAnUnknownModeShowsNothing) {
+  TestBackupObject o;
+  plat::ui::ClearTrace();
+  EXPECT_EQ(o.Backup(QvrDialogDisplayMode(2)), 0);
+  auto lines = plat::ui::TraceLines();
+  bool traced = false;
+  for (auto& l : lines) traced = traced || l.find("unknown QvrDialogDisplayMode") != std::string::npos;
+  EXPECT_TRUE(traced);
+}
+
+}  // namespace
+
+namespace {
+
+struct PlainObject : QvrBackupObject {
+  explicit PlainObject(QvoType t) : QvrBackupObject(t) {}
+};
+
+TEST_F(QvrJobTest, InitSetsCaptionsAndTheDatabaseState) {
+  const struct {
+    QvoType type;
+    const char* name;
+    std::string caption;
+  } cases[] = {{19, "/u01/data/users01.dbf", "Datafile - users01.dbf"},
+               {19, "C:\\DATA\\USERS01.DBF", "Datafile - USERS01.DBF"},
+               {19, "plain", "Datafile - plain"},
+               {18, "USERS", "Tablespace - USERS"},
+               {2, "", GetAppMessage(14099).str()},
+               {16387, "DEMO", GetAppMessage(14097).str() + "SYSTEM@DEMO"},
+               {3, "c1", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlainObject o(c.type);
+    ASSERT_TRUE(o.Init(c.name, doc_->GetSession(), 0).Succeeded());
+    EXPECT_EQ(o.GetDialogCaption(), c.caption.c_str());
+    EXPECT_EQ(o.GetConnectString(), "SYSTEM@DEMO");
+    EXPECT_TRUE(o.IsDatabaseOpen());
+  }
 }
 
 }  // namespace
