@@ -255,9 +255,13 @@ class QvrSubmitLayout : public QvrJobTest {
     plat::ole::RegisterClass("TamberKybJob", [this]() -> IUnknown* { return new RecordingJob(&log_); });
   }
   void TearDown() override {
+    ClearLog();
+    QvrJobTest::TearDown();
+  }
+  void ClearLog() {
     for (auto& [name, list] : log_.args)
       for (VARIANT& v : list) VariantClear(&v);
-    QvrJobTest::TearDown();
+    log_ = {};
   }
   RecordingJob::Log log_;
 };
@@ -324,7 +328,7 @@ TEST_F(QvrSubmitLayout, WithoutInputFilesOnlyTheFirstElementIsSetEmpty) {
   two.SetScriptFile("/t/s");
   two.AddInputFile("/t/a", TRUE);
   two.AddInputFile("/t/b", TRUE);
-  log_.args.clear();
+  ClearLog();
   responder().ExpectMessage(14186);
   ASSERT_TRUE(two.Submit("QVB0002", FALSE));
   SAFEARRAY* in = log_.args["SetScript"][1].parray;
@@ -343,7 +347,7 @@ TEST_F(QvrSubmitLayout, TheFirstRefusedCallEndsTheSequenceButARefusedInitializeD
                {"Commit", 7, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.refuse);
-    log_ = {};
+    ClearLog();
     log_.refuse = {c.refuse};
     QvrJob job;
     job.SetScriptFile("/t/s");
