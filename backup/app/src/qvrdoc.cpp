@@ -1,5 +1,6 @@
 #include "qvrdoc.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -161,7 +162,10 @@ void QvrDoc::OnCloseDocument() {
     QmrTrace("QvrDoc: UseRecoverCatalog cannot be written: %s", e.what());
     QmrAssertFailedLine("QVRDOC", __LINE__);
   }
-  notification_.reset();
+  if (notification_) {
+    notification_->RevokeNotificationObject();
+    notification_.reset();
+  }
   CoWubSes* catalog = catalogSession_;
   ReleaseSession(catalog);
   catalogSession_ = nullptr;
@@ -212,7 +216,19 @@ DWORD QvrDoc::GetDeleteScriptFiles() const {
 // Console link
 
 void QvrDoc::CreateNotificationObject() {
-  if (!notification_) notification_ = std::make_unique<QvrJob>();
+  if (notification_) return;
+  notification_ = std::make_unique<QvrJob>();
+  notification_->RegisterNotificationObject();
+  notification_->RegisterWithConsole();
+}
+
+void QvrDoc::AddProgressDialog(QvrJobProgressListener* dlg) {
+  if (dlg && std::find(progressDialogs_.begin(), progressDialogs_.end(), dlg) == progressDialogs_.end())
+    progressDialogs_.push_back(dlg);
+}
+
+void QvrDoc::RemoveProgressDialog(QvrJobProgressListener* dlg) {
+  progressDialogs_.erase(std::remove(progressDialogs_.begin(), progressDialogs_.end(), dlg), progressDialogs_.end());
 }
 
 BOOL QvrDoc::ResolveConsoleTarget(CString name, QvxnString* result) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "plat/admin/qvoobject.h"
 #include "plat/admin/qvxadoc.h"
@@ -18,6 +20,20 @@ class QvoSessObject;
 
 // The program's registry key (HKEY_CLASSES_ROOT).
 inline constexpr const char* kQvrRegistryKey = "TamberKYBConsole\\Applications\\QRMVaultkeeper";
+
+// The hint object of job updates: the id of the job the console notified last.
+class QvrJobHint : public CObject {
+ public:
+  DWORD jobId = 0;
+};
+
+// An open job progress dialog: hears hint 4 (a run failed) and hint 3 (a run
+// succeeded) with the notified job.
+class QvrJobProgressListener {
+ public:
+  virtual ~QvrJobProgressListener() = default;
+  virtual void OnJobUpdate(LPARAM hint, QvrJobHint* job) = 0;
+};
 
 // Backup methods.
 enum { QVR_METHOD_COPIES = 0, QVR_METHOD_PLOV = 1, QVR_METHOD_UTILITY = 2 };
@@ -72,8 +88,18 @@ class QvrDoc : public QvxaDBDoc {
   BOOL GetDebugMode() const { return debugMode_; }
   void SetDebugMode(BOOL on) { debugMode_ = on; }
 
-  void SetLastNotifiedJob(DWORD job) { lastNotifiedJob_ = job; }
-  DWORD* GetLastNotifiedJob() { return &lastNotifiedJob_; }
+  void SetLastNotifiedJob(DWORD job) { lastNotifiedJob_.jobId = job; }
+  QvrJobHint* GetLastNotifiedJob() { return &lastNotifiedJob_; }
+  // The jobs this document submitted: the only ones whose notifications it takes.
+  void NoteSubmittedJob(DWORD job) { submittedJobs_.insert(job); }
+  BOOL IsSubmittedJob(DWORD job) const { return submittedJobs_.count(job) != 0; }
+  // The kind of the object focused in the navigator (4: the jobs folder).
+  void SetFocusedObjType(QvoType type) { focusedType_ = type; }
+  QvoType GetFocusedObjType() const { return focusedType_; }
+  // The open job progress dialogs.
+  void AddProgressDialog(QvrJobProgressListener* dlg);
+  void RemoveProgressDialog(QvrJobProgressListener* dlg);
+  std::vector<QvrJobProgressListener*> GetProgressDialogs() const { return progressDialogs_; }
 
   // Start-up picture of the start-up dialog.
   BOOL LoadStartupBitmap(LPCTSTR fileName, CWnd* window);
@@ -90,8 +116,9 @@ class QvrDoc : public QvxaDBDoc {
   void UseRepositorySessionOnce() { repositoryNext_ = TRUE; }
 
   // Recovery catalog: no catalog is set up yet, so these answer "no catalog".
-  BOOL UseRecoveryCatalog() const { return useCatalog_; }
-  BOOL GetCatalogConnectString(CString& connect) const;
+  virtual BOOL UseRecoveryCatalog() const { return useCatalog_; }
+  // user/password@service of the catalog; FALSE (connect empty) without one.
+  virtual BOOL GetCatalogConnectString(CString& connect) const;
   CoWubSes* GetCatalogSession() const { return catalogSession_; }
 
   // TRUE between a new target session and the idle pass that handled it.
@@ -108,7 +135,10 @@ class QvrDoc : public QvxaDBDoc {
   BOOL useCatalog_ = FALSE;
   QvxnString consoleTarget_;
   short status_ = 0;
-  DWORD lastNotifiedJob_ = 0;
+  QvrJobHint lastNotifiedJob_;
+  std::set<DWORD> submittedJobs_;
+  QvoType focusedType_ = 0;
+  std::vector<QvrJobProgressListener*> progressDialogs_;
   int method_ = QVR_METHOD_COPIES;
   BOOL registerPending_ = FALSE;
   CoWubSes* catalogSession_ = nullptr;

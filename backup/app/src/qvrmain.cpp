@@ -21,6 +21,7 @@
 #include "plat/sql/cowubses.h"
 #include "plat/ui/messagebox.h"
 #include "qvrdoc.h"
+#include "qvrjob.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ int Run(int argc, char** argv) {
   options.runJobs = false;
   plat::console::Console console(options);
   console.Start();
+  QvrJob::RegisterServerClass();
 
   int rc = 0;
   {

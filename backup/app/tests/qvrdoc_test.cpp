@@ -71,6 +71,7 @@ class QvrDocTest : public plat::ui::testing::UiTest {
     o.runJobs = false;
     console_ = std::make_unique<plat::console::Console>(o);
     console_->Start();
+    QvrJob::RegisterServerClass();
     app_ = std::make_unique<QvxaDBApp>();
     app_->InitInstance("qvrr", "nuv");
   }
