@@ -23,6 +23,7 @@ extern const char* const k_repository_sql;
 extern const char* const k_demo_sql;
 extern const char* const k_privileges_sql;
 extern const char* const k_schemadict_sql;
+extern const char* const k_storedcode_sql;
 }  // namespace sql
 
 namespace {
@@ -114,6 +115,7 @@ void Populate(Database& db) {
                {Bind::Text(":n", u.name), Bind::Text(":r", BaseRole(u.dba != 0))});
   }
   db.ExecScript(sql::k_schemadict_sql);
+  db.ExecScript(sql::k_storedcode_sql);
 }
 
 void Upgrade(Database& db, int from) {
@@ -125,8 +127,10 @@ void Upgrade(Database& db, int from) {
         "INSERT OR IGNORE INTO sim_role_grant (grantee, role) SELECT name, 'CONNECT' FROM sim_user WHERE is_dba = 0;");
   }
   // Layout 3 added the tables, columns and LOBs of the schema objects, layout
-  // 4 their constraints and partitions (the script adds only what is missing).
+  // 4 their constraints and partitions (the script adds only what is missing),
+  // layout 5 stored code: functions, procedures, packages and their source.
   if (from < 4) db.ExecScript(sql::k_schemadict_sql);
+  if (from < 5) db.ExecScript(sql::k_storedcode_sql);
 }
 
 }  // namespace sim_init

@@ -232,7 +232,7 @@ void Catalogue::Parse(const std::string& text, const std::string& file) {
           {"table", ActionParam::Type::Table},
           {"pattern", ActionParam::Type::Pattern},   {"password", ActionParam::Type::Password},
           {"fragment", ActionParam::Type::Fragment}, {"literals", ActionParam::Type::Literals},
-          {"clause", ActionParam::Type::Clause}};
+          {"clause", ActionParam::Type::Clause}, {"code", ActionParam::Type::Code}};
       bool known = false;
       for (auto& [w, t] : kTypes)
         if (type == w) p.type = t, known = true;
@@ -339,6 +339,13 @@ ParamValue Validate(const Action& a, const ActionParam& p, size_t pos, const std
     case ActionParam::Type::Password:
       out.text = v;
       out.shown = "******";
+      break;
+    case ActionParam::Type::Code:
+      // The program text is the statement's own body; only a NUL byte, which
+      // would end it early on the server, is refused.
+      if (v.find('\0') != std::string::npos) Raise(911, "invalid character" + where());
+      out.text = v;
+      out.shown = v;
       break;
     case ActionParam::Type::Number: {
       size_t i = (!v.empty() && v[0] == '-') ? 1 : 0;

@@ -26,6 +26,8 @@
 // refused with 900 when it holds ";", "--" or "/*" outside quotes, an
 // unclosed quote or a control character; bound as a value in steps; a rest
 // of clauses is shown joined as the items stand, without separators).
+// code (a program's text, such as a stored unit's source: shown as it is in
+// server text, bound in steps; a NUL byte is refused with 911).
 // "rest" takes every remaining parameter (last only).
 //
 // In server text {p} shows the parameter: values and patterns as quoted
@@ -58,7 +60,7 @@ class PLAT_API CatalogueError : public std::runtime_error {
 };
 
 struct PLAT_API ActionParam {
-  enum class Type { Value, Number, Ident, QName, Table, Pattern, Password, Fragment, Literals, Clause };
+  enum class Type { Value, Number, Ident, QName, Table, Pattern, Password, Fragment, Literals, Clause, Code };
   std::string name;
   std::string bindName;  // ":name"
   std::string indexBindName;  // ":name_index"

@@ -1,0 +1,83 @@
+// The rich-edit control: a multi-line plain-text editor made as a child of a
+// dialog or page, with the modify flag, selection, text limit and the line
+// API. Lines are counted as the text shows them: an empty line after a final
+// line end is not a line of its own.
+#pragma once
+
+#include "plat/api.h"
+
+#include <functional>
+
+#include "plat/ui/cwnd.h"
+
+// Styles Create takes (others are accepted and ignored).
+#ifndef ES_MULTILINE
+#define ES_MULTILINE 0x0004L
+#define ES_AUTOVSCROLL 0x0040L
+#define ES_AUTOHSCROLL 0x0080L
+#define ES_WANTRETURN 0x1000L
+#endif
+#ifndef WS_CHILD
+#define WS_CHILD 0x40000000L
+#define WS_BORDER 0x00800000L
+#define WS_VSCROLL 0x00200000L
+#define WS_HSCROLL 0x00100000L
+#endif
+#ifndef WS_VISIBLE
+#define WS_VISIBLE 0x10000000L
+#endif
+
+class PLAT_API CRichEditCtrl : public CWnd {
+ public:
+  CRichEditCtrl();
+  ~CRichEditCtrl() override;
+
+  // Makes the editor as a child of parent over rect (client coordinates).
+  virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  BOOL DestroyWindow() override;
+
+  void SetWindowText(LPCTSTR text);  // CR LF or LF line ends; read back with CR LF
+  void GetWindowText(CString& text) const;
+  void LimitText(long max);
+  long GetLimitText() const;
+  BOOL GetModify() const;
+  void SetModify(BOOL modified = TRUE);
+  BOOL SetReadOnly(BOOL readOnly = TRUE);
+  void SetSel(long start, long end);
+  void GetSel(long& start, long& end) const;
+  void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
+  // The editor's text in a fixed-pitch font.
+  void SetFixedPitchFont();
+  // Brings the editor above its sibling windows.
+  void BringToTop();
+
+  // The line API: lines counted without an empty line after a final line end
+  // (an empty text has one line); LineIndex(-1) is the caret's line.
+  int GetLineCount() const;
+  int LineIndex(int line = -1) const;
+  int LineFromChar(int index = -1) const;
+  int LineLength(int index = -1) const;
+  // Copies line into buffer (at most max bytes, no terminator); answers the bytes copied.
+  int GetLine(int line, LPTSTR buffer, int max) const;
+  CString GetLineText(int line) const;
+
+  // Keyboard hooks of the control, for classes that take the keys: OnChar
+  // runs for every character typed; OnImeEndComposition when an input-method
+  // composition ends (the base answers 1). The base OnChar is the control's
+  // own processing: a character is inserted; Tab inserts a tab only while
+  // the keyboard state shows Ctrl held, else the focus moves on.
+  virtual void OnChar(UINT ch, UINT repeat, UINT flags);
+  virtual long OnImeEndComposition();
+  // The keyboard state's Ctrl key, as the control reads it.
+  BOOL IsCtrlHeld() const;
+  void SetCtrlHeld(BOOL held);
+  // Test and program input: types text as keystrokes (each character through
+  // OnChar), or ends a composition with text.
+  void plat_TypeText(LPCTSTR text);
+  void plat_PressTab(bool ctrl);
+  void plat_Compose(LPCTSTR text);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> r_;
+};

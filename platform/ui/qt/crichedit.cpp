@@ -1,0 +1,235 @@
+#include "plat/ui/crichedit.h"
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cstring>
+
+#include "wndimpl.h"
+
+using plat::ui::Q;
+using plat::ui::S;
+
+namespace {
+
+// The editor widget: every character goes through the owner's OnChar, and
+// the end of a composition through OnImeEndComposition.
+class RichEditWidget : public QPlainTextEdit {
+ public:
+  RichEditWidget(CRichEditCtrl* owner, QWidget* parent) : QPlainTextEdit(parent), owner_(owner) {
+    setTabChangesFocus(false);
+    setAttribute(Qt::WA_InputMethodEnabled, true);
+  }
+  void Default(QKeyEvent* e) { QPlainTextEdit::keyPressEvent(e); }
+  void NextFocus() { focusNextChild(); }
+  bool ctrlHeld = false;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    const QString t = e->text();
+    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
+      ctrlHeld = (e->modifiers() & Qt::ControlModifier) != 0;
+      owner_->OnChar('\t', 1, 0);
+      ctrlHeld = false;
+      return;
+    }
+    if (!t.isEmpty() && t[0].isPrint()) {
+      pending_ = e;
+      for (QChar c : t) owner_->OnChar(c.unicode(), 1, 0);
+      pending_ = nullptr;
+      return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+  }
+  void inputMethodEvent(QInputMethodEvent* e) override {
+    QPlainTextEdit::inputMethodEvent(e);
+    if (!e->commitString().isEmpty()) owner_->OnImeEndComposition();
+  }
+
+ public:
+  QKeyEvent* pending_ = nullptr;
+
+ private:
+  CRichEditCtrl* owner_;
+};
+
+}  // namespace
+
+struct CRichEditCtrl::Impl {
+  RichEditWidget* edit = nullptr;
+  long limit = 32767;
+};
+
+CRichEditCtrl::CRichEditCtrl() : r_(std::make_unique<Impl>()) {}
+CRichEditCtrl::~CRichEditCtrl() { DestroyWindow(); }
+
+BOOL CRichEditCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  if (r_->edit) return FALSE;
+  QWidget* pw = plat::ui::W(parent);
+  auto* e = new RichEditWidget(this, pw);
+  e->setLineWrapMode((style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+  e->setFrameShape((style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+  e->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  e->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  e->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  r_->edit = e;
+  impl_->SetWidget(e, true);
+  impl_->id = int(id);
+  impl_->parentWnd = parent;
+  plat::ui::SetControlId(e, int(id));
+  if (style & WS_VISIBLE) e->show();
+  return TRUE;
+}
+
+BOOL CRichEditCtrl::DestroyWindow() {
+  if (!r_ || !r_->edit) return FALSE;
+  r_->edit = nullptr;
+  impl_->DestroyWidget();
+  return TRUE;
+}
+
+void CRichEditCtrl::SetWindowText(LPCTSTR text) {
+  if (r_->edit) r_->edit->setPlainText(Q(text).replace("\r\n", "\n"));
+}
+
+void CRichEditCtrl::GetWindowText(CString& text) const {
+  text = r_->edit ? S(r_->edit->toPlainText().replace("\n", "\r\n")).c_str() : "";
+}
+
+void CRichEditCtrl::LimitText(long max) { r_->limit = max > 0 ? max : 32767; }
+long CRichEditCtrl::GetLimitText() const { return r_->limit; }
+BOOL CRichEditCtrl::GetModify() const { return r_->edit && r_->edit->document()->isModified(); }
+void CRichEditCtrl::SetModify(BOOL m) {
+  if (r_->edit) r_->edit->document()->setModified(m);
+}
+BOOL CRichEditCtrl::SetReadOnly(BOOL ro) {
+  if (!r_->edit) return FALSE;
+  r_->edit->setReadOnly(ro);
+  return TRUE;
+}
+
+void CRichEditCtrl::SetSel(long start, long end) {
+  if (!r_->edit) return;
+  QTextCursor c = r_->edit->textCursor();
+  const int len = int(r_->edit->toPlainText().size());
+  c.setPosition(std::clamp(int(start), 0, len));
+  c.setPosition(end < 0 ? len : std::clamp(int(end), 0, len), QTextCursor::KeepAnchor);
+  r_->edit->setTextCursor(c);
+}
+
+void CRichEditCtrl::GetSel(long& start, long& end) const {
+  start = end = 0;
+  if (!r_->edit) return;
+  start = r_->edit->textCursor().selectionStart();
+  end = r_->edit->textCursor().selectionEnd();
+}
+
+void CRichEditCtrl::ReplaceSel(LPCTSTR text, BOOL) {
+  if (!r_->edit) return;
+  QString t = Q(text).replace("\r\n", "\n");
+  const long room = r_->limit - long(r_->edit->toPlainText().size() - r_->edit->textCursor().selectedText().size());
+  if (room <= 0) return;
+  if (t.size() > room) t.truncate(int(room));
+  r_->edit->insertPlainText(t);
+}
+
+void CRichEditCtrl::SetFixedPitchFont() {
+  if (r_->edit) r_->edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+}
+
+void CRichEditCtrl::BringToTop() {
+  if (r_->edit) r_->edit->raise();
+}
+
+int CRichEditCtrl::GetLineCount() const {
+  if (!r_->edit) return 0;
+  const QTextDocument* d = r_->edit->document();
+  int n = d->blockCount();
+  if (n > 1 && d->lastBlock().text().isEmpty()) --n;  // no line after a final line end
+  return n;
+}
+
+int CRichEditCtrl::LineIndex(int line) const {
+  if (!r_->edit) return -1;
+  if (line < 0) line = r_->edit->textCursor().blockNumber();
+  if (line >= GetLineCount()) return -1;
+  return r_->edit->document()->findBlockByNumber(line).position();
+}
+
+int CRichEditCtrl::LineFromChar(int index) const {
+  if (!r_->edit) return 0;
+  if (index < 0) return r_->edit->textCursor().blockNumber();
+  const int line = r_->edit->document()->findBlock(index).blockNumber();
+  return std::min(std::max(line, 0), GetLineCount() - 1);
+}
+
+int CRichEditCtrl::LineLength(int index) const {
+  if (!r_->edit) return 0;
+  QTextBlock b = index < 0 ? r_->edit->textCursor().block() : r_->edit->document()->findBlock(index);
+  return b.isValid() ? int(b.text().size()) : 0;
+}
+
+CString CRichEditCtrl::GetLineText(int line) const {
+  if (!r_->edit || line < 0 || line >= GetLineCount()) return CString();
+  return CString(S(r_->edit->document()->findBlockByNumber(line).text()).c_str());
+}
+
+int CRichEditCtrl::GetLine(int line, LPTSTR buffer, int max) const {
+  if (!buffer || max <= 0) return 0;
+  const CString t = GetLineText(line);
+  const int n = std::min(max, t.GetLength());
+  std::memcpy(buffer, t.GetString(), size_t(n));
+  return n;
+}
+
+BOOL CRichEditCtrl::IsCtrlHeld() const { return r_->edit && r_->edit->ctrlHeld; }
+void CRichEditCtrl::SetCtrlHeld(BOOL held) {
+  if (r_->edit) r_->edit->ctrlHeld = held;
+}
+
+void CRichEditCtrl::OnChar(UINT ch, UINT, UINT) {
+  auto* e = r_->edit;
+  if (!e || e->isReadOnly()) return;
+  if (ch == '\t' && !e->ctrlHeld) {
+    e->NextFocus();
+    return;
+  }
+  if (long(e->toPlainText().size() - e->textCursor().selectedText().size()) >= r_->limit) return;
+  if (e->pending_ && ch != '\t') {
+    QKeyEvent copy(QEvent::KeyPress, e->pending_->key(), e->pending_->modifiers(), QString(QChar(ch)));
+    e->Default(&copy);
+  } else {
+    e->insertPlainText(QString(QChar(ch)));
+  }
+}
+
+long CRichEditCtrl::OnImeEndComposition() { return 1; }
+
+void CRichEditCtrl::plat_TypeText(LPCTSTR text) {
+  for (QChar c : Q(text)) {
+    if (c == '\t')
+      plat_PressTab(false);
+    else
+      OnChar(c.unicode(), 1, 0);
+  }
+}
+
+void CRichEditCtrl::plat_PressTab(bool ctrl) {
+  if (!r_->edit) return;
+  r_->edit->ctrlHeld = ctrl;
+  OnChar('\t', 1, 0);
+  r_->edit->ctrlHeld = false;
+}
+
+void CRichEditCtrl::plat_Compose(LPCTSTR text) {
+  if (!r_->edit) return;
+  QInputMethodEvent ev;
+  ev.setCommitString(Q(text));
+  QCoreApplication::sendEvent(r_->edit, &ev);
+}
