@@ -46,6 +46,12 @@ class QueueTest : public plat::testing::TempEnv {
     ses_.CloseSession();
     TempEnv::TearDown();
   }
+  // Logs on again to a server of that release code.
+  void UseRelease(int code) {
+    ses_.CloseSession();
+    plat::srv::sim::SetReleaseCode("DEMO", code);
+    ASSERT_EQ(ses_.OpenSession("SYSTEM", plat::srv::sim::DemoPassword().c_str(), "DEMO", 0), 0);
+  }
   CoWubSes ses_;
   std::vector<plat::ui::MessageBoxRequest> boxes_;
 };
@@ -154,6 +160,14 @@ TEST_F(QueueTest, RetentionAloneAltersWithAllThreeValues) {
 }
 
 TEST_F(QueueTest, LoadsSubscribersAndSchedules) {
+  {
+    // Below release code 7: no schedules, and no statistics page.
+    QvosAdvQueue old;
+    ASSERT_TRUE(old.Init("SALES.ORDERS_Q", &ses_, 0).Succeeded());
+    EXPECT_EQ(old.LoadedSchedules().GetCount(), 0);
+    EXPECT_EQ(old.GetNumPages(), 2);
+  }
+  UseRelease(7);
   QvosAdvQueue q;
   ASSERT_TRUE(q.Init("SALES.ORDERS_Q", &ses_, 0).Succeeded());
   EXPECT_EQ(q.GetBaseNumPages(), 2);
@@ -167,6 +181,7 @@ TEST_F(QueueTest, LoadsSubscribersAndSchedules) {
   EXPECT_EQ(s->IsModified(), 0);
   EXPECT_FALSE(q.IsModified());
   EXPECT_EQ(q.IsSubscriberTableBusy(), 0);
+  EXPECT_EQ(q.GetNumPages(), 3);
 }
 
 TEST_F(QueueTest, DefaultScratchTableInUseIsReportedAndLeavesTheListEmpty) {
@@ -196,8 +211,10 @@ TEST_F(QueueTest, ConfiguredScratchTableIsRecreatedOnlyWhenItIsOurs) {
   EXPECT_EQ(q.LoadedSubscribers().GetCount(), 2);
   EXPECT_TRUE(boxes_.empty());
 
-  // Another table of that name is never dropped: the load reports it instead.
-  app.SetTmpTableNameForQueueSubscribers("ORDERS");
+  // A table of that name that the create action did not make is never
+  // dropped: the load reports it instead.
+  app.SetTmpTableNameForQueueSubscribers("OTHER_SUBS");
+  plat::srv::InjectError({"", "CreateKybAdvancedQueueSubscriberTable", "", 1, 955, "", false});
   QvosAdvQueue other;
   plat::srv::ClearStatementLog();
   ASSERT_TRUE(other.Init("SALES.ORDERS_Q", &ses_, 0).Succeeded());
@@ -207,6 +224,7 @@ TEST_F(QueueTest, ConfiguredScratchTableIsRecreatedOnlyWhenItIsOurs) {
 }
 
 TEST_F(QueueTest, SchedulesCopeWith942And24041) {
+  UseRelease(7);
   plat::srv::InjectError({"", "GetQueueSchedule", "", 1, 942, "", false});
   QvosAdvQueue q;
   ASSERT_TRUE(q.Init("SALES.ORDERS_Q", &ses_, 0).Succeeded());
@@ -237,6 +255,7 @@ TEST_F(QueueTest, SchedulesCopeWith942And24041) {
 }
 
 TEST_F(QueueTest, RefusedScheduleFailsAndStaysPending) {
+  UseRelease(7);
   QvosAdvQueue q;
   ASSERT_TRUE(q.Init("SALES.ORDERS_Q", &ses_, 0).Succeeded());
   auto* local = new QvosAQPropagation("AQ$_LOCAL");
@@ -304,7 +323,9 @@ TEST_F(QueueTest, BadNamesAndNumbersAreRefused) {
   // A link name with a quote is refused as a destination.
   QvosAdvQueue s;
   ASSERT_TRUE(s.Init("SALES.ORDERS_Q", &ses_, 0).Succeeded());
-  s.Schedules().AddTail(new QvosAQPropagation("L'); DROP"));
+  auto* bad = new QvosAQPropagation("L'); DROP");
+  bad->SetLatency("60", 1);
+  s.Schedules().AddTail(bad);
   s.UpdateSchedules();
   EXPECT_TRUE(s.Commit().Failed());
 }
