@@ -257,7 +257,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsRolesAndPrivileges) {
   EXPECT_TRUE(oper->HasPrivilege("CREATE TABLE"));
   Rows r;
   admin->db().Execute("PRAGMA user_version", {}, &r);
-  EXPECT_EQ(r.at(0, 0), "3");
+  EXPECT_EQ(r.at(0, 0), "4");
 }
 
 // A database of the second layout gains the schema objects' tables and the
@@ -278,7 +278,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsTheSchemaDictionary) {
   EXPECT_EQ(r.at(0, 0), "SYS_LOB0000004711C00004$$");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "3");
+  EXPECT_EQ(v.at(0, 0), "4");
   for (const std::string& p : {pw, std::string("!"), std::string()}) {
     try {
       ServerSession::Logon("SALES", p, "DEMO");
