@@ -24,6 +24,7 @@ extern const char* const k_demo_sql;
 extern const char* const k_privileges_sql;
 extern const char* const k_schemadict_sql;
 extern const char* const k_storedcode_sql;
+extern const char* const k_queuedict_sql;
 }  // namespace sql
 
 namespace {
@@ -116,6 +117,7 @@ void Populate(Database& db) {
   }
   db.ExecScript(sql::k_schemadict_sql);
   db.ExecScript(sql::k_storedcode_sql);
+  db.ExecScript(sql::k_queuedict_sql);
 }
 
 void Upgrade(Database& db, int from) {
@@ -128,9 +130,11 @@ void Upgrade(Database& db, int from) {
   }
   // Layout 3 added the tables, columns and LOBs of the schema objects, layout
   // 4 their constraints and partitions (the script adds only what is missing),
-  // layout 5 stored code: functions, procedures, packages and their source.
+  // layout 5 stored code: functions, procedures, packages and their source,
+  // layout 6 the advanced queues and their queue tables.
   if (from < 4) db.ExecScript(sql::k_schemadict_sql);
   if (from < 5) db.ExecScript(sql::k_storedcode_sql);
+  if (from < 6) db.ExecScript(sql::k_queuedict_sql);
 }
 
 }  // namespace sim_init

@@ -32,9 +32,14 @@ class PLAT_API QvxaDBApp {
   // TRUE while the command line still holds the start logon.
   BOOL m_bCmdLineLogon = FALSE;
 
+  // The configured scratch table for a queue's subscribers; empty: the default.
+  CString GetTmpTableNameForQueueSubscribers() const { return queueSubscriberTable_; }
+  void SetTmpTableNameForQueueSubscribers(LPCTSTR name) { queueSubscriberTable_ = name ? name : ""; }
+
   CWnd* m_pMainWnd = nullptr;
   CString GetResourceModule() const { return resourceModule_; }
 
  private:
   CString commandLine_, startPassword_, resourceModule_;
+  CString queueSubscriberTable_;
 };
