@@ -266,7 +266,7 @@ TEST_F(QueueTest, RefusedScheduleFailsAndStaysPending) {
   QvoResult r = q.Commit();
   EXPECT_TRUE(r.Failed());
   EXPECT_EQ(r.GetCause(), 8);
-  EXPECT_EQ(std::string(q.GetSQLText().str()), "The statement was refused by the server; the actions after it were not run.");
+  EXPECT_EQ(std::string(q.GetSQLText().str()), "The statements could not be produced, or the server refused one; those after it were not run.");
   // Not accepted: the next commit sends it again, the local destination as NULL.
   EXPECT_TRUE(q.IsModified());
   plat::srv::ClearStatementLog();
