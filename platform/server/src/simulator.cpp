@@ -23,6 +23,7 @@ extern const char* const k_repository_sql;
 extern const char* const k_demo_sql;
 extern const char* const k_privileges_sql;
 extern const char* const k_schemadict_sql;
+extern const char* const k_viewsnap_sql;
 }  // namespace sql
 
 namespace {
@@ -114,6 +115,7 @@ void Populate(Database& db) {
                {Bind::Text(":n", u.name), Bind::Text(":r", BaseRole(u.dba != 0))});
   }
   db.ExecScript(sql::k_schemadict_sql);
+  db.ExecScript(sql::k_viewsnap_sql);
 }
 
 void Upgrade(Database& db, int from) {
@@ -126,6 +128,8 @@ void Upgrade(Database& db, int from) {
   }
   // Layout 3 added the tables, columns and LOBs of the schema objects.
   if (from < 3) db.ExecScript(sql::k_schemadict_sql);
+  // Layout 4 added views, snapshots and snapshot logs.
+  if (from < 4) db.ExecScript(sql::k_viewsnap_sql);
 }
 
 }  // namespace sim_init

@@ -231,7 +231,8 @@ void Catalogue::Parse(const std::string& text, const std::string& file) {
           {"ident", ActionParam::Type::Ident},       {"qname", ActionParam::Type::QName},
           {"table", ActionParam::Type::Table},
           {"pattern", ActionParam::Type::Pattern},   {"password", ActionParam::Type::Password},
-          {"fragment", ActionParam::Type::Fragment}, {"literals", ActionParam::Type::Literals}};
+          {"fragment", ActionParam::Type::Fragment}, {"literals", ActionParam::Type::Literals},
+          {"code", ActionParam::Type::Code}};
       bool known = false;
       for (auto& [w, t] : kTypes)
         if (type == w) p.type = t, known = true;
@@ -338,6 +339,11 @@ ParamValue Validate(const Action& a, const ActionParam& p, size_t pos, const std
     case ActionParam::Type::Password:
       out.text = v;
       out.shown = "******";
+      break;
+    case ActionParam::Type::Code:
+      if (v.find('\0') != std::string::npos) Raise(err::kSyntax, "invalid SQL statement (NUL byte" + where() + ")");
+      out.text = v;
+      out.shown = v;
       break;
     case ActionParam::Type::Number: {
       size_t i = (!v.empty() && v[0] == '-') ? 1 : 0;

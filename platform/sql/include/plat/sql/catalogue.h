@@ -21,7 +21,10 @@
 // table (an ident naming a scratch table of the user: the console's own
 // tables are refused with 1031), pattern (a LIKE pattern, bound), password
 // (bound, never shown), fragment (one of the listed texts exactly), literals (quoted literals
-// separated by ", ", the whole in parentheses or not: each item is a value).
+// separated by ", ", the whole in parentheses or not: each item is a value),
+// code (the caller's own SQL: a view's or snapshot's query, or a clause the
+// object built from validated names and whole numbers; shown as it is, bound
+// in steps; a NUL byte is refused).
 // "rest" takes every remaining parameter (last only).
 //
 // In server text {p} shows the parameter: values and patterns as quoted
@@ -54,7 +57,7 @@ class PLAT_API CatalogueError : public std::runtime_error {
 };
 
 struct PLAT_API ActionParam {
-  enum class Type { Value, Number, Ident, QName, Table, Pattern, Password, Fragment, Literals };
+  enum class Type { Value, Number, Ident, QName, Table, Pattern, Password, Fragment, Literals, Code };
   std::string name;
   std::string bindName;  // ":name"
   std::string indexBindName;  // ":name_index"
