@@ -25,6 +25,7 @@ extern const char* const k_privileges_sql;
 extern const char* const k_schemadict_sql;
 extern const char* const k_storedcode_sql;
 extern const char* const k_queuedict_sql;
+extern const char* const k_viewsnap_sql;
 }  // namespace sql
 
 namespace {
@@ -118,6 +119,7 @@ void Populate(Database& db) {
   db.ExecScript(sql::k_schemadict_sql);
   db.ExecScript(sql::k_storedcode_sql);
   db.ExecScript(sql::k_queuedict_sql);
+  db.ExecScript(sql::k_viewsnap_sql);
 }
 
 void Upgrade(Database& db, int from) {
@@ -131,10 +133,12 @@ void Upgrade(Database& db, int from) {
   // Layout 3 added the tables, columns and LOBs of the schema objects, layout
   // 4 their constraints and partitions (the script adds only what is missing),
   // layout 5 stored code: functions, procedures, packages and their source,
-  // layout 6 the advanced queues and their queue tables.
+  // layout 6 the advanced queues and their queue tables, layout 7 views,
+  // snapshots and snapshot logs.
   if (from < 4) db.ExecScript(sql::k_schemadict_sql);
   if (from < 5) db.ExecScript(sql::k_storedcode_sql);
   if (from < 6) db.ExecScript(sql::k_queuedict_sql);
+  if (from < 7) db.ExecScript(sql::k_viewsnap_sql);
 }
 
 }  // namespace sim_init

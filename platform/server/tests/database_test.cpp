@@ -257,7 +257,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsRolesAndPrivileges) {
   EXPECT_TRUE(oper->HasPrivilege("CREATE TABLE"));
   Rows r;
   admin->db().Execute("PRAGMA user_version", {}, &r);
-  EXPECT_EQ(r.at(0, 0), "6");
+  EXPECT_EQ(r.at(0, 0), "7");
 }
 
 // A database of the second layout gains the schema objects' tables and the
@@ -278,7 +278,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsTheSchemaDictionary) {
   EXPECT_EQ(r.at(0, 0), "SYS_LOB0000004711C00004$$");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "6");
+  EXPECT_EQ(v.at(0, 0), "7");
   for (const std::string& p : {pw, std::string("!"), std::string()}) {
     try {
       ServerSession::Logon("SALES", p, "DEMO");
@@ -314,7 +314,7 @@ TEST_F(DatabaseTest, TheThirdLayoutGainsConstraintsAndPartitions) {
   EXPECT_EQ(k.at(0, 0), "kept");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "6");
+  EXPECT_EQ(v.at(0, 0), "7");
 }
 
 // A database of the fourth layout gains stored code with the SALES units.
@@ -334,7 +334,27 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsStoredCode) {
   EXPECT_EQ(r.at(3, 1), "1");        // the package body is wrapped
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "6");
+  EXPECT_EQ(v.at(0, 0), "7");
+}
+
+// A database of the sixth layout gains the views, snapshots and snapshot logs.
+TEST_F(DatabaseTest, AnEarlierLayoutGainsViewsAndSnapshots) {
+  const std::string pw = sim::DemoPassword();
+  {
+    auto db = Database::Open(ResolveService("DEMO"));
+    db->ExecScript(
+        "DROP TABLE sim_view; DROP TABLE sim_snapshot; DROP TABLE sim_snapshot_cluster_column;"
+        "DROP TABLE sim_snapshot_log; DROP TABLE sim_snapshot_log_use; PRAGMA user_version = 6;");
+    db->CloseThreadConnection();
+  }
+  auto admin = ServerSession::Logon("SYSTEM", pw, "DEMO");
+  Rows r;
+  admin->db().Execute("SELECT log_table FROM sim_snapshot_log WHERE owner = 'SALES' AND master_table = 'ORDERS'", {},
+                      &r);
+  EXPECT_EQ(r.at(0, 0), "MLOG$_ORDERS");
+  Rows v;
+  admin->db().Execute("PRAGMA user_version", {}, &v);
+  EXPECT_EQ(v.at(0, 0), "7");
 }
 
 }  // namespace

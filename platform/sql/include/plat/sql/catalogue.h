@@ -26,8 +26,10 @@
 // refused with 900 when it holds ";", "--" or "/*" outside quotes, an
 // unclosed quote or a control character; bound as a value in steps; a rest
 // of clauses is shown joined as the items stand, without separators).
-// code (a program's text, such as a stored unit's source: shown as it is in
-// server text, bound in steps; a NUL byte is refused with 911).
+// code (the caller's own program or SQL text: a stored unit's source, a view's
+// or snapshot's query, or a clause the object built from validated names and
+// whole numbers; shown as it is in server text, bound in steps; a NUL byte is
+// refused with 911).
 // "rest" takes every remaining parameter (last only).
 //
 // In server text {p} shows the parameter: values and patterns as quoted

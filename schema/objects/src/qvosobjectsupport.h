@@ -1,0 +1,67 @@
+// What the view, snapshot and snapshot log share: running a named action
+// with the failure mapping of the schema objects, and list helpers.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "plat/admin/qvoresult.h"
+#include "plat/ole/coledispatchexception.h"
+#include "plat/sql/cowubses.h"
+#include "plat/ui/collections.h"
+
+namespace qvos::detail {
+
+constexpr UINT kMsgUnexpected = 4001;
+constexpr UINT kMsgStatementFailed = 1200;
+
+// Runs body; an automation exception becomes its description with cause 8,
+// any other failure message 4001 of "QVS" with otherCause.
+template <class F>
+QvoResult Guarded(F&& body, int otherCause = 3) {
+  QvoResult r;
+  try {
+    body();
+  } catch (const COleDispatchException& e) {
+    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
+  } catch (const std::exception&) {
+    r.SetFailure("QVS", kMsgUnexpected, otherCause, 0);
+  }
+  return r;
+}
+
+// A data query's rows; the caller owns none of them afterwards.
+inline std::unique_ptr<QveDataSet> Query(CoWubSes* session, const char* action, QveParamSet& params) {
+  if (!session) throw std::runtime_error("no session");
+  QveDataSet* raw = nullptr;
+  session->DoDataSQLAction(action, &raw, &params, nullptr);
+  return std::unique_ptr<QveDataSet>(raw);
+}
+
+inline CString Cell(const std::unique_ptr<QveDataSet>& rows, int row, int col) {
+  return rows && row < rows->NumRows() ? CString(rows->GetItem(row, col)) : CString();
+}
+
+inline void CopyList(const CStringList& from, CStringList& to) {
+  to.RemoveAll();
+  for (POSITION p = from.GetHeadPosition(); p;) to.AddTail(from.GetNext(p));
+}
+
+inline int SameList(const CStringList& a, const CStringList& b) {
+  if (a.GetCount() != b.GetCount()) return 0;
+  POSITION pa = a.GetHeadPosition(), pb = b.GetHeadPosition();
+  while (pa && pb)
+    if (a.GetNext(pa).Compare(b.GetNext(pb)) != 0) return 0;
+  return 1;
+}
+
+inline CString JoinList(const CStringList& l) {
+  CString out;
+  for (POSITION p = l.GetHeadPosition(); p;) {
+    if (!out.IsEmpty()) out += ", ";
+    out += l.GetNext(p);
+  }
+  return out;
+}
+
+}  // namespace qvos::detail
