@@ -24,6 +24,11 @@ fconfigure stdout -encoding utf-8
 fconfigure stderr -encoding utf-8
 set env(TAMBER_HOME) $qmrmsg(qmrhome)
 
+# The agent's client home (the job scripts ask for it by this name).
+proc TAMBER_HOME {} {
+    return $::qmrmsg(qmrhome)
+}
+
 # Joins path parts.
 proc concatname {parts} {
     return [file join {*}$parts]

@@ -1,0 +1,787 @@
+#include "qvrobject.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "plat/admin/qmrtrace.h"
+#include "plat/admin/qvxnmsgdlg.h"
+#include "plat/admin/qvxxutility.h"
+#include "plat/ole/coledispatchexception.h"
+#include "plat/sql/cowubses.h"
+#include "plat/tempfile.h"
+#include "qvrdoc.h"
+#include "qvrmessages.h"
+
+namespace {
+
+const char* const kSource = "qvr_obj";
+
+// The value as the inside of a quoted literal of the command language.
+CString Q(const CString& value) {
+  CString out;
+  for (char c : value.str()) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out;
+}
+
+void ShowDialog(const QvxnString& text) { QvxnMsgDlg(text).DoModal(); }
+
+QvoResult Failure(UINT number, int cause) {
+  QvoResult r;
+  r.SetFailure("QVR", number, cause, 0);
+  return r;
+}
+
+CString Number(const char* format, const char* word, int n) {
+  CString s;
+  s.Format(format, word, n);
+  return s;
+}
+
+}  // namespace
+
+QvrObject::QvrObject() = default;
+QvrObject::QvrObject(QvoType type) : QvrBackupObject(type) {}
+
+QvrObject::QvrObject(const QvrObject& o) : QvrBackupObject(o) {
+  formatDirectory_ = o.formatDirectory_;
+  formatPattern_ = o.formatPattern_;
+  deviceType_ = o.deviceType_;
+  channelNameOption_ = o.channelNameOption_;
+  deviceTypeText_ = o.deviceTypeText_;
+  channelParams_ = o.channelParams_;
+  kbytes_ = o.kbytes_;
+  readRate_ = o.readRate_;
+  maxOpenFiles_ = o.maxOpenFiles_;
+  kbytesOn_ = o.kbytesOn_;
+  readRateOn_ = o.readRateOn_;
+  maxOpenFilesOn_ = o.maxOpenFilesOn_;
+  defaultChannel_ = o.defaultChannel_;
+  noChecksum_ = o.noChecksum_;
+  deleteInput_ = o.deleteInput_;
+  maxCorruptOn_ = o.maxCorruptOn_;
+  filesPerSetOn_ = o.filesPerSetOn_;
+  includeControlfile_ = o.includeControlfile_;
+  switchAfterRestore_ = o.switchAfterRestore_;
+  filesPerSet_ = o.filesPerSet_;
+  maxCorrupt_ = o.maxCorrupt_;
+  backupParams_ = o.backupParams_;
+  tag_ = o.tag_;
+  incrementalLevel_ = o.incrementalLevel_;
+  copyDestination_ = o.copyDestination_;
+  switchChoice_ = o.switchChoice_;
+  untilMode_ = o.untilMode_;
+  untilText_ = o.untilText_;
+  untilOn_ = o.untilOn_;
+  archivedLogFromText_ = o.archivedLogFromText_;
+  archivedLogFromOn_ = o.archivedLogFromOn_;
+  wizardDeleteInput_ = o.wizardDeleteInput_;
+  tapeChannel_ = o.tapeChannel_;
+}
+
+QvrObject::~QvrObject() = default;
+
+// Accessors that convert dates
+
+void QvrObject::SetArchiveLogFromText(LPCTSTR text) {
+  archivedLogFromText_ = text ? text : "";
+  ConvertDateText(archivedLogFromText_);
+}
+void QvrObject::SetUntilText(LPCTSTR text) {
+  untilText_ = text ? text : "";
+  ConvertDateText(untilText_);
+}
+void QvrObject::SetReportUntilText(LPCTSTR text) {
+  reportUntilText_ = text ? text : "";
+  ConvertDateText(reportUntilText_);
+}
+void QvrObject::SetReportAtText(LPCTSTR text) {
+  reportAtText_ = text ? text : "";
+  ConvertDateText(reportAtText_);
+}
+void QvrObject::SetCopyDestination(LPCTSTR file) {
+  copyDestination_ = file ? file : "";
+  SetModified(TRUE);
+}
+
+namespace {
+int SizeInKB(const CString& text, int megabytes) {
+  errno = 0;
+  char* end = nullptr;
+  long v = std::strtol(text.GetString(), &end, 10);
+  if (end == text.GetString() || *end != '\0' || errno == ERANGE || v < 0 || v > INT_MAX / 1000) return 0;
+  return int(megabytes ? v * 1000 : v);
+}
+}  // namespace
+
+int QvrObject::GetSetSize(CString& text, int& megabytes) const {
+  text = setSize_;
+  megabytes = setSizeInMegabytes_;
+  return SizeInKB(setSize_, setSizeInMegabytes_);
+}
+
+int QvrObject::GetArchiveLogSetSize(CString& text, int& megabytes) const {
+  text = archivedLogSetSize_;
+  megabytes = archivedLogSetSizeInMegabytes_;
+  return SizeInKB(archivedLogSetSize_, archivedLogSetSizeInMegabytes_);
+}
+
+BOOL QvrObject::IsDBVersion7() {
+  QvrDoc* doc = GetCurrentQvrDoc();
+  CoWubSes* s = doc ? doc->GetSession() : nullptr;
+  if (!s) return FALSE;
+  short a = 0, b = 0, c = 0;
+  return s->GetVersion(&a, &b, &c) == 7;
+}
+
+CoWubSes* QvrObject::GetCatalogSession() {
+  QvrDoc* doc = GetCurrentQvrDoc();
+  return doc ? doc->GetCatalogSession() : nullptr;
+}
+
+BOOL QvrObject::OptionSupported(short option) {
+  QvrDoc* doc = GetCurrentQvrDoc();
+  CoWubSes* s = doc ? doc->GetSession() : GetSession();
+  return s && s->IsOptionSupported(option) == 1;
+}
+
+// Channels
+
+void QvrObject::AddChannel(LPCTSTR name) {
+  if (!name || !*name) return;
+  for (POSITION p = channels_.GetHeadPosition(); p;)
+    if (channels_.GetNext(p) == name) return;
+  channels_.AddTail(name);
+  LoadChannelParams(name);
+}
+
+void QvrObject::RemoveChannel(LPCTSTR name) {
+  for (POSITION p = channels_.GetHeadPosition(); p;) {
+    POSITION at = p;
+    if (channels_.GetNext(p) == (name ? name : "")) channels_.RemoveAt(at);
+  }
+}
+
+void QvrObject::GetDiskChannelNames(CStringList& list) {
+  GetChannelNamesByDevice("DISK", list);
+  if (!IsReopened()) tapeChannel_ = 0;
+}
+
+void QvrObject::GetTapeChannelNames(CStringList& list) {
+  GetChannelNamesByDevice("TAPE", list);
+  if (!IsReopened()) tapeChannel_ = 1;
+}
+
+void QvrObject::GetChannelNamesByDevice(LPCTSTR device, CStringList& list) {
+  CoWubSes* repository = GetRepositorySession();
+  if (!repository) {
+    ShowDialog(GetAppMessage(12059));
+    return;
+  }
+  QveParamSet params;
+  params.AddItem(device ? device : "");
+  params.AddItem(RetrieveConnectString().str());
+  QveDataSet* rows = nullptr;
+  try {
+    repository->DoDataSQLAction("ChannelsName-ChannelDevice", &rows, &params, nullptr);
+    for (int i = 0; rows && i < rows->NumRows(); ++i) list.AddTail(CString(rows->GetItem(i, 0)));
+  } catch (const COleDispatchException& e) {
+    QvxnMsgDlg(e.what()).DoModal();
+  }
+  delete rows;
+}
+
+QvoResult QvrObject::LoadChannelParams(LPCTSTR channel) {
+  CoWubSes* repository = GetRepositorySession();
+  if (!repository) return Failure(12059, 3);
+  QveParamSet params;
+  params.AddItem(channel ? channel : "");
+  params.AddItem(RetrieveConnectString().str());
+  QveDataSet* rows = nullptr;
+  try {
+    repository->DoDataSQLAction("ChannelsParamInfo", &rows, &params, nullptr);
+  } catch (const COleDispatchException& e) {
+    delete rows;
+    QvoResult r;
+    r.SetFailure(e.what(), 3, 0);
+    return r;
+  }
+  // A channel the repository does not know is a failed load.
+  if (!rows || rows->NumRows() == 0) {
+    delete rows;
+    return Failure(12059, 3);
+  }
+  auto col = [&](int c) { return CString(rows->GetItem(0, c)); };
+  channelName_ = col(0);
+  SetFormatPattern(col(1));
+  SetFormatDirectory(col(2));
+  deviceType_ = col(3);
+  channelNameOption_ = col(4);
+  deviceTypeText_ = col(5);
+  channelParams_ = col(6);
+  kbytes_ = col(7);
+  readRate_ = col(8);
+  maxOpenFiles_ = col(9);
+  kbytesOn_ = !kbytes_.IsEmpty();
+  readRateOn_ = !readRate_.IsEmpty();
+  maxOpenFilesOn_ = !maxOpenFiles_.IsEmpty();
+  delete rows;
+  CString def;
+  QvoResult r = GetDefaultChannel(def);
+  defaultChannel_ = !def.IsEmpty() && def == channelName_;
+  if (r.Failed()) return r;
+  return QvoResult::SUCCESS;
+}
+
+QvoResult QvrObject::LoadOwnChannelParams() { return LoadChannelParams(GetName()); }
+
+QvoResult QvrObject::GetDefaultChannel(CString& name) {
+  name.Empty();
+  CoWubSes* repository = GetRepositorySession();
+  if (!repository) return Failure(12059, 3);
+  QveDataSet* rows = nullptr;
+  try {
+    QveParamSet params;
+    params.AddItem(RetrieveConnectString().str());
+    repository->DoDataSQLAction("GetDefaultChannel", &rows, &params, nullptr);
+    if (rows && rows->NumRows() > 0) name = rows->GetItem(0, 0);
+    delete rows;
+    rows = nullptr;
+    if (!name.IsEmpty()) {
+      QveParamSet p2;
+      p2.AddItem(name.str());
+      p2.AddItem(RetrieveConnectString().str());
+      repository->DoDataSQLAction("ChannelsParamInfo", &rows, &p2, nullptr);
+      if (rows && rows->NumRows() > 0) tapeChannel_ = CString(rows->GetItem(0, 3)) != "DISK";
+    }
+  } catch (const COleDispatchException&) {
+    delete rows;
+    return Failure(12016, 6);
+  }
+  delete rows;
+  return QvoResult::SUCCESS;
+}
+
+QvoResult QvrObject::GetDefaultChannelDevice(CString& device) {
+  device.Empty();
+  CoWubSes* repository = GetRepositorySession();
+  if (!repository) return QvoResult::SUCCESS;
+  QveDataSet* rows = nullptr;
+  try {
+    QveParamSet params;
+    params.AddItem(RetrieveConnectString().str());
+    repository->DoDataSQLAction("GetDefaultChannelDevice", &rows, &params, nullptr);
+    if (rows && rows->NumRows() > 0) device = rows->GetItem(0, 0);
+  } catch (const COleDispatchException&) {
+    delete rows;
+    return Failure(12016, 6);
+  }
+  delete rows;
+  return QvoResult::SUCCESS;
+}
+
+// Initialisation
+
+QvoResult QvrObject::Init(LPCTSTR name, CoWubSes* session, long flags) {
+  QvoResult r = QvrBackupObject::Init(name, session, flags);
+  if (r.Failed()) return r;
+  archivedLogFromTime_ = untilTime_ = std::time(nullptr);
+  r = CheckRepositorySession();
+  if (r.Failed()) {
+    AppMessageBox(GetAppMessage(12059), MB_OK, 0);
+    return r;
+  }
+  QvoResult stop;
+  stop.SetFailure("", 2, 0);
+  if (!GetNoChannelStep() && !catalogCommand_ && GetCheckChannels()) {
+    CStringList disk, tape;
+    const int keep = tapeChannel_;
+    GetDiskChannelNames(disk);
+    GetTapeChannelNames(tape);
+    tapeChannel_ = keep;
+    const QvoType kind = GetType();
+    UINT ask = 0;
+    if (kind == 2 || kind == 19 || kind == 12) {
+      if (disk.IsEmpty()) ask = 14079;
+    } else if (kind != 3 && disk.IsEmpty() && tape.IsEmpty()) {
+      ask = 14233;
+    }
+    if (ask) {
+      if (AppMessageBox(GetAppMessage(ask), MB_YESNO, 0) == IDYES)
+        QmrTrace("QvrObject: a new channel object is asked for; the main window makes it");
+      return stop;
+    }
+  }
+  QvrDoc* doc = GetCurrentQvrDoc();
+  if (doc && doc->UseRecoveryCatalog()) {
+    CString connect;
+    if (!doc->GetCatalogConnectString(connect) || connect.IsEmpty()) {
+      if (AppMessageBox(GetAppMessage(14080), MB_OKCANCEL, 0) == IDOK)
+        QmrTrace("QvrObject: the catalog logon is asked for; the main frame starts it");
+      return stop;
+    }
+  }
+  return QvoResult::SUCCESS;
+}
+
+BOOL QvrObject::SubmitJob() { return GetJob().Submit(GetUniqueJobName(), TRUE); }
+
+// Command generation
+
+CString QvrObject::OpenList(const CStringList& names) {
+  CString text;
+  bool first = true;
+  for (POSITION p = names.GetHeadPosition(); p;) {
+    if (!first) text += "', ";
+    text += "'";
+    text += Q(names.GetNext(p));
+    first = false;
+  }
+  return text;
+}
+
+CString QvrObject::TablespaceList() const {
+  CStringList l;
+  GetTablespaces(l);
+  return OpenList(l);
+}
+
+CString QvrObject::DatafileList() const {
+  CStringList l;
+  GetDatafiles(l);
+  return OpenList(l);
+}
+
+CString QvrObject::RenamedNewNamesList() const {
+  CStringList pairs, names;
+  GetRenamedDatafilePairs(pairs);
+  bool isNew = true;
+  for (POSITION p = pairs.GetHeadPosition(); p; isNew = !isNew) {
+    const CString& n = pairs.GetNext(p);
+    if (isNew) names.AddTail(n);
+  }
+  return OpenList(names);
+}
+
+void QvrObject::GetSetCommandIdCommand(CString& text, int part, int parts) {
+  text.Format("%d:%d", part, parts);
+  text = "set command id to '" + text + Q(GetUniqueJobName()) + "';" + "\n";
+}
+
+int QvrObject::GetAllocateChannelCommands(CString& text) {
+  if (channels_.IsEmpty()) return 0;
+  for (POSITION p = channels_.GetHeadPosition(); p;) {
+    const CString name = channels_.GetNext(p);
+    if (LoadChannelParams(name).Failed()) {
+      AppMessageBox(GetAppMessage(12059), MB_OK, 0);
+      continue;
+    }
+    CString command = "allocate channel " + name;
+    if (deviceType_ == "DISK")
+      command += " type disk";
+    else if (!channelNameOption_.IsEmpty())
+      command += " name '" + Q(channelNameOption_) + "'";
+    else
+      command += " type '" + Q(deviceTypeText_) + "'";
+    if (!formatDirectory_.IsEmpty() && !formatPattern_.IsEmpty()) {
+      if (tapeChannel_)
+        command += " format '" + Q(formatPattern_) + "'";
+      else
+        command += " format '" + Q(formatDirectory_ + formatPattern_) + "'";
+    }
+    if (!channelParams_.IsEmpty()) command += " params '" + Q(channelParams_) + "'";
+    CString limits;
+    if (maxOpenFilesOn_) limits += " maxopenfiles " + maxOpenFiles_;
+    if (readRateOn_) limits += " readrate " + readRate_;
+    if (kbytesOn_) limits += " kbytes " + kbytes_;
+    text += command + "; " + "\n";
+    if (!limits.IsEmpty()) text += "setlimit channel " + name + limits + "; " + "\n";
+  }
+  return 1;
+}
+
+void QvrObject::AppendArchivedLogRange(CString& text, BOOL untilApplies) {
+  if (archivedLogFromOn_ && !archivedLogFromText_.IsEmpty())
+    text += " from time '" + Q(archivedLogFromText_) + "'";
+  if (untilApplies && !untilText_.IsEmpty()) text += " until time '" + Q(untilText_) + "' ";
+}
+
+void QvrObject::GetBackupCommand(CString& text) {
+  const QvoType kind = GetType();
+  if (kind != 12 && kind != 11 && OptionSupported(8))
+    text = "backup incremental level " + incrementalLevel_;
+  else
+    text = "backup full ";
+  if (maxCorruptOn_) text += " maxcorrupt " + maxCorrupt_;
+  if (noChecksum_) text += " nochecksum ";
+  text += "\n";
+  text += "   (";
+  const CString name = Q(GetName());
+  switch (kind) {
+    case 16387: text += " database "; break;
+    case 18: text += " tablespace '" + name + "' "; break;
+    case 19: text += " datafile '" + name + "' "; break;
+    case 11: text += " archivelog all "; break;
+    case 12:
+      if (GetArchiveLogMode() == 1) {
+        text += " archivelog ";
+        AppendArchivedLogRange(text, TRUE);
+      } else if (GetArchiveLogMode() == 0) {
+        text += " archivelog all ";
+      }
+      break;
+    default: break;
+  }
+  if (!tag_.IsEmpty() && kind != 12) text += " tag '" + Q(tag_) + "' ";
+  if (!backupParams_.IsEmpty()) text += " params '" + Q(backupParams_) + "' ";
+  if (includeControlfile_) text += " include current controlfile ";
+  if (deleteInput_) text += " delete input ";
+  if (filesPerSetOn_) text += " filesperset " + filesPerSet_ + " ";
+  text += ");";
+}
+
+void QvrObject::GetWizardBackupCommand(CString& text, int k) {
+  const bool logs = k == 4 || k == 5;
+  if (!logs && OptionSupported(8))
+    text = "backup incremental level " + incrementalLevel_;
+  else
+    text = "backup full ";
+  if (maxCorruptOn_) text += " maxcorrupt " + maxCorrupt_;
+  if (noChecksum_) text += " nochecksum ";
+  text += "\n";
+  text += "   (";
+  switch (k) {
+    case 0: text += " database "; break;
+    case 1: text += " tablespace " + TablespaceList() + "' "; break;
+    case 2: text += " datafile " + DatafileList() + "' "; break;
+    case 4: text += " archivelog all "; break;
+    case 5:
+      text += " archivelog ";
+      if (archivedLogFromOn_ && !archivedLogFromText_.IsEmpty())
+        text += " from time '" + Q(archivedLogFromText_) + "'";
+      if ((untilOn_ || GetArchiveLogMode() == 1) && !untilText_.IsEmpty())
+        text += " until time '" + Q(untilText_) + "' all";
+      break;
+    default: break;
+  }
+  if (!logs && !tag_.IsEmpty()) text += " tag '" + Q(tag_) + "' ";
+  if (!backupParams_.IsEmpty()) text += " params '" + Q(backupParams_) + "' ";
+  if (!logs && includeControlfile_) text += " include current controlfile ";
+  if (logs && wizardDeleteInput_) text += " delete input ";
+  const bool v7 = IsDBVersion7();
+  CString sizeText;
+  int mb = 0;
+  if (k == 0 || k == 1 || k == 2) {
+    if (!v7) {
+      if (filesPerSetOn_) text += " filesperset " + filesPerSet_ + " ";
+    } else if (setSizeOn_) {
+      if (filesPerSetOn_)
+        text += " filesperset " + filesPerSet_ + " ";
+      else
+        text += Number("%s%d ", " setsize ", GetSetSize(sizeText, mb));
+    }
+  } else {
+    if (v7 && archivedLogSetSizeOn_)
+      text += Number("%s%d ", " setsize ", GetArchiveLogSetSize(sizeText, mb));
+    else if (filesPerSetOn_)
+      text += " filesperset " + filesPerSet_ + " ";
+  }
+  text += ");";
+}
+
+void QvrObject::GetCopyCommand(CString& text) {
+  const QvoType kind = GetType();
+  text.Empty();
+  if (kind == 19) text = " copy datafile ";
+  else if (kind == 2) text = " copy current controlfile ";
+  else if (kind == 12) text = " copy archivelog ";
+  if (kind != 2) text += " '" + Q(GetName()) + "'";
+  text += " to '" + Q(copyDestination_) + "'";
+  if (!tag_.IsEmpty()) text += " tag '" + Q(tag_) + "' ";
+  text += " ;";
+}
+
+void QvrObject::GetSwitchCommand(CString& text) {
+  text = "switch datafile '" + Q(GetName()) + "' to datafilecopy ";
+  if (switchChoice_ == 1) text += " tag '" + Q(tag_) + "';";
+  else if (switchChoice_ == 2) text += "'" + Q(switchCopyName_) + "';";
+}
+
+void QvrObject::GetRecoverCommand(CString& text) {
+  const QvoType kind = GetType();
+  text.Empty();
+  if (kind == 16387 && untilOn_ && !untilText_.IsEmpty())
+    text += "set until time '" + Q(untilText_) + "';" + "\r\n";
+  text += "recover ";
+  if (kind == 16387) {
+    text += " database; ";
+  } else if (kind == 18) {
+    text += " tablespace '" + Q(GetName()) + "';";
+  } else if (kind == 19) {
+    CString list = RenamedNewNamesList();
+    if (list.IsEmpty()) list = "'" + Q(GetName());
+    text += " datafile " + list + "';";
+  }
+}
+
+void QvrObject::GetRestoreCommand(CString& text) {
+  const QvoType kind = GetType();
+  text.Empty();
+  CStringList pairs;
+  GetRenamedDatafilePairs(pairs);
+  for (POSITION p = pairs.GetHeadPosition(); p;) {
+    const CString newName = pairs.GetNext(p);
+    const CString oldName = p ? pairs.GetNext(p) : CString();
+    text += "set newname for datafile '" + Q(oldName) + "' to '" + Q(newName) + "'; \n\r";
+  }
+  const CString destination = GetArchiveLogDestination();
+  if (!destination.IsEmpty() && kind == 12) text += "set archivelog destination '" + Q(destination) + "';\n\r";
+  if ((kind == 16387 || kind == 2) && untilOn_ && !untilText_.IsEmpty())
+    text += "set until time '" + Q(untilText_) + "';" + "\r\n";
+  text += "restore ( ";
+  const CString name = Q(GetName());
+  switch (kind) {
+    case 16387: text += " database"; break;
+    case 2: text += "controlfile to '" + name + "');\n\r" + "replicate controlfile from '" + name + "'"; break;
+    case 18: text += " tablespace '" + name + "'"; break;
+    case 19: text += " datafile '" + name + "'"; break;
+    case 12:
+      if (GetArchiveLogMode() == 1) {
+        text += " archivelog ";
+        AppendArchivedLogRange(text, TRUE);
+        if (wizardDeleteInput_) text += " delete input";
+      } else {
+        text += " archivelog '" + name + "'";
+      }
+      break;
+    default: break;
+  }
+  if (!tag_.IsEmpty()) text += " from tag '" + Q(tag_) + "' ";
+  text += kind == 2 ? ";\n\r" : " );\n\r";
+  if (!pairs.IsEmpty() && switchAfterRestore_) text += "switch datafile all; \n\r";
+}
+
+void QvrObject::GetWizardRestoreCommand(CString& text, int s) {
+  text.Empty();
+  CStringList pairs;
+  GetRenamedDatafilePairs(pairs);
+  for (POSITION p = pairs.GetHeadPosition(); p;) {
+    const CString newName = pairs.GetNext(p);
+    const CString oldName = p ? pairs.GetNext(p) : CString();
+    text += "set newname for datafile '" + Q(oldName) + "' to '" + Q(newName) + "'; \n\r";
+  }
+  const CString destination = GetArchiveLogDestination();
+  if (!destination.IsEmpty() && s == 3) text += "set archivelog destination '" + Q(destination) + "';\n\r";
+  if (s == 0 && untilOn_ && !untilText_.IsEmpty()) text += "set until time '" + Q(untilText_) + "';" + "\r\n";
+  text += "restore (";
+  switch (s) {
+    case 0: text += " database"; break;
+    case 1: text += " tablespace " + TablespaceList() + "'"; break;
+    case 2: text += " datafile " + DatafileList() + "'"; break;
+    case 3:
+      if (GetArchiveLogMode() == 1) {
+        text += " archivelog ";
+        AppendArchivedLogRange(text, TRUE);
+        if (wizardDeleteInput_) text += " delete input";
+      } else {
+        text += " archivelog '" + Q(GetName()) + "'";
+      }
+      break;
+    default: break;
+  }
+  if (!tag_.IsEmpty()) text += " from tag '" + Q(tag_) + "' ";
+  text += ");\n\r";
+  if (!pairs.IsEmpty()) text += "switch datafile all; \n\r";
+}
+
+void QvrObject::GetWizardRecoverCommand(CString& text, int s) {
+  text.Empty();
+  if (s == 0 && untilOn_ && !untilText_.IsEmpty()) text += "set until time '" + Q(untilText_) + "';" + "\r\n";
+  text += "recover ";
+  if (s == 0) {
+    text += " database ;";
+  } else if (s == 1) {
+    text += " tablespace " + TablespaceList() + "';";
+  } else if (s == 2) {
+    CString list = RenamedNewNamesList();
+    if (list.IsEmpty()) list = DatafileList();
+    text += " datafile " + list + "';";
+  }
+}
+
+void QvrObject::GetReportCommand(CString& text) {
+  text = "report ";
+  bool objectPart = true;
+  switch (GetReportType()) {
+    case 0:
+      text += "need backup ";
+      if (needBackupCriterion_ == 0) text += Number("%s %d ", "incremental", reportIncremental_);
+      else if (needBackupCriterion_ == 1) text += Number("%s %d ", "days", reportDays_);
+      break;
+    case 1: text += "unrecoverable "; break;
+    case 2:
+      objectPart = false;
+      text += "obsolete ";
+      if (obsoleteCriterion_ == 0) text += Number("%s %d ", "redundancy", reportRedundancy_);
+      else if (obsoleteCriterion_ == 1) text += "orphan ";
+      if (reportPointInTime_) {
+        if (reportUntilKind_ == 0) text += "until time '" + Q(reportUntilText_) + "';";
+        else if (reportUntilKind_ == 1) text += Number("%s %d;", "until scn ", reportUntilScn_);
+        else if (reportUntilKind_ == 2) text += Number("%s %d ", "until logseq", reportUntilLogSeq_) + "thread 1;";
+        else QmrAssertFailedLine(kSource, __LINE__);
+      } else {
+        text += ";";
+      }
+      break;
+    case 3:
+      objectPart = false;
+      text += "schema ";
+      if (reportAtKind_ == 0) text += "at time '" + Q(reportAtText_) + "';";
+      else if (reportAtKind_ == 1) text += Number("%s %d;", "at scn ", reportAtScn_);
+      else if (reportAtKind_ == 2) text += Number("%s %d ", "at logseq", reportAtLogSeq_) + "thread 1;";
+      else QmrAssertFailedLine(kSource, __LINE__);
+      break;
+    default: QmrAssertFailedLine(kSource, __LINE__); break;
+  }
+  if (!objectPart) return;
+  switch (GetReportObjectKind()) {
+    case 0: text += "database;"; break;
+    case 1: text += "tablespace " + TablespaceList() + "';"; break;
+    case 2: text += "datafile " + DatafileList() + "';"; break;
+    default: break;
+  }
+}
+
+void QvrObject::GetExecuteScriptCommand(CString& text) {
+  text = "execute script '" + Q(storedScriptName_) + "';" + "\n";
+}
+
+void QvrObject::ConvertDateText(CString& text) {
+  static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::string rest = text.str(), prefix;
+  for (int pass = 0; pass < 2; ++pass) {
+    size_t cut = rest.find('/');
+    if (cut == std::string::npos) cut = rest.find('-');
+    if (cut == std::string::npos) return;
+    const std::string part = rest.substr(0, cut);
+    rest.erase(0, cut + 1);
+    if (pass == 0) {
+      char* end = nullptr;
+      long n = std::strtol(part.c_str(), &end, 10);
+      if (part.empty() || *end != '\0' || n < 1 || n > 12) return;
+      prefix += std::string(kMonths[n - 1]) + " ";
+    } else {
+      prefix += part + " ";
+    }
+  }
+  text = prefix + rest;
+}
+
+// The job script
+
+CString QvrObject::JobScriptText(BOOL catalog, BOOL debug) {
+  static const char* const kExecA[2][2] = {
+      // [catalog][debug]
+      {"set outx [exec $PLovexe target $TargetConnectStr  cmdfile \\\\\"$PLovScriptFile\\\\\" nocatalog]",
+       "set outx [exec $PLovexe target $TargetConnectStr cmdfile \\\\\"$PLovScriptFile\\\\\" nocatalog debug]"},
+      {"set outx [exec $PLovexe target $TargetConnectStr rcvcat $PLovConnectStr cmdfile \\\\\"$PLovScriptFile\\\\\"]",
+       "set outx [exec $PLovexe target $TargetConnectStr rcvcat \\\\\"$PLovConnectStr\\\\\" cmdfile "
+       "\\\\\"$PLovScriptFile\\\\\"  debug]"}};
+  static const char* const kExecB[2][2] = {
+      {"set outx [exec $PLovexe target $TargetConnectStr  cmdfile \\\"$PLovScriptFile\\\" nocatalog]",
+       "set outx [exec $PLovexe target $TargetConnectStr cmdfile \\\"$PLovScriptFile\\\" nocatalog debug]"},
+      {"set outx [exec $PLovexe target $TargetConnectStr rcvcat $PLovConnectStr cmdfile \\\"$PLovScriptFile\\\"]",
+       "set outx [exec $PLovexe target $TargetConnectStr rcvcat $PLovConnectStr cmdfile \\\"$PLovScriptFile\\\" "
+       "debug]"}};
+  const int c = catalog ? 1 : 0, d = debug ? 1 : 0;
+  CString s;
+  auto line = [&](const char* l) {
+    s += l;
+    s += "\n";
+  };
+  line("#Tamber Restore Steward");
+  line("#Tcl script to invoke Tamber8 PLov in batch mode");
+  line("set env(NLS_LANG) american");
+  line("set env(NLS_DATE_FORMAT) \"MON DD YYYY HH24:MI:SS\"");
+  line("set PLovScriptFile [lindex $qmrmsg(qmrinput) 0]");
+  // The catalog logon arrives as job variables: no password is in this file.
+  if (catalog) line("set PLovConnectStr \"$KYB_RC_USER/$KYB_RC_PASSWORD@$KYB_RC_SERVICE\"");
+  line("set TargetConnectStr \"$KYB_USER/$KYB_PASSWORD@$KYB_SERVICE\"");
+  line("if [info exists env(TAMBER_HOME)] {");
+  line("set env(TAMBER_HOME) [TAMBER_HOME]");
+  line("}");
+  line("set PLovexe [concatname [list $qmrmsg(qmrhome) bin plov]]");
+  line("set result -1");
+  line("set result [file exists $PLovexe]");
+  line("if {$result <= 0} {");
+  line("set PLovexe [concatname [list $qmrmsg(qmrhome) bin plov80]]");
+  line(kExecA[c][d]);
+  line("}");
+  line("if {$result > 0} {");
+  line(kExecB[c][d]);
+  line("}");
+  line("if {[regexp {PLOV-00569} $outx] == 1} {");
+  line("\tqmrfail $outx ");
+  line("} else {");
+  line("puts $outx");
+  line("}");
+  return s;
+}
+
+BOOL QvrObject::WriteJobScript() {
+  QvrDoc* doc = GetCurrentQvrDoc();
+  CString connect;
+  BOOL catalog = FALSE;
+  if (doc) catalog = doc->UseRecoveryCatalog() && doc->GetCatalogConnectString(connect) && !connect.IsEmpty();
+  std::fill(connect.str().begin(), connect.str().end(), '\0');
+  CoWubSes* session = doc ? doc->GetSession() : nullptr;
+  if (!doc || !session || !doc->GetCredential(session)) {
+    ShowDialog(GetAppMessage(14082));
+    return FALSE;
+  }
+  const BOOL debug = doc->GetPLovDebug() != 0;
+  const std::string dir = std::string(QvxxUtility::GetTamberHome().str()) + "/fenrod/temp";
+  plat::TempFile file;
+  try {
+    file = plat::CreateTempFile(dir, "hxkt", "", true);
+  } catch (const std::exception& e) {
+    QmrTrace("QvrObject: no job script in %s: %s", dir.c_str(), e.what());
+    ShowDialog(GetAppMessage(14083));
+    return FALSE;
+  }
+  // Text mode: every line ends with CR LF on disk.
+  const CString text = JobScriptText(catalog, debug);
+  std::string bytes;
+  for (char ch : text.str()) {
+    if (ch == '\n') bytes += '\r';
+    bytes += ch;
+  }
+  size_t done = 0;
+  bool ok = true;
+  while (done < bytes.size()) {
+    ssize_t n = write(file.fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += size_t(n);
+  }
+  if (close(file.fd) != 0) ok = false;
+  if (!ok) {
+    // The partly written script goes: no job could run it.
+    unlink(file.path.c_str());
+    ShowDialog(GetAppMessage(10007));
+    return FALSE;
+  }
+  GetJob().SetScriptFile(file.path.c_str());
+  return TRUE;
+}
