@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "zkfl_channel.h"
 #include "zkkb_var.h"
 #include "zkst_string.h"
 
@@ -213,6 +214,8 @@ class ZKFC_API ZKKB_Engine {
   // ENABLE_PACKAGE (57) and DISABLE_PACKAGE (58) with their expressions.
   static void Package_support(zkpr_tree* node);
   static ZKKB_Package* Find_package(const ZKST_String& package);
+  // The package listing on the engine's output (SHOW PACKAGES).
+  static void Dump_packages();
   static long Package_count() { return static_cast<long>(m_pk_names.size()); }
   static ZKKB_Package* Package(long i) {
     return i >= 0 && i < Package_count() ? m_pk_names[static_cast<size_t>(i)] : nullptr;
@@ -258,18 +261,39 @@ class ZKFC_API ZKKB_Engine {
   static long Boolean(zkpr_tree* node);
   static long Integer(zkpr_tree* node);
   static double Float(zkpr_tree* node);
-  // Runs a command text, a source file and a compiled rule file. A run-time
-  // error passes to the caller; at the top level the stack is reset first
-  // and message 8064 names the rule and line where it arose. EXIT ends a
-  // run quietly.
+  // Runs a command text, a source file and a compiled rule file. Under a
+  // plain engine, or with more than one engine live, the first failing
+  // statement ends the run with ZKKBRuntimeError; under a terminal or window
+  // engine its messages are printed and the run goes on. EXIT, and RETURN
+  // outside any procedure, end a run quietly. With own_frame the file runs
+  // in a call frame of its own.
   static void Execute_buffer(const ZKST_String& text);
   static void Execute_source_file(const ZKST_String& name, long own_frame);
   static void Execute_compiled_file(const ZKST_String& name);
   // ACTIVATE and COMPILE; with the rule loader.
   static void Load_rules(const ZKST_String& file, const ZKST_String& pattern);
   static void Compile(const ZKST_String& source, const ZKST_String& target);
-  // Enters a RULE or PROCEDURE definition in "RULES"; the table owns it.
-  static void Load_rule(zkpr_tree* definition, long replace);
+  // Files a RULE or PROCEDURE node whose name matches the pattern in
+  // "RULES" (the table then owns it); one that does not match is released.
+  // With replace, a rule of the same name is dropped first.
+  static void Load_rule(zkpr_tree* definition, const ZKST_String& pattern, long replace);
+  static void Load_rule(zkpr_tree* definition, long replace) { Load_rule(definition, ZKST_String("*::*"), replace); }
+  // n plus the DEPENDS clauses below the tree.
+  static long Count_depends(zkpr_tree* tree, long n);
+  // Fills the handlers and dependency records from the subtree; answers the
+  // next free dependency index.
+  static long Examine_tree(zkpr_tree* tree, rule* record, long index);
+  // The outcome bit of an outcome node type (0 for another type).
+  static long Status(long type);
+  // The set-up of every rule-language parser, its optimiser and its
+  // preprocessor hooks.
+  static void Setup_grammar(ZKPR_Parser& parser);
+  static zkpr_tree* Optimize(zkpr_tree* tree);
+  static long Check_nodes(zkpr_tree* tree);
+  static long Ifdef_cb(const ZKST_String& name);
+  static void Define_cb(const ZKST_String& name, const ZKST_String& value);
+  // Runs one statement completed by a front end's parser.
+  static void Interp_callback(zkpr_tree* statement);
   // Frees what the interpreter keeps of a rule besides its tree.
   static void Free_rule(rule* r);
   // The listings of a dump: 0 the call stack, 1 the packages, 2 the rules
@@ -375,4 +399,32 @@ class ZKFC_API ZKKB_Engine {
  private:
   static void Set_up();
   static void Tear_down();
+};
+
+// The terminal front end: statements typed on the terminal (or piped in).
+// The first live one makes the engine's channel a terminal channel.
+class ZKFC_API ZKKB_TTY_Engine : public ZKKB_Engine {
+ public:
+  ZKKB_TTY_Engine();
+  long Dump_messages() override { return 1; }
+  long Allow_debug() override { return 1; }
+  long Engine_type() override { return 2; }
+  void Execute_ui() override;
+};
+
+// The window front end: statements read through the host's read function,
+// output and errors shown through its write functions.
+class ZKFC_API ZKKB_Gui_Engine : public ZKKB_Engine {
+ public:
+  ZKKB_Gui_Engine();
+  long Dump_messages() override { return 1; }
+  long Allow_debug() override { return 1; }
+  long Engine_type() override { return 1; }
+  void Execute_ui() override;
+  static void Read_text_cb(zkfl_read_fn fn) { m_read_cb = fn; }
+  static void Write_text_cb(zkfl_write_fn fn) { m_write_cb = fn; }
+  static void Write_error_cb(zkfl_write_fn fn) { m_error_cb = fn; }
+  static zkfl_read_fn m_read_cb;
+  static zkfl_write_fn m_write_cb;
+  static zkfl_write_fn m_error_cb;
 };

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "zkex_exception.h"
+#include "zkfl_gui_channel.h"
+#include "zkfl_tty_channel.h"
 #include "zkkb_control.h"
 #include "zkkb_execute.h"
 #include "zkkb_link.h"
@@ -274,45 +276,8 @@ void ZKKB_Engine::Subroutine(zkpr_tree* node) {
   Call(callee, *callee->name, args, definition ? 0 : given, node->line, node->type == KBN_FUNCTION_CALL ? 1 : 0);
 }
 
-// ---- rules of a definition statement ----
-
-void ZKKB_Engine::Load_rule(zkpr_tree* definition, long replace) {
-  if (!definition) return;
-  ZKST_String name;
-  Extract_rule_name(name, Child(definition, 0));
-  if (Check_rule_name(name, replace)) Drop_rules(0, name);
-  auto* r = new rule{};
-  r->status = 2;
-  r->definition = definition;
-  r->kind = static_cast<uint8_t>(definition->type);
-  zkpr_tree* dummies = Child(definition, 1);
-  r->declared_args = static_cast<int16_t>(dummies && !dummies->Is_leaf() ? dummies->count : 0);
-  // The ON clauses at the head of the body belong to the record.
-  if (zkpr_tree* body = Child(definition, 2)) {
-    for (uint16_t i = 0; i < body->count; ++i) {
-      zkpr_tree* s = body->u.child[i];
-      zkpr_tree* c = s && !s->Is_leaf() && s->type == KBN_STATEMENT ? Child(s, 0) : s;
-      if (!c || c->Is_leaf()) continue;
-      switch (c->type) {
-        case KBN_ON_ENTRY: r->on_entry = Child(c, 0); break;
-        case KBN_ON_RETURN: r->on_return = Child(c, 0); break;
-        case KBN_ON_MATCH: r->on_match = Child(c, 0); break;
-        case KBN_ON_NOMATCH: r->on_nomatch = Child(c, 0); break;
-        default: break;
-      }
-    }
-  }
-  r->name = &Rules().Insert(0, 0, name, r);
-}
-
-// Loading rules from a file and compiled rule files come with the rule
-// loader; until then they end the run with 7031.
-void ZKKB_Engine::Load_rules(const ZKST_String& file, const ZKST_String& pattern) {
-  (void)file, (void)pattern;
-  zkkb::Signal(7031, {});
-  Fatal_error(7031);
-}
-
+// Compiled rule files are not written by this engine yet; running one ends
+// the run with 7031.
 void ZKKB_Engine::Execute_compiled_file(const ZKST_String& name) {
   (void)name;
   zkkb::Signal(7031, {});
@@ -326,8 +291,10 @@ void ZKKB_Engine::Compile(const ZKST_String& source, const ZKST_String& target) 
 }
 
 // Listings (the call stack, packages, rules, variables) come with the
-// engine's periphery; until then a dump lists nothing.
-void ZKKB_Engine::Listing(int which) { (void)which; }
+// engine's periphery; until then only the packages are listed.
+void ZKKB_Engine::Listing(int which) {
+  if (which == 1) Dump_packages();
+}
 
 void ZKKB_Engine::Free_rule(rule* r) { (void)r; }
 
@@ -369,57 +336,100 @@ ZKST_String* ZKKB_Engine::Get_error_name(long status) {
 
 namespace {
 
-// Runs each statement as the parser completes it; the first failure stops
-// the parse and is kept to be raised again as it was.
+// What one run of a text or a file shares with its statements.
+struct Run_state {
+  std::exception_ptr failure;
+  bool top = false;
+  long depth = 0;
+};
+
+// Runs each statement as the parser completes it (the interpreter callback).
+// A failure is kept to be raised again as it was when the run stops.
 class Run_statements : public ZKPR_AstCallback {
  public:
-  explicit Run_statements(std::exception_ptr* failure) : m_failure(failure) {}
+  explicit Run_statements(Run_state* state) : m_state(state) {}
   ZKPR_AstCallback* Clone() const override { return new Run_statements(*this); }
-  void ProcessAst(zkpr_tree* t) override {
-    try {
-      ZKKB_Engine::Execute(t);
-    } catch (const ZKEX_Exception& e) {
-      *m_failure = std::current_exception();
-      throw ZKEX_Warning(e.Status() ? e.Status() : 7031);
-    }
-  }
+  void ProcessAst(zkpr_tree* t) override { Run_statement(t, m_state); }
+  static void Run_statement(zkpr_tree* t, Run_state* state);
 
  private:
-  std::exception_ptr* m_failure;
+  Run_state* m_state;
 };
 
-// A syntax error stops the run.
-class Stop_on_error : public ZKPR_ErrorCallback {
- public:
-  ZKPR_ErrorCallback* Clone() const override { return new Stop_on_error(*this); }
-  long ProcessError(long status, std::string&) override { return status == ZKPR_STATUS_OK ? 7031 : status; }
-};
-
-void Setup_parser(ZKPR_Parser& p) {
-  p.Terminators("(),[]{}\\`;?@.");
-  p.Operators("!%&*+-/<=>~^|:");
-  p.Set_compound_opers();
-  p.Set_xlate_controls();
-  p.Start_comment("/*");
-  p.End_comment("*/");
-  p.Start_comment2("//");
-  p.End_comment2("");
-  p.Prompt("kbl> ");
+void Run_statements::Run_statement(zkpr_tree* t, Run_state* state) {
+  ZKKB_Engine::m_ctrl_c_pressed = 0;
+  try {
+    ZKKB_Engine::Execute(t);
+  } catch (const ZKKBFunctionExit&) {
+    // RETURN that left no procedure: the input ends here.
+    ZKMM_Message::Purge();
+    throw ZKPR_End_of_file();
+  } catch (const ZKEX_Exception& e) {
+    // What the failed statement left on the argument stack goes with it.
+    while (ZKKB_Engine::Arg_depth() > state->depth) ZKKB_Engine::Pop_arg()->Deallocate_tmp();
+    if (e.Status() == 7023 && dynamic_cast<const ZKKBRuntimeError*>(&e)) {
+      // EXIT, or RETURN at the top of a script: the run ends quietly.
+      ZKMM_Message::Purge();
+      throw ZKPR_End_of_file();
+    }
+    if (state->top) {
+      Note_site(ZKKB_Engine::Interactive_name());
+      Error_site& s = Site();
+      ZKST_String line;
+      line.Set(static_cast<long>(s.line), "%ld");
+      if (dynamic_cast<const ZKKBRuntimeError*>(&e)) zkkb::Signal(8064, {&s.rule, &line});
+      s = Error_site{};
+      ZKKB_Engine::Reset_stack();
+      if (e.Status() == 7011) ZKKB_Engine::m_ctrl_c_pressed = 0;
+    }
+    state->failure = std::current_exception();
+    throw ZKEX_Warning(e.Status() ? e.Status() : 7031);
+  }
 }
 
-void Run(ZKPR_Parser_kbl& p, bool script) {
-  std::exception_ptr failure;
-  Setup_parser(p);
-  p.Ast_cb(Run_statements(&failure));
-  p.Error_cb(Stop_on_error());
+// After a failed statement: a terminal or window engine (alone) prints the
+// messages and goes on; otherwise the run stops.
+class Script_error : public ZKPR_ErrorCallback {
+ public:
+  ZKPR_ErrorCallback* Clone() const override { return new Script_error(*this); }
+  long ProcessError(long status, std::string&) override {
+    if (status == ZKPR_STATUS_EOF) return status;
+    if (status == ZKPR_STATUS_OK) status = 7031;
+    if (ZKKB_Engine::m_engine_running > 1) return status;
+    if (ZKKB_Engine::m_engine && ZKKB_Engine::m_engine->Dump_messages()) {
+      ZKMM_Message::DumpMessages();
+      return ZKPR_STATUS_OK;
+    }
+    return status;
+  }
+};
+
+// The error callback of the statement loops: print the messages, go on.
+class Dump_error : public ZKPR_ErrorCallback {
+ public:
+  ZKPR_ErrorCallback* Clone() const override { return new Dump_error(*this); }
+  long ProcessError(long status, std::string&) override {
+    if (status == ZKPR_STATUS_EOF) return status;
+    ZKMM_Message::DumpMessages();
+    return ZKPR_STATUS_OK;
+  }
+};
+
+void Run(ZKPR_Parser& p, bool script, bool loop = false) {
+  Run_state state;
+  p.Ast_cb(Run_statements(&state));
+  if (loop)
+    p.Error_cb(Dump_error());
+  else
+    p.Error_cb(Script_error());
 
   rule interactive{};
   interactive.name = &ZKKB_Engine::Interactive_name();
   interactive.status = 2;
   rule* const outer = ZKKB_Engine::m_rule_in_progress;
   if (!outer) ZKKB_Engine::m_rule_in_progress = &interactive;
-  const bool top = ZKKB_Engine::m_fp < 0 && !outer;
-  const long depth = ZKKB_Engine::Arg_depth();
+  state.top = ZKKB_Engine::m_fp < 0 && !outer;
+  state.depth = ZKKB_Engine::Arg_depth();
   if (script) ++ZKKB_Engine::m_script_in_progress;
   ZKKB_Engine::Push_parser(&p);
   struct Restore {
@@ -434,38 +444,32 @@ void Run(ZKPR_Parser_kbl& p, bool script) {
   } restore{&p, outer, script};
 
   try {
-    try {
-      p.Parse();
-    } catch (const ZKEX_Warning&) {
-      if (!failure) throw;
-    }
-    if (failure) std::rethrow_exception(failure);
-  } catch (const ZKEX_Exception& e) {
-    // What the failed statement left on the argument stack goes with it.
-    while (ZKKB_Engine::Arg_depth() > depth) ZKKB_Engine::Pop_arg()->Deallocate_tmp();
-    if (e.Status() == 7023 && dynamic_cast<const ZKKBRuntimeError*>(&e)) {
-      // EXIT, or RETURN at the top of a script: the run ends quietly.
-      ZKMM_Message::Purge();
-      return;
-    }
-    if (top) {
-      Note_site(ZKKB_Engine::Interactive_name());
-      Error_site& s = Site();
-      ZKST_String line;
-      line.Set(static_cast<long>(s.line), "%ld");
-      if (dynamic_cast<const ZKKBRuntimeError*>(&e)) zkkb::Signal(8064, {&s.rule, &line});
-      s = Error_site{};
-      ZKKB_Engine::Reset_stack();
-      if (e.Status() == 7011) ZKKB_Engine::m_ctrl_c_pressed = 0;
-    }
+    p.Parse();
+  } catch (const ZKEX_Warning& e) {
+    // The error callback stopped the run: the failed statement's own error.
+    if (state.failure) std::rethrow_exception(state.failure);
+    ZKKB_Engine::Fatal_error(e.Status());
+  } catch (const ZKKBRuntimeError&) {
     throw;
+  } catch (const ZKEX_Exception& e) {
+    // A file that cannot be read ends the run at once.
+    ZKKB_Engine::Fatal_error(e.Status() ? e.Status() : 7031);
   }
+}
+
+void Setup(ZKPR_Parser& p) {
+  ZKKB_Engine::Setup_grammar(p);
+  ZKST_String library, extension;
+  ZKUT_Workbench::Getpath(ZKST_String("kb_source_library"), library, ZKST_String("-999"));
+  ZKUT_Workbench::Getenv(ZKST_String("kb_source_extension"), extension, ZKST_String("-999"));
+  p.Default_file(library.Text() + extension.Text());
 }
 
 }  // namespace
 
 void ZKKB_Engine::Execute_buffer(const ZKST_String& text) {
   ZKPR_Parser_kbl p(ZKPR_SRC_BUFFER);
+  Setup(p);
   p.Input_buffer(text.Text());
   Run(p, false);
 }
@@ -473,6 +477,46 @@ void ZKKB_Engine::Execute_buffer(const ZKST_String& text) {
 void ZKKB_Engine::Execute_source_file(const ZKST_String& name, long own_frame) {
   (void)own_frame;
   ZKPR_Parser_kbl p(ZKPR_SRC_FILE);
+  Setup(p);
   p.Input_file(name.Text());
   Run(p, true);
+}
+
+void ZKKB_Engine::Interp_callback(zkpr_tree* statement) {
+  Run_state state;
+  state.top = m_fp < 0 && (!m_rule_in_progress || m_rule_in_progress->name == &Interactive_name());
+  state.depth = Arg_depth();
+  Run_statements::Run_statement(statement, &state);
+}
+
+// ---- the terminal and window engines ----
+
+ZKKB_TTY_Engine::ZKKB_TTY_Engine() {
+  if (m_engine_running == 1 && !m_channel) m_channel = new ZKFL_TTY_Channel();
+}
+
+void ZKKB_TTY_Engine::Execute_ui() {
+  ZKPR_Parser_kbl p(ZKPR_SRC_TTY);
+  Setup(p);
+  m_step_count = m_step_in_progress = m_debug_in_progress = m_step_over = 0;
+  Run(p, false, true);
+}
+
+zkfl_read_fn ZKKB_Gui_Engine::m_read_cb = nullptr;
+zkfl_write_fn ZKKB_Gui_Engine::m_write_cb = nullptr;
+zkfl_write_fn ZKKB_Gui_Engine::m_error_cb = nullptr;
+
+ZKKB_Gui_Engine::ZKKB_Gui_Engine() {
+  if (m_engine_running == 1 && !m_channel) m_channel = new ZKFL_Gui_Channel(m_read_cb, m_write_cb, m_error_cb);
+}
+
+void ZKKB_Gui_Engine::Execute_ui() {
+  ZKPR_Parser_kbl p(ZKPR_SRC_GUI);
+  Setup(p);
+  p.Read_text_cb(m_read_cb);
+  p.Write_text_cb(m_write_cb);
+  p.Write_error_cb(m_error_cb);
+  m_step_count = m_step_in_progress = m_debug_in_progress = m_step_over = 0;
+  p.Prompt("kbl> ");
+  Run(p, false, true);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "plat/module.h"
+#include "zkfl_channel.h"
 #include "zkex_exception.h"
 #include "zkkb_control.h"
 #include "zkkb_evaluate.h"
@@ -123,18 +124,16 @@ void ZKKB_Engine::Disable_package(const ZKST_String& package) {
 }
 
 void ZKKB_Engine::Package_support(zkpr_tree* node) {
-  if (!node || node->Is_leaf()) return;
-  const bool add = node->type == 56;
-  if (node->count < (add ? 2 : 1)) return;
+  if (!node || node->Is_leaf() || node->count < 1) return;
   ZKST_String package;
-  zkkb::Evaluate_text(node->u.child[add ? 1 : 0], package);
+  zkkb::Evaluate_text(node->u.child[0], package);
   switch (node->type) {
     case 56: {
       // A name that selects a listed package (or "*" with any listed) adds nothing.
       const bool selected = package.Text() == "*" ? !m_pk_names.empty() : Find_package(package) != nullptr;
-      if (selected) return;
+      if (selected || node->count < 2) return;
       ZKST_String library;
-      zkkb::Evaluate_text(node->u.child[0], library);
+      zkkb::Evaluate_text(node->u.child[1], library);
       Setup_package(library, package);
       break;
     }
@@ -142,6 +141,20 @@ void ZKKB_Engine::Package_support(zkpr_tree* node) {
     case 58: Disable_package(package); break;
     default: break;
   }
+}
+
+void ZKKB_Engine::Dump_packages() {
+  ZKFL_Channel::Printf(8050L);
+  for (ZKKB_Package* p : m_pk_names) {
+    // Padded to 30 characters (not bytes); a longer name stays as it is.
+    std::string name = p->package_name.Text();
+    size_t chars = 0;
+    for (unsigned char c : name)
+      if ((c & 0xC0) != 0x80) ++chars;
+    if (chars < 30) name.append(30 - chars, ' ');
+    ZKFL_Channel::Printf(8062L, ZKST_Arg(name.c_str()), ZKST_Arg(p->library_name));
+  }
+  ZKFL_Channel::Printf(8061L);
 }
 
 void ZKKB_Engine::Define_linkage(const ZKST_String& name, void (*function)(ZKKB_Link&)) {

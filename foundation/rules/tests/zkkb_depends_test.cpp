@@ -195,8 +195,9 @@ TEST_F(Depends, DumpPrintsTheListingsBetweenItsBanners) {
     std::string text;
     for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
     std::fclose(f);
-    // The listings themselves come with the engine's periphery: none yet.
-    EXPECT_EQ(text, MessageText(8048) + MessageText(8061)) << flag;
+    // Of the listings only the packages' (empty here) is built yet.
+    const std::string packages = flag == 0 ? MessageText(8050) + MessageText(8061) : "";
+    EXPECT_EQ(text, MessageText(8048) + packages + MessageText(8061)) << flag;
   }
   EXPECT_EQ(ZKFL_Channel::SetDump(nullptr), nullptr);  // the previous stream is back
 }

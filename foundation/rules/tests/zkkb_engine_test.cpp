@@ -476,15 +476,21 @@ TEST_F(Command_line, ACommandRunsThroughTheInterpreter) {
   EXPECT_EQ(g_runs, std::vector<std::string>{"42"});
 }
 
-TEST_F(Engine, ExecuteRulesNeedsTheRuleLoader) {
-  settings_["KB_RULE_BOOTSTRAP_FILE"] = "boot.kvl";
+TEST_F(Engine, ExecuteRulesLoadsTheBootstrapFileAndRunsTheCommand) {
+  settings_["KB_RULE_BOOTSTRAP_FILE"] = "boot";
   settings_["KB_RULE_BOOTSTRAP_COMMAND"] = "start();";
+  settings_["KB_SOURCE_LIBRARY"] = "";
   WriteSettings();
+  {
+    std::FILE* f = std::fopen("boot.kvl", "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("procedure start() { return 1; }\nprocedure other() { return 2; }\nnosuch();\n", f);
+    std::fclose(f);
+  }
   ZKKB_Engine e;
-  // Loading rules from a file comes with the rule loader: 7031 until then.
-  EXPECT_EQ(RuntimeError([] { ZKKB_Engine::Execute_rules(ZKST_Arg("p0"), ZKST_Arg(), ZKST_Arg(), ZKST_Arg(),
-                                                          ZKST_Arg()); }, 7031).number,
-            7031);
+  ZKKB_Engine::Execute_rules(ZKST_Arg("p0"), ZKST_Arg(), ZKST_Arg(), ZKST_Arg(), ZKST_Arg());
+  EXPECT_NE(ZKKB_Engine::Find_rule(ZKST_String("start")), nullptr);
+  EXPECT_NE(ZKKB_Engine::Find_rule(ZKST_String("other")), nullptr);
 }
 
 }  // namespace

@@ -345,12 +345,12 @@ TEST_F(Package, StatementsAddEnableAndDisable) {
   const Step steps[] = {
       {"enable_package('*');", 0, 0, false},
       {"enable_package('test');", 8039, 0, false},
-      {"add_package('zkkbtestpkg', 'test');", 0, 1, false},
-      {"add_package('zkkbtestpkg', 'test');", 0, 1, false},
-      {"add_package('../zkkbtestpkg', '*');", 0, 1, false},
+      {"add_package('test', 'zkkbtestpkg');", 0, 1, false},
+      {"add_package('test', 'zkkbtestpkg');", 0, 1, false},
+      {"add_package('*', '../zkkbtestpkg');", 0, 1, false},
       {"enable_package('test');", 0, 1, true},
       {"disable_package('*');", 0, 1, false},
-      {"add_package('zkkb/testpkg', 'other');", 8003, 1, false},
+      {"add_package('other', 'zkkb/testpkg');", 8003, 1, false},
   };
   for (const Step& s : steps) {
     zkpr_tree* t = Parse_statement(s.text);
