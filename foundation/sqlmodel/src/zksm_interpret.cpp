@@ -66,12 +66,24 @@ constexpr bool kHintHasNames[] = {false, false, false, false, false, true, true,
                                   true,  false, false, true,  true,  true, true,  true,  true,  true,  true, false,
                                   false, false, true,  true,  false, true, true,  false, false, false, false, true};
 
-ZKST_String Leaf_text(const zkpr_tree* leaf) {
+// The scanner keeps a doubled quote character inside a literal or a quoted
+// name as written; the value holds it once.
+std::string Undoubled(const std::string& s, char quote) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    out += s[i];
+    if (s[i] == quote && i + 1 < s.size() && s[i + 1] == quote) ++i;
+  }
+  return out;
+}
+
+ZKST_String Leaf_text(const zkpr_tree* leaf, char quote = '"') {
   if (!leaf || !leaf->Is_leaf()) return ZKST_String();
   if (leaf->count == ZKPR_LEAF_STRING) {
     std::string s;
     ZKPR_Parser::Get_leaf(leaf, s);
-    return ZKST_String(s);
+    return ZKST_String(Undoubled(s, quote));
   }
   if (leaf->count == ZKPR_LEAF_LONG) return ZKST_String(std::to_string(static_cast<int>(leaf->u.l)));
   return ZKST_String();
@@ -371,7 +383,7 @@ void ZKSM_Sql::Interpret(zkpr_tree* node, ZKSM_Entity& cur) {
     } else if (node->count == ZKPR_LEAF_DOUBLE) {
       lit.FloatValue(node->u.d);
     } else if (node->count == ZKPR_LEAF_STRING) {
-      lit.StringValue(Leaf_text(node));
+      lit.StringValue(Leaf_text(node, '\''));
     }
     return;
   }

@@ -86,8 +86,51 @@ TEST_F(ParseTest, RoundTrips) {
     ZKSM_Sql line2;
     ASSERT_EQ(line2.ParseSql(ZKST_String(single)), 0) << single;
     EXPECT_EQ(Tree(line2), tree) << single;
-    std::printf("%s\n----\n%s\n%s\n====\n", tree.c_str(), once.c_str(), single.c_str());
   }
+}
+
+TEST_F(ParseTest, Layout) {
+  struct Case {
+    const char* text;
+    long flags;
+    const char* formatted;
+  } cases[] = {
+      {"select a, b from t where x = 1 and y = 2", 0, "SELECT A, B\n    FROM T\n    WHERE X = 1\n      AND Y = 2"},
+      {"select a, b from t where x = 1 or y = 2", 0x40, "SELECT A, B FROM T WHERE X = 1 OR  Y = 2"},
+      {"select a from t where x = 1 and y = 2", 0x42, "select A from T where X = 1 and Y = 2"},
+      {"select 'O''Brien', 2.5, 3.0, -0.5, 0.0625, -35.04 from t", 0x40,
+       "SELECT 'O''Brien', 2.5, 3, -0.5, 0.0625, -35.04 FROM T"},
+      {"select a from t union select a from u order by 1", 0, "SELECT A\n    FROM T\nUNION \nSELECT A\n    FROM U\nORDER BY 1"},
+      {"select a from t for update of a nowait", 0x40, "SELECT A FROM T FOR UPDATE OF A NOWAIT"},
+      {"select a * b * c, a / (b * c) from t", 0x40, "SELECT A * B * C, A / (B * C) FROM T"},
+      {"select /*+ parallel(t, 4) */ a from t", 0x40, "SELECT /*+ PARALLEL (T, 4) */ A FROM T"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ZKSM_Sql sql;
+    ASSERT_EQ(sql.ParseSql(ZKST_String(c.text)), 0);
+    EXPECT_EQ(Format(sql, c.flags), c.formatted);
+  }
+}
+
+TEST_F(ParseTest, BadInputIsAnErrorNotACrash) {
+  const std::string deep = "SELECT " + std::string(10000, '(') + "1" + std::string(10000, ')') + " FROM T";
+  std::string chain = "SELECT 1";
+  for (int i = 0; i < 100000; ++i) chain += "+1";
+  chain += " FROM T";
+  const std::string cases[] = {deep, chain, "SELECT 'abc FROM T", "SELECT " + std::string(100000, 'A') + " FROM T + "};
+  for (const std::string& text : cases) {
+    ZKSM_Sql sql;
+    EXPECT_EQ(sql.ParseSql(ZKST_String(text)), 1) << text.substr(0, 40);
+    EXPECT_GT(ZKMM_Message::Count(), 0);
+    ZKMM_Message::Purge();
+  }
+}
+
+TEST_F(ParseTest, BindsAreListedOnce) {
+  ZKSM_Sql sql;
+  ASSERT_EQ(sql.ParseSql(ZKST_String("SELECT A FROM T WHERE A = :D AND B = :E OR C = :D")), 0);
+  EXPECT_EQ(sql.BindNames(), (std::vector<std::string>{"D", "E"}));
 }
 
 }  // namespace
