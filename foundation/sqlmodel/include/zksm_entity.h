@@ -115,6 +115,13 @@ class ZKFC_API ZKSM_Entity : public ZKEL_Element {
   ZKSM_Entity* ParentItem(EntityType type);
   void DumpLine(ZKFL_Print& print, const ZKST_String& text, long level);
 
+  // ---- formatting: the subtree back into SQL text ----
+  void Format(ZKST_String& out, long left_margin, long right_margin);
+  // Appends this node's text to the running pass's output (by kind).
+  virtual void FormatEntity();
+  static ZKST_String KeyWordAttributes(const ZKST_String& text);
+  static ZKST_String NameAttributes(const ZKST_String& text);
+
   static long NextId();
   static void NextId(long n);
   static long Flags();
@@ -132,6 +139,15 @@ class ZKFC_API ZKSM_Entity : public ZKEL_Element {
 #undef ZKSM_KIND
 
  protected:
+  void AppendToken(const ZKST_String& text);
+  void AppendComma();
+  void AppendChar(char c);
+  void NewLine(long indent);
+  void AdjustMargin(long indent);
+  void OptionalNewLine(long indent);
+  void OptionalBlank();
+  void CheckLength(long length);
+  void FormatChildren(long from, const char* separator);
   // The text a node hands to its dump line.
   virtual ZKST_String DumpText() const { return m_name; }
   // Sets the kind name (and the Name for the kinds that carry it there).

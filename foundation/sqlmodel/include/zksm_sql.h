@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "zk_type.h"
 #include "zkli_list.h"
@@ -38,6 +39,18 @@ class ZKFC_API ZKSM_Sql {
   void ReleaseTree(long release) { m_release_tree = release; }
   long ReleaseTree() const { return m_release_tree; }
   void BuildQueryTree();
+  // Parsing and interpretation: the statement's text into its parse tree and
+  // entity tree. Parse throws the parser's errors; ParseSql answers 1 on any
+  // ZKEX_Exception, else 0.
+  void Parse(const ZKST_String& goal, long add_semicolon);
+  long ParseSql(const ZKST_String& text);
+  static zkpr_tree* OptimizeTree(zkpr_tree* node);
+  static long CheckNodes(zkpr_tree* node);
+  void Interpret(zkpr_tree* node, ZKSM_Entity& entity);
+  // The entity tree formatted into the statement text (flags of the statement).
+  void Format(long left_margin = 0, long right_margin = 0);
+  // The names of the statement's binds, each once, in order of first use.
+  std::vector<std::string> BindNames() const;
   ZKSM_TopEntity* QueryTree() const { return m_query_tree; }
   void QueryTree(ZKSM_TopEntity* root, long delete_old);
 

@@ -72,16 +72,6 @@ void ZKSM_Sql::Tree(zkpr_tree* tree) {
   if (tree) BuildQueryTree();
 }
 
-void ZKSM_Sql::BuildQueryTree() {
-  MakeRoot();
-  m_query_tree->PurgeChildren(1);
-  m_query_tree->Id(1);
-  ZKSM_Entity::NextId(2);
-  // The interpretation of the statement's tree into entities comes with the
-  // statement grammar's detail; the root stands for the statement until then.
-  if (ZKUT_Workbench::IsDebugFlag('Q')) Dump();
-}
-
 void ZKSM_Sql::QueryTree(ZKSM_TopEntity* root, long delete_old) {
   if (delete_old && m_query_tree && m_query_tree != root) delete m_query_tree;
   m_query_tree = root;

@@ -20,12 +20,12 @@ struct SplitCase {
 TEST_F(SqlSplit, SemicolonsInsideLiteralsCommentsAndBlocks) {
   const SplitCase cases[] = {
       {"literal", "INSERT INTO t VALUES ('a;b');\nCOMMIT;",
-       {{401, "INSERT INTO t VALUES ('a;b');"}, {401, "COMMIT;"}}},
+       {{302, "INSERT INTO t VALUES ('a;b');"}, {401, "COMMIT;"}}},
       {"quoted name", "CREATE TABLE \"x;y\" (a INT);", {{405, "CREATE TABLE \"x;y\" (a INT);"}}},
-      {"block comment", "SELECT 1 /* a; b */ FROM dual;", {{401, "SELECT 1 /* a; b */ FROM dual;"}}},
-      {"line comment", "SELECT 1 -- a; b\n FROM dual;", {{401, "SELECT 1 -- a; b\n FROM dual;"}}},
+      {"block comment", "SELECT 1 /* a; b */ FROM dual;", {{316, "SELECT 1 /* a; b */ FROM dual;"}}},
+      {"line comment", "SELECT 1 -- a; b\n FROM dual;", {{316, "SELECT 1 -- a; b\n FROM dual;"}}},
       {"two on a line", "CREATE TABLE t (a INT); INSERT INTO t VALUES (1);",
-       {{405, "CREATE TABLE t (a INT);"}, {401, "INSERT INTO t VALUES (1);"}}},
+       {{405, "CREATE TABLE t (a INT);"}, {302, "INSERT INTO t VALUES (1);"}}},
       {"three on a line", "DROP TABLE a;DROP TABLE b;  COMMIT;",
        {{402, "DROP TABLE a;"}, {402, "DROP TABLE b;"}, {401, "COMMIT;"}}},
       {"lone semicolon", ";\nCOMMIT;", {{401, "COMMIT;"}}},

@@ -1,0 +1,577 @@
+// The formatter: an entity tree back into SQL text, pretty-printed or on one line.
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "zksm_entity.h"
+#include "zksm_sql.h"
+#include "zkut_lock.h"
+
+namespace {
+
+// State of the running pass (passes never overlap: ZKSM_Sql::Format holds the
+// process lock).
+ZKST_String* g_formatted = nullptr;
+long g_level = 0;
+long g_nopretty = 0;
+
+long Chars(const std::string& s) {
+  long n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+ZKST_String Name_of(const ZKST_String& name) {
+  ZKST_String out;
+  return ZKSM_Sql::BuildName(out, name, 0, ZKSM_Entity::Flags());
+}
+
+// The shortest plain decimal text that reads back to the same value.
+std::string Float_text(double x) {
+  if (x == 0) return "0";
+  char buf[512];
+  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
+  std::string s(buf, r.ptr);
+  if (s.find('.') != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  return s;
+}
+
+bool Is_operator(const ZKSM_Entity* e) { return e && (e->IsOperator() || e->IsRelOperator()); }
+
+}  // namespace
+
+ZKST_String ZKSM_Entity::KeyWordAttributes(const ZKST_String& text) {
+  ZKST_String out(text);
+  if (FlagIsSet(0x02))
+    out.DownCase();
+  else
+    out.UpCase();
+  return out;
+}
+
+ZKST_String ZKSM_Entity::NameAttributes(const ZKST_String& text) {
+  ZKST_String out(text);
+  if (FlagIsSet(0x01))
+    out.DownCase();
+  else
+    out.UpCase();
+  return out;
+}
+
+void ZKSM_Entity::Format(ZKST_String& out, long left_margin, long right_margin) {
+  ZKST_String* saved = g_formatted;
+  g_formatted = &out;
+  g_level = 0;
+  out = ZKST_String();
+  try {
+    if (FlagIsSet(0x40)) {
+      g_nopretty = 1;
+      out.DisableFormatting();
+    } else {
+      if (FlagIsSet(0x08)) out.EnableAddCR(); else out.DisableAddCR();
+      if (right_margin == 0) {
+        left_margin = 0;
+        right_margin = 76;
+      }
+      out.RightMargin(right_margin);
+      out.LeftMargin(left_margin);
+      out.EnableFormatting();
+      g_nopretty = 0;
+    }
+    FormatEntity();
+  } catch (...) {
+    g_formatted = saved;
+    throw;
+  }
+  g_formatted = saved;
+}
+
+void ZKSM_Entity::AppendToken(const ZKST_String& text) {
+  ZKST_String& out = *g_formatted;
+  if (g_nopretty) {
+    out += text;
+    return;
+  }
+  const unsigned long r = out.RightMargin();
+  if (r != 0) {
+    if (out.LeftMargin() >= r) out.RightMargin(static_cast<long>(r + 80));
+    if (static_cast<unsigned long>(static_cast<long>(out.LineLength()) + Chars(text.Text())) >= out.RightMargin() &&
+        out.LineLength() > out.LeftMargin())
+      NewLine(0);
+  }
+  out += text;
+  if (out.RightMargin() != r) out.RightMargin(static_cast<long>(r));
+}
+
+void ZKSM_Entity::NewLine(long indent) {
+  if (g_nopretty) {
+    AppendToken(ZKST_String(" "));
+    return;
+  }
+  AdjustMargin(indent);
+  *g_formatted += "\n";
+}
+
+void ZKSM_Entity::AdjustMargin(long indent) {
+  if (g_nopretty || indent == 0) return;
+  ZKST_String& out = *g_formatted;
+  const long left = static_cast<long>(out.LeftMargin()) + indent;
+  out.LeftMargin(left < 0 ? 0 : left);
+}
+
+void ZKSM_Entity::AppendComma() {
+  ZKST_String& out = *g_formatted;
+  if (g_nopretty || !out.IsFormatting()) {
+    out += ", ";
+    return;
+  }
+  out.DisableFormatting();
+  out += ", ";
+  out.EnableFormatting();
+}
+
+void ZKSM_Entity::AppendChar(char c) {
+  ZKST_String& out = *g_formatted;
+  if (g_nopretty || !out.IsFormatting()) {
+    out += c;
+    return;
+  }
+  out.DisableFormatting();
+  out += c;
+  out.EnableFormatting();
+}
+
+void ZKSM_Entity::OptionalNewLine(long indent) {
+  if (g_nopretty) return;
+  ZKST_String& out = *g_formatted;
+  if (out.IsNotEmpty() && out.LineLength() > out.LeftMargin())
+    NewLine(indent);
+  else
+    AdjustMargin(indent);
+}
+
+void ZKSM_Entity::OptionalBlank() {
+  ZKST_String& out = *g_formatted;
+  const std::string& s = out.Text();
+  if (!g_nopretty && (s.empty() || s.back() == ' ' || s.back() == '\n' || s.back() == '\t' || s.back() == '('))
+    return;
+  AppendToken(ZKST_String(" "));
+}
+
+void ZKSM_Entity::CheckLength(long length) {
+  if (g_nopretty) return;
+  ZKST_String& out = *g_formatted;
+  if (out.RightMargin() != 0 && static_cast<long>(out.LineLength()) + length > static_cast<long>(out.RightMargin()))
+    NewLine(0);
+}
+
+void ZKSM_Entity::FormatChildren(long from, const char* separator) {
+  for (long i = from; i < ChildCount(); ++i) {
+    if (i > from && separator) {
+      if (separator[0] == ',' && separator[1] == 0)
+        AppendComma();
+      else
+        AppendToken(KeyWordAttributes(ZKST_String(separator)));
+    }
+    Child(i)->FormatEntity();
+  }
+}
+
+namespace {
+// A construct the formatter has no text for is an error, never dropped.
+[[noreturn]] void Cannot_format() { throw ZKSM_Error(7031); }
+}  // namespace
+
+void ZKSM_Entity::FormatEntity() {
+  ZKST_String& out = *g_formatted;
+  auto kw = [&](const char* text) { AppendToken(KeyWordAttributes(ZKST_String(text))); };
+  auto need = [&](long n) {
+    if (ChildCount() < n) Cannot_format();
+  };
+  auto clause = [&](const char* word, long indent, const char* sep) {
+    NewLine(4);
+    kw(word);
+    AdjustMargin(indent);
+    FormatChildren(0, sep);
+    AdjustMargin(-(indent + 4));
+  };
+  switch (Type()) {
+    case TopEntity: FormatChildren(0, nullptr); return;
+    case TableList: clause("FROM ", 5, ","); return;
+    case Where: clause("WHERE ", 6, nullptr); return;
+    case GroupBy: clause("GROUP BY ", 9, ","); return;
+    case Having: clause("HAVING ", 7, nullptr); return;
+    case ConnectBy: clause("CONNECT BY ", 11, nullptr); return;
+    case StartWith: clause("START WITH ", 10, nullptr); return;
+    case OrderBy: {
+      ZKSM_Entity* p = ParentEntity();
+      ZKSM_Entity* first = p && p->ChildCount() ? p->Child(0) : nullptr;
+      const long d = first && (first->IsSetUnion() || first->IsSetIntersect() || first->IsSetMinus()) ? 0 : 4;
+      NewLine(d);
+      kw("ORDER BY ");
+      AdjustMargin(9);
+      FormatChildren(0, ",");
+      AdjustMargin(-(d + 9));
+      return;
+    }
+    case SelectList: {
+      const unsigned long left = out.LeftMargin();
+      if (!g_nopretty) out.LeftMargin(static_cast<long>(out.LineLength()));
+      FormatChildren(0, ",");
+      if (!g_nopretty) out.LeftMargin(static_cast<long>(left));
+      return;
+    }
+    case InsertList:
+      NewLine(4);
+      AppendChar('(');
+      AdjustMargin(1);
+      FormatChildren(0, ",");
+      AppendChar(')');
+      AdjustMargin(-5);
+      return;
+    case ValueList: {
+      const unsigned long left = out.LeftMargin();
+      ZKSM_Entity* p = ParentEntity();
+      if (p && p->IsExpression() && p->Int(0) == 3) {
+        NewLine(4);
+        kw("VALUES ");
+        AdjustMargin(6);
+      }
+      AppendChar('(');
+      AdjustMargin(2);
+      FormatChildren(0, ",");
+      AppendChar(')');
+      if (!g_nopretty) out.LeftMargin(static_cast<long>(left));
+      return;
+    }
+    case UpdateList:
+      if (Int(1)) {
+        NewLine(4);
+        kw("FOR UPDATE");
+        // the columns the statement named are all written (OF x keeps x)
+        if (ChildCount()) {
+          kw(" OF ");
+          FormatChildren(0, ",");
+        }
+        if (Int(0)) kw(" NOWAIT");
+        AdjustMargin(-4);
+      } else {
+        NewLine(4);
+        kw("SET ");
+        AdjustMargin(4);
+        for (long i = 0; i < ChildCount(); ++i) {
+          if (i) {
+            AppendComma();
+            NewLine(0);
+          }
+          Child(i)->FormatEntity();
+        }
+        AdjustMargin(-8);
+      }
+      return;
+    case SortItem:
+      for (long i = 0; i < ChildCount(); ++i) {
+        if (i) AppendComma();
+        Child(i)->FormatEntity();
+        if (Int(0)) kw(" DESC");
+      }
+      return;
+    case Statement:
+      for (long i = 0; i < ChildCount(); ++i) {
+        if (i) NewLine(0);
+        Child(i)->FormatEntity();
+      }
+      return;
+    case SetUnion:
+    case SetIntersect:
+    case SetMinus:
+      need(2);
+      Child(0)->FormatEntity();
+      NewLine(0);
+      if (IsSetUnion()) {
+        kw("UNION ");
+        if (Int(0)) kw("ALL");
+      } else {
+        kw(IsSetIntersect() ? "INTERSECT" : "MINUS");
+      }
+      NewLine(0);
+      Child(1)->FormatEntity();
+      return;
+    case QuerySpec: {
+      ZKSM_Entity* p = ParentEntity();
+      const bool bare = !(p && p->IsExpression());
+      if (bare) AppendToken(ZKST_String("("));
+      kw("SELECT ");
+      for (long i = 0; i < ChildCount(); ++i) {
+        if (Child(i)->IsSelectList() && Int(0)) kw("DISTINCT ");
+        Child(i)->FormatEntity();
+      }
+      if (bare) AppendChar(')');
+      return;
+    }
+    case HintList: {
+      if (!ChildCount()) return;
+      AppendToken(ZKST_String("/*+"));
+      const unsigned long left = out.LeftMargin();
+      if (!g_nopretty) out.LeftMargin(static_cast<long>(out.LineLength() + 1));
+      for (long i = 0; i < ChildCount(); ++i) {
+        AppendToken(ZKST_String(" "));
+        Child(i)->FormatEntity();
+      }
+      AppendToken(ZKST_String(" */ "));
+      if (!g_nopretty) out.LeftMargin(static_cast<long>(left));
+      return;
+    }
+    case Expression: {
+      const unsigned long left = out.LeftMargin();
+      const long level = g_level++;
+      switch (Int(0)) {
+        case 1: FormatChildren(0, nullptr); break;
+        case 2:
+          kw("UPDATE ");
+          FormatChildren(0, nullptr);
+          break;
+        case 3:
+          kw("INSERT INTO ");
+          for (long i = 0; i < ChildCount(); ++i) {
+            if (Child(i)->IsExpression()) NewLine(4);
+            Child(i)->FormatEntity();
+          }
+          break;
+        case 4:
+          kw("DELETE ");
+          for (long i = 0; i < ChildCount(); ++i) {
+            if (Child(i)->IsTableRef()) kw("FROM ");
+            Child(i)->FormatEntity();
+          }
+          break;
+        case 5:
+          if (level) AppendToken(ZKST_String("("));
+          FormatChildren(0, nullptr);
+          if (Int(1)) {
+            NewLine(0);
+            kw(" WITH READ ONLY");
+          }
+          if (level) AppendChar(')');
+          break;
+        default: Cannot_format();
+      }
+      if (!g_nopretty) out.LeftMargin(static_cast<long>(left));
+      return;
+    }
+    case TableRef: {
+      if (Int(1)) {
+        need(1);
+        Child(0)->FormatEntity();
+        if (String(1).IsNotEmpty()) AppendToken(ZKST_String(" " + Name_of(String(1)).Text()));
+        return;
+      }
+      std::string t;
+      if (String(0).IsNotEmpty()) t += Name_of(String(0)).Text() + ".";
+      t += Name_of(Name()).Text();
+      if (String(4).IsNotEmpty()) t += NameAttributes(String(4)).Text();
+      if (String(1).IsNotEmpty()) t += " " + Name_of(String(1)).Text();
+      AppendToken(ZKST_String(t));
+      return;
+    }
+    case ColumnRef: {
+      if (Int(2)) {
+        need(1);
+        Child(0)->FormatEntity();
+        AppendToken(ZKST_String(" " + Name_of(Name()).Text()));
+        return;
+      }
+      std::string t;
+      if (String(0).IsNotEmpty()) t += Name_of(String(0)).Text() + ".";
+      if (String(2).IsNotEmpty()) t += Name_of(String(2)).Text() + ".";
+      if (Int(12))
+        t += NameAttributes(Name()).Text();
+      else if (Int(6) || Int(3))
+        t += Name().Text();
+      else
+        t += Name_of(Name()).Text();
+      if (Int(4)) t += " (+)";
+      AppendToken(ZKST_String(t));
+      return;
+    }
+    case Parameter: AppendToken(ZKST_String(":" + NameAttributes(Name()).Text())); return;
+    case Function: {
+      std::string t;
+      if (String(0).IsNotEmpty()) t += Name_of(String(0)).Text() + ".";
+      if (String(1).IsNotEmpty()) t += Name_of(String(1)).Text() + ".";
+      t += KeyWordAttributes(Name()).Text();
+      // the early break is a layout aid of the pretty form only
+      if (!g_nopretty && out.RightMargin() != 0 &&
+          static_cast<unsigned long>(static_cast<long>(out.LineLength()) + Chars(t) + 5) >= out.RightMargin() &&
+          out.LineLength() > out.LeftMargin())
+        NewLine(0);
+      AppendToken(ZKST_String(t));
+      if (ChildCount()) {
+        AppendChar('(');
+        if (Int(1)) kw("DISTINCT ");
+        FormatChildren(0, ",");
+        AppendChar(')');
+      }
+      return;
+    }
+    case Literal:
+      switch (Int(0)) {
+        case 1: {
+          std::string t = "'";
+          for (char c : String(0).Text()) {
+            t += c;
+            if (c == '\'') t += '\'';
+          }
+          AppendToken(ZKST_String(t + "'"));
+          return;
+        }
+        case 2: AppendToken(String(0)); return;
+        case 3: AppendToken(ZKST_String(Float_text(Flt(0)))); return;
+        default: Cannot_format();
+      }
+    case Hint: {
+      AppendToken(KeyWordAttributes(String(0)));
+      auto& h = static_cast<ZKSM_Hint&>(*this);
+      if (!h.NameCount()) return;
+      AppendToken(ZKST_String(" ("));
+      for (long i = 0; i < h.NameCount(); ++i) {
+        if (i) AppendToken(ZKST_String(" "));
+        AppendToken(NameAttributes(*h.GetName(i)));
+      }
+      if (Int(0) == 19) {
+        // a parameter that was not given is not written (no empty ", ")
+        for (long k = 1; k <= 2; ++k) {
+          const long p = Int(k);
+          if (p == 0) break;
+          AppendComma();
+          if (p > 0)
+            AppendToken(ZKST_String(std::to_string(static_cast<int>(p))));
+          else
+            kw("DEFAULT");
+        }
+      }
+      AppendChar(')');
+      return;
+    }
+    case Operator: {
+      const long code = Int(0);
+      auto op = [&] { AppendToken(KeyWordAttributes(ZKST_String(" " + Name().Text() + " "))); };
+      if (code == 24) {
+        need(1);
+        AppendToken(Name());
+        const bool paren = Is_operator(Child(0));
+        if (paren) AppendChar('(');
+        Child(0)->FormatEntity();
+        if (paren) AppendChar(')');
+        return;
+      }
+      need(2);
+      if (code == 13 || code == 14 || code == 26) {
+        // a left operand that is itself * or / reads back the same without parentheses
+        const long left_code = Is_operator(Child(0)) ? Child(0)->Int(0) : 0;
+        const bool paren1 = Is_operator(Child(0)) && !(Child(0)->IsOperator() && (left_code == 13 || left_code == 14));
+        if (paren1) AppendChar('(');
+        Child(0)->FormatEntity();
+        if (paren1) AppendChar(')');
+        op();
+        const bool paren2 = Is_operator(Child(1));
+        if (paren2) AppendToken(ZKST_String("("));
+        Child(1)->FormatEntity();
+        if (paren2) AppendToken(ZKST_String(")"));
+        return;
+      }
+      Child(0)->FormatEntity();
+      op();
+      Child(1)->FormatEntity();
+      return;
+    }
+    case RelOperator: {
+      const long code = Int(0);
+      auto op = [&] { AppendToken(KeyWordAttributes(ZKST_String(" " + Name().Text() + " "))); };
+      auto enclosed = [&](ZKSM_Entity* c) {
+        const bool paren = c->IsRelOperator() && c->Int(0) == 10;
+        if (paren) AppendChar('(');
+        c->FormatEntity();
+        if (paren) AppendChar(')');
+      };
+      switch (code) {
+        case 7:
+        case 8:
+          need(1);
+          Child(0)->FormatEntity();
+          kw(code == 7 ? " IS NULL" : " IS NOT NULL");
+          return;
+        case 9:
+          need(2);
+          enclosed(Child(0));
+          NewLine(-4);
+          kw("AND ");
+          AdjustMargin(4);
+          enclosed(Child(1));
+          return;
+        case 10:
+          need(2);
+          Child(0)->FormatEntity();
+          NewLine(-4);
+          kw("OR  ");
+          AdjustMargin(4);
+          Child(1)->FormatEntity();
+          return;
+        case 15:
+          need(1);
+          AppendToken(KeyWordAttributes(ZKST_String(Name().Text() + " ")));
+          Child(0)->FormatEntity();
+          return;
+        case 16:
+          need(2);
+          Child(0)->FormatEntity();
+          kw(" IN ");
+          FormatChildren(1, ",");
+          return;
+        case 17:
+          need(3);
+          Child(0)->FormatEntity();
+          kw(" BETWEEN ");
+          FormatChildren(1, " AND ");
+          return;
+        case 18:
+          need(2);
+          Child(0)->FormatEntity();
+          op();
+          Child(1)->FormatEntity();
+          if (ChildCount() > 2) {
+            kw(" ESCAPE ");
+            Child(2)->FormatEntity();
+          }
+          return;
+        case 19:
+        case 20:
+        case 21:
+        case 27:
+          AppendToken(KeyWordAttributes(ZKST_String(Name().Text() + " ")));
+          FormatChildren(0, ",");
+          return;
+        default:
+          need(2);
+          Child(0)->FormatEntity();
+          op();
+          Child(1)->FormatEntity();
+          return;
+      }
+    }
+    default: FormatChildren(0, nullptr); return;
+  }
+}
+
+void ZKSM_Sql::Format(long left_margin, long right_margin) {
+  MakeRoot();
+  ZKUT_Lock hold;
+  ZKSM_Entity::Flags(m_flags);
+  ZKST_String text;
+  m_query_tree->Format(text, left_margin, right_margin);
+  m_statement = ZKST_String(text.Text());
+}

@@ -1,0 +1,136 @@
+// Parsing DML into entity trees, and formatting the trees back into text.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "zkfl_channel.h"
+#include "zksm_sql.h"
+#include "zksm_test_support.h"
+
+namespace {
+
+using zksm_test::SqlEnv;
+
+class ParseTest : public SqlEnv {
+ protected:
+  // The dump lines of the entity tree, positions and ids left out.
+  static std::string Tree(ZKSM_Sql& sql) {
+    std::string out;
+    Walk(*sql.QueryTree(), 0, out);
+    return out;
+  }
+  static void Walk(ZKSM_Entity& e, int level, std::string& out) {
+    out += std::string(static_cast<size_t>(2 * level), ' ') + e.TypeName().Text() + " " + Text(e) + "\n";
+    for (long i = 0; i < e.ChildCount(); ++i) Walk(*e.Child(i), level + 1, out);
+  }
+  static std::string Text(ZKSM_Entity& e) {
+    std::string t = e.Name().Text();
+    if (e.IsColumnRef() || e.IsTableRef()) {
+      t = e.String(0).Text() + "|" + e.String(e.IsColumnRef() ? 2 : 1).Text() + "|" + t;
+      if (e.IsTableRef()) t += "|" + e.String(4).Text() + (e.Int(1) ? " derived" : "");
+    }
+    if (e.IsLiteral()) t = e.String(0).Text() + " type " + std::to_string(e.Int(0));
+    for (long i = 0; i < 13; ++i)
+      if (e.Int(i) && !e.IsLiteral()) t += " i" + std::to_string(i) + "=" + std::to_string(e.Int(i));
+    return t;
+  }
+  static std::string Format(ZKSM_Sql& sql, long flags = 0) {
+    sql.Flags(flags);
+    sql.Format();
+    return sql.Statement().Text();
+  }
+};
+
+TEST_F(ParseTest, RoundTrips) {
+  const char* cases[] = {
+      "SELECT A, B FROM T WHERE A = 1",
+      "SELECT /*+ FULL(E) BOGUS */ ENAME FROM EMP E",
+      "SELECT X FROM (SELECT X FROM T) V",
+      "SELECT A FROM T WHERE A NOT BETWEEN 1 AND 2 AND B IS NOT NULL",
+      "SELECT COUNT(DISTINCT A), COUNT(*) FROM T",
+      "SELECT A FROM T@L.D",
+      "UPDATE T SET A = 1",
+      "SELECT A FROM T FOR UPDATE OF A NOWAIT",
+      "SELECT A FROM T FOR UPDATE",
+      "INSERT INTO T (A) SELECT B FROM U",
+      "INSERT INTO T VALUES (1, 'O''Brien', 2.5, -0.5, 0.0625, 3.0, -35.04)",
+      "DELETE FROM T WHERE A = :D AND B = :D OR C = :E",
+      "SELECT E.ENAME, D.DNAME FROM EMP E, DEPT D WHERE E.DEPTNO = D.DEPTNO (+) AND E.SAL > 100",
+      "SELECT A FROM T WHERE B IN (SELECT B FROM U WHERE U.C = T.C) OR EXISTS (SELECT 1 FROM V)",
+      "SELECT A FROM T UNION ALL SELECT A FROM U ORDER BY 1 DESC",
+      "SELECT A FROM T INTERSECT SELECT A FROM U MINUS SELECT A FROM V",
+      "SELECT NVL(SUBSTR(A, 1, 2), 'x') || B FROM T",
+      "SELECT \"my col\", \"a\"\"b\" FROM \"My Table\" WHERE \"my col\" LIKE 'a%' ESCAPE '\\'",
+      "SELECT A * B * C, A / B * C, A - (B - C), -A, -(A + B), A ** 2 FROM T",
+      "SELECT DEPTNO, MAX(SAL) MX FROM EMP GROUP BY DEPTNO HAVING MAX(SAL) > 10 ORDER BY MX",
+      "SELECT ENAME, LEVEL FROM EMP START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR",
+      "SELECT ROWID, ROWNUM, SYSDATE, USER, S.NEXTVAL FROM T WHERE A IN (1, 2, 3) AND NOT (B = 1 OR C = 2)",
+      "SELECT DISTINCT A FROM T WHERE A >= 1 AND A <= 2 AND A <> 3 AND A != 4 AND A < 5 AND A > 0",
+      "SELECT A FROM T WHERE A = ANY (SELECT B FROM U) AND A > ALL (1, 2)",
+      "SELECT /*+ PARALLEL(T, 4, DEFAULT) INDEX(T I1) */ A FROM S.T",
+      "SELECT T.* FROM T",
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    ZKSM_Sql sql;
+    ASSERT_EQ(sql.ParseSql(ZKST_String(text)), 0);
+    const std::string tree = Tree(sql);
+    const std::string once = Format(sql);
+    ZKSM_Sql again;
+    ASSERT_EQ(again.ParseSql(ZKST_String(once)), 0) << once;
+    EXPECT_EQ(Tree(again), tree) << once;
+    EXPECT_EQ(Format(again), once);
+    ZKSM_Sql line;
+    ASSERT_EQ(line.ParseSql(ZKST_String(text)), 0);
+    const std::string single = Format(line, 0x40);
+    ZKSM_Sql line2;
+    ASSERT_EQ(line2.ParseSql(ZKST_String(single)), 0) << single;
+    EXPECT_EQ(Tree(line2), tree) << single;
+  }
+}
+
+TEST_F(ParseTest, Layout) {
+  struct Case {
+    const char* text;
+    long flags;
+    const char* formatted;
+  } cases[] = {
+      {"select a, b from t where x = 1 and y = 2", 0, "SELECT A, B\n    FROM T\n    WHERE X = 1\n      AND Y = 2"},
+      {"select a, b from t where x = 1 or y = 2", 0x40, "SELECT A, B FROM T WHERE X = 1 OR  Y = 2"},
+      {"select a from t where x = 1 and y = 2", 0x42, "select A from T where X = 1 and Y = 2"},
+      {"select 'O''Brien', 2.5, 3.0, -0.5, 0.0625, -35.04 from t", 0x40,
+       "SELECT 'O''Brien', 2.5, 3, -0.5, 0.0625, -35.04 FROM T"},
+      {"select a from t union select a from u order by 1", 0, "SELECT A\n    FROM T\nUNION \nSELECT A\n    FROM U\nORDER BY 1"},
+      {"select a from t for update of a nowait", 0x40, "SELECT A FROM T FOR UPDATE OF A NOWAIT"},
+      {"select a * b * c, a / (b * c) from t", 0x40, "SELECT A * B * C, A / (B * C) FROM T"},
+      {"select /*+ parallel(t, 4) */ a from t", 0x40, "SELECT /*+ PARALLEL (T, 4) */ A FROM T"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ZKSM_Sql sql;
+    ASSERT_EQ(sql.ParseSql(ZKST_String(c.text)), 0);
+    EXPECT_EQ(Format(sql, c.flags), c.formatted);
+  }
+}
+
+TEST_F(ParseTest, BadInputIsAnErrorNotACrash) {
+  const std::string deep = "SELECT " + std::string(10000, '(') + "1" + std::string(10000, ')') + " FROM T";
+  std::string chain = "SELECT 1";
+  for (int i = 0; i < 100000; ++i) chain += "+1";
+  chain += " FROM T";
+  const std::string cases[] = {deep, chain, "SELECT 'abc FROM T", "SELECT " + std::string(100000, 'A') + " FROM T + "};
+  for (const std::string& text : cases) {
+    ZKSM_Sql sql;
+    EXPECT_EQ(sql.ParseSql(ZKST_String(text)), 1) << text.substr(0, 40);
+    EXPECT_GT(ZKMM_Message::Count(), 0);
+    ZKMM_Message::Purge();
+  }
+}
+
+TEST_F(ParseTest, BindsAreListedOnce) {
+  ZKSM_Sql sql;
+  ASSERT_EQ(sql.ParseSql(ZKST_String("SELECT A FROM T WHERE A = :D AND B = :E OR C = :D")), 0);
+  EXPECT_EQ(sql.BindNames(), (std::vector<std::string>{"D", "E"}));
+}
+
+}  // namespace
