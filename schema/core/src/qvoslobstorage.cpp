@@ -1,5 +1,7 @@
 #include "qvos/qvoslobstorage.h"
 
+#include "qvos/qvosquery.h"
+
 #include <memory>
 
 #include "plat/admin/qmrtrace.h"
@@ -7,19 +9,13 @@
 #include "plat/sql/cowubses.h"
 #include "qvos/qvosident.h"
 
+using qvos::Query;
+
 namespace {
 
 constexpr UINT kMsgBadName = 1000;
 constexpr UINT kMsgChunk = 3473;
 constexpr UINT kMsgPctVersion = 3474;
-
-std::unique_ptr<QveDataSet> Query(CoWubSes* session, const char* action, std::initializer_list<CString> params) {
-  QveParamSet p;
-  for (const CString& s : params) p.AddItem(s.str());
-  QveDataSet* raw = nullptr;
-  session->DoDataSQLAction(action, &raw, &p, nullptr);
-  return std::unique_ptr<QveDataSet>(raw);
-}
 
 // The object part of a qualified name, as the dictionary stores it.
 CString ObjectPart(const CString& qualified) {

@@ -9,8 +9,11 @@
 #include "plat/ole/coledispatchexception.h"
 #include "plat/sql/cowubses.h"
 #include "plat/ui/collections.h"
+#include "qvos/qvosquery.h"
 
 namespace qvos::detail {
+
+using qvos::Query;
 
 constexpr UINT kMsgUnexpected = 4001;
 constexpr UINT kMsgStatementFailed = 1200;
@@ -28,14 +31,6 @@ QvoResult Guarded(F&& body, int otherCause = 3) {
     r.SetFailure("QVS", kMsgUnexpected, otherCause, 0);
   }
   return r;
-}
-
-// A data query's rows; the caller owns none of them afterwards.
-inline std::unique_ptr<QveDataSet> Query(CoWubSes* session, const char* action, QveParamSet& params) {
-  if (!session) throw std::runtime_error("no session");
-  QveDataSet* raw = nullptr;
-  session->DoDataSQLAction(action, &raw, &params, nullptr);
-  return std::unique_ptr<QveDataSet>(raw);
 }
 
 inline CString Cell(const std::unique_ptr<QveDataSet>& rows, int row, int col) {

@@ -1,5 +1,7 @@
 #include "qvos/qvospq.h"
 
+#include "qvos/qvosquery.h"
+
 #include <cctype>
 #include <memory>
 
@@ -11,6 +13,8 @@
 #include "plat/sql/cowubses.h"
 #include "plat/ui/waitcursor.h"
 #include "qvos/qvospqge.h"
+
+using qvos::Query;
 
 namespace {
 
@@ -56,17 +60,6 @@ QvoResult Failure(std::exception_ptr e, int otherCause) {
     r.SetFailure("QVS", kMsgUnexpected, otherCause, 0);
   }
   return r;
-}
-
-std::unique_ptr<QveDataSet> Query(CoWubSes* s, LPCTSTR action, QveParamSet& p) {
-  QveDataSet* rows = nullptr;
-  try {
-    s->DoDataSQLAction(action, &rows, &p, nullptr);
-  } catch (...) {
-    delete rows;
-    throw;
-  }
-  return std::unique_ptr<QveDataSet>(rows);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "qvos/qvostablepartition.h"
 
+#include "qvos/qvosquery.h"
+
 #include <cctype>
 #include <memory>
 #include <vector>
@@ -9,6 +11,8 @@
 #include "plat/ui/messagebox.h"
 #include "plat/ui/waitcursor.h"
 #include "qvos/qvosident.h"
+
+using qvos::Query;
 
 namespace {
 
@@ -43,14 +47,6 @@ CString Insert(const CString& text, std::initializer_list<CString> inserts) {
     from = p + v.str().size();
   }
   return CString(out);
-}
-
-std::unique_ptr<QveDataSet> Query(CoWubSes* session, const char* action, std::initializer_list<CString> params) {
-  QveParamSet p;
-  for (const CString& s : params) p.AddItem(s.str());
-  QveDataSet* raw = nullptr;
-  session->DoDataSQLAction(action, &raw, &p, nullptr);
-  return std::unique_ptr<QveDataSet>(raw);
 }
 
 // A name as typed, in the form the dictionary stores it (kept as it is when
