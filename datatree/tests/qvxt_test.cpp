@@ -114,7 +114,7 @@ TEST_F(QvxtTree, DamagedChildrenAnswerIsRefusedAndTheTreeStaysUsable) {
 
 TEST_F(QvxtTree, NodeTypeRegistryRules) {
   struct Case {
-    TypeSpec spec;
+    TypeSpec type;
     int category;
     BOOL multi;
   } cases[] = {
@@ -125,11 +125,11 @@ TEST_F(QvxtTree, NodeTypeRegistryRules) {
   };
   QvxtProxyServer::Init(QvxnString(structure().c_str()));
   for (const auto& c : cases) {
-    AddType(c.spec);
-    const QvxtProxy* p = QvxtProxyServer::GetProxy(QvxnString(c.spec.name.c_str()));
-    ASSERT_NE(p, nullptr) << c.spec.name;
-    EXPECT_EQ(p->GetCategory(), c.category) << c.spec.name;
-    EXPECT_EQ(p->AllowMultiSelect(), c.multi) << c.spec.name;
+    AddType(c.type);
+    const QvxtProxy* p = QvxtProxyServer::GetProxy(QvxnString(c.type.name.c_str()));
+    ASSERT_NE(p, nullptr) << c.type.name;
+    EXPECT_EQ(p->GetCategory(), c.category) << c.type.name;
+    EXPECT_EQ(p->AllowMultiSelect(), c.multi) << c.type.name;
   }
   EXPECT_TRUE(TraceHas("WARNING: Registry Category entry of Fold is invalid."));
   // No server list: the type cannot be made, each time it is asked.

@@ -372,21 +372,21 @@ bool WorksheetRun::Command(std::string_view t, int lineNo, const std::string& wh
 void WorksheetRun::Connect(std::string_view args, int lineNo, const std::string& where) {
   // user[/password][@service][ AS SYSDBA| AS SYSOPER]
   int32_t role = 0;
-  std::string spec(args);
+  std::string logon(args);
   {
     auto w = Words(args, 64);
     if (w.size() >= 3 && w[w.size() - 2] == "AS" && (w.back() == "SYSDBA" || w.back() == "SYSOPER")) {
       role = w.back() == "SYSDBA" ? 2 : 1;
-      std::string up = Upper(spec);
+      std::string up = Upper(logon);
       size_t as = up.rfind(" AS ");
-      spec = std::string(Trim(std::string_view(spec).substr(0, as)));
+      logon = std::string(Trim(std::string_view(logon).substr(0, as)));
     }
   }
-  std::string user = spec, service;
-  size_t at = spec.rfind('@');
+  std::string user = logon, service;
+  size_t at = logon.rfind('@');
   if (at != std::string::npos) {
-    user = spec.substr(0, at);
-    service = spec.substr(at + 1);
+    user = logon.substr(0, at);
+    service = logon.substr(at + 1);
   }
   size_t slash = user.find('/');
   if (slash != std::string::npos) {
