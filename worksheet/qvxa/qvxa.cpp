@@ -25,6 +25,12 @@ BOOL QvxaDlgBasicLogon::OnInitDialog() {
   SetDlgItemText(IDC_USER, user_);
   SetDlgItemText(IDC_PASSWORD, password_);
   SetDlgItemText(IDC_SERVICE, service_);
+  auto* role = static_cast<CComboBox*>(GetDlgItem(IDC_ROLE));
+  role->ResetContent();
+  role->AddString("Normal");
+  role->AddString("SYSOPER");
+  role->AddString("SYSDBA");
+  role->SetCurSel(role_ == 1 || role_ == 2 ? role_ : 0);
   return TRUE;
 }
 
@@ -34,6 +40,8 @@ void QvxaDlgBasicLogon::OnOK() {
   GetDlgItemText(IDC_PASSWORD, pw);
   SetPassword(pw);
   GetDlgItemText(IDC_SERVICE, service_);
+  const int sel = static_cast<CComboBox*>(GetDlgItem(IDC_ROLE))->GetCurSel();
+  role_ = sel == 1 || sel == 2 ? sel : 0;
   CDialog::OnOK();
 }
 
