@@ -32,7 +32,10 @@ class QvwPromptDlg : public CDialog {
 class CQvwDoc : public QvxaDBDoc {
  public:
   CQvwDoc(CQvwApp* app, QvwPanes* panes) : app_(app), panes_(panes) {}
-  ~CQvwDoc() override { ClearPendingLogon(); }
+  ~CQvwDoc() override {
+    ClearPendingLogon();
+    if (panes_) panes_->DocumentGone();
+  }
   void SetPanes(QvwPanes* panes) { panes_ = panes; }
 
   void OnNewSession(QvxaCredential* credential) override;

@@ -182,7 +182,7 @@ BOOL CQvwMfrm::OnCmdMsg(UINT id) {
 }
 
 BOOL CQvwMfrm::IsCommandEnabled(UINT id) {
-  if (!entry_ || !display_) return FALSE;
+  if (!doc_ || !entry_ || !display_) return FALSE;
   CQvwView* focused = FocusedView();
   switch (id) {
     case ID_SAVE_ENTRY:
@@ -612,5 +612,14 @@ void CQvwMfrm::SelectEntryAndFocus() {
 }
 void CQvwMfrm::RepaintNow() { UpdateWindow(); }
 void CQvwMfrm::SetCaption(const std::string& caption) { SetTitle(caption.c_str()); }
+void CQvwMfrm::DocumentGone() {
+  if (auto* h = QvxcModableDialog::Find<QvwCmdHist>(); h && h->Doc() == doc_) h->DestroyWindow();
+  DestroyWindow();
+  if (display_) display_->Attach(nullptr, this);
+  if (entry_) entry_->Attach(nullptr, this);
+  doc_ = nullptr;
+  plat_Attach(qvwApp_, nullptr);
+}
+
 void CQvwMfrm::PostCommand(UINT id) { PostMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 void CQvwMfrm::SendCommand(UINT id) { SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }

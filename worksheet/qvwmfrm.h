@@ -104,6 +104,7 @@ class CQvwMfrm : public QvxaDBFrame, public QvwPanes {
   std::vector<QvwSubmenu>& Menu() override { return panesMenu_; }
   void PostCommand(UINT id) override;
   void SendCommand(UINT id) override;
+  void DocumentGone() override;
 
  private:
   // Asks to keep a modified entry; false when the command is to stop.

@@ -340,18 +340,27 @@ TEST_F(QvwFrameTest, BadFilesAreRefusedAndTheEntryStaysAsItWas) {
   frame_->SendCommand(CQvwMfrm::ID_PRINT_ENTRY);
   EXPECT_EQ(responder().Pending(), 0u);
   EXPECT_EQ(ReadFile(notDir), "x");
-  // A directory without write access: message 1002, and No keeps everything.
+}
+
+TEST_F(QvwFrameTest, SavingWhereAccessIsDeniedOffersSaveAs) {
   const std::string ro = path("ro");
   ::mkdir(ro.c_str(), 0500);
+  if (::access(ro.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore file modes";
   const std::string target = ro + "/x.sql";
+  frame_->SetEntryText(std::string("changed"));
   frame_->EntryView()->m_path = target.c_str();
   frame_->EntryView()->m_directory = (ro + "/").c_str();
-  if (::access(ro.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore modes";
   responder().ExpectMessageText("QVW-01002").Answer(IDNO);
   frame_->SendCommand(CQvwMfrm::ID_SAVE_ENTRY);
   EXPECT_TRUE(frame_->EntryModified());
   struct stat sb{};
   EXPECT_NE(::stat(target.c_str(), &sb), 0);
+  const std::string other = path("other.sql");
+  responder().ExpectMessageText("QVW-01002").Answer(IDYES);
+  responder().ExpectFileDialog().Path(other).Answer(IDOK);
+  frame_->SendCommand(CQvwMfrm::ID_SAVE_ENTRY);
+  EXPECT_EQ(ReadFile(other), "changed");
+  EXPECT_EQ(frame_->EntryFile(), other);
   ::chmod(ro.c_str(), 0700);
 }
 

@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDrag>
+#include <QElapsedTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontDatabase>
@@ -330,9 +332,23 @@ void COleDataSource::CacheGlobalData(UINT format, HGLOBAL block) {
   GlobalFree(block);
 }
 
-DROPEFFECT COleDataSource::DoDragDrop(DROPEFFECT allowed, LPCRECT) {
+DROPEFFECT COleDataSource::DoDragDrop(DROPEFFECT allowed, LPCRECT startRect) {
   if (plat::ui::g_dragHook) return plat::ui::g_dragHook(data_, allowed);
   if (!plat::ui::HaveWindowSystem() || QGuiApplication::platformName() == "offscreen") return DROPEFFECT_NONE;
+  if (startRect) {
+    // The drag begins once the mouse leaves the start rectangle with the
+    // button held; a button released inside it is a plain click.
+    const QRect r(int(startRect->left), int(startRect->top), int(startRect->right - startRect->left),
+                  int(startRect->bottom - startRect->top));
+    QElapsedTimer waited;
+    waited.start();
+    while (true) {
+      if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) return DROPEFFECT_NONE;
+      if (!r.contains(QCursor::pos())) break;
+      if (waited.elapsed() > 60000) return DROPEFFECT_NONE;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+  }
   QWidget* source = QApplication::widgetAt(QCursor::pos());
   if (!source) source = QApplication::activeWindow();
   if (!source) return DROPEFFECT_NONE;
