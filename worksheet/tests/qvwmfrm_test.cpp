@@ -135,7 +135,7 @@ TEST_F(QvwFrameTest, ThePanesAndTheWindowTakeTheStatedSizes) {
   EXPECT_EQ(r, CRect(5, 5, 45, 45));
   e->SmallButton(3).GetWindowRect(&r);
   e->ScreenToClient(&r);
-  EXPECT_EQ(r, CRect(13, 140, 37, 164));
+  EXPECT_EQ(r, CRect(15, 128, 35, 148));  // 40 × 40 and 20 × 20 pictures
   EXPECT_EQ(plat::ui::ToolTipOf(&e->SmallButton(3)), "Execute");
   EXPECT_EQ(DisplayBar()->SmallButtonCount(), 1u);
   EXPECT_EQ(plat::ui::ToolTipOf(&DisplayBar()->SmallButton(0)), "Save display");
