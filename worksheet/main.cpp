@@ -1,9 +1,11 @@
 // QVW, the SQL worksheet.
 //
-//   QVW [-Embedding | -Automation] [--connect USER@SERVICE] [--password-fd N] [-c TEXT | SCRIPT]
+//   QVW [-Embedding | -Automation] [--window] [--connect USER@SERVICE] [--password-fd N] [-c TEXT | SCRIPT]
 //
-// It logs on through the logon dialog and runs TEXT, the script file or a
-// small default query, then prints what the display pane showed and ends.
+// It makes the main window, logs on through the logon dialog and runs TEXT,
+// the script file or a small default query, then prints what the display
+// pane showed and ends. With --window (and a display) the window is shown
+// and stays until the user closes it.
 // Without a display it starts offscreen and answers the logon dialog itself:
 // the password comes from the descriptor given with --password-fd (one line)
 // or, for the demo server, from the installation's demo password file. A
@@ -22,7 +24,9 @@
 #include "plat/server/simulator.h"
 #include "plat/ui/cwnd.h"
 #include "plat/ui/modalresponder.h"
+#include "plat/ui/cframewnd.h"
 #include "qvwapp.h"
+#include "qvwmfrm.h"
 
 namespace {
 
@@ -53,7 +57,8 @@ bool ReadPassword(int fd, std::string& out) {
 }
 
 int Usage() {
-  std::cerr << "usage: QVW [-Embedding | -Automation] [--connect USER@SERVICE] [--password-fd N] [-c TEXT | SCRIPT]\n";
+  std::cerr << "usage: QVW [-Embedding | -Automation] [--window] [--connect USER@SERVICE] [--password-fd N] "
+               "[-c TEXT | SCRIPT]\n";
   return 2;
 }
 
@@ -63,12 +68,15 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string connect = "SYSTEM@DEMO", text, script;
   int passwordFd = -1;
+  bool window = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--connect" && i + 1 < args.size()) {
       connect = args[++i];
     } else if (a == "--password-fd" && i + 1 < args.size()) {
       passwordFd = std::atoi(args[++i].c_str());
+    } else if (a == "--window") {
+      window = true;
     } else if (a == "-c" && i + 1 < args.size()) {
       text = args[++i];
     } else if (a == "-Embedding" || a == "/Embedding" || a == "-Automation" || a == "/Automation") {
@@ -87,8 +95,8 @@ int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   plat::ui::InstallQtBackends();
 
-  QvwTextPanes panes;
-  CQvwApp app(&panes);
+  CQvwMfrm frame;
+  CQvwApp app(&frame);
   app.ParseCommandLine(args);
   if (!app.InitInstance()) {
     std::cerr << "QVW: the resource library \"qvwr\" was not found\n";
@@ -97,6 +105,21 @@ int main(int argc, char** argv) {
   if (app.m_bRunEmbedded || app.m_bRunAutomated) {
     std::cout << "QVW: class factories registered; no window.\n";
     return app.ExitInstance();
+  }
+
+  if (!frame.Create(&app)) {
+    std::cerr << "QVW: the main window could not be made\n";
+    return 1;
+  }
+  CQvwDoc* doc = app.GetDocument();
+  if (window && display) {
+    frame.ShowFrame();
+    frame.SetEntryText(QvxnString(("connect " + connect).c_str()));
+    frame.SendCommand(CQvwMfrm::ID_EXECUTE);
+    qapp.exec();
+    if (doc->GetSession()) doc->GetSession()->CloseSession();
+    app.ExitInstance();
+    return 0;
   }
 
   std::string user = connect, service;
@@ -123,8 +146,6 @@ int main(int argc, char** argv) {
     std::fill(password.begin(), password.end(), '\0');
   }
 
-  CQvwDoc* doc = app.GetDocument();
-  panes.AppendDisplay(doc->GetSession()->GetBanner() + "\n");
   doc->Execute(("connect " + connect + "\n").c_str());
   if (doc->GetSession()->IsLoggedOn()) {
     if (!script.empty())
@@ -132,7 +153,9 @@ int main(int argc, char** argv) {
     else
       doc->Execute((text.empty() ? kDefaultText : text).c_str());
   }
-  std::cout << "QVW: " << panes.caption_ << "\n" << std::string(QvxnString::StripCR(panes.DisplayText().c_str()));
+  plat::ui::ProcessPostedMessages();
+  std::cout << "QVW: " << std::string(frame.GetTitle()) << "\n"
+            << std::string(QvxnString::StripCR(frame.DisplayText().c_str()));
   const bool ok = doc->GetSession()->IsLoggedOn();
   doc->GetSession()->CloseSession();
   app.ExitInstance();

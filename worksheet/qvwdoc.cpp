@@ -6,6 +6,7 @@
 #include "plat/admin/qvxnmsgdlg.h"
 #include "plat/ui/messagebox.h"
 #include "qvwapp.h"
+#include "qvwchist.h"
 
 namespace {
 
@@ -140,6 +141,8 @@ void CQvwDoc::AddToHistory(const QvxnString& command) {
   if (m_history.GetSize() > m_historyCapacity) m_history.RemoveAt(0);
   ++m_commandsStored;
   m_recallPosition = static_cast<int32_t>(m_history.GetSize()) - 1;
+  // An open history dialog follows at once.
+  if (auto* dlg = QvxcModableDialog::Find<QvwCmdHist>(); dlg && dlg->Doc() == this) dlg->Refresh();
 }
 
 CString CQvwDoc::GetPreviousCommand() {
@@ -159,8 +162,40 @@ void CQvwDoc::Execute(const CString& text) {
   // The history keeps the command as the display would show it: without a
   // password typed into a connect line.
   AddToHistory(QvxnString(HidePassword(text)));
+  ExecuteBuffer(text);
+}
+
+void CQvwDoc::ExecuteBuffer(const CString& text) {
+  if (!session_ || session_->m_nBusy) return;
   ++waitDepth_;
   session_->ExecuteBuffer(std::string_view(text, text.GetLength()), CompletionCallback, this);
+  // A logon the run did not ask for is not kept for a later one.
+  ClearPendingLogon();
+}
+
+namespace {
+void Wipe(CString& s) {
+  if (s.IsEmpty()) return;
+  char* p = s.GetBuffer(s.GetLength());
+  for (int i = 0; i < s.GetLength(); ++i) p[i] = 0;
+  s.ReleaseBuffer(0);
+}
+}  // namespace
+
+void CQvwDoc::SetPendingLogon(const CString& user, const CString& password, const CString& service, int role) {
+  ClearPendingLogon();
+  pendingLogon_ = true;
+  pendingUser_ = user;
+  pendingPassword_ = password;
+  pendingService_ = service;
+  pendingRole_ = role;
+}
+
+void CQvwDoc::ClearPendingLogon() {
+  pendingLogon_ = false;
+  Wipe(pendingPassword_);
+  pendingUser_ = pendingService_ = "";
+  pendingRole_ = 0;
 }
 
 CString CQvwDoc::HidePassword(const CString& text) {
@@ -285,6 +320,19 @@ int32_t CQvwDoc::PromptCallback(void*, const char* prompt, const char*, int32_t,
 
 int32_t CQvwDoc::LogonCallback(void*, char** buffers, uint32_t* lengths, int32_t* role, void* context) {
   CQvwDoc* d = Doc(context);
+  if (d->pendingLogon_) {
+    // The connect command's own logon dialog was answered already.
+    const CString& u = d->pendingUser_;
+    const CString& p = d->pendingPassword_;
+    const CString& s = d->pendingService_;
+    lengths[0] = CopyText(u, u.GetLength(), buffers[0], kWubUserBufferSize - 1);
+    lengths[1] = CopyText(p, p.GetLength(), buffers[1], kWubPasswordBufferSize - 1);
+    lengths[2] = CopyText(s, s.GetLength(), buffers[2], kWubServiceBufferSize - 1);
+    *role = d->pendingRole_ == 1 || d->pendingRole_ == 2 ? d->pendingRole_ : 0;
+    d->ClearPendingLogon();
+    d->RestoreWaitCursor();
+    return 0;
+  }
   QvxaDlgBasicLogon dlg;
   dlg.SetUsername(buffers[0][0] ? buffers[0] : "");
   dlg.SetPassword(buffers[1][0] ? buffers[1] : "");

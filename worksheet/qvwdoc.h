@@ -32,6 +32,11 @@ class QvwPromptDlg : public CDialog {
 class CQvwDoc : public QvxaDBDoc {
  public:
   CQvwDoc(CQvwApp* app, QvwPanes* panes) : app_(app), panes_(panes) {}
+  ~CQvwDoc() override {
+    ClearPendingLogon();
+    if (panes_) panes_->DocumentGone();
+  }
+  void SetPanes(QvwPanes* panes) { panes_ = panes; }
 
   void OnNewSession(QvxaCredential* credential) override;
   void SetTitle(const CString& title);
@@ -46,9 +51,17 @@ class CQvwDoc : public QvxaDBDoc {
   BOOL IsFirstCommand() const { return m_recallPosition <= 0; }
   BOOL IsLastCommand() const { return m_recallPosition == m_history.GetSize() - 1; }
 
-  // Runs text through the session, as the main frame's execute command does;
-  // dropped while the session is busy.
+  // Stores text in the history and runs it; dropped while the session is busy.
   void Execute(const CString& text);
+  // Runs text through the session with the completion callback, the wait
+  // cursor on until the run completes; dropped while the session is busy.
+  void ExecuteBuffer(const CString& text);
+  // The logon a connect command was given: the next logon request of the
+  // session takes it once instead of asking again, so the password never
+  // travels in the command text.
+  void SetPendingLogon(const CString& user, const CString& password, const CString& service, int role);
+  bool HasPendingLogon() const { return pendingLogon_; }
+  CQvwApp* App() const { return app_; }
 
   // The password in an echoed connect line is hidden: from the "/" to the
   // service's "@" (or to the line's end).
@@ -82,7 +95,11 @@ class CQvwDoc : public QvxaDBDoc {
 
  private:
   void RestoreWaitCursor() {}
+  void ClearPendingLogon();
   CQvwApp* app_;
   QvwPanes* panes_;
   int waitDepth_ = 0;
+  bool pendingLogon_ = false;
+  CString pendingUser_, pendingPassword_, pendingService_;
+  int pendingRole_ = 0;
 };

@@ -37,6 +37,8 @@ class QvwPanes {
   // Posts (later) or sends (now) WM_COMMAND with this id to the main window.
   virtual void PostCommand(UINT id) = 0;
   virtual void SendCommand(UINT id) = 0;
+  // The document is going: nothing may reach it any more.
+  virtual void DocumentGone() {}
 };
 
 class QvwTextPanes : public QvwPanes {

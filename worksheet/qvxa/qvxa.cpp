@@ -1,8 +1,10 @@
 #include "qvxa.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
+#include "plat/ui/cframewnd.h"
 #include "plat/ui/messagebox.h"
 #include "plat/ui/resourcechain.h"
 
@@ -23,6 +25,12 @@ BOOL QvxaDlgBasicLogon::OnInitDialog() {
   SetDlgItemText(IDC_USER, user_);
   SetDlgItemText(IDC_PASSWORD, password_);
   SetDlgItemText(IDC_SERVICE, service_);
+  auto* role = static_cast<CComboBox*>(GetDlgItem(IDC_ROLE));
+  role->ResetContent();
+  role->AddString("Normal");
+  role->AddString("SYSOPER");
+  role->AddString("SYSDBA");
+  role->SetCurSel(role_ == 1 || role_ == 2 ? role_ : 0);
   return TRUE;
 }
 
@@ -32,6 +40,8 @@ void QvxaDlgBasicLogon::OnOK() {
   GetDlgItemText(IDC_PASSWORD, pw);
   SetPassword(pw);
   GetDlgItemText(IDC_SERVICE, service_);
+  const int sel = static_cast<CComboBox*>(GetDlgItem(IDC_ROLE))->GetCurSel();
+  role_ = sel == 1 || sel == 2 ? sel : 0;
   CDialog::OnOK();
 }
 
@@ -80,4 +90,26 @@ BOOL QvxaDBDoc::OnNewDocument() {
   credential_ = std::make_unique<QvxaCredential>(session_.get());
   OnNewSession(credential_.get());
   return TRUE;
+}
+
+CFont* QvxaDBApp::GetFixedPitchFont() {
+  if (!fixedFont_) {
+    fixedFont_ = std::make_unique<CFont>();
+    fixedFont_->CreateFixedPitchFont(90);
+  }
+  return fixedFont_.get();
+}
+
+const UINT QvxaDoc::QVXA_EMBEDDED_LAUNCH = WM_USER + 0x0D01;
+
+void QvxaDoc::AddView(CView* view) {
+  if (view && std::find(views_.begin(), views_.end(), view) == views_.end()) views_.push_back(view);
+}
+
+void QvxaDoc::RemoveView(CView* view) { views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end()); }
+
+void QvxaDoc::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject) {
+  const std::vector<CView*> views = views_;
+  for (CView* v : views)
+    if (v != sender) v->OnUpdate(sender, hint, hintObject);
 }

@@ -13,6 +13,7 @@
 #include "plat/admin/qvxnstring.h"
 #include "plat/sql/cowubses.h"
 #include "plat/ui/cdialog.h"
+#include "plat/ui/crichedit.h"
 
 enum QvxaCredentialRole { QVXA_ROLE_NORMAL = 0, QVXA_ROLE_SYSOPER = 1, QVXA_ROLE_SYSDBA = 2 };
 
@@ -79,18 +80,42 @@ class QvxaDBApp {
   virtual BOOL InitInstance() = 0;
   virtual int ExitInstance() { return 0; }
   CString GetAboutBoxVersion() const { return "Version 8.0.3"; }
+  // The fixed-pitch font of text panes (made on first use).
+  CFont* GetFixedPitchFont();
   // "-Embedding"/"/Embedding" and "-Automation"/"/Automation".
   void ParseCommandLine(const std::vector<std::string>& args);
   bool m_bRunEmbedded = false;
   bool m_bRunAutomated = false;
   std::string m_helpPrefix;
   std::string m_resourceModule;
+
+ private:
+  std::unique_ptr<CFont> fixedFont_;
+};
+
+class CView;
+class CObject;
+
+// The framework's document base: its views and the registered message of an
+// embedded launch.
+class QvxaDoc {
+ public:
+  static const UINT QVXA_EMBEDDED_LAUNCH;
+  virtual ~QvxaDoc() = default;
+  void AddView(CView* view);
+  void RemoveView(CView* view);
+  const std::vector<CView*>& GetViews() const { return views_; }
+  // Each view but the sender gets OnUpdate(sender, hint, object).
+  void UpdateAllViews(CView* sender, LPARAM hint = 0, CObject* hintObject = nullptr);
+
+ private:
+  std::vector<CView*> views_;
 };
 
 // The database document: owns the SQL session, which appears at logon.
-class QvxaDBDoc {
+class QvxaDBDoc : public QvxaDoc {
  public:
-  virtual ~QvxaDBDoc() = default;
+  ~QvxaDBDoc() override = default;
   virtual BOOL OnNewDocument();
   // Makes the document's session and announces it through OnNewSession.
   virtual void OnNewSession(QvxaCredential* credential) { (void)credential; }

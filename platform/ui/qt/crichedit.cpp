@@ -1,7 +1,9 @@
+// The rich-edit control and fonts.
 #include "plat/ui/crichedit.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -47,6 +49,10 @@ class RichEditWidget : public QPlainTextEdit {
     }
     QPlainTextEdit::keyPressEvent(e);
   }
+  void focusInEvent(QFocusEvent* e) override {
+    QPlainTextEdit::focusInEvent(e);
+    if (CWnd* p = owner_->GetParent()) plat::ui::Notify(p, owner_->GetDlgCtrlID(), EN_SETFOCUS);
+  }
   void inputMethodEvent(QInputMethodEvent* e) override {
     QPlainTextEdit::inputMethodEvent(e);
     if (!e->commitString().isEmpty()) owner_->OnImeEndComposition();
@@ -61,6 +67,14 @@ class RichEditWidget : public QPlainTextEdit {
 
 }  // namespace
 
+CFont::CFont() = default;
+CFont::~CFont() = default;
+BOOL CFont::CreateFixedPitchFont(int tenths) {
+  fixed_ = true;
+  size_ = tenths;
+  return TRUE;
+}
+
 struct CRichEditCtrl::Impl {
   RichEditWidget* edit = nullptr;
   long limit = 32767;
@@ -73,7 +87,8 @@ BOOL CRichEditCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
   if (r_->edit) return FALSE;
   QWidget* pw = plat::ui::W(parent);
   auto* e = new RichEditWidget(this, pw);
-  e->setLineWrapMode((style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+  e->setLineWrapMode((style & (ES_AUTOHSCROLL | WS_HSCROLL)) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+  e->setReadOnly((style & ES_READONLY) != 0);
   e->setFrameShape((style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
   e->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   e->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
@@ -83,12 +98,35 @@ BOOL CRichEditCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
   impl_->id = int(id);
   impl_->parentWnd = parent;
   plat::ui::SetControlId(e, int(id));
+  e->document()->setModified(false);
+  if (parent && parent->plat_impl()) {
+    // The parent reaches the editor by id, as a multi-line edit (CR LF outside).
+    auto* pim = parent->plat_impl();
+    pim->controls[int(id)] = e;
+    plat::ui::ControlInfo ci;
+    ci.cls = "RICHEDIT";
+    ci.multiline = true;
+    pim->info[int(id)] = ci;
+    pim->attached[int(id)] = this;
+  }
+  QObject::connect(e, &QPlainTextEdit::textChanged, e, [parent, id] {
+    if (parent) plat::ui::Notify(parent, int(id), EN_CHANGE);
+  });
   if (style & WS_VISIBLE) e->show();
   return TRUE;
 }
 
 BOOL CRichEditCtrl::DestroyWindow() {
   if (!r_ || !r_->edit) return FALSE;
+  if (CWnd* parent = impl_->parentWnd; parent && parent->plat_impl()) {
+    auto* pim = parent->plat_impl();
+    auto a = pim->attached.find(impl_->id);
+    if (a != pim->attached.end() && a->second == this) {
+      pim->attached.erase(a);
+      pim->controls.erase(impl_->id);
+      pim->info.erase(impl_->id);
+    }
+  }
   r_->edit = nullptr;
   impl_->DestroyWidget();
   return TRUE;
@@ -100,6 +138,12 @@ void CRichEditCtrl::SetWindowText(LPCTSTR text) {
 
 void CRichEditCtrl::GetWindowText(CString& text) const {
   text = r_->edit ? S(r_->edit->toPlainText().replace("\n", "\r\n")).c_str() : "";
+}
+
+long CRichEditCtrl::GetTextLength() const {
+  CString t;
+  GetWindowText(t);
+  return t.GetLength();
 }
 
 void CRichEditCtrl::LimitText(long max) { r_->limit = max > 0 ? max : 32767; }
@@ -114,7 +158,7 @@ BOOL CRichEditCtrl::SetReadOnly(BOOL ro) {
   return TRUE;
 }
 
-void CRichEditCtrl::SetSel(long start, long end) {
+void CRichEditCtrl::SetSel(long start, long end, BOOL) {
   if (!r_->edit) return;
   QTextCursor c = r_->edit->textCursor();
   const int len = int(r_->edit->toPlainText().size());
@@ -130,6 +174,13 @@ void CRichEditCtrl::GetSel(long& start, long& end) const {
   end = r_->edit->textCursor().selectionEnd();
 }
 
+void CRichEditCtrl::GetSel(int& start, int& end) const {
+  long s = 0, e = 0;
+  GetSel(s, e);
+  start = int(s);
+  end = int(e);
+}
+
 void CRichEditCtrl::ReplaceSel(LPCTSTR text, BOOL) {
   if (!r_->edit) return;
   QString t = Q(text).replace("\r\n", "\n");
@@ -141,6 +192,13 @@ void CRichEditCtrl::ReplaceSel(LPCTSTR text, BOOL) {
 
 void CRichEditCtrl::SetFixedPitchFont() {
   if (r_->edit) r_->edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+}
+
+void CRichEditCtrl::SetFont(CFont* font, BOOL) {
+  if (!r_->edit || !font) return;
+  QFont f = font->IsFixedPitch() ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : r_->edit->font();
+  if (font->PointSizeTenths() > 0) f.setPointSizeF(font->PointSizeTenths() / 10.0);
+  r_->edit->setFont(f);
 }
 
 void CRichEditCtrl::BringToTop() {
@@ -196,7 +254,7 @@ void CRichEditCtrl::SetCtrlHeld(BOOL held) {
 void CRichEditCtrl::OnChar(UINT ch, UINT, UINT) {
   auto* e = r_->edit;
   if (!e || e->isReadOnly()) return;
-  if (ch == '\t' && !e->ctrlHeld) {
+  if (ch == '\t' && !e->ctrlHeld && !(OnGetDlgCode() & DLGC_WANTTAB)) {
     e->NextFocus();
     return;
   }
@@ -210,6 +268,8 @@ void CRichEditCtrl::OnChar(UINT ch, UINT, UINT) {
 }
 
 long CRichEditCtrl::OnImeEndComposition() { return 1; }
+
+UINT CRichEditCtrl::OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTALLKEYS; }
 
 void CRichEditCtrl::plat_TypeText(LPCTSTR text) {
   for (QChar c : Q(text)) {
@@ -226,6 +286,14 @@ void CRichEditCtrl::plat_PressTab(bool ctrl) {
   OnChar('\t', 1, 0);
   r_->edit->ctrlHeld = false;
 }
+
+void CRichEditCtrl::plat_TypeTab(bool ctrl) {
+  if (!r_->edit) return;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, ctrl ? Qt::ControlModifier : Qt::NoModifier, "\t");
+  QCoreApplication::sendEvent(r_->edit, &press);
+}
+
+bool CRichEditCtrl::HasFocusNow() const { return r_->edit && r_->edit->hasFocus(); }
 
 void CRichEditCtrl::plat_Compose(LPCTSTR text) {
   if (!r_->edit) return;

@@ -159,6 +159,10 @@ bool BuildControls(CWnd* owner, QWidget* container, const plat::res::DialogTempl
         auto* f = new QFrame(container);
         f->setFrameShape(st.has("SS_ETCHEDHORZ") ? QFrame::HLine : st.has("SS_ETCHEDVERT") ? QFrame::VLine : QFrame::Box);
         f->setFrameShadow(QFrame::Sunken);
+        if (st.has("SS_BLACKFRAME")) {  // an outline in the text colour
+          f->setFrameShadow(QFrame::Plain);
+          f->setLineWidth(2);
+        }
         w = f;
       } else {
         auto* l = new QLabel(container);

@@ -137,14 +137,26 @@ HGLOBAL GetClipboardData(UINT format) {
   return it == s.clip.end() ? nullptr : it->second;
 }
 
+namespace {
+std::function<bool()>& SystemHasText() {
+  static auto* f = new std::function<bool()>;
+  return *f;
+}
+}  // namespace
+
 BOOL IsClipboardFormatAvailable(UINT format) {
-  State& s = St();
-  std::lock_guard<std::mutex> g(s.mu);
-  auto it = s.clip.find(format);
-  return it != s.clip.end() && it->second != nullptr;
+  {
+    State& s = St();
+    std::lock_guard<std::mutex> g(s.mu);
+    auto it = s.clip.find(format);
+    if (it != s.clip.end() && it->second != nullptr) return TRUE;
+  }
+  return format == CF_TEXT && SystemHasText() && SystemHasText()();
 }
 
 namespace plat::ui {
+void SetSystemClipboardHasText(std::function<bool()> fn) { SystemHasText() = std::move(fn); }
+
 size_t LiveGlobalBlocks() {
   State& s = St();
   std::lock_guard<std::mutex> g(s.mu);

@@ -9,6 +9,7 @@
 #include "plat/api.h"
 
 #include <cstddef>
+#include <functional>
 
 #include "plat/ui/types.h"
 
@@ -18,7 +19,16 @@ class CWnd;
 #define GMEM_FIXED 0x0000u
 #define GMEM_MOVEABLE 0x0002u
 #define GMEM_ZEROINIT 0x0040u
+#define GMEM_SHARE 0x2000u
+#define GMEM_DDESHARE GMEM_SHARE
 #define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
+
+#ifndef CF_TEXT
+#define CF_TEXT 1
+#endif
+#ifndef MK_LBUTTON
+#define MK_LBUTTON 0x0001u
+#endif
 
 // Null when the size is 0 or the memory cannot be had.
 PLAT_API HGLOBAL GlobalAlloc(UINT flags, size_t bytes);
@@ -38,9 +48,12 @@ PLAT_API BOOL EmptyClipboard();
 PLAT_API HGLOBAL SetClipboardData(UINT format, HGLOBAL block);
 // The clipboard's block (still the clipboard's), null when none or the clipboard is not open.
 PLAT_API HGLOBAL GetClipboardData(UINT format);
+// CF_TEXT is also there while the window system's clipboard holds text.
 PLAT_API BOOL IsClipboardFormatAvailable(UINT format);
 
 namespace plat::ui {
+// Whether the window system's clipboard holds text (the window layer installs it).
+PLAT_API void SetSystemClipboardHasText(std::function<bool()> fn);
 // Live blocks (tests count leaks).
 PLAT_API size_t LiveGlobalBlocks();
 }  // namespace plat::ui

@@ -1,13 +1,15 @@
 // The rich-edit control: a multi-line plain-text editor made as a child of a
-// dialog or page, with the modify flag, selection, text limit and the line
-// API. Lines are counted as the text shows them: an empty line after a final
-// line end is not a line of its own.
+// dialog, page or view (CR LF line ends outside), with the modify flag,
+// selection, text limit, fonts, the dialog code and the line API. Lines are
+// counted as the text shows them: an empty line after a final line end is not
+// a line of its own.
 #pragma once
 
 #include "plat/api.h"
 
 #include <functional>
 
+#include "plat/ui/controls.h"
 #include "plat/ui/cwnd.h"
 
 // Styles Create takes (others are accepted and ignored).
@@ -16,6 +18,16 @@
 #define ES_AUTOVSCROLL 0x0040L
 #define ES_AUTOHSCROLL 0x0080L
 #define ES_WANTRETURN 0x1000L
+#endif
+#ifndef ES_READONLY
+#define ES_READONLY 0x0800L
+#endif
+#ifndef DLGC_WANTARROWS
+#define DLGC_WANTARROWS 0x0001u
+#define DLGC_WANTTAB 0x0002u
+#define DLGC_WANTALLKEYS 0x0004u
+#define DLGC_HASSETSEL 0x0008u
+#define DLGC_WANTCHARS 0x0080u
 #endif
 #ifndef WS_CHILD
 #define WS_CHILD 0x40000000L
@@ -27,28 +39,47 @@
 #define WS_VISIBLE 0x10000000L
 #endif
 
-class PLAT_API CRichEditCtrl : public CWnd {
+class PLAT_API CFont : public CObject {
+ public:
+  CFont();
+  ~CFont() override;
+  // The system's fixed-pitch face at that size in tenths of a point.
+  BOOL CreateFixedPitchFont(int pointSizeTenths);
+  bool IsFixedPitch() const { return fixed_; }
+  int PointSizeTenths() const { return size_; }
+
+ private:
+  bool fixed_ = false;
+  int size_ = 0;
+};
+
+class PLAT_API CRichEditCtrl : public CEdit {
  public:
   CRichEditCtrl();
   ~CRichEditCtrl() override;
 
-  // Makes the editor as a child of parent over rect (client coordinates).
+  // Makes the editor as a child of parent over rect (client coordinates); its
+  // notifications (EN_SETFOCUS, EN_CHANGE) go to parent, which reaches it by id.
   virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   BOOL DestroyWindow() override;
 
   void SetWindowText(LPCTSTR text);  // CR LF or LF line ends; read back with CR LF
   void GetWindowText(CString& text) const;
+  // The text's length in bytes, line ends counted as CR LF.
+  long GetTextLength() const;
   void LimitText(long max);
   long GetLimitText() const;
   BOOL GetModify() const;
   void SetModify(BOOL modified = TRUE);
   BOOL SetReadOnly(BOOL readOnly = TRUE);
-  void SetSel(long start, long end);
+  void SetSel(long start, long end, BOOL noScroll = FALSE);
   void GetSel(long& start, long& end) const;
+  void GetSel(int& start, int& end) const;
   void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
   // The editor's text in a fixed-pitch font.
   void SetFixedPitchFont();
-  // Brings the editor above its sibling windows.
+  void SetFont(CFont* font, BOOL redraw = TRUE);
+  // Brings the editor above its sibling windows (no move, no size).
   void BringToTop();
 
   // The line API: lines counted without an empty line after a final line end
@@ -64,9 +95,12 @@ class PLAT_API CRichEditCtrl : public CWnd {
   // Keyboard hooks of the control, for classes that take the keys: OnChar
   // runs for every character typed; OnImeEndComposition when an input-method
   // composition ends (the base answers 1). The base OnChar is the control's
-  // own processing: a character is inserted; Tab inserts a tab only while
-  // the keyboard state shows Ctrl held, else the focus moves on.
+  // own processing: a character is inserted; Tab inserts a tab while the
+  // keyboard state shows Ctrl held or the dialog code has DLGC_WANTTAB, else
+  // the focus moves on.
   virtual void OnChar(UINT ch, UINT repeat, UINT flags);
+  // The dialog code the control answers (without DLGC_WANTTAB by default).
+  virtual UINT OnGetDlgCode();
   virtual long OnImeEndComposition();
   // The keyboard state's Ctrl key, as the control reads it.
   BOOL IsCtrlHeld() const;
@@ -75,7 +109,10 @@ class PLAT_API CRichEditCtrl : public CWnd {
   // OnChar), or ends a composition with text.
   void plat_TypeText(LPCTSTR text);
   void plat_PressTab(bool ctrl);
+  // Sends a Tab key press (with or without Ctrl) to the editor's window.
+  void plat_TypeTab(bool ctrl);
   void plat_Compose(LPCTSTR text);
+  bool HasFocusNow() const;
 
  private:
   struct Impl;

@@ -1,0 +1,407 @@
+#include "qvwview.h"
+
+#include <cstring>
+
+#include "plat/admin/qmrtrace.h"
+#include "plat/admin/qvxnmsgdlg.h"
+#include "plat/admin/qvxxutility.h"
+#include "plat/ui/trace.h"
+#include "plat/ui/waitcursor.h"
+#include "qvwapp.h"
+#include "qvwdoc.h"
+#include "qvwmfrm.h"
+
+// ---- the bars ----
+
+BOOL QvwDialogBar::CreateBar(CWnd* parent, UINT templateId, UINT style, UINT barId) {
+  if (!Create(parent, templateId, style, barId)) return FALSE;
+  m_templateId = templateId;
+  return TRUE;
+}
+
+BOOL QvwDialogBar::OnContextHelp(UINT given) {
+  const UINT id = HelpId(given);
+  if (!id) return FALSE;
+  // The application's help with the context command (1): recorded in the trace.
+  QmrTrace("WinHelp context %u command 1\n", id);
+  return TRUE;
+}
+
+void QvwDialogBar::LayoutButtons(int w1, int h1, int w2, int h2, const std::vector<int>& groups, CRect& large,
+                                 CRect& groupFrame, std::vector<CRect>& small) {
+  large = CRect(5, 5, w1 + 5, h1 + 5);
+  const int x = (w1 - w2 + 6) / 2;
+  int y = h1 + 17;
+  small.clear();
+  int n = 0;
+  for (int count : groups) {
+    for (int i = 0; i < count; ++i) {
+      small.emplace_back(x + 2, y, x + 2 + w2, y + h2);
+      y += h2 + 2;
+      ++n;
+    }
+    y += 5;
+  }
+  const int g = static_cast<int>(groups.size());
+  groupFrame = CRect(x, h1 + 15, x + w2 + 4, (h2 + 2) * n + 5 * g + h1 + 12);
+}
+
+const QvwBarSpec& QvwDisplayBar::TheSpec() {
+  static const QvwBarSpec s{10425, 43998, 10010, 10011, 10014, 10018, 10012, {43008}, {10024}, {1}, true, 0, 1002};
+  return s;
+}
+
+const QvwBarSpec& QvwEntryBar::TheSpec() {
+  static const QvwBarSpec s{10424,
+                            43997,
+                            10007,
+                            10008,
+                            10013,
+                            10019,
+                            10009,
+                            {43003, 43004, 43005, 43010, 43014, 43015, 43016},
+                            {10017, 10018, 10019, 10020, 10021, 10022, 10023},
+                            {3, 4},
+                            false,
+                            1,
+                            1001};
+  return s;
+}
+
+QvwPaneBar::~QvwPaneBar() {
+  edit_.reset();
+  small_.clear();
+}
+
+BOOL QvwPaneBar::CreateInView(CWnd* parent) {
+  if (!CreateBar(parent, spec_.templateId, kStyle, spec_.templateId)) return FALSE;
+  focus_.SubclassDlgItem(spec_.focusFrame, this);
+  // The buttons take the size of their pictures.
+  auto attach = [this](CBitmapButton& b, UINT id) {
+    if (!b.AutoLoad(id, this)) return false;
+    CBitmap pic;
+    if (pic.LoadBitmap(id)) {
+      CRect r;
+      b.GetWindowRect(&r);
+      ScreenToClient(&r);
+      b.MoveWindow(int(r.left), int(r.top), int(pic.GetSize().cx), int(pic.GetSize().cy));
+    }
+    return true;
+  };
+  attach(large_, spec_.largeButton);
+  for (UINT id : spec_.buttons) {
+    small_.push_back(std::make_unique<CBitmapButton>());
+    attach(*small_.back(), id);
+    CString tip;
+    if (OnToolTipText(id, tip)) plat::ui::SetToolTip(small_.back().get(), std::string(tip));
+  }
+  // The text goes over the placeholder.
+  CRect place;
+  GetDlgItem(int(spec_.placeholder))->GetWindowRect(&place);
+  ScreenToClient(&place);
+  edit_ = MakeEdit();
+  DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
+                ES_AUTOHSCROLL | ES_WANTRETURN;
+  if (spec_.readOnly) style |= ES_READONLY;
+  if (!edit_->Create(style, place, this, spec_.editId)) return FALSE;
+  edit_->LimitText(16777215);
+  if (doc_ && doc_->App()) edit_->SetFont(doc_->App()->GetFixedPitchFont());
+  edit_->BringToTop();
+  // The buttons in their column.
+  CRect r1, r2;
+  large_.GetClientRect(&r1);
+  if (!small_.empty()) small_[0]->GetClientRect(&r2);
+  CRect lr, gr;
+  std::vector<CRect> sr;
+  LayoutButtons(r1.Width(), r1.Height(), r2.Width(), r2.Height(), spec_.groups, lr, gr, sr);
+  large_.MoveWindow(&lr, TRUE);
+  GetDlgItem(int(spec_.groupFrame))->MoveWindow(&gr, TRUE);
+  for (size_t i = 0; i < small_.size() && i < sr.size(); ++i) small_[i]->MoveWindow(&sr[i], TRUE);
+  AddControlStyle(spec_.focusFrame, WS_CLIPSIBLINGS);
+  AddControlStyle(spec_.normalFrame, WS_CLIPSIBLINGS);
+  ShowUnfocused();
+  CRect client;
+  GetClientRect(&client);
+  OnSize(0, client.Width(), client.Height());
+  return TRUE;
+}
+
+BOOL QvwDisplayBar::CreateInView(CWnd* parent) {
+  if (!QvwPaneBar::CreateInView(parent)) return FALSE;
+  QvxnString banner;
+  if (doc_ && doc_->GetSession()) banner = QvxnString::InsertCR(doc_->GetSession()->GetBanner().c_str());
+  banner += "\r\n";
+  edit_->SetWindowText(banner);
+  return TRUE;
+}
+
+void QvwPaneBar::ShowUnfocused() {
+  focus_.ShowWindow(SW_HIDE);
+  GetDlgItem(int(spec_.normalFrame))->ShowWindow(SW_SHOW);
+}
+
+void QvwPaneBar::ShowFocused() {
+  GetDlgItem(int(spec_.normalFrame))->ShowWindow(SW_HIDE);
+  focus_.ShowWindow(SW_SHOW);
+}
+
+bool QvwPaneBar::FocusFrameShown() const { return const_cast<QvwFocusFrame&>(focus_).IsWindowVisible(); }
+
+void QvwPaneBar::OnSize(UINT, int, int) {
+  if (!large_.GetSafeHwnd() || !focus_.GetSafeHwnd() || !edit_ || !edit_->GetSafeHwnd()) return;
+  if (!plat::ui::HasDlgItem(this, int(spec_.normalFrame))) return;
+  CRect r, lr;
+  GetClientRect(&r);
+  large_.GetClientRect(&lr);
+  r.left += lr.Width() + 10;
+  r.top += 5;
+  r.right -= 5;
+  r.bottom -= 5;
+  GetDlgItem(int(spec_.normalFrame))->MoveWindow(&r, TRUE);
+  focus_.MoveWindow(&r, TRUE);
+  r.left += 5;
+  r.top += 5;
+  r.right -= 5;
+  r.bottom -= 5;
+  edit_->MoveWindow(&r, TRUE);
+}
+
+BOOL QvwPaneBar::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam), code = HIWORD(wParam);
+  if (id == spec_.editId) {
+    if (code == EN_SETFOCUS) {
+      if (doc_) {
+        doc_->m_entryHasFocus = spec_.entryHasFocus;
+        ShowFocused();
+        doc_->UpdateAllViews(view_, spec_.hint);
+      }
+      if (frame_) frame_->SetActiveView(view_);
+    }
+    return TRUE;
+  }
+  if (code == BN_CLICKED) {
+    // The buttons send their commands to the main window, which runs or drops them.
+    if (frame_) frame_->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    return TRUE;
+  }
+  return CDialogBar::OnCommand(wParam, lParam);
+}
+
+BOOL QvwPaneBar::OnToolTipText(UINT id, CString& text) {
+  for (size_t i = 0; i < spec_.buttons.size(); ++i) {
+    if (spec_.buttons[i] != id) continue;
+    QvxnString tip;
+    tip.LoadMessage(spec_.tips[i], "QVW", 0);
+    text = CString(tip).Left(79);  // the notification's buffer holds 80 characters
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// ---- the views ----
+
+CQvwView::~CQvwView() {
+  if (doc_) doc_->RemoveView(this);
+  bar_.reset();
+}
+
+CRichEditCtrl* CQvwView::Edit() const {
+  CRichEditCtrl* e = bar_ ? bar_->GetEditCtrl() : nullptr;
+  return e && e->GetSafeHwnd() ? e : nullptr;
+}
+
+BOOL CQvwView::MakeBar(std::unique_ptr<QvwDialogBar> bar) {
+  if (bar_ || !doc_ || !doc_->GetSession()) return FALSE;
+  bar_ = std::move(bar);
+  if (!bar_->CreateInView(this)) QmrAssertFailedLine(__FILE__, __LINE__);
+  CRect r;
+  GetClientRect(&r);
+  bar_->MoveWindow(0, 0, r.Width(), r.Height(), TRUE);
+  return TRUE;
+}
+
+BOOL QvwDisplayView::EnsureBar() { return MakeBar(std::make_unique<QvwDisplayBar>(doc_, frame_, this)); }
+BOOL QvwEntryView::EnsureBar() { return MakeBar(std::make_unique<QvwEntryBar>(doc_, frame_, this)); }
+
+#define NEED_EDIT(e, fallback)                   \
+  CRichEditCtrl* e = Edit();                     \
+  if (!e) {                                      \
+    QmrAssertFailedLine(__FILE__, __LINE__);     \
+    return fallback;                             \
+  }
+
+BOOL CQvwView::IsEmpty() const {
+  CRichEditCtrl* e = Edit();
+  return !e || e->GetTextLength() == 0;
+}
+
+BOOL CQvwView::IsModified() const {
+  CRichEditCtrl* e = Edit();
+  return e ? e->GetModify() : FALSE;
+}
+
+BOOL CQvwView::HasSelection() const {
+  NEED_EDIT(e, FALSE);
+  int s = 0, t = 0;
+  e->GetSel(s, t);
+  return s != t;
+}
+
+void CQvwView::SetModified(BOOL flag) {
+  NEED_EDIT(e, );
+  e->SetModify(flag);
+}
+
+void CQvwView::SetFocusToText() {
+  NEED_EDIT(e, );
+  e->SetFocus();
+}
+
+QvxnString CQvwView::GetText() const {
+  NEED_EDIT(e, QvxnString());
+  CString t;
+  QvxxUtility::GetRichEditText(e, t);
+  return QvxnString(t);
+}
+
+void CQvwView::SetText(const QvxnString& text) {
+  NEED_EDIT(e, );
+  const BOOL was = e->GetModify();
+  e->SetWindowText(text);
+  e->SetModify(text.IsEmpty() ? was : TRUE);
+}
+
+void CQvwView::AppendText(const QvxnString& text) {
+  NEED_EDIT(e, );
+  e->SetFocus();
+  MoveCaretToEnd();
+  e->ReplaceSel(text);
+}
+
+BOOL CQvwView::SaveToFile(CFile& file) {
+  NEED_EDIT(e, FALSE);
+  CWaitCursor wait;
+  QvxnString t = GetText();
+  return file.Write(static_cast<const char*>(t), static_cast<UINT>(t.GetLength()));
+}
+
+void CQvwView::LoadFromFile(CFile& file) {
+  NEED_EDIT(e, );
+  CWaitCursor wait;
+  const int64_t n = file.GetLength();
+  std::string bytes(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  UINT got = bytes.empty() ? 0 : file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  bytes.resize(got);
+  SetText(QvxnString(bytes.c_str()));
+}
+
+void CQvwView::MoveCaretToEnd() {
+  NEED_EDIT(e, );
+  // Positions count characters, the length counts CR LF: the control keeps the caret inside the text.
+  e->SetSel(1 << 30, 1 << 30);
+}
+
+void CQvwView::Cut() {
+  NEED_EDIT(e, );
+  e->Cut();
+}
+void CQvwView::Copy() {
+  NEED_EDIT(e, );
+  e->Copy();
+}
+void CQvwView::Paste() {
+  NEED_EDIT(e, );
+  e->Paste();
+}
+
+void CQvwView::SelectAll() {
+  NEED_EDIT(e, );
+  e->SetFocus();
+  e->SetSel(0, -1);
+}
+
+void CQvwView::ClearAll() {
+  NEED_EDIT(e, );
+  e->SetFocus();
+  e->SetSel(0, -1);
+  e->Clear();
+}
+
+BOOL CQvwView::ClipboardHasText() const { return IsClipboardFormatAvailable(CF_TEXT); }
+
+void QvwDisplayView::ClearDisplay() {
+  NEED_EDIT(e, );
+  e->SetReadOnly(FALSE);
+  ClearAll();
+  e->SetReadOnly(TRUE);
+}
+
+void CQvwView::OnInitialUpdate() {
+  CView::OnInitialUpdate();
+  EnsureBar();
+}
+
+void CQvwView::OnUpdate(CView* sender, LPARAM, CObject*) {
+  if (sender != this && HasBarWindow()) bar_->ShowUnfocused();
+}
+
+void CQvwView::OnSize(UINT type, int cx, int cy) {
+  CView::OnSize(type, cx, cy);
+  if (HasBarWindow()) bar_->MoveWindow(0, 0, cx, cy, TRUE);
+}
+
+void CQvwView::OnDestroy() {
+  CView::OnDestroy();
+  if (HasBarWindow()) bar_->DestroyWindow();
+}
+
+// ---- the entry view: drops ----
+
+void QvwEntryView::RegisterDrop() {
+  m_dropTarget.Register(this);
+  DragAcceptFiles(TRUE);
+}
+
+DROPEFFECT QvwEntryView::OnDragEnter(COleDataObject*, DWORD, CPoint) { return DROPEFFECT_COPY; }
+DROPEFFECT QvwEntryView::OnDragOver(COleDataObject*, DWORD, CPoint) { return DROPEFFECT_COPY; }
+
+BOOL QvwEntryView::OnDrop(COleDataObject* data, DROPEFFECT, CPoint) {
+  try {
+    const UINT format = doc_ && doc_->App() ? doc_->App()->GetDragFormat() : 0;
+    HGLOBAL h = data && format ? data->GetGlobalData(format) : nullptr;
+    if (!h) {
+      QvxnMsgDlg box("Nothing to paste!");
+      box.DoModal(MB_OK);
+      return FALSE;
+    }
+    const char* p = static_cast<const char*>(GlobalLock(h));
+    // The block is the text and its NUL; never read past the block.
+    std::string text(p, strnlen(p, GlobalSize(h)));
+    GlobalUnlock(h);  // the block stays the data object's
+    SetText(QvxnString(text.c_str()));
+  } catch (const std::exception& e) {
+    QvxnMsgDlg box((std::string("The dragged command could not be read: ") + e.what()).c_str());
+    box.DoModal(MB_OK);
+  }
+  return TRUE;
+}
+
+void QvwEntryView::OnDropFiles(HDROP drop) {
+  const UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+  if (count > 1) {
+    QvxnString m;
+    m.LoadMessage(1000, "QVW", 1);
+    QvxnMsgDlg box(m);
+    box.DoModal(MB_OK);
+  } else if (count == 1) {
+    // The whole name, however long (not cut at 260 bytes).
+    const UINT len = DragQueryFile(drop, 0, nullptr, 0);
+    std::string name(len + 1, '\0');
+    DragQueryFile(drop, 0, name.data(), len + 1);
+    name.resize(len);
+    DragFinish(drop);
+    if (frame_) frame_->OpenEntryFile(QvxnString(name.c_str()));
+    return;
+  }
+  DragFinish(drop);
+}

@@ -1,0 +1,183 @@
+// The two panes of the main window: the display pane (the session's output,
+// read only) and the entry pane (the text to run). Each view is filled by a
+// dialog bar that holds a large button showing the focus, a column of small
+// buttons that send the main frame's commands, a normal and a focus frame
+// around the text, and the rich-edit control with the text.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plat/admin/qvxnstring.h"
+#include "plat/admin/qvxyorvview.h"
+#include "plat/ui/cframewnd.h"
+#include "plat/ui/cstdiofile.h"
+#include "plat/ui/crichedit.h"
+
+class CQvwDoc;
+class CQvwMfrm;
+
+// The frame around the text that shows the focus: its outline.
+class QvwFocusFrame : public CStatic {};
+
+// The entry's text: Tab types a tab, with or without Ctrl.
+class QvwEntryEdit : public CRichEditCtrl {
+ public:
+  UINT OnGetDlgCode() override { return (CRichEditCtrl::OnGetDlgCode() & ~UINT(DLGC_HASSETSEL)) | DLGC_WANTTAB; }
+};
+
+class QvwDialogBar : public CDialogBar {
+ public:
+  static constexpr UINT kStyle = 0x2830;  // top, bottom border, tool tips, fly-by
+
+  BOOL CreateBar(CWnd* parent, UINT templateId, UINT style, UINT barId);
+  virtual BOOL CreateInView(CWnd* parent) = 0;
+  virtual CRichEditCtrl* GetEditCtrl() = 0;
+  virtual void ShowUnfocused() = 0;
+
+  // The button rectangles: the large button, the group frame, then the
+  // small buttons in order (groups[i] buttons in group i).
+  static void LayoutButtons(int w1, int h1, int w2, int h2, const std::vector<int>& groups, CRect& large,
+                            CRect& groupFrame, std::vector<CRect>& small);
+  void AddControlStyle(UINT id, DWORD style) { AddStyle(id, style); }
+  // The help id of the bar's context help: the given one, else the template id + 0x20000.
+  UINT HelpId(UINT given = 0) const { return given ? given : m_templateId ? m_templateId + 0x20000 : 0; }
+  BOOL OnContextHelp(UINT given = 0);
+
+  UINT m_templateId = 0;
+};
+
+// What differs between the two bars.
+struct QvwBarSpec {
+  UINT templateId, largeButton, groupFrame, normalFrame, focusFrame, placeholder, editId;
+  std::vector<UINT> buttons;
+  std::vector<UINT> tips;
+  std::vector<int> groups;
+  bool readOnly;
+  int32_t entryHasFocus;
+  LPARAM hint;
+};
+
+// The common body of the display and entry bars.
+class QvwPaneBar : public QvwDialogBar {
+ public:
+  QvwPaneBar(const QvwBarSpec& spec, CQvwDoc* doc, CQvwMfrm* frame, CView* view)
+      : spec_(spec), doc_(doc), frame_(frame), view_(view) {}
+  ~QvwPaneBar() override;
+  BOOL CreateInView(CWnd* parent) override;
+  CRichEditCtrl* GetEditCtrl() override { return edit_.get(); }
+  void ShowUnfocused() override;
+  void ShowFocused();
+  void OnSize(UINT type, int cx, int cy) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnToolTipText(UINT id, CString& text) override;
+  const QvwBarSpec& Spec() const { return spec_; }
+  CBitmapButton& LargeButton() { return large_; }
+  CBitmapButton& SmallButton(size_t i) { return *small_[i]; }
+  size_t SmallButtonCount() const { return small_.size(); }
+  // Whether the focus frame shows (else the normal frame).
+  bool FocusFrameShown() const;
+
+ protected:
+  virtual std::unique_ptr<CRichEditCtrl> MakeEdit() { return std::make_unique<CRichEditCtrl>(); }
+  QvwBarSpec spec_;
+  CQvwDoc* doc_;
+  CQvwMfrm* frame_;
+  CView* view_;
+  CBitmapButton large_;
+  std::vector<std::unique_ptr<CBitmapButton>> small_;
+  QvwFocusFrame focus_;
+  std::unique_ptr<CRichEditCtrl> edit_;
+};
+
+class QvwDisplayBar : public QvwPaneBar {
+ public:
+  static const QvwBarSpec& TheSpec();
+  QvwDisplayBar(CQvwDoc* doc, CQvwMfrm* frame, CView* view) : QvwPaneBar(TheSpec(), doc, frame, view) {}
+  BOOL CreateInView(CWnd* parent) override;
+};
+
+class QvwEntryBar : public QvwPaneBar {
+ public:
+  static const QvwBarSpec& TheSpec();
+  QvwEntryBar(CQvwDoc* doc, CQvwMfrm* frame, CView* view) : QvwPaneBar(TheSpec(), doc, frame, view) {}
+
+ protected:
+  std::unique_ptr<CRichEditCtrl> MakeEdit() override { return std::make_unique<QvwEntryEdit>(); }
+};
+
+class CQvwView : public QvxYorvView {
+ public:
+  CQvwView() : QvxYorvView(0) {}
+  ~CQvwView() override;
+  void Attach(CQvwDoc* doc, CQvwMfrm* frame) {
+    doc_ = doc;
+    frame_ = frame;
+  }
+  CQvwDoc* GetDocument() const { return doc_; }
+  QvwDialogBar* GetBar() const { return bar_.get(); }
+  bool HasBarWindow() const { return bar_ && bar_->GetSafeHwnd(); }
+
+  // Makes the bar when there is none and the document has a session.
+  virtual BOOL EnsureBar() = 0;
+
+  BOOL IsEmpty() const;
+  BOOL IsModified() const;
+  BOOL HasSelection() const;
+  void SetModified(BOOL flag);
+  void SetFocusToText();
+  QvxnString GetText() const;
+  void SetText(const QvxnString& text);
+  void AppendText(const QvxnString& text);
+  // Writes the text's bytes; FALSE when the file took less.
+  BOOL SaveToFile(CFile& file);
+  // Reads the whole file as the text.
+  void LoadFromFile(CFile& file);
+  void MoveCaretToEnd();
+  void Cut();
+  void Copy();
+  void Paste();
+  void SelectAll();
+  void ClearAll();
+  BOOL ClipboardHasText() const;
+
+  void OnInitialUpdate() override;
+  void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnDestroy() override;
+
+ protected:
+  CRichEditCtrl* Edit() const;
+  BOOL MakeBar(std::unique_ptr<QvwDialogBar> bar);
+  CQvwDoc* doc_ = nullptr;
+  CQvwMfrm* frame_ = nullptr;
+  std::unique_ptr<QvwDialogBar> bar_;
+};
+
+class QvwDisplayView : public CQvwView {
+ public:
+  BOOL EnsureBar() override;
+  void ClearDisplay();
+};
+
+class QvwEntryView : public CQvwView {
+ public:
+  BOOL EnsureBar() override;
+  BOOL CreateWindowFor(CWnd* parent);
+  void RegisterDrop();
+  QvxnString GetPathName() const { return m_path; }
+  QvxnString GetDirectory() const { return m_directory; }
+  QvxnString GetExtension() const { return m_extension; }
+
+  DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) override;
+  DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) override;
+  BOOL OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point) override;
+  void OnDropFiles(HDROP drop) override;
+
+  // Members in the order of the design.
+  QvxnString m_extension;
+  QvxnString m_path;
+  QvxnString m_directory;
+  COleDropTarget m_dropTarget;
+};
