@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "plat/admin/qvxnstring.h"
+#include "plat/secretline.h"
 #include "plat/server/simulator.h"
 #include "plat/ui/cwnd.h"
 #include "plat/ui/modalresponder.h"
@@ -40,20 +41,6 @@ bool HaveDisplay() {
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (w && *w);
-}
-
-bool ReadPassword(int fd, std::string& out) {
-  out.clear();
-  char c;
-  while (true) {
-    ssize_t n = ::read(fd, &c, 1);
-    if (n < 0) return false;
-    if (n == 0 || c == '\n') break;
-    out += c;
-    if (out.size() > 4096) return false;
-  }
-  if (!out.empty() && out.back() == '\r') out.pop_back();
-  return true;
 }
 
 int Usage() {
@@ -129,7 +116,7 @@ int main(int argc, char** argv) {
     // No one can answer the logon dialog: it is answered here.
     std::string password;
     if (passwordFd >= 0) {
-      if (!ReadPassword(passwordFd, password)) {
+      if (!plat::ReadSecretLine(passwordFd, password)) {
         std::cerr << "QVW: the password could not be read from descriptor " << passwordFd << "\n";
         return 1;
       }

@@ -17,6 +17,7 @@
 
 #include "plat/admin/qvxadbapp.h"
 #include "plat/console/console.h"
+#include "plat/secretline.h"
 #include "plat/server/simulator.h"
 #include "plat/sql/cowubses.h"
 #include "plat/ui/messagebox.h"
@@ -24,18 +25,6 @@
 #include "qvrjob.h"
 
 namespace {
-
-bool ReadPassword(int fd, std::string& out) {
-  out.clear();
-  char c;
-  while (true) {
-    ssize_t n = ::read(fd, &c, 1);
-    if (n < 0) return false;
-    if (n == 0 || c == '\n') break;
-    if (c != '\r') out.push_back(c);
-  }
-  return true;
-}
 
 const char* StatusText(short status) {
   switch (status) {
@@ -82,7 +71,7 @@ int Run(int argc, char** argv) {
     logon = "SYSTEM@DEMO";
     password = plat::srv::sim::DemoPassword();
     std::printf("No logon given: logging on to the demo service as SYSTEM.\n");
-  } else if (!ReadPassword(passwordFd, password)) {
+  } else if (!plat::ReadSecretLine(passwordFd, password)) {
     std::fprintf(stderr, "QVR: the password cannot be read from descriptor %d\n", passwordFd);
     return 2;
   }

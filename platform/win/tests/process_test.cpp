@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fstream>
 
+#include "plat/secretline.h"
 #include "plat/testing/fixture.h"
 
 using plat::ProcessError;
@@ -99,4 +100,30 @@ TEST_F(ProcessTest, ShellRunsTheCommandAndWaits) {
   EXPECT_EQ(r.out, "42\n");
   EXPECT_EQ(r.exitCode, 127);
   EXPECT_NE(r.err.find("no-such-command-here"), std::string::npos);
+}
+
+// A secret line comes from its descriptor whole, without its line end; an
+// over-long one or a read error gives nothing.
+TEST(SecretLine, ReadsOneLineWithoutItsEnd) {
+  struct Case {
+    std::string input;
+    bool ok;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"s3cret\n", true, "s3cret"},   {"s3cret\r\nnext\n", true, "s3cret"}, {"no end", true, "no end"},
+      {"", true, ""},                 {"a\rb\n", true, "a\rb"},             {std::string(5000, 'x'), false, ""},
+  };
+  for (const Case& c : cases) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], c.input.data(), c.input.size()), static_cast<ssize_t>(c.input.size()));
+    ::close(fds[1]);
+    std::string out = "old";
+    EXPECT_EQ(plat::ReadSecretLine(fds[0], out), c.ok) << c.input.substr(0, 20);
+    EXPECT_EQ(out, c.line) << c.input.substr(0, 20);
+    ::close(fds[0]);
+  }
+  std::string out;
+  EXPECT_FALSE(plat::ReadSecretLine(-1, out));
 }
