@@ -28,15 +28,20 @@ LibraryState& State() {
 constexpr int kIconBitmap = 24200;
 
 AFX_EXTENSION_MODULE g_module;
+CDynLinkLibrary* g_record = nullptr;  // the framework searches it while the library is loaded
 
 __attribute__((constructor)) void QvxtAttach() {
   QmrTrace("QVXT.DLL Initializing!\n");
   AfxInitExtensionModule(g_module, reinterpret_cast<HMODULE>(&g_module));
   QvxxUtility::RegisterResource("qvxtr");
-  new CDynLinkLibrary(g_module);  // kept by the framework's list until the process ends
+  g_record = new CDynLinkLibrary(g_module);
 }
 
-__attribute__((destructor)) void QvxtDetach() { QmrTrace("QVXT.DLL Terminating!\n"); }
+__attribute__((destructor)) void QvxtDetach() {
+  QmrTrace("QVXT.DLL Terminating!\n");
+  delete g_record;
+  g_record = nullptr;
+}
 
 }  // namespace
 

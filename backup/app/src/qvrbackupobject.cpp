@@ -123,7 +123,8 @@ QvrBackupObject::QvrBackupObject(const QvrBackupObject& other)
       continueAfterChannels_(other.continueAfterChannels_),
       reopened_(other.reopened_) {}
 
-QvrBackupObject::~QvrBackupObject() = default;
+// The object owns its datafile entries (a copy starts without any).
+QvrBackupObject::~QvrBackupObject() { RemoveAllDatafileEntries(); }
 
 // Initialisation and display
 
