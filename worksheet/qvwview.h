@@ -62,8 +62,8 @@ struct QvwBarSpec {
 // The common body of the display and entry bars.
 class QvwPaneBar : public QvwDialogBar {
  public:
-  QvwPaneBar(const QvwBarSpec& spec, CQvwDoc* doc, CQvwMfrm* frame, CView* view)
-      : spec_(spec), doc_(doc), frame_(frame), view_(view) {}
+  QvwPaneBar(const QvwBarSpec& layout, CQvwDoc* doc, CQvwMfrm* frame, CView* view)
+      : spec_(layout), doc_(doc), frame_(frame), view_(view) {}
   ~QvwPaneBar() override;
   BOOL CreateInView(CWnd* parent) override;
   CRichEditCtrl* GetEditCtrl() override { return edit_.get(); }
