@@ -31,8 +31,9 @@ BOOL QvxnString::LoadMessage(UINT number, LPCTSTR catalogue, int flag) {
   return TRUE;
 }
 
-CString QvxnString::InsertCR(LPCTSTR text) {
-  std::string in(text ? text : ""), out;
+CString QvxnString::InsertCR(const CString& text) {
+  const std::string& in = text.str();
+  std::string out;
   out.reserve(in.size() + in.size() / 16);
   for (size_t i = 0; i < in.size(); ++i) {
     if (in[i] == '\n' && (i == 0 || in[i - 1] != '\r')) out += '\r';
@@ -41,8 +42,9 @@ CString QvxnString::InsertCR(LPCTSTR text) {
   return CString(std::move(out));
 }
 
-CString QvxnString::StripCR(LPCTSTR text) {
-  std::string in(text ? text : ""), out;
+CString QvxnString::StripCR(const CString& text) {
+  const std::string& in = text.str();
+  std::string out;
   out.reserve(in.size());
   for (size_t i = 0; i < in.size(); ++i) {
     if (in[i] == '\r' && i + 1 < in.size() && in[i + 1] == '\n') continue;

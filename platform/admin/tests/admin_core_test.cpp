@@ -135,6 +135,10 @@ TEST(QvxnString, IntegersLineEndsAndHex) {
   EXPECT_EQ(QvxnString::InsertCR("a\nb\r\nc\n"), "a\r\nb\r\nc\r\n");
   EXPECT_EQ(QvxnString::StripCR("a\r\nb\r\nc\r"), "a\nb\nc\r");
   EXPECT_EQ(QvxnString::StripCR(QvxnString::InsertCR("x\ny")), "x\ny");
+  // The whole text, past a NUL byte.
+  const std::string nul("a\r\n\0b\nc", 7);
+  EXPECT_EQ(QvxnString::StripCR(CString(nul)).str(), std::string("a\n\0b\nc", 6));
+  EXPECT_EQ(QvxnString::InsertCR(CString(nul)).str(), std::string("a\r\n\0b\r\nc", 8));
   CByteArray raw;
   EXPECT_TRUE(QvxnString::HexToRaw("00ff7A", raw));
   ASSERT_EQ(raw.GetSize(), 3);

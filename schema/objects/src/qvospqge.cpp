@@ -33,6 +33,8 @@ void QovsPLSQLSourceEdit::OnChar(UINT ch, UINT repeat, UINT flags) {
   if (CWnd* parent = GetParent()) parent->OnCommand(MAKEWPARAM(IDC_PQ_SOURCE, 0), 0);
 }
 
+UINT QovsPLSQLSourceEdit::OnGetDlgCode() { return (CRichEditCtrl::OnGetDlgCode() & ~DLGC_HASSETSEL) | DLGC_WANTTAB; }
+
 long QovsPLSQLSourceEdit::OnImeEndComposition() {
   if (page_) page_->OnSourceChanged();
   return 1;

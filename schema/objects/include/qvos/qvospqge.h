@@ -34,6 +34,8 @@ class QVOS_API QovsPLSQLSourceEdit : public CRichEditCtrl {
  public:
   void SetOwnerPage(QvosPQGeneralPage* page) { page_ = page; }
   void OnChar(UINT ch, UINT repeat, UINT flags) override;
+  // Tab reaches the editor, and moving the focus into it selects no text.
+  UINT OnGetDlgCode() override;
   long OnImeEndComposition() override;
 
  private:

@@ -30,10 +30,11 @@ class PLAT_API QvxnString : public CString {
   // The number of the message last loaded into this string (0: none).
   UINT GetMessageNumber() const { return number_; }
 
-  // A carriage return before every line feed that has none.
-  static CString InsertCR(LPCTSTR text);
+  // A carriage return before every line feed that has none. Both take the
+  // whole text, NUL bytes included, so nothing after one is lost.
+  static CString InsertCR(const CString& text);
   // Every CR LF becomes LF.
-  static CString StripCR(LPCTSTR text);
+  static CString StripCR(const CString& text);
   // The identifier as the server stores it: a name between double quotes
   // keeps its letters inside the quotes, any other name is upper-cased (blanks
   // around it removed).
