@@ -173,8 +173,7 @@ std::string SchemaManager::SqlText(const QvoSessObject* object) const {
   return object ? object->GetSQLText().str() : std::string();
 }
 
-void SchemaManager::Record(const char* call, const QvoSessObject* object, const std::string& name,
-                           const QvoResult& r) {
+void SchemaManager::Record(const char* call, const QvoSessObject* object, const std::string& name, const QvoResult& r) {
   last_ = r;
   journal_.push_back(std::string(call) + " " + std::to_string(object->GetType()) + " " + name + ": " + Describe(r));
 }

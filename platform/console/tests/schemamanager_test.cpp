@@ -1,4 +1,6 @@
 // The schema-manager host over a small sample kind with one page.
+#include "plat/console/schemamanager.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 
 #include "plat/admin/qvopropertypage.h"
 #include "plat/admin/qvopropertysheet.h"
-#include "plat/console/schemamanager.h"
 #include "plat/ui/windows.h"
 #include "uitestsupport.h"
 
@@ -137,8 +138,9 @@ TEST_F(SchemaHost, OpenInitsByQualifiedNameAndNewMarksCreating) {
   EXPECT_EQ(host.Open(60, "S.BROKEN"), nullptr);
   EXPECT_EQ(host.LastResult().GetCause(), 8);
   EXPECT_EQ(host.OpenObjects(), 2);
-  EXPECT_EQ(host.Journal(), (std::vector<std::string>{"Init 60 SALES.ADD_ORDER: ok", "New 60 HR.: ok",
-                                                     "Init 60 S.BROKEN: failed 8 QMR-04043: object S.BROKEN does not exist"}));
+  EXPECT_EQ(host.Journal(),
+            (std::vector<std::string>{"Init 60 SALES.ADD_ORDER: ok", "New 60 HR.: ok",
+                                      "Init 60 S.BROKEN: failed 8 QMR-04043: object S.BROKEN does not exist"}));
 }
 
 TEST_F(SchemaHost, TheSheetShowsTheSqlPanelAndANewObjectContinuesAsExisting) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -353,8 +352,8 @@ TEST_F(StoredCodeHost, ANewPackageOffersTheUserListAndIsCreatedInTheChosenSchema
   EXPECT_TRUE(pk->IsCreating());
   std::vector<std::string> owners;
   std::string selected, name, editor, firstLine;
-  bool nameEnabled = false, ownerEnabled = false, statusVisible = true, errorsEnabled = true,
-       recompileEnabled = true, editorEnabled = false;
+  bool nameEnabled = false, ownerEnabled = false, statusVisible = true, errorsEnabled = true, recompileEnabled = true,
+       editorEnabled = false;
   responder()
       .ExpectSheet(9300)
       .Call([&](ModalTarget& t) {
@@ -402,8 +401,7 @@ TEST_F(StoredCodeHost, ANewPackageOffersTheUserListAndIsCreatedInTheChosenSchema
 
   auto s = Statements();
   ASSERT_EQ(s.size(), 1u);
-  EXPECT_EQ(s[0].params,
-            (std::vector<std::string>{"", "PACKAGE", "SALES", "PRICE_LIST", "IS\n  rate NUMBER;\nEND;"}));
+  EXPECT_EQ(s[0].params, (std::vector<std::string>{"", "PACKAGE", "SALES", "PRICE_LIST", "IS\n  rate NUMBER;\nEND;"}));
   // Committed, it goes on as an existing unit, and the server has it.
   EXPECT_FALSE(pk->IsCreating());
   QvoSessObject* again = host_->Open(kPackage, "SALES.PRICE_LIST");

@@ -7,8 +7,6 @@
 // already) and kept as the last result; every call is journalled.
 #pragma once
 
-#include "plat/api.h"
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +14,7 @@
 
 #include "plat/admin/qvoresult.h"
 #include "plat/admin/qvosessobject.h"
+#include "plat/api.h"
 
 class CoWubSes;
 class QvxaDoc;
