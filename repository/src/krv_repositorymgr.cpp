@@ -146,10 +146,10 @@ void KRV_RepositoryMgr::Errors(int style, int throwFlag, int headerFlag) {
   if (ZKMM_Message::Count() == 0) return;
   if (headerFlag) {
     if (ProductName().IsEmpty()) ProductName() = CString(Text(26533).Text());
-    ZKST_String header;
-    header.Format(26554UL, ZKST_Arg(ProductName().str().c_str()));
-    ZKMM_Message* m = ZKMM_Message::NewMessage(7031);
-    m->AddArg(header);
+    // The header goes first as plain text (the message file's 7031 carries
+    // no insert, so the header is its own message).
+    ZKMM_Message* m = ZKMM_Message::NewMessage(26554);
+    m->AddArg(ZKST_String(ProductName().str()));
     m->Signal(1, 1);
   }
   const krvmgr_msgstatus_t answer = KRV_MessageBox::MessageBoxA(Text(26555), style);

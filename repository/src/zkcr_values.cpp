@@ -46,8 +46,8 @@ void ValueList::MakeBinds(ZKKB_Link& link, long first, long count) {
       case ZKKB_UINT_DT: Add(new ZKVA_Int(v->Int()), kind); break;
       case ZKKB_FLOAT_DT: Add(new ZKVA_Float(v->Float()), kind); break;
       case ZKKB_DATE_DT: {
-        ZKST_String text;
-        v->String(text);
+        ZKST_String buffer;
+        const ZKST_String text(v->String(buffer).Text());
         auto* d = new ZKDT_Date;
         Add(d, kind);
         d->Set(text);

@@ -95,10 +95,11 @@ void Init() {
 
 ZKKB_Var_c* NewInt(int32_t v) { return ZKKB_Engine::Alloc_tmp_int(v); }
 
+// A variable's value as text: the answer is the variable's own string for a
+// string, else the buffer rendered from its value.
 ZKST_String TextForm(ZKKB_Link& link, long i) {
-  ZKST_String text;
-  link.Argument(i)->String(text);
-  return text;
+  ZKST_String buffer;
+  return ZKST_String(link.Argument(i)->String(buffer).Text());
 }
 
 ZKST_String Upper(const ZKST_String& text) {

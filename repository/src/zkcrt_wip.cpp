@@ -59,7 +59,11 @@ void FormatWipText(ZKKB_Link& link, ZKST_String inserts[5]) {
       case ZKKB_STRING_DT: out = ZKST_String(v->String().Text()); break;
       case ZKKB_DATE_DT:
       case ZKKB_ROWID_DT:
-      case ZKKB_HASHID_DT: v->String(out); break;
+      case ZKKB_HASHID_DT: {
+        ZKST_String buffer;
+        out = ZKST_String(v->String(buffer).Text());
+        break;
+      }
       case ZKKB_PTR_DT:
       case ZKKB_HANDLE_DT:
       case ZKKB_ARRAY_DT: v->Invalid();
