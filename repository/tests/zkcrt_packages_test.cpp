@@ -223,6 +223,24 @@ TEST_P(Packages, CursorFailuresAreEngineErrorsAndLoseNoRow) {
   ZKMM_Message::Purge();
 }
 
+TEST_P(Packages, InitClosesTheCursorsAndTransactionLeftFromBefore) {
+  Engine();
+  ASSERT_EQ(Kbl(std::string(kEnable) +
+                "int c = db::open(\"SELECT 1 FROM SYS.USER_TABLES\");\n"
+                "db::start_transaction();\n"),
+            0);
+  EXPECT_EQ(ZKDB_Connection::Repository().ReadWriteCount(), 2);
+  ASSERT_EQ(Kbl("db::init();\n"), 0);
+  EXPECT_EQ(ZKDB_Connection::Repository().ReadWriteCount(), 0);
+  EXPECT_EQ(Kbl("int id;\ndb::fetch(c, &id);\n"), 8002);
+  ZKMM_Message::Purge();
+  // Ids keep growing after a release and a new table.
+  ASSERT_EQ(Kbl("db::release();\ndb::init();\nint d = db::open(\"SELECT 1 FROM SYS.USER_TABLES\");\n"
+                "int grown = d > c;\n"),
+            0);
+  EXPECT_EQ(Text("grown"), "1");
+}
+
 TEST_P(Packages, APackageLibraryNamedWithAPathIsNeverLoaded) {
   Engine();
   for (const std::string library : {"../lib/zkcrt", "/tmp/libzkcrt.so", "lib/zkcrt", "zkcrt/../zkcrt", "libzkcrt.so"}) {
