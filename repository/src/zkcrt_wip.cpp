@@ -27,8 +27,8 @@ struct Items {
   std::vector<ZKWZ_Progress*> progress;
 };
 Items& I() {
-  static Items* items = new Items;
-  return *items;
+  static Items items;
+  return items;
 }
 
 // Completes every processing as successful and clears every bar.
