@@ -114,7 +114,9 @@ void KRV_RepositoryMgr::Option(const CString& text) {
   static const struct {
     const char* name;
     krvmgr_opt_t option;
-  } names[] = {{"VALIDATE", KRVMGR_OPT_VALIDATE}, {"CREATE", KRVMGR_OPT_CREATE}, {"DROP", KRVMGR_OPT_DROP},
+  } names[] = {{"VALIDATE", KRVMGR_OPT_VALIDATE},
+               {"CREATE", KRVMGR_OPT_CREATE},
+               {"DROP", KRVMGR_OPT_DROP},
                {"DNL", KRVMGR_OPT_DNL}};
   for (const auto& n : names)
     if (t == n.name) {
@@ -242,9 +244,15 @@ krvmgr_status_t KRV_RepositoryMgr::Execute() {
     try {
       ProcessScripts();
       switch (m_option) {
-        case KRVMGR_OPT_CREATE: status = KRVMGR_K_CREATED; break;
-        case KRVMGR_OPT_DROP: status = KRVMGR_K_DROPPED; break;
-        default: status = KRVMGR_K_OK; break;
+        case KRVMGR_OPT_CREATE:
+          status = KRVMGR_K_CREATED;
+          break;
+        case KRVMGR_OPT_DROP:
+          status = KRVMGR_K_DROPPED;
+          break;
+        default:
+          status = KRVMGR_K_OK;
+          break;
       }
     } catch (krvmgr_status_t thrown) {
       Errors(2, 0, 1);

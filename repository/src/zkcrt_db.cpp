@@ -414,7 +414,8 @@ bool IsEncrypted(const std::string& text) {
   auto number = [&](long& out) {
     const size_t start = pos;
     out = 0;
-    while (pos < bytes.size() && pos - start < 9 && bytes[pos] >= '0' && bytes[pos] <= '9') out = out * 10 + (bytes[pos++] - '0');
+    while (pos < bytes.size() && pos - start < 9 && bytes[pos] >= '0' && bytes[pos] <= '9')
+      out = out * 10 + (bytes[pos++] - '0');
     if (pos == start || pos >= bytes.size() || bytes[pos] != '!') return false;
     ++pos;
     return true;

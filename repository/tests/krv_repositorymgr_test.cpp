@@ -1,9 +1,10 @@
 // The repository manager's run: its statuses on the embedded repository and
 // on PostgreSQL, the login and its errors, the operation's text form, and
 // the error reporter.
+#include "krv_repositorymgr.h"
+
 #include <string>
 
-#include "krv_repositorymgr.h"
 #include "krv_test_support.h"
 #include "zkst_string.h"
 
@@ -145,10 +146,7 @@ TEST_P(Run, CancelInAFailedStatementsBoxEndsTheRunWithStatusSix) {
 TEST_P(Run, AMissingRepositoryScriptIsStatusSix) {
   std::filesystem::remove(path("tamber/krvutil.kvl"));
   std::string detail;
-  responder()
-      .ExpectDialog(23300)
-      .Call([&](plat::ui::ModalTarget& t) { detail = t.GetText(1005); })
-      .Press(IDCANCEL);
+  responder().ExpectDialog(23300).Call([&](plat::ui::ModalTarget& t) { detail = t.GetText(1005); }).Press(IDCANCEL);
   KRV_RepositoryMgr mgr;
   mgr.Connect(CString(logon_));
   EXPECT_EQ(mgr.Execute(), KRVMGR_K_ERROR);
@@ -161,7 +159,9 @@ TEST_F(Manager, TheOperationTextSelectsItsOperationOrIsRefused) {
   const struct {
     const char* text;
     krvmgr_opt_t option;
-  } good[] = {{"validate  ", KRVMGR_OPT_VALIDATE}, {"Create", KRVMGR_OPT_CREATE}, {"DROP", KRVMGR_OPT_DROP},
+  } good[] = {{"validate  ", KRVMGR_OPT_VALIDATE},
+              {"Create", KRVMGR_OPT_CREATE},
+              {"DROP", KRVMGR_OPT_DROP},
               {"dnl ", KRVMGR_OPT_DNL}};
   KRV_RepositoryMgr mgr;
   for (const auto& g : good) {
@@ -170,10 +170,7 @@ TEST_F(Manager, TheOperationTextSelectsItsOperationOrIsRefused) {
   }
   for (const char* bad : {" drop", "UPGRADE", "DROP;", ""}) {
     std::string detail;
-    responder()
-        .ExpectDialog(23300)
-        .Call([&](plat::ui::ModalTarget& t) { detail = t.GetText(1005); })
-        .Press(IDCANCEL);
+    responder().ExpectDialog(23300).Call([&](plat::ui::ModalTarget& t) { detail = t.GetText(1005); }).Press(IDCANCEL);
     try {
       mgr.Option(CString(bad));
       ADD_FAILURE() << "accepted " << bad;

@@ -133,16 +133,30 @@ TEST_P(Packages, HostileNamesAnswerFalseWithoutAnyStatement) {
   // names answer false because none is sent.
   ZKDB_Connection::DisconnectRepository();
   Engine();
-  ASSERT_EQ(Kbl(std::string(kEnable) +
-                "int a = repos::table_exists(\"x' OR '1'='1\");\n"
-                "int b = db::table_exists(\"t; DROP TABLE t\");\n"
-                "int c = repos::column_exists(\"t --\", \"v\");\n"
-                "int d = repos::column_exists(\"t\", \"v FROM t; --\");\n"
-                "int e = repos::table_exists(\"\");\n"),
+  ASSERT_EQ(Kbl(std::string(kEnable) + "int a = repos::table_exists(\"x' OR '1'='1\");\n"
+                                       "int b = db::table_exists(\"t; DROP TABLE t\");\n"
+                                       "int c = repos::column_exists(\"t --\", \"v\");\n"
+                                       "int d = repos::column_exists(\"t\", \"v FROM t; --\");\n"
+                                       "int e = repos::table_exists(\"\");\n"),
             0);
   for (const char* v : {"a", "b", "c", "d", "e"}) EXPECT_EQ(Text(v), "0") << v;
   EXPECT_NE(Kbl("int f = repos::table_exists(\"zc_t\");\n"), 0);  // a plain name is looked for
   ZKMM_Message::Purge();
+}
+
+TEST_P(Packages, ARefusedConnectNamesTheLogonWithoutItsPassword) {
+  ZKDB_Connection::DisconnectRepository();
+  Engine();
+  const std::string service = logon_.substr(logon_.find('@') + 1);
+  ASSERT_EQ(Kbl(kEnable), 0);
+  EXPECT_EQ(Kbl("db::connect(\"nobody/very-secret@" + service + "\");\n"), 8027);
+  std::string texts;
+  for (long i = 0; i < ZKMM_Message::Count(); ++i)
+    texts += const_cast<ZKMM_Message*>(ZKMM_Message::Pending(i))->Message().Text() + "\n";
+  ZKMM_Message::Purge();
+  EXPECT_NE(texts.find("nobody@" + service + ": the value cannot be used"), std::string::npos) << texts;
+  EXPECT_EQ(texts.find("very-secret"), std::string::npos) << texts;
+  if (ZKDB_Connection::RepositoryConnected()) ZKDB_Connection::DisconnectRepository();
 }
 
 TEST_P(Packages, ValuesWithQuotesSemicolonsAndCommentsAreBoundNeverSpliced) {
@@ -195,13 +209,12 @@ TEST_P(Packages, WithoutAManagerAFailedStatementEndsTheScriptWithoutABox) {
 
 TEST_P(Packages, CursorFailuresAreEngineErrorsAndLoseNoRow) {
   Engine();
-  ASSERT_EQ(Kbl(std::string(kEnable) +
-                "db::execute(\"CREATE TABLE zc_t (id INTEGER, v VARCHAR(10))\");\n"
-                "db::execute(\"INSERT INTO zc_t VALUES (1, 'a')\");\n"
-                "db::execute(\"INSERT INTO zc_t VALUES (2, 'b')\");\n"
-                "int id;\nzk_str_t v;\n"
-                "int c = db::open(\"SELECT id, v FROM zc_t ORDER BY id\");\n"
-                "db::fetch(c, &id, v);\n"),
+  ASSERT_EQ(Kbl(std::string(kEnable) + "db::execute(\"CREATE TABLE zc_t (id INTEGER, v VARCHAR(10))\");\n"
+                                       "db::execute(\"INSERT INTO zc_t VALUES (1, 'a')\");\n"
+                                       "db::execute(\"INSERT INTO zc_t VALUES (2, 'b')\");\n"
+                                       "int id;\nzk_str_t v;\n"
+                                       "int c = db::open(\"SELECT id, v FROM zc_t ORDER BY id\");\n"
+                                       "db::fetch(c, &id, v);\n"),
             0);
   // An unknown cursor is 8002 with the id and the built-in's name.
   EXPECT_EQ(Kbl("db::fetch(12345, &id);\n"), 8002);
@@ -225,9 +238,8 @@ TEST_P(Packages, CursorFailuresAreEngineErrorsAndLoseNoRow) {
 
 TEST_P(Packages, InitClosesTheCursorsAndTransactionLeftFromBefore) {
   Engine();
-  ASSERT_EQ(Kbl(std::string(kEnable) +
-                "int c = db::open(\"SELECT 1 FROM SYS.USER_TABLES\");\n"
-                "db::start_transaction();\n"),
+  ASSERT_EQ(Kbl(std::string(kEnable) + "int c = db::open(\"SELECT 1 FROM SYS.USER_TABLES\");\n"
+                                       "db::start_transaction();\n"),
             0);
   EXPECT_EQ(ZKDB_Connection::Repository().ReadWriteCount(), 2);
   ASSERT_EQ(Kbl("db::init();\n"), 0);
