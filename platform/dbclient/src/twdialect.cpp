@@ -103,6 +103,51 @@ std::string OwnerAt(std::string_view sql, size_t i, size_t& end) {
   return name;
 }
 
+// The server's dictionary views of the connected user's tables and their
+// columns, as derived tables over each backend's own catalogue. Returns the
+// view's replacement text, or null when the name at i is not one of them.
+const char* DictionaryView(std::string_view sql, size_t i, bool pg, size_t& end, const char*& alias) {
+  static const struct {
+    const char* name;
+    const char* sqlite;
+    const char* postgres;
+  } views[] = {
+      {"SYS.USER_TABLES",
+       "(SELECT upper(name) AS TABLE_NAME FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%')",
+       "(SELECT upper(table_name)::text AS TABLE_NAME FROM information_schema.tables"
+       " WHERE table_schema = current_schema() AND table_type = 'BASE TABLE')"},
+      {"SYS.USER_TAB_COLUMNS",
+       "(SELECT upper(m.name) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME, p.cid + 1 AS COLUMN_ID,"
+       " upper(p.type) AS DATA_TYPE FROM main.sqlite_master m, pragma_table_info(m.name) p"
+       " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite%')",
+       "(SELECT upper(table_name)::text AS TABLE_NAME, upper(column_name)::text AS COLUMN_NAME,"
+       " ordinal_position::integer AS COLUMN_ID, upper(data_type)::text AS DATA_TYPE"
+       " FROM information_schema.columns WHERE table_schema = current_schema())"},
+  };
+  for (const auto& v : views) {
+    const size_t n = std::strlen(v.name);
+    if (sql.size() - i < n || !Same(sql.substr(i, n), v.name)) continue;
+    if (i + n < sql.size() && WordChar(sql[i + n])) continue;
+    end = i + n;
+    alias = v.name + 4;
+    return pg ? v.postgres : v.sqlite;
+  }
+  return nullptr;
+}
+
+// Whether the word at i starts a clause rather than naming a table's alias.
+bool ClauseWord(std::string_view sql, size_t i) {
+  size_t e = i;
+  while (e < sql.size() && WordChar(sql[e])) ++e;
+  if (e == i) return true;
+  const std::string_view w = sql.substr(i, e - i);
+  for (const char* k : {"WHERE", "ORDER", "GROUP", "HAVING", "UNION", "MINUS", "INTERSECT", "EXCEPT", "JOIN",
+                        "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL", "ON", "FOR", "LIMIT", "CONNECT",
+                        "START", "WINDOW"})
+    if (Same(w, k)) return true;
+  return false;
+}
+
 }  // namespace
 
 Rewritten Rewrite(std::string_view sql, bool pg, const OwnerCheck& knownOwner) {
@@ -124,6 +169,21 @@ Rewritten Rewrite(std::string_view sql, bool pg, const OwnerCheck& knownOwner) {
   const size_t n = sql.size();
   while (i < n) {
     char c = sql[i];
+    if ((c == 'S' || c == 's') && !(i > 0 && WordChar(sql[i - 1])) && PrevNonBlank(out) != '.') {
+      size_t end = 0;
+      const char* alias = nullptr;
+      if (const char* view = DictionaryView(sql, i, pg, end, alias)) {
+        out += view;
+        // The derived table takes the view's name unless the statement names it.
+        const size_t next = SkipBlanks(sql, end);
+        if (next >= n || !std::isalpha(static_cast<unsigned char>(sql[next])) || ClauseWord(sql, next)) {
+          out += ' ';
+          out += alias;
+        }
+        i = end;
+        continue;
+      }
+    }
     // OWNER.name: the tables of every user are the one set of the embedded
     // backend, so a known owner is dropped.
     if (!pg && knownOwner && (c == '"' || std::isalpha(static_cast<unsigned char>(c))) &&

@@ -60,6 +60,39 @@ TEST(Dialect, KnownOwnersAreDroppedOnTheEmbeddedBackend) {
   EXPECT_EQ(Rewrite("SELECT 1 FROM SYSTEM.zo", false).sql, "SELECT 1 FROM SYSTEM.zo");
 }
 
+TEST(Dialect, DictionaryViewsBecomeDerivedTablesOverTheCatalogue) {
+  const plat::tw::OwnerCheck known = [](std::string_view n) { return n == "SYS"; };
+  const std::string tables_lite =
+      "(SELECT upper(name) AS TABLE_NAME FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%')";
+  const std::string tables_pg =
+      "(SELECT upper(table_name)::text AS TABLE_NAME FROM information_schema.tables"
+      " WHERE table_schema = current_schema() AND table_type = 'BASE TABLE')";
+  struct Case {
+    const char* in;
+    std::string sqlite;
+    std::string postgres;
+  } cases[] = {
+      {"SELECT 'TRUE' FROM SYS.USER_TABLES WHERE TABLE_NAME=:1",
+       "SELECT 'TRUE' FROM " + tables_lite + " USER_TABLES WHERE TABLE_NAME=:1",
+       "SELECT 'TRUE' FROM " + tables_pg + " USER_TABLES WHERE TABLE_NAME=$1"},
+      {"select count(*) from sys.user_tables t", "select count(*) from " + tables_lite + " t",
+       "select count(*) from " + tables_pg + " t"},
+      {"SELECT 1 FROM SYS.USER_TABLES", "SELECT 1 FROM " + tables_lite + " USER_TABLES",
+       "SELECT 1 FROM " + tables_pg + " USER_TABLES"},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(Rewrite(k.in, false, known).sql, k.sqlite) << k.in;
+    EXPECT_EQ(Rewrite(k.in, true).sql, k.postgres) << k.in;
+  }
+  const std::string columns = Rewrite("SELECT COLUMN_NAME FROM SYS.USER_TAB_COLUMNS WHERE TABLE_NAME=:1", false).sql;
+  EXPECT_TRUE(columns.ends_with("pragma_table_info(m.name) p WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite%') "
+                               "USER_TAB_COLUMNS WHERE TABLE_NAME=:1"))
+      << columns;
+  // In a literal or as part of a longer name the view is left alone.
+  for (const char* in : {"SELECT 'SYS.USER_TABLES' FROM t", "SELECT 1 FROM SYS.USER_TABLESX", "SELECT 1 FROM XSYS.USER_TABLES"})
+    EXPECT_EQ(Rewrite(in, true).sql, in);
+}
+
 TEST(Dialect, PlaceholdersInOrderOfFirstAppearance) {
   auto r = Rewrite("UPDATE t SET a=:2, b=:name WHERE c=:1 OR d=:2", true);
   EXPECT_EQ(r.names, (std::vector<std::string>{":2", ":name", ":1"}));
