@@ -12,13 +12,16 @@
 #include "zkfl_fileservices.h"
 #include "zknlscontext.h"
 #include "zkst_string.h"
+#include "zkui_module.h"
 #include "zkut_workbench.h"
 
-IMPLEMENT_DYNCREATE(KRVUI_WizardSheet, ZKWIZ_WizardSheet)
-IMPLEMENT_DYNCREATE(KRVUI_Page0, ZKWIZ_WizardPage)
-IMPLEMENT_DYNCREATE(KRVUI_Page1, ZKWIZ_WizardPage)
-IMPLEMENT_DYNCREATE(KRVUI_Page2, ZKWIZ_WizardPage)
-IMPLEMENT_DYNCREATE(KRVUI_Page3, ZKWIZ_WizardPage)
+// The window classes have no run-time class record of their own: the pages
+// are registered under the root so they can be created by name.
+IMPLEMENT_DYNCREATE(KRVUI_WizardSheet, CObject)
+IMPLEMENT_DYNCREATE(KRVUI_Page0, CObject)
+IMPLEMENT_DYNCREATE(KRVUI_Page1, CObject)
+IMPLEMENT_DYNCREATE(KRVUI_Page2, CObject)
+IMPLEMENT_DYNCREATE(KRVUI_Page3, CObject)
 
 namespace {
 
@@ -35,11 +38,7 @@ constexpr int kAddOns[] = {kKeld, kPrav, kQor};
 int NoteOf(int addOn) { return addOn == kKeld ? kNoteKeld : addOn == kPrav ? kNotePrav : kNoteQor; }
 int ChoiceOf(int addOn) { return addOn == kKeld ? 2 : addOn == kPrav ? 3 : 4; }
 
-std::string Message(unsigned long number) {
-  ZKST_String s;
-  s.LoadMessage(number);
-  return s.Text();
-}
+std::string Message(unsigned long number) { return zkui::Text(number).Text(); }
 
 // The page of the sheet at the index, as its own class.
 template <class T>
@@ -68,14 +67,7 @@ int AskAgain(ZKWIZ_WizardPage* page, long number) {
 
 // ---- application ----------------------------------------------------------
 
-BOOL KRVUI_App::InitInstance() {
-  EnableControlContainer();
-  Enable3dControls();
-  KRVUI_WizardSheet sheet("", nullptr, 0);
-  KRVUI_Page0 page0;
-  KRVUI_Page1 page1;
-  KRVUI_Page2 page2;
-  KRVUI_Page3 page3;
+KRVUI_Wizard::KRVUI_Wizard() : sheet("", nullptr, 0) {
   for (ZKWIZ_WizardPage* p : {static_cast<ZKWIZ_WizardPage*>(&page0), static_cast<ZKWIZ_WizardPage*>(&page1),
                               static_cast<ZKWIZ_WizardPage*>(&page2), static_cast<ZKWIZ_WizardPage*>(&page3)}) {
     p->SetWizardSheet(&sheet);
@@ -83,9 +75,15 @@ BOOL KRVUI_App::InitInstance() {
   }
   sheet.SetNumberOfPages(4);
   sheet.SetWizardMode();
+}
+
+BOOL KRVUI_App::InitInstance() {
+  EnableControlContainer();
+  Enable3dControls();
+  KRVUI_Wizard wizard;
   SetHelpFile();
-  m_pMainWnd = &sheet;
-  m_lastResult = sheet.DoModal();
+  m_pMainWnd = &wizard.sheet;
+  m_lastResult = wizard.sheet.DoModal();
   m_pMainWnd = nullptr;
   return FALSE;
 }
@@ -333,7 +331,9 @@ void KRVUI_Page2::OnFileNameChanged() {
   if (text.IsEmpty()) {
     EnableNextButton(0);
     DefaultBackButton();
-  } else if (text.GetLength() == 1 && !EnableNextButton()) {
+  } else if (!EnableNextButton()) {
+    // Any text, not only a first typed character: a pasted name or the
+    // browse dialog's path arrive whole.
     EnableNextButton(1);
     DefaultNextButton();
   }

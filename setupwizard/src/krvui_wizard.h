@@ -108,3 +108,17 @@ class KRVUI_Page3 : public ZKWIZ_WizardPage {
  private:
   CString m_user, m_service, m_password;
 };
+
+// The sheet and its four pages, added in order 0 to 3 in wizard mode: what the
+// application builds on its stack and runs modally.
+struct KRVUI_Wizard {
+  KRVUI_Wizard();
+  KRVUI_Wizard(const KRVUI_Wizard&) = delete;
+  KRVUI_Wizard& operator=(const KRVUI_Wizard&) = delete;
+
+  KRVUI_WizardSheet sheet;
+  KRVUI_Page0 page0;
+  KRVUI_Page1 page1;
+  KRVUI_Page2 page2;
+  KRVUI_Page3 page3;
+};
