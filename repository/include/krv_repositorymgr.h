@@ -15,11 +15,10 @@
 //   krvmgr_status_t status = mgr.Execute();
 #pragma once
 
-#include "krvmgr_api.h"
-
 #include <cstdint>
 
 #include "krv_messagebox.h"
+#include "krvmgr_api.h"
 #include "plat/ui/cstring.h"
 #include "zkut_callbacks.h"
 
@@ -137,6 +136,5 @@ class KRVMGR_API KRV_RepositoryMgr {
 
 // One whole run: a manager with the batch flag, product, operation and
 // connect string, and its Execute. The int argument has no effect.
-KRVMGR_API krvmgr_status_t krv_repository_manager(krvmgr_opt_t option, const CString& product,
-                                              const CString& connect, int unused, int batch,
-                                                                KRV_Refresh* refresh);
+KRVMGR_API krvmgr_status_t krv_repository_manager(krvmgr_opt_t option, const CString& product, const CString& connect,
+                                                  int unused, int batch, KRV_Refresh* refresh);

@@ -114,7 +114,9 @@ void KRV_RepositoryMgr::Option(const CString& text) {
   static const struct {
     const char* name;
     krvmgr_opt_t option;
-  } names[] = {{"VALIDATE", KRVMGR_OPT_VALIDATE}, {"CREATE", KRVMGR_OPT_CREATE}, {"DROP", KRVMGR_OPT_DROP},
+  } names[] = {{"VALIDATE", KRVMGR_OPT_VALIDATE},
+               {"CREATE", KRVMGR_OPT_CREATE},
+               {"DROP", KRVMGR_OPT_DROP},
                {"DNL", KRVMGR_OPT_DNL}};
   for (const auto& n : names)
     if (t == n.name) {
@@ -146,10 +148,10 @@ void KRV_RepositoryMgr::Errors(int style, int throwFlag, int headerFlag) {
   if (ZKMM_Message::Count() == 0) return;
   if (headerFlag) {
     if (ProductName().IsEmpty()) ProductName() = CString(Text(26533).Text());
-    ZKST_String header;
-    header.Format(26554UL, ZKST_Arg(ProductName().str().c_str()));
-    ZKMM_Message* m = ZKMM_Message::NewMessage(7031);
-    m->AddArg(header);
+    // The header goes first as plain text (the message file's 7031 carries
+    // no insert, so the header is its own message).
+    ZKMM_Message* m = ZKMM_Message::NewMessage(26554);
+    m->AddArg(ZKST_String(ProductName().str()));
     m->Signal(1, 1);
   }
   const krvmgr_msgstatus_t answer = KRV_MessageBox::MessageBoxA(Text(26555), style);
@@ -242,9 +244,15 @@ krvmgr_status_t KRV_RepositoryMgr::Execute() {
     try {
       ProcessScripts();
       switch (m_option) {
-        case KRVMGR_OPT_CREATE: status = KRVMGR_K_CREATED; break;
-        case KRVMGR_OPT_DROP: status = KRVMGR_K_DROPPED; break;
-        default: status = KRVMGR_K_OK; break;
+        case KRVMGR_OPT_CREATE:
+          status = KRVMGR_K_CREATED;
+          break;
+        case KRVMGR_OPT_DROP:
+          status = KRVMGR_K_DROPPED;
+          break;
+        default:
+          status = KRVMGR_K_OK;
+          break;
       }
     } catch (krvmgr_status_t thrown) {
       Errors(2, 0, 1);

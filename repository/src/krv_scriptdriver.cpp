@@ -19,10 +19,14 @@ void KRV_RepositoryMgr::ProcessScripts() {
     const char* name;
     long value;
   } constants[] = {
-      {"VALIDATE", KRVMGR_OPT_VALIDATE},   {"CREATE", KRVMGR_OPT_CREATE},
-      {"DROP", KRVMGR_OPT_DROP},           {"UPGRADE", KRVMGR_OPT_UPGRADE},
-      {"KRVMGR_K_OK", KRVMGR_K_OK},        {"KRVMGR_K_NOT_FOUND", KRVMGR_K_NOT_FOUND},
-      {"KRVMGR_K_UPGRADE", KRVMGR_K_UPGRADE}, {"KRVMGR_K_INCOMPATIBLE", KRVMGR_K_INCOMPATIBLE},
+      {"VALIDATE", KRVMGR_OPT_VALIDATE},
+      {"CREATE", KRVMGR_OPT_CREATE},
+      {"DROP", KRVMGR_OPT_DROP},
+      {"UPGRADE", KRVMGR_OPT_UPGRADE},
+      {"KRVMGR_K_OK", KRVMGR_K_OK},
+      {"KRVMGR_K_NOT_FOUND", KRVMGR_K_NOT_FOUND},
+      {"KRVMGR_K_UPGRADE", KRVMGR_K_UPGRADE},
+      {"KRVMGR_K_INCOMPATIBLE", KRVMGR_K_INCOMPATIBLE},
   };
   for (const auto& c : constants) ZKKB_Engine::Declare(ZKST_String(c.name), c.value, ZKKB_SCOPE_GLOBAL);
   ZKKB_Engine::Declare(ZKST_String("operation"), static_cast<long>(m_option), ZKKB_SCOPE_GLOBAL);

@@ -43,17 +43,23 @@ void ValueList::MakeBinds(ZKKB_Link& link, long first, long count) {
     const int kind = v->Datatype();
     switch (kind) {
       case ZKKB_INT_DT:
-      case ZKKB_UINT_DT: Add(new ZKVA_Int(v->Int()), kind); break;
-      case ZKKB_FLOAT_DT: Add(new ZKVA_Float(v->Float()), kind); break;
+      case ZKKB_UINT_DT:
+        Add(new ZKVA_Int(v->Int()), kind);
+        break;
+      case ZKKB_FLOAT_DT:
+        Add(new ZKVA_Float(v->Float()), kind);
+        break;
       case ZKKB_DATE_DT: {
-        ZKST_String text;
-        v->String(text);
+        ZKST_String buffer;
+        const ZKST_String text(v->String(buffer).Text());
         auto* d = new ZKDT_Date;
         Add(d, kind);
         d->Set(text);
         break;
       }
-      case ZKKB_STRING_DT: Add(new ZKST_String(v->String().Text()), kind); break;
+      case ZKKB_STRING_DT:
+        Add(new ZKST_String(v->String().Text()), kind);
+        break;
       case ZKKB_ROWID_DT: {
         auto* r = new ZKVA_RowId;
         *r = v->RowId();
@@ -66,7 +72,8 @@ void ValueList::MakeBinds(ZKKB_Link& link, long first, long count) {
         Add(h, kind);
         break;
       }
-      default: Fail(8027, {v->Name().Text()});
+      default:
+        Fail(8027, {v->Name().Text()});
     }
   }
 }
@@ -77,18 +84,29 @@ void ValueList::MakeResults(ZKKB_Link& link, long first) {
     const int kind = v->Datatype();
     switch (kind) {
       case ZKKB_INT_DT:
-      case ZKKB_UINT_DT: Add(new ZKVA_Int(0), kind); break;
-      case ZKKB_FLOAT_DT: Add(new ZKVA_Float(0.0), kind); break;
+      case ZKKB_UINT_DT:
+        Add(new ZKVA_Int(0), kind);
+        break;
+      case ZKKB_FLOAT_DT:
+        Add(new ZKVA_Float(0.0), kind);
+        break;
       case ZKKB_DATE_DT: {
         auto* d = new ZKDT_Date;
         Add(d, kind);
         d->Set(ZKDT_Date::CurrentTime());
         break;
       }
-      case ZKKB_STRING_DT: Add(new ZKST_String, kind); break;
-      case ZKKB_ROWID_DT: Add(new ZKVA_RowId, kind); break;
-      case ZKKB_HASHID_DT: Add(new ZKVA_HashId, kind); break;
-      default: Fail(8027, {v->Name().Text()});
+      case ZKKB_STRING_DT:
+        Add(new ZKST_String, kind);
+        break;
+      case ZKKB_ROWID_DT:
+        Add(new ZKVA_RowId, kind);
+        break;
+      case ZKKB_HASHID_DT:
+        Add(new ZKVA_HashId, kind);
+        break;
+      default:
+        Fail(8027, {v->Name().Text()});
     }
   }
 }
@@ -99,13 +117,26 @@ void ValueList::Store(ZKKB_Link& link, long first) {
     ZKVA_BaseType* value = m_values[k].get();
     switch (m_kinds[k]) {
       case ZKKB_INT_DT:
-      case ZKKB_UINT_DT: v->Set(static_cast<int32_t>(static_cast<long>(*static_cast<ZKVA_Int*>(value)))); break;
-      case ZKKB_FLOAT_DT: v->Set(static_cast<double>(*static_cast<ZKVA_Float*>(value))); break;
-      case ZKKB_DATE_DT: v->Set(*static_cast<ZKDT_Date*>(value)); break;
-      case ZKKB_STRING_DT: v->Set(*static_cast<ZKST_String*>(value)); break;
-      case ZKKB_ROWID_DT: v->Set(&static_cast<ZKVA_RowId*>(value)->Value()); break;
-      case ZKKB_HASHID_DT: v->Set(&static_cast<ZKVA_HashId*>(value)->Value()); break;
-      default: break;
+      case ZKKB_UINT_DT:
+        v->Set(static_cast<int32_t>(static_cast<long>(*static_cast<ZKVA_Int*>(value))));
+        break;
+      case ZKKB_FLOAT_DT:
+        v->Set(static_cast<double>(*static_cast<ZKVA_Float*>(value)));
+        break;
+      case ZKKB_DATE_DT:
+        v->Set(*static_cast<ZKDT_Date*>(value));
+        break;
+      case ZKKB_STRING_DT:
+        v->Set(*static_cast<ZKST_String*>(value));
+        break;
+      case ZKKB_ROWID_DT:
+        v->Set(&static_cast<ZKVA_RowId*>(value)->Value());
+        break;
+      case ZKKB_HASHID_DT:
+        v->Set(&static_cast<ZKVA_HashId*>(value)->Value());
+        break;
+      default:
+        break;
     }
   }
 }

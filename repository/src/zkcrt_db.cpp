@@ -46,9 +46,10 @@ struct State {
   int32_t counter = 0;  // never reset: ids run on for the life of the process
   std::unique_ptr<ZKDB_ReadWriteRepositoryTxn> current;
 };
+// Destroyed when the library is unloaded, after the exit hook has emptied it.
 State& S() {
-  static State* s = new State;
-  return *s;
+  static State s;
+  return s;
 }
 
 ZKCR_Cursor* FindCursor(int32_t id) {
@@ -95,10 +96,11 @@ void Init() {
 
 ZKKB_Var_c* NewInt(int32_t v) { return ZKKB_Engine::Alloc_tmp_int(v); }
 
+// A variable's value as text: the answer is the variable's own string for a
+// string, else the buffer rendered from its value.
 ZKST_String TextForm(ZKKB_Link& link, long i) {
-  ZKST_String text;
-  link.Argument(i)->String(text);
-  return text;
+  ZKST_String buffer;
+  return ZKST_String(link.Argument(i)->String(buffer).Text());
 }
 
 ZKST_String Upper(const ZKST_String& text) {
@@ -238,9 +240,8 @@ void Db_integer(ZKKB_Link& link) {
 }
 
 void Db_inc_analysis(ZKKB_Link& link) {
-  static const ZKST_String* select =
-      new ZKST_String("SELECT ZK_ANALYSIS, ROWID FROM ZK_TUNING_SESSION WHERE ZK_TUNING_SESSION=:1");
-  static const ZKST_String* update = new ZKST_String("UPDATE ZK_TUNING_SESSION SET ZK_ANALYSIS=:2 WHERE ROWID=:1");
+  static const ZKST_String select("SELECT ZK_ANALYSIS, ROWID FROM ZK_TUNING_SESSION WHERE ZK_TUNING_SESSION=:1");
+  static const ZKST_String update("UPDATE ZK_TUNING_SESSION SET ZK_ANALYSIS=:2 WHERE ROWID=:1");
   ZKDB_ReadWriteRepositoryTxn txn;
   ZKVA_Int session(link.Argument(0)->Int());
   ZKLI_List binds(ZKLI_REFERENCE), results(ZKLI_REFERENCE);
@@ -249,7 +250,7 @@ void Db_inc_analysis(ZKKB_Link& link) {
   ZKVA_RowId rowid;
   results.Append(&analysis);
   results.Append(&rowid);
-  if (txn.Select(*select, &binds, &results) != 7083) {
+  if (txn.Select(select, &binds, &results) != 7083) {
     ZKST_String what;
     what.LoadMessage(7148);
     ZKMM_Message* m = ZKMM_Message::NewMessage(7053);
@@ -261,7 +262,7 @@ void Db_inc_analysis(ZKKB_Link& link) {
   ZKLI_List updateBinds(ZKLI_REFERENCE);
   updateBinds.Append(&rowid);
   updateBinds.Append(&counter);
-  txn.ExecuteSql(*update, &updateBinds);
+  txn.ExecuteSql(update, &updateBinds);
   txn.Commit();
   link.Set_return(NewInt(static_cast<int32_t>(next)));
 }
@@ -413,7 +414,8 @@ bool IsEncrypted(const std::string& text) {
   auto number = [&](long& out) {
     const size_t start = pos;
     out = 0;
-    while (pos < bytes.size() && pos - start < 9 && bytes[pos] >= '0' && bytes[pos] <= '9') out = out * 10 + (bytes[pos++] - '0');
+    while (pos < bytes.size() && pos - start < 9 && bytes[pos] >= '0' && bytes[pos] <= '9')
+      out = out * 10 + (bytes[pos++] - '0');
     if (pos == start || pos >= bytes.size() || bytes[pos] != '!') return false;
     ++pos;
     return true;

@@ -27,8 +27,8 @@ struct Items {
   std::vector<ZKWZ_Progress*> progress;
 };
 Items& I() {
-  static Items* items = new Items;
-  return *items;
+  static Items items;
+  return items;
 }
 
 // Completes every processing as successful and clears every bar.
@@ -53,17 +53,31 @@ void FormatWipText(ZKKB_Link& link, ZKST_String inserts[5]) {
     ZKKB_Var_c* v = link.Argument(i);
     ZKST_String& out = inserts[i - 1];
     switch (v->Datatype()) {
-      case ZKKB_INT_DT: out.Set(static_cast<long>(v->Int()), "%ld"); break;
-      case ZKKB_UINT_DT: out.Set(static_cast<unsigned long>(v->Uint()), "%lu"); break;
-      case ZKKB_FLOAT_DT: out.Set(v->Float(), "%.2f"); break;
-      case ZKKB_STRING_DT: out = ZKST_String(v->String().Text()); break;
+      case ZKKB_INT_DT:
+        out.Set(static_cast<long>(v->Int()), "%ld");
+        break;
+      case ZKKB_UINT_DT:
+        out.Set(static_cast<unsigned long>(v->Uint()), "%lu");
+        break;
+      case ZKKB_FLOAT_DT:
+        out.Set(v->Float(), "%.2f");
+        break;
+      case ZKKB_STRING_DT:
+        out = ZKST_String(v->String().Text());
+        break;
       case ZKKB_DATE_DT:
       case ZKKB_ROWID_DT:
-      case ZKKB_HASHID_DT: v->String(out); break;
+      case ZKKB_HASHID_DT: {
+        ZKST_String buffer;
+        out = ZKST_String(v->String(buffer).Text());
+        break;
+      }
       case ZKKB_PTR_DT:
       case ZKKB_HANDLE_DT:
-      case ZKKB_ARRAY_DT: v->Invalid();
-      default: break;
+      case ZKKB_ARRAY_DT:
+        v->Invalid();
+      default:
+        break;
     }
   }
 }
@@ -131,8 +145,8 @@ void Wip_message(ZKKB_Link& link) {
   ZKST_String inserts[5];
   FormatWipText(link, inserts);
   if (v->Is_int())
-    ZKUT_WipRouter::WipMessage(static_cast<unsigned long>(v->Int()), Arg(inserts[0]), Arg(inserts[1]),
-                               Arg(inserts[2]), Arg(inserts[3]), Arg(inserts[4]));
+    ZKUT_WipRouter::WipMessage(static_cast<unsigned long>(v->Int()), Arg(inserts[0]), Arg(inserts[1]), Arg(inserts[2]),
+                               Arg(inserts[3]), Arg(inserts[4]));
   else
     ZKUT_WipRouter::WipMessage(ZKST_String(v->String().Text()), Arg(inserts[0]), Arg(inserts[1]), Arg(inserts[2]),
                                Arg(inserts[3]), Arg(inserts[4]));

@@ -1,0 +1,89 @@
+// Fixture of the repository manager's tests: offscreen windows with the
+// foundation's resources, the settings a run reads, and a repository on the
+// embedded server or on the tests' PostgreSQL server.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "plat/registry.h"
+#include "plat/resources.h"
+#include "plat/server/simulator.h"
+#include "plat/testing/fixture.h"
+#include "plat/testing/pgserver.h"
+#include "uitestsupport.h"
+#include "zkdb_connection.h"
+#include "zkdb_txn.h"
+#include "zkkb_engine.h"
+#include "zkmm_message.h"
+#include "zkui_module.h"
+#include "zkui_wipdialog.h"
+#include "zkut_workbench.h"
+#include "zkva_int.h"
+
+namespace krvtest {
+
+class RepoEnv : public plat::ui::testing::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ASSERT_TRUE(zkui::RegisterResources());
+    std::filesystem::create_directories(path("tamber"));
+    SetSetting("VERSION_TABLE", "KRV_VERSION");
+    SetSetting("ALLOW_IGNORE", "0");
+    ZKMM_Message::Purge();
+  }
+  void TearDown() override {
+    EXPECT_EQ(ZKKB_Engine::Running_count(), 0) << "an engine was left alive";
+    if (ZKDB_Connection::RepositoryConnected()) ZKDB_Connection::DisconnectRepository();
+    ZKUI_WipDialog::Destroy();
+    ZKUI_WipThread::DeleteTheThread();
+    ZKMM_Message::Purge();
+    ZKUT_Workbench::Release();
+    plat::res::ClearResourceCaches();
+    UiTest::TearDown();
+  }
+  static void SetSetting(const std::string& name, const std::string& value) {
+    plat::reg::SetString(plat::reg::Root::LocalMachine, plat::testing::kSettingsRoot, name, value);
+  }
+  // The repository logon of the backend ("sqlite" or "postgresql"); empty
+  // (and the test skipped) when PostgreSQL cannot run here.
+  std::string Logon(const std::string& backend) {
+    if (backend == "postgresql") {
+      auto* server = plat::testing::PgServer::Get();
+      if (!server) return {};
+      WriteFile("services", "DEMO = sqlite:data/demo.db\nREPOSITORY = sqlite:data/repository.db\nPG = postgresql:" +
+                                server->ConnInfo() + "\n");
+      return server->user() + "/" + server->password() + "@PG";
+    }
+    return "SYSTEM/" + plat::srv::sim::DemoPassword() + "@DEMO";
+  }
+  std::string Home() const { return path("tamber") + "/"; }
+  // Runs statements on the repository with its own connection.
+  static void Sql(const std::string& logon, const std::string& text) {
+    ZKDB_Connection::ConnectToRepository(ZKST_String(logon));
+    {
+      ZKDB_ReadWriteRepositoryTxn t;
+      t.ExecuteSql(ZKST_String(text), nullptr);
+      t.Commit();
+    }
+    ZKDB_Connection::DisconnectRepository();
+  }
+  static long Count(const std::string& logon, const std::string& query) {
+    ZKDB_Connection::ConnectToRepository(ZKST_String(logon));
+    ZKVA_Int n(-1);
+    {
+      ZKDB_ReadOnlyRepositoryTxn t;
+      ZKLI_List out;
+      out.Append(&n);
+      t.Select(ZKST_String(query), nullptr, &out);
+      t.Commit();
+    }
+    ZKDB_Connection::DisconnectRepository();
+    return n;
+  }
+};
+
+}  // namespace krvtest
