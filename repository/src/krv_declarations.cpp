@@ -42,10 +42,10 @@ bool SameName(const std::string& a, const std::string& b) {
   throw KRVMGR_K_ERROR;
 }
 
+// An argument as text (a string variable answers its own string, not the buffer).
 ZKST_String Arg(ZKKB_Link& call, long i) {
-  ZKST_String text;
-  call.Argument(i)->String(text);
-  return text;
+  ZKST_String buffer;
+  return ZKST_String(call.Argument(i)->String(buffer).Text());
 }
 
 void Succeed(ZKKB_Link& call) { call.Set_return(ZKKB_Engine::Success()); }

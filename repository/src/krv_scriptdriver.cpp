@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "krv_repositorymgr.h"
 #include "krv_steps.h"
@@ -239,7 +240,9 @@ void KRV_RepositoryMgr::ProcessScripts() {
     Prompt(CString(Text(op == KRVMGR_OPT_DROP ? 26532 : 26531)), 3);
     ZKUI_WipDialog::Display();
   }
-  scope.progress = std::make_unique<ZKUI_Progress>(26546L, 0, run.totalSteps->Int(), 1);
+  // In batch routing the progress goes out as work-in-progress lines: no window.
+  if (!ZKUT_Workbench::IsWipBatch())
+    scope.progress = std::make_unique<ZKUI_Progress>(26546L, 0, run.totalSteps->Int(), 1);
   Wip(26549);
 
   // Execution.
@@ -264,8 +267,14 @@ void KRV_RepositoryMgr::ProcessScripts() {
       } else if (status == KRVMGR_K_UPGRADE) {
         repositoryVersion->Set(p->m_repositoryVersion);
         run.progressMessage = 26522;
+        // A chain of steps that leads back to a version it passed would run
+        // for ever: a version is left only once.
+        std::vector<std::string> passed;
         while (repositoryVersion->String().Text() != p->m_version.Text()) {
           const std::string from = repositoryVersion->String().Text();
+          for (const std::string& v : passed)
+            if (v == from) Fail(KRVMGR_K_ERROR, 7131, {name, from});
+          passed.push_back(from);
           std::string reached;
           bool first = true;
           for (const KRV_StepEntry& step : p->m_upgradeSteps) {
