@@ -19,10 +19,24 @@ class Run : public RepoEnv, public ::testing::WithParamInterface<const char*> {
     logon_ = Logon(GetParam());
     if (logon_.empty()) GTEST_SKIP() << "PostgreSQL tests skipped: " << plat::testing::PgServer::why();
     Sql(logon_, "DROP TABLE IF EXISTS krv_made");
-    // The repository script of these runs records that it ran and what for.
+    // The repository scripts of these runs record that they ran and what
+    // for: the validation step a row of its own, a create or drop step one
+    // with its operation.
     WriteFile("tamber/krvutil.kvl",
               "repos::execute(\"CREATE TABLE krv_made (operation INTEGER, product VARCHAR(20))\");\n"
-              "repos::execute(\"INSERT INTO krv_made VALUES (:1, :2)\", operation, product_code);\n");
+              "procedure made(op) {\nrepos::execute(\"INSERT INTO krv_made VALUES (:1, :2)\", op, \"CONSOLE\");\n}\n");
+    WriteFile("tamber/krvctrl.kvl",
+              "repos::product(\"CONSOLE\");\n"
+              "repos::version(\"CONSOLE\", \"1\");\n"
+              "repos::kvl_script(\"CONSOLE\", VALIDATE, \"made_check\");\n"
+              "repos::kvl_command(\"CONSOLE\", CREATE, \"made(CREATE);\");\n"
+              "repos::kvl_command(\"CONSOLE\", DROP, \"made(DROP);\");\n");
+    WriteFile("tamber/made_check.kvl",
+              "made(VALIDATE);\n"
+              "repository_version = \"1\";\n"
+              "return KRVMGR_K_OK;\n");
+    WriteFile("tamber/krvxtrn.kvl", "current_version = \"1\";\n");
+    SetSetting("KRVCTRL_KVL", "");
   }
   void TearDown() override {
     if (!logon_.empty()) Sql(logon_, "DROP TABLE IF EXISTS krv_made");
@@ -61,6 +75,7 @@ TEST_P(Run, EachOperationRunsTheScriptsAndAnswersItsStatus) {
     Sql(logon_, "DROP TABLE IF EXISTS krv_made");
     {
       KRV_RepositoryMgr mgr;
+      mgr.Batch(1);  // no confirmation is asked
       mgr.Connect(CString(logon_));
       mgr.Product(CString("CONSOLE"));
       mgr.Option(c.option);
@@ -69,7 +84,9 @@ TEST_P(Run, EachOperationRunsTheScriptsAndAnswersItsStatus) {
       EXPECT_EQ(ZKDB_Connection::RepositoryConnected(), 0);
       EXPECT_EQ(ZKUI_WipDialog::IsCreated(), 0);
     }
-    EXPECT_EQ(Count(logon_, "SELECT count(*) FROM krv_made WHERE operation = " + std::to_string(c.option) +
+    // Every run checks the product; a create or drop also runs its steps.
+    const int op = c.option == KRVMGR_OPT_CREATE || c.option == KRVMGR_OPT_DROP ? c.option : KRVMGR_OPT_VALIDATE;
+    EXPECT_EQ(Count(logon_, "SELECT count(*) FROM krv_made WHERE operation = " + std::to_string(op) +
                                 " AND product = 'CONSOLE'"),
               1);
   }
@@ -115,6 +132,7 @@ TEST_P(Run, AWrongPasswordInTheLoginShowsTheErrorThenAsksAgain) {
   responder().ExpectDialog(23301).SetText(1089, password).Press(IDOK);
   KRV_RepositoryMgr mgr;
   mgr.Connect(CString(WrongLogon()));
+  mgr.Product(CString("CONSOLE"));
   mgr.PromptForConnect(1);
   EXPECT_EQ(mgr.Execute(), KRVMGR_K_OK);
   EXPECT_TRUE(Made());

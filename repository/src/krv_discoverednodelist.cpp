@@ -1,0 +1,89 @@
+// The discovered-node list.
+#include "krv_discoverednodelist.h"
+
+#include <string>
+
+#include "plat/ui/waitcursor.h"
+#include "zkdb_connection.h"
+#include "zkdb_txn.h"
+#include "zkex_exception.h"
+#include "zkfl_fileservices.h"
+#include "zkli_list.h"
+#include "zkui_dblogininfo.h"
+#include "zkut_workbench.h"
+#include "zkwr_report_writer.h"
+
+namespace {
+
+constexpr const char* kNodeQuery = "SELECT RTRIM(NODE) FROM KYB_AD_NODES WHERE DISCOVER_FLAGS = 2";
+
+}  // namespace
+
+KRV_DiscoveredNodeList::KRV_DiscoveredNodeList(const ZKST_String& file, krvmgr_status_t& status,
+                                               const ZKST_String& connect, int prompt)
+    : m_prompt(prompt) {
+  ZKLI_List nodes(ZKLI_CLONE);
+  status = KRVMGR_K_OK;
+  try {
+    if (m_prompt) {
+      m_connect = connect;
+    } else {
+      ZKUI_DbLoginInfo dialog;
+      ZKST_String title;
+      title.LoadMessage(26584);
+      dialog.SetTitle(title);
+      dialog.ConnectString(m_connect);
+      ZKST_String chosen;
+      if (dialog.GetUserConnInfo(chosen) != IDOK) status = KRVMGR_K_CANCELLED;
+      else m_connect = chosen;
+    }
+    if (status == KRVMGR_K_OK) {
+      CWaitCursor wait;
+      ZKDB_Connection::ConnectToRepository(m_connect);
+    }
+  } catch (const ZKEX_Exception&) {
+    KRV_RepositoryMgr::Errors(2, 0, 0);
+    status = KRVMGR_K_LOGON;
+  }
+  if (status != KRVMGR_K_OK) return;
+  try {
+    status = GetNodeList(nodes);
+    if (status == KRVMGR_K_OK) status = WriteNodeList(file, nodes);
+  } catch (krvmgr_status_t thrown) {
+    KRV_RepositoryMgr::Errors(2, 0, 1);
+    status = thrown;
+  } catch (...) {
+    KRV_RepositoryMgr::Errors(2, 0, 0);
+    status = KRVMGR_K_ERROR;
+  }
+  ZKDB_Connection::DisconnectRepository();
+}
+
+ZKVA_BaseType* KRV_DiscoveredNodeList::AddrNode() { return &m_node; }
+
+krvmgr_status_t KRV_DiscoveredNodeList::GetNodeList(ZKLI_List& list) {
+  ZKDB_ReadOnlyRepositoryTxn txn;
+  ZKLI_List outputs;
+  outputs.Append(AddrNode());
+  txn.OpenStream(ZKST_String(kNodeQuery), nullptr, &outputs);
+  while (txn.Select() == 7083) list.Append(&m_node, ZKLI_CLONE);
+  txn.CloseStream();
+  txn.Commit();
+  return KRVMGR_K_OK;
+}
+
+krvmgr_status_t KRV_DiscoveredNodeList::WriteNodeList(const ZKST_String& file, ZKLI_List& list) {
+  ZKST_String home;
+  ZKUT_Workbench::Getpath(ZKST_String("home"), home, ZKST_String("-999"));
+  std::string dir = home.Text();
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  ZKST_String defaults(dir + "*.TXT");
+  ZKST_String path;
+  ZKFL_FileServices::ConstructFilename(path, file, defaults, 1);
+  ZKWR_Report_writer writer(path, 0, 80, 0, 2);
+  writer.Open();
+  for (ZKEL_Element* e = list.First(); e; e = list.Next())
+    writer.Write(0, *static_cast<ZKST_String*>(e), 1);
+  writer.Close();
+  return KRVMGR_K_OK;
+}

@@ -1,0 +1,132 @@
+// krvwiz, the repository setup wizard.
+//
+//   krvwiz
+//   krvwiz --batch validate|create|drop|upgrade [--product CODE] --connect USER@SERVICE [--password-fd N]
+//   krvwiz --batch nodes FILE --connect USER@SERVICE [--password-fd N]
+//
+// Without arguments it shows the wizard (a display is needed). With --batch
+// it runs one repository operation without windows, its messages going to
+// the standard output, and ends with the operation's status (0 success, 8 a
+// drop done, 9 a create done; 4 logon, 5 cancelled, 6 error). The password
+// is read from descriptor N as one line, never from the command line.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "krv_discoverednodelist.h"
+#include "krv_repositorymgr.h"
+#include "krvui_wizard.h"
+#include "plat/secretline.h"
+#include "plat/ui/qtsupport.h"
+#include "zkex_exception.h"
+#include "zkut_workbench.h"
+
+namespace {
+
+bool HaveDisplay() {
+  const char* qpa = std::getenv("QT_QPA_PLATFORM");
+  if (qpa && std::strcmp(qpa, "offscreen") == 0) return false;
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+int Usage() {
+  std::cerr << "usage: krvwiz\n"
+               "       krvwiz --batch validate|create|drop|upgrade [--product CODE] --connect USER@SERVICE "
+               "[--password-fd N]\n"
+               "       krvwiz --batch nodes FILE --connect USER@SERVICE [--password-fd N]\n";
+  return 2;
+}
+
+struct Batch {
+  std::string operation, file, product = "ALL", connect;
+  int passwordFd = -1;
+};
+
+int RunBatch(const Batch& b) {
+  const size_t at = b.connect.rfind('@');
+  if (b.connect.empty() || at == std::string::npos || b.connect.find('/') != std::string::npos) {
+    std::cerr << "krvwiz: give --connect USER@SERVICE; the password comes through --password-fd\n";
+    return 2;
+  }
+  std::string password;
+  if (b.passwordFd >= 0 && !plat::ReadSecretLine(b.passwordFd, password)) {
+    std::cerr << "krvwiz: the password could not be read from descriptor " << b.passwordFd << "\n";
+    return 2;
+  }
+  ZKST_String connect;
+  ZKUT_Workbench::BuildConnectStr(ZKST_String(b.connect.substr(0, at)), ZKST_String(password),
+                                  ZKST_String(b.connect.substr(at + 1)), connect);
+  std::fill(password.begin(), password.end(), '\0');
+  krvmgr_status_t status = KRVMGR_K_ERROR;
+  try {
+    if (b.operation == "nodes") {
+      KRV_RepositoryMgr manager;  // the node list reports through the manager
+      manager.Batch(1);
+      KRV_DiscoveredNodeList list(ZKST_String(b.file), status, connect);
+    } else {
+      KRV_RepositoryMgr manager;
+      manager.Batch(1);
+      manager.Option(b.operation == "create"    ? KRVMGR_OPT_CREATE
+                     : b.operation == "drop"    ? KRVMGR_OPT_DROP
+                     : b.operation == "upgrade" ? KRVMGR_OPT_UPGRADE
+                                                : KRVMGR_OPT_VALIDATE);
+      manager.Product(CString(b.product.c_str()));
+      manager.Connect(CString(connect.Text().c_str()));
+      status = manager.Execute();
+    }
+  } catch (krvmgr_status_t thrown) {
+    status = thrown;
+  } catch (const ZKEX_Exception& e) {
+    std::cerr << "krvwiz: the run failed with status " << e.Status() << "\n";
+    status = KRVMGR_K_ERROR;
+  }
+  std::cout << "krvwiz: " << b.operation << " ended with status " << int(status) << "\n";
+  return int(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "--batch") {
+    Batch b;
+    if (args.size() < 2) return Usage();
+    b.operation = args[1];
+    size_t i = 2;
+    if (b.operation == "nodes") {
+      if (args.size() < 3 || args[2].empty() || args[2][0] == '-') return Usage();
+      b.file = args[2];
+      i = 3;
+    } else if (b.operation != "validate" && b.operation != "create" && b.operation != "drop" &&
+               b.operation != "upgrade") {
+      return Usage();
+    }
+    for (; i < args.size(); ++i) {
+      if (args[i] == "--product" && i + 1 < args.size()) b.product = args[++i];
+      else if (args[i] == "--connect" && i + 1 < args.size()) b.connect = args[++i];
+      else if (args[i] == "--password-fd" && i + 1 < args.size()) b.passwordFd = std::atoi(args[++i].c_str());
+      else return Usage();
+    }
+    // No window is made; the library's work-in-progress output goes to the batch channel.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication qapp(argc, argv);
+    plat::ui::InstallQtBackends();
+    return RunBatch(b);
+  }
+  if (!args.empty()) return Usage();
+  if (!HaveDisplay()) {
+    std::cerr << "krvwiz: the wizard needs a display; without one use --batch (krvwiz --help)\n";
+    return 2;
+  }
+  QApplication qapp(argc, argv);
+  plat::ui::InstallQtBackends();
+  KRVUI_App app;
+  app.InitInstance();
+  return app.ExitInstance();
+}
