@@ -4,6 +4,7 @@
 #include "zkfc_api.h"
 
 #include <cstdint>
+#include <string>
 
 #include "zkar_array.h"
 #include "zkel_element.h"
@@ -238,6 +239,16 @@ class ZKFC_API ZKSM_TableRef : public ZKSM_Entity {
   void AliasName(const ZKST_String& s) { String(1, s); }
   const ZKST_String& LinkName() const { return String(4); }
   void LinkName(const ZKST_String& s) { String(4, s); }
+  // A joined table (JOIN ... ON / USING): its children are the table or join
+  // before it, the joined table, then a Where named "ON" or a Value List named
+  // "USING"; 0 for a plain table reference.
+  enum JoinType : long { NoJoin = 0, InnerJoin, LeftJoin, RightJoin, FullJoin, CrossJoin };
+  long JoinKind() const { return Int(5); }
+  void JoinKind(long kind) { Int(5, kind); }
+  long Natural() const { return Int(6); }
+  void Natural(long n) { Int(6, n); }
+  // The join's keywords ("LEFT OUTER JOIN", "NATURAL INNER JOIN"); empty for a plain table.
+  std::string JoinText() const;
   enum ColumnList { SelectCols, InsertCols, UpdateCols, WhereCols, ConnectByCols, StartWithCols, GroupByCols,
                     OrderByCols, HavingCols, HintsList, kLists };
   void AddTo(ColumnList list, ZKSM_Entity& node) { m_lists[list].Insert(&node, 0); }
