@@ -1,6 +1,8 @@
 #include "zksm_sql.h"
 
 #include <cstring>
+#include <string>
+#include <unordered_set>
 
 #include "zkpr_parser_mwro.h"
 #include "zkut_lock.h"
@@ -185,8 +187,18 @@ long ZKSM_Sql::IsSystemEntity(const ZKST_String& name) {
 }
 
 long ZKSM_Sql::IsReservedWord(const ZKST_String& word) {
-  static const ZKPR_Parser_mwro parser(ZKPR_SRC_NONE);
-  return parser.Is_reserved_word(word.Text());
+  // the dialect's keywords (its terminals spelt with a capital first), looked up by hash:
+  // the formatter asks for every name it writes
+  static const std::unordered_set<std::string> words = [] {
+    std::unordered_set<std::string> set;
+    for (long t = 1; t <= zkpr_mwro_tables.nt; ++t) {
+      const char* name = zkpr_mwro_tables.v[t];
+      if (name && Upper_letter(static_cast<unsigned char>(name[0]))) set.insert(name);
+    }
+    return set;
+  }();
+  const std::string& text = word.Text();
+  return !text.empty() && Upper_letter(static_cast<unsigned char>(text[0])) && words.count(text) ? 1 : 0;
 }
 
 long ZKSM_Sql::IsQuoted(const ZKST_String& name, long skip_reserved) {

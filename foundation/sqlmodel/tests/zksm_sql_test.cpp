@@ -1,6 +1,8 @@
 // The statement object: naming rules, statuses, copies and resets.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "zksm_sql.h"
 #include "zksm_test_support.h"
 
@@ -29,6 +31,15 @@ TEST_F(Sql, IsQuotedBuildNameAndEdit) {
   ZKST_String lead("  ORDERS");
   sql.Edit(lead);
   EXPECT_EQ(lead.Text(), "  ORDERS");
+}
+
+TEST_F(Sql, ReservedWordsAreTheDialectsKeywords) {
+  const std::pair<const char*, long> words[] = {{"SELECT", 1}, {"JOIN", 1},  {"USING", 1},   {"NATURAL", 1},
+                                                {"DISCONNECT", 1}, {"OR", 1}, {"select", 0}, {"EMP", 0},
+                                                {"", 0},       {"<name>", 0}, {"SELECTS", 0}, {"_|_", 0}};
+  for (const auto& [word, reserved] : words) EXPECT_EQ(ZKSM_Sql::IsReservedWord(ZKST_String(word)), reserved) << word;
+  ZKST_String out;
+  EXPECT_EQ(ZKSM_Sql::BuildName(out, ZKST_String("LEFT"), 0, 0).Text(), "\"LEFT\"");
 }
 
 TEST_F(Sql, SystemEntitiesAndStatuses) {
