@@ -40,6 +40,28 @@ std::string Float_text(double x) {
   return s;
 }
 
+// A link ("@L.D@C"): each part in name case, or quoted when it needs quotes.
+std::string Link_text(const std::string& link) {
+  std::string out, part;
+  auto flush = [&] {
+    if (!part.empty()) {
+      const ZKST_String name(part);
+      out += ZKSM_Sql::IsQuoted(name, 0) ? Name_of(name).Text() : ZKSM_Entity::NameAttributes(name).Text();
+    }
+    part.clear();
+  };
+  for (char c : link) {
+    if (c == '@' || c == '.') {
+      flush();
+      out += c;
+    } else {
+      part += c;
+    }
+  }
+  flush();
+  return out;
+}
+
 bool Is_operator(const ZKSM_Entity* e) { return e && (e->IsOperator() || e->IsRelOperator()); }
 
 }  // namespace
@@ -407,7 +429,7 @@ void ZKSM_Entity::FormatEntity() {
       std::string t;
       if (String(0).IsNotEmpty()) t += Name_of(String(0)).Text() + ".";
       t += Name_of(Name()).Text();
-      if (String(4).IsNotEmpty()) t += NameAttributes(String(4)).Text();
+      if (String(4).IsNotEmpty()) t += Link_text(String(4).Text());
       if (String(1).IsNotEmpty()) t += " " + Name_of(String(1)).Text();
       AppendToken(ZKST_String(t));
       return;

@@ -78,7 +78,7 @@ TEST_F(ParseTest, RoundTrips) {
       "SELECT CASE WHEN CASE A WHEN 1 THEN 0 END = 0 THEN -1.5 ELSE NVL(B, 2) END + 1 X FROM T ORDER BY "
       "CASE WHEN A IN (1, 2) THEN 0 ELSE 1 END",
       "SELECT A FROM (SELECT A FROM T WITH READ ONLY) V",
-      "SELECT A FROM T@L.D@C, S.U@L2 X",
+      "SELECT A FROM T@L.D@C, S.U@L2 X, V@\"my link\".\"d\"",
       "INSERT INTO T@L.D (A) VALUES (1)",
       "UPDATE S.T@L SET A = 2 WHERE B = 3",
       "DELETE FROM T@L WHERE A = 1",
