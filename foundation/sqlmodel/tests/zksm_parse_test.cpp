@@ -175,11 +175,20 @@ TEST_F(ParseTest, JoinsCaseAndLinksMakeTheirTrees) {
 
 TEST_F(ParseTest, BadInputIsAnErrorNotACrash) {
   const std::string deep = "SELECT " + std::string(10000, '(') + "1" + std::string(10000, ')') + " FROM T";
+  std::string cases_deep = "SELECT ";
+  for (int i = 0; i < 10000; ++i) cases_deep += "CASE WHEN A = 1 THEN ";
+  cases_deep += "1";
+  for (int i = 0; i < 10000; ++i) cases_deep += " END";
+  cases_deep += " FROM T";
+  std::string joins = "SELECT A FROM T0";
+  for (int i = 1; i <= 10000; ++i) joins += " JOIN T" + std::to_string(i) + " USING (A)";
   std::string chain = "SELECT 1";
   for (int i = 0; i < 100000; ++i) chain += "+1";
   chain += " FROM T";
   const std::string cases[] = {deep,
                                chain,
+                               cases_deep,
+                               joins,
                                "SELECT 'abc FROM T",
                                "SELECT " + std::string(100000, 'A') + " FROM T + ",
                                "SELECT CASE WHEN A = 1 THEN 1 FROM T",
