@@ -244,7 +244,11 @@ void ZKDB_Connection::Describe(ZKDB_Connection& c, const ZKST_String& query, ZKL
   // listed once. A text the model cannot parse lists no binds.
   ZKSM_Sql sql;
   sql.Flags(257);
-  if (!sql.QueryTree()) sql.QueryTree(new ZKSM_TopEntity(), 0);
+  if (!sql.QueryTree()) {
+    auto* root = new ZKSM_TopEntity();
+    root->OwnerSql(&sql);
+    sql.QueryTree(root, 0);
+  }
   ZKSM_Entity::Flags(257);
   sql.ParseSql(query);
   for (const std::string& name : sql.BindNames()) {

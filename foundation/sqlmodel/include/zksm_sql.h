@@ -55,6 +55,9 @@ class ZKFC_API ZKSM_Sql {
   std::vector<std::string> BindNames() const;
   ZKSM_TopEntity* QueryTree() const { return m_query_tree; }
   void QueryTree(ZKSM_TopEntity* root, long delete_old);
+  // The expressions the root lists (validation fills the list), 0-based.
+  long ExpressionCount() const { return m_query_tree ? m_query_tree->ExpressionCount() : 0; }
+  ZKSM_Expression* GetExpression(long i) const { return m_query_tree->Expression(i); }
 
   void AstCallback(ZKPR_AstCallback& cb) { m_ast_cb = &cb; }
   void ErrorCallback(ZKPR_ErrorCallback& cb) { m_error_cb = &cb; }
@@ -70,8 +73,11 @@ class ZKFC_API ZKSM_Sql {
   void OriginalHashId(unsigned long n) { m_original_hash = static_cast<long>(static_cast<int32_t>(n)); }
   const ZKST_String& CacheAddress() const { return m_cache_address; }
   void CacheAddress(const ZKST_String& s) { m_cache_address = s; }
+  ZKST_String* AddrCacheAddress() { return &m_cache_address; }
+  ZKVA_Int* AddrOriginalHashId() { return &m_original_hash; }
   long Keld() const { return m_keld; }
   void Keld(long n);
+  ZKVA_Int* AddrKeld() { return &m_keld; }
   zk_type_t CallerType() const { return m_caller_type; }
   void CallerType(zk_type_t t) { m_caller_type = t; }
   const ZKST_String& CallerName() const { return m_caller_name; }
@@ -80,6 +86,15 @@ class ZKFC_API ZKSM_Sql {
   void ActualOwner(const ZKST_String& s) { m_actual_owner = s; }
   long Parent() const { return m_parent; }
   void Parent(long n) { m_parent = n; }
+  // ---- validation options and counters ----
+  long PartialValidation() const { return m_partial_validation; }
+  void PartialValidation(long n) { m_partial_validation = n; }
+  long NoSignal() const { return m_no_signal; }
+  void NoSignal(long n) { m_no_signal = n; }
+  void IncrementValid() { ++m_valid_count; }
+  void IncrementInvalid() { ++m_invalid_count; }
+  long ValidCount() const { return m_valid_count; }
+  long InValidCount() const { return m_invalid_count; }
   long Mod() const { return m_mod; }
   void Mod(long n) { m_mod = n; }
   void ModOr(long bits) { m_mod |= bits; }

@@ -63,8 +63,20 @@ TEST_F(Sql, CopyResetAndFlags) {
   sql.Statement(ZKST_String("SELECT 1 FROM dual"));
   sql.QueryTree()->AddStatement();
   sql.Keld(3);
+  sql.PartialValidation(1);
+  sql.NoSignal(1);
+  sql.IncrementValid();
+  sql.IncrementValid();
+  sql.IncrementInvalid();
+  *sql.AddrCacheAddress() = ZKST_String("ABCD");
   {
     ZKSM_Sql copy(sql);
+    EXPECT_EQ(copy.PartialValidation(), 1);
+    EXPECT_EQ(copy.NoSignal(), 1);
+    EXPECT_EQ(copy.ValidCount(), 2);
+    EXPECT_EQ(copy.InValidCount(), 1);
+    EXPECT_EQ(copy.CacheAddress().Text(), "ABCD");
+    EXPECT_EQ(copy.ExpressionCount(), 0);
     EXPECT_EQ(copy.Statement().Text(), "SELECT 1 FROM dual");
     EXPECT_EQ(copy.QueryTree()->ChildCount(), 0);
     EXPECT_NE(copy.QueryTree(), sql.QueryTree());
