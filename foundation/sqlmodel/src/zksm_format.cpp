@@ -416,8 +416,13 @@ void ZKSM_Entity::FormatEntity() {
         Child(0)->FormatEntity();
         NewLine(-5);
         kw((words + " ").c_str());
+        // a joined subquery lays its clauses out under its own parenthesis
+        const unsigned long left = out.LeftMargin();
+        if (!g_nopretty) out.LeftMargin(static_cast<long>(out.LineLength()));
+        Child(1)->FormatEntity();
+        if (!g_nopretty) out.LeftMargin(static_cast<long>(left));
         AdjustMargin(5);
-        for (long i = 1; i < ChildCount(); ++i) Child(i)->FormatEntity();
+        for (long i = 2; i < ChildCount(); ++i) Child(i)->FormatEntity();
         return;
       }
       if (Int(1)) {

@@ -83,6 +83,10 @@ TEST_F(ParseTest, RoundTrips) {
       "UPDATE S.T@L SET A = 2 WHERE B = 3",
       "DELETE FROM T@L WHERE A = 1",
       "SELECT \"left\", \"ON\" FROM \"JOIN\"",
+      "SELECT CASE WHEN AAAAAAAAAA = 1 THEN 'first value' WHEN BBBBBBBBBB = 2 THEN 'second value' WHEN "
+      "CCCCCCCCCC = 3 THEN 'third value' ELSE 'other value' END LONG_NAME, X FROM T JOIN UUUUUUUUUUUUUUUUUUUU ON "
+      "T.AAAAAAAAAA = UUUUUUUUUUUUUUUUUUUU.AAAAAAAAAA AND T.BBBBBBBBBB = UUUUUUUUUUUUUUUUUUUU.BBBBBBBBBB OR T.C = 1 "
+      "LEFT JOIN (SELECT A FROM VVVVVVVVVVVVVVVVVVVVVVVVV WHERE A > 1 UNION SELECT B FROM W) Q ON Q.A = T.A",
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);
@@ -129,6 +133,13 @@ TEST_F(ParseTest, Layout) {
       {"select a from t@l.d@c", 0x41, "SELECT a FROM t@l.d@c"},
       {"delete from s.t@l where a = 1", 0, "DELETE FROM S.T@L\n    WHERE A = 1"},
       {"select /*+ full(e) */ a from emp e", 0x40, "SELECT /*+ FULL (E) */ A FROM EMP E"},
+      {"select a from t left join (select a from vv where a > 1 union select b from w) q on q.a = t.a and q.b = 2 "
+       "where t.x = 1",
+       0,
+       "SELECT A\n    FROM T\n    LEFT OUTER JOIN (SELECT A\n                        FROM VV\n"
+       "                        WHERE A > 1\n                    UNION \n                    SELECT B\n"
+       "                        FROM W) Q ON Q.A = T.A\n                                 AND Q.B = 2\n"
+       "    WHERE T.X = 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
