@@ -13,6 +13,7 @@
 #include "zkex_exception.h"
 #include "zkfc_hooks.h"
 #include "zkmm_message.h"
+#include "zksm_sql.h"
 #include "zkut_runtimehooks.h"
 #include "zkut_threadregistry.h"
 #include "zkut_winthread.h"
@@ -239,8 +240,25 @@ void ZKDB_Connection::Describe(ZKDB_Connection& c, const ZKST_String& query, ZKL
     v.Datatype(static_cast<int>(type));
     columns.Append(&v, ZKLI_CLONE);
   }
-  // The bind names come from the SQL statement model, which lists a query's
-  // bind variables; without it the bind list stays empty.
+  // The bind names come from the SQL statement model; a bind used twice is
+  // listed once. A text the model cannot parse lists no binds.
+  ZKSM_Sql sql;
+  sql.Flags(257);
+  if (!sql.QueryTree()) {
+    auto* root = new ZKSM_TopEntity();
+    root->OwnerSql(&sql);
+    sql.QueryTree(root, 0);
+  }
+  ZKSM_Entity::Flags(257);
+  sql.ParseSql(query);
+  for (const std::string& name : sql.BindNames()) {
+    ZKDB_Variable v;
+    v.Datatype(ZKVA_STRING);
+    v.Size(255);
+    v.DisplaySize(255);
+    v.Name(ZKST_String(":" + name));
+    binds.Append(&v, ZKLI_CLONE);
+  }
 }
 
 void ZKDB_Connection::BannerToVersion(const ZKST_String& banner, ZKST_String& version) {

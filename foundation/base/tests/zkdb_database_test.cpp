@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "plat/testing/pgserver.h"
 #include "plat/server/serversession.h"
@@ -422,6 +424,33 @@ TEST_P(Database, DescribeListsTheColumns) {
   EXPECT_EQ(name->Datatype(), ZKVA_STRING);
   EXPECT_EQ(made->Datatype(), ZKVA_DATE);
   EXPECT_EQ(static_cast<ZKDB_Variable*>(columns[0])->Datatype(), ZKVA_FLOAT);
+}
+
+TEST_P(Database, DescribeListsEachBindOnce) {
+  struct Case {
+    const char* query;
+    long columns;
+    std::vector<std::string> binds;
+  } cases[] = {
+      {"SELECT id, name FROM zt_row WHERE id = :d", 2, {":D"}},
+      {"SELECT id FROM zt_row WHERE id = :d OR name = :e AND id > :d", 1, {":D", ":E"}},
+      {"SELECT id, name, made FROM zt_row", 3, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    ZKLI_List binds, columns;
+    ZKDB_Connection::RepositoryDescribe(ZKST_String(c.query), binds, columns);
+    EXPECT_EQ(columns.Count(), c.columns);
+    std::vector<std::string> names;
+    for (long i = 0; i < binds.Count(); ++i) {
+      auto* v = static_cast<ZKDB_Variable*>(binds[i]);
+      names.push_back(v->Name().Text());
+      EXPECT_EQ(v->Datatype(), ZKVA_STRING);
+      EXPECT_EQ(v->Size(), 255);
+      EXPECT_EQ(v->DisplaySize(), 255);
+    }
+    EXPECT_EQ(names, c.binds);
+  }
 }
 
 TEST_P(Database, CheckpointAndLogLinesReachTheLogTable) {

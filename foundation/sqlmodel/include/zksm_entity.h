@@ -4,6 +4,7 @@
 #include "zkfc_api.h"
 
 #include <cstdint>
+#include <string>
 
 #include "zkar_array.h"
 #include "zkel_element.h"
@@ -14,6 +15,32 @@
 class ZKSM_Sql;
 class ZKSM_TableRef;
 class ZKSM_Expression;
+class ZKSM_TopEntity;
+class ZKSM_ColumnRef;
+class ZKSM_Parameter;
+class ZKSM_Function;
+class ZKSM_ValueList;
+class ZKSM_Operator;
+class ZKSM_RelOperator;
+class ZKSM_Where;
+class ZKSM_OrderBy;
+class ZKSM_GroupBy;
+class ZKSM_ConnectBy;
+class ZKSM_StartWith;
+class ZKSM_Having;
+class ZKSM_TableList;
+class ZKSM_SelectList;
+class ZKSM_UpdateList;
+class ZKSM_InsertList;
+class ZKSM_Hint;
+class ZKSM_HintList;
+class ZKSM_SetUnion;
+class ZKSM_SetIntersect;
+class ZKSM_SetMinus;
+class ZKSM_QuerySpec;
+class ZKSM_Statement;
+class ZKSM_Literal;
+class ZKSM_SortItem;
 
 class ZKFC_API ZKSM_Entity : public ZKEL_Element {
  public:
@@ -83,35 +110,35 @@ class ZKFC_API ZKSM_Entity : public ZKEL_Element {
   ZKSM_Entity* AddChild(ZKSM_Entity* child);
   ZKSM_Entity* AddChild(EntityType type);
   void DeleteChild(ZKSM_Entity* child);
-  // Each adds a new node of its kind (the node must have an owner).
-  ZKSM_Entity* AddTopEntity() { return AddChild(TopEntity); }
-  ZKSM_Entity* AddTableRef() { return AddChild(TableRef); }
-  ZKSM_Entity* AddColumnRef() { return AddChild(ColumnRef); }
-  ZKSM_Entity* AddParameter() { return AddChild(Parameter); }
-  ZKSM_Entity* AddFunction() { return AddChild(Function); }
-  ZKSM_Entity* AddValueList() { return AddChild(ValueList); }
-  ZKSM_Entity* AddOperator() { return AddChild(Operator); }
-  ZKSM_Entity* AddRelOperator() { return AddChild(RelOperator); }
-  ZKSM_Entity* AddWhere() { return AddChild(Where); }
-  ZKSM_Entity* AddOrderBy() { return AddChild(OrderBy); }
-  ZKSM_Entity* AddGroupBy() { return AddChild(GroupBy); }
-  ZKSM_Entity* AddConnectBy() { return AddChild(ConnectBy); }
-  ZKSM_Entity* AddStartWith() { return AddChild(StartWith); }
-  ZKSM_Entity* AddHaving() { return AddChild(Having); }
-  ZKSM_Entity* AddTableList() { return AddChild(TableList); }
-  ZKSM_Entity* AddSelectList() { return AddChild(SelectList); }
-  ZKSM_Entity* AddUpdateList() { return AddChild(UpdateList); }
-  ZKSM_Entity* AddInsertList() { return AddChild(InsertList); }
-  ZKSM_Entity* AddHint() { return AddChild(Hint); }
-  ZKSM_Entity* AddHintList() { return AddChild(HintList); }
-  ZKSM_Entity* AddSetUnion() { return AddChild(SetUnion); }
-  ZKSM_Entity* AddSetIntersect() { return AddChild(SetIntersect); }
-  ZKSM_Entity* AddSetMinus() { return AddChild(SetMinus); }
-  ZKSM_Entity* AddQuerySpec() { return AddChild(QuerySpec); }
-  ZKSM_Entity* AddExpression() { return AddChild(Expression); }
-  ZKSM_Entity* AddStatement() { return AddChild(Statement); }
-  ZKSM_Entity* AddLiteral() { return AddChild(Literal); }
-  ZKSM_Entity* AddSortItem() { return AddChild(SortItem); }
+  // Each adds a new node of its kind and returns it as its class (the node must have an owner).
+  ZKSM_TopEntity* AddTopEntity();
+  ZKSM_TableRef* AddTableRef();
+  ZKSM_ColumnRef* AddColumnRef();
+  ZKSM_Parameter* AddParameter();
+  ZKSM_Function* AddFunction();
+  ZKSM_ValueList* AddValueList();
+  ZKSM_Operator* AddOperator();
+  ZKSM_RelOperator* AddRelOperator();
+  ZKSM_Where* AddWhere();
+  ZKSM_OrderBy* AddOrderBy();
+  ZKSM_GroupBy* AddGroupBy();
+  ZKSM_ConnectBy* AddConnectBy();
+  ZKSM_StartWith* AddStartWith();
+  ZKSM_Having* AddHaving();
+  ZKSM_TableList* AddTableList();
+  ZKSM_SelectList* AddSelectList();
+  ZKSM_UpdateList* AddUpdateList();
+  ZKSM_InsertList* AddInsertList();
+  ZKSM_Hint* AddHint();
+  ZKSM_HintList* AddHintList();
+  ZKSM_SetUnion* AddSetUnion();
+  ZKSM_SetIntersect* AddSetIntersect();
+  ZKSM_SetMinus* AddSetMinus();
+  ZKSM_QuerySpec* AddQuerySpec();
+  ZKSM_Expression* AddExpression();
+  ZKSM_Statement* AddStatement();
+  ZKSM_Literal* AddLiteral();
+  ZKSM_SortItem* AddSortItem();
   ZKSM_Entity* ParentItem(EntityType type);
   void DumpLine(ZKFL_Print& print, const ZKST_String& text, long level);
 
@@ -238,6 +265,16 @@ class ZKFC_API ZKSM_TableRef : public ZKSM_Entity {
   void AliasName(const ZKST_String& s) { String(1, s); }
   const ZKST_String& LinkName() const { return String(4); }
   void LinkName(const ZKST_String& s) { String(4, s); }
+  // A joined table (JOIN ... ON / USING): its children are the table or join
+  // before it, the joined table, then a Where named "ON" or a Value List named
+  // "USING"; 0 for a plain table reference.
+  enum JoinType : long { NoJoin = 0, InnerJoin, LeftJoin, RightJoin, FullJoin, CrossJoin };
+  long JoinKind() const { return Int(5); }
+  void JoinKind(long kind) { Int(5, kind); }
+  long Natural() const { return Int(6); }
+  void Natural(long n) { Int(6, n); }
+  // The join's keywords ("LEFT OUTER JOIN", "NATURAL INNER JOIN"); empty for a plain table.
+  std::string JoinText() const;
   enum ColumnList { SelectCols, InsertCols, UpdateCols, WhereCols, ConnectByCols, StartWithCols, GroupByCols,
                     OrderByCols, HavingCols, HintsList, kLists };
   void AddTo(ColumnList list, ZKSM_Entity& node) { m_lists[list].Insert(&node, 0); }
@@ -363,3 +400,33 @@ class ZKFC_API ZKSM_SortItem : public ZKSM_Entity {
  protected:
   ZKST_String DumpText() const override { return ZKST_String(Descending() ? "Descending" : "Ascending"); }
 };
+
+// The typed adders, now that every kind is declared.
+inline ZKSM_TopEntity* ZKSM_Entity::AddTopEntity() { return static_cast<ZKSM_TopEntity*>(AddChild(TopEntity)); }
+inline ZKSM_TableRef* ZKSM_Entity::AddTableRef() { return static_cast<ZKSM_TableRef*>(AddChild(TableRef)); }
+inline ZKSM_ColumnRef* ZKSM_Entity::AddColumnRef() { return static_cast<ZKSM_ColumnRef*>(AddChild(ColumnRef)); }
+inline ZKSM_Parameter* ZKSM_Entity::AddParameter() { return static_cast<ZKSM_Parameter*>(AddChild(Parameter)); }
+inline ZKSM_Function* ZKSM_Entity::AddFunction() { return static_cast<ZKSM_Function*>(AddChild(Function)); }
+inline ZKSM_ValueList* ZKSM_Entity::AddValueList() { return static_cast<ZKSM_ValueList*>(AddChild(ValueList)); }
+inline ZKSM_Operator* ZKSM_Entity::AddOperator() { return static_cast<ZKSM_Operator*>(AddChild(Operator)); }
+inline ZKSM_RelOperator* ZKSM_Entity::AddRelOperator() { return static_cast<ZKSM_RelOperator*>(AddChild(RelOperator)); }
+inline ZKSM_Where* ZKSM_Entity::AddWhere() { return static_cast<ZKSM_Where*>(AddChild(Where)); }
+inline ZKSM_OrderBy* ZKSM_Entity::AddOrderBy() { return static_cast<ZKSM_OrderBy*>(AddChild(OrderBy)); }
+inline ZKSM_GroupBy* ZKSM_Entity::AddGroupBy() { return static_cast<ZKSM_GroupBy*>(AddChild(GroupBy)); }
+inline ZKSM_ConnectBy* ZKSM_Entity::AddConnectBy() { return static_cast<ZKSM_ConnectBy*>(AddChild(ConnectBy)); }
+inline ZKSM_StartWith* ZKSM_Entity::AddStartWith() { return static_cast<ZKSM_StartWith*>(AddChild(StartWith)); }
+inline ZKSM_Having* ZKSM_Entity::AddHaving() { return static_cast<ZKSM_Having*>(AddChild(Having)); }
+inline ZKSM_TableList* ZKSM_Entity::AddTableList() { return static_cast<ZKSM_TableList*>(AddChild(TableList)); }
+inline ZKSM_SelectList* ZKSM_Entity::AddSelectList() { return static_cast<ZKSM_SelectList*>(AddChild(SelectList)); }
+inline ZKSM_UpdateList* ZKSM_Entity::AddUpdateList() { return static_cast<ZKSM_UpdateList*>(AddChild(UpdateList)); }
+inline ZKSM_InsertList* ZKSM_Entity::AddInsertList() { return static_cast<ZKSM_InsertList*>(AddChild(InsertList)); }
+inline ZKSM_Hint* ZKSM_Entity::AddHint() { return static_cast<ZKSM_Hint*>(AddChild(Hint)); }
+inline ZKSM_HintList* ZKSM_Entity::AddHintList() { return static_cast<ZKSM_HintList*>(AddChild(HintList)); }
+inline ZKSM_SetUnion* ZKSM_Entity::AddSetUnion() { return static_cast<ZKSM_SetUnion*>(AddChild(SetUnion)); }
+inline ZKSM_SetIntersect* ZKSM_Entity::AddSetIntersect() { return static_cast<ZKSM_SetIntersect*>(AddChild(SetIntersect)); }
+inline ZKSM_SetMinus* ZKSM_Entity::AddSetMinus() { return static_cast<ZKSM_SetMinus*>(AddChild(SetMinus)); }
+inline ZKSM_QuerySpec* ZKSM_Entity::AddQuerySpec() { return static_cast<ZKSM_QuerySpec*>(AddChild(QuerySpec)); }
+inline ZKSM_Expression* ZKSM_Entity::AddExpression() { return static_cast<ZKSM_Expression*>(AddChild(Expression)); }
+inline ZKSM_Statement* ZKSM_Entity::AddStatement() { return static_cast<ZKSM_Statement*>(AddChild(Statement)); }
+inline ZKSM_Literal* ZKSM_Entity::AddLiteral() { return static_cast<ZKSM_Literal*>(AddChild(Literal)); }
+inline ZKSM_SortItem* ZKSM_Entity::AddSortItem() { return static_cast<ZKSM_SortItem*>(AddChild(SortItem)); }

@@ -18,6 +18,7 @@
 struct zkpr_tree;
 class ZKDB_ReadWriteTxn;
 class ZKPR_Parser;
+class ZKSM_SqlObject;
 
 class ZKFC_API ZKSM_Sql {
  public:
@@ -26,6 +27,7 @@ class ZKFC_API ZKSM_Sql {
   ZKSM_Sql& operator=(const ZKSM_Sql&) = delete;
   virtual ~ZKSM_Sql();
   virtual ZKSM_Sql* Clone() const { return new ZKSM_Sql(*this); }
+  virtual long LookupObject(ZKSM_SqlObject&) { return 0; }
   virtual long ValidateEntity(ZKSM_Entity*, ZKSM_Entity*) { return 1; }
 
   // ---- text and parse tree ----
@@ -53,6 +55,9 @@ class ZKFC_API ZKSM_Sql {
   std::vector<std::string> BindNames() const;
   ZKSM_TopEntity* QueryTree() const { return m_query_tree; }
   void QueryTree(ZKSM_TopEntity* root, long delete_old);
+  // The expressions the root lists (validation fills the list), 0-based.
+  long ExpressionCount() const { return m_query_tree ? m_query_tree->ExpressionCount() : 0; }
+  ZKSM_Expression* GetExpression(long i) const { return m_query_tree->Expression(i); }
 
   void AstCallback(ZKPR_AstCallback& cb) { m_ast_cb = &cb; }
   void ErrorCallback(ZKPR_ErrorCallback& cb) { m_error_cb = &cb; }
@@ -68,8 +73,11 @@ class ZKFC_API ZKSM_Sql {
   void OriginalHashId(unsigned long n) { m_original_hash = static_cast<long>(static_cast<int32_t>(n)); }
   const ZKST_String& CacheAddress() const { return m_cache_address; }
   void CacheAddress(const ZKST_String& s) { m_cache_address = s; }
+  ZKST_String* AddrCacheAddress() { return &m_cache_address; }
+  ZKVA_Int* AddrOriginalHashId() { return &m_original_hash; }
   long Keld() const { return m_keld; }
   void Keld(long n);
+  ZKVA_Int* AddrKeld() { return &m_keld; }
   zk_type_t CallerType() const { return m_caller_type; }
   void CallerType(zk_type_t t) { m_caller_type = t; }
   const ZKST_String& CallerName() const { return m_caller_name; }
@@ -78,6 +86,15 @@ class ZKFC_API ZKSM_Sql {
   void ActualOwner(const ZKST_String& s) { m_actual_owner = s; }
   long Parent() const { return m_parent; }
   void Parent(long n) { m_parent = n; }
+  // ---- validation options and counters ----
+  long PartialValidation() const { return m_partial_validation; }
+  void PartialValidation(long n) { m_partial_validation = n; }
+  long NoSignal() const { return m_no_signal; }
+  void NoSignal(long n) { m_no_signal = n; }
+  void IncrementValid() { ++m_valid_count; }
+  void IncrementInvalid() { ++m_invalid_count; }
+  long ValidCount() const { return m_valid_count; }
+  long InValidCount() const { return m_invalid_count; }
   long Mod() const { return m_mod; }
   void Mod(long n) { m_mod = n; }
   void ModOr(long bits) { m_mod |= bits; }
@@ -89,8 +106,22 @@ class ZKFC_API ZKSM_Sql {
   ZKLI_List* ObjectList() const { return m_object_list; }
   void ObjectList(ZKLI_List* list) { m_object_list = list; }
   long ObjectCount() const { return m_object_list ? m_object_list->Count() : 0; }
+  // Walk the object list with its cursor; null at the end or without a list.
+  ZKSM_SqlObject* FirstObject();
+  ZKSM_SqlObject* NextObject();
+  // Appends by the list's own rule; without a list one that keeps copies is
+  // made (and left to the caller to release, like a list that was set).
+  void AddObject(const ZKSM_SqlObject& object);
   ZKLI_List* UserList() const { return m_user_list; }
   void UserList(ZKLI_List* list) { m_user_list = list; }
+  ZKLI_List* ViewList() const { return m_view_list; }
+  void ViewList(ZKLI_List* list) { m_view_list = list; }
+  ZKLI_List& ViewColumnsList() { return m_view_columns; }
+  long ViewCount() const { return m_view_count; }
+  // Lists a copy of a table reference (no children) once per TableId; nothing without a view list.
+  void AddToViewList(ZKSM_Entity& entity);
+  // The pending messages as text (ZKMM_Message::DumpMessages).
+  void GetErrorText(ZKST_String& text, long left_margin, long right_margin);
 
   // ---- dump and factory ----
   void Dump();
@@ -121,6 +152,10 @@ class ZKFC_API ZKSM_Sql {
   void ExecuteFile(ZKDB_ReadWriteTxn& txn, const ZKST_String& file);
   static void ExecuteCommand(ZKDB_ReadWriteTxn& txn, const ZKST_String& text);
 
+ protected:
+  // The user of the target connection, upper-cased.
+  ZKST_String& GetDefaultTargetUser(ZKST_String& user) const;
+
  private:
   void MakeRoot();
 
@@ -143,6 +178,9 @@ class ZKFC_API ZKSM_Sql {
   ZKSM_TopEntity* m_query_tree = nullptr;
   long m_mod = 0, m_flags = 0;
   ZKLI_List* m_user_list = nullptr;
+  ZKLI_List m_view_columns{ZKLI_CLONE};
+  long m_view_count = 0;
+  ZKLI_List* m_view_list = nullptr;
 };
 
 // The parser callback that runs each statement of a script file.

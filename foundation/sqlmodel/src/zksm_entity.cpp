@@ -182,7 +182,16 @@ void ZKSM_TableRef::Clear() {
   for (auto& list : m_lists) list.Purge();
 }
 
+std::string ZKSM_TableRef::JoinText() const {
+  static const char* const kWords[] = {"", "INNER JOIN", "LEFT OUTER JOIN", "RIGHT OUTER JOIN", "FULL OUTER JOIN",
+                                       "CROSS JOIN"};
+  const long kind = JoinKind();
+  if (kind <= NoJoin || kind > CrossJoin) return std::string();
+  return std::string(Natural() ? "NATURAL " : "") + kWords[kind];
+}
+
 ZKST_String ZKSM_TableRef::DumpText() const {
+  if (JoinKind()) return ZKST_String("(" + JoinText() + ")");
   if (Derived()) return ZKST_String("(Derived)");
   std::string text;
   if (OwnerName().IsNotEmpty()) text += OwnerName().Text() + ".";

@@ -40,6 +40,28 @@ std::string Float_text(double x) {
   return s;
 }
 
+// A link ("@L.D@C"): each part in name case, or quoted when it needs quotes.
+std::string Link_text(const std::string& link) {
+  std::string out, part;
+  auto flush = [&] {
+    if (!part.empty()) {
+      const ZKST_String name(part);
+      out += ZKSM_Sql::IsQuoted(name, 0) ? Name_of(name).Text() : ZKSM_Entity::NameAttributes(name).Text();
+    }
+    part.clear();
+  };
+  for (char c : link) {
+    if (c == '@' || c == '.') {
+      flush();
+      out += c;
+    } else {
+      part += c;
+    }
+  }
+  flush();
+  return out;
+}
+
 bool Is_operator(const ZKSM_Entity* e) { return e && (e->IsOperator() || e->IsRelOperator()); }
 
 }  // namespace
@@ -202,7 +224,20 @@ void ZKSM_Entity::FormatEntity() {
   switch (Type()) {
     case TopEntity: FormatChildren(0, nullptr); return;
     case TableList: clause("FROM ", 5, ","); return;
-    case Where: clause("WHERE ", 6, nullptr); return;
+    case Where: {
+      if (Int(0) != 1) {
+        clause("WHERE ", 6, nullptr);
+        return;
+      }
+      // the ON condition of a join, its continuation lines under its first word
+      need(1);
+      kw(" ON ");
+      const unsigned long left = out.LeftMargin();
+      if (!g_nopretty) out.LeftMargin(static_cast<long>(out.LineLength()));
+      FormatChildren(0, nullptr);
+      if (!g_nopretty) out.LeftMargin(static_cast<long>(left));
+      return;
+    }
     case GroupBy: clause("GROUP BY ", 9, ","); return;
     case Having: clause("HAVING ", 7, nullptr); return;
     case ConnectBy: clause("CONNECT BY ", 11, nullptr); return;
@@ -234,6 +269,15 @@ void ZKSM_Entity::FormatEntity() {
       AdjustMargin(-5);
       return;
     case ValueList: {
+      if (Int(0) == 1) {
+        // the USING columns of a join
+        need(1);
+        kw(" USING ");
+        AppendChar('(');
+        FormatChildren(0, ",");
+        AppendChar(')');
+        return;
+      }
       const unsigned long left = out.LeftMargin();
       ZKSM_Entity* p = ParentEntity();
       if (p && p->IsExpression() && p->Int(0) == 3) {
@@ -364,6 +408,23 @@ void ZKSM_Entity::FormatEntity() {
       return;
     }
     case TableRef: {
+      if (Int(5)) {
+        // a join: each JOIN starts a line under FROM; the joined table follows it
+        const std::string words = static_cast<ZKSM_TableRef&>(*this).JoinText();
+        if (words.empty()) Cannot_format();
+        need(2);
+        Child(0)->FormatEntity();
+        NewLine(-5);
+        kw((words + " ").c_str());
+        // a joined subquery lays its clauses out under its own parenthesis
+        const unsigned long left = out.LeftMargin();
+        if (!g_nopretty) out.LeftMargin(static_cast<long>(out.LineLength()));
+        Child(1)->FormatEntity();
+        if (!g_nopretty) out.LeftMargin(static_cast<long>(left));
+        AdjustMargin(5);
+        for (long i = 2; i < ChildCount(); ++i) Child(i)->FormatEntity();
+        return;
+      }
       if (Int(1)) {
         need(1);
         Child(0)->FormatEntity();
@@ -373,7 +434,7 @@ void ZKSM_Entity::FormatEntity() {
       std::string t;
       if (String(0).IsNotEmpty()) t += Name_of(String(0)).Text() + ".";
       t += Name_of(Name()).Text();
-      if (String(4).IsNotEmpty()) t += NameAttributes(String(4)).Text();
+      if (String(4).IsNotEmpty()) t += Link_text(String(4).Text());
       if (String(1).IsNotEmpty()) t += " " + Name_of(String(1)).Text();
       AppendToken(ZKST_String(t));
       return;
@@ -400,6 +461,30 @@ void ZKSM_Entity::FormatEntity() {
     }
     case Parameter: AppendToken(ZKST_String(":" + NameAttributes(Name()).Text())); return;
     case Function: {
+      if (Int(5)) {
+        // CASE [operand] WHEN w THEN t ... [ELSE e] END
+        const long first = Int(6) ? 1 : 0, last = ChildCount() - (Int(7) ? 1 : 0);
+        if (last - first < 2 || (last - first) % 2 != 0) Cannot_format();
+        kw("CASE ");
+        if (first) {
+          Child(0)->FormatEntity();
+          AppendToken(ZKST_String(" "));
+        }
+        for (long i = first; i < last; i += 2) {
+          kw("WHEN ");
+          Child(i)->FormatEntity();
+          kw(" THEN ");
+          Child(i + 1)->FormatEntity();
+          AppendToken(ZKST_String(" "));
+        }
+        if (Int(7)) {
+          kw("ELSE ");
+          Child(last)->FormatEntity();
+          AppendToken(ZKST_String(" "));
+        }
+        kw("END");
+        return;
+      }
       std::string t;
       if (String(0).IsNotEmpty()) t += Name_of(String(0)).Text() + ".";
       if (String(1).IsNotEmpty()) t += Name_of(String(1)).Text() + ".";

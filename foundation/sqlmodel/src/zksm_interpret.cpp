@@ -30,7 +30,9 @@ enum : int32_t {
   N_SELECT_AS = 373, N_VALUE_EXPR = 374, N_UNARY_MINUS = 378, N_EMPTY_PRIMARY = 383, N_COUNT = 385,
   N_COUNT_BARE = 386, N_COUNT_STAR = 387, N_DEFAULT = 423, N_LEVEL = 541, N_ROWNUM = 542, N_ROWLABEL = 543,
   N_HINT = 571, N_HINT_NAME = 607, N_HINT_NAMES = 608, N_CONNECT_BY = 610, N_START_WITH = 611,
-  N_PLSQL_BLOCK = 768, N_PLSQL_STATEMENTS = 803, N_PLSQL_PROCEDURE = 814,
+  N_PLSQL_BLOCK = 768, N_PLSQL_STATEMENTS = 803, N_PLSQL_PROCEDURE = 814, N_JOIN = 850, N_NATURAL_JOIN = 851,
+  N_INNER = 852, N_LEFT = 853, N_RIGHT = 854, N_FULL = 855, N_CROSS = 856, N_ON = 857, N_USING = 858, N_CASE = 860,
+  N_WHEN = 861, N_ELSE = 862, N_HINT_FULL = 863, N_CASE_OPERAND = 864,
 };
 
 struct RelOp {
@@ -488,16 +490,19 @@ void ZKSM_Sql::Interpret(zkpr_tree* node, ZKSM_Entity& cur) {
       }
       return;
     }
-    case N_HINT: {
-      // the hint's word, then its names and numbers
-      const ZKST_String word = Leaf_text(node->count ? node->u.child[0] : nullptr);
+    case N_HINT:
+    case N_HINT_FULL: {
+      // the hint's word, then its names and numbers (FULL is a keyword of joins
+      // and comes without a leaf of its own)
+      const bool full = type == N_HINT_FULL;
+      const ZKST_String word = full ? ZKST_String("FULL") : Leaf_text(node->count ? node->u.child[0] : nullptr);
       const long ht = Hint_type(word);
       if (!ht || !cur.IsHint()) return;
       auto& hint = static_cast<ZKSM_Hint&>(cur);
       hint.HintName(word);
       hint.Int(0, ht);
       long params = 0;
-      for (uint16_t k = 1; k < node->count; ++k) {
+      for (uint16_t k = full ? 0 : 1; k < node->count; ++k) {
         const zkpr_tree* ch = node->u.child[k];
         if (!ch) continue;
         if (ch->type == N_HINT_NAME) {
@@ -621,6 +626,52 @@ void ZKSM_Sql::Interpret(zkpr_tree* node, ZKSM_Entity& cur) {
       Interpret_table(*this, node, t);
       return;
     }
+    case N_JOIN:
+    case N_NATURAL_JOIN: {
+      // a joined table: the table (or join) before it, the joined table, then
+      // its ON condition or USING columns
+      auto& j = static_cast<ZKSM_TableRef&>(Add(cur, E::TableRef, node));
+      j.JoinKind(ZKSM_TableRef::InnerJoin);
+      if (type == N_NATURAL_JOIN) j.Natural(1);
+      into(j);
+      return;
+    }
+    case N_INNER: cur.Int(5, ZKSM_TableRef::InnerJoin); return;
+    case N_LEFT: cur.Int(5, ZKSM_TableRef::LeftJoin); return;
+    case N_RIGHT: cur.Int(5, ZKSM_TableRef::RightJoin); return;
+    case N_FULL: cur.Int(5, ZKSM_TableRef::FullJoin); return;
+    case N_CROSS: cur.Int(5, ZKSM_TableRef::CrossJoin); return;
+    case N_ON: {
+      ZKSM_Entity& on = Add(cur, E::Where, node);
+      on.Name(ZKST_String("ON"));
+      on.Int(0, 1);
+      into(on);
+      return;
+    }
+    case N_USING: {
+      ZKSM_Entity& cols = Add(cur, E::ValueList, node);
+      cols.Name(ZKST_String("USING"));
+      cols.Int(0, 1);
+      into(cols);
+      return;
+    }
+    case N_CASE: {
+      // CASE [operand] WHEN w THEN t ... [ELSE e] END: the children in that order
+      ZKSM_Entity& c = Add(cur, E::Function, node);
+      c.Name(ZKST_String("CASE"));
+      c.Int(5, 1);
+      into(c);
+      return;
+    }
+    case N_CASE_OPERAND:
+      cur.Int(6, 1);
+      into(cur);
+      return;
+    case N_WHEN: into(cur); return;
+    case N_ELSE:
+      cur.Int(7, 1);
+      into(cur);
+      return;
     case N_SELECT_AS: {
       ZKSM_Entity& c = Add(cur, E::ColumnRef, node);
       c.Name(Leaf_text(node->count >= 2 ? node->u.child[1] : nullptr));

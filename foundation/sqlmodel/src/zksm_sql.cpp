@@ -1,10 +1,16 @@
 #include "zksm_sql.h"
 
 #include <cstring>
+#include <string>
+#include <unordered_set>
 
+#include "zkdb_connection.h"
+#include "zkmm_message.h"
 #include "zkpr_parser_mwro.h"
+#include "zksm_sqlobject.h"
 #include "zkut_lock.h"
 #include "zkut_workbench.h"
+#include "zksm_entity.h"
 
 namespace {
 
@@ -185,8 +191,18 @@ long ZKSM_Sql::IsSystemEntity(const ZKST_String& name) {
 }
 
 long ZKSM_Sql::IsReservedWord(const ZKST_String& word) {
-  static const ZKPR_Parser_mwro parser(ZKPR_SRC_NONE);
-  return parser.Is_reserved_word(word.Text());
+  // the dialect's keywords (its terminals spelt with a capital first), looked up by hash:
+  // the formatter asks for every name it writes
+  static const std::unordered_set<std::string> words = [] {
+    std::unordered_set<std::string> set;
+    for (long t = 1; t <= zkpr_mwro_tables.nt; ++t) {
+      const char* name = zkpr_mwro_tables.v[t];
+      if (name && Upper_letter(static_cast<unsigned char>(name[0]))) set.insert(name);
+    }
+    return set;
+  }();
+  const std::string& text = word.Text();
+  return !text.empty() && Upper_letter(static_cast<unsigned char>(text[0])) && words.count(text) ? 1 : 0;
 }
 
 long ZKSM_Sql::IsQuoted(const ZKST_String& name, long skip_reserved) {
@@ -238,4 +254,39 @@ void ZKSM_Sql::Edit(ZKST_String& text) const {
   while (b < s.size() && std::strchr(" \t\r\n\f\v", s[b])) ++b;
   text = ZKST_String(s.substr(b));
   text.UpCase();
+}
+
+ZKSM_SqlObject* ZKSM_Sql::FirstObject() {
+  return m_object_list ? static_cast<ZKSM_SqlObject*>(m_object_list->First()) : nullptr;
+}
+
+ZKSM_SqlObject* ZKSM_Sql::NextObject() {
+  return m_object_list ? static_cast<ZKSM_SqlObject*>(m_object_list->Next()) : nullptr;
+}
+
+void ZKSM_Sql::AddObject(const ZKSM_SqlObject& object) {
+  if (!m_object_list) m_object_list = new ZKLI_List(ZKLI_CLONE);
+  m_object_list->Append(const_cast<ZKSM_SqlObject*>(&object));
+}
+
+void ZKSM_Sql::AddToViewList(ZKSM_Entity& entity) {
+  if (!m_view_list) return;
+  for (long i = 0; i < m_view_list->Count(); ++i) {
+    const auto* listed = static_cast<const ZKSM_Entity*>((*m_view_list)[i]);
+    if (listed && listed->Int(0) == entity.Int(0)) return;
+  }
+  ZKSM_TableRef copy(entity, 0);
+  m_view_list->Append(&copy, ZKLI_CLONE);  // a copy whatever the list's own rule
+}
+
+void ZKSM_Sql::GetErrorText(ZKST_String& text, long left_margin, long right_margin) {
+  ZKMM_Message::DumpMessages(text, static_cast<unsigned long>(left_margin), static_cast<unsigned long>(right_margin));
+}
+
+ZKST_String& ZKSM_Sql::GetDefaultTargetUser(ZKST_String& user) const {
+  ZKST_String password, service;
+  ZKUT_Workbench::SplitConnectStr(ZKDB_Connection::TargetConnectString(), user, password, service);
+  password = ZKST_String();
+  user.UpCase();
+  return user;
 }

@@ -69,6 +69,24 @@ TEST_F(ParseTest, RoundTrips) {
       "SELECT A FROM T WHERE A = ANY (SELECT B FROM U) AND A > ALL (1, 2)",
       "SELECT /*+ PARALLEL(T, 4, DEFAULT) INDEX(T I1) */ A FROM S.T",
       "SELECT T.* FROM T",
+      "SELECT E.ENAME, D.DNAME FROM EMP E JOIN DEPT D ON E.DEPTNO = D.DEPTNO AND D.LOC = 'X'",
+      "SELECT A FROM T LEFT OUTER JOIN U USING (A, B) RIGHT JOIN V ON V.A = T.A FULL JOIN W ON W.A = V.A "
+      "CROSS JOIN X, Y NATURAL JOIN Z NATURAL LEFT JOIN Q",
+      "SELECT A FROM T INNER JOIN (SELECT A FROM U WHERE B = 1 OR C = 2) V ON V.A = T.A OR V.A IS NULL WHERE T.B = 1",
+      "SELECT CASE A WHEN 1 THEN 'one' WHEN 2 THEN 'two' ELSE 'many' END, CASE WHEN A > 1 OR B IS NULL THEN A * 2 END "
+      "FROM T",
+      "SELECT CASE WHEN CASE A WHEN 1 THEN 0 END = 0 THEN -1.5 ELSE NVL(B, 2) END + 1 X FROM T ORDER BY "
+      "CASE WHEN A IN (1, 2) THEN 0 ELSE 1 END",
+      "SELECT A FROM (SELECT A FROM T WITH READ ONLY) V",
+      "SELECT A FROM T@L.D@C, S.U@L2 X, V@\"my link\".\"d\"",
+      "INSERT INTO T@L.D (A) VALUES (1)",
+      "UPDATE S.T@L SET A = 2 WHERE B = 3",
+      "DELETE FROM T@L WHERE A = 1",
+      "SELECT \"left\", \"ON\" FROM \"JOIN\"",
+      "SELECT CASE WHEN AAAAAAAAAA = 1 THEN 'first value' WHEN BBBBBBBBBB = 2 THEN 'second value' WHEN "
+      "CCCCCCCCCC = 3 THEN 'third value' ELSE 'other value' END LONG_NAME, X FROM T JOIN UUUUUUUUUUUUUUUUUUUU ON "
+      "T.AAAAAAAAAA = UUUUUUUUUUUUUUUUUUUU.AAAAAAAAAA AND T.BBBBBBBBBB = UUUUUUUUUUUUUUUUUUUU.BBBBBBBBBB OR T.C = 1 "
+      "LEFT JOIN (SELECT A FROM VVVVVVVVVVVVVVVVVVVVVVVVV WHERE A > 1 UNION SELECT B FROM W) Q ON Q.A = T.A",
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);
@@ -104,6 +122,24 @@ TEST_F(ParseTest, Layout) {
       {"select a from t for update of a nowait", 0x40, "SELECT A FROM T FOR UPDATE OF A NOWAIT"},
       {"select a * b * c, a / (b * c) from t", 0x40, "SELECT A * B * C, A / (B * C) FROM T"},
       {"select /*+ parallel(t, 4) */ a from t", 0x40, "SELECT /*+ PARALLEL (T, 4) */ A FROM T"},
+      {"select a from t join u on t.a = u.a and t.b = u.b left join v using (c) where t.d = 1", 0,
+       "SELECT A\n    FROM T\n    INNER JOIN U ON T.A = U.A\n                AND T.B = U.B\n"
+       "    LEFT OUTER JOIN V USING (C)\n    WHERE T.D = 1"},
+      {"select a from t natural join u, w cross join x", 0x42,
+       "select A from T natural inner join U, W cross join X"},
+      {"select case a when 1 then 'x' else 'y' end, case when b is null then 0 end from t", 0x42,
+       "select case A when 1 then 'x' else 'y' end, case when B is null then 0 end from T"},
+      {"select a from (select a from t with read only) v", 0x40, "SELECT A FROM (SELECT A FROM T  WITH READ ONLY) V"},
+      {"select a from t@l.d@c", 0x41, "SELECT a FROM t@l.d@c"},
+      {"delete from s.t@l where a = 1", 0, "DELETE FROM S.T@L\n    WHERE A = 1"},
+      {"select /*+ full(e) */ a from emp e", 0x40, "SELECT /*+ FULL (E) */ A FROM EMP E"},
+      {"select a from t left join (select a from vv where a > 1 union select b from w) q on q.a = t.a and q.b = 2 "
+       "where t.x = 1",
+       0,
+       "SELECT A\n    FROM T\n    LEFT OUTER JOIN (SELECT A\n                        FROM VV\n"
+       "                        WHERE A > 1\n                    UNION \n                    SELECT B\n"
+       "                        FROM W) Q ON Q.A = T.A\n                                 AND Q.B = 2\n"
+       "    WHERE T.X = 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -113,18 +149,89 @@ TEST_F(ParseTest, Layout) {
   }
 }
 
+TEST_F(ParseTest, JoinsCaseAndLinksMakeTheirTrees) {
+  struct Case {
+    const char* text;
+    const char* tree;
+  } cases[] = {
+      {"SELECT A FROM T LEFT JOIN U USING (A) JOIN V W ON W.B = U.B",
+       "TopEntity TopEntity\n  Expression Select i0=1\n    QuerySpec QuerySpec\n      Hint List Hint List\n"
+       "      Select List Select List\n        Column Reference ||A\n      Table List Table List\n"
+       "        Table Reference ||| i5=1\n          Table Reference ||| i5=2\n            Table Reference ||T|\n"
+       "            Table Reference ||U|\n            Value List USING i0=1\n              Column Reference ||A\n"
+       "          Table Reference |W|V|\n          Where ON i0=1\n            Relational Operator = i0=1\n"
+       "              Column Reference |W|B\n              Column Reference |U|B\n"},
+      {"SELECT CASE A WHEN 1 THEN 'x' ELSE B END, CASE WHEN A IS NULL THEN 0 END FROM T@L.D@C",
+       "TopEntity TopEntity\n  Expression Select i0=1\n    QuerySpec QuerySpec\n      Hint List Hint List\n"
+       "      Select List Select List\n        Function CASE i5=1 i6=1 i7=1\n          Column Reference ||A\n"
+       "          Literal 1 type 2\n          Literal x type 1\n          Column Reference ||B\n"
+       "        Function CASE i5=1\n          Relational Operator IS NULL i0=7\n            Column Reference ||A\n"
+       "          Literal 0 type 2\n      Table List Table List\n        Table Reference ||T|@L.D@C\n"},
+      {"SELECT A FROM (SELECT A FROM T WITH READ ONLY) V NATURAL LEFT JOIN U",
+       "TopEntity TopEntity\n  Expression Select i0=1\n    QuerySpec QuerySpec\n      Hint List Hint List\n"
+       "      Select List Select List\n        Column Reference ||A\n      Table List Table List\n"
+       "        Table Reference ||| i5=2 i6=1\n          Table Reference |V|ZK$$0| derived i1=1\n"
+       "            Expression Query i0=5 i1=1\n              QuerySpec QuerySpec\n                Hint List Hint List\n"
+       "                Select List Select List\n                  Column Reference ||A\n"
+       "                Table List Table List\n                  Table Reference ||T|\n"
+       "          Table Reference ||U|\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ZKSM_Sql sql;
+    ASSERT_EQ(sql.ParseSql(ZKST_String(c.text)), 0);
+    EXPECT_EQ(Tree(sql), c.tree);
+  }
+}
+
 TEST_F(ParseTest, BadInputIsAnErrorNotACrash) {
   const std::string deep = "SELECT " + std::string(10000, '(') + "1" + std::string(10000, ')') + " FROM T";
+  std::string cases_deep = "SELECT ";
+  for (int i = 0; i < 10000; ++i) cases_deep += "CASE WHEN A = 1 THEN ";
+  cases_deep += "1";
+  for (int i = 0; i < 10000; ++i) cases_deep += " END";
+  cases_deep += " FROM T";
+  std::string joins = "SELECT A FROM T0";
+  for (int i = 1; i <= 10000; ++i) joins += " JOIN T" + std::to_string(i) + " USING (A)";
   std::string chain = "SELECT 1";
   for (int i = 0; i < 100000; ++i) chain += "+1";
   chain += " FROM T";
-  const std::string cases[] = {deep, chain, "SELECT 'abc FROM T", "SELECT " + std::string(100000, 'A') + " FROM T + "};
+  const std::string cases[] = {deep,
+                               chain,
+                               cases_deep,
+                               joins,
+                               "SELECT 'abc FROM T",
+                               "SELECT " + std::string(100000, 'A') + " FROM T + ",
+                               "SELECT CASE WHEN A = 1 THEN 1 FROM T",
+                               "SELECT CASE END FROM T",
+                               "SELECT A FROM T JOIN",
+                               "SELECT A FROM T LEFT U ON T.A = U.A",
+                               "SELECT A FROM T JOIN U USING ()",
+                               "SELECT A FROM (SELECT A FROM T WITH READ) V",
+                               "SELECT A FROM T@"};
   for (const std::string& text : cases) {
     ZKSM_Sql sql;
     EXPECT_EQ(sql.ParseSql(ZKST_String(text)), 1) << text.substr(0, 40);
     EXPECT_GT(ZKMM_Message::Count(), 0);
     ZKMM_Message::Purge();
   }
+}
+
+TEST_F(ParseTest, ACaseItCannotWriteIsAnError) {
+  ZKSM_Sql sql;
+  ASSERT_EQ(sql.ParseSql(ZKST_String("SELECT CASE WHEN A = 1 THEN 2 END FROM T")), 0);
+  ZKSM_Entity* list = sql.QueryTree()->Child(0)->Child(0)->Child(1);
+  ASSERT_TRUE(list->IsSelectList());
+  ZKSM_Entity* c = list->Child(0);
+  ASSERT_EQ(c->Name().Text(), "CASE");
+  c->DeleteChild(c->LastChild());  // a WHEN without its THEN
+  long status = 0;
+  try {
+    Format(sql, 0x40);
+  } catch (const ZKSM_Error& e) {
+    status = e.Status();
+  }
+  EXPECT_EQ(status, 7031);
 }
 
 TEST_F(ParseTest, BindsAreListedOnce) {

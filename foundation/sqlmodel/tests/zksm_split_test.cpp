@@ -42,6 +42,14 @@ TEST_F(SqlSplit, SemicolonsInsideLiteralsCommentsAndBlocks) {
       {"execute", "EXECUTE pkg.proc(1);\nEXECUTE IMMEDIATE 'x;y';",
        {{300, "EXECUTE pkg.proc(1);"}, {299, "EXECUTE IMMEDIATE 'x;y';"}}},
       {"loop", "FOR i IN 1..3 LOOP a(i); END LOOP;", {{403, "FOR i IN 1..3 LOOP a(i); END LOOP;"}}},
+      {"join keywords outside queries",
+       "GRANT SELECT ON t TO u; CREATE VIEW v AS SELECT a FROM t LEFT JOIN w ON t.a = w.a WITH READ ONLY;\n"
+       "BEGIN IF a THEN b := CASE c WHEN 1 THEN 2 ELSE 3 END; ELSE NULL; END IF; END;",
+       {{401, "GRANT SELECT ON t TO u;"},
+        {405, "CREATE VIEW v AS SELECT a FROM t LEFT JOIN w ON t.a = w.a WITH READ ONLY;"},
+        {403, "BEGIN IF a THEN b := CASE c WHEN 1 THEN 2 ELSE 3 END; ELSE NULL; END IF; END;"}}},
+      {"a join in a query", "SELECT a FROM t FULL OUTER JOIN w USING (a) WHERE b = CASE WHEN c THEN 1 END;",
+       {{316, "SELECT a FROM t FULL OUTER JOIN w USING (a) WHERE b = CASE WHEN c THEN 1 END;"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,8 @@
 // The statement object: naming rules, statuses, copies and resets.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "zksm_sql.h"
 #include "zksm_test_support.h"
 
@@ -31,6 +33,15 @@ TEST_F(Sql, IsQuotedBuildNameAndEdit) {
   EXPECT_EQ(lead.Text(), "  ORDERS");
 }
 
+TEST_F(Sql, ReservedWordsAreTheDialectsKeywords) {
+  const std::pair<const char*, long> words[] = {{"SELECT", 1}, {"JOIN", 1},  {"USING", 1},   {"NATURAL", 1},
+                                                {"DISCONNECT", 1}, {"OR", 1}, {"select", 0}, {"EMP", 0},
+                                                {"", 0},       {"<name>", 0}, {"SELECTS", 0}, {"_|_", 0}};
+  for (const auto& [word, reserved] : words) EXPECT_EQ(ZKSM_Sql::IsReservedWord(ZKST_String(word)), reserved) << word;
+  ZKST_String out;
+  EXPECT_EQ(ZKSM_Sql::BuildName(out, ZKST_String("LEFT"), 0, 0).Text(), "\"LEFT\"");
+}
+
 TEST_F(Sql, SystemEntitiesAndStatuses) {
   EXPECT_EQ(ZKSM_Sql::IsSystemEntity(ZKST_String("V$LOCK")), 1);
   EXPECT_EQ(ZKSM_Sql::IsSystemEntity(ZKST_String("v$lock")), 0);
@@ -52,8 +63,20 @@ TEST_F(Sql, CopyResetAndFlags) {
   sql.Statement(ZKST_String("SELECT 1 FROM dual"));
   sql.QueryTree()->AddStatement();
   sql.Keld(3);
+  sql.PartialValidation(1);
+  sql.NoSignal(1);
+  sql.IncrementValid();
+  sql.IncrementValid();
+  sql.IncrementInvalid();
+  *sql.AddrCacheAddress() = ZKST_String("ABCD");
   {
     ZKSM_Sql copy(sql);
+    EXPECT_EQ(copy.PartialValidation(), 1);
+    EXPECT_EQ(copy.NoSignal(), 1);
+    EXPECT_EQ(copy.ValidCount(), 2);
+    EXPECT_EQ(copy.InValidCount(), 1);
+    EXPECT_EQ(copy.CacheAddress().Text(), "ABCD");
+    EXPECT_EQ(copy.ExpressionCount(), 0);
     EXPECT_EQ(copy.Statement().Text(), "SELECT 1 FROM dual");
     EXPECT_EQ(copy.QueryTree()->ChildCount(), 0);
     EXPECT_NE(copy.QueryTree(), sql.QueryTree());

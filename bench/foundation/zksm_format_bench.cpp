@@ -1,0 +1,134 @@
+// Parsing and formatting 10^4 and 10^5 SQL statements of a mix of queries
+// (joins, CASE, subqueries, set operations, grouping, binds) and DML through
+// the SQL statement model, beside the npm package sql-formatter run by node
+// on the same statements (one process per run, its start-up included).
+// The package is installed by the target zksm_format_bench_peer; without it
+// the peer's runs are skipped.
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_ratio.h"
+#include "zksm_sql.h"
+
+namespace {
+
+std::string Statement(long i) {
+  const std::string n = std::to_string(i), m = std::to_string(i % 97), k = std::to_string(i % 13);
+  switch (i % 10) {
+    case 0:
+      return "SELECT e.empno, e.ename, d.dname FROM emp e JOIN dept d ON e.deptno = d.deptno WHERE e.sal > " + n +
+             " AND d.loc = 'SITE" + k + "' ORDER BY e.ename";
+    case 1:
+      return "SELECT deptno, COUNT(*), SUM(sal), MAX(hiredate) FROM emp_" + k +
+             " WHERE job IN ('CLERK', 'ANALYST') GROUP BY deptno HAVING SUM(sal) > " + n + " ORDER BY 2 DESC";
+    case 2:
+      return "SELECT ename, CASE WHEN sal > " + n + " THEN 'high' WHEN sal > " + m +
+             " THEN 'mid' ELSE 'low' END band FROM emp WHERE empno = :empno AND deptno = :dept";
+    case 3:
+      return "INSERT INTO audit_" + k + " (id, who, what, amount) VALUES (" + n + ", 'user" + m + "', 'update', " + m +
+             ".25)";
+    case 4:
+      return "UPDATE emp SET sal = sal * 1.05, comm = NVL(comm, 0) + " + m + " WHERE deptno = " + k +
+             " AND hiredate < SYSDATE - 365";
+    case 5:
+      return "DELETE FROM session_log WHERE created < SYSDATE - " + m + " AND status = 'closed' AND id <> " + n;
+    case 6:
+      return "SELECT a.id, b.total FROM accounts a LEFT OUTER JOIN (SELECT account_id, SUM(amount) total FROM "
+             "payments WHERE paid > " + n + " GROUP BY account_id) b ON b.account_id = a.id WHERE a.owner LIKE 'A" + k +
+             "%'";
+    case 7:
+      return "SELECT id FROM orders_" + k + " WHERE status = 'open' UNION ALL SELECT id FROM archive WHERE id > " + n +
+             " AND kind NOT IN (SELECT kind FROM excluded)";
+    case 8:
+      return "SELECT o.id, c.name, UPPER(SUBSTR(c.city, 1, 3)) FROM orders o, customers c WHERE o.customer_id = c.id "
+             "AND o.amount BETWEEN " + m + " AND " + n + " AND c.region IS NOT NULL";
+    default:
+      return "SELECT p.code, p.price * (1 - p.discount / 100) net FROM products p WHERE EXISTS (SELECT 1 FROM stock s "
+             "WHERE s.code = p.code AND s.qty > " + m + ") ORDER BY net DESC, p.code";
+  }
+}
+
+const std::vector<std::string>& Statements(long count) {
+  static std::vector<std::string> small, large;
+  std::vector<std::string>& v = count <= 10000 ? small : large;
+  if (v.empty())
+    for (long i = 0; i < count; ++i) v.push_back(Statement(i));
+  return v;
+}
+
+// The statements one a line, written once per count to /tmp for the peer.
+const std::string& StatementFile(long count) {
+  static std::string small, large;
+  std::string& path = count <= 10000 ? small : large;
+  if (path.empty()) {
+    path = "/tmp/zksm_format_bench_" + std::to_string(count) + ".sql";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const std::string& s : Statements(count)) out << s << '\n';
+  }
+  return path;
+}
+
+void BM_ParseAndFormat(benchmark::State& state) {
+  const std::vector<std::string>& statements = Statements(state.range(0));
+  long failed = 0, chars = 0;
+  for (auto _ : state) {
+    failed = chars = 0;
+    for (const std::string& text : statements) {
+      ZKSM_Sql sql;
+      if (sql.ParseSql(ZKST_String(text)) != 0) {
+        ++failed;
+        continue;
+      }
+      sql.Flags(0);
+      sql.Format();
+      chars += sql.Length();
+    }
+    benchmark::DoNotOptimize(chars);
+  }
+  if (failed) state.SkipWithError((std::to_string(failed) + " statements did not parse").c_str());
+  state.counters["statements"] = static_cast<double>(statements.size());
+  state.counters["chars"] = static_cast<double>(chars);
+}
+BENCHMARK(BM_ParseAndFormat)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SqlFormatterNode(benchmark::State& state) {
+  const std::string module_dir = ZKSM_PEER_DIR;
+  struct stat st;
+  if (std::string(ZKSM_NODE).empty() ||
+      stat((module_dir + "/node_modules/sql-formatter/package.json").c_str(), &st) != 0) {
+    state.SkipWithError("sql-formatter is not installed: build the target zksm_format_bench_peer");
+    return;
+  }
+  const std::string command = std::string("'") + ZKSM_NODE + "' '" + ZKSM_PEER_SCRIPT + "' '" +
+                              StatementFile(state.range(0)) + "' '" + module_dir + "'";
+  long count = 0, failed = 0, chars = 0;
+  for (auto _ : state) {
+    std::FILE* p = popen(command.c_str(), "r");
+    if (!p || std::fscanf(p, "%ld %ld %ld", &count, &failed, &chars) != 3) {
+      if (p) pclose(p);
+      state.SkipWithError("the node runner gave no result");
+      return;
+    }
+    pclose(p);
+  }
+  if (failed) state.SkipWithError((std::to_string(failed) + " statements were refused by sql-formatter").c_str());
+  state.counters["statements"] = static_cast<double>(count);
+  state.counters["chars"] = static_cast<double>(chars);
+}
+BENCHMARK(BM_SqlFormatterNode)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::Main(argc, argv,
+                     {{"BM_ParseAndFormat/10000", "BM_SqlFormatterNode/10000"},
+                      {"BM_ParseAndFormat/100000", "BM_SqlFormatterNode/100000"}},
+                     {{"BM_ParseAndFormat/100000", "BM_ParseAndFormat/10000"},
+                      {"BM_SqlFormatterNode/100000", "BM_SqlFormatterNode/10000"}});
+}
