@@ -87,7 +87,7 @@ BOOL QvrDoc::OnNewDocument() {
   if (!QvxaDBDoc::OnNewDocument()) return FALSE;
   if (!IsEmbedded()) EnsureBackupMethod(GetSession());
   CreateNotificationObject();
-  // The recovery catalog (method 1) is started by the catalog connection.
+  if (method_ == QVR_METHOD_PLOV) StartCatalog();
   return TRUE;
 }
 
@@ -242,11 +242,6 @@ BOOL QvrDoc::ResolveConsoleTarget(CString name, QvxnString* result) {
     if (result) *result = consoleTarget_;
   }
   return !consoleTarget_.IsEmpty();
-}
-
-BOOL QvrDoc::GetCatalogConnectString(CString& connect) const {
-  connect.Empty();
-  return FALSE;
 }
 
 // Object factory

@@ -14,6 +14,7 @@
 #include "plat/ole/coledispatchexception.h"
 #include "plat/sql/cowubses.h"
 #include "plat/tempfile.h"
+#include "qvrclassfactory.h"
 #include "qvrdoc.h"
 #include "qvrmessages.h"
 
@@ -785,3 +786,20 @@ BOOL QvrObject::WriteJobScript() {
   GetJob().SetScriptFile(file.path.c_str());
   return TRUE;
 }
+
+namespace {
+
+// The document's catalog jobs ("register database;") are release-8 objects
+// of type 0 marked as catalog commands; the document makes them by this name.
+[[maybe_unused]] const bool kCatalogCommandRegistered = [] {
+  QvrClassEntry entry;
+  entry.create = []() -> QvoSessObject* {
+    auto* o = new QvrObject(QvoType(0));
+    o->SetCatalogCommand(1);
+    return o;
+  };
+  QvrClassFactory::Register("QvrCatalogCommand", std::move(entry));
+  return true;
+}();
+
+}  // namespace

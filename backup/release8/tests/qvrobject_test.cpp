@@ -37,7 +37,7 @@ std::string Slurp(const std::string& path) {
 class CatalogDoc : public QvrDoc {
  public:
   BOOL UseRecoveryCatalog() const override { return TRUE; }
-  BOOL GetCatalogConnectString(CString& c) const override {
+  BOOL GetCatalogConnectString(CString& c) override {
     c = "RMAN/cat$pw@RCAT";
     return TRUE;
   }
@@ -74,6 +74,8 @@ class QvrObjectTest : public plat::ui::testing::UiTest {
     app_->m_bCmdLineLogon = TRUE;
     app_->SetStartPassword(password_.c_str());
     doc_ = std::move(doc);
+    // A release-8 target used for the first time offers the recovery catalog.
+    responder().ExpectDialog(63).Press(7375).Press(IDOK);
     ASSERT_TRUE(doc_->OnNewDocument());
   }
   CoWubSes* AddRepository() {
