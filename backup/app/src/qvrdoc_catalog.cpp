@@ -268,14 +268,19 @@ void QvrDoc::CatalogLogon(CString& user, CString& password, CString& service, BO
     const INT_PTR answer = cancel.DoModal();
     if (answer != IDOK && answer != IDCANCEL) break;
     useCatalog_ = cancel.m_choice;
-    if (cancel.m_choice != 1) break;
+    // Only an explicit "log on again" shows the logon once more: a dialog
+    // that could not be shown (no display) answers IDCANCEL every time.
+    if (answer != IDOK || cancel.m_choice != 1) break;
   }
   if (result == IDOK) {
     user = logon.GetUsername();
     password = logon.GetPassword();
     service = logon.GetService();
+    // A row may exist by now although none did when the logon was asked
+    // for: the connection saves the logon when it registers the target or
+    // finds the catalog down. A second insert would fail on the row's key.
     if (insert)
-      InsertCatalogConnectString(user, password, service);
+      SaveCatalogConnectString(user, password, service);
     else
       UpdateCatalogConnectString(user, password, service);
   }
