@@ -13,6 +13,7 @@
 #include "plat/admin/qvxxutility.h"
 #include "plat/ole/coledispatchexception.h"
 #include "plat/sql/cowubses.h"
+#include "plat/sql/cowubstmt.h"
 #include "plat/tempfile.h"
 #include "qvrclassfactory.h"
 #include "qvrdoc.h"
@@ -662,6 +663,89 @@ void QvrObject::GetReportCommand(CString& text) {
 
 void QvrObject::GetExecuteScriptCommand(CString& text) {
   text = "execute script '" + Q(storedScriptName_) + "';" + "\n";
+}
+
+namespace {
+
+// A column read as a signed 32-bit integer, as the blocks write it.
+int32_t Int32(const std::string& text) { return int32_t(std::strtoll(text.c_str(), nullptr, 10)); }
+
+}  // namespace
+
+CString QvrObject::CatalogBlockPreamble(const std::string& dbId, const std::string& dbName, const std::string& resetScn,
+                                        const std::string& resetTime) {
+  CString b;
+  b += "declare\n";
+  b += "db_name     varchar2(8);\n";
+  b += "reset_scn   number;\n";
+  b += "reset_time  date;\n";
+  b += "db_id       number;\n";
+  b += "line\t\t\tvarchar2(1024);\n";
+  b += "begin\n";
+  b += "db_name := '" + Q(dbName.c_str()) + "';\n";
+  CString n;
+  n.Format("%s%d%s", "db_id := ", Int32(dbId), ";");
+  b += n + "\n";
+  n.Format("%s%d%s", "reset_scn := ", Int32(resetScn), ";");
+  b += n + "\n";
+  b += "reset_time := to_date('" + Q(resetTime.c_str()) + "','MM-DD-YYYY HH24:MI:SS');\n";
+  b += "stw_ledger.setDatabase(db_name, reset_scn, reset_time ,db_id);\n";
+  return b;
+}
+
+BOOL QvrObject::StoreScriptInCatalog(LPCTSTR scriptName, LPCTSTR commandText) {
+  CoWubSes* catalog = GetCatalogSession();
+  if (!catalog) {
+    AppMessageBox(GetAppMessage(14210), MB_OK, 0);
+    return FALSE;
+  }
+  QvrDoc* doc = GetCurrentQvrDoc();
+  if (!doc || !doc->UseRecoveryCatalog()) {
+    AppMessageBox(GetAppMessage(14211), MB_OK, 0);
+    QmrAssertFailedLine(kSource, __LINE__);
+    return FALSE;
+  }
+  BOOL result = FALSE;
+  QveDataSet* info = nullptr;
+  try {
+    CoWubSes* target = doc->GetSession();
+    if (target) target->DoDataSQLAction("GetInfoForSetdatabase", &info, nullptr, nullptr);
+    if (!info || info->NumRows() == 0) {
+      delete info;
+      AppMessageBox(GetAppMessage(12016), MB_OK, 0);
+      return FALSE;
+    }
+    CString block = CatalogBlockPreamble(info->GetItem(0, 0), info->GetItem(0, 1), info->GetItem(0, 2),
+                                         info->GetItem(0, 3));
+    // The name is a literal of the block like every other value: its quotes are doubled.
+    block += "stw_ledger.replaceScript('" + Q(scriptName ? scriptName : "") + "');\n";
+    const std::string text = commandText ? commandText : "";
+    size_t from = 0;
+    for (size_t lf = text.find('\n'); lf != std::string::npos; from = lf + 1, lf = text.find('\n', from)) {
+      const CString piece = (text.substr(from, lf - from) + "\r\n").c_str();
+      block += "line := '" + Q(piece) + "';" + "stw_ledger.putLine(line);\n";
+    }
+    block += "stw_ledger.commitChanges;\t\n";
+    block += "end;\n";
+    CoWubStmt stmt;
+    stmt.SetSession(catalog);
+    stmt.SetSQLText(block.str());
+    if (stmt.DoSQL() == 1) {
+      short code = 0, number = 0;
+      std::string error;
+      stmt.GetError(&code, &number, &error);
+      AppMessageBox(CString(error.c_str()), MB_OK, 0);
+      result = FALSE;
+    } else {
+      result = TRUE;
+    }
+  } catch (const COleDispatchException& e) {
+    AppMessageBox(CString(e.m_strDescription.c_str()), MB_OK, 0);
+    result = FALSE;
+  }
+  delete info;
+  if (doc->GetFocusedObjType() == 4) doc->UpdateAllViews(nullptr, 1, nullptr);
+  return result;
 }
 
 void QvrObject::ConvertDateText(CString& text) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <ctime>
+#include <string>
 
 #include "plat/admin/qvxnstring.h"
 #include "plat/ui/collections.h"
@@ -176,6 +177,14 @@ class QvrObject : public QvrBackupObject {
   void GetWizardRestoreCommand(CString& text, int scope);
   void GetReportCommand(CString& text);
   void GetExecuteScriptCommand(CString& text);
+  // Stores the command text as the catalog's stored script of that name
+  // (every line ended by LF becomes one line of it); 1 stored, 0 not.
+  BOOL StoreScriptInCatalog(LPCTSTR scriptName, LPCTSTR commandText);
+  // The first twelve lines of every catalog block: the declarations and the
+  // target database as the catalog's package knows it, from the row of
+  // "GetInfoForSetdatabase" (id, name, reset change, reset time).
+  static CString CatalogBlockPreamble(const std::string& dbId, const std::string& dbName, const std::string& resetScn,
+                                      const std::string& resetTime);
   // MM/DD/YYYY HH:MI:SS (or with "-") as Mon DD YYYY HH:MI:SS; a month
   // outside 1 to 12 leaves the text as it was.
   static void ConvertDateText(CString& text);

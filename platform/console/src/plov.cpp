@@ -88,6 +88,7 @@ struct Run {
   // The recovery catalog when one is used, and the target's key in it (0: not registered).
   std::shared_ptr<Database> catalog;
   int64_t dbKey = 0;
+  int depth = 0;  // stored scripts running inside one another
   int64_t runId = 0;
   std::string commandId;
   std::string dbName;
@@ -312,7 +313,30 @@ struct Run {
       for (size_t i = 0; i < r.count(); ++i) out << r.at(i, 0) << " " << r.at(i, 1) << " " << r.at(i, 2) << "\n";
       return;
     }
-    if (verb == "execute") throw Failure("stored scripts need a recovery catalog, which this tool has not got");
+    if (verb == "execute") {
+      if (!catalog) throw Failure("stored scripts need a recovery catalog, which this tool has not got");
+      if (w.size() != 3 || w[1] != "script" || !IsLiteral(w[2])) throw Failure("execute needs script 'name'");
+      const std::string name = Literal(w[2]);
+      Rows lines;
+      catalog->Execute(
+          "SELECT l.text FROM rc_script s JOIN rc_script_line l ON l.script_key = s.script_key"
+          " WHERE s.db_key = :d AND s.name = :n ORDER BY l.line_no",
+          {Bind::Int(":d", dbKey), Bind::Text(":n", name)}, &lines);
+      if (lines.count() == 0) throw Failure("PLOV-20400: stored script not found: " + name);
+      if (++depth > 8) throw Failure("stored scripts execute each other too deeply");
+      std::string body;
+      for (size_t i = 0; i < lines.count(); ++i) body += lines.at(i, 0);
+      std::vector<Command> inner;
+      try {
+        inner = ParseCommands("run " + body);
+      } catch (const std::exception& e) {
+        throw Failure("stored script " + name + ": " + e.what());
+      }
+      out << "executing script: " << name << "\n";
+      for (const Command& ic : inner) Execute(ic);
+      --depth;
+      return;
+    }
     throw Failure("unknown command \"" + verb + "\"");
   }
 };

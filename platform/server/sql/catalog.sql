@@ -22,3 +22,16 @@ CREATE TABLE IF NOT EXISTS rc_backup_object (
   object_kind    TEXT NOT NULL,
   object_name    TEXT NOT NULL
 );
+-- Stored scripts of a registered target, one row per line (with its CR LF).
+CREATE TABLE IF NOT EXISTS rc_script (
+  script_key     INTEGER PRIMARY KEY,
+  db_key         INTEGER NOT NULL REFERENCES rc_database (db_key),
+  name           TEXT NOT NULL,
+  UNIQUE (db_key, name)
+);
+CREATE TABLE IF NOT EXISTS rc_script_line (
+  script_key     INTEGER NOT NULL REFERENCES rc_script (script_key),
+  line_no        INTEGER NOT NULL,
+  text           TEXT NOT NULL,
+  PRIMARY KEY (script_key, line_no)
+);
