@@ -361,4 +361,122 @@ TEST_F(QvrCatalog, RegistrationAndBackupRunThroughTheToolWithoutLeavingAPassword
   }
 }
 
+
+// The stored script of a command list: the block byte for byte, and what the
+// catalog keeps of it.
+class QvrStoredCommands : public QvrCatalog {
+ protected:
+  void SetUp() override {
+    QvrCatalog::SetUp();
+    Register(1);
+    doc_->SetUseRecoveryCatalog(TRUE);
+    doc_->SaveCatalogConnectString("RCAT", kCatalogPassword, "CATALOG");
+    ASSERT_TRUE(doc_->ConnectCatalog("RCAT", kCatalogPassword, "CATALOG"));
+  }
+  std::string LastBlock() {
+    std::string last;
+    for (const plat::srv::LogEntry& e : plat::srv::StatementLog())
+      if (e.text.rfind("declare", 0) == 0) last = e.text;
+    return last;
+  }
+  std::vector<std::string> StoredLines(const std::string& name) {
+    auto db = plat::srv::Database::Open(plat::srv::ResolveService("CATALOG"));
+    plat::srv::Rows r;
+    db->Execute(
+        "SELECT l.text FROM rc_script s JOIN rc_script_line l ON l.script_key = s.script_key WHERE s.name = :n"
+        " ORDER BY l.line_no",
+        {plat::srv::Bind::Text(":n", name)}, &r);
+    std::vector<std::string> out;
+    for (size_t i = 0; i < r.count(); ++i) out.push_back(r.at(i, 0));
+    return out;
+  }
+};
+
+TEST_F(QvrStoredCommands, TheBlockIsWrittenByteForByteAndTheCatalogKeepsTheLines) {
+  auto obj = Object(18, "USERS");
+  ASSERT_TRUE(obj->StoreScriptInCatalog(
+      "HXK0001", "{\nallocate channel c1 type disk;\nbackup ( tablespace 'O''X' );\n}\nnot stored"));
+  plat::srv::Rows id = On("DEMO",
+                          "SELECT db_id, db_name, reset_change, strftime('%m-%d-%Y %H:%M:%S', reset_time)"
+                          " FROM sim_instance WHERE id = 1");
+  const std::string expected =
+      "declare\n"
+      "db_name     varchar2(8);\n"
+      "reset_scn   number;\n"
+      "reset_time  date;\n"
+      "db_id       number;\n"
+      "line\t\t\tvarchar2(1024);\n"
+      "begin\n"
+      "db_name := '" + id.at(0, 1) + "';\n"
+      "db_id := " + id.at(0, 0) + ";\n"
+      "reset_scn := " + id.at(0, 2) + ";\n"
+      "reset_time := to_date('" + id.at(0, 3) + "','MM-DD-YYYY HH24:MI:SS');\n"
+      "stw_ledger.setDatabase(db_name, reset_scn, reset_time ,db_id);\n"
+      "stw_ledger.replaceScript('HXK0001');\n"
+      "line := '{\r\n';stw_ledger.putLine(line);\n"
+      "line := 'allocate channel c1 type disk;\r\n';stw_ledger.putLine(line);\n"
+      "line := 'backup ( tablespace ''O''''X'' );\r\n';stw_ledger.putLine(line);\n"
+      "line := '}\r\n';stw_ledger.putLine(line);\n"
+      "stw_ledger.commitChanges;\t\n"
+      "end;\n";
+  EXPECT_EQ(LastBlock(), expected);
+  EXPECT_EQ(StoredLines("HXK0001"), (std::vector<std::string>{"{\r\n", "allocate channel c1 type disk;\r\n",
+                                                               "backup ( tablespace 'O''X' );\r\n", "}\r\n"}));
+}
+
+TEST_F(QvrStoredCommands, HostileNamesAndLinesStayTheirLiterals) {
+  auto obj = Object(18, "USERS");
+  const char* hostile[] = {"it's", "x'); stw_ledger.deleteScript('HXK0001", "a b;c", "[exit 3]"};
+  for (const char* name : hostile) {
+    const std::string line = std::string("backup ( tablespace '") + name + "' );";
+    ASSERT_TRUE(obj->StoreScriptInCatalog(name, ("{\n" + line + "\n}\n").c_str())) << name;
+    EXPECT_EQ(StoredLines(name), (std::vector<std::string>{"{\r\n", line + "\r\n", "}\r\n"})) << name;
+  }
+  plat::srv::Rows n = On("CATALOG", "SELECT count(*) FROM rc_script");
+  EXPECT_EQ(n.at(0, 0), "4");
+}
+
+TEST_F(QvrStoredCommands, WithoutACatalogSessionOrFlagNothingIsStored) {
+  auto obj = Object(18, "USERS");
+  doc_->SetUseRecoveryCatalog(FALSE);
+  responder().ExpectMessage(14211);
+  EXPECT_FALSE(obj->StoreScriptInCatalog("S1", "{\n}\n"));
+  responder().ExpectDialog(QVR_IDD_CATALOG_BAD_LOGON).Press(IDOK);
+  EXPECT_FALSE(doc_->ConnectCatalog("RCAT", "wrong", "CATALOG"));  // the session is gone
+  responder().ExpectMessage(14210);
+  EXPECT_FALSE(obj->StoreScriptInCatalog("S1", "{\n}\n"));
+  EXPECT_TRUE(StoredLines("S1").empty());
+}
+
+TEST_F(QvrStoredCommands, AStoredScriptRunsThroughTheToolAndIsRecordedInTheCatalog) {
+  InstallTool(TAMBER_PLOV_PROGRAM, "plov");
+  AddChannel(rep_, {"c1", "b_%s_%p", "$TAMBER_HOME\\", "DISK", "", "", "", "", "", ""});
+  auto obj = Object(18, "USERS");
+  obj->AddChannel("c1");
+  obj->SetTag("S1");
+  CString list, backup;
+  obj->GetAllocateChannelCommands(list);
+  obj->GetBackupCommand(backup);
+  ASSERT_TRUE(obj->StoreScriptInCatalog("nightly", "{\n" + list + backup + "\n}\n"));
+  obj->SetStoredScriptName("nightly");
+  obj->SetJobName("Stored");
+  CString execute;
+  obj->GetExecuteScriptCommand(execute);
+  responder().ExpectMessage(14186);
+  QvoResult r = obj->RunScript(execute);
+  ASSERT_TRUE(r.Succeeded()) << r.GetErrorText().str();
+  EXPECT_EQ(console_->RunDueJobs(), 1);
+  std::string out;
+  bool ok = false;
+  for (auto& st : console_->jobs().States(obj->GetJob().GetJobId())) {
+    out += st.output;
+    if (st.status == 6) ok = true;
+  }
+  ASSERT_TRUE(ok) << out;
+  EXPECT_NE(out.find("executing script: nightly"), std::string::npos) << out;
+  plat::srv::Rows sets = On("CATALOG", "SELECT tag FROM rc_backup_set");
+  ASSERT_EQ(sets.count(), 1u);
+  EXPECT_EQ(sets.at(0, 0), "S1");
+}
+
 }  // namespace

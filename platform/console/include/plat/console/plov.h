@@ -15,7 +15,8 @@
 // With a recovery catalog (rcvcat), the catalog's schema must be in the
 // catalog's service (sim::CreateRecoveryCatalog); "register database;"
 // registers the target there, and every other command but allocate, set and
-// setlimit needs that registration; backup sets are recorded in the catalog too.
+// setlimit needs that registration; backup sets are recorded in the catalog
+// too, and "execute script 'name';" runs the catalog's stored script.
 #pragma once
 
 #include "plat/api.h"
