@@ -28,6 +28,11 @@ class QvrObject : public QvrBackupObject {
   using QvrBackupObject::Init;
   QvoResult Init(LPCTSTR name, CoWubSes* session, long flags) override;
   BOOL SubmitJob() override;
+  QvoResult InsertBackupsetData() override;
+  BOOL StoreJobBlob() override;
+  QvoResult SaveJobLibInfo() override;
+  QvoResult GetJobLibInfo() override;
+  BOOL LoadJobBlob(LPCTSTR blobName) override;
   QvoResult LoadChannelParams(LPCTSTR channel) override;
   QvoResult LoadOwnChannelParams() override;
   BOOL WriteJobScript() override;
@@ -192,7 +197,14 @@ class QvrObject : public QvrBackupObject {
   // The 25 lines of the job script (without line ends).
   static CString JobScriptText(BOOL catalog, BOOL debug);
 
+ protected:
+  // The saved job's bytes: the backup layout, or the report layout when the
+  // base name is the report wizard's.
+  BOOL SaveAll() override;
+  BOOL RestoreAll() override;
+
  private:
+  BOOL IsReportLayout() const;
   void Reset();
   // The object's session's version and option answers (0 without one).
   BOOL OptionSupported(short option);
