@@ -51,6 +51,8 @@ QvrDoc* GetCurrentQvrDoc() { return g_current; }
 QvrDoc::QvrDoc() { g_current = this; }
 
 QvrDoc::~QvrDoc() {
+  // A document that was not closed still owns its catalog session.
+  delete catalogSession_;
   if (g_current == this) g_current = nullptr;
 }
 
