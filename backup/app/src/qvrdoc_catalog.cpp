@@ -110,15 +110,22 @@ void WriteRow(CoWubSes* repository, bool insert, const CString& key, LPCTSTR use
     }
     int length = 0;
     std::unique_ptr<BYTE[]> bytes(QvxxUtility::EncryptString(password ? password : "", length));
+    if (!bytes) {
+      // No cipher (its key file could not be read or made): the logon is not
+      // stored rather than stored without its password.
+      QmrTrace("QvrDoc: the catalog logon is not stored: the password cipher is not ready");
+      ShowText(GetAppMessage(12016));
+      return;
+    }
     const std::string u = user ? user : "", s = service ? service : "", k = key.str();
     if (insert) {
       stmt.SetStrBind(0, k);
       stmt.SetStrBind(1, u);
-      stmt.SetRawBind(2, bytes ? length : 0, bytes.get());
+      stmt.SetRawBind(2, length, bytes.get());
       stmt.SetStrBind(3, s);
     } else {
       stmt.SetStrBind(0, u);
-      stmt.SetRawBind(1, bytes ? length : 0, bytes.get());
+      stmt.SetRawBind(1, length, bytes.get());
       stmt.SetStrBind(2, s);
       stmt.SetStrBind(3, k);
     }

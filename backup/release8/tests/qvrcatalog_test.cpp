@@ -114,6 +114,22 @@ TEST_F(QvrCatalog, TheWriteStatementsHaveTheirTextsAndBindOrders) {
   EXPECT_EQ(connect, "RUSER/pw2@CAT2");
 }
 
+// Without a password cipher (its key file cannot be made) a logon is not
+// stored at all, rather than stored without its password.
+TEST_F(QvrCatalog, WithoutACipherNoLogonIsStored) {
+  WriteFile("not-a-folder", "x");
+  plat::reg::CreateKey(plat::reg::Root::LocalMachine, "SOFTWARE\\TAMBER");
+  plat::reg::SetString(plat::reg::Root::LocalMachine, "SOFTWARE\\TAMBER", "PASSWORD_KEY_FILE",
+                       path("not-a-folder/password.key"));
+  NewDoc(std::make_unique<QvrDoc>());
+  rep_ = AddRepository();
+  responder().ExpectMessage(12016);
+  doc_->SaveCatalogConnectString("RCAT", kCatalogPassword, "CATALOG");
+  EXPECT_EQ(StoredRow().count(), 0u);
+  CString connect = "x";
+  EXPECT_FALSE(doc_->GetCatalogConnectString(connect));
+}
+
 TEST_F(QvrCatalog, AStoredPasswordOfAnotherKeyIsNoPassword) {
   doc_->SaveCatalogConnectString("RCAT", "pw", "CATALOG");
   On("REPOSITORY", "UPDATE kyb_hxk_rc_connect_string SET password = x'00112233'");
