@@ -5,14 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "plat/admin/qvxadbapp.h"
 #include "plat/admin/qvxacredential.h"
+#include "plat/admin/qvxadbapp.h"
 #include "plat/console/console.h"
 #include "plat/registry.h"
 #include "plat/server/simulator.h"
@@ -105,9 +104,8 @@ int main(int argc, char** argv) {
       } else {
         auto s = std::make_unique<CoWubSes>();
         s->OpenSession("SYSTEM", password.c_str(), "REPOSITORY", 0);
-        CoWubSes* rep = doc.AddCredential(std::make_unique<QvxaCredential>(
-                                              "SYSTEM", password.c_str(), "REPOSITORY", QVXA_ROLE_ADMINISTRATOR,
-                                              std::move(s), TRUE))
+        CoWubSes* rep = doc.AddCredential(std::make_unique<QvxaCredential>("SYSTEM", password.c_str(), "REPOSITORY",
+                                                                           QVXA_ROLE_ADMINISTRATOR, std::move(s), TRUE))
                             ->GetSession();
         QveParamSet p;
         for (const char* v : {"c1", "b_%s_%p", "$TAMBER_HOME\\", "DISK", "", "", "", "", "", "", "*"}) p.AddItem(v);

@@ -26,7 +26,8 @@ namespace {
 const char* const kUpdateRow =
     "UPDATE kyb_hxk_rc_connect_string \t\t\tSET username = :username, password = :password, service = :service "
     "\t\t\tWHERE dbname = :dbname ";
-const char* const kInsertRow = "INSERT INTO kyb_hxk_rc_connect_string \t\t\tVALUES  (:dbname, :username, :password, :service) ";
+const char* const kInsertRow =
+    "INSERT INTO kyb_hxk_rc_connect_string \t\t\tVALUES  (:dbname, :username, :password, :service) ";
 
 // A message of the file keeps its number for the dialog.
 void ShowText(const QvxnString& text) { QvxnMsgDlg(text).DoModal(); }
@@ -92,8 +93,7 @@ namespace {
 
 // Runs one of the two write statements with its binds; every step runs even
 // after an earlier one failed, and the last failure is shown.
-void WriteRow(CoWubSes* repository, bool insert, const CString& key, LPCTSTR user, LPCTSTR password,
-              LPCTSTR service) {
+void WriteRow(CoWubSes* repository, bool insert, const CString& key, LPCTSTR user, LPCTSTR password, LPCTSTR service) {
   QvxnString error;
   if (!repository) {
     ShowText(GetAppMessage(12059));
@@ -343,7 +343,9 @@ BOOL QvrDoc::ConnectCatalog(LPCTSTR user, LPCTSTR password, LPCTSTR service) {
             QvrMultipleRegistrationDlg().DoModal();
             keep = FALSE;
             break;
-          default: keep = TRUE; break;
+          default:
+            keep = TRUE;
+            break;
         }
       } else {
         const INT_PTR answer = QvrNoCatalogDlg().DoModal();
@@ -444,8 +446,8 @@ void QvrDoc::RegisterDatabase(BOOL ask) {
     QmrTrace("QvrDoc: no catalog command object: the release-8 objects are missing");
     return;
   }
-  const CString text = CString(GetAppMessage(14153)) + CString(GetAppMessage(14154)) +
-                       CString(GetAppMessage(14155)) + CString(GetAppMessage(14156));
+  const CString text = CString(GetAppMessage(14153)) + CString(GetAppMessage(14154)) + CString(GetAppMessage(14155)) +
+                       CString(GetAppMessage(14156));
   if (ask && AppMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, 0, 14153) != IDYES) return;
   QvoResult r;
   {

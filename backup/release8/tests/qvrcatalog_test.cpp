@@ -153,8 +153,8 @@ TEST_F(QvrCatalog, ConnectingChecksTheSchemaAndTheRegistration) {
       {"registered once", 1, "CATALOG", kCatalogPassword, 0, 0, TRUE, true, false, false, false},
       {"not registered, agreed", 0, "CATALOG", kCatalogPassword, QVR_IDD_REGISTER_DATABASE, IDOK, TRUE, true, true,
        true, false},
-      {"not registered, cancelled", 0, "CATALOG", kCatalogPassword, QVR_IDD_REGISTER_DATABASE, IDCANCEL, FALSE,
-       false, false, false, false},
+      {"not registered, cancelled", 0, "CATALOG", kCatalogPassword, QVR_IDD_REGISTER_DATABASE, IDCANCEL, FALSE, false,
+       false, false, false},
       {"registered twice", 2, "CATALOG", kCatalogPassword, QVR_IDD_MULTIPLE_REGISTRATION, IDOK, FALSE, false, false,
        false, false},
       {"no catalog schema", 0, "BARE", kCatalogPassword, QVR_IDD_NO_CATALOG, IDOK, FALSE, false, false, false, false},
@@ -224,13 +224,17 @@ TEST_F(QvrCatalog, TheFirstUseDeclinedWritesNoWithoutALogon) {
 
 TEST_F(QvrCatalog, ACancelledLogonOffersLoggingOnAgainOrGoingOnWithout) {
   responder().ExpectDialog(QVR_IDD_USE_CATALOG).Press(IDOK);
-  responder().ExpectDialog(QVR_IDD_BASIC_LOGON).Call([](plat::ui::ModalTarget& t) {
-    EXPECT_EQ(t.GetText(QVR_IDC_LOGON_USER), "");
-  }).Press(IDCANCEL);
-  responder().ExpectDialog(QVR_IDD_CATALOG_CANCEL).Call([](plat::ui::ModalTarget& t) {
-    EXPECT_EQ(t.GetCheck(QVR_IDC_LOGON_AGAIN), 1);
-    EXPECT_EQ(t.GetCheck(QVR_IDC_GO_ON_WITHOUT), 0);
-  }).Press(IDOK);
+  responder()
+      .ExpectDialog(QVR_IDD_BASIC_LOGON)
+      .Call([](plat::ui::ModalTarget& t) { EXPECT_EQ(t.GetText(QVR_IDC_LOGON_USER), ""); })
+      .Press(IDCANCEL);
+  responder()
+      .ExpectDialog(QVR_IDD_CATALOG_CANCEL)
+      .Call([](plat::ui::ModalTarget& t) {
+        EXPECT_EQ(t.GetCheck(QVR_IDC_LOGON_AGAIN), 1);
+        EXPECT_EQ(t.GetCheck(QVR_IDC_GO_ON_WITHOUT), 0);
+      })
+      .Press(IDOK);
   // Again: a refused password keeps the dialog open; then it is cancelled for good.
   responder()
       .ExpectDialog(QVR_IDD_BASIC_LOGON)
@@ -291,9 +295,7 @@ TEST_F(QvrCatalog, RegistrationAndBackupRunThroughTheToolWithoutLeavingAPassword
   responder().ExpectDialog(QVR_IDD_USE_CATALOG).Press(IDOK);
   responder()
       .ExpectDialog(QVR_IDD_BASIC_LOGON)
-      .Call([](plat::ui::ModalTarget& t) {
-        EXPECT_EQ(t.GetText(QVR_IDC_LOGON_USER), "");
-      })
+      .Call([](plat::ui::ModalTarget& t) { EXPECT_EQ(t.GetText(QVR_IDC_LOGON_USER), ""); })
       .SetText(QVR_IDC_LOGON_USER, "RCAT")
       .SetText(QVR_IDC_LOGON_PASSWORD, kCatalogPassword)
       .SetText(QVR_IDC_LOGON_SERVICE, "CATALOG")
@@ -377,7 +379,6 @@ TEST_F(QvrCatalog, RegistrationAndBackupRunThroughTheToolWithoutLeavingAPassword
   }
 }
 
-
 // The stored script of a command list: the block byte for byte, and what the
 // catalog keeps of it.
 class QvrStoredCommands : public QvrCatalog {
@@ -423,10 +424,18 @@ TEST_F(QvrStoredCommands, TheBlockIsWrittenByteForByteAndTheCatalogKeepsTheLines
       "db_id       number;\n"
       "line\t\t\tvarchar2(1024);\n"
       "begin\n"
-      "db_name := '" + id.at(0, 1) + "';\n"
-      "db_id := " + id.at(0, 0) + ";\n"
-      "reset_scn := " + id.at(0, 2) + ";\n"
-      "reset_time := to_date('" + id.at(0, 3) + "','MM-DD-YYYY HH24:MI:SS');\n"
+      "db_name := '" +
+      id.at(0, 1) +
+      "';\n"
+      "db_id := " +
+      id.at(0, 0) +
+      ";\n"
+      "reset_scn := " +
+      id.at(0, 2) +
+      ";\n"
+      "reset_time := to_date('" +
+      id.at(0, 3) +
+      "','MM-DD-YYYY HH24:MI:SS');\n"
       "stw_ledger.setDatabase(db_name, reset_scn, reset_time ,db_id);\n"
       "stw_ledger.replaceScript('HXK0001');\n"
       "line := '{\r\n';stw_ledger.putLine(line);\n"
@@ -437,7 +446,7 @@ TEST_F(QvrStoredCommands, TheBlockIsWrittenByteForByteAndTheCatalogKeepsTheLines
       "end;\n";
   EXPECT_EQ(LastBlock(), expected);
   EXPECT_EQ(StoredLines("HXK0001"), (std::vector<std::string>{"{\r\n", "allocate channel c1 type disk;\r\n",
-                                                               "backup ( tablespace 'O''X' );\r\n", "}\r\n"}));
+                                                              "backup ( tablespace 'O''X' );\r\n", "}\r\n"}));
 }
 
 TEST_F(QvrStoredCommands, HostileNamesAndLinesStayTheirLiterals) {

@@ -3,9 +3,9 @@
 // end-to-end run of a job through tclsh and the tool stand-in.
 #pragma once
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -26,7 +26,6 @@
 #include "qvrjob.h"
 #include "qvrobject.h"
 #include "uitestsupport.h"
-
 
 namespace qvrtest {
 

@@ -163,8 +163,8 @@ TEST_F(QvrSavedJob, AReopenedRequestGetsItsFieldsBackAndADuplicateNameOnce) {
   EXPECT_EQ(o.GetArchiveLogUntilTime(), LocalTime(1998, 12, 1, 0, 0, 0));
   // A cut blob is refused; a missing one too.
   const std::string cut = s.substr(0, s.size() - 2);
-  ASSERT_TRUE(CoWubStmt::StoreBlob(11, long(cut.size()), reinterpret_cast<const unsigned char*>(cut.data()), rep_,
-                                   "cut"));
+  ASSERT_TRUE(
+      CoWubStmt::StoreBlob(11, long(cut.size()), reinterpret_cast<const unsigned char*>(cut.data()), rep_, "cut"));
   QvrObject other(18);
   other.SetCheckChannels(0);
   other.Init("USERS", doc_->GetSession(), 0);

@@ -232,7 +232,8 @@ struct Block {
       } else if (l == "stw_ledger.commitchanges") {
         Commit();
       } else if (l == "loop line := stw_ledger.getline()") {
-        // The read loop: "if line is null then exit" / "else insert into T (name) values (line)" / "end if" / "end loop".
+        // The read loop: "if line is null then exit" / "else insert into T (name) values (line)" / "end if" / "end
+        // loop".
         if (i + 3 >= stmts.size() || Norm(stmts[i + 1]) != "if line is null then exit")
           Raise(kBadStatement, "the read loop has another shape");
         const std::string ins = Trim(stmts[i + 2]);
