@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "plat/admin/qmrtrace.h"
@@ -198,7 +199,34 @@ BOOL QvrBackupObject::SaveJob(QvoResult& result) {
   return StoreJobBlob();
 }
 
-BOOL QvrBackupObject::DropJob(LPCTSTR) { return TRUE; }
+BOOL QvrBackupObject::DropJob(LPCTSTR jobName) {
+  QvrDoc* doc = GetCurrentQvrDoc();
+  const int method = doc ? doc->GetBackupMethod() : QVR_METHOD_PLOV;
+  const char* action = method == QVR_METHOD_PLOV     ? "HXKDropSavedJobs"
+                       : method == QVR_METHOD_UTILITY ? "WvkDropSavedJobs"
+                                                      : "QvbDropSavedJobs";
+  const short blobType = method == QVR_METHOD_PLOV ? 11 : method == QVR_METHOD_UTILITY ? 13 : 12;
+  const CString connect = RetrieveConnectString();
+  QvoResult r;
+  CoWubSes* repository = GetRepositorySession();
+  try {
+    if (!repository) throw std::runtime_error("no repository session");
+    QveParamSet params;
+    params.AddItem(jobName ? jobName : "");
+    params.AddItem(connect.str());
+    repository->DoVoidSQLAction(action, &params, nullptr);
+  } catch (const COleDispatchException& e) {
+    r.SetFailure(e.m_strDescription.c_str(), 3, 0);
+  } catch (const std::exception&) {
+    r.SetFailure("QVR", 12016, 3, 0);
+  }
+  if (r.Failed()) {
+    AppMessageBox(r.GetErrorText(), MB_OK, 0);
+    return FALSE;
+  }
+  const CString blob = CString(jobName ? jobName : "") + "@" + connect;
+  return CoWubStmt::DeleteBlob(blobType, repository, blob.GetString()) ? TRUE : FALSE;
+}
 
 BOOL QvrBackupObject::SubmitJob() {
   QmrAssertFailedLine(kSource, __LINE__);

@@ -114,6 +114,7 @@ class QvrBackupObject : public QvoSessObject, public QvxcBuffer {
   int GetArchiveLogMode() const { return archivedLogMode_; }
   CString GetArchiveLogDestination() const { return archivedLogDestination_; }
   int IsArchiveLogModeOn() const { return archiveLogModeOn_; }
+  void SetArchiveLogModeOn(int on) { archiveLogModeOn_ = on; }
   CString GetConnectString() const { return connectString_; }
   int IsReopened() const { return reopened_; }
   int IsDatabaseStarted() const { return databaseStarted_; }

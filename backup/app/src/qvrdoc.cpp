@@ -51,6 +51,8 @@ QvrDoc* GetCurrentQvrDoc() { return g_current; }
 QvrDoc::QvrDoc() { g_current = this; }
 
 QvrDoc::~QvrDoc() {
+  // A document that was not closed still owns its catalog session.
+  delete catalogSession_;
   if (g_current == this) g_current = nullptr;
 }
 
@@ -87,7 +89,7 @@ BOOL QvrDoc::OnNewDocument() {
   if (!QvxaDBDoc::OnNewDocument()) return FALSE;
   if (!IsEmbedded()) EnsureBackupMethod(GetSession());
   CreateNotificationObject();
-  // The recovery catalog (method 1) is started by the catalog connection.
+  if (method_ == QVR_METHOD_PLOV) StartCatalog();
   return TRUE;
 }
 
@@ -242,11 +244,6 @@ BOOL QvrDoc::ResolveConsoleTarget(CString name, QvxnString* result) {
     if (result) *result = consoleTarget_;
   }
   return !consoleTarget_.IsEmpty();
-}
-
-BOOL QvrDoc::GetCatalogConnectString(CString& connect) const {
-  connect.Empty();
-  return FALSE;
 }
 
 // Object factory

@@ -11,6 +11,7 @@
 #include "plat/admin/qvxadoc.h"
 #include "plat/admin/qvxnstring.h"
 #include "plat/ui/cobject.h"
+#include "plat/ui/cstring.h"
 
 class CoWubSes;
 class CWnd;
@@ -115,11 +116,38 @@ class QvrDoc : public QvxaDBDoc {
   void ClearConsoleTargetName() { consoleTarget_.Empty(); }
   void UseRepositorySessionOnce() { repositoryNext_ = TRUE; }
 
-  // Recovery catalog: no catalog is set up yet, so these answer "no catalog".
+  // Recovery catalog. Per target the repository keeps whether a catalog is
+  // used ("YES"/"NO") and the catalog's logon, its password encrypted with
+  // the document's password cipher.
   virtual BOOL UseRecoveryCatalog() const { return useCatalog_; }
-  // user/password@service of the catalog; FALSE (connect empty) without one.
-  virtual BOOL GetCatalogConnectString(CString& connect) const;
+  void SetUseRecoveryCatalog(BOOL on) { useCatalog_ = on; }
+  // The stored logon; FALSE when the repository could not be asked (shown).
+  BOOL ReadCatalogConnectString(CString& user, CString& password, CString& service, BOOL& found);
+  void UpdateCatalogConnectString(LPCTSTR user, LPCTSTR password, LPCTSTR service);
+  void InsertCatalogConnectString(LPCTSTR user, LPCTSTR password, LPCTSTR service);
+  void SaveCatalogConnectString(LPCTSTR user, LPCTSTR password, LPCTSTR service);
+  // user/password[@service] of the stored logon (empty when the user name or
+  // the password is); FALSE, connect unchanged, without a stored logon.
+  virtual BOOL GetCatalogConnectString(CString& connect);
+  // TRUE when the target has no entry in the database list yet.
+  BOOL ReadDatabaseEntry();
+  void WriteDatabaseEntry(LPCTSTR flag, BOOL insert);
+  void StartCatalog();
+  void OfferCatalog();
+  void CatalogLogon(CString& user, CString& password, CString& service, BOOL insert);
+  BOOL ConnectStoredCatalog();
+  // Opens the catalog session and checks the schema and the registration.
+  BOOL ConnectCatalog(LPCTSTR user, LPCTSTR password, LPCTSTR service);
+  // 0 registered once, 1 not registered, 2 registered more than once, 3 undetermined.
+  int GetRegistrationState(CoWubSes* catalog);
+  // Registers the target through a recovery-tool job "register database;".
+  void RegisterDatabase(BOOL ask);
+  void SetRegisterPending(BOOL on) { registerPending_ = on; }
+  BOOL IsRegisterPending() const { return registerPending_; }
+  // The idle pass's catalog step: a pending registration runs without asking.
+  void RunPendingRegistration();
   CoWubSes* GetCatalogSession() const { return catalogSession_; }
+  BOOL IsCatalogReachable() const { return !catalogUnreachable_; }
 
   // TRUE between a new target session and the idle pass that handled it.
   BOOL IsNewSessionPending() const { return newSessionPending_; }

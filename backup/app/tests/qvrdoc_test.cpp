@@ -90,6 +90,9 @@ class QvrDocTest : public plat::ui::testing::UiTest {
     return doc_->OnNewDocument();
   }
   BOOL StartDemo() { return Start("SYSTEM@DEMO", password_); }
+  // A release-8 target used for the first time offers the recovery catalog;
+  // these tests go on without one.
+  void DeclineCatalog() { responder().ExpectDialog(63).Press(7375).Press(IDOK); }
   static void SetPair(const char* show, std::optional<uint32_t> showValue, const char* value,
                       std::optional<uint32_t> valueValue) {
     plat::reg::CreateKey(Root::ClassesRoot, kQvrRegistryKey);
@@ -107,6 +110,7 @@ class QvrDocTest : public plat::ui::testing::UiTest {
     } else {
       SetPair("ShowStartupDlgVer8", 0, "ShowStartupDlgVer8Value", method == QVR_METHOD_PLOV ? 0 : 1);
     }
+    if (method == QVR_METHOD_PLOV) DeclineCatalog();
     BOOL ok = StartDemo();
     EXPECT_EQ(doc_->GetBackupMethod(), method);
     return ok;
@@ -126,6 +130,7 @@ class QvrDocTest : public plat::ui::testing::UiTest {
 
 TEST_F(QvrDocTest, CommandLineLogonReadsStatusArchiveModeAndSessionInfo) {
   SetPair("ShowStartupDlgVer8", 0, "ShowStartupDlgVer8Value", 0);
+  DeclineCatalog();
   plat::srv::sim::SetArchiveMode("DEMO", false);
   ASSERT_TRUE(StartDemo());
   CoWubSes* s = doc_->GetSession();
@@ -137,7 +142,7 @@ TEST_F(QvrDocTest, CommandLineLogonReadsStatusArchiveModeAndSessionInfo) {
   EXPECT_TRUE(doc_->IsNewSessionPending());
   EXPECT_EQ(doc_->GetBackupMethod(), QVR_METHOD_PLOV);
   EXPECT_TRUE(doc_->m_bMethodChosen);
-  EXPECT_EQ(Shown(ModalKind::Dialog), 0u);
+  EXPECT_EQ(Shown(ModalKind::Dialog), 1u);  // only the catalog offer: the method was remembered
 
   // The managed objects reach the session through the document's session information.
   QvoSessObject o(18);
@@ -176,6 +181,7 @@ TEST_F(QvrDocTest, AServiceOutsideTheServiceDirectoryIsNamedInTheLogonError) {
 
 TEST_F(QvrDocTest, ThePasswordIsNeverTakenFromTheCommandLine) {
   SetPair("ShowStartupDlgVer8", 0, "ShowStartupDlgVer8Value", 0);
+  DeclineCatalog();
   // "user/password@service" on the command line: the password there is ignored, the one apart is used.
   ASSERT_TRUE(Start("SYSTEM/wrong@DEMO", password_));
   EXPECT_EQ(doc_->RetrieveConnectString(), "SYSTEM@DEMO");
@@ -183,6 +189,7 @@ TEST_F(QvrDocTest, ThePasswordIsNeverTakenFromTheCommandLine) {
 
 TEST_F(QvrDocTest, TheLogonDialogConnectsToTheConsolesTarget) {
   SetPair("ShowStartupDlgVer8", 0, "ShowStartupDlgVer8Value", 0);
+  DeclineCatalog();
   responder()
       .ExpectDialog(QVXA_IDD_LOGON)
       .SetText(QVXA_IDC_USER, "SYSTEM")
@@ -205,6 +212,7 @@ TEST_F(QvrDocTest, NoConsoleMeansNoLogon) {
 
 TEST_F(QvrDocTest, AnOrdinaryUserIsWarnedAndStillLoggedOn) {
   SetPair("ShowStartupDlgVer8", 0, "ShowStartupDlgVer8Value", 0);
+  DeclineCatalog();
   responder().ExpectMessage(14096);
   ASSERT_TRUE(Start("KYBOPER@DEMO", password_));
   EXPECT_NE(doc_->GetSession(), nullptr);
@@ -212,6 +220,7 @@ TEST_F(QvrDocTest, AnOrdinaryUserIsWarnedAndStillLoggedOn) {
 
 TEST_F(QvrDocTest, ResolveConsoleTargetAsksTheConsoleOnlyOnce) {
   SetPair("ShowStartupDlgVer8", 0, "ShowStartupDlgVer8Value", 0);
+  DeclineCatalog();
   ASSERT_TRUE(StartDemo());
   QvxnString target;
   ASSERT_TRUE(doc_->ResolveConsoleTarget("Demo", &target));
@@ -228,6 +237,7 @@ TEST_F(QvrDocTest, ResolveConsoleTargetAsksTheConsoleOnlyOnce) {
 
 TEST_F(QvrDocTest, RepositorySessionOnceThenTheTargetAgain) {
   SetPair("ShowStartupDlgVer8", 0, "ShowStartupDlgVer8Value", 0);
+  DeclineCatalog();
   ASSERT_TRUE(StartDemo());
   CoWubSes* target = doc_->GetSession();
   auto rep = std::make_unique<CoWubSes>();
@@ -283,10 +293,12 @@ TEST_P(MethodChoice, FromTheRegistryPairsOrTheStartupDialog) {
     if (c.press == QVR_IDC_STARTUP_TOOL || c.press == QVR_IDC_STARTUP_COPIES) e.Press(c.press);
     e.Press(c.press == IDCANCEL ? IDCANCEL : IDOK);
   }
+  const bool tool = c.method == QVR_METHOD_PLOV;
+  if (tool) DeclineCatalog();
   ASSERT_TRUE(StartDemo());
   EXPECT_EQ(doc_->GetBackupMethod(), c.method);
   EXPECT_TRUE(doc_->m_bMethodChosen);
-  EXPECT_EQ(Shown(ModalKind::Dialog), c.dialog ? 1u : 0u);
+  EXPECT_EQ(Shown(ModalKind::Dialog), (c.dialog ? 1u : 0u) + (tool ? 1u : 0u));
   EXPECT_EQ(plat::reg::KeyExists(Root::ClassesRoot, kQvrRegistryKey), c.key);
   EXPECT_EQ(Dword(show), c.showAfter);
   EXPECT_EQ(Dword(value), c.valueAfter);
@@ -318,6 +330,7 @@ TEST_F(QvrDocTest, ADamagedRegistryValueShowsTheDialog) {
   plat::reg::SetString(Root::ClassesRoot, kQvrRegistryKey, "DeleteScriptFiles", "0");
   responder().ExpectMessage(14103);
   responder().ExpectDialog(QVR_IDD_STARTUP).Press(IDOK);
+  DeclineCatalog();
   ASSERT_TRUE(StartDemo());
   EXPECT_EQ(doc_->GetBackupMethod(), QVR_METHOD_PLOV);
   EXPECT_EQ(doc_->GetPLovDebug(), 0u);
@@ -326,6 +339,7 @@ TEST_F(QvrDocTest, ADamagedRegistryValueShowsTheDialog) {
 
 TEST_F(QvrDocTest, SetStartupDialogModeShowsASwitchedOffDialogOnceMore) {
   SetPair("ShowStartupDlgVer8", 0, "ShowStartupDlgVer8Value", 0);
+  DeclineCatalog();
   ASSERT_TRUE(StartDemo());
   DWORD old = 99;
   doc_->SetStartupDialogMode(1, &old);
@@ -348,9 +362,11 @@ TEST_F(QvrDocTest, SettingsAndTheirDefaults) {
   EXPECT_EQ(doc_->GetDeleteScriptFiles(), 1u);
   doc_->OnCloseDocument();
   EXPECT_EQ(Dword("UseRecoverCatalog"), 0u);
+  // Without a repository session no catalog logon can be read: said, and the text is left as it was.
+  responder().ExpectMessage(12059);
   CString connect = "x";
   EXPECT_FALSE(doc_->GetCatalogConnectString(connect));
-  EXPECT_TRUE(connect.IsEmpty());
+  EXPECT_EQ(connect, "x");
 }
 
 // The factory: the class of each type per method.

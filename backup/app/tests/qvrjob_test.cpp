@@ -112,6 +112,8 @@ class QvrJobTest : public plat::ui::testing::UiTest {
     app_->SetCommandLine("SYSTEM@DEMO");
     app_->SetStartPassword(password_.c_str());
     doc_ = std::make_unique<QvrDoc>();
+    // A release-8 target used for the first time offers the recovery catalog.
+    responder().ExpectDialog(63).Press(7375).Press(IDOK);
     ASSERT_TRUE(doc_->OnNewDocument());
     ASSERT_TRUE(doc_->GetNotificationObject() && doc_->GetNotificationObject()->IsRegistered());
     temp_ = clientHome() + "/fenrod/temp";
@@ -368,7 +370,7 @@ TEST_F(QvrSubmitLayout, ARecoveryCatalogLogonFollowsTheDestinations) {
   class CatalogDoc : public QvrDoc {
    public:
     BOOL UseRecoveryCatalog() const override { return TRUE; }
-    BOOL GetCatalogConnectString(CString& c) const override {
+    BOOL GetCatalogConnectString(CString& c) override {
       c = "RMAN/cat$pw@RCAT";
       return TRUE;
     }
@@ -376,6 +378,7 @@ TEST_F(QvrSubmitLayout, ARecoveryCatalogLogonFollowsTheDestinations) {
   doc_.reset();
   app_->m_bCmdLineLogon = TRUE;
   doc_ = std::make_unique<CatalogDoc>();
+  responder().ExpectDialog(63).Press(7375).Press(IDOK);
   ASSERT_TRUE(doc_->OnNewDocument());
   QvrJob job;
   job.SetScriptFile("/t/s");

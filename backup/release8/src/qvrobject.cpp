@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <stdexcept>
 #include <string>
 
 #include "plat/admin/qmrtrace.h"
@@ -13,7 +15,9 @@
 #include "plat/admin/qvxxutility.h"
 #include "plat/ole/coledispatchexception.h"
 #include "plat/sql/cowubses.h"
+#include "plat/sql/cowubstmt.h"
 #include "plat/tempfile.h"
+#include "qvrclassfactory.h"
 #include "qvrdoc.h"
 #include "qvrmessages.h"
 
@@ -331,7 +335,296 @@ QvoResult QvrObject::Init(LPCTSTR name, CoWubSes* session, long flags) {
   return QvoResult::SUCCESS;
 }
 
-BOOL QvrObject::SubmitJob() { return GetJob().Submit(GetUniqueJobName(), TRUE); }
+BOOL QvrObject::SubmitJob() {
+  if (GetSubmitJob()) {
+    if (!GetJob().Submit(GetUniqueJobName(), TRUE)) return FALSE;
+    InsertBackupsetData();
+  }
+  if (GetSaveInLibrary()) {
+    QvoResult r;
+    if (!SaveJob(r)) AppMessageBox("Unknown error: Job cannot be saved", MB_OK, 0);
+  }
+  QvrDoc* doc = GetCurrentQvrDoc();
+  if (doc && doc->GetFocusedObjType() == 4) doc->UpdateAllViews(nullptr, 1, nullptr);
+  return TRUE;
+}
+
+// Saved jobs and backup-set data
+
+namespace {
+
+// A failure of a named action: the server's text, or message 12016.
+template <typename Fn>
+QvoResult RunAction(Fn fn) {
+  QvoResult r;
+  try {
+    fn();
+  } catch (const COleDispatchException& e) {
+    r.SetFailure(e.m_strDescription.c_str(), 3, 0);
+  } catch (const std::exception&) {
+    r.SetFailure("QVR", 12016, 3, 0);
+  }
+  return r;
+}
+
+void SaveTime(QvxcBuffer& b, time_t t) {
+  struct tm tm {};
+  localtime_r(&t, &tm);
+  for (int v : {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec}) b.Save(v);
+}
+
+BOOL RestoreTime(QvxcBuffer& b, time_t& t) {
+  int v[6] = {};
+  BOOL ok = TRUE;
+  for (int& x : v) ok = b.Restore(x) && ok;
+  if (!ok) return FALSE;
+  struct tm tm {};
+  tm.tm_year = v[0] - 1900;
+  tm.tm_mon = v[1] - 1;
+  tm.tm_mday = v[2];
+  tm.tm_hour = v[3];
+  tm.tm_min = v[4];
+  tm.tm_sec = v[5];
+  tm.tm_isdst = -1;  // the system decides on daylight saving
+  t = mktime(&tm);
+  return TRUE;
+}
+
+void SaveList(QvxcBuffer& b, const CStringList& list) {
+  b.Save(int(list.GetCount()));
+  for (POSITION p = list.GetHeadPosition(); p;) b.Save(list.GetNext(p));
+}
+
+// Reads a list item, handing each name to add.
+template <typename Add>
+BOOL RestoreList(QvxcBuffer& b, Add add) {
+  int n = 0;
+  if (!b.Restore(n) || n < 0) return FALSE;
+  for (int i = 0; i < n; ++i) {
+    CString name;
+    if (!b.Restore(name)) return FALSE;
+    add(name);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+QvoResult QvrObject::InsertBackupsetData() {
+  CoWubSes* repository = GetRepositorySession();
+  if (!repository) return QvoResult::SUCCESS;
+  return RunAction([&] {
+    CString kind;
+    GetJobTypeText(GetJobType(), kind);
+    if (kind.IsEmpty()) kind = GetUniqueJobName();
+    CString id;
+    id.Format("%lu", static_cast<unsigned long>(GetJob().GetJobId()));
+    QveParamSet params;
+    params.AddItem(id.str());
+    params.AddItem(GetUniqueJobName().str());
+    params.AddItem(kind.str());
+    repository->DoVoidSQLAction("HXKInsertBackupsetData", &params, nullptr);
+  });
+}
+
+BOOL QvrObject::StoreJobBlob() {
+  if (!DoSaveAll()) return FALSE;
+  const CString name = GetUniqueJobName() + "@" + RetrieveConnectString();
+  return CoWubStmt::StoreBlob(11, GetUsed(), GetBuf(), GetRepositorySession(), name.GetString()) ? TRUE : FALSE;
+}
+
+QvoResult QvrObject::SaveJobLibInfo() {
+  CoWubSes* repository = GetRepositorySession();
+  if (!repository) return Failure(12059, 3);
+  return RunAction([&] {
+    const std::string job = GetUniqueJobName().str(), connect = RetrieveConnectString().str();
+    QveDataSet* rows = nullptr;
+    QveParamSet ask;
+    ask.AddItem(job);
+    ask.AddItem(connect);
+    try {
+      repository->DoDataSQLAction("HXKGetJobLibInfo", &rows, &ask, nullptr);
+    } catch (...) {
+      delete rows;
+      throw;
+    }
+    const bool exists = rows && rows->NumRows() > 0;
+    delete rows;
+    QveParamSet params;
+    if (exists) {
+      for (const std::string& v : {job, std::string(GetJobDescription().str()), std::string(GetJobBaseName().str()),
+                                   job, connect})
+        params.AddItem(v);
+      repository->DoVoidSQLAction("HXKUpdateSavedJobs", &params, nullptr);
+    } else {
+      for (const std::string& v : {job, std::string(GetJobDescription().str()), connect,
+                                   std::string(GetJobBaseName().str())})
+        params.AddItem(v);
+      repository->DoVoidSQLAction("HXKInsertSavedJobs", &params, nullptr);
+    }
+  });
+}
+
+QvoResult QvrObject::GetJobLibInfo() {
+  CoWubSes* repository = GetRepositorySession();
+  if (!repository) return Failure(12059, 3);
+  bool exists = false;
+  QvoResult r = RunAction([&] {
+    QveDataSet* rows = nullptr;
+    QveParamSet ask;
+    ask.AddItem(GetUniqueJobName().str());
+    ask.AddItem(RetrieveConnectString().str());
+    try {
+      repository->DoDataSQLAction("HXKGetJobLibInfo", &rows, &ask, nullptr);
+    } catch (...) {
+      delete rows;
+      throw;
+    }
+    exists = rows && rows->NumRows() > 0;
+    delete rows;
+  });
+  if (r.Failed()) return r;
+  if (exists && AppMessageBox(GetAppMessage(14084), MB_OKCANCEL, 0) == IDCANCEL) {
+    QvoResult cancelled;
+    cancelled.SetFailure("", 2, 0);
+    return cancelled;
+  }
+  return QvoResult::SUCCESS;
+}
+
+BOOL QvrObject::LoadJobBlob(LPCTSTR blobName) {
+  long size = 0;
+  unsigned char* bytes = nullptr;
+  if (!CoWubStmt::LoadBlob(11, &size, &bytes, GetRepositorySession(), blobName ? blobName : "")) {
+    free(bytes);
+    return FALSE;
+  }
+  if (size <= 0 || !bytes) {
+    free(bytes);
+    return TRUE;
+  }
+  SetBuf(bytes, int(size));
+  free(bytes);
+  return DoRestoreAll();
+}
+
+BOOL QvrObject::IsReportLayout() const { return GetJobBaseName() == GetAppMessage(14218); }
+
+BOOL QvrObject::SaveAll() {
+  if (!QvxcBuffer::SaveAll()) return FALSE;
+  CStringList datafiles, tablespaces;
+  GetDatafiles(datafiles);
+  GetTablespaces(tablespaces);
+  const CString key = GetUniqueJobName() + "@" + RetrieveConnectString();
+  if (IsReportLayout()) {
+    Save(key);
+    Save(GetReportType());
+    Save(GetReportObjectKind());
+    SaveList(*this, datafiles);
+    SaveList(*this, tablespaces);
+    for (int v : {needBackupCriterion_, reportDays_, reportIncremental_, obsoleteCriterion_, reportRedundancy_,
+                  reportPointInTime_, reportUntilKind_, reportUntilScn_, reportUntilLogSeq_})
+      Save(v);
+    SaveTime(*this, reportUntilTime_);
+    for (int v : {reportAtKind_, reportAtScn_, reportAtLogSeq_}) Save(v);
+    SaveTime(*this, reportAtTime_);
+    return TRUE;
+  }
+  Save(channelName_);
+  Save(GetJobType());
+  Save(key);
+  Save(GetBackupKind());
+  SaveList(*this, datafiles);
+  SaveList(*this, tablespaces);
+  Save(includeControlfile_);
+  Save(tapeChannel_);
+  SaveList(*this, channels_);
+  Save(GetArchiveLogMode());
+  Save(archivedLogFromOn_);
+  SaveTime(*this, archivedLogFromTime_);
+  SaveTime(*this, untilTime_);
+  Save(wizardDeleteInput_);
+  Save(tag_);
+  Save(incrementalLevel_);
+  Save(filesPerSetOn_);
+  Save(filesPerSet_);
+  Save(formatPattern_);
+  Save(formatDirectory_);
+  Save(GetSchedule());
+  Save(IsArchiveLogModeOn());
+  if (IsDBVersion7()) {
+    Save(archivedLogSetSizeOn_);
+    Save(setSizeOn_);
+    Save(setSize_);
+    Save(archivedLogSetSize_);
+    Save(setSizeInMegabytes_);
+    Save(archivedLogSetSizeInMegabytes_);
+  }
+  return TRUE;
+}
+
+BOOL QvrObject::RestoreAll() {
+  if (!QvxcBuffer::RestoreAll()) return FALSE;
+  BOOL ok = TRUE;
+  auto name = [&]() {
+    CString key;
+    ok = Restore(key);
+    const int at = key.Find('@');
+    SetUniqueJobName(at < 0 ? CString() : key.Left(at));
+  };
+  auto number = [&](int& v) { ok = Restore(v); };
+  auto text = [&](CString& v) { ok = Restore(v); };
+  auto datafiles = [&]() { ok = RestoreList(*this, [&](const CString& n) { AddDatafile(n); }); };
+  auto tablespaces = [&]() { ok = RestoreList(*this, [&](const CString& n) { AddTablespace(n); }); };
+  int v = 0;
+  if (IsReportLayout()) {
+    name();
+    if (ok) number(v), SetReportType(v);
+    if (ok) number(v), SetReportObjectKind(v);
+    if (ok) datafiles();
+    if (ok) tablespaces();
+    for (int* f : {&needBackupCriterion_, &reportDays_, &reportIncremental_, &obsoleteCriterion_, &reportRedundancy_,
+                   &reportPointInTime_, &reportUntilKind_, &reportUntilScn_, &reportUntilLogSeq_})
+      if (ok) number(*f);
+    if (ok) ok = RestoreTime(*this, reportUntilTime_);
+    for (int* f : {&reportAtKind_, &reportAtScn_, &reportAtLogSeq_})
+      if (ok) number(*f);
+    if (ok) ok = RestoreTime(*this, reportAtTime_);
+    return ok;
+  }
+  text(channelName_);
+  if (ok) number(v), SetJobType(v);
+  if (ok) name();
+  if (ok) number(v), SetBackupKind(v);
+  if (ok) datafiles();
+  if (ok) tablespaces();
+  if (ok) number(includeControlfile_);
+  if (ok) number(tapeChannel_);
+  if (ok) ok = RestoreList(*this, [&](const CString& n) { AddChannel(n); });
+  if (ok) number(v), SetArchiveLogMode(v);
+  if (ok) number(archivedLogFromOn_);
+  if (ok) ok = RestoreTime(*this, archivedLogFromTime_);
+  if (ok) ok = RestoreTime(*this, untilTime_);
+  if (ok) number(wizardDeleteInput_);
+  if (ok) text(tag_);
+  if (ok) text(incrementalLevel_);
+  if (ok) number(filesPerSetOn_);
+  if (ok) text(filesPerSet_);
+  if (ok) text(formatPattern_);
+  if (ok) text(formatDirectory_);
+  CString schedule;
+  if (ok) text(schedule), SetSchedule(schedule);
+  if (ok) number(v), SetArchiveLogModeOn(v);
+  if (ok && IsDBVersion7()) {
+    number(archivedLogSetSizeOn_);
+    if (ok) number(setSizeOn_);
+    if (ok) text(setSize_);
+    if (ok) text(archivedLogSetSize_);
+    if (ok) number(setSizeInMegabytes_);
+    if (ok) number(archivedLogSetSizeInMegabytes_);
+  }
+  return ok;
+}
 
 // Command generation
 
@@ -663,6 +956,89 @@ void QvrObject::GetExecuteScriptCommand(CString& text) {
   text = "execute script '" + Q(storedScriptName_) + "';" + "\n";
 }
 
+namespace {
+
+// A column read as a signed 32-bit integer, as the blocks write it.
+int32_t Int32(const std::string& text) { return int32_t(std::strtoll(text.c_str(), nullptr, 10)); }
+
+}  // namespace
+
+CString QvrObject::CatalogBlockPreamble(const std::string& dbId, const std::string& dbName, const std::string& resetScn,
+                                        const std::string& resetTime) {
+  CString b;
+  b += "declare\n";
+  b += "db_name     varchar2(8);\n";
+  b += "reset_scn   number;\n";
+  b += "reset_time  date;\n";
+  b += "db_id       number;\n";
+  b += "line\t\t\tvarchar2(1024);\n";
+  b += "begin\n";
+  b += "db_name := '" + Q(dbName.c_str()) + "';\n";
+  CString n;
+  n.Format("%s%d%s", "db_id := ", Int32(dbId), ";");
+  b += n + "\n";
+  n.Format("%s%d%s", "reset_scn := ", Int32(resetScn), ";");
+  b += n + "\n";
+  b += "reset_time := to_date('" + Q(resetTime.c_str()) + "','MM-DD-YYYY HH24:MI:SS');\n";
+  b += "stw_ledger.setDatabase(db_name, reset_scn, reset_time ,db_id);\n";
+  return b;
+}
+
+BOOL QvrObject::StoreScriptInCatalog(LPCTSTR scriptName, LPCTSTR commandText) {
+  CoWubSes* catalog = GetCatalogSession();
+  if (!catalog) {
+    AppMessageBox(GetAppMessage(14210), MB_OK, 0);
+    return FALSE;
+  }
+  QvrDoc* doc = GetCurrentQvrDoc();
+  if (!doc || !doc->UseRecoveryCatalog()) {
+    AppMessageBox(GetAppMessage(14211), MB_OK, 0);
+    QmrAssertFailedLine(kSource, __LINE__);
+    return FALSE;
+  }
+  BOOL result = FALSE;
+  QveDataSet* info = nullptr;
+  try {
+    CoWubSes* target = doc->GetSession();
+    if (target) target->DoDataSQLAction("GetInfoForSetdatabase", &info, nullptr, nullptr);
+    if (!info || info->NumRows() == 0) {
+      delete info;
+      AppMessageBox(GetAppMessage(12016), MB_OK, 0);
+      return FALSE;
+    }
+    CString block = CatalogBlockPreamble(info->GetItem(0, 0), info->GetItem(0, 1), info->GetItem(0, 2),
+                                         info->GetItem(0, 3));
+    // The name is a literal of the block like every other value: its quotes are doubled.
+    block += "stw_ledger.replaceScript('" + Q(scriptName ? scriptName : "") + "');\n";
+    const std::string text = commandText ? commandText : "";
+    size_t from = 0;
+    for (size_t lf = text.find('\n'); lf != std::string::npos; from = lf + 1, lf = text.find('\n', from)) {
+      const CString piece = (text.substr(from, lf - from) + "\r\n").c_str();
+      block += "line := '" + Q(piece) + "';" + "stw_ledger.putLine(line);\n";
+    }
+    block += "stw_ledger.commitChanges;\t\n";
+    block += "end;\n";
+    CoWubStmt stmt;
+    stmt.SetSession(catalog);
+    stmt.SetSQLText(block.str());
+    if (stmt.DoSQL() == 1) {
+      short code = 0, number = 0;
+      std::string error;
+      stmt.GetError(&code, &number, &error);
+      AppMessageBox(CString(error.c_str()), MB_OK, 0);
+      result = FALSE;
+    } else {
+      result = TRUE;
+    }
+  } catch (const COleDispatchException& e) {
+    AppMessageBox(CString(e.m_strDescription.c_str()), MB_OK, 0);
+    result = FALSE;
+  }
+  delete info;
+  if (doc->GetFocusedObjType() == 4) doc->UpdateAllViews(nullptr, 1, nullptr);
+  return result;
+}
+
 void QvrObject::ConvertDateText(CString& text) {
   static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -785,3 +1161,20 @@ BOOL QvrObject::WriteJobScript() {
   GetJob().SetScriptFile(file.path.c_str());
   return TRUE;
 }
+
+namespace {
+
+// The document's catalog jobs ("register database;") are release-8 objects
+// of type 0 marked as catalog commands; the document makes them by this name.
+[[maybe_unused]] const bool kCatalogCommandRegistered = [] {
+  QvrClassEntry entry;
+  entry.create = []() -> QvoSessObject* {
+    auto* o = new QvrObject(QvoType(0));
+    o->SetCatalogCommand(1);
+    return o;
+  };
+  QvrClassFactory::Register("QvrCatalogCommand", std::move(entry));
+  return true;
+}();
+
+}  // namespace

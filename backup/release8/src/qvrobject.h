@@ -9,6 +9,7 @@
 #pragma once
 
 #include <ctime>
+#include <string>
 
 #include "plat/admin/qvxnstring.h"
 #include "plat/ui/collections.h"
@@ -27,6 +28,11 @@ class QvrObject : public QvrBackupObject {
   using QvrBackupObject::Init;
   QvoResult Init(LPCTSTR name, CoWubSes* session, long flags) override;
   BOOL SubmitJob() override;
+  QvoResult InsertBackupsetData() override;
+  BOOL StoreJobBlob() override;
+  QvoResult SaveJobLibInfo() override;
+  QvoResult GetJobLibInfo() override;
+  BOOL LoadJobBlob(LPCTSTR blobName) override;
   QvoResult LoadChannelParams(LPCTSTR channel) override;
   QvoResult LoadOwnChannelParams() override;
   BOOL WriteJobScript() override;
@@ -176,6 +182,14 @@ class QvrObject : public QvrBackupObject {
   void GetWizardRestoreCommand(CString& text, int scope);
   void GetReportCommand(CString& text);
   void GetExecuteScriptCommand(CString& text);
+  // Stores the command text as the catalog's stored script of that name
+  // (every line ended by LF becomes one line of it); 1 stored, 0 not.
+  BOOL StoreScriptInCatalog(LPCTSTR scriptName, LPCTSTR commandText);
+  // The first twelve lines of every catalog block: the declarations and the
+  // target database as the catalog's package knows it, from the row of
+  // "GetInfoForSetdatabase" (id, name, reset change, reset time).
+  static CString CatalogBlockPreamble(const std::string& dbId, const std::string& dbName, const std::string& resetScn,
+                                      const std::string& resetTime);
   // MM/DD/YYYY HH:MI:SS (or with "-") as Mon DD YYYY HH:MI:SS; a month
   // outside 1 to 12 leaves the text as it was.
   static void ConvertDateText(CString& text);
@@ -183,7 +197,14 @@ class QvrObject : public QvrBackupObject {
   // The 25 lines of the job script (without line ends).
   static CString JobScriptText(BOOL catalog, BOOL debug);
 
+ protected:
+  // The saved job's bytes: the backup layout, or the report layout when the
+  // base name is the report wizard's.
+  BOOL SaveAll() override;
+  BOOL RestoreAll() override;
+
  private:
+  BOOL IsReportLayout() const;
   void Reset();
   // The object's session's version and option answers (0 without one).
   BOOL OptionSupported(short option);

@@ -1,115 +1,12 @@
 // The release-8 object base: the recovery tool's commands, the Tcl job
 // script, and a job that the stand-in console runs through tclsh and plov.
-#include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "plat/admin/qvxadbapp.h"
-#include "plat/admin/qvxxutility.h"
-#include "plat/console/console.h"
-#include "plat/console/plov.h"
-#include "plat/registry.h"
-#include "plat/server/database.h"
-#include "plat/server/services.h"
-#include "plat/server/simulator.h"
-#include "plat/sql/cowubses.h"
-#include "plat/ui/trace.h"
-#include "qvrdoc.h"
-#include "qvrjob.h"
-#include "qvrobject.h"
-#include "uitestsupport.h"
+#include "plat/server/serversession.h"
+#include "qvrobjecttest.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A document whose recovery catalog is in use with a stored logon.
-class CatalogDoc : public QvrDoc {
- public:
-  BOOL UseRecoveryCatalog() const override { return TRUE; }
-  BOOL GetCatalogConnectString(CString& c) const override {
-    c = "RMAN/cat$pw@RCAT";
-    return TRUE;
-  }
-};
-
-class QvrObjectTest : public plat::ui::testing::UiTest {
- protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    password_ = plat::srv::sim::DemoPassword();
-    plat::console::ConsoleOptions o;
-    o.runJobs = false;  // the tests drive RunDueJobs
-    console_ = std::make_unique<plat::console::Console>(o);
-    console_->Start();
-    QvrJob::RegisterServerClass();
-    app_ = std::make_unique<QvxaDBApp>();
-    app_->InitInstance("qvrr", "nuv");
-    plat::reg::CreateKey(plat::reg::Root::ClassesRoot, kQvrRegistryKey);
-    plat::reg::SetDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "ShowStartupDlgVer8", 0);
-    plat::reg::SetDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "ShowStartupDlgVer8Value", 0);
-    app_->SetCommandLine("SYSTEM@DEMO");
-    app_->SetStartPassword(password_.c_str());
-    NewDoc(std::make_unique<QvrDoc>());
-  }
-  void TearDown() override {
-    doc_.reset();
-    app_.reset();
-    if (console_) console_->Stop();
-    console_.reset();
-    UiTest::TearDown();
-  }
-  void NewDoc(std::unique_ptr<QvrDoc> doc) {
-    doc_.reset();
-    app_->m_bCmdLineLogon = TRUE;
-    app_->SetStartPassword(password_.c_str());
-    doc_ = std::move(doc);
-    ASSERT_TRUE(doc_->OnNewDocument());
-  }
-  CoWubSes* AddRepository() {
-    auto s = std::make_unique<CoWubSes>();
-    EXPECT_EQ(s->OpenSession("SYSTEM", password_.c_str(), "REPOSITORY", 0), 0);
-    auto c = std::make_unique<QvxaCredential>("SYSTEM", password_.c_str(), "REPOSITORY", QVXA_ROLE_ADMINISTRATOR,
-                                              std::move(s), TRUE);
-    return doc_->AddCredential(std::move(c))->GetSession();
-  }
-  // A channel of every target, recorded as the channel pages record it.
-  void AddChannel(CoWubSes* rep, const std::vector<std::string>& v) {
-    QveParamSet p;
-    for (const std::string& s : v) p.AddItem(s);
-    p.AddItem("*");
-    ASSERT_EQ(rep->DoVoidSQLAction("InsertChannel", &p, nullptr), 0);
-  }
-  void SetDefault(CoWubSes* rep, const std::string& channel) {
-    QveParamSet p;
-    p.AddItem(channel);
-    p.AddItem(doc_->RetrieveConnectString().str());
-    ASSERT_EQ(rep->DoVoidSQLAction("InsertDefaultChannel", &p, nullptr), 0);
-  }
-  std::unique_ptr<QvrObject> Object(QvoType type, const char* name) {
-    auto o = std::make_unique<QvrObject>(type);
-    o->SetCheckChannels(0);
-    QvoResult r = o->Init(name, doc_->GetSession(), 0);
-    EXPECT_TRUE(r.Succeeded()) << r.GetErrorText().str();
-    o->SetUniqueJobName("HXK0001");
-    return o;
-  }
-
-  std::string password_;
-  std::unique_ptr<plat::console::Console> console_;
-  std::unique_ptr<QvxaDBApp> app_;
-  std::unique_ptr<QvrDoc> doc_;
-};
+using namespace qvrtest;
 
 TEST_F(QvrObjectTest, TheWorkedExampleGivesItsCommandFileByteForByte) {
   CoWubSes* rep = AddRepository();
@@ -453,45 +350,6 @@ TEST_F(QvrObjectTest, WithoutACredentialNoScriptIsWritten) {
   EXPECT_EQ(obj.GetJob().GetScriptFile(), "");
 }
 
-// End to end: the console runs the job through tclsh and the tool stand-in.
-class QvrObjectRun : public QvrObjectTest {
- protected:
-  plat::srv::Rows Query(const std::string& sql) {
-    plat::console::plov::EnsureTables("DEMO");
-    auto db = plat::srv::Database::Open(plat::srv::ResolveService("DEMO"));
-    plat::srv::Rows r;
-    db->Execute(sql, {}, &r);
-    return r;
-  }
-  void InstallTool(const char* from, const char* as) {
-    fs::create_directories(clientHome() + "/bin");
-    fs::copy_file(from, clientHome() + "/bin/" + as, fs::copy_options::overwrite_existing);
-  }
-  // Runs a backup of the tablespace; answers the outputs of the job's states.
-  std::string RunBackup(const char* tablespace, bool* succeeded) {
-    CoWubSes* rep = AddRepository();
-    AddChannel(rep, {"c1", "b_%s_%p", "$TAMBER_HOME\\", "DISK", "", "", "", "", "", ""});
-    auto obj = Object(18, tablespace);
-    obj->SetJobName("Backup");
-    obj->AddChannel("c1");
-    CString list, id, backup;
-    obj->GetAllocateChannelCommands(list);
-    obj->GetSetCommandIdCommand(id, 1, 1);
-    obj->GetBackupCommand(backup);
-    responder().ExpectMessage(14186);
-    QvoResult r = obj->RunScript(list + id + backup);
-    EXPECT_TRUE(r.Succeeded()) << r.GetErrorText().str();
-    const DWORD job = obj->GetJob().GetJobId();
-    EXPECT_EQ(console_->RunDueJobs(), 1);
-    std::string out;
-    *succeeded = false;
-    for (auto& s : console_->jobs().States(job)) {
-      out += s.output;
-      if (s.status == 6) *succeeded = true;
-    }
-    return out;
-  }
-};
 
 TEST_F(QvrObjectRun, TheToolBacksUpTheTablespaceAndNoPasswordIsLeftAnywhere) {
   InstallTool(TAMBER_PLOV_PROGRAM, "plov");
@@ -514,6 +372,16 @@ TEST_F(QvrObjectRun, TheToolBacksUpTheTablespaceAndNoPasswordIsLeftAnywhere) {
     EXPECT_EQ(Slurp(e.path().string()).find(password_), std::string::npos) << e.path();
   }
   for (const std::string& line : plat::ui::TraceLines()) EXPECT_EQ(line.find(password_), std::string::npos);
+  plat::srv::Rows environs = Query("SELECT process, environ FROM plov_run_environ");
+  ASSERT_EQ(environs.count(), 2u);  // the tool's and the interpreter's
+  for (size_t i = 0; i < environs.count(); ++i) {
+    EXPECT_FALSE(environs.at(i, 1).empty()) << environs.at(i, 0);
+    EXPECT_EQ(environs.at(i, 1).find(password_), std::string::npos) << environs.at(i, 0);
+  }
+  for (const plat::srv::LogEntry& e : plat::srv::StatementLog()) {
+    EXPECT_EQ(e.text.find(password_), std::string::npos) << e.text;
+    for (const std::string& p : e.params) EXPECT_EQ(p.find(password_), std::string::npos) << e.text;
+  }
 }
 
 TEST_F(QvrObjectRun, PLOV00569FailsTheJobThroughQmrfail) {

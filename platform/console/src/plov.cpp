@@ -35,7 +35,9 @@ const char* const kTables =
     "CREATE TABLE IF NOT EXISTS plov_session (sid INTEGER PRIMARY KEY, run_id INTEGER NOT NULL,"
     " client_info TEXT NOT NULL, command_id TEXT NOT NULL, work_done INTEGER NOT NULL, total_work INTEGER NOT NULL,"
     " started TEXT NOT NULL DEFAULT (datetime('now')), elapsed_days REAL NOT NULL DEFAULT 0);"
-    "CREATE TABLE IF NOT EXISTS plov_fault (command TEXT NOT NULL);";
+    "CREATE TABLE IF NOT EXISTS plov_fault (command TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS plov_run_environ (run_id INTEGER NOT NULL, process TEXT NOT NULL,"
+    " environ TEXT NOT NULL);";
 
 std::shared_ptr<Database> Open(const std::string& service) {
   auto db = Database::Open(plat::srv::ResolveService(service));
@@ -83,6 +85,10 @@ struct Failure : std::runtime_error {
 
 struct Run {
   std::shared_ptr<Database> db;
+  // The recovery catalog when one is used, and the target's key in it (0: not registered).
+  std::shared_ptr<Database> catalog;
+  int64_t dbKey = 0;
+  int depth = 0;  // stored scripts running inside one another
   int64_t runId = 0;
   std::string commandId;
   std::string dbName;
@@ -145,9 +151,62 @@ struct Run {
     }
   }
 
+  // The target as the catalog knows it: id, name, reset change and time.
+  Rows Identity() {
+    Rows r;
+    db->Execute("SELECT db_id, db_name, reset_change, reset_time FROM sim_instance WHERE id = 1", {}, &r);
+    return r;
+  }
+
+  void FindRegistration() {
+    Rows id = Identity(), r;
+    catalog->Execute(
+        "SELECT db_key FROM rc_database WHERE db_id = :i AND db_name = :n AND reset_time = :t ORDER BY db_key",
+        {Bind::Text(":i", id.at(0, 0)), Bind::Text(":n", id.at(0, 1)), Bind::Text(":t", id.at(0, 3))}, &r);
+    dbKey = r.count() > 0 ? std::stoll(r.at(0, 0)) : 0;
+  }
+
+  void Register(const std::vector<std::string>& w) {
+    if (w.size() != 2 || w[1] != "database") throw Failure("register needs the word database");
+    if (!catalog) throw Failure("PLOV-06171: not connected to a recovery catalog database");
+    if (dbKey != 0) throw Failure("PLOV-20002: target database already registered in recovery catalog");
+    Rows id = Identity(), r;
+    catalog->Execute(
+        "INSERT INTO rc_database (db_id, db_name, reset_change, reset_time) VALUES (:i, :n, :c, :t)",
+        {Bind::Text(":i", id.at(0, 0)), Bind::Text(":n", id.at(0, 1)), Bind::Text(":c", id.at(0, 2)),
+         Bind::Text(":t", id.at(0, 3))});
+    catalog->Execute("SELECT last_insert_rowid()", {}, &r);
+    dbKey = std::stoll(r.at(0, 0));
+    out << "database registered in recovery catalog\n"
+        << "starting full resync of recovery catalog\n"
+        << "full resync complete\n";
+  }
+
+  // A backup set recorded in the catalog beside the tool's own record.
+  void RecordInCatalog(const std::string& type, int64_t level, const std::string& tag,
+                       const std::vector<std::pair<std::string, std::string>>& objs) {
+    if (!catalog) return;
+    catalog->Execute(
+        "INSERT INTO rc_backup_set (db_key, command_id, backup_type, level, tag) VALUES (:d, :c, :t, :l, :g)",
+        {Bind::Int(":d", dbKey), Bind::Text(":c", commandId), Bind::Text(":t", type),
+         type == "FULL" ? Bind::Null(":l") : Bind::Int(":l", level), Bind::Text(":g", tag)});
+    Rows r;
+    catalog->Execute("SELECT last_insert_rowid()", {}, &r);
+    for (const auto& [kind, name] : objs)
+      catalog->Execute("INSERT INTO rc_backup_object (bs_key, object_kind, object_name) VALUES (:s, :k, :n)",
+                       {Bind::Text(":s", r.at(0, 0)), Bind::Text(":k", kind), Bind::Text(":n", name)});
+  }
+
   void Execute(const Command& c) {
     const auto& w = c.words;
     const std::string& verb = w[0];
+    if (verb == "register") {
+      Register(w);
+      return;
+    }
+    // With a catalog every command that touches the target's records needs its registration.
+    if (catalog && dbKey == 0 && verb != "allocate" && verb != "set" && verb != "setlimit")
+      throw Failure("PLOV-20001: target database not found in recovery catalog");
     if (verb == "allocate") {
       if (w.size() < 3 || w[1] != "channel") throw Failure("allocate channel needs a channel name");
       channels.push_back(w[2]);
@@ -183,6 +242,7 @@ struct Run {
       for (const auto& [kind, name] : objs)
         db->Execute("INSERT INTO plov_backup_object (set_key, object_kind, object_name) VALUES (:s, :k, :n)",
                     {Bind::Text(":s", r.at(0, 0)), Bind::Text(":k", kind), Bind::Text(":n", name)});
+      RecordInCatalog(type, level, Option(w, "tag"), objs);
       db->Execute("UPDATE plov_session SET work_done = total_work WHERE run_id = :r AND command_id = :c",
                   {Bind::Int(":r", runId), Bind::Text(":c", commandId)});
       out << "channel " << channels.front() << ": starting " << Lower(type) << " backup set\n";
@@ -253,7 +313,30 @@ struct Run {
       for (size_t i = 0; i < r.count(); ++i) out << r.at(i, 0) << " " << r.at(i, 1) << " " << r.at(i, 2) << "\n";
       return;
     }
-    if (verb == "execute") throw Failure("stored scripts need a recovery catalog, which this tool has not got");
+    if (verb == "execute") {
+      if (!catalog) throw Failure("stored scripts need a recovery catalog, which this tool has not got");
+      if (w.size() != 3 || w[1] != "script" || !IsLiteral(w[2])) throw Failure("execute needs script 'name'");
+      const std::string name = Literal(w[2]);
+      Rows lines;
+      catalog->Execute(
+          "SELECT l.text FROM rc_script s JOIN rc_script_line l ON l.script_key = s.script_key"
+          " WHERE s.db_key = :d AND s.name = :n ORDER BY l.line_no",
+          {Bind::Int(":d", dbKey), Bind::Text(":n", name)}, &lines);
+      if (lines.count() == 0) throw Failure("PLOV-20400: stored script not found: " + name);
+      if (++depth > 8) throw Failure("stored scripts execute each other too deeply");
+      std::string body;
+      for (size_t i = 0; i < lines.count(); ++i) body += lines.at(i, 0);
+      std::vector<Command> inner;
+      try {
+        inner = ParseCommands("run " + body);
+      } catch (const std::exception& e) {
+        throw Failure("stored script " + name + ": " + e.what());
+      }
+      out << "executing script: " << name << "\n";
+      for (const Command& ic : inner) Execute(ic);
+      --depth;
+      return;
+    }
     throw Failure("unknown command \"" + verb + "\"");
   }
 };
@@ -442,6 +525,13 @@ int Main(const std::vector<std::string>& argvIn, const std::string& stdinText, s
     Rows r;
     run.db->Execute("SELECT last_insert_rowid()", {}, &r);
     run.runId = std::stoll(r.at(0, 0));
+    // What this process and its parent carry in their environments, for the
+    // tests that check no logon's password travels there.
+    for (const auto& [process, file] :
+         {std::pair<std::string, std::string>{"self", "/proc/self/environ"},
+          {"parent", "/proc/" + std::to_string(getppid()) + "/environ"}})
+      run.db->Execute("INSERT INTO plov_run_environ (run_id, process, environ) VALUES (:r, :p, :e)",
+                      {Bind::Int(":r", run.runId), Bind::Text(":p", process), Bind::Text(":e", ReadCmdline(file))});
   } catch (const std::exception& e) {
     return fail(std::string("PLOV-04005: error from target database: ") + e.what());
   }
@@ -451,12 +541,22 @@ int Main(const std::vector<std::string>& argvIn, const std::string& stdinText, s
       return fail("PLOV-00552: the recovery catalog logon is not user/password@service");
     std::string cpw = rcvcat.substr(cs + 1, ca - cs - 1);
     try {
-      plat::srv::ServerSession::Logon(rcvcat.substr(0, cs), cpw, rcvcat.substr(ca + 1));
+      auto catalog = plat::srv::ServerSession::Logon(rcvcat.substr(0, cs), cpw, rcvcat.substr(ca + 1));
+      std::fill(cpw.begin(), cpw.end(), '\0');
+      run.catalog = Database::Open(plat::srv::ResolveService(catalog->service()));
+      Rows schema;
+      run.catalog->Execute("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'rc_database'", {},
+                           &schema);
+      if (schema.at(0, 0) == "0") {
+        std::fill(rcvcat.begin(), rcvcat.end(), '\0');
+        return fail("PLOV-04004: error from recovery catalog database: PLOV-06428: recovery catalog is not installed");
+      }
+      run.FindRegistration();
     } catch (const std::exception& e) {
       std::fill(cpw.begin(), cpw.end(), '\0');
+      std::fill(rcvcat.begin(), rcvcat.end(), '\0');
       return fail(std::string("PLOV-04004: error from recovery catalog database: ") + e.what());
     }
-    std::fill(cpw.begin(), cpw.end(), '\0');
     std::fill(rcvcat.begin(), rcvcat.end(), '\0');
     o << "connected to recovery catalog database\n";
   } else {

@@ -145,6 +145,7 @@ TEST_F(Jobs, TheCatalogLogonReachesTheToolApartFromTheScript) {
   std::ofstream(servicesFile(), std::ios::app) << "CATALOG = sqlite:catalog.db\n";
   const std::string catalogPassword = "Rc pw;[exit 3]";
   plat::srv::sim::SetUser("CATALOG", "RCAT", catalogPassword, false);
+  plat::srv::sim::CreateRecoveryCatalog("CATALOG");
   struct Case {
     std::string logon;
     LONG last;
@@ -157,6 +158,8 @@ TEST_F(Jobs, TheCatalogLogonReachesTheToolApartFromTheScript) {
     notices_.clear();
     JobRequest r = ToolJob();
     r.script = WriteFile("tamber/fenrod/temp/hxkt0002", ToolScript(true));
+    // With a catalog the target is registered before its first backup.
+    r.inputs = {WriteFile("tamber/fenrod/temp/hxkr0001", std::string("register database;\n") + kCommands)};
     r.catalog = c.logon;
     LONG id = Submit(r);
     ASSERT_GT(id, 0);

@@ -1,6 +1,8 @@
 #include "plat/console/plov.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <plat/server/database.h>
 #include <plat/server/services.h>
 #include <plat/server/simulator.h>
@@ -148,6 +150,63 @@ TEST_F(PlovRun, LogonsAndArgumentsAreChecked) {
     EXPECT_NE(out.find(c.text + "\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("pw1"), std::string::npos) << out;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// With a recovery catalog: the target is registered once, and its backups are
+// recorded in the catalog; a catalog without its schema is refused.
+class PlovCatalog : public PlovRun {
+ protected:
+  void SetUp() override {
+    PlovRun::SetUp();
+    std::ofstream(servicesFile(), std::ios::app) << "CATALOG = sqlite:catalog.db\nBARE = sqlite:bare.db\n";
+    plat::srv::sim::SetUser("CATALOG", "RCAT", "rc pw", false);
+    plat::srv::sim::SetUser("BARE", "RCAT", "rc pw", false);
+    plat::srv::sim::CreateRecoveryCatalog("CATALOG");
+  }
+  int RunWith(const std::string& catalog, const std::string& commands, std::string* out) {
+    std::string file = WriteFile("cmd", commands);
+    return Run(commands, out, {"plov", "target", "BKUSER/pw1@DEMO", "rcvcat", catalog, "cmdfile", file});
+  }
+  std::string CatalogCount(const std::string& table) {
+    auto db = plat::srv::Database::Open(plat::srv::ResolveService("CATALOG"));
+    plat::srv::Rows r;
+    db->Execute("SELECT count(*) FROM " + table, {}, &r);
+    return r.at(0, 0);
+  }
+};
+
+TEST_F(PlovCatalog, RegistrationComesFirstAndBackupsAreRecordedInTheCatalog) {
+  const std::string backup = "run { allocate channel c1 type disk;\nbackup full ( tablespace 'USERS' ) tag 'W1';\n}";
+  struct Case {
+    std::string catalog;
+    std::string commands;
+    int rc;
+    const char* text;
+  } cases[] = {
+      {"RCAT/rc pw@CATALOG", backup, 1, "PLOV-03009: PLOV-20001: target database not found in recovery catalog"},
+      {"RCAT/rc pw@BARE", "register database;", 1,
+       "PLOV-04004: error from recovery catalog database: PLOV-06428: recovery catalog is not installed"},
+      {"RCAT/rc pw@CATALOG", "register database;", 0, "database registered in recovery catalog"},
+      {"RCAT/rc pw@CATALOG", "register database;", 1,
+       "PLOV-03009: PLOV-20002: target database already registered in recovery catalog"},
+      {"RCAT/rc pw@CATALOG", backup, 0, "including tablespace USERS in backup set"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(RunWith(c.catalog, c.commands, &out), c.rc) << c.catalog << " " << c.commands;
+    EXPECT_NE(out.find(std::string(c.text) + "\n"), std::string::npos) << out;
+  }
+  EXPECT_EQ(CatalogCount("rc_database"), "1");
+  EXPECT_EQ(CatalogCount("rc_backup_set WHERE tag = 'W1' AND backup_type = 'FULL'"), "1");
+  EXPECT_EQ(CatalogCount("rc_backup_object WHERE object_kind = 'tablespace' AND object_name = 'USERS'"), "1");
+  // Without a catalog there is nothing to register in.
+  std::string out;
+  EXPECT_EQ(Run("register database;", &out), 1);
+  EXPECT_NE(out.find("PLOV-06171: not connected to a recovery catalog database\n"), std::string::npos) << out;
 }
 
 }  // namespace

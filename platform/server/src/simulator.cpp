@@ -26,6 +26,7 @@ extern const char* const k_schemadict_sql;
 extern const char* const k_storedcode_sql;
 extern const char* const k_queuedict_sql;
 extern const char* const k_viewsnap_sql;
+extern const char* const k_catalog_sql;
 }  // namespace sql
 
 namespace {
@@ -205,6 +206,10 @@ std::string DemoPassword() {
   Service s = ResolveService(kDemoService);
   Database::Open(s);  // makes the database, and with it the password, on first need
   return DemoPasswordIn(fs::path(s.target).parent_path());
+}
+
+void CreateRecoveryCatalog(std::string_view service) {
+  Database::Open(ResolveService(service))->ExecScript(sql::k_catalog_sql);
 }
 
 const std::string& DictionarySql() {

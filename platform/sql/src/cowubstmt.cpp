@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "plat/server/catalogpackage.h"
 #include "plat/server/servererror.h"
 #include "plat/server/serversession.h"
 
@@ -106,6 +107,9 @@ short CoWubStmt::Run(bool keepRows, Rows* rows) {
         else
           s.db().Rollback();
       }
+    } else if (plat::srv::IsCatalogBlock(text_)) {
+      // A block of the recovery catalog's package: the server's interpreter runs it.
+      plat::srv::RunCatalogBlock(s.db(), text_);
     } else {
       Rows local;
       s.db().Execute(text_, binds.data(), binds.size(), rows ? rows : &local);

@@ -525,6 +525,8 @@ namespace {
 TEST_F(SessionTest, EveryBuiltInActionRuns) {
   using plat::sql::Action;
   using plat::sql::ActionParam;
+  // The recovery-catalog actions read the catalog's schema: DEMO gets one too.
+  plat::srv::sim::CreateRecoveryCatalog("DEMO");
   CoWubSes sys;
   ASSERT_EQ(sys.OpenSession("SYS", password_.c_str(), "DEMO", 0), 0);
   int ran = 0;

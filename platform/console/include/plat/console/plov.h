@@ -11,6 +11,12 @@
 // command file as read), the backup sets and their objects, the copies, and
 // one progress session per command id. A row of plov_fault makes the command
 // of that name fail.
+//
+// With a recovery catalog (rcvcat), the catalog's schema must be in the
+// catalog's service (sim::CreateRecoveryCatalog); "register database;"
+// registers the target there, and every other command but allocate, set and
+// setlimit needs that registration; backup sets are recorded in the catalog
+// too, and "execute script 'name';" runs the catalog's stored script.
 #pragma once
 
 #include "plat/api.h"

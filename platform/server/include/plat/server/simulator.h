@@ -23,6 +23,11 @@ PLAT_API void SetUser(std::string_view service, std::string_view user, std::stri
 // SYSTEM") to a user or role. Sessions see it from their next logon.
 PLAT_API void Grant(std::string_view service, std::string_view grantee, std::string_view what);
 
+// Makes the recovery catalog's schema in the service (sql/catalog.sql), as
+// the recovery tool's "create catalog" would: the registered targets and
+// their backup sets. Nothing changes when it is there already.
+PLAT_API void CreateRecoveryCatalog(std::string_view service);
+
 // The password of the demo users SYSTEM, SYS and KYBOPER on services the
 // first start created: $TAMBER_DEMO_PASSWORD at creation time, else a random
 // one kept in "demo-password" (mode 0600) beside the databases.
