@@ -341,6 +341,9 @@ struct Run_state {
   std::exception_ptr failure;
   bool top = false;
   long depth = 0;
+  // The frame of a file run in a frame of its own: a failure unwinds the
+  // frames above it and keeps it (-1: none).
+  int16_t floor = -1;
 };
 
 // Runs each statement as the parser completes it (the interpreter callback).
@@ -361,7 +364,9 @@ void Run_statements::Run_statement(zkpr_tree* t, Run_state* state) {
   try {
     ZKKB_Engine::Execute(t);
   } catch (const ZKKBFunctionExit&) {
-    // RETURN that left no procedure: the input ends here.
+    // RETURN that left no procedure: the input ends here. The value it
+    // pushed has no caller to take it.
+    while (ZKKB_Engine::Arg_depth() > state->depth) ZKKB_Engine::Pop_arg()->Deallocate_tmp();
     ZKMM_Message::Purge();
     throw ZKPR_End_of_file();
   } catch (const ZKEX_Exception& e) {
@@ -379,7 +384,14 @@ void Run_statements::Run_statement(zkpr_tree* t, Run_state* state) {
       line.Set(static_cast<long>(s.line), "%ld");
       if (dynamic_cast<const ZKKBRuntimeError*>(&e)) zkkb::Signal(8064, {&s.rule, &line});
       s = Error_site{};
-      ZKKB_Engine::Reset_stack();
+      if (state->floor >= 0) {
+        while (ZKKB_Engine::m_fp > state->floor) {
+          ZKKB_Engine::Dealloc_domain();
+          --ZKKB_Engine::m_fp;
+        }
+      } else {
+        ZKKB_Engine::Reset_stack();
+      }
       if (e.Status() == 7011) ZKKB_Engine::m_ctrl_c_pressed = 0;
     }
     state->failure = std::current_exception();
@@ -415,7 +427,7 @@ class Dump_error : public ZKPR_ErrorCallback {
   }
 };
 
-void Run(ZKPR_Parser& p, bool script, bool loop = false) {
+void Run(ZKPR_Parser& p, bool script, bool loop = false, bool own_frame = false) {
   Run_state state;
   p.Ast_cb(Run_statements(&state));
   if (loop)
@@ -427,21 +439,42 @@ void Run(ZKPR_Parser& p, bool script, bool loop = false) {
   interactive.name = &ZKKB_Engine::Interactive_name();
   interactive.status = 2;
   rule* const outer = ZKKB_Engine::m_rule_in_progress;
-  if (!outer) ZKKB_Engine::m_rule_in_progress = &interactive;
+  if (!outer || own_frame) ZKKB_Engine::m_rule_in_progress = &interactive;
   state.top = ZKKB_Engine::m_fp < 0 && !outer;
   state.depth = ZKKB_Engine::Arg_depth();
   if (script) ++ZKKB_Engine::m_script_in_progress;
+  // A file in a frame of its own: its declarations are that frame's locals
+  // and go with it.
+  int16_t pushed = -1;
+  if (own_frame) {
+    if (ZKKB_Engine::m_fp + 1 >= ZKKB_Engine::m_frame_stack_size) ZKKB_Engine::IncreaseFrameStack();
+    pushed = ++ZKKB_Engine::m_fp;
+    zkkb_frame_s& f = ZKKB_Engine::m_call_frames[pushed];
+    f = zkkb_frame_s{};
+    f.rule_copy = &interactive;
+    f.result = ZKKB_Engine::m_no_action;
+    state.top = true;
+    state.floor = pushed;
+  }
   ZKKB_Engine::Push_parser(&p);
   struct Restore {
     ZKPR_Parser* parser;
     rule* outer;
     bool script;
+    int16_t pushed;
     ~Restore() {
       ZKKB_Engine::Pop_parser(parser);
+      if (pushed >= 0) {
+        // Frames a failure left above the file's own go with it.
+        while (ZKKB_Engine::m_fp >= pushed) {
+          ZKKB_Engine::Dealloc_domain();
+          --ZKKB_Engine::m_fp;
+        }
+      }
       if (script) --ZKKB_Engine::m_script_in_progress;
-      if (!outer) ZKKB_Engine::m_rule_in_progress = nullptr;
+      ZKKB_Engine::m_rule_in_progress = outer;
     }
-  } restore{&p, outer, script};
+  } restore{&p, outer, script, pushed};
 
   try {
     p.Parse();
@@ -475,11 +508,10 @@ void ZKKB_Engine::Execute_buffer(const ZKST_String& text) {
 }
 
 void ZKKB_Engine::Execute_source_file(const ZKST_String& name, long own_frame) {
-  (void)own_frame;
   ZKPR_Parser_kbl p(ZKPR_SRC_FILE);
   Setup(p);
   p.Input_file(name.Text());
-  Run(p, true);
+  Run(p, true, false, own_frame != 0);
 }
 
 void ZKKB_Engine::Interp_callback(zkpr_tree* statement) {

@@ -562,10 +562,12 @@ void ZKKB_Engine::Execute(zkpr_tree* n) {
     case KBN_SET_RETURN: Return_statement(n, true); return;
     case KBN_REPLACE:
     case KBN_DEFINE: {
+      // The rule record owns the definition from here on, also when filing
+      // fails (the loader then releases it): the statement lets go first.
       zkpr_tree* definition = Child(n, 0);
-      Load_rule(definition, n->type == KBN_REPLACE ? 1 : 0);
       n->count = 0;
-      n->u.child[0] = nullptr;
+      if (definition) n->u.child[0] = nullptr;
+      Load_rule(definition, n->type == KBN_REPLACE ? 1 : 0);
       return;
     }
     case KBN_RULE:
