@@ -11,6 +11,7 @@
 #include "zkfl_tty_channel.h"
 #include "zkkb_control.h"
 #include "zkkb_execute.h"
+#include "zkkb_internal.h"
 #include "zkkb_link.h"
 #include "zkkb_rule.h"
 #include "zkmm_message.h"
@@ -490,12 +491,15 @@ void Run(ZKPR_Parser& p, bool script, bool loop = false, bool own_frame = false)
   }
 }
 
-void Setup(ZKPR_Parser& p) {
+// The standard set-up; answers the default file specification.
+std::string Setup(ZKPR_Parser& p) {
   ZKKB_Engine::Setup_grammar(p);
   ZKST_String library, extension;
   ZKUT_Workbench::Getpath(ZKST_String("kb_source_library"), library, ZKST_String("-999"));
   ZKUT_Workbench::Getenv(ZKST_String("kb_source_extension"), extension, ZKST_String("-999"));
-  p.Default_file(library.Text() + extension.Text());
+  std::string spec = library.Text() + extension.Text();
+  p.Default_file(spec);
+  return spec;
 }
 
 }  // namespace
@@ -509,8 +513,9 @@ void ZKKB_Engine::Execute_buffer(const ZKST_String& text) {
 
 void ZKKB_Engine::Execute_source_file(const ZKST_String& name, long own_frame) {
   ZKPR_Parser_kbl p(ZKPR_SRC_FILE);
-  Setup(p);
-  p.Input_file(name.Text());
+  ZKST_String full;
+  zkkb::Source_file(name, ZKST_String(Setup(p)), full);
+  p.Input_file(full.Text());
   Run(p, true, false, own_frame != 0);
 }
 

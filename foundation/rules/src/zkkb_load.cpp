@@ -9,6 +9,7 @@
 #include "zkfl_channel.h"
 #include "zkkb_evaluate.h"
 #include "zkkb_execute.h"
+#include "zkkb_internal.h"
 #include "zkkb_rule.h"
 #include "zkmm_message.h"
 #include "zkpr_callbacks.h"
@@ -175,7 +176,7 @@ void ZKKB_Engine::Load_rules(const ZKST_String& file, const ZKST_String& pattern
   ZKST_String library, extension, name;
   Setting("kb_source_library", library, true);
   Setting("kb_source_extension", extension, false);
-  ZKFL_FileServices::ConstructFilename(name, file, library.Text() + extension.Text(), 0);
+  zkkb::Source_file(file, ZKST_String(library.Text() + extension.Text()), name);
 
   // The whole file is parsed before anything is filed: a file with an error
   // loads nothing.

@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "plat/module.h"
 #include "tree_text.h"
 #include "zkfl_channel.h"
 #include "zkkb_engine_fixture.h"
@@ -486,6 +491,133 @@ TEST_F(Scripts, ShowPackagesPadsNamesToThirtyCharacters) {
             "a_package_name_of_35_characters_xyz lib35\n"
             "\xc3\xa9t\xc3\xa9                            accents\n"
             "----- End of rule engine dump -----\n");
+}
+
+
+// ---- files that cannot be run ----
+
+
+struct Bad_file {
+  const char* name;
+  std::string text;  // written unless empty; "" with dir: a directory
+  bool directory;
+  long status;
+};
+
+const Bad_file kBadFiles[] = {
+    {"missing.kvl", "", false, 7029},
+    {"folder.kvl", "", true, 8024},
+    {"nul.kvl", std::string("log('before');\nlog('a\0b');\nlog('after');\n", 41), false, 7198},
+    {"utf8.kvl", "log('before');\nlog('\xC3\x28');\nlog('after');\n", false, 7198},
+    {"surrogate.kvl", "log('before');\n// \xED\xA0\x80\nlog('after');\n", false, 7198},
+    {"cut.kvl", "log('before');\nlog('after');\n\xE2\x82", false, 7198},
+};
+
+
+TEST_F(Scripts, AFileThatCannotBeReadAsTextRunsNothingAndIsNamed) {
+  Start<ZKKB_TTY_Engine>();  // would go on after a failing statement
+  for (const Bad_file& b : kBadFiles) {
+    if (b.directory)
+      ASSERT_EQ(::mkdir(path(b.name).c_str(), 0755), 0);
+    else if (!b.text.empty())
+      WriteFile(b.name, b.text);
+    const std::string full = path(b.name);
+    for (const char* how : {"execute_source_file", "activate"}) {
+      log_.clear();
+      ZKMM_Message::Purge();
+      long status = 0;
+      try {
+        if (std::string(how) == "activate")
+          ZKKB_Engine::Load_rules(ZKST_String(full), ZKST_String("*::*"));
+        else
+          ZKKB_Engine::Execute_source_file(ZKST_String(full), 0);
+      } catch (const ZKKBRuntimeError& e) {
+        status = e.Status();
+      } catch (const ZKEX_Exception& e) {
+        ADD_FAILURE() << "not a runtime error: " << typeid(e).name() << " " << e.Status();
+      }
+      EXPECT_EQ(status, b.status) << b.name << " " << how;
+      EXPECT_TRUE(log_.empty()) << b.name << " " << how;
+      bool named = false;
+      for (long i = 0; i < ZKMM_Message::Count(); ++i) {
+        const ZKMM_Message* m = ZKMM_Message::Pending(i);
+        for (long k = 0; k < m->InsertCount(); ++k)
+          if (m->Insert(static_cast<int>(k)).Text().find(b.name) != std::string::npos) named = true;
+      }
+      EXPECT_TRUE(named) << b.name << " " << how << " " << LastPending();
+      if (b.directory) {
+        EXPECT_EQ(ZKMM_Message::Pending(0)->Insert(0).Text(), std::strerror(EISDIR));
+      }
+      EXPECT_EQ(ZKKB_Engine::m_script_in_progress, 0);
+      EXPECT_EQ(ZKKB_Engine::m_fp, -1);
+    }
+  }
+}
+
+int Test_library_loads() {
+  const char* n = std::getenv("ZKKBTESTPKG_LOADS");
+  return n ? std::atoi(n) : 0;
+}
+
+TEST_F(Scripts, PackageNamesThatAreNoEntryNamesAreRefusedBeforeAnyLoad) {
+  Start();
+  const int loads = Test_library_loads();
+  for (const char* name : {"../test", "a/b", "..", "te st", "", "*", "9test", "test::x", "test\xc3\xa9"}) {
+    ZKMM_Message::Purge();
+    EXPECT_EQ(RuntimeError([&] { ZKKB_Engine::Setup_package(ZKST_String("zkkbtestpkg"), ZKST_String(name)); }, 8008),
+              (Pending{8008, {name}}));
+    // The library was never brought into the process.
+    EXPECT_EQ(GetModuleHandleA("zkkbtestpkg"), nullptr) << name;
+    EXPECT_EQ(Test_library_loads(), loads) << name;
+  }
+  EXPECT_EQ(ZKKB_Engine::Package_count(), 0);
+  // A good name loads it once.
+  ZKKB_Engine::Setup_package(ZKST_String("zkkbtestpkg"), ZKST_String("test"));
+  EXPECT_EQ(Test_library_loads(), loads + 1);
+}
+
+// The command line with a script that cannot be run: 1, the file named on
+// the error channel, nothing run; under either engine.
+TEST_F(Scripts, MainWithAScriptThatCannotBeRunEndsWithOneAndNamesIt) {
+  for (const Bad_file& b : kBadFiles) {
+    if (b.directory)
+      ::mkdir(path(b.name).c_str(), 0755);
+    else if (!b.text.empty())
+      WriteFile(b.name, b.text);
+    const std::string full = path(b.name);
+    for (bool terminal : {false, true}) {
+      if (terminal)
+        Start<ZKKB_TTY_Engine>();
+      else
+        Start();
+      log_.clear();
+      const char* argv[] = {"kbl", full.c_str()};
+      testing::internal::CaptureStderr();
+      const long r = engine_->Main(2, argv);
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(r, 1) << b.name;
+      EXPECT_TRUE(log_.empty()) << b.name;
+      EXPECT_NE(err.find(full), std::string::npos) << b.name << ": " << err;
+      char code[16];
+      std::snprintf(code, sizeof code, "%05ld", b.status);
+      EXPECT_NE(err.find(code), std::string::npos) << b.name << ": " << err;
+      EXPECT_EQ(ZKMM_Message::Count(), 0);
+      engine_.reset();
+    }
+  }
+  // A good script under the same command line: 0, and a failing statement
+  // in it 1 (plain engine).
+  WriteFile("good.kvl", "log('ran');\n");
+  WriteFile("fails.kvl", "log('ran');\nnosuch();\nlog('not');\n");
+  Start();
+  const std::string good = path("good"), fails = path("fails.kvl");
+  const char* run_good[] = {"kbl", good.c_str()};
+  EXPECT_EQ(engine_->Main(2, run_good), 0);
+  const char* run_fails[] = {"kbl", fails.c_str()};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(engine_->Main(2, run_fails), 1);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log_, (std::vector<std::string>{"ran", "ran"}));
 }
 
 }  // namespace
