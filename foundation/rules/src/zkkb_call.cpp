@@ -277,20 +277,6 @@ void ZKKB_Engine::Subroutine(zkpr_tree* node) {
   Call(callee, *callee->name, args, definition ? 0 : given, node->line, node->type == KBN_FUNCTION_CALL ? 1 : 0);
 }
 
-// Compiled rule files are not written by this engine yet; running one ends
-// the run with 7031.
-void ZKKB_Engine::Execute_compiled_file(const ZKST_String& name) {
-  (void)name;
-  zkkb::Signal(7031, {});
-  Fatal_error(7031);
-}
-
-void ZKKB_Engine::Compile(const ZKST_String& source, const ZKST_String& target) {
-  (void)source, (void)target;
-  zkkb::Signal(7031, {});
-  Fatal_error(7031);
-}
-
 // Listings (the call stack, packages, rules, variables) come with the
 // engine's periphery; until then only the packages are listed.
 void ZKKB_Engine::Listing(int which) {

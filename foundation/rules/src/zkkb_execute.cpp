@@ -604,8 +604,8 @@ void ZKKB_Engine::Execute(zkpr_tree* n) {
       ZKST_String source, target;
       zkkb::Evaluate_text(Child(n, 0), source);
       zkkb::Evaluate_text(Child(n, 1), target);
-      if (Child(n, 2)) (void)Boolean(Child(n, 2));
-      Compile(source, target);
+      const long all = Child(n, 2) ? (Boolean(Child(n, 2)) ? 1 : 0) : 0;
+      Compile(source, target, all);
       return;
     }
     case KBN_SHOW_PACKAGES: Listing(1); return;

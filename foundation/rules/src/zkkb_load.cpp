@@ -169,9 +169,8 @@ void Setting(const char* name, ZKST_String& out, bool path) {
 
 void ZKKB_Engine::Load_rules(const ZKST_String& file, const ZKST_String& pattern) {
   if (m_activate_style == 1) {
-    // Compiled rule files are not written by this engine yet.
-    zkkb::Signal(7031, {&file});
-    Fatal_error(7031);
+    Load_compiled_rules(file, pattern);
+    return;
   }
   ZKST_String library, extension, name;
   Setting("kb_source_library", library, true);
