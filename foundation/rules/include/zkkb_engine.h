@@ -423,6 +423,10 @@ class ZKFC_API ZKKB_TTY_Engine : public ZKKB_Engine {
   long Allow_debug() override { return 1; }
   long Engine_type() override { return 2; }
   void Execute_ui() override;
+  // The debugger's prompt "kdebug> " on the terminal, until GO, STEP, EXIT
+  // or the end of the input.
+  using ZKKB_Engine::Debug;
+  void Debug() override;
 };
 
 // The window front end: statements read through the host's read function,
@@ -434,9 +438,14 @@ class ZKFC_API ZKKB_Gui_Engine : public ZKKB_Engine {
   long Allow_debug() override { return 1; }
   long Engine_type() override { return 1; }
   void Execute_ui() override;
-  static void Read_text_cb(zkfl_read_fn fn) { m_read_cb = fn; }
-  static void Write_text_cb(zkfl_write_fn fn) { m_write_cb = fn; }
-  static void Write_error_cb(zkfl_write_fn fn) { m_error_cb = fn; }
+  // The debugger's prompt "kdebug> " through the host's functions.
+  using ZKKB_Engine::Debug;
+  void Debug() override;
+  // The host's functions: kept for the loops and handed to the engine's
+  // window channel (when the first live engine made one).
+  static void Read_text_cb(zkfl_read_fn fn);
+  static void Write_text_cb(zkfl_write_fn fn);
+  static void Write_error_cb(zkfl_write_fn fn);
   static zkfl_read_fn m_read_cb;
   static zkfl_write_fn m_write_cb;
   static zkfl_write_fn m_error_cb;

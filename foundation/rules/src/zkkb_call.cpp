@@ -10,6 +10,7 @@
 #include "zkfl_gui_channel.h"
 #include "zkfl_tty_channel.h"
 #include "zkkb_control.h"
+#include "zkkb_debug.h"
 #include "zkkb_execute.h"
 #include "zkkb_internal.h"
 #include "zkkb_link.h"
@@ -341,13 +342,59 @@ class Run_statements : public ZKPR_AstCallback {
   ZKPR_AstCallback* Clone() const override { return new Run_statements(*this); }
   void ProcessAst(zkpr_tree* t) override { Run_statement(t, m_state); }
   static void Run_statement(zkpr_tree* t, Run_state* state);
+  static void Run_one(zkpr_tree* t, Run_state* state);
 
  private:
   Run_state* m_state;
 };
 
+// The statement's own node type, under its wrapper.
+int32_t Statement_type(const zkpr_tree* t) {
+  if (t && !t->Is_leaf() && t->type == KBN_STATEMENT && t->count > 0 && t->u.child[0]) t = t->u.child[0];
+  return t && !t->Is_leaf() ? t->type : 0;
+}
+
+// The host's marker leaves the current buffer's line.
+void Clear_line_marker() {
+  if (ZKKB_Debug* b = ZKKB_Engine::m_current_buffer) {
+    b->Current_line(0);
+    b->Display_line_marker();
+  }
+}
+
 void Run_statements::Run_statement(zkpr_tree* t, Run_state* state) {
   ZKKB_Engine::m_ctrl_c_pressed = 0;
+  // A statement typed at the debugger's prompt runs with no stop possible;
+  // GO, STEP and EXIT end the prompt and the stopped program goes on.
+  const bool debugging = ZKKB_Engine::m_cli_debug != 0;
+  struct Debug_statement {
+    bool on;
+    explicit Debug_statement(bool d) : on(d) {
+      if (on) ZKKB_Engine::m_debug_in_progress = 1;
+    }
+    ~Debug_statement() {
+      if (!on) return;
+      ZKKB_Engine::m_debug_in_progress = 0;
+      Clear_line_marker();
+    }
+  } debug_statement(debugging);
+  if (!debugging) {
+    ZKKB_Engine::m_step_count = ZKKB_Engine::m_step_in_progress = 0;
+    Clear_line_marker();
+  }
+  Run_one(t, state);
+  if (debugging) {
+    switch (Statement_type(t)) {
+      case KBN_GO:
+      case KBN_STEP_OVER:
+      case KBN_STEP_INTO:
+      case KBN_STEP_RETURN: throw ZKPR_End_of_file();
+      default: break;
+    }
+  }
+}
+
+void Run_statements::Run_one(zkpr_tree* t, Run_state* state) {
   try {
     ZKKB_Engine::Execute(t);
   } catch (const ZKKBFunctionExit&) {
@@ -386,6 +433,19 @@ void Run_statements::Run_statement(zkpr_tree* t, Run_state* state) {
   }
 }
 
+// Prints and clears the pending messages: a window engine shows them through
+// its host's error function, the others on the error output.
+void Dump_pending() {
+  ZKFL_Channel* c = ZKKB_Engine::m_channel;
+  if (c && c->Is_gui() && ZKKB_Engine::m_engine && ZKKB_Engine::m_engine->Engine_type() == 1) {
+    ZKST_String text;
+    ZKMM_Message::DumpMessages(text, 0, 0);
+    if (text.IsNotEmpty()) ZKFL_Channel::Error(text);
+    return;
+  }
+  ZKMM_Message::DumpMessages();
+}
+
 // After a failed statement: a terminal or window engine (alone) prints the
 // messages and goes on; otherwise the run stops.
 class Script_error : public ZKPR_ErrorCallback {
@@ -396,7 +456,7 @@ class Script_error : public ZKPR_ErrorCallback {
     if (status == ZKPR_STATUS_OK) status = 7031;
     if (ZKKB_Engine::m_engine_running > 1) return status;
     if (ZKKB_Engine::m_engine && ZKKB_Engine::m_engine->Dump_messages()) {
-      ZKMM_Message::DumpMessages();
+      Dump_pending();
       return ZKPR_STATUS_OK;
     }
     return status;
@@ -409,12 +469,12 @@ class Dump_error : public ZKPR_ErrorCallback {
   ZKPR_ErrorCallback* Clone() const override { return new Dump_error(*this); }
   long ProcessError(long status, std::string&) override {
     if (status == ZKPR_STATUS_EOF) return status;
-    ZKMM_Message::DumpMessages();
+    Dump_pending();
     return ZKPR_STATUS_OK;
   }
 };
 
-void Run(ZKPR_Parser& p, bool script, bool loop = false, bool own_frame = false) {
+void Run(ZKPR_Parser& p, bool script, bool loop = false, bool own_frame = false, bool debug = false) {
   Run_state state;
   p.Ast_cb(Run_statements(&state));
   if (loop)
@@ -462,6 +522,13 @@ void Run(ZKPR_Parser& p, bool script, bool loop = false, bool own_frame = false)
       ZKKB_Engine::m_rule_in_progress = outer;
     }
   } restore{&p, outer, script, pushed};
+  struct End_debug {
+    bool on;
+    ~End_debug() {
+      if (on) ZKKB_Engine::m_cli_debug = 0;
+    }
+  } end_debug{debug};
+  if (debug) ZKKB_Engine::m_cli_debug = 1;
 
   try {
     p.Parse();
@@ -525,6 +592,26 @@ void ZKKB_TTY_Engine::Execute_ui() {
   Run(p, false, true);
 }
 
+// The debugger's prompt: keywords may be abbreviated; the default file is
+// the compiled one while rules are activated from compiled files.
+void Setup_debug(ZKPR_Parser& p) {
+  Setup(p);
+  if (ZKKB_Engine::m_activate_style == 1) {
+    ZKST_String home, extension;
+    ZKUT_Workbench::Getpath(ZKST_String("home"), home, ZKST_String("-999"));
+    ZKUT_Workbench::Getenv(ZKST_String("kb_binary_extension"), extension, ZKST_String("-999"));
+    p.Default_file(home.Text() + extension.Text());
+  }
+}
+
+void ZKKB_TTY_Engine::Debug() {
+  ZKPR_Parser_kbl p(ZKPR_SRC_TTY);
+  Setup_debug(p);
+  p.Set_abbreviations();
+  p.Prompt("kdebug> ");
+  Run(p, false, true, false, true);
+}
+
 zkfl_read_fn ZKKB_Gui_Engine::m_read_cb = nullptr;
 zkfl_write_fn ZKKB_Gui_Engine::m_write_cb = nullptr;
 zkfl_write_fn ZKKB_Gui_Engine::m_error_cb = nullptr;
@@ -542,4 +629,32 @@ void ZKKB_Gui_Engine::Execute_ui() {
   m_step_count = m_step_in_progress = m_debug_in_progress = m_step_over = 0;
   p.Prompt("kbl> ");
   Run(p, false, true);
+}
+
+void ZKKB_Gui_Engine::Debug() {
+  ZKPR_Parser_kbl p(ZKPR_SRC_GUI);
+  Setup_debug(p);
+  p.Read_text_cb(m_read_cb);
+  p.Write_text_cb(m_write_cb);
+  p.Write_error_cb(m_error_cb);
+  p.Set_abbreviations();
+  p.Prompt("kdebug> ");
+  Run(p, false, true, false, true);
+}
+
+// Stored, and handed to the engine's window channel when the first live
+// engine made one.
+void ZKKB_Gui_Engine::Read_text_cb(zkfl_read_fn fn) {
+  m_read_cb = fn;
+  if (m_channel && m_channel->Is_gui()) m_channel->Set_read(fn);
+}
+
+void ZKKB_Gui_Engine::Write_text_cb(zkfl_write_fn fn) {
+  m_write_cb = fn;
+  if (m_channel && m_channel->Is_gui()) m_channel->Set_write(fn);
+}
+
+void ZKKB_Gui_Engine::Write_error_cb(zkfl_write_fn fn) {
+  m_error_cb = fn;
+  if (m_channel && m_channel->Is_gui()) m_channel->Set_error(fn);
 }

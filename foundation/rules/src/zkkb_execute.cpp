@@ -671,7 +671,8 @@ void ZKKB_Engine::Execute(zkpr_tree* n) {
     case KBN_WHILE: While_loop(n); return;
     case KBN_FOR: For_loop(n); return;
     case KBN_DEBUG:
-      if (!m_ignore_inline_debug && m_engine) m_engine->Debug();
+      // No stop while a statement typed at the debugger's prompt runs.
+      if (!m_ignore_inline_debug && !m_debug_in_progress && m_engine) m_engine->Debug();
       return;
     case KBN_GO: m_step_count = m_step_in_progress = m_step_over = 0; return;
     case KBN_RESET:
