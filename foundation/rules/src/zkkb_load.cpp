@@ -18,6 +18,7 @@
 #include "zkpr_parser_kbl.h"
 #include "zksb_symbol.h"
 #include "zkst_arg.h"
+#include "zkut_wiprouter.h"
 #include "zkut_workbench.h"
 
 using zkkb::Child;
@@ -176,6 +177,7 @@ void ZKKB_Engine::Load_rules(const ZKST_String& file, const ZKST_String& pattern
   Setting("kb_source_library", library, true);
   Setting("kb_source_extension", extension, false);
   zkkb::Source_file(file, ZKST_String(library.Text() + extension.Text()), name);
+  ZKUT_WipRouter::WipMessage(8107UL, ZKST_Arg(pattern), ZKST_Arg(name));
 
   // The whole file is parsed before anything is filed: a file with an error
   // loads nothing.

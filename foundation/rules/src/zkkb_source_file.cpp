@@ -75,40 +75,52 @@ void Source_file(const ZKST_String& name, const ZKST_String& default_name, ZKST_
   if (!f) {
     ZKKB_Engine::Log_file_error(0, full);
   }
-  std::string text;
+  // Read in pieces; a character cut by a piece's end waits for the next.
+  std::string pending;
   char buf[65536];
-  size_t got;
-  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
-  const bool failed = std::ferror(f) != 0;
-  const int error = errno;
-  std::fclose(f);
-  if (failed) {
-    errno = error;
-    ZKKB_Engine::Log_file_error(0, full);
-  }
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const size_t n = text.size();
   long line = 1, column = 1;
-  for (size_t i = 0; i < n;) {
-    const size_t len = Utf8_length(p, i, n);
-    if (len == 0) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "0x%02X", p[i]);
-      ZKST_String l, c, h(hex);
-      l.Set(line, "%ld");
-      c.Set(column, "%ld");
-      Signal(7198, {&l, &c, &h});
-      Signal(8064, {&full, &l});
-      ZKKB_Engine::Fatal_error(7198);
+  bool end = false;
+  while (!end) {
+    const size_t got = std::fread(buf, 1, sizeof buf, f);
+    if (got < sizeof buf) {
+      if (std::ferror(f)) {
+        const int error = errno;
+        std::fclose(f);
+        errno = error;
+        ZKKB_Engine::Log_file_error(0, full);
+      }
+      end = true;
     }
-    if (p[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
+    pending.append(buf, got);
+    const auto* p = reinterpret_cast<const unsigned char*>(pending.data());
+    const size_t n = pending.size();
+    size_t i = 0;
+    while (i < n) {
+      size_t len = Utf8_length(p, i, n);
+      // Not yet known: the rest of the character is in the next piece.
+      if (len == 0 && !end && n - i < 4 && p[i] >= 0xC0) break;
+      if (len == 0) {
+        std::fclose(f);
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", p[i]);
+        ZKST_String l, c, h(hex);
+        l.Set(line, "%ld");
+        c.Set(column, "%ld");
+        Signal(7198, {&l, &c, &h});
+        Signal(8064, {&full, &l});
+        ZKKB_Engine::Fatal_error(7198);
+      }
+      if (p[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+      i += len;
     }
-    i += len;
+    pending.erase(0, i);
   }
+  std::fclose(f);
 }
 
 }  // namespace zkkb

@@ -559,6 +559,22 @@ int Test_library_loads() {
   return n ? std::atoi(n) : 0;
 }
 
+TEST_F(Scripts, ACharacterAcrossTheCheckersPiecesIsText) {
+  std::string text;
+  for (int i = 0; i < 655; ++i) text += "// " + std::string(96, 'a') + "\n";
+  text += "// " + std::string(32, 'a');
+  ASSERT_EQ(text.size(), 65535u);
+  text += "\xC3\xA9\nlog('big');\n";
+  WriteFile("big.kvl", text);
+  Start();
+  EXPECT_EQ(Run_file(path("big.kvl")), 0);
+  EXPECT_EQ(log_, std::vector<std::string>{"big"});
+  // Cut after its first byte at the end of the file, it is not.
+  WriteFile("big.kvl", text.substr(0, 65536));
+  EXPECT_EQ(Run_file(path("big.kvl")), 7198);
+  EXPECT_EQ(LastPending(), (Pending{8064, {path("big.kvl"), "656"}}));
+}
+
 TEST_F(Scripts, PackageNamesThatAreNoEntryNamesAreRefusedBeforeAnyLoad) {
   Start();
   const int loads = Test_library_loads();
