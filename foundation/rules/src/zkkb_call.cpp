@@ -397,6 +397,12 @@ void Run_statements::Run_statement(zkpr_tree* t, Run_state* state) {
 void Run_statements::Run_one(zkpr_tree* t, Run_state* state) {
   try {
     ZKKB_Engine::Execute(t);
+    // A cancel pressed during the statement fails it, also when nothing in
+    // it looked at the flag.
+    if (ZKKB_Engine::m_ctrl_c_pressed) {
+      zkkb::Signal(7011, {});
+      throw ZKEX_Warning(7011);
+    }
   } catch (const ZKKBFunctionExit&) {
     // RETURN that left no procedure: the input ends here. The value it
     // pushed has no caller to take it.
@@ -533,8 +539,17 @@ void Run(ZKPR_Parser& p, bool script, bool loop = false, bool own_frame = false,
   try {
     p.Parse();
   } catch (const ZKEX_Warning& e) {
-    // The error callback stopped the run: the failed statement's own error.
-    if (state.failure) std::rethrow_exception(state.failure);
+    // The error callback stopped the run: the failed statement's own error,
+    // which reaches the caller as the engine's runtime error.
+    if (state.failure) {
+      try {
+        std::rethrow_exception(state.failure);
+      } catch (const ZKKBRuntimeError&) {
+        throw;
+      } catch (const ZKEX_Exception& f) {
+        ZKKB_Engine::Fatal_error(f.Status() ? f.Status() : 7031);
+      }
+    }
     ZKKB_Engine::Fatal_error(e.Status());
   } catch (const ZKKBRuntimeError&) {
     throw;

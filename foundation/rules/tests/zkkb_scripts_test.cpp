@@ -385,6 +385,33 @@ TEST_F(Scripts, TerminalLoopOnPipedInputPrintsTheErrorAndGoesOn) {
   EXPECT_EQ(log_, (std::vector<std::string>{"a", "6", "b"}));
 }
 
+TEST_F(Scripts, ACancelDuringATypedStatementIsReportedAndTheLoopGoesOn) {
+  WriteFile("typed", "press();\nlog('next');\n");
+  Start<ZKKB_TTY_Engine>();
+  ZKKB_Engine::Define_linkage(ZKST_String("press"), [](ZKKB_Link&) { ZKKB_Engine::Set_ctrl_c(); });
+  std::string err;
+  {
+    Stdin_from in(path("typed"));
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    engine_->Execute_ui();
+    err = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+  }
+  EXPECT_NE(err.find("07011"), std::string::npos) << err;
+  EXPECT_EQ(log_, std::vector<std::string>{"next"});
+  EXPECT_EQ(ZKKB_Engine::m_ctrl_c_pressed, 0);
+  // Under a plain engine the text ends there.
+  engine_.reset();
+  Start();
+  ZKKB_Engine::Define_linkage(ZKST_String("press"), [](ZKKB_Link&) { ZKKB_Engine::Set_ctrl_c(); });
+  log_.clear();
+  EXPECT_EQ(Run("press();\nlog('next');\n"), 7011);
+  EXPECT_TRUE(log_.empty());
+  EXPECT_EQ(Run("log('again');\n"), 0);
+  EXPECT_EQ(log_, std::vector<std::string>{"again"});
+}
+
 TEST_F(Scripts, FrontEndsAnswerTheirKinds) {
   struct Case {
     std::function<ZKKB_Engine*()> make;
