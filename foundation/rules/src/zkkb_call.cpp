@@ -336,10 +336,10 @@ struct Run_state {
 
 // Runs each statement as the parser completes it (the interpreter callback).
 // A failure is kept to be raised again as it was when the run stops.
-class Run_statements : public ZKPR_AstCallback {
+class ZKKB_InterpCallback : public ZKPR_AstCallback {
  public:
-  explicit Run_statements(Run_state* state) : m_state(state) {}
-  ZKPR_AstCallback* Clone() const override { return new Run_statements(*this); }
+  explicit ZKKB_InterpCallback(Run_state* state) : m_state(state) {}
+  ZKPR_AstCallback* Clone() const override { return new ZKKB_InterpCallback(*this); }
   void ProcessAst(zkpr_tree* t) override { Run_statement(t, m_state); }
   static void Run_statement(zkpr_tree* t, Run_state* state);
   static void Run_one(zkpr_tree* t, Run_state* state);
@@ -362,7 +362,7 @@ void Clear_line_marker() {
   }
 }
 
-void Run_statements::Run_statement(zkpr_tree* t, Run_state* state) {
+void ZKKB_InterpCallback::Run_statement(zkpr_tree* t, Run_state* state) {
   ZKKB_Engine::m_ctrl_c_pressed = 0;
   // A statement typed at the debugger's prompt runs with no stop possible;
   // GO, STEP and EXIT end the prompt and the stopped program goes on.
@@ -394,7 +394,7 @@ void Run_statements::Run_statement(zkpr_tree* t, Run_state* state) {
   }
 }
 
-void Run_statements::Run_one(zkpr_tree* t, Run_state* state) {
+void ZKKB_InterpCallback::Run_one(zkpr_tree* t, Run_state* state) {
   try {
     ZKKB_Engine::Execute(t);
     // A cancel pressed during the statement fails it, also when nothing in
@@ -454,9 +454,9 @@ void Dump_pending() {
 
 // After a failed statement: a terminal or window engine (alone) prints the
 // messages and goes on; otherwise the run stops.
-class Script_error : public ZKPR_ErrorCallback {
+class ZKKB_ScriptErrorCallback : public ZKPR_ErrorCallback {
  public:
-  ZKPR_ErrorCallback* Clone() const override { return new Script_error(*this); }
+  ZKPR_ErrorCallback* Clone() const override { return new ZKKB_ScriptErrorCallback(*this); }
   long ProcessError(long status, std::string&) override {
     if (status == ZKPR_STATUS_EOF) return status;
     if (status == ZKPR_STATUS_OK) status = 7031;
@@ -470,9 +470,9 @@ class Script_error : public ZKPR_ErrorCallback {
 };
 
 // The error callback of the statement loops: print the messages, go on.
-class Dump_error : public ZKPR_ErrorCallback {
+class ZKKB_DumpCallback : public ZKPR_ErrorCallback {
  public:
-  ZKPR_ErrorCallback* Clone() const override { return new Dump_error(*this); }
+  ZKPR_ErrorCallback* Clone() const override { return new ZKKB_DumpCallback(*this); }
   long ProcessError(long status, std::string&) override {
     if (status == ZKPR_STATUS_EOF) return status;
     Dump_pending();
@@ -482,11 +482,11 @@ class Dump_error : public ZKPR_ErrorCallback {
 
 void Run(ZKPR_Parser& p, bool script, bool loop = false, bool own_frame = false, bool debug = false) {
   Run_state state;
-  p.Ast_cb(Run_statements(&state));
+  p.Ast_cb(ZKKB_InterpCallback(&state));
   if (loop)
-    p.Error_cb(Dump_error());
+    p.Error_cb(ZKKB_DumpCallback());
   else
-    p.Error_cb(Script_error());
+    p.Error_cb(ZKKB_ScriptErrorCallback());
 
   rule interactive{};
   interactive.name = &ZKKB_Engine::Interactive_name();
@@ -556,6 +556,14 @@ void Run(ZKPR_Parser& p, bool script, bool loop = false, bool own_frame = false,
   } catch (const ZKEX_Exception& e) {
     // A file that cannot be read ends the run at once.
     ZKKB_Engine::Fatal_error(e.Status() ? e.Status() : 7031);
+  } catch (...) {
+    // Anything else (no memory, a host function's own exception) ends the
+    // run as the last processor exception, as a runtime error; a debugger
+    // prompt passes it on to the program it stopped.
+    if (debug) throw;
+    const long status = zkmm_xlate_c_error(static_cast<unsigned long>(ZKEX_Exception::Internal()));
+    ZKMM_Message::InitSignal(status, 0);
+    ZKKB_Engine::Fatal_error(status);
   }
 }
 
@@ -591,7 +599,7 @@ void ZKKB_Engine::Interp_callback(zkpr_tree* statement) {
   Run_state state;
   state.top = m_fp < 0 && (!m_rule_in_progress || m_rule_in_progress->name == &Interactive_name());
   state.depth = Arg_depth();
-  Run_statements::Run_statement(statement, &state);
+  ZKKB_InterpCallback::Run_statement(statement, &state);
 }
 
 // ---- the terminal and window engines ----

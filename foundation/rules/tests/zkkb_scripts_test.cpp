@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -410,6 +411,30 @@ TEST_F(Scripts, ACancelDuringATypedStatementIsReportedAndTheLoopGoesOn) {
   EXPECT_TRUE(log_.empty());
   EXPECT_EQ(Run("log('again');\n"), 0);
   EXPECT_EQ(log_, std::vector<std::string>{"again"});
+}
+
+TEST_F(Scripts, AnExceptionOfAnotherKindEndsTheRunAsARuntimeError) {
+  Start<ZKKB_TTY_Engine>();
+  ZKKB_Engine::Define_linkage(ZKST_String("boom"), [](ZKKB_Link&) { throw std::runtime_error("host"); });
+  WriteFile("boom.kvl", "log('a');\nboom();\nlog('b');\n");
+  long status = 0;
+  try {
+    ZKKB_Engine::Execute_source_file(ZKST_String(path("boom.kvl")), 1);
+  } catch (const ZKKBRuntimeError& e) {
+    status = e.Status();
+  }
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(log_, std::vector<std::string>{"a"});
+  EXPECT_GE(ZKMM_Message::Count(), 1);
+  EXPECT_EQ(ZKKB_Engine::m_fp, -1);
+  EXPECT_EQ(ZKKB_Engine::m_script_in_progress, 0);
+  EXPECT_EQ(ZKKB_Engine::m_rule_in_progress, nullptr);
+  // Main answers 1.
+  const std::string file = path("boom.kvl");
+  const char* argv[] = {"kbl", file.c_str()};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(engine_->Main(2, argv), 1);
+  testing::internal::GetCapturedStderr();
 }
 
 TEST_F(Scripts, FrontEndsAnswerTheirKinds) {
