@@ -567,15 +567,15 @@ void Run(ZKPR_Parser& p, bool script, bool loop = false, bool own_frame = false,
   }
 }
 
-// The standard set-up; answers the default file specification.
+// The standard set-up; answers the default file name.
 std::string Setup(ZKPR_Parser& p) {
   ZKKB_Engine::Setup_grammar(p);
   ZKST_String library, extension;
   ZKUT_Workbench::Getpath(ZKST_String("kb_source_library"), library, ZKST_String("-999"));
   ZKUT_Workbench::Getenv(ZKST_String("kb_source_extension"), extension, ZKST_String("-999"));
-  std::string spec = library.Text() + extension.Text();
-  p.Default_file(spec);
-  return spec;
+  std::string defaults = library.Text() + extension.Text();
+  p.Default_file(defaults);
+  return defaults;
 }
 
 }  // namespace
