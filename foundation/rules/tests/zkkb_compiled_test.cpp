@@ -114,6 +114,24 @@ TEST_F(Compiled, CompileWritesHeaderTreesAndDirectoryByteForByte) {
   // The temporary file is gone.
   struct stat st;
   EXPECT_NE(::stat(path("one.%1").c_str(), &st), 0);
+
+  // An empty text is its length 0 and no bytes.
+  ASSERT_EQ(Compile("rule e() { log(''); }\n", "empty"), 0);
+  const std::string rule = Node(1, 48, 4) + Node(1, 47, 1) + Text_leaf(1, "e") + Node(1, 50, 0) + Node(1, 1, 1) +
+                           Node(1, 137, 2) + Text_leaf(1, "log") + Node(1, 265, 1) + Node(1, 267, 1) +
+                           Text_leaf(1, "") + Node(1, 51, 0);
+  EXPECT_EQ(ReadFile(path("empty.kvb")), std::string("ZKKB") + I32(412) + I32(1) +
+                                             I64(20 + static_cast<int64_t>(rule.size())) + rule + I32(1) + "e" +
+                                             I64(20));
+}
+
+TEST_F(Compiled, AFileWhoseDirectoryNamesNoTreeRunsAndLoadsNothing) {
+  ASSERT_EQ(Compile("replace procedure r() { return 1; }\nlog('top');\n", "none"), 0);
+  EXPECT_EQ(ReadFile(path("none.kvb")), std::string("ZKKB") + I32(412) + I32(0) + I64(20));
+  ASSERT_EQ(Run("execute_compiled_file('" + path("none") + "');\n"), 0);
+  ASSERT_EQ(Run("set activate binary\nactivate('*::*', '" + path("none") + "');\nset activate source\n"), 0);
+  EXPECT_TRUE(log_.empty());
+  EXPECT_EQ(ZKKB_Engine::Find_rule(ZKST_String("r")), nullptr);
 }
 
 const char* const kSource =
