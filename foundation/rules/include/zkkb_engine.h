@@ -270,9 +270,22 @@ class ZKFC_API ZKKB_Engine {
   static void Execute_buffer(const ZKST_String& text);
   static void Execute_source_file(const ZKST_String& name, long own_frame);
   static void Execute_compiled_file(const ZKST_String& name);
-  // ACTIVATE and COMPILE; with the rule loader.
+  // ACTIVATE: files the definitions of a source file (or, in the compiled
+  // style, of a compiled rule file) whose names match the pattern.
   static void Load_rules(const ZKST_String& file, const ZKST_String& pattern);
-  static void Compile(const ZKST_String& source, const ZKST_String& target);
+  static void Load_compiled_rules(const ZKST_String& file, const ZKST_String& pattern);
+  // COMPILE: writes the definitions without REPLACE of a source file (with
+  // all, every statement) as a compiled rule file.
+  static void Compile(const ZKST_String& source, const ZKST_String& target, long all = 0);
+  // The compiled rule file now open (one at a time): open, write the header,
+  // a tree and the directory; read the header and directory, and a tree
+  // (1, or 0 when nothing could be read).
+  static void Open_binary(const ZKST_String& name, const ZKST_String& mode);
+  static void Write_binary_header();
+  static void Write_binary(zkpr_tree* tree);
+  static void Write_library();
+  static void Read_binary_header();
+  static long Read_binary(zkpr_tree** out);
   // Files a RULE or PROCEDURE node whose name matches the pattern in
   // "RULES" (the table then owns it); one that does not match is released.
   // With replace, a rule of the same name is dropped first.
@@ -410,6 +423,10 @@ class ZKFC_API ZKKB_TTY_Engine : public ZKKB_Engine {
   long Allow_debug() override { return 1; }
   long Engine_type() override { return 2; }
   void Execute_ui() override;
+  // The debugger's prompt "kdebug> " on the terminal, until GO, STEP, EXIT
+  // or the end of the input.
+  using ZKKB_Engine::Debug;
+  void Debug() override;
 };
 
 // The window front end: statements read through the host's read function,
@@ -421,9 +438,14 @@ class ZKFC_API ZKKB_Gui_Engine : public ZKKB_Engine {
   long Allow_debug() override { return 1; }
   long Engine_type() override { return 1; }
   void Execute_ui() override;
-  static void Read_text_cb(zkfl_read_fn fn) { m_read_cb = fn; }
-  static void Write_text_cb(zkfl_write_fn fn) { m_write_cb = fn; }
-  static void Write_error_cb(zkfl_write_fn fn) { m_error_cb = fn; }
+  // The debugger's prompt "kdebug> " through the host's functions.
+  using ZKKB_Engine::Debug;
+  void Debug() override;
+  // The host's functions: kept for the loops and handed to the engine's
+  // window channel (when the first live engine made one).
+  static void Read_text_cb(zkfl_read_fn fn);
+  static void Write_text_cb(zkfl_write_fn fn);
+  static void Write_error_cb(zkfl_write_fn fn);
   static zkfl_read_fn m_read_cb;
   static zkfl_write_fn m_write_cb;
   static zkfl_write_fn m_error_cb;

@@ -10,7 +10,9 @@
 #include "zkfl_gui_channel.h"
 #include "zkfl_tty_channel.h"
 #include "zkkb_control.h"
+#include "zkkb_debug.h"
 #include "zkkb_execute.h"
+#include "zkkb_internal.h"
 #include "zkkb_link.h"
 #include "zkkb_rule.h"
 #include "zkmm_message.h"
@@ -276,20 +278,6 @@ void ZKKB_Engine::Subroutine(zkpr_tree* node) {
   Call(callee, *callee->name, args, definition ? 0 : given, node->line, node->type == KBN_FUNCTION_CALL ? 1 : 0);
 }
 
-// Compiled rule files are not written by this engine yet; running one ends
-// the run with 7031.
-void ZKKB_Engine::Execute_compiled_file(const ZKST_String& name) {
-  (void)name;
-  zkkb::Signal(7031, {});
-  Fatal_error(7031);
-}
-
-void ZKKB_Engine::Compile(const ZKST_String& source, const ZKST_String& target) {
-  (void)source, (void)target;
-  zkkb::Signal(7031, {});
-  Fatal_error(7031);
-}
-
 // Listings (the call stack, packages, rules, variables) come with the
 // engine's periphery; until then only the packages are listed.
 void ZKKB_Engine::Listing(int which) {
@@ -341,27 +329,84 @@ struct Run_state {
   std::exception_ptr failure;
   bool top = false;
   long depth = 0;
+  // The frame of a file run in a frame of its own: a failure unwinds the
+  // frames above it and keeps it (-1: none).
+  int16_t floor = -1;
 };
 
 // Runs each statement as the parser completes it (the interpreter callback).
 // A failure is kept to be raised again as it was when the run stops.
-class Run_statements : public ZKPR_AstCallback {
+class ZKKB_InterpCallback : public ZKPR_AstCallback {
  public:
-  explicit Run_statements(Run_state* state) : m_state(state) {}
-  ZKPR_AstCallback* Clone() const override { return new Run_statements(*this); }
+  explicit ZKKB_InterpCallback(Run_state* state) : m_state(state) {}
+  ZKPR_AstCallback* Clone() const override { return new ZKKB_InterpCallback(*this); }
   void ProcessAst(zkpr_tree* t) override { Run_statement(t, m_state); }
   static void Run_statement(zkpr_tree* t, Run_state* state);
+  static void Run_one(zkpr_tree* t, Run_state* state);
 
  private:
   Run_state* m_state;
 };
 
-void Run_statements::Run_statement(zkpr_tree* t, Run_state* state) {
+// The statement's own node type, under its wrapper.
+int32_t Statement_type(const zkpr_tree* t) {
+  if (t && !t->Is_leaf() && t->type == KBN_STATEMENT && t->count > 0 && t->u.child[0]) t = t->u.child[0];
+  return t && !t->Is_leaf() ? t->type : 0;
+}
+
+// The host's marker leaves the current buffer's line.
+void Clear_line_marker() {
+  if (ZKKB_Debug* b = ZKKB_Engine::m_current_buffer) {
+    b->Current_line(0);
+    b->Display_line_marker();
+  }
+}
+
+void ZKKB_InterpCallback::Run_statement(zkpr_tree* t, Run_state* state) {
   ZKKB_Engine::m_ctrl_c_pressed = 0;
+  // A statement typed at the debugger's prompt runs with no stop possible;
+  // GO, STEP and EXIT end the prompt and the stopped program goes on.
+  const bool debugging = ZKKB_Engine::m_cli_debug != 0;
+  struct Debug_statement {
+    bool on;
+    explicit Debug_statement(bool d) : on(d) {
+      if (on) ZKKB_Engine::m_debug_in_progress = 1;
+    }
+    ~Debug_statement() {
+      if (!on) return;
+      ZKKB_Engine::m_debug_in_progress = 0;
+      Clear_line_marker();
+    }
+  } debug_statement(debugging);
+  if (!debugging) {
+    ZKKB_Engine::m_step_count = ZKKB_Engine::m_step_in_progress = 0;
+    Clear_line_marker();
+  }
+  Run_one(t, state);
+  if (debugging) {
+    switch (Statement_type(t)) {
+      case KBN_GO:
+      case KBN_STEP_OVER:
+      case KBN_STEP_INTO:
+      case KBN_STEP_RETURN: throw ZKPR_End_of_file();
+      default: break;
+    }
+  }
+}
+
+void ZKKB_InterpCallback::Run_one(zkpr_tree* t, Run_state* state) {
   try {
     ZKKB_Engine::Execute(t);
+    // A cancel pressed during the statement fails it, also when nothing in
+    // it looked at the flag.
+    if (ZKKB_Engine::m_ctrl_c_pressed) {
+      zkkb::Signal(7011, {});
+      throw ZKEX_Warning(7011);
+    }
   } catch (const ZKKBFunctionExit&) {
-    // RETURN that left no procedure: the input ends here.
+    // RETURN that left no procedure: the input ends here. The value it
+    // pushed has no caller to take it.
+    while (ZKKB_Engine::Arg_depth() > state->depth) ZKKB_Engine::Pop_arg()->Deallocate_tmp();
     ZKMM_Message::Purge();
     throw ZKPR_End_of_file();
   } catch (const ZKEX_Exception& e) {
@@ -379,7 +424,14 @@ void Run_statements::Run_statement(zkpr_tree* t, Run_state* state) {
       line.Set(static_cast<long>(s.line), "%ld");
       if (dynamic_cast<const ZKKBRuntimeError*>(&e)) zkkb::Signal(8064, {&s.rule, &line});
       s = Error_site{};
-      ZKKB_Engine::Reset_stack();
+      if (state->floor >= 0) {
+        while (ZKKB_Engine::m_fp > state->floor) {
+          ZKKB_Engine::Dealloc_domain();
+          --ZKKB_Engine::m_fp;
+        }
+      } else {
+        ZKKB_Engine::Reset_stack();
+      }
       if (e.Status() == 7011) ZKKB_Engine::m_ctrl_c_pressed = 0;
     }
     state->failure = std::current_exception();
@@ -387,17 +439,30 @@ void Run_statements::Run_statement(zkpr_tree* t, Run_state* state) {
   }
 }
 
+// Prints and clears the pending messages: a window engine shows them through
+// its host's error function, the others on the error output.
+void Dump_pending() {
+  ZKFL_Channel* c = ZKKB_Engine::m_channel;
+  if (c && c->Is_gui() && ZKKB_Engine::m_engine && ZKKB_Engine::m_engine->Engine_type() == 1) {
+    ZKST_String text;
+    ZKMM_Message::DumpMessages(text, 0, 0);
+    if (text.IsNotEmpty()) ZKFL_Channel::Error(text);
+    return;
+  }
+  ZKMM_Message::DumpMessages();
+}
+
 // After a failed statement: a terminal or window engine (alone) prints the
 // messages and goes on; otherwise the run stops.
-class Script_error : public ZKPR_ErrorCallback {
+class ZKKB_ScriptErrorCallback : public ZKPR_ErrorCallback {
  public:
-  ZKPR_ErrorCallback* Clone() const override { return new Script_error(*this); }
+  ZKPR_ErrorCallback* Clone() const override { return new ZKKB_ScriptErrorCallback(*this); }
   long ProcessError(long status, std::string&) override {
     if (status == ZKPR_STATUS_EOF) return status;
     if (status == ZKPR_STATUS_OK) status = 7031;
     if (ZKKB_Engine::m_engine_running > 1) return status;
     if (ZKKB_Engine::m_engine && ZKKB_Engine::m_engine->Dump_messages()) {
-      ZKMM_Message::DumpMessages();
+      Dump_pending();
       return ZKPR_STATUS_OK;
     }
     return status;
@@ -405,64 +470,112 @@ class Script_error : public ZKPR_ErrorCallback {
 };
 
 // The error callback of the statement loops: print the messages, go on.
-class Dump_error : public ZKPR_ErrorCallback {
+class ZKKB_DumpCallback : public ZKPR_ErrorCallback {
  public:
-  ZKPR_ErrorCallback* Clone() const override { return new Dump_error(*this); }
+  ZKPR_ErrorCallback* Clone() const override { return new ZKKB_DumpCallback(*this); }
   long ProcessError(long status, std::string&) override {
     if (status == ZKPR_STATUS_EOF) return status;
-    ZKMM_Message::DumpMessages();
+    Dump_pending();
     return ZKPR_STATUS_OK;
   }
 };
 
-void Run(ZKPR_Parser& p, bool script, bool loop = false) {
+void Run(ZKPR_Parser& p, bool script, bool loop = false, bool own_frame = false, bool debug = false) {
   Run_state state;
-  p.Ast_cb(Run_statements(&state));
+  p.Ast_cb(ZKKB_InterpCallback(&state));
   if (loop)
-    p.Error_cb(Dump_error());
+    p.Error_cb(ZKKB_DumpCallback());
   else
-    p.Error_cb(Script_error());
+    p.Error_cb(ZKKB_ScriptErrorCallback());
 
   rule interactive{};
   interactive.name = &ZKKB_Engine::Interactive_name();
   interactive.status = 2;
   rule* const outer = ZKKB_Engine::m_rule_in_progress;
-  if (!outer) ZKKB_Engine::m_rule_in_progress = &interactive;
+  if (!outer || own_frame) ZKKB_Engine::m_rule_in_progress = &interactive;
   state.top = ZKKB_Engine::m_fp < 0 && !outer;
   state.depth = ZKKB_Engine::Arg_depth();
   if (script) ++ZKKB_Engine::m_script_in_progress;
+  // A file in a frame of its own: its declarations are that frame's locals
+  // and go with it.
+  int16_t pushed = -1;
+  if (own_frame) {
+    if (ZKKB_Engine::m_fp + 1 >= ZKKB_Engine::m_frame_stack_size) ZKKB_Engine::IncreaseFrameStack();
+    pushed = ++ZKKB_Engine::m_fp;
+    zkkb_frame_s& f = ZKKB_Engine::m_call_frames[pushed];
+    f = zkkb_frame_s{};
+    f.rule_copy = &interactive;
+    f.result = ZKKB_Engine::m_no_action;
+    state.top = true;
+    state.floor = pushed;
+  }
   ZKKB_Engine::Push_parser(&p);
   struct Restore {
     ZKPR_Parser* parser;
     rule* outer;
     bool script;
+    int16_t pushed;
     ~Restore() {
       ZKKB_Engine::Pop_parser(parser);
+      if (pushed >= 0) {
+        // Frames a failure left above the file's own go with it.
+        while (ZKKB_Engine::m_fp >= pushed) {
+          ZKKB_Engine::Dealloc_domain();
+          --ZKKB_Engine::m_fp;
+        }
+      }
       if (script) --ZKKB_Engine::m_script_in_progress;
-      if (!outer) ZKKB_Engine::m_rule_in_progress = nullptr;
+      ZKKB_Engine::m_rule_in_progress = outer;
     }
-  } restore{&p, outer, script};
+  } restore{&p, outer, script, pushed};
+  struct End_debug {
+    bool on;
+    ~End_debug() {
+      if (on) ZKKB_Engine::m_cli_debug = 0;
+    }
+  } end_debug{debug};
+  if (debug) ZKKB_Engine::m_cli_debug = 1;
 
   try {
     p.Parse();
   } catch (const ZKEX_Warning& e) {
-    // The error callback stopped the run: the failed statement's own error.
-    if (state.failure) std::rethrow_exception(state.failure);
+    // The error callback stopped the run: the failed statement's own error,
+    // which reaches the caller as the engine's runtime error.
+    if (state.failure) {
+      try {
+        std::rethrow_exception(state.failure);
+      } catch (const ZKKBRuntimeError&) {
+        throw;
+      } catch (const ZKEX_Exception& f) {
+        ZKKB_Engine::Fatal_error(f.Status() ? f.Status() : 7031);
+      }
+    }
     ZKKB_Engine::Fatal_error(e.Status());
   } catch (const ZKKBRuntimeError&) {
     throw;
   } catch (const ZKEX_Exception& e) {
     // A file that cannot be read ends the run at once.
     ZKKB_Engine::Fatal_error(e.Status() ? e.Status() : 7031);
+  } catch (...) {
+    // Anything else (no memory, a host function's own exception) ends the
+    // run as the last processor exception, as a runtime error; a debugger
+    // prompt passes it on to the program it stopped.
+    if (debug) throw;
+    const long status = zkmm_xlate_c_error(static_cast<unsigned long>(ZKEX_Exception::Internal()));
+    ZKMM_Message::InitSignal(status, 0);
+    ZKKB_Engine::Fatal_error(status);
   }
 }
 
-void Setup(ZKPR_Parser& p) {
+// The standard set-up; answers the default file name.
+std::string Setup(ZKPR_Parser& p) {
   ZKKB_Engine::Setup_grammar(p);
   ZKST_String library, extension;
   ZKUT_Workbench::Getpath(ZKST_String("kb_source_library"), library, ZKST_String("-999"));
   ZKUT_Workbench::Getenv(ZKST_String("kb_source_extension"), extension, ZKST_String("-999"));
-  p.Default_file(library.Text() + extension.Text());
+  std::string defaults = library.Text() + extension.Text();
+  p.Default_file(defaults);
+  return defaults;
 }
 
 }  // namespace
@@ -475,18 +588,18 @@ void ZKKB_Engine::Execute_buffer(const ZKST_String& text) {
 }
 
 void ZKKB_Engine::Execute_source_file(const ZKST_String& name, long own_frame) {
-  (void)own_frame;
   ZKPR_Parser_kbl p(ZKPR_SRC_FILE);
-  Setup(p);
-  p.Input_file(name.Text());
-  Run(p, true);
+  ZKST_String full;
+  zkkb::Source_file(name, ZKST_String(Setup(p)), full);
+  p.Input_file(full.Text());
+  Run(p, true, false, own_frame != 0);
 }
 
 void ZKKB_Engine::Interp_callback(zkpr_tree* statement) {
   Run_state state;
   state.top = m_fp < 0 && (!m_rule_in_progress || m_rule_in_progress->name == &Interactive_name());
   state.depth = Arg_depth();
-  Run_statements::Run_statement(statement, &state);
+  ZKKB_InterpCallback::Run_statement(statement, &state);
 }
 
 // ---- the terminal and window engines ----
@@ -500,6 +613,26 @@ void ZKKB_TTY_Engine::Execute_ui() {
   Setup(p);
   m_step_count = m_step_in_progress = m_debug_in_progress = m_step_over = 0;
   Run(p, false, true);
+}
+
+// The debugger's prompt: keywords may be abbreviated; the default file is
+// the compiled one while rules are activated from compiled files.
+void Setup_debug(ZKPR_Parser& p) {
+  Setup(p);
+  if (ZKKB_Engine::m_activate_style == 1) {
+    ZKST_String home, extension;
+    ZKUT_Workbench::Getpath(ZKST_String("home"), home, ZKST_String("-999"));
+    ZKUT_Workbench::Getenv(ZKST_String("kb_binary_extension"), extension, ZKST_String("-999"));
+    p.Default_file(home.Text() + extension.Text());
+  }
+}
+
+void ZKKB_TTY_Engine::Debug() {
+  ZKPR_Parser_kbl p(ZKPR_SRC_TTY);
+  Setup_debug(p);
+  p.Set_abbreviations();
+  p.Prompt("kdebug> ");
+  Run(p, false, true, false, true);
 }
 
 zkfl_read_fn ZKKB_Gui_Engine::m_read_cb = nullptr;
@@ -519,4 +652,32 @@ void ZKKB_Gui_Engine::Execute_ui() {
   m_step_count = m_step_in_progress = m_debug_in_progress = m_step_over = 0;
   p.Prompt("kbl> ");
   Run(p, false, true);
+}
+
+void ZKKB_Gui_Engine::Debug() {
+  ZKPR_Parser_kbl p(ZKPR_SRC_GUI);
+  Setup_debug(p);
+  p.Read_text_cb(m_read_cb);
+  p.Write_text_cb(m_write_cb);
+  p.Write_error_cb(m_error_cb);
+  p.Set_abbreviations();
+  p.Prompt("kdebug> ");
+  Run(p, false, true, false, true);
+}
+
+// Stored, and handed to the engine's window channel when the first live
+// engine made one.
+void ZKKB_Gui_Engine::Read_text_cb(zkfl_read_fn fn) {
+  m_read_cb = fn;
+  if (m_channel && m_channel->Is_gui()) m_channel->Set_read(fn);
+}
+
+void ZKKB_Gui_Engine::Write_text_cb(zkfl_write_fn fn) {
+  m_write_cb = fn;
+  if (m_channel && m_channel->Is_gui()) m_channel->Set_write(fn);
+}
+
+void ZKKB_Gui_Engine::Write_error_cb(zkfl_write_fn fn) {
+  m_error_cb = fn;
+  if (m_channel && m_channel->Is_gui()) m_channel->Set_error(fn);
 }

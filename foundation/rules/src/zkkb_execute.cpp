@@ -562,10 +562,12 @@ void ZKKB_Engine::Execute(zkpr_tree* n) {
     case KBN_SET_RETURN: Return_statement(n, true); return;
     case KBN_REPLACE:
     case KBN_DEFINE: {
+      // The rule record owns the definition from here on, also when filing
+      // fails (the loader then releases it): the statement lets go first.
       zkpr_tree* definition = Child(n, 0);
-      Load_rule(definition, n->type == KBN_REPLACE ? 1 : 0);
       n->count = 0;
-      n->u.child[0] = nullptr;
+      if (definition) n->u.child[0] = nullptr;
+      Load_rule(definition, n->type == KBN_REPLACE ? 1 : 0);
       return;
     }
     case KBN_RULE:
@@ -602,8 +604,8 @@ void ZKKB_Engine::Execute(zkpr_tree* n) {
       ZKST_String source, target;
       zkkb::Evaluate_text(Child(n, 0), source);
       zkkb::Evaluate_text(Child(n, 1), target);
-      if (Child(n, 2)) (void)Boolean(Child(n, 2));
-      Compile(source, target);
+      const long all = Child(n, 2) ? (Boolean(Child(n, 2)) ? 1 : 0) : 0;
+      Compile(source, target, all);
       return;
     }
     case KBN_SHOW_PACKAGES: Listing(1); return;
@@ -669,7 +671,8 @@ void ZKKB_Engine::Execute(zkpr_tree* n) {
     case KBN_WHILE: While_loop(n); return;
     case KBN_FOR: For_loop(n); return;
     case KBN_DEBUG:
-      if (!m_ignore_inline_debug && m_engine) m_engine->Debug();
+      // No stop while a statement typed at the debugger's prompt runs.
+      if (!m_ignore_inline_debug && !m_debug_in_progress && m_engine) m_engine->Debug();
       return;
     case KBN_GO: m_step_count = m_step_in_progress = m_step_over = 0; return;
     case KBN_RESET:

@@ -16,6 +16,11 @@ inline constexpr std::size_t kVarBlock = sizeof(ZKKB_Var_c);
 
 // Signals message number with the inserts.
 void Signal(long number, std::initializer_list<const ZKST_String*> inserts);
+// The full name of a rule source file, its missing parts from the default
+// name, checked as a whole before it is read: a file that is missing, a
+// directory or not text (a NUL byte, invalid UTF-8) ends the run with a
+// message naming it.
+void Source_file(const ZKST_String& name, const ZKST_String& default_name, ZKST_String& full);
 // The running rule's name and the value of "procedure_name".
 const char* Rule_name();
 const char* Procedure_name();

@@ -9,6 +9,7 @@
 #include "zkfl_channel.h"
 #include "zkkb_evaluate.h"
 #include "zkkb_execute.h"
+#include "zkkb_internal.h"
 #include "zkkb_rule.h"
 #include "zkmm_message.h"
 #include "zkpr_callbacks.h"
@@ -17,6 +18,7 @@
 #include "zkpr_parser_kbl.h"
 #include "zksb_symbol.h"
 #include "zkst_arg.h"
+#include "zkut_wiprouter.h"
 #include "zkut_workbench.h"
 
 using zkkb::Child;
@@ -168,14 +170,14 @@ void Setting(const char* name, ZKST_String& out, bool path) {
 
 void ZKKB_Engine::Load_rules(const ZKST_String& file, const ZKST_String& pattern) {
   if (m_activate_style == 1) {
-    // Compiled rule files are not written by this engine yet.
-    zkkb::Signal(7031, {&file});
-    Fatal_error(7031);
+    Load_compiled_rules(file, pattern);
+    return;
   }
   ZKST_String library, extension, name;
   Setting("kb_source_library", library, true);
   Setting("kb_source_extension", extension, false);
-  ZKFL_FileServices::ConstructFilename(name, file, library.Text() + extension.Text(), 0);
+  zkkb::Source_file(file, ZKST_String(library.Text() + extension.Text()), name);
+  ZKUT_WipRouter::WipMessage(8107UL, ZKST_Arg(pattern), ZKST_Arg(name));
 
   // The whole file is parsed before anything is filed: a file with an error
   // loads nothing.

@@ -64,8 +64,23 @@ ZKKB_Package* ZKKB_Engine::Find_package(const ZKST_String& package) {
   return nullptr;
 }
 
+namespace {
+
+// A package's entry is an exported function of its name: letters, digits
+// and underscores, not starting with a digit. Any other name ("../x", "a/b",
+// "*") has no entry and loads nothing.
+bool Is_entry_name(const std::string& name) {
+  if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+  for (const char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
+}  // namespace
+
 void ZKKB_Engine::Setup_package(const ZKST_String& library, const ZKST_String& package) {
   if (Find_package(package)) Fail(8038, {&package});
+  if (!Is_entry_name(package.Text())) Fail(8008, {&package});
   // Only a bare name is looked for, among the modules of the process and
   // then as lib<name>.so in the installation's library folder; a path or
   // ".." is never loaded.

@@ -348,9 +348,9 @@ TEST_F(Command_line, OptionsAndValues) {
       {{"-Cq", "log('buffer');"}, 0, {"buffer"}, 0},
       {{"-C", "log('a');", "more"}, 1, {}, 8004},
       {{"-G", "-c", "log('go');"}, 0, {"go"}, 0},
-      // Compiled rule files come with the rule loader: 7031 until then.
-      {{"-K1", "s.bin"}, 1, {}, 7031},
-      {{"-k", "s.kvb"}, 1, {}, 7031},
+      // Compiled rule files that are not there.
+      {{"-K1", "s.bin"}, 1, {}, 7029},
+      {{"-k", "s.kvb"}, 1, {}, 7029},
       {{"-L", source.c_str()}, 0, {"source"}, 0},
       {{"-N", "-C", "log('x');", "-P", "a"}, 0, {"x"}, 0},
       {{"-C", "log('b');\nnosuch();"}, 1, {"b"}, 8022},
@@ -366,7 +366,9 @@ TEST_F(Command_line, OptionsAndValues) {
     for (auto* a : c.args) shown += std::string(a) + " ";
     EXPECT_EQ(r, c.result) << shown;
     EXPECT_EQ(g_runs, c.runs) << shown;
-    if (c.message) EXPECT_NE(Dumped(err, c.message), "") << shown << err;
+    if (c.message) {
+      EXPECT_NE(Dumped(err, c.message), "") << shown << err;
+    }
   }
 }
 
@@ -404,17 +406,18 @@ TEST_F(Command_line, ScriptNamesAreCompletedAndCompiledByExtension) {
   WriteFile("script.kvl", "log('script');\n");
   EXPECT_EQ(Run({path("script").c_str()}), 0);
   EXPECT_EQ(g_runs, std::vector<std::string>{"script"});
-  // A compiled file (7031 until the rule loader reads them).
+  // A compiled file, by its extension in any case (here not there).
   g_runs.clear();
   testing::internal::CaptureStderr();
   EXPECT_EQ(Run({"other.KVB"}), 1);
-  EXPECT_NE(Dumped(testing::internal::GetCapturedStderr(), 7031), "");
-  // With equal extensions a name without one runs compiled.
+  EXPECT_NE(Dumped(testing::internal::GetCapturedStderr(), 7029), "");
+  // With equal extensions a name without one runs compiled: the source is
+  // no compiled rule file.
   settings_["KB_BINARY_EXTENSION"] = ".kvl";
   WriteSettings();
   testing::internal::CaptureStderr();
   EXPECT_EQ(Run({path("script").c_str()}), 1);
-  EXPECT_NE(Dumped(testing::internal::GetCapturedStderr(), 7031), "");
+  EXPECT_NE(Dumped(testing::internal::GetCapturedStderr(), 8031), "");
   EXPECT_TRUE(g_runs.empty());
 }
 
@@ -424,10 +427,10 @@ TEST_F(Command_line, InitialFileRunsFirstAndAMissingOneFromTheSettingIsQuiet) {
   EXPECT_EQ(Run({"-I", init.c_str(), "-C", "log('cmd');"}), 0);
   EXPECT_EQ(g_runs, (std::vector<std::string>{"init", "cmd"}));
   g_runs.clear();
-  // Compiled, it fails (7031 until the rule loader), is reported, and the run goes on.
+  // Read as compiled it is not valid: reported, and the run goes on.
   testing::internal::CaptureStderr();
   EXPECT_EQ(Run({"-I1", init.c_str()}), 0);
-  EXPECT_NE(Dumped(testing::internal::GetCapturedStderr(), 7031), "");
+  EXPECT_NE(Dumped(testing::internal::GetCapturedStderr(), 8031), "");
   EXPECT_TRUE(g_runs.empty());
 
   // Named by the setting, it runs before anything else, also with no arguments.

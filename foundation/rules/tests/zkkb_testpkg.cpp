@@ -2,6 +2,11 @@
 // "test::add" (two numbers), "test::span" (one to three arguments, answers
 // their count), "test::none" (no result) and "test::bump" (adds one to its
 // argument), and an exit hook; "other" registers a second "test::add".
+// Each load of the library counts in the environment variable
+// "ZKKBTESTPKG_LOADS".
+#include <cstdlib>
+#include <string>
+
 #include "zkkb_engine.h"
 #include "zkkb_link.h"
 #include "zkst_string.h"
@@ -35,6 +40,11 @@ void Bump(ZKKB_Link& link) {
 void Other_add(ZKKB_Link& link) { link.Set_return(ZKKB_Engine::Alloc_tmp_int(-1)); }
 
 void Exit_hook() { ++g_exits; }
+
+__attribute__((constructor)) void Count_load() {
+  const char* now = std::getenv("ZKKBTESTPKG_LOADS");
+  ::setenv("ZKKBTESTPKG_LOADS", std::to_string((now ? std::atoi(now) : 0) + 1).c_str(), 1);
+}
 
 }  // namespace
 

@@ -1,0 +1,284 @@
+// Compiled rule files: the bytes COMPILE writes, ACTIVATE in the compiled
+// style, EXECUTE_COMPILED_FILE, and files that are not valid.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tree_text.h"
+#include "zkkb_engine_fixture.h"
+#include "zkkb_link.h"
+#include "zkkb_rule.h"
+
+using namespace kbengine;
+
+namespace {
+
+std::vector<std::string>* g_log = nullptr;
+
+void Log(ZKKB_Link& link) {
+  ZKST_String t;
+  if (g_log) g_log->push_back(link.Argument(0)->String(t).Text());
+}
+
+// Little-endian pieces of an expected file.
+std::string I32(int32_t v) {
+  std::string s;
+  for (int i = 0; i < 4; ++i) s += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+  return s;
+}
+std::string I16(uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+std::string I64(int64_t v) { return I32(static_cast<int32_t>(v)) + I32(static_cast<int32_t>(v >> 32)); }
+std::string Node(int32_t line, int32_t type, uint16_t count) { return I32(line) + I32(type) + I16(count); }
+std::string Long_leaf(int32_t line, int32_t v) { return I32(line) + I32(0) + I16(1) + I32(v); }
+std::string Text_leaf(int32_t line, const std::string& t) {
+  return I32(line) + I32(0) + I16(3) + I32(static_cast<int32_t>(t.size())) + t;
+}
+
+// The directory of a compiled file's bytes: (name, offset).
+std::vector<std::pair<std::string, int64_t>> Directory(const std::string& bytes) {
+  auto i32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    return static_cast<int32_t>(v);
+  };
+  auto i64 = [&](size_t at) {
+    return static_cast<int64_t>(static_cast<uint32_t>(i32(at))) | (static_cast<int64_t>(i32(at + 4)) << 32);
+  };
+  std::vector<std::pair<std::string, int64_t>> out;
+  if (bytes.size() < 20) return out;
+  const int32_t count = i32(8);
+  size_t at = static_cast<size_t>(i64(12));
+  for (int32_t k = 0; k < count && at + 4 <= bytes.size(); ++k) {
+    const int32_t n = i32(at);
+    const std::string name = bytes.substr(at + 4, static_cast<size_t>(n));
+    out.emplace_back(name, i64(at + 4 + static_cast<size_t>(n)));
+    at += 4 + static_cast<size_t>(n) + 8;
+  }
+  return out;
+}
+
+class Compiled : public EngineEnv {
+ protected:
+  void SetUp() override {
+    settings_["KB_VARIABLE_STACK_SIZE"] = "64";
+    settings_["KB_SOURCE_LIBRARY"] = "";
+    EngineEnv::SetUp();
+    settings_["HOME"] = path("");
+    WriteSettings();
+    g_log = &log_;
+    engine_ = std::make_unique<ZKKB_Engine>();
+    ZKKB_Engine::Define_linkage(ZKST_String("log"), &Log);
+  }
+  void TearDown() override {
+    engine_.reset();
+    g_log = nullptr;
+    EngineEnv::TearDown();
+  }
+  static long Run(const std::string& text) {
+    try {
+      ZKKB_Engine::Execute_buffer(ZKST_String(text));
+    } catch (const ZKKBRuntimeError& e) {
+      return e.Status();
+    }
+    return 0;
+  }
+  // Compiles the source text into name.kvb; the status of the run.
+  long Compile(const std::string& source, const std::string& name, bool all = false) {
+    WriteFile(name + ".kvl", source);
+    return Run("compile('" + path(name + ".kvl") + "', '" + path(name) + "'" + (all ? ", 1" : "") + ");\n");
+  }
+  static std::string Var(const char* name) {
+    ZKKB_Var_c* v = ZKKB_Engine::Locate_variable(ZKST_String(name), nullptr);
+    return v ? Text(v) : "<none>";
+  }
+  std::unique_ptr<ZKKB_Engine> engine_;
+  std::vector<std::string> log_;
+};
+
+TEST_F(Compiled, CompileWritesHeaderTreesAndDirectoryByteForByte) {
+  ASSERT_EQ(Compile("procedure a() { return 1; }\n", "one"), 0);
+  // The optimiser ran: the statement and end wrappers are gone.
+  const std::string tree = Node(1, 49, 4) + Node(1, 47, 1) + Text_leaf(1, "a") + Node(1, 50, 0) + Node(1, 1, 1) +
+                           Node(1, 36, 1) + Long_leaf(1, 1) + Node(1, 51, 0);
+  const std::string expected = std::string("ZKKB") + I32(412) + I32(1) + I64(20 + static_cast<int64_t>(tree.size())) +
+                               tree + I32(1) + "a" + I64(20);
+  EXPECT_EQ(ReadFile(path("one.kvb")), expected);
+  // The temporary file is gone.
+  struct stat st;
+  EXPECT_NE(::stat(path("one.%1").c_str(), &st), 0);
+
+  // An empty text is its length 0 and no bytes.
+  ASSERT_EQ(Compile("rule e() { log(''); }\n", "empty"), 0);
+  const std::string rule = Node(1, 48, 4) + Node(1, 47, 1) + Text_leaf(1, "e") + Node(1, 50, 0) + Node(1, 1, 1) +
+                           Node(1, 137, 2) + Text_leaf(1, "log") + Node(1, 265, 1) + Node(1, 267, 1) +
+                           Text_leaf(1, "") + Node(1, 51, 0);
+  EXPECT_EQ(ReadFile(path("empty.kvb")), std::string("ZKKB") + I32(412) + I32(1) +
+                                             I64(20 + static_cast<int64_t>(rule.size())) + rule + I32(1) + "e" +
+                                             I64(20));
+}
+
+TEST_F(Compiled, AFileWhoseDirectoryNamesNoTreeRunsAndLoadsNothing) {
+  ASSERT_EQ(Compile("replace procedure r() { return 1; }\nlog('top');\n", "none"), 0);
+  EXPECT_EQ(ReadFile(path("none.kvb")), std::string("ZKKB") + I32(412) + I32(0) + I64(20));
+  ASSERT_EQ(Run("execute_compiled_file('" + path("none") + "');\n"), 0);
+  ASSERT_EQ(Run("set activate binary\nactivate('*::*', '" + path("none") + "');\nset activate source\n"), 0);
+  EXPECT_TRUE(log_.empty());
+  EXPECT_EQ(ZKKB_Engine::Find_rule(ZKST_String("r")), nullptr);
+}
+
+const char* const kSource =
+    "procedure first() { return 1; }\n"
+    "replace procedure second() { return 2; }\n"
+    "int x = 3;\n"
+    "rule third() { log(''); log('third'); }\n";
+
+TEST_F(Compiled, DirectoryNamesTheDefinitionsOrEveryStatement) {
+  ASSERT_EQ(Compile(kSource, "defs"), 0);
+  const auto defs = Directory(ReadFile(path("defs.kvb")));
+  ASSERT_EQ(defs.size(), 2u);
+  EXPECT_EQ(defs[0].first, "first");
+  EXPECT_EQ(defs[1].first, "third");
+  EXPECT_EQ(defs[0].second, 20);
+  EXPECT_LT(defs[0].second, defs[1].second);
+  ASSERT_EQ(Compile(kSource, "all", true), 0);
+  const auto all = Directory(ReadFile(path("all.kvb")));
+  ASSERT_EQ(all.size(), 4u);
+  for (const auto& e : all) EXPECT_EQ(e.first, "##");
+  // Compiling runs nothing of the source.
+  EXPECT_TRUE(log_.empty());
+  EXPECT_EQ(Var("x"), "<none>");
+  EXPECT_EQ(ZKKB_Engine::Find_rule(ZKST_String("first")), nullptr);
+}
+
+TEST_F(Compiled, ActivateInTheCompiledStyleFilesWhatTheSourceWouldFile) {
+  ASSERT_EQ(Compile(kSource, "defs"), 0);
+  // The same definitions from the source, optimised, as the reference.
+  WriteFile("ref.kvl", kSource);
+  ASSERT_EQ(Run("set optimize\nactivate('*::*', '" + path("ref.kvl") + "');\nset nooptimize\n"), 0);
+  std::vector<std::string> reference;
+  for (const char* n : {"first", "third"}) reference.push_back(Tree_text(ZKKB_Engine::Find_rule(ZKST_String(n))->definition));
+  ASSERT_EQ(Run("drop procedures\n"), 0);
+  ZKKB_Engine::Define_linkage(ZKST_String("log"), &Log);
+
+  ASSERT_EQ(Run("set activate binary\nactivate('third', '" + path("defs") + "');\n"), 0);
+  EXPECT_EQ(ZKKB_Engine::Find_rule(ZKST_String("first")), nullptr);
+  ASSERT_NE(ZKKB_Engine::Find_rule(ZKST_String("third")), nullptr);
+  ASSERT_EQ(Run("activate('*::*', '" + path("defs") + "');\nset activate source\n"), 8000);  // third is there
+  ASSERT_EQ(Run("drop procedures\nset activate binary\nactivate('*::*', '" + path("defs") + "');\nset activate source\n"),
+            0);
+  ZKKB_Engine::Define_linkage(ZKST_String("log"), &Log);
+  for (int i = 0; i < 2; ++i) {
+    rule* r = ZKKB_Engine::Find_rule(ZKST_String(i == 0 ? "first" : "third"));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(Tree_text(r->definition), reference[static_cast<size_t>(i)]);
+    // Read back without columns or hashes.
+    EXPECT_EQ(r->definition->column, 0);
+    EXPECT_EQ(r->definition->hash, 0u);
+  }
+  EXPECT_EQ(ZKKB_Engine::Find_rule(ZKST_String("second")), nullptr);  // REPLACE is not compiled
+  ASSERT_EQ(Run("int got;\ngot = first();\nthird();\n"), 0);
+  EXPECT_EQ(Var("got"), "1");
+  EXPECT_EQ(log_, (std::vector<std::string>{"", "third"}));
+}
+
+TEST_F(Compiled, ExecuteCompiledFileRunsEveryStatementAndEndsQuietlyAtExit) {
+  ASSERT_EQ(Compile("procedure twice(n) { return n * 2; }\nint y;\ny = twice(21);\nlog('ran');\nexit\nlog('no');\n",
+                    "run", true),
+            0);
+  ASSERT_EQ(Run("execute_compiled_file('" + path("run") + "');\n"), 0);
+  EXPECT_EQ(Var("y"), "42");
+  EXPECT_EQ(log_, std::vector<std::string>{"ran"});
+  EXPECT_EQ(ZKMM_Message::Count(), 0);
+  EXPECT_EQ(ZKKB_Engine::m_script_in_progress, 0);
+  // A failing statement ends the run with its error.
+  ASSERT_EQ(Compile("log('a');\nnosuch();\nlog('b');\n", "fails", true), 0);
+  log_.clear();
+  EXPECT_EQ(Run("execute_compiled_file('" + path("fails") + "');\n"), 8022);
+  EXPECT_EQ(log_, std::vector<std::string>{"a"});
+  EXPECT_EQ(ZKKB_Engine::m_fp, -1);
+  // EXECUTE_FILE runs it too when the style is compiled.
+  ASSERT_EQ(Compile("log('via execute_file');\n", "via", true), 0);
+  ASSERT_EQ(std::remove(path("via.kvl").c_str()), 0);
+  log_.clear();
+  ASSERT_EQ(Run("set activate binary\nexecute_file('" + path("via") + "');\nset activate source\n"), 0);
+  EXPECT_EQ(log_, std::vector<std::string>{"via execute_file"});
+}
+
+TEST_F(Compiled, FilesThatAreNotValidAreRefusedAndRunNothing) {
+  ASSERT_EQ(Compile("log('a');\nlog('b');\n", "good", true), 0);
+  const std::string good = ReadFile(path("good.kvb"));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    long status;
+    long activate_status;  // ACTIVATE reads no unnamed trees
+  };
+  std::string version411 = good, version413 = good, magic = good, count = good, length = good;
+  version411.replace(4, 4, I32(411));
+  version413.replace(4, 4, I32(413));
+  magic[0] = 'X';
+  count.replace(8, 4, I32(0x7FFFFFFF));
+  // The first tree's first leaf ('log') claims a huge length.
+  const size_t leaf = good.find(std::string("log"));
+  ASSERT_NE(leaf, std::string::npos);
+  length.replace(leaf - 4, 4, I32(0x7FFFFFF0));
+  const Case cases[] = {
+      {"v411", version411, 8031, 8031},
+      {"v413", version413, 8031, 8031},
+      {"magic", magic, 8031, 8031},
+      {"count", count, 8031, 8031},
+      {"length", length, 8031, 0},
+      {"short", good.substr(0, 12), 8031, 8031},
+      {"cut", good.substr(0, 40) + good.substr(good.size() - 25), 8031, 8031},
+      {"empty", "", 8031, 8031},
+  };
+  for (const Case& c : cases) {
+    WriteFile(std::string(c.name) + ".kvb", c.bytes);
+    log_.clear();
+    ZKMM_Message::Purge();
+    EXPECT_EQ(Run("execute_compiled_file('" + path(c.name) + "');\n"), c.status) << c.name;
+    EXPECT_TRUE(log_.empty()) << c.name;
+    EXPECT_EQ(ZKKB_Engine::m_script_in_progress, 0);
+    ZKMM_Message::Purge();
+    EXPECT_EQ(Run("set activate binary\nactivate('*::*', '" + path(c.name) + "');\n"), c.activate_status) << c.name;
+    ASSERT_EQ(Run("set activate source\n"), 0);
+    // The next file opens: the failed one was closed.
+    ZKMM_Message::Purge();
+  }
+  ASSERT_EQ(Run("execute_compiled_file('" + path("good") + "');\n"), 0);
+  EXPECT_EQ(log_, (std::vector<std::string>{"a", "b"}));
+  // A missing file is named.
+  ZKMM_Message::Purge();
+  EXPECT_EQ(Run("execute_compiled_file('" + path("nowhere") + "');\n"), 7029);
+  bool named = false;
+  for (long i = 0; i < ZKMM_Message::Count(); ++i)
+    for (long k = 0; k < ZKMM_Message::Pending(i)->InsertCount(); ++k)
+      if (ZKMM_Message::Pending(i)->Insert(static_cast<int>(k)).Text().find("nowhere") != std::string::npos)
+        named = true;
+  EXPECT_TRUE(named);
+}
+
+TEST_F(Compiled, AFailedCompileLeavesTheTargetAsItWas) {
+  ASSERT_EQ(Compile("procedure a() { return 1; }\n", "keep"), 0);
+  const std::string before = ReadFile(path("keep.kvb"));
+  EXPECT_NE(Compile("procedure a() { return 1; }\nprocedure b( { }\n", "keep"), 0);
+  EXPECT_EQ(ReadFile(path("keep.kvb")), before);
+  struct stat st;
+  EXPECT_NE(::stat(path("keep.%1").c_str(), &st), 0);
+  // A source that is not text compiles nothing.
+  WriteFile("bad.kvl", std::string("log('a\0');\n", 11));
+  EXPECT_EQ(Run("compile('" + path("bad.kvl") + "', '" + path("keep") + "');\n"), 7198);
+  EXPECT_EQ(ReadFile(path("keep.kvb")), before);
+  // The optimiser is off again after both.
+  EXPECT_EQ(ZKKB_Engine::m_optimize_source, 0);
+}
+
+}  // namespace
