@@ -168,9 +168,11 @@ void CQvwDoc::Execute(const CString& text) {
 void CQvwDoc::ExecuteBuffer(const CString& text) {
   if (!session_ || session_->m_nBusy) return;
   ++waitDepth_;
-  session_->ExecuteBuffer(std::string_view(text, text.GetLength()), CompletionCallback, this);
-  // A logon the run did not ask for is not kept for a later one.
-  ClearPendingLogon();
+  // A long run goes on from the event pump (43999) and completes later.
+  if (session_->ExecuteBuffer(std::string_view(text, text.GetLength()), CompletionCallback, this) != 0) {
+    --waitDepth_;
+    ClearPendingLogon();
+  }
 }
 
 namespace {
@@ -360,6 +362,8 @@ int32_t CQvwDoc::LogonCallback(void*, char** buffers, uint32_t* lengths, int32_t
 
 int32_t CQvwDoc::CompletionCallback(void*, void* context, void*) {
   CQvwDoc* d = Doc(context);
+  // A logon the run did not ask for is not kept for a later one.
+  d->ClearPendingLogon();
   if (d->app_) d->app_->DeleteTempFile();
   if (d->panes_) d->panes_->DisplayCaretToEnd();
   if (d->session_ && d->session_->IsLoggedOn()) {

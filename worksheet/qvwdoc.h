@@ -54,7 +54,8 @@ class CQvwDoc : public QvxaDBDoc {
   // Stores text in the history and runs it; dropped while the session is busy.
   void Execute(const CString& text);
   // Runs text through the session with the completion callback, the wait
-  // cursor on until the run completes; dropped while the session is busy.
+  // cursor on until the run completes; dropped while the session is busy. A
+  // long run completes later, its slices run from the event pump (43999).
   void ExecuteBuffer(const CString& text);
   // The logon a connect command was given: the next logon request of the
   // session takes it once instead of asking again, so the password never

@@ -130,6 +130,10 @@ BOOL CQvwMfrm::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (s) s->ProcessAsyncEvent();
     return TRUE;
   }
+  if (id == ID_CANCEL_RUN) {
+    if (s && s->IsRunning()) s->CancelRun();
+    return TRUE;
+  }
   if (s && s->m_nBusy) return TRUE;  // dropped while a run is in progress
   if (OnCmdMsg(id)) return TRUE;
   return QvxaDBFrame::OnCommand(wParam, lParam);
@@ -590,7 +594,7 @@ void CQvwMfrm::SetEntryText(const QvxnString& text) {
 // ---- the panes, as the document reaches them ----
 
 void CQvwMfrm::AppendDisplay(const std::string& text) {
-  if (display_ && display_->HasBarWindow()) display_->AppendText(QvxnString(text.c_str()));
+  if (display_ && display_->HasBarWindow()) display_->AppendOutput(QvxnString(text.c_str()));
 }
 std::string CQvwMfrm::DisplayText() const {
   return display_ && display_->HasBarWindow() ? Str(display_->GetText()) : std::string();

@@ -95,7 +95,7 @@ class PLAT_API CRichEditCtrl : public CEdit {
   // Keyboard hooks of the control, for classes that take the keys: OnChar
   // runs for every character typed; OnImeEndComposition when an input-method
   // composition ends (the base answers 1). The base OnChar is the control's
-  // own processing: a character is inserted; Tab inserts a tab while the
+  // own processing: a character is inserted (Escape, 0x1B, is not); Tab inserts a tab while the
   // keyboard state shows Ctrl held or the dialog code has DLGC_WANTTAB, else
   // the focus moves on.
   virtual void OnChar(UINT ch, UINT repeat, UINT flags);
