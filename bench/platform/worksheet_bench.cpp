@@ -2,36 +2,21 @@
 // session to a spool file, beside the sqlite3 shell printing the same query
 // from the same database to a file.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "bench_ratio.h"
+#include "bench_demo.h"
 #include "plat/server/services.h"
 #include "plat/server/simulator.h"
 #include "plat/sql/cowubses.h"
 
 namespace {
 
-// A private services file and DEMO for the benchmark.
-struct Demo {
-  std::string dir;
-  Demo() {
-    char tmpl[] = "/tmp/tamber-bench-XXXXXX";
-    dir = mkdtemp(tmpl);
-    setenv("TAMBER_SERVICES", (dir + "/services").c_str(), 1);
-    plat::srv::sim::DemoPassword();  // makes the database
-  }
-  ~Demo() { std::filesystem::remove_all(dir); }
-};
-Demo& TheDemo() {
-  static Demo d;
-  return d;
-}
+using bench::TheDemo;
 
 std::string Query(int64_t rows) {
   return "with recursive c(n) as (select 1 union all select n + 1 from c where n < " + std::to_string(rows) +
