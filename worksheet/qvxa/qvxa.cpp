@@ -1,8 +1,6 @@
 #include "qvxa.h"
 
 #include <algorithm>
-#include <map>
-#include <mutex>
 
 #include "plat/ui/cframewnd.h"
 #include "plat/ui/messagebox.h"
@@ -58,18 +56,6 @@ void COleTemplateServer::UpdateRegistry(int serverType) {
 }
 void COleTemplateServer::RegisterAll() { Journal().push_back("RegisterAll"); }
 void COleTemplateServer::UpdateRegistryAll() { Journal().push_back("UpdateRegistryAll"); }
-
-UINT RegisterClipboardFormat(const char* name) {
-  static std::mutex mu;
-  static std::map<std::string, UINT> ids;
-  if (!name || !*name) return 0;
-  std::lock_guard<std::mutex> lock(mu);
-  auto it = ids.find(name);
-  if (it != ids.end()) return it->second;
-  UINT id = 0xC000 + static_cast<UINT>(ids.size());
-  ids.emplace(name, id);
-  return id;
-}
 
 BOOL QvxaDBApp::InitInstance(const char* resourceModule, const char* helpPrefix) {
   m_resourceModule = resourceModule ? resourceModule : "";

@@ -1,8 +1,7 @@
 // The least of the database-application framework the worksheet stands on:
 // the application base with its command-line switches, the database document
 // that logs on and owns the SQL session, the credential and the basic logon
-// dialog, the template server's registration records and the clipboard
-// format registry. The same names as the framework's, so that the worksheet
+// dialog and the template server's registration records. The same names as the framework's, so that the worksheet
 // moves onto the shared framework unchanged once it offers these.
 #pragma once
 
@@ -66,9 +65,6 @@ class COleTemplateServer {
 };
 enum { OAT_INPLACE_SERVER = 0, OAT_SERVER = 1 };
 
-// Clipboard formats by name: the same name always gives the same id
-// (0xC000 and up); 0 for an empty name.
-UINT RegisterClipboardFormat(const char* name);
 
 // The application base: resources, help prefix, the command-line switches.
 class QvxaDBApp {
