@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QKeyEvent>
 #include <QEventLoop>
@@ -602,6 +603,8 @@ TEST_F(QvwLongRunTest, AMillionRowsRunWhileTheWindowHandlesItsEventsAndTheDispla
   EXPECT_GT(w.ticksWhileRunning, 100);
   EXPECT_LE(w.largestLines, kLines);
   EXPECT_LE(w.largestChars, kChars);
+  // Nor is the output kept a second time in the pane's undo history.
+  EXPECT_EQ(static_cast<QPlainTextEdit*>(DisplayEdit()->GetSafeHwnd())->document()->availableUndoSteps(), 0);
   const std::string shown = Display();
   EXPECT_LE(static_cast<long>(shown.size()), kChars + kLines);
   // The first line says how many lines went; with the lines shown they are
@@ -687,6 +690,22 @@ TEST_F(QvwLongRunTest, CommandsOtherThanCancelAreDroppedWhileARunGoesOn) {
   EXPECT_EQ(storedAfter, storedBefore);
   EXPECT_EQ(Entry(), kMillionRows);
   EXPECT_NE(Display().find("QMR-01013"), std::string::npos);
+}
+
+TEST_F(QvwLongRunTest, OutputIsNotKeptForUndoButTypingIs) {
+  Connect();
+  for (int i = 0; i < 3; ++i) frame_->AppendDisplay("some output\r\n");
+  EXPECT_EQ(static_cast<QPlainTextEdit*>(DisplayEdit()->GetSafeHwnd())->document()->availableUndoSteps(), 0);
+  CRichEditCtrl* entry = EntryBar()->GetEditCtrl();
+  entry->plat_TypeText("select");
+  auto* entryDoc = static_cast<QPlainTextEdit*>(entry->GetSafeHwnd())->document();
+  EXPECT_GT(entryDoc->availableUndoSteps(), 0);
+  // An undoable replacement adds to the history; a plain one empties it.
+  entry->ReplaceSel(" 1", TRUE);
+  EXPECT_GT(entryDoc->availableUndoSteps(), 0);
+  entry->ReplaceSel(";");
+  EXPECT_EQ(entryDoc->availableUndoSteps(), 0);
+  EXPECT_EQ(Entry(), "select 1;");
 }
 
 TEST_F(QvwLongRunTest, TheDisplayKeepsItsBoundsForOneVeryLongLineToo) {

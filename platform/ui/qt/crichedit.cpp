@@ -195,13 +195,19 @@ void CRichEditCtrl::GetSel(int& start, int& end) const {
   end = int(e);
 }
 
-void CRichEditCtrl::ReplaceSel(LPCTSTR text, BOOL) {
+void CRichEditCtrl::ReplaceSel(LPCTSTR text, BOOL canUndo) {
   if (!r_->edit) return;
   QString t = Q(text).replace("\r\n", "\n");
   const long room = r_->limit - long(TextSize(r_->edit) - SelectionSize(r_->edit));
   if (room <= 0) return;
   if (t.size() > room) t.truncate(int(room));
+  QTextDocument* d = r_->edit->document();
+  // A replacement that cannot be undone empties the undo history, so that
+  // text written by the program is not kept a second time.
+  const bool record = canUndo && d->isUndoRedoEnabled();
+  if (!record) d->setUndoRedoEnabled(false);
   r_->edit->insertPlainText(t);
+  if (!record) d->setUndoRedoEnabled(true);
 }
 
 void CRichEditCtrl::SetFixedPitchFont() {

@@ -75,6 +75,7 @@ class PLAT_API CRichEditCtrl : public CEdit {
   void SetSel(long start, long end, BOOL noScroll = FALSE);
   void GetSel(long& start, long& end) const;
   void GetSel(int& start, int& end) const;
+  // Without canUndo the replacement cannot be undone and the undo history is emptied.
   void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
   // The editor's text in a fixed-pitch font.
   void SetFixedPitchFont();
