@@ -64,12 +64,22 @@ void QvwPromptDlg::OnOK() {
 
 // ---- the document ----
 
+BOOL CQvwDoc::LaunchLoginDialog(QvxnString*, QvxnString*, QvxnString*, QvxaCredentialRole*, CoWubSes** session,
+                                QvxaCredential** credential, BOOL, BOOL, int) {
+  QvxaCredential* made =
+      AddCredential(std::make_unique<QvxaCredential>("", "", "", QVXA_ROLE_DEFAULT, std::make_unique<CoWubSes>(), FALSE));
+  if (session) *session = made ? made->GetSession() : nullptr;
+  if (credential) *credential = made;
+  return made != nullptr;
+}
+
 void CQvwDoc::OnNewSession(QvxaCredential* credential) {
   CoWubSes* s = credential ? credential->GetSession() : nullptr;
   if (!s) {
     QmrAssertFailedLine(__FILE__, __LINE__);
     return;
   }
+  session_ = s;
   s->InitializeWorkSheet(AsyncEventCallback, this, OutputCallback, OutputEndCallback, SpoolStateCallback,
                          PromptCallback, LogonCallback);
   QvxaDBDoc::OnNewSession(credential);

@@ -38,6 +38,11 @@ class CQvwDoc : public QvxaDBDoc {
   }
   void SetPanes(QvwPanes* panes) { panes_ = panes; }
 
+  // The framework's first logon: the worksheet's session starts without a
+  // connection (its connect command logs on), with a credential of its own.
+  BOOL LaunchLoginDialog(QvxnString* user, QvxnString* password, QvxnString* service, QvxaCredentialRole* role,
+                         CoWubSes** session, QvxaCredential** credential, BOOL fixService, BOOL forcePrompt,
+                         int connectFlags) override;
   void OnNewSession(QvxaCredential* credential) override;
   void SetTitle(const CString& title);
   BOOL SaveModified();
@@ -97,6 +102,7 @@ class CQvwDoc : public QvxaDBDoc {
  private:
   void RestoreWaitCursor() {}
   void ClearPendingLogon();
+  CoWubSes* session_ = nullptr;  // the session the framework last announced
   CQvwApp* app_;
   QvwPanes* panes_;
   int waitDepth_ = 0;

@@ -107,8 +107,8 @@ BOOL CQvwMfrm::OnCreateClient() {
     return FALSE;
   }
   entry_->RegisterDrop();
-  doc_->AddView(display_.get());
-  doc_->AddView(entry_.get());
+  display_->FollowDocument();
+  entry_->FollowDocument();
   splitter_.SetRowInfo(0, displayHeight, minHeight);
   splitter_.SetRowInfo(1, entryHeight, minHeight);
   splitter_.RecalcLayout();

@@ -202,8 +202,22 @@ BOOL QvwPaneBar::OnToolTipText(UINT id, CString& text) {
 // ---- the views ----
 
 CQvwView::~CQvwView() {
-  if (doc_) doc_->RemoveView(this);
+  if (doc_ && updateListener_) doc_->RemoveUpdateListener(updateListener_);
   bar_.reset();
+}
+
+void CQvwView::Attach(CQvwDoc* doc, CQvwMfrm* frame) {
+  if (doc != doc_ && doc_ && updateListener_) doc_->RemoveUpdateListener(updateListener_);
+  if (doc != doc_) updateListener_ = 0;
+  doc_ = doc;
+  frame_ = frame;
+}
+
+void CQvwView::FollowDocument() {
+  if (!doc_ || updateListener_) return;
+  updateListener_ = doc_->AddUpdateListener([this](CView* sender, LPARAM hint, CObject* hintObject) {
+    if (sender != this) OnUpdate(sender, hint, hintObject);
+  });
 }
 
 CRichEditCtrl* CQvwView::Edit() const {

@@ -122,11 +122,11 @@ class CQvwView : public QvxYorvView {
  public:
   CQvwView() : QvxYorvView(0) {}
   ~CQvwView() override;
-  void Attach(CQvwDoc* doc, CQvwMfrm* frame) {
-    doc_ = doc;
-    frame_ = frame;
-  }
+  // A view given another document (or none) stops following the old one.
+  void Attach(CQvwDoc* doc, CQvwMfrm* frame);
   CQvwDoc* GetDocument() const { return doc_; }
+  // From now on the view gets the document's updates (all but its own).
+  void FollowDocument();
   QvwDialogBar* GetBar() const { return bar_.get(); }
   bool HasBarWindow() const { return bar_ && bar_->GetSafeHwnd(); }
 
@@ -164,6 +164,7 @@ class CQvwView : public QvxYorvView {
   CQvwDoc* doc_ = nullptr;
   CQvwMfrm* frame_ = nullptr;
   std::unique_ptr<QvwDialogBar> bar_;
+  int updateListener_ = 0;
 };
 
 class QvwDisplayView : public CQvwView {

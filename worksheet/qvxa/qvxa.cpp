@@ -71,31 +71,10 @@ void QvxaDBApp::ParseCommandLine(const std::vector<std::string>& args) {
   }
 }
 
-BOOL QvxaDBDoc::OnNewDocument() {
-  session_ = std::make_unique<CoWubSes>();
-  credential_ = std::make_unique<QvxaCredential>(session_.get());
-  OnNewSession(credential_.get());
-  return TRUE;
-}
-
 CFont* QvxaDBApp::GetFixedPitchFont() {
   if (!fixedFont_) {
     fixedFont_ = std::make_unique<CFont>();
     fixedFont_->CreateFixedPitchFont(90);
   }
   return fixedFont_.get();
-}
-
-const UINT QvxaDoc::QVXA_EMBEDDED_LAUNCH = WM_USER + 0x0D01;
-
-void QvxaDoc::AddView(CView* view) {
-  if (view && std::find(views_.begin(), views_.end(), view) == views_.end()) views_.push_back(view);
-}
-
-void QvxaDoc::RemoveView(CView* view) { views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end()); }
-
-void QvxaDoc::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject) {
-  const std::vector<CView*> views = views_;
-  for (CView* v : views)
-    if (v != sender) v->OnUpdate(sender, hint, hintObject);
 }
