@@ -133,12 +133,17 @@ int main(int argc, char** argv) {
     std::fill(password.begin(), password.end(), '\0');
   }
 
-  doc->Execute(("connect " + connect + "\n").c_str());
+  // A run ends from the event loop when it is long.
+  auto run = [&](const std::string& t) {
+    doc->Execute(t.c_str());
+    while (doc->GetSession()->IsRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  };
+  run("connect " + connect + "\n");
   if (doc->GetSession()->IsLoggedOn()) {
     if (!script.empty())
-      doc->Execute(("@" + script + "\n").c_str());
+      run("@" + script + "\n");
     else
-      doc->Execute((text.empty() ? kDefaultText : text).c_str());
+      run(text.empty() ? kDefaultText : text);
   }
   plat::ui::ProcessPostedMessages();
   std::cout << "QVW: " << std::string(frame.GetTitle()) << "\n"

@@ -11,6 +11,7 @@
 #include "plat/admin/qmrtrace.h"
 #include "plat/admin/qvxnmsgdlg.h"
 #include "plat/tempfile.h"
+#include "plat/ui/clipboard.h"
 #include "plat/ui/messagebox.h"
 
 BOOL QvwAboutDlg::OnInitDialog() {

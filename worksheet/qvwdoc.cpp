@@ -64,12 +64,22 @@ void QvwPromptDlg::OnOK() {
 
 // ---- the document ----
 
+BOOL CQvwDoc::LaunchLoginDialog(QvxnString*, QvxnString*, QvxnString*, QvxaCredentialRole*, CoWubSes** session,
+                                QvxaCredential** credential, BOOL, BOOL, int) {
+  QvxaCredential* made =
+      AddCredential(std::make_unique<QvxaCredential>("", "", "", QVXA_ROLE_DEFAULT, std::make_unique<CoWubSes>(), FALSE));
+  if (session) *session = made ? made->GetSession() : nullptr;
+  if (credential) *credential = made;
+  return made != nullptr;
+}
+
 void CQvwDoc::OnNewSession(QvxaCredential* credential) {
   CoWubSes* s = credential ? credential->GetSession() : nullptr;
   if (!s) {
     QmrAssertFailedLine(__FILE__, __LINE__);
     return;
   }
+  session_ = s;
   s->InitializeWorkSheet(AsyncEventCallback, this, OutputCallback, OutputEndCallback, SpoolStateCallback,
                          PromptCallback, LogonCallback);
   QvxaDBDoc::OnNewSession(credential);
@@ -168,9 +178,11 @@ void CQvwDoc::Execute(const CString& text) {
 void CQvwDoc::ExecuteBuffer(const CString& text) {
   if (!session_ || session_->m_nBusy) return;
   ++waitDepth_;
-  session_->ExecuteBuffer(std::string_view(text, text.GetLength()), CompletionCallback, this);
-  // A logon the run did not ask for is not kept for a later one.
-  ClearPendingLogon();
+  // A long run goes on from the event pump (43999) and completes later.
+  if (session_->ExecuteBuffer(std::string_view(text, text.GetLength()), CompletionCallback, this) != 0) {
+    --waitDepth_;
+    ClearPendingLogon();
+  }
 }
 
 namespace {
@@ -360,6 +372,8 @@ int32_t CQvwDoc::LogonCallback(void*, char** buffers, uint32_t* lengths, int32_t
 
 int32_t CQvwDoc::CompletionCallback(void*, void* context, void*) {
   CQvwDoc* d = Doc(context);
+  // A logon the run did not ask for is not kept for a later one.
+  d->ClearPendingLogon();
   if (d->app_) d->app_->DeleteTempFile();
   if (d->panes_) d->panes_->DisplayCaretToEnd();
   if (d->session_ && d->session_->IsLoggedOn()) {

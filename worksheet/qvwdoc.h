@@ -38,6 +38,11 @@ class CQvwDoc : public QvxaDBDoc {
   }
   void SetPanes(QvwPanes* panes) { panes_ = panes; }
 
+  // The framework's first logon: the worksheet's session starts without a
+  // connection (its connect command logs on), with a credential of its own.
+  BOOL LaunchLoginDialog(QvxnString* user, QvxnString* password, QvxnString* service, QvxaCredentialRole* role,
+                         CoWubSes** session, QvxaCredential** credential, BOOL fixService, BOOL forcePrompt,
+                         int connectFlags) override;
   void OnNewSession(QvxaCredential* credential) override;
   void SetTitle(const CString& title);
   BOOL SaveModified();
@@ -54,7 +59,8 @@ class CQvwDoc : public QvxaDBDoc {
   // Stores text in the history and runs it; dropped while the session is busy.
   void Execute(const CString& text);
   // Runs text through the session with the completion callback, the wait
-  // cursor on until the run completes; dropped while the session is busy.
+  // cursor on until the run completes; dropped while the session is busy. A
+  // long run completes later, its slices run from the event pump (43999).
   void ExecuteBuffer(const CString& text);
   // The logon a connect command was given: the next logon request of the
   // session takes it once instead of asking again, so the password never
@@ -96,6 +102,7 @@ class CQvwDoc : public QvxaDBDoc {
  private:
   void RestoreWaitCursor() {}
   void ClearPendingLogon();
+  CoWubSes* session_ = nullptr;  // the session the framework last announced
   CQvwApp* app_;
   QvwPanes* panes_;
   int waitDepth_ = 0;

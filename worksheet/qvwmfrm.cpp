@@ -107,8 +107,8 @@ BOOL CQvwMfrm::OnCreateClient() {
     return FALSE;
   }
   entry_->RegisterDrop();
-  doc_->AddView(display_.get());
-  doc_->AddView(entry_.get());
+  display_->FollowDocument();
+  entry_->FollowDocument();
   splitter_.SetRowInfo(0, displayHeight, minHeight);
   splitter_.SetRowInfo(1, entryHeight, minHeight);
   splitter_.RecalcLayout();
@@ -128,6 +128,10 @@ BOOL CQvwMfrm::OnCommand(WPARAM wParam, LPARAM lParam) {
   CoWubSes* s = doc_ ? doc_->GetSession() : nullptr;
   if (id == ID_ASYNC_EVENT) {
     if (s) s->ProcessAsyncEvent();
+    return TRUE;
+  }
+  if (id == ID_CANCEL_RUN) {
+    if (s && s->IsRunning()) s->CancelRun();
     return TRUE;
   }
   if (s && s->m_nBusy) return TRUE;  // dropped while a run is in progress
@@ -590,7 +594,7 @@ void CQvwMfrm::SetEntryText(const QvxnString& text) {
 // ---- the panes, as the document reaches them ----
 
 void CQvwMfrm::AppendDisplay(const std::string& text) {
-  if (display_ && display_->HasBarWindow()) display_->AppendText(QvxnString(text.c_str()));
+  if (display_ && display_->HasBarWindow()) display_->AppendOutput(QvxnString(text.c_str()));
 }
 std::string CQvwMfrm::DisplayText() const {
   return display_ && display_->HasBarWindow() ? Str(display_->GetText()) : std::string();

@@ -1,6 +1,6 @@
 // The worksheet's main window: the status bar, the splitter with the display
 // pane above the entry pane, and every worksheet command. While the session
-// is busy every command but the event pump (43999) is dropped.
+// is busy every command but the event pump (43999) and cancel is dropped.
 #pragma once
 
 #include <memory>
@@ -37,6 +37,9 @@ class CQvwMfrm : public QvxaDBFrame, public QvwPanes {
     ID_ENTRY_LARGE = 43997,
     ID_DISPLAY_LARGE = 43998,
     ID_ASYNC_EVENT = 43999,
+    // Cancel (IDCANCEL, as the Escape key in a pane gives it): stops the run
+    // going on; like the event pump it is taken while the session is busy.
+    ID_CANCEL_RUN = 2,
     ID_CLEAR_ALL = 57633,
     ID_COPY = 57634,
     ID_CUT = 57635,
@@ -54,8 +57,8 @@ class CQvwMfrm : public QvxaDBFrame, public QvwPanes {
 
   int OnCreate() override;
   BOOL OnCreateClient() override;
-  // The command filter: 43999 runs the event pump; anything else is dropped
-  // while the session is busy.
+  // The command filter: 43999 runs the event pump and cancel stops the run;
+  // anything else is dropped while the session is busy.
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   // The command map, then the framework's.
   BOOL OnCmdMsg(UINT id);

@@ -1,5 +1,6 @@
 #include "qvwview.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "plat/admin/qmrtrace.h"
@@ -201,8 +202,22 @@ BOOL QvwPaneBar::OnToolTipText(UINT id, CString& text) {
 // ---- the views ----
 
 CQvwView::~CQvwView() {
-  if (doc_) doc_->RemoveView(this);
+  if (doc_ && updateListener_) doc_->RemoveUpdateListener(updateListener_);
   bar_.reset();
+}
+
+void CQvwView::Attach(CQvwDoc* doc, CQvwMfrm* frame) {
+  if (doc != doc_ && doc_ && updateListener_) doc_->RemoveUpdateListener(updateListener_);
+  if (doc != doc_) updateListener_ = 0;
+  doc_ = doc;
+  frame_ = frame;
+}
+
+void CQvwView::FollowDocument() {
+  if (!doc_ || updateListener_) return;
+  updateListener_ = doc_->AddUpdateListener([this](CView* sender, LPARAM hint, CObject* hintObject) {
+    if (sender != this) OnUpdate(sender, hint, hintObject);
+  });
 }
 
 CRichEditCtrl* CQvwView::Edit() const {
@@ -229,6 +244,14 @@ BOOL QvwEntryView::EnsureBar() { return MakeBar(std::make_unique<QvwEntryBar>(do
     QmrAssertFailedLine(__FILE__, __LINE__);     \
     return fallback;                             \
   }
+
+void QvwPaneEdit::OnChar(UINT ch, UINT repeat, UINT flags) {
+  if (ch == 0x1B) {
+    if (frame_) frame_->PostCommand(CQvwMfrm::ID_CANCEL_RUN);
+    return;
+  }
+  CRichEditCtrl::OnChar(ch, repeat, flags);
+}
 
 BOOL CQvwView::IsEmpty() const {
   CRichEditCtrl* e = Edit();
@@ -334,6 +357,63 @@ void QvwDisplayView::ClearDisplay() {
   e->SetReadOnly(FALSE);
   ClearAll();
   e->SetReadOnly(TRUE);
+  dropped_ = 0;
+}
+
+void QvwDisplayView::SetLimits(int maxLines, long maxChars) {
+  maxLines_ = std::max(maxLines, 100);
+  maxChars_ = std::max(maxChars, 1000L);
+  if (Edit()) KeepWithinBounds();
+}
+
+void QvwDisplayView::AppendOutput(const QvxnString& text) {
+  AppendText(text);
+  KeepWithinBounds();
+}
+
+void QvwDisplayView::KeepWithinBounds() {
+  NEED_EDIT(e, );
+  // Characters and lines as the control counts them (a line end is one).
+  auto size = [e] {
+    const int at = e->LineIndex(e->GetLineCount() - 1);
+    return long(at) + e->LineLength(at);
+  };
+  const int lines = e->GetLineCount();
+  const long total = size();
+  if (lines <= maxLines_ && total <= maxChars_) return;
+  // Down to three quarters of the bounds, so that a long query does not
+  // trim at every page.
+  const int keepLines = maxLines_ * 3 / 4;
+  const long keepChars = maxChars_ * 3 / 4;
+  const int marker = dropped_ > 0 ? 1 : 0;
+  // The first line kept: the marker and the kept lines make keepLines, and
+  // the kept lines hold at most keepChars (the last line is always kept).
+  int lo = std::max(marker, lines - keepLines + 1), hi = lines - 1;
+  if (lo > hi) lo = hi;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (total - e->LineIndex(mid) > keepChars) lo = mid + 1;
+    else hi = mid;
+  }
+  const int cut = lo;
+  dropped_ += cut - marker;
+  e->SetSel(0, e->LineIndex(cut));
+  e->ReplaceSel("");
+  QvxnString pattern;
+  pattern.LoadMessage(10027, "QVW", 0);
+  CString head;
+  head.Format(pattern, static_cast<int>(dropped_));
+  head += "\r\n";
+  e->SetSel(0, 0);
+  e->ReplaceSel(head);
+  // One line longer than the bound keeps only its end.
+  const long over = size() - keepChars;
+  if (over > 0) {
+    const long from = e->LineIndex(1);
+    e->SetSel(from, from + over);
+    e->ReplaceSel("");
+  }
+  MoveCaretToEnd();
 }
 
 void CQvwView::OnInitialUpdate() {

@@ -22,8 +22,19 @@ class CQvwMfrm;
 class QvwFocusFrame : public CStatic {};
 
 // The entry's text: Tab types a tab, with or without Ctrl.
-class QvwEntryEdit : public CRichEditCtrl {
+// A pane's editor: Escape asks the main window to cancel the run going on.
+class QvwPaneEdit : public CRichEditCtrl {
  public:
+  explicit QvwPaneEdit(CQvwMfrm* frame) : frame_(frame) {}
+  void OnChar(UINT ch, UINT repeat, UINT flags) override;
+
+ private:
+  CQvwMfrm* frame_;
+};
+
+class QvwEntryEdit : public QvwPaneEdit {
+ public:
+  using QvwPaneEdit::QvwPaneEdit;
   UINT OnGetDlgCode() override { return (CRichEditCtrl::OnGetDlgCode() & ~UINT(DLGC_HASSETSEL)) | DLGC_WANTTAB; }
 };
 
@@ -80,7 +91,7 @@ class QvwPaneBar : public QvwDialogBar {
   bool FocusFrameShown() const;
 
  protected:
-  virtual std::unique_ptr<CRichEditCtrl> MakeEdit() { return std::make_unique<CRichEditCtrl>(); }
+  virtual std::unique_ptr<CRichEditCtrl> MakeEdit() { return std::make_unique<QvwPaneEdit>(frame_); }
   QvwBarSpec spec_;
   CQvwDoc* doc_;
   CQvwMfrm* frame_;
@@ -104,18 +115,18 @@ class QvwEntryBar : public QvwPaneBar {
   QvwEntryBar(CQvwDoc* doc, CQvwMfrm* frame, CView* view) : QvwPaneBar(TheSpec(), doc, frame, view) {}
 
  protected:
-  std::unique_ptr<CRichEditCtrl> MakeEdit() override { return std::make_unique<QvwEntryEdit>(); }
+  std::unique_ptr<CRichEditCtrl> MakeEdit() override { return std::make_unique<QvwEntryEdit>(frame_); }
 };
 
 class CQvwView : public QvxYorvView {
  public:
   CQvwView() : QvxYorvView(0) {}
   ~CQvwView() override;
-  void Attach(CQvwDoc* doc, CQvwMfrm* frame) {
-    doc_ = doc;
-    frame_ = frame;
-  }
+  // A view given another document (or none) stops following the old one.
+  void Attach(CQvwDoc* doc, CQvwMfrm* frame);
   CQvwDoc* GetDocument() const { return doc_; }
+  // From now on the view gets the document's updates (all but its own).
+  void FollowDocument();
   QvwDialogBar* GetBar() const { return bar_.get(); }
   bool HasBarWindow() const { return bar_ && bar_->GetSafeHwnd(); }
 
@@ -153,12 +164,32 @@ class CQvwView : public QvxYorvView {
   CQvwDoc* doc_ = nullptr;
   CQvwMfrm* frame_ = nullptr;
   std::unique_ptr<QvwDialogBar> bar_;
+  int updateListener_ = 0;
 };
 
 class QvwDisplayView : public CQvwView {
  public:
+  // The display keeps at most this many lines and characters of output; the
+  // oldest lines go first and a first line says how many went.
+  static constexpr int kDefaultMaxLines = 10000;
+  static constexpr long kDefaultMaxChars = 2L * 1024 * 1024;
+
   BOOL EnsureBar() override;
   void ClearDisplay();
+  // Appends output at the end and keeps the display within its bounds.
+  void AppendOutput(const QvxnString& text);
+  // Bounds below 100 lines or 1,000 characters are raised to them.
+  void SetLimits(int maxLines, long maxChars);
+  int MaxLines() const { return maxLines_; }
+  long MaxChars() const { return maxChars_; }
+  // Lines dropped since the display was last cleared.
+  long DroppedLines() const { return dropped_; }
+
+ private:
+  void KeepWithinBounds();
+  int maxLines_ = kDefaultMaxLines;
+  long maxChars_ = kDefaultMaxChars;
+  long dropped_ = 0;
 };
 
 class QvwEntryView : public CQvwView {

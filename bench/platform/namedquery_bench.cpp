@@ -2,12 +2,11 @@
 // through the SQLite C API, 10,000 of each per iteration.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench_demo.h"
 #include "plat/server/services.h"
 #include "plat/server/simulator.h"
 #include "plat/sql/cowubses.h"
@@ -16,20 +15,7 @@ namespace {
 
 constexpr int kQueries = 10000;
 
-// A private services file and DEMO for the benchmark.
-struct Demo {
-  std::string dir;
-  Demo() {
-    char tmpl[] = "/tmp/tamber-bench-XXXXXX";
-    dir = mkdtemp(tmpl);
-    setenv("TAMBER_SERVICES", (dir + "/services").c_str(), 1);
-  }
-  ~Demo() { std::filesystem::remove_all(dir); }
-};
-Demo& TheDemo() {
-  static Demo d;
-  return d;
-}
+using bench::TheDemo;
 
 void BM_NamedQuery(benchmark::State& state) {
   TheDemo();

@@ -1,8 +1,6 @@
 #include "qvxa.h"
 
 #include <algorithm>
-#include <map>
-#include <mutex>
 
 #include "plat/ui/cframewnd.h"
 #include "plat/ui/messagebox.h"
@@ -59,18 +57,6 @@ void COleTemplateServer::UpdateRegistry(int serverType) {
 void COleTemplateServer::RegisterAll() { Journal().push_back("RegisterAll"); }
 void COleTemplateServer::UpdateRegistryAll() { Journal().push_back("UpdateRegistryAll"); }
 
-UINT RegisterClipboardFormat(const char* name) {
-  static std::mutex mu;
-  static std::map<std::string, UINT> ids;
-  if (!name || !*name) return 0;
-  std::lock_guard<std::mutex> lock(mu);
-  auto it = ids.find(name);
-  if (it != ids.end()) return it->second;
-  UINT id = 0xC000 + static_cast<UINT>(ids.size());
-  ids.emplace(name, id);
-  return id;
-}
-
 BOOL QvxaDBApp::InitInstance(const char* resourceModule, const char* helpPrefix) {
   m_resourceModule = resourceModule ? resourceModule : "";
   m_helpPrefix = helpPrefix ? helpPrefix : "";
@@ -85,31 +71,10 @@ void QvxaDBApp::ParseCommandLine(const std::vector<std::string>& args) {
   }
 }
 
-BOOL QvxaDBDoc::OnNewDocument() {
-  session_ = std::make_unique<CoWubSes>();
-  credential_ = std::make_unique<QvxaCredential>(session_.get());
-  OnNewSession(credential_.get());
-  return TRUE;
-}
-
 CFont* QvxaDBApp::GetFixedPitchFont() {
   if (!fixedFont_) {
     fixedFont_ = std::make_unique<CFont>();
     fixedFont_->CreateFixedPitchFont(90);
   }
   return fixedFont_.get();
-}
-
-const UINT QvxaDoc::QVXA_EMBEDDED_LAUNCH = WM_USER + 0x0D01;
-
-void QvxaDoc::AddView(CView* view) {
-  if (view && std::find(views_.begin(), views_.end(), view) == views_.end()) views_.push_back(view);
-}
-
-void QvxaDoc::RemoveView(CView* view) { views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end()); }
-
-void QvxaDoc::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject) {
-  const std::vector<CView*> views = views_;
-  for (CView* v : views)
-    if (v != sender) v->OnUpdate(sender, hint, hintObject);
 }

@@ -1,8 +1,7 @@
-// The least of the database-application framework the worksheet stands on:
-// the application base with its command-line switches, the database document
-// that logs on and owns the SQL session, the credential and the basic logon
-// dialog, the template server's registration records and the clipboard
-// format registry. The same names as the framework's, so that the worksheet
+// The least of the database-application framework the worksheet stands on
+// that the shared framework (plat/admin) does not offer yet: the application
+// base with its command-line switches, the basic logon dialog and the
+// template server's registration records. The same names as the framework's, so that the worksheet
 // moves onto the shared framework unchanged once it offers these.
 #pragma once
 
@@ -10,27 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "plat/admin/qvxadoc.h"
 #include "plat/admin/qvxnstring.h"
 #include "plat/sql/cowubses.h"
 #include "plat/ui/cdialog.h"
 #include "plat/ui/crichedit.h"
-
-enum QvxaCredentialRole { QVXA_ROLE_NORMAL = 0, QVXA_ROLE_SYSOPER = 1, QVXA_ROLE_SYSDBA = 2 };
-
-class QvxaCredential {
- public:
-  explicit QvxaCredential(CoWubSes* session, int role = 0, std::string service = {})
-      : session_(session), role_(role), service_(std::move(service)) {}
-  CoWubSes* GetSession() const { return session_; }
-  int GetRole() const { return role_; }
-  const std::string& GetService() const { return service_; }
-  bool IsRepLogin() const { return false; }
-
- private:
-  CoWubSes* session_;
-  int role_;
-  std::string service_;
-};
 
 // The basic logon dialog (template 10430 of the application's resources).
 class QvxaDlgBasicLogon : public CDialog {
@@ -66,10 +49,6 @@ class COleTemplateServer {
 };
 enum { OAT_INPLACE_SERVER = 0, OAT_SERVER = 1 };
 
-// Clipboard formats by name: the same name always gives the same id
-// (0xC000 and up); 0 for an empty name.
-UINT RegisterClipboardFormat(const char* name);
-
 // The application base: resources, help prefix, the command-line switches.
 class QvxaDBApp {
  public:
@@ -93,35 +72,3 @@ class QvxaDBApp {
   std::unique_ptr<CFont> fixedFont_;
 };
 
-class CView;
-class CObject;
-
-// The framework's document base: its views and the registered message of an
-// embedded launch.
-class QvxaDoc {
- public:
-  static const UINT QVXA_EMBEDDED_LAUNCH;
-  virtual ~QvxaDoc() = default;
-  void AddView(CView* view);
-  void RemoveView(CView* view);
-  const std::vector<CView*>& GetViews() const { return views_; }
-  // Each view but the sender gets OnUpdate(sender, hint, object).
-  void UpdateAllViews(CView* sender, LPARAM hint = 0, CObject* hintObject = nullptr);
-
- private:
-  std::vector<CView*> views_;
-};
-
-// The database document: owns the SQL session, which appears at logon.
-class QvxaDBDoc : public QvxaDoc {
- public:
-  ~QvxaDBDoc() override = default;
-  virtual BOOL OnNewDocument();
-  // Makes the document's session and announces it through OnNewSession.
-  virtual void OnNewSession(QvxaCredential* credential) { (void)credential; }
-  CoWubSes* GetSession() const { return session_.get(); }
-
- protected:
-  std::unique_ptr<CoWubSes> session_;
-  std::unique_ptr<QvxaCredential> credential_;
-};

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "plat/ui/clipboard.h"
 #include "qvwapp.h"
 #include "uitestsupport.h"
 

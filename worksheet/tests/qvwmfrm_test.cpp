@@ -9,8 +9,15 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QWidget>
+#include <QTextDocument>
+#include <QTimer>
+#include <QKeyEvent>
+#include <QEventLoop>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "plat/server/simulator.h"
 #include "plat/tempfile.h"
@@ -535,6 +542,187 @@ TEST_F(QvwFrameTest, AQueryShowsInTheMainWindow) {
   frame_->SendCommand(57665);
   EXPECT_TRUE(frame_->ExitRequested());
   EXPECT_EQ(frame_->GetSafeHwnd(), nullptr);
+}
+
+// A run of many rows, driven by a real event loop: a zero timer of the loop
+// counts its ticks and measures the display pane while the run goes on.
+class QvwLongRunTest : public QvwFrameTest {
+ protected:
+  static constexpr int kLines = 2000;
+  static constexpr long kChars = 100000;
+  struct Watch {
+    int ticksWhileRunning = 0;
+    int largestLines = 0;
+    long largestChars = 0;
+  };
+  CRichEditCtrl* DisplayEdit() { return DisplayBar()->GetEditCtrl(); }
+  // Runs the entry text and the event loop until the run ends; step is
+  // called at each tick while the run goes on.
+  Watch RunWatched(const std::string& text, const std::function<void(int)>& step = {}) {
+    Watch w;
+    CoWubSes* s = doc_->GetSession();
+    frame_->SetEntryText(QvxnString(text.c_str()));
+    frame_->SendCommand(CQvwMfrm::ID_EXECUTE);
+    if (!s->IsRunning()) return w;  // ended in its first slice
+    QEventLoop loop;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (!s->IsRunning()) return loop.quit();
+      ++w.ticksWhileRunning;
+      CRichEditCtrl* e = DisplayEdit();
+      w.largestLines = std::max(w.largestLines, e->GetLineCount());
+      const int at = e->LineIndex(e->GetLineCount() - 1);
+      w.largestChars = std::max(w.largestChars, long(at) + e->LineLength(at));
+      if (step) step(w.ticksWhileRunning);
+    });
+    timer.start();
+    loop.exec();
+    return w;
+  }
+  static size_t Lines(const std::string& s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '\n')); }
+};
+
+constexpr const char* kMillionRows =
+    "with recursive c(n) as (select 1 union all select n + 1 from c where n < 1000000)\n"
+    "select n, n * 2 as twice, 'row ' || n as label from c;\n";
+
+TEST_F(QvwLongRunTest, AMillionRowsRunWhileTheWindowHandlesItsEventsAndTheDisplayStaysBounded) {
+  Connect();
+  frame_->DisplayView()->SetLimits(kLines, kChars);
+  frame_->DisplayView()->ClearDisplay();
+  const std::string spool = path("million.lst");
+  RunWatched("SPOOL " + spool);
+  ASSERT_EQ(doc_->m_spooling, 1);
+  const Watch w = RunWatched(kMillionRows);
+  EXPECT_FALSE(doc_->GetSession()->IsRunning());
+  EXPECT_EQ(doc_->GetSession()->m_nBusy, 0);
+  EXPECT_EQ(doc_->WaitCursorDepth(), 0);
+  // The loop went round many times during the run, and the pane never grew
+  // beyond its bounds (its marker line included).
+  EXPECT_GT(w.ticksWhileRunning, 100);
+  EXPECT_LE(w.largestLines, kLines);
+  EXPECT_LE(w.largestChars, kChars);
+  // Nor is the output kept a second time in the pane's undo history.
+  EXPECT_EQ(static_cast<QPlainTextEdit*>(DisplayEdit()->GetSafeHwnd())->document()->availableUndoSteps(), 0);
+  const std::string shown = Display();
+  EXPECT_LE(static_cast<long>(shown.size()), kChars + kLines);
+  // The first line says how many lines went; with the lines shown they are
+  // all the run wrote: headings, the rows, a blank line, the count, a blank line.
+  const long dropped = frame_->DisplayView()->DroppedLines();
+  EXPECT_GT(dropped, 990000);
+  const std::string marker =
+      "--- " + std::to_string(dropped) + " earlier lines are not shown; SPOOL keeps the whole output ---\n";
+  EXPECT_EQ(shown.substr(0, marker.size()), marker);
+  EXPECT_EQ(Lines(shown) - 1 + static_cast<size_t>(dropped), 1000005u);
+  const std::string tail = "1000000 2000000 row 1000000\n\n1000000 rows selected.\n\n";
+  ASSERT_GE(shown.size(), tail.size());
+  EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail);
+  // The spool file has every row, in order.
+  RunWatched("SPOOL OFF");
+  const std::string file = ReadFile(spool);
+  EXPECT_EQ(Lines(file), 1000005u);
+  EXPECT_EQ(file.substr(0, 50), "  n twice label\n--- ----- -------\n  1     2 row 1\n");
+  size_t pos = file.find('\n', file.find('\n') + 1) + 1;
+  size_t expected = 1;
+  bool inOrder = true;
+  for (; expected <= 1000000 && pos < file.size(); ++expected) {
+    const size_t end = file.find('\n', pos);
+    if (std::strtoul(file.c_str() + pos, nullptr, 10) != expected) {
+      inOrder = false;
+      break;
+    }
+    pos = end + 1;
+  }
+  EXPECT_TRUE(inOrder) << "row " << expected;
+  EXPECT_EQ(file.substr(file.size() - tail.size()), tail);
+}
+
+TEST_F(QvwLongRunTest, EscapeInAPaneCancelsTheRunAndTheWorksheetGoesOn) {
+  Connect();
+  frame_->DisplayView()->ClearDisplay();
+  auto* entry = static_cast<QPlainTextEdit*>(EntryBar()->GetEditCtrl()->GetSafeHwnd());
+  int pressedAt = 0;
+  const Watch w = RunWatched(kMillionRows, [&](int tick) {
+    if (tick != 5) return;
+    pressedAt = tick;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(entry, &press);
+  });
+  EXPECT_EQ(pressedAt, 5);
+  EXPECT_LT(w.ticksWhileRunning, 50);  // the run stopped soon after, not at its end
+  EXPECT_FALSE(doc_->GetSession()->IsRunning());
+  EXPECT_EQ(doc_->GetSession()->m_nBusy, 0);
+  EXPECT_EQ(doc_->WaitCursorDepth(), 0);
+  const std::string shown = Display();
+  // The entry ran as a script from the temporary file: the error names it.
+  const std::string tail = "\nError at line 1 of " + LastTemp() + ":\nQMR-01013: user requested cancel of current operation\n\n";
+  ASSERT_GE(shown.size(), tail.size());
+  EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail);
+  EXPECT_EQ(shown.find("rows selected"), std::string::npos);
+  EXPECT_EQ(Entry(), kMillionRows);
+  // The worksheet goes on: the next command runs and the title is the service's.
+  const size_t before = shown.size();
+  RunWatched("select 'again' as w;");
+  EXPECT_EQ(Display().substr(before), "w\n-----\nagain\n\n1 row selected.\n\n");
+  EXPECT_NE(frame_->GetTitle().Find("DEMO"), -1);
+  // Escape with no run going on does nothing.
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(entry, &press);
+  plat::ui::ProcessPostedMessages();
+  EXPECT_EQ(Display().substr(before), "w\n-----\nagain\n\n1 row selected.\n\n");
+}
+
+TEST_F(QvwLongRunTest, CommandsOtherThanCancelAreDroppedWhileARunGoesOn) {
+  Connect();
+  frame_->DisplayView()->ClearDisplay();
+  int storedBefore = -1, storedAfter = -2;
+  RunWatched(kMillionRows, [&](int tick) {
+    if (tick == 3) {
+      // Execute and new entry reach the frame while the run goes on: nothing happens.
+      storedBefore = doc_->m_commandsStored;
+      frame_->SendCommand(CQvwMfrm::ID_EXECUTE);
+      frame_->SendCommand(CQvwMfrm::ID_NEW_ENTRY);
+      storedAfter = doc_->m_commandsStored;
+    }
+    if (tick == 6) frame_->PostCommand(CQvwMfrm::ID_CANCEL_RUN);
+  });
+  EXPECT_EQ(storedAfter, storedBefore);
+  EXPECT_EQ(Entry(), kMillionRows);
+  EXPECT_NE(Display().find("QMR-01013"), std::string::npos);
+}
+
+TEST_F(QvwLongRunTest, OutputIsNotKeptForUndoButTypingIs) {
+  Connect();
+  for (int i = 0; i < 3; ++i) frame_->AppendDisplay("some output\r\n");
+  EXPECT_EQ(static_cast<QPlainTextEdit*>(DisplayEdit()->GetSafeHwnd())->document()->availableUndoSteps(), 0);
+  CRichEditCtrl* entry = EntryBar()->GetEditCtrl();
+  entry->plat_TypeText("select");
+  auto* entryDoc = static_cast<QPlainTextEdit*>(entry->GetSafeHwnd())->document();
+  EXPECT_GT(entryDoc->availableUndoSteps(), 0);
+  // An undoable replacement adds to the history; a plain one empties it.
+  entry->ReplaceSel(" 1", TRUE);
+  EXPECT_GT(entryDoc->availableUndoSteps(), 0);
+  entry->ReplaceSel(";");
+  EXPECT_EQ(entryDoc->availableUndoSteps(), 0);
+  EXPECT_EQ(Entry(), "select 1;");
+}
+
+TEST_F(QvwLongRunTest, TheDisplayKeepsItsBoundsForOneVeryLongLineToo) {
+  Connect();
+  frame_->DisplayView()->SetLimits(100, 1000);
+  frame_->DisplayView()->ClearDisplay();
+  frame_->AppendDisplay("start\r\n" + std::string(5000, 'x'));
+  // The first line goes; of the long last line only its end stays, so that
+  // the display holds three quarters of its bound.
+  const std::string marker = "--- 1 earlier lines are not shown; SPOOL keeps the whole output ---\n";
+  EXPECT_EQ(Display(), marker + std::string(750 - marker.size(), 'x'));
+  EXPECT_EQ(frame_->DisplayView()->DroppedLines(), 1);
+  // Clearing the display starts the count again.
+  frame_->DisplayView()->ClearDisplay();
+  EXPECT_EQ(frame_->DisplayView()->DroppedLines(), 0);
+  frame_->AppendDisplay("one\r\n");
+  EXPECT_EQ(Display(), "one\n");
 }
 
 }  // namespace

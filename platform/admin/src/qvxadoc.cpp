@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "plat/admin/qvosessobject.h"
+#include "plat/ui/cframewnd.h"
 #include "plat/sql/cowubses.h"
 
 namespace {
@@ -24,6 +25,8 @@ QvxaDoc::QvxaDoc() {
   info.connectString = [](CoWubSes* s) { return s && s->IsConnected() ? s->GetConnectString() : std::string(); };
   plat::admin::SetSessionInfo(std::move(info));
 }
+
+const UINT QvxaDoc::QVXA_EMBEDDED_LAUNCH = WM_USER + 0x0D01;
 
 QvxaDoc::~QvxaDoc() {
   credentials_.clear();

@@ -85,6 +85,7 @@ short CoWubSes::OpenSession(const char* user, const char* password, const char* 
 
 bool CoWubSes::IsConnected() const { return server_ != nullptr; }
 void CoWubSes::CloseSession() {
+  AbandonWorksheetRun();
   // Work a worksheet left open is committed at the logoff, as the server does.
   if (server_) {
     try {

@@ -10,6 +10,12 @@
 // text, so its inner semicolons do not end it. Query rows are written in
 // pages as aligned columns, never all held; server errors show their
 // "QMR-nnnnn: text" with the line the statement began on.
+//
+// A run goes forward in slices of bounded work. With an asynchronous-event
+// callback the session hands it a record after each slice and runs the next
+// one when ProcessAsyncEvent is called with that record, so the worksheet's
+// event loop keeps running during a long query; without one the whole run
+// happens inside ExecuteBuffer.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -22,6 +28,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "plat/server/database.h"
 #include "plat/server/servererror.h"
@@ -43,6 +50,16 @@ struct CoWubSes::Worksheet {
   int spoolFd = -1;
   std::string spoolPath;
   void* storedEvent = nullptr;
+  // The run going on, its completion and the cancel asked for it.
+  std::unique_ptr<plat::sql::WorksheetRun> run;
+  WubCompletionProc completion = nullptr;
+  void* completionContext = nullptr;
+  bool cancel = false;
+  // The record of the asynchronous event that asks for the run's next slice.
+  char nextSlice = 0;
+  bool awaiting = false;      // the run waits for ProcessAsyncEvent
+  bool inAsyncEvent = false;  // inside the asynchronous-event callback
+  bool pumped = false;        // ProcessAsyncEvent was asked from inside it
 };
 
 namespace plat::sql {
@@ -50,6 +67,9 @@ namespace plat::sql {
 namespace {
 
 constexpr size_t kPageRows = 200;   // rows formatted and written at a time
+// The work of one slice of a run: a query row counts 1, a statement or command 20.
+constexpr size_t kSliceWork = 1000;
+constexpr size_t kStatementWork = 20;
 constexpr int kMaxScriptDepth = 20;  // nested "@" files
 constexpr size_t kMaxColumnWidth = 4000;
 
@@ -227,6 +247,9 @@ void Wipe(char* p, size_t n) {
 
 struct Stmt {
   sqlite3_stmt* st = nullptr;
+  Stmt() = default;
+  Stmt(Stmt&& o) noexcept : st(std::exchange(o.st, nullptr)) {}
+  Stmt& operator=(Stmt&&) = delete;
   ~Stmt() {
     if (st) sqlite3_finalize(st);
   }
@@ -234,15 +257,58 @@ struct Stmt {
 
 }  // namespace
 
-// One run of ExecuteBuffer.
+// One run of ExecuteBuffer. It goes forward in slices: each slice runs
+// statements and writes query rows until it has done a bounded amount of
+// work, so that a worksheet with an event loop handles its events between
+// slices (the session's asynchronous event asks for the next one).
 class WorksheetRun {
  public:
-  explicit WorksheetRun(CoWubSes& s) : s_(s), ws_(*s.ws_) {}
+  WorksheetRun(CoWubSes& s, std::string text) : s_(s), ws_(*s.ws_) {
+    frames_.push_back(std::make_unique<Frame>());
+    frames_.back()->text = std::move(text);
+  }
 
-  // Answers false when the run is to stop (EXIT).
-  bool RunText(std::string_view text, const std::string& where, int depth);
+  // Runs one slice; answers true when the run has ended.
+  bool Slice();
+  // Runs slices until the run ends or, with an asynchronous-event callback,
+  // until the next slice is left to ProcessAsyncEvent; a run that ends calls
+  // the output-end and completion callbacks.
+  static void Drive(CoWubSes& s);
+  // Stops the run where it stands: an open query is closed and reported as
+  // cancelled, the rest of the text is not run.
+  void Cancel();
 
  private:
+  // A text being read: the buffer itself or a script it called.
+  struct Frame {
+    std::string text;
+    std::string where;  // the script's path; empty for the buffer
+    int depth = 0;
+    size_t pos = 0;
+    int lineNo = 0;
+    std::string pending;  // the statement read so far
+    int startLine = 0;
+    bool block = false;
+    ScanState scan;
+  };
+  // A query whose rows are being written.
+  struct Cursor {
+    Stmt s;
+    size_t entry = 0;  // its statement-log entry
+    int line = 0;
+    std::string where;
+    int cols = 0;
+    std::vector<std::string> headings;
+    std::vector<size_t> width;
+    std::vector<bool> numeric;
+    std::vector<std::string> cells;  // the page being filled
+    std::vector<uint8_t> isNum;
+    size_t total = 0;
+    bool first = true;
+  };
+  enum class Step { kRan, kEnded, kStop };
+
+  Step Advance(Frame& f);
   void Emit(std::string_view text);
   void Error(const std::string& text, int line, const std::string& where);
   bool Command(std::string_view line, int lineNo, const std::string& where, int depth);
@@ -251,11 +317,16 @@ class WorksheetRun {
   void Script(std::string_view path, int lineNo, const std::string& where, int depth);
   void RunStatement(std::string text, int line, const std::string& where, bool block);
   void RunOne(ServerSession& ss, const std::string& sql, int line, const std::string& where, bool quiet);
-  void Query(sqlite3_stmt* st);
+  void OpenQuery(Stmt&& s, size_t entry, int line, const std::string& where);
+  // Writes up to one page of the open query's rows; answers the rows read.
+  size_t Page();
+  void Flush(bool done);
   void SpoolOff();
 
   CoWubSes& s_;
   CoWubSes::Worksheet& ws_;
+  std::vector<std::unique_ptr<Frame>> frames_;
+  std::unique_ptr<Cursor> cursor_;
 };
 
 void WorksheetRun::Emit(std::string_view text) {
@@ -294,52 +365,78 @@ void WorksheetRun::SpoolOff() {
   if (ws_.spoolState) ws_.spoolState(&ws_.cbData, 0, ws_.context);
 }
 
-bool WorksheetRun::RunText(std::string_view text, const std::string& where, int depth) {
-  std::string pending;
-  int startLine = 0;
-  bool block = false;
-  ScanState scan;
-  int lineNo = 0;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t nl = text.find('\n', pos);
+bool WorksheetRun::Slice() {
+  size_t work = 0;
+  while (work < kSliceWork) {
+    if (cursor_) {
+      work += Page() + 1;
+      continue;
+    }
+    if (frames_.empty()) return true;
+    switch (Advance(*frames_.back())) {
+      case Step::kRan: work += kStatementWork; break;
+      case Step::kEnded: frames_.pop_back(); break;
+      case Step::kStop: frames_.clear(); return true;
+    }
+  }
+  return !cursor_ && frames_.empty();
+}
+
+void WorksheetRun::Cancel() {
+  const std::string text = plat::srv::ErrorText(1013, "user requested cancel of current operation");
+  if (cursor_) {
+    Flush(true);
+    std::unique_ptr<Cursor> c = std::move(cursor_);
+    if (s_.server_) s_.server_->Completed(c->entry, 1013);
+    Error(text, c->line, c->where);
+  } else if (!frames_.empty()) {
+    const Frame& f = *frames_.back();
+    Error(text, f.lineNo, f.where);
+  }
+  frames_.clear();
+  s_.SetError(1, 1013, nullptr, text.c_str());
+}
+
+// Reads the frame's text up to the next command or statement and runs it.
+WorksheetRun::Step WorksheetRun::Advance(Frame& f) {
+  const std::string_view text = f.text;
+  auto run = [&] {
+    std::string stmt = f.block ? std::move(f.pending) : WithoutTerminator(std::move(f.pending));
+    f.pending.clear();
+    RunStatement(std::move(stmt), f.startLine, f.where, f.block);
+    return Step::kRan;
+  };
+  while (f.pos <= text.size()) {
+    size_t nl = text.find('\n', f.pos);
     if (nl == std::string_view::npos) nl = text.size();
-    std::string_view line = text.substr(pos, nl - pos);
+    std::string_view line = text.substr(f.pos, nl - f.pos);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const bool last = nl >= text.size();
-    pos = nl + 1;
-    ++lineNo;
+    f.pos = nl + 1;
+    ++f.lineNo;
     if (last && line.empty()) break;
     const std::string_view t = Trim(line);
-    if (pending.empty()) {
+    if (f.pending.empty()) {
       if (t.empty() || t.substr(0, 2) == "--" || FirstWord(t) == "REM" || t == "/") continue;
       size_t e = 0;
       const std::string w = FirstWord(t, &e);
-      if (t[0] == '@' || w == "CONNECT" || w == "CONN" || w == "SPOOL" || w == "EXIT" || w == "QUIT") {
-        if (!Command(t, lineNo, where, depth)) return false;
-        continue;
-      }
-      startLine = lineNo;
-      block = IsBlockHead(t);
-      scan = ScanState{};
-      pending.assign(line);
-    } else if (t == "/" && !scan.inQuote && !scan.inName && !scan.inComment) {
-      RunStatement(block ? std::move(pending) : WithoutTerminator(std::move(pending)), startLine, where, block);
-      pending.clear();
-      continue;
+      if (t[0] == '@' || w == "CONNECT" || w == "CONN" || w == "SPOOL" || w == "EXIT" || w == "QUIT")
+        return Command(t, f.lineNo, f.where, f.depth) ? Step::kRan : Step::kStop;
+      f.startLine = f.lineNo;
+      f.block = IsBlockHead(t);
+      f.scan = ScanState{};
+      f.pending.assign(line);
+    } else if (t == "/" && !f.scan.inQuote && !f.scan.inName && !f.scan.inComment) {
+      return run();
     } else {
-      pending += '\n';
-      pending.append(line);
+      f.pending += '\n';
+      f.pending.append(line);
     }
-    const bool ends = ScanLine(line, scan);
-    if (!block && ends) {
-      RunStatement(WithoutTerminator(std::move(pending)), startLine, where, false);
-      pending.clear();
-    }
+    const bool ends = ScanLine(line, f.scan);
+    if (!f.block && ends) return run();
   }
-  if (!Trim(pending).empty())
-    RunStatement(block ? std::move(pending) : WithoutTerminator(std::move(pending)), startLine, where, block);
-  return true;
+  if (!Trim(f.pending).empty()) return run();
+  return Step::kEnded;
 }
 
 bool WorksheetRun::Command(std::string_view t, int lineNo, const std::string& where, int depth) {
@@ -494,7 +591,12 @@ void WorksheetRun::Script(std::string_view path, int lineNo, const std::string& 
     Error("Cannot run script \"" + p + "\": it is not a text file.", lineNo, where);
     return;
   }
-  if (!RunText(text, p, depth + 1)) throw 0;  // EXIT inside a script ends the whole run
+  // The script is read next; EXIT inside it ends the whole run.
+  frames_.push_back(std::make_unique<Frame>());
+  Frame& f = *frames_.back();
+  f.text = text;
+  f.where = p;
+  f.depth = depth + 1;
 }
 
 void WorksheetRun::RunStatement(std::string text, int line, const std::string& where, bool block) {
@@ -586,7 +688,9 @@ void WorksheetRun::RunOne(ServerSession& ss, const std::string& sql, int line, c
         }
         if (rc != SQLITE_DONE) plat::srv::RaiseSqlite(conn, rc);
       } else {
-        Query(s.st);
+        // The rows are written page by page from the slices that follow.
+        OpenQuery(std::move(s), entry, line, where);
+        return;
       }
     } else {
       // Changes wait for COMMIT or ROLLBACK, as on the server.
@@ -623,24 +727,30 @@ void WorksheetRun::RunOne(ServerSession& ss, const std::string& sql, int line, c
   }
 }
 
-// Writes the rows of a query in pages: the column widths come from the
-// headings and the first page; a later, wider value is written whole.
-void WorksheetRun::Query(sqlite3_stmt* st) {
-  const int cols = sqlite3_column_count(st);
-  std::vector<std::string> headings(cols);
-  std::vector<size_t> width(cols, 0);
-  std::vector<bool> numeric(cols, true);
-  for (int c = 0; c < cols; ++c) {
-    const char* h = sqlite3_column_name(st, c);
-    headings[c] = h ? h : "";
-    width[c] = std::min(headings[c].size(), kMaxColumnWidth);
+// Keeps a query open for its rows: the column widths come from the headings
+// and the first page; a later, wider value is written whole.
+void WorksheetRun::OpenQuery(Stmt&& s, size_t entry, int line, const std::string& where) {
+  auto c = std::make_unique<Cursor>();
+  c->entry = entry;
+  c->line = line;
+  c->where = where;
+  c->cols = sqlite3_column_count(s.st);
+  c->headings.resize(c->cols);
+  c->width.assign(c->cols, 0);
+  c->numeric.assign(c->cols, true);
+  for (int i = 0; i < c->cols; ++i) {
+    const char* h = sqlite3_column_name(s.st, i);
+    c->headings[i] = h ? h : "";
+    c->width[i] = std::min(c->headings[i].size(), kMaxColumnWidth);
   }
-  std::vector<std::string> cells;
-  std::vector<uint8_t> isNum;
-  cells.reserve(kPageRows * cols);
-  size_t total = 0;
-  bool first = true;
-  sqlite3* conn = sqlite3_db_handle(st);
+  c->cells.reserve(kPageRows * c->cols);
+  c->s.st = std::exchange(s.st, nullptr);
+  cursor_ = std::move(c);
+}
+
+void WorksheetRun::Flush(bool done) {
+  Cursor& q = *cursor_;
+  const int cols = q.cols;
   auto pad = [](std::string& out, const std::string& v, size_t w, bool right) {
     if (v.size() >= w) {
       out += v;
@@ -650,69 +760,118 @@ void WorksheetRun::Query(sqlite3_stmt* st) {
     out += v;
     if (!right) out.append(w - v.size(), ' ');
   };
-  auto flush = [&](bool done) {
-    std::string out;
-    if (first) {
-      if (cells.empty() && done) return;
-      // Numbers are right-aligned when the whole first page holds numbers.
-      const size_t rowsHere = cells.size() / cols;
-      for (int c = 0; c < cols; ++c) {
-        bool any = false;
-        for (size_t r = 0; r < rowsHere; ++r) {
-          const std::string& v = cells[r * cols + c];
-          width[c] = std::max(width[c], std::min(v.size(), kMaxColumnWidth));
-          if (!v.empty()) any = true, numeric[c] = numeric[c] && isNum[r * cols + c];
-        }
-        if (!any) numeric[c] = false;
-      }
-      for (int c = 0; c < cols; ++c) {
-        if (c) out += ' ';
-        pad(out, headings[c], width[c], numeric[c]);
-      }
-      while (!out.empty() && out.back() == ' ') out.pop_back();
-      out += '\n';
-      for (int c = 0; c < cols; ++c) {
-        if (c) out += ' ';
-        out.append(width[c], '-');
-      }
-      out += '\n';
-      first = false;
-    }
-    const size_t rowsHere = cells.size() / cols;
-    for (size_t r = 0; r < rowsHere; ++r) {
-      size_t lineStart = out.size();
-      for (int c = 0; c < cols; ++c) {
-        if (c) out += ' ';
-        pad(out, cells[r * cols + c], width[c], numeric[c]);
-      }
-      while (out.size() > lineStart && out.back() == ' ') out.pop_back();
-      out += '\n';
-    }
-    cells.clear();
-    isNum.clear();
-    Emit(out);
-  };
-  int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+  std::string out;
+  if (q.first) {
+    if (q.cells.empty() && done) return;
+    // Numbers are right-aligned when the whole first page holds numbers.
+    const size_t rowsHere = q.cells.size() / cols;
     for (int c = 0; c < cols; ++c) {
+      bool any = false;
+      for (size_t r = 0; r < rowsHere; ++r) {
+        const std::string& v = q.cells[r * cols + c];
+        q.width[c] = std::max(q.width[c], std::min(v.size(), kMaxColumnWidth));
+        if (!v.empty()) any = true, q.numeric[c] = q.numeric[c] && q.isNum[r * cols + c];
+      }
+      if (!any) q.numeric[c] = false;
+    }
+    for (int c = 0; c < cols; ++c) {
+      if (c) out += ' ';
+      pad(out, q.headings[c], q.width[c], q.numeric[c]);
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    out += '\n';
+    for (int c = 0; c < cols; ++c) {
+      if (c) out += ' ';
+      out.append(q.width[c], '-');
+    }
+    out += '\n';
+    q.first = false;
+  }
+  const size_t rowsHere = q.cells.size() / cols;
+  for (size_t r = 0; r < rowsHere; ++r) {
+    size_t lineStart = out.size();
+    for (int c = 0; c < cols; ++c) {
+      if (c) out += ' ';
+      pad(out, q.cells[r * cols + c], q.width[c], q.numeric[c]);
+    }
+    while (out.size() > lineStart && out.back() == ' ') out.pop_back();
+    out += '\n';
+  }
+  q.cells.clear();
+  q.isNum.clear();
+  Emit(out);
+}
+
+size_t WorksheetRun::Page() {
+  Cursor& q = *cursor_;
+  sqlite3_stmt* st = q.s.st;
+  size_t rows = 0;
+  int rc = SQLITE_ROW;
+  while (rows < kPageRows && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    for (int c = 0; c < q.cols; ++c) {
       const int type = sqlite3_column_type(st, c);
       const unsigned char* t = sqlite3_column_text(st, c);
       const int n = sqlite3_column_bytes(st, c);
-      cells.emplace_back(t ? reinterpret_cast<const char*>(t) : "", t ? static_cast<size_t>(n) : 0);
-      isNum.push_back(type == SQLITE_INTEGER || type == SQLITE_FLOAT);
+      q.cells.emplace_back(t ? reinterpret_cast<const char*>(t) : "", t ? static_cast<size_t>(n) : 0);
+      q.isNum.push_back(type == SQLITE_INTEGER || type == SQLITE_FLOAT);
     }
-    ++total;
-    if (cells.size() >= kPageRows * static_cast<size_t>(cols)) flush(false);
+    ++q.total;
+    ++rows;
   }
+  if (rc == SQLITE_ROW) {
+    Flush(false);
+    return rows;
+  }
+  // The query has ended, with its last rows or with an error.
+  Flush(true);
+  std::unique_ptr<Cursor> done = std::move(cursor_);
+  ServerSession* ss = s_.server_.get();
   if (rc != SQLITE_DONE) {
-    flush(true);
-    plat::srv::RaiseSqlite(conn, rc);
+    sqlite3* conn = sqlite3_db_handle(st);
+    try {
+      plat::srv::RaiseSqlite(conn, rc);
+    } catch (const ServerError& x) {
+      if (ss) ss->Completed(done->entry, x.number());
+      Error(x.what(), done->line, done->where);
+    }
+    return rows;
   }
-  flush(true);
-  if (total == 0)
+  if (ss) ss->Completed(done->entry, 0);
+  if (done->total == 0)
     Emit("no rows selected\n\n");
   else
-    Emit("\n" + std::to_string(total) + (total == 1 ? " row selected.\n\n" : " rows selected.\n\n"));
+    Emit("\n" + std::to_string(done->total) + (done->total == 1 ? " row selected.\n\n" : " rows selected.\n\n"));
+  return rows;
+}
+
+
+void WorksheetRun::Drive(CoWubSes& s) {
+  CoWubSes::Worksheet& ws = *s.ws_;
+  for (;;) {
+    bool ended = true;
+    try {
+      if (ws.cancel)
+        ws.run->Cancel();
+      else
+        ended = ws.run->Slice();
+    } catch (const std::exception& e) {
+      // A failure that is not the server's still ends the run with its text.
+      const std::string t = std::string("The run ended: ") + e.what() + "\n";
+      if (ws.output) ws.output(&ws.cbData, t.data(), static_cast<uint32_t>(t.size()), ws.context, 0);
+    }
+    if (ended) break;
+    if (!ws.asyncEvent) continue;  // nobody to come back through: the run goes on here
+    ws.pumped = false;
+    ws.awaiting = true;
+    ws.inAsyncEvent = true;
+    ws.asyncEvent(&ws.cbData, ws.context, &ws.nextSlice);
+    ws.inAsyncEvent = false;
+    if (!ws.pumped) return;  // the next slice runs from ProcessAsyncEvent
+  }
+  ws.run.reset();
+  ws.cancel = false;
+  if (ws.outputEnd) ws.outputEnd(&ws.cbData, ws.context);
+  if (ws.completion) ws.completion(&ws.cbData, ws.completionContext, nullptr);
 }
 
 }  // namespace plat::sql
@@ -720,6 +879,7 @@ void WorksheetRun::Query(sqlite3_stmt* st) {
 CoWubSes::CoWubSes() : ws_(std::make_unique<Worksheet>()) {}
 
 CoWubSes::~CoWubSes() {
+  AbandonWorksheetRun();
   if (ws_ && ws_->spoolFd >= 0) ::close(ws_->spoolFd);
   CloseSession();
 }
@@ -738,30 +898,45 @@ short CoWubSes::InitializeWorkSheet(WubAsyncEventProc asyncEvent, void* context,
 }
 
 short CoWubSes::ExecuteBuffer(std::string_view text, WubCompletionProc completion, void* context) {
+  if (ws_->run) return 1;  // one run at a time
   m_nBusy = 1;
   SetError(0, 0, "");
-  plat::sql::WorksheetRun run(*this);
-  try {
-    run.RunText(text, "", 0);
-  } catch (int) {
-    // EXIT inside a script: the run ends here.
-  } catch (const std::exception& e) {
-    // A failure that is not the server's still ends the run with its text.
-    const std::string t = std::string("The run ended: ") + e.what() + "\n";
-    if (ws_->output) ws_->output(&ws_->cbData, t.data(), static_cast<uint32_t>(t.size()), ws_->context, 0);
-  }
-  if (ws_->outputEnd) ws_->outputEnd(&ws_->cbData, ws_->context);
-  if (completion) completion(&ws_->cbData, context, nullptr);
+  ws_->cancel = false;
+  ws_->completion = completion;
+  ws_->completionContext = context;
+  ws_->run = std::make_unique<plat::sql::WorksheetRun>(*this, std::string(text));
+  plat::sql::WorksheetRun::Drive(*this);
   return 0;
 }
 
 void CoWubSes::StoreAsyncEvent(void* event) { ws_->storedEvent = event; }
 
 short CoWubSes::ProcessAsyncEvent() {
-  // Runs complete on the caller's thread, so no event is ever pending here;
-  // a stored record is handed back untouched and forgotten.
+  // The record is the session's own; a run that waits for its next slice
+  // gets it, any other call does nothing.
   ws_->storedEvent = nullptr;
+  if (!ws_->run || !ws_->awaiting) return 0;
+  ws_->awaiting = false;
+  if (ws_->inAsyncEvent) {
+    ws_->pumped = true;  // asked from inside the callback: the run goes on when it returns
+    return 0;
+  }
+  plat::sql::WorksheetRun::Drive(*this);
   return 0;
+}
+
+void CoWubSes::CancelRun() {
+  if (ws_->run) ws_->cancel = true;
+}
+
+bool CoWubSes::IsRunning() const { return ws_->run != nullptr; }
+
+void CoWubSes::AbandonWorksheetRun() {
+  if (!ws_->run) return;
+  ws_->run.reset();
+  ws_->storedEvent = nullptr;
+  ws_->awaiting = false;
+  m_nBusy = 0;
 }
 
 void CoWubSes::SetError(int32_t code, int32_t number, void* /*reserved*/, const char* text) {

@@ -23,13 +23,17 @@ struct Recorder {
   std::string logonUserSeen, logonPasswordSeen, logonServiceSeen;
   int completions = 0;
   int busyAtCompletion = -1;
+  int asyncEvents = 0;
   CoWubSes* session = nullptr;
 };
 
 Recorder* R(void* ctx) { return static_cast<Recorder*>(ctx); }
 
-int32_t OnAsync(void*, void* ctx, void*) {
-  R(ctx)->calls.push_back("async");
+// Keeps the record for ProcessAsyncEvent, as a worksheet does before it
+// posts its event.
+int32_t OnAsync(void*, void* ctx, void* event) {
+  R(ctx)->asyncEvents++;
+  R(ctx)->session->StoreAsyncEvent(event);
   return 0;
 }
 int32_t OnOutput(void*, const char* text, uint32_t n, void* ctx, int32_t) {
@@ -90,7 +94,11 @@ class WorksheetTest : public plat::testing::TempEnv {
   }
   std::string Run(const std::string& text) {
     rec_.output.clear();
+    const int before = rec_.completions;
     ses_.ExecuteBuffer(text, OnComplete, &rec_);
+    // The event loop: every slice after the first runs from the event.
+    while (rec_.completions == before && ses_.IsRunning()) ses_.ProcessAsyncEvent();
+    EXPECT_EQ(rec_.completions, before + 1);
     return rec_.output;
   }
   void Connect() {
@@ -259,7 +267,7 @@ TEST_F(WorksheetTest, ABigStatementAndManyRowsAreShownInPages) {
     size_t chunks = 0, largest = 0, bytes = 0;
   } count;
   ses_.InitializeWorkSheet(
-      OnAsync, &count,
+      nullptr, &count,
       [](void*, const char*, uint32_t n, void* ctx, int32_t) -> int32_t {
         auto* c = static_cast<Count*>(ctx);
         c->chunks++;
@@ -274,6 +282,109 @@ TEST_F(WorksheetTest, ABigStatementAndManyRowsAreShownInPages) {
   EXPECT_GT(count.chunks, 400u);
   EXPECT_LT(count.largest, 8192u);
   EXPECT_GT(count.bytes, 500000u);
+}
+
+constexpr const char* kManyRows =
+    "with recursive c(n) as (select 1 union all select n + 1 from c where n < 20000) select n, n * 2 as m from c;\n";
+
+TEST_F(WorksheetTest, ALongQueryRunsInSlicesFromTheEventsAndCompletesOnce) {
+  Connect();
+  rec_.output.clear();
+  rec_.asyncEvents = 0;
+  const int before = rec_.completions;
+  EXPECT_EQ(ses_.ExecuteBuffer(kManyRows, OnComplete, &rec_), 0);
+  // The first slice has run; the rest waits for the event loop.
+  EXPECT_EQ(rec_.completions, before);
+  EXPECT_TRUE(ses_.IsRunning());
+  EXPECT_EQ(ses_.m_nBusy, 1);
+  EXPECT_EQ(rec_.asyncEvents, 1);
+  EXPECT_EQ(rec_.output.substr(0, 24), "  n   m\n--- ---\n  1   2\n");
+  EXPECT_EQ(rec_.output.find("rows selected"), std::string::npos);
+  // A second run is refused while this one goes on.
+  EXPECT_EQ(ses_.ExecuteBuffer("select 1 as one;\n", OnComplete, &rec_), 1);
+  int pumps = 0;
+  while (ses_.IsRunning()) {
+    ses_.ProcessAsyncEvent();
+    ++pumps;
+  }
+  EXPECT_EQ(rec_.completions, before + 1);
+  EXPECT_EQ(rec_.asyncEvents, pumps);
+  EXPECT_GT(pumps, 10);
+  EXPECT_EQ(rec_.busyAtCompletion, 1);
+  // Every row, in order, and the count.
+  const std::string tail = "20000 40000\n\n20000 rows selected.\n\n";
+  ASSERT_GE(rec_.output.size(), tail.size());
+  EXPECT_EQ(rec_.output.substr(rec_.output.size() - tail.size()), tail);
+  size_t lines = 0;
+  for (char c : rec_.output) lines += c == '\n';
+  EXPECT_EQ(lines, 2u + 20000u + 3u);
+  EXPECT_EQ(rec_.output.find("select 1"), std::string::npos);  // the refused run ran nothing
+  // A ProcessAsyncEvent with no run waiting does nothing.
+  ses_.ProcessAsyncEvent();
+  EXPECT_EQ(rec_.completions, before + 1);
+}
+
+TEST_F(WorksheetTest, ACancelStopsTheRunAtItsNextSliceAndTheSessionGoesOn) {
+  Connect();
+  const std::string spool = path("all.lst");
+  Run("SPOOL " + spool + "\n");
+  rec_.output.clear();
+  const int before = rec_.completions;
+  ses_.ExecuteBuffer(std::string(kManyRows) + "select 'after' as w;\n", OnComplete, &rec_);
+  ses_.ProcessAsyncEvent();
+  ASSERT_TRUE(ses_.IsRunning());
+  ses_.CancelRun();
+  ses_.ProcessAsyncEvent();
+  EXPECT_FALSE(ses_.IsRunning());
+  EXPECT_EQ(rec_.completions, before + 1);
+  const std::string tail = "\nError at line 1:\nQMR-01013: user requested cancel of current operation\n\n";
+  ASSERT_GE(rec_.output.size(), tail.size());
+  EXPECT_EQ(rec_.output.substr(rec_.output.size() - tail.size()), tail);
+  EXPECT_EQ(rec_.output.find("rows selected"), std::string::npos);
+  EXPECT_EQ(rec_.output.find("after"), std::string::npos);  // the rest of the text did not run
+  short code = 0, number = 0;
+  ses_.GetError(&code, &number, nullptr);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(number, 1013);
+  // The session goes on: the spool file holds what was shown, and the next
+  // run works and is spooled too.
+  EXPECT_EQ(Run("select 'again' as w;\n"), "w\n-----\nagain\n\n1 row selected.\n\n");
+  Run("SPOOL OFF\n");
+  const std::string text = ReadFile(spool);
+  EXPECT_NE(text.find(tail + "w\n-----\nagain\n\n1 row selected.\n\n"), std::string::npos);
+  // A cancel with no run does nothing to the next one.
+  ses_.CancelRun();
+  EXPECT_EQ(Run("select 'last' as w;\n"), "w\n----\nlast\n\n1 row selected.\n\n");
+}
+
+TEST_F(WorksheetTest, AnEventCallbackThatPumpsAtOnceRunsTheWholeRunWithoutNesting) {
+  Connect();
+  struct Pump {
+    CoWubSes* s;
+    int events = 0;
+    std::string out;
+    int done = 0;
+  } pump{&ses_};
+  ses_.InitializeWorkSheet(
+      [](void*, void* ctx, void* event) -> int32_t {
+        auto* p = static_cast<Pump*>(ctx);
+        p->events++;
+        p->s->StoreAsyncEvent(event);
+        p->s->ProcessAsyncEvent();
+        return 0;
+      },
+      &pump,
+      [](void*, const char* text, uint32_t n, void* ctx, int32_t) -> int32_t {
+        static_cast<Pump*>(ctx)->out.append(text, n);
+        return 0;
+      },
+      nullptr, nullptr, nullptr, nullptr);
+  ses_.ExecuteBuffer(kManyRows, [](void*, void* ctx, void*) -> int32_t { return ++static_cast<Pump*>(ctx)->done; },
+                     &pump);
+  EXPECT_EQ(pump.done, 1);
+  EXPECT_FALSE(ses_.IsRunning());
+  EXPECT_GT(pump.events, 10);
+  EXPECT_NE(pump.out.find("\n20000 rows selected.\n\n"), std::string::npos);
 }
 
 TEST_F(WorksheetTest, TheBannerNamesTheCommands) {

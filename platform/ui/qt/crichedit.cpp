@@ -41,6 +41,12 @@ class RichEditWidget : public QPlainTextEdit {
       ctrlHeld = false;
       return;
     }
+    if (e->key() == Qt::Key_Escape) {
+      // The character Escape gives; the key goes on to the parent as before.
+      owner_->OnChar(0x1B, 1, 0);
+      QPlainTextEdit::keyPressEvent(e);
+      return;
+    }
     if (!t.isEmpty() && t[0].isPrint()) {
       pending_ = e;
       for (QChar c : t) owner_->OnChar(c.unicode(), 1, 0);
@@ -73,6 +79,14 @@ BOOL CFont::CreateFixedPitchFont(int tenths) {
   fixed_ = true;
   size_ = tenths;
   return TRUE;
+}
+
+// The text's and the selection's sizes in characters (a line end counts one),
+// without copying the text.
+static int TextSize(const QPlainTextEdit* e) { return e->document()->characterCount() - 1; }
+static int SelectionSize(const QPlainTextEdit* e) {
+  const QTextCursor c = e->textCursor();
+  return c.selectionEnd() - c.selectionStart();
 }
 
 struct CRichEditCtrl::Impl {
@@ -161,7 +175,7 @@ BOOL CRichEditCtrl::SetReadOnly(BOOL ro) {
 void CRichEditCtrl::SetSel(long start, long end, BOOL) {
   if (!r_->edit) return;
   QTextCursor c = r_->edit->textCursor();
-  const int len = int(r_->edit->toPlainText().size());
+  const int len = TextSize(r_->edit);
   c.setPosition(std::clamp(int(start), 0, len));
   c.setPosition(end < 0 ? len : std::clamp(int(end), 0, len), QTextCursor::KeepAnchor);
   r_->edit->setTextCursor(c);
@@ -181,13 +195,19 @@ void CRichEditCtrl::GetSel(int& start, int& end) const {
   end = int(e);
 }
 
-void CRichEditCtrl::ReplaceSel(LPCTSTR text, BOOL) {
+void CRichEditCtrl::ReplaceSel(LPCTSTR text, BOOL canUndo) {
   if (!r_->edit) return;
   QString t = Q(text).replace("\r\n", "\n");
-  const long room = r_->limit - long(r_->edit->toPlainText().size() - r_->edit->textCursor().selectedText().size());
+  const long room = r_->limit - long(TextSize(r_->edit) - SelectionSize(r_->edit));
   if (room <= 0) return;
   if (t.size() > room) t.truncate(int(room));
+  QTextDocument* d = r_->edit->document();
+  // A replacement that cannot be undone empties the undo history, so that
+  // text written by the program is not kept a second time.
+  const bool record = canUndo && d->isUndoRedoEnabled();
+  if (!record) d->setUndoRedoEnabled(false);
   r_->edit->insertPlainText(t);
+  if (!record) d->setUndoRedoEnabled(true);
 }
 
 void CRichEditCtrl::SetFixedPitchFont() {
@@ -253,12 +273,12 @@ void CRichEditCtrl::SetCtrlHeld(BOOL held) {
 
 void CRichEditCtrl::OnChar(UINT ch, UINT, UINT) {
   auto* e = r_->edit;
-  if (!e || e->isReadOnly()) return;
+  if (!e || e->isReadOnly() || ch == 0x1B) return;
   if (ch == '\t' && !e->ctrlHeld && !(OnGetDlgCode() & DLGC_WANTTAB)) {
     e->NextFocus();
     return;
   }
-  if (long(e->toPlainText().size() - e->textCursor().selectedText().size()) >= r_->limit) return;
+  if (long(TextSize(e) - SelectionSize(e)) >= r_->limit) return;
   if (e->pending_ && ch != '\t') {
     QKeyEvent copy(QEvent::KeyPress, e->pending_->key(), e->pending_->modifiers(), QString(QChar(ch)));
     e->Default(&copy);

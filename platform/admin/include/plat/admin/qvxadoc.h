@@ -22,6 +22,8 @@ class CView;
 
 class PLAT_API QvxaDoc : public CObject {
  public:
+  // The registered message a main frame gets when the program is launched embedded.
+  static const UINT QVXA_EMBEDDED_LAUNCH;
   QvxaDoc();
   ~QvxaDoc() override;
   QvxaDoc(const QvxaDoc&) = delete;

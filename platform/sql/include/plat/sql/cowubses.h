@@ -86,10 +86,21 @@ class PLAT_API CoWubSes {
   // Runs text in the worksheet's command language ("connect user@service",
   // "@file", "SPOOL file", "SPOOL OFF", "EXIT", SQL statements ended by ";"
   // or by a line holding only "/", procedural blocks ended by "/"); then
-  // calls completion once.
+  // calls completion once. The run goes in slices: with an asynchronous-event
+  // callback, each slice but the last ends by handing that callback a record
+  // (to be kept with StoreAsyncEvent), and the next slice runs from the
+  // following ProcessAsyncEvent; without one, the run ends before
+  // ExecuteBuffer returns. Answers 1 (and
+  // runs nothing) while another run is going on.
   short ExecuteBuffer(std::string_view text, WubCompletionProc completion, void* context);
   void StoreAsyncEvent(void* event);
   short ProcessAsyncEvent();
+  // Asks the run going on to stop: at its next slice an open query is closed,
+  // "QMR-01013" is shown and the rest of the text is not run; the completion
+  // callback is called as for any run.
+  void CancelRun();
+  // True from ExecuteBuffer until the run ends (before its completion callback).
+  bool IsRunning() const;
   // Records an error as the worksheet reports it (1, 1505: logon cancelled).
   void SetError(int32_t code, int32_t number, void* reserved, const char* text);
   int IsLoggedOn() const { return server_ != nullptr; }
@@ -103,6 +114,8 @@ class PLAT_API CoWubSes {
   short RunQuery(const char* name, QveDataSet** rows, QveColumnSet** headings, QveParamSet* params,
                  QveParamSet* params2, bool function);
   plat::srv::ServerSession& Connected() const;
+  // Drops a run that is going on without its callbacks (the session closes).
+  void AbandonWorksheetRun();
 
   std::unique_ptr<plat::srv::ServerSession> server_;
   mutable std::mutex errMu_;  // a session may be used from several threads

@@ -75,6 +75,7 @@ class PLAT_API CRichEditCtrl : public CEdit {
   void SetSel(long start, long end, BOOL noScroll = FALSE);
   void GetSel(long& start, long& end) const;
   void GetSel(int& start, int& end) const;
+  // Without canUndo the replacement cannot be undone and the undo history is emptied.
   void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
   // The editor's text in a fixed-pitch font.
   void SetFixedPitchFont();
@@ -95,7 +96,7 @@ class PLAT_API CRichEditCtrl : public CEdit {
   // Keyboard hooks of the control, for classes that take the keys: OnChar
   // runs for every character typed; OnImeEndComposition when an input-method
   // composition ends (the base answers 1). The base OnChar is the control's
-  // own processing: a character is inserted; Tab inserts a tab while the
+  // own processing: a character is inserted (Escape, 0x1B, is not); Tab inserts a tab while the
   // keyboard state shows Ctrl held or the dialog code has DLGC_WANTTAB, else
   // the focus moves on.
   virtual void OnChar(UINT ch, UINT repeat, UINT flags);

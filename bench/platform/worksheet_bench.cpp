@@ -1,0 +1,100 @@
+// A three-column query of 10^5 (and 10^6) rows run through the worksheet
+// session to a spool file, beside the sqlite3 shell printing the same query
+// from the same database to a file.
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench_ratio.h"
+#include "bench_demo.h"
+#include "plat/server/services.h"
+#include "plat/server/simulator.h"
+#include "plat/sql/cowubses.h"
+
+namespace {
+
+using bench::TheDemo;
+
+std::string Query(int64_t rows) {
+  return "with recursive c(n) as (select 1 union all select n + 1 from c where n < " + std::to_string(rows) +
+         ") select n, n * 2 as twice, 'row ' || n as label from c;";
+}
+
+off_t SizeOf(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+// What the worksheet does with the session: the event record kept and the
+// next slice run from the "event loop"; output counted as a display would take it.
+struct Sink {
+  CoWubSes* session = nullptr;
+  std::string password;
+  size_t bytes = 0;
+};
+int32_t OnAsync(void*, void* ctx, void* event) {
+  static_cast<Sink*>(ctx)->session->StoreAsyncEvent(event);
+  return 0;
+}
+int32_t OnOutput(void*, const char*, uint32_t n, void* ctx, int32_t) {
+  static_cast<Sink*>(ctx)->bytes += n;
+  return 0;
+}
+int32_t OnLogon(void*, char** bufs, uint32_t* lens, int32_t*, void* ctx) {
+  const std::string& pw = static_cast<Sink*>(ctx)->password;
+  std::snprintf(bufs[1], kWubPasswordBufferSize, "%s", pw.c_str());
+  lens[1] = static_cast<uint32_t>(pw.size());
+  return 0;
+}
+
+void BM_WorksheetSpool(benchmark::State& state) {
+  TheDemo();
+  CoWubSes ses;
+  Sink sink{&ses, plat::srv::sim::DemoPassword()};
+  ses.InitializeWorkSheet(OnAsync, &sink, OnOutput, nullptr, nullptr, nullptr, OnLogon);
+  auto run = [&](const std::string& text) {
+    ses.ExecuteBuffer(text, nullptr, nullptr);
+    while (ses.IsRunning()) ses.ProcessAsyncEvent();
+  };
+  run("connect SYSTEM@DEMO\n");
+  if (!ses.IsLoggedOn()) {
+    state.SkipWithError("no logon");
+    return;
+  }
+  const std::string spool = TheDemo().dir + "/worksheet.lst";
+  const std::string text = "SPOOL " + spool + "\n" + Query(state.range(0)) + "\nSPOOL OFF\n";
+  for (auto _ : state) run(text);
+  state.counters["bytes"] = static_cast<double>(SizeOf(spool));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  ses.CloseSession();
+}
+
+void BM_Sqlite3Shell(benchmark::State& state) {
+  TheDemo();
+  const std::string db = plat::srv::ResolveService("DEMO").target;
+  const std::string out = TheDemo().dir + "/shell.lst";
+  const std::string command = "sqlite3 -batch '" + db + "' \"" + Query(state.range(0)) + "\" > '" + out + "'";
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("sqlite3 failed");
+      return;
+    }
+  }
+  state.counters["bytes"] = static_cast<double>(SizeOf(out));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_WorksheetSpool)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sqlite3Shell)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::Main(argc, argv,
+                     {{"BM_WorksheetSpool/100000", "BM_Sqlite3Shell/100000"},
+                      {"BM_WorksheetSpool/1000000", "BM_Sqlite3Shell/1000000"}},
+                     {{"BM_WorksheetSpool/1000000", "BM_WorksheetSpool/100000"}});
+}
