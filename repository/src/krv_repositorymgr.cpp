@@ -35,6 +35,10 @@ CString& HomeDir() {
   static CString* home = new CString;
   return *home;
 }
+// Set when the operator ended the run in an error box: the engine hands a
+// package's thrown status on as its own runtime error, whose message must not
+// bring a second box after the one just answered.
+bool g_endedInBox = false;
 
 ZKST_String Text(long number) {
   ZKST_String s;
@@ -155,7 +159,10 @@ void KRV_RepositoryMgr::Errors(int style, int throwFlag, int headerFlag) {
     m->Signal(1, 1);
   }
   const krvmgr_msgstatus_t answer = KRV_MessageBox::MessageBoxA(Text(26555), style);
-  if (answer != KRVMGR_MSG_IGNORE && throwFlag) throw KRVMGR_K_ERROR;
+  if (answer != KRVMGR_MSG_IGNORE && throwFlag) {
+    g_endedInBox = true;
+    throw KRVMGR_K_ERROR;
+  }
 }
 
 krvmgr_msgstatus_t KRV_RepositoryMgr::Prompt(const CString& text, int style) {
@@ -241,6 +248,7 @@ krvmgr_status_t KRV_RepositoryMgr::Execute() {
   }
 
   if (status == KRVMGR_K_OK) {
+    g_endedInBox = false;
     try {
       ProcessScripts();
       switch (m_option) {
@@ -258,10 +266,15 @@ krvmgr_status_t KRV_RepositoryMgr::Execute() {
       Errors(2, 0, 1);
       status = thrown;
     } catch (...) {
-      // Whatever else ended the scripts has signalled its messages; they are shown here.
-      Errors(2, 0, 1);
+      // Whatever else ended the scripts has signalled its messages; they are
+      // shown here, unless the operator already ended the run in a box.
+      if (g_endedInBox)
+        ZKMM_Message::Purge();
+      else
+        Errors(2, 0, 1);
       status = KRVMGR_K_ERROR;
     }
+    g_endedInBox = false;
     ZKDB_Connection::DisconnectRepository();
   }
   ProductName() = CString();
