@@ -210,6 +210,8 @@ class ZKFC_API ZKKB_Var_c {
   static int32_t Data_free();
   static bool In_register_cache(const void* p);
   static bool In_data_cache(const void* p);
+  // Whether an object's block came from the spill pool behind the register pool.
+  static bool In_spill_pool(const void* p);
   // The register cache: first and last block, where the next search starts,
   // blocks not in use; the same for the data cache.
   static zkkb_vcache_s* m_reg_cache_base;

@@ -250,3 +250,6 @@ int32_t ZKKB_Var_c::Data_blocks() { return g_data.blocks; }
 int32_t ZKKB_Var_c::Data_free() { return g_data.free; }
 bool ZKKB_Var_c::In_register_cache(const void* p) { return g_registers.Owns(p); }
 bool ZKKB_Var_c::In_data_cache(const void* p) { return g_data.Owns(p); }
+bool ZKKB_Var_c::In_spill_pool(const void* p) {
+  return p && !g_registers.Owns(p) && Origin_of(const_cast<void*>(p)) == kFromSpill;
+}
