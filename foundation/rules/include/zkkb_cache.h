@@ -50,9 +50,15 @@ class ZKFC_API ZKKB_Cache {
   // variable that is not a temporary is left alone.
   void Put_tmp(ZKKB_Var_c* var) {
     if (!var->Is_temp()) return;
-    if (var->Is_alias() || m_available >= m_capacity) {
-      if (!var->Is_alias() && Keep_spare(var)) return;
+    if (var->Is_alias()) {
       delete var;
+      return;
+    }
+    if (m_available >= m_capacity) {
+      if (m_spare_count < m_spare_room && Spare_worthy(var))
+        m_spares[m_spare_count++] = var;
+      else if (!Keep_spare(var))
+        delete var;
       return;
     }
     while (*m_put) ++m_put;
@@ -83,6 +89,9 @@ class ZKFC_API ZKKB_Cache {
   // beyond the fixed pools (the spares grow in blocks of 256); false when it
   // is to be deleted.
   bool Keep_spare(ZKKB_Var_c* var);
+  bool Spare_worthy(const ZKKB_Var_c* var) const {
+    return var->Datatype() == m_kind && !var->Is_dcached() && ZKKB_Var_c::In_spill_pool(var);
+  }
 
   ZKKB_Var_c** m_slots = nullptr;
   int32_t m_available = 0;

@@ -59,8 +59,7 @@ ZKKB_Cache::~ZKKB_Cache() {
 bool ZKKB_Cache::Keep_spare(ZKKB_Var_c* var) {
   // Only what a rebuild of the fixed pools leaves alone, so that those are
   // whole again once every temporary is given back.
-  if (m_capacity <= 0 || var->Datatype() != m_kind || var->Is_dcached() || !ZKKB_Var_c::In_spill_pool(var))
-    return false;
+  if (m_capacity <= 0 || !Spare_worthy(var)) return false;
   if (m_spare_count == m_spare_room) {
     constexpr int32_t kStep = 256;
     auto** grown = new ZKKB_Var_c*[static_cast<size_t>(m_spare_room) + kStep];
