@@ -1,8 +1,11 @@
 // Parses generated kbl scripts of 10,000 and 100,000 lines from a buffer
-// and from a file. With ZKPR_BENCH_WRITE=DIR it also writes the scripts and
-// a Lua script of the same shape and size (script_N.kbl, script_N.lua) for a
-// comparison with other parsers.
+// and from a file, beside `luac5.4 -p` (a whole process, when it is on the
+// path) on a Lua script of the same shape and size; prints the ratios and
+// the growth. The scripts go to ZKPR_BENCH_WRITE=DIR (default /tmp) as
+// script_N.kbl and script_N.lua.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -68,13 +71,14 @@ void BM_ParseBuffer(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
 }
 
-void BM_ParseFile(benchmark::State& state) {
+std::string Script_base(long lines) {
   const char* dir = std::getenv("ZKPR_BENCH_WRITE");
-  const std::string base = std::string(dir ? dir : "/tmp") + "/script_" + std::to_string(state.range(0));
-  {
-    std::ofstream(base + ".kbl", std::ios::binary) << Kbl_script(state.range(0));
-    if (dir) std::ofstream(base + ".lua", std::ios::binary) << Lua_script(state.range(0));
-  }
+  return std::string(dir ? dir : "/tmp") + "/script_" + std::to_string(lines);
+}
+
+void BM_ParseFile(benchmark::State& state) {
+  const std::string base = Script_base(state.range(0));
+  std::ofstream(base + ".kbl", std::ios::binary) << Kbl_script(state.range(0));
   long statements = 0;
   for (auto _ : state) {
     ZKPR_Parser_kbl p(ZKPR_SRC_FILE);
@@ -87,12 +91,33 @@ void BM_ParseFile(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+// The peer: the Lua compiler's parse-only run over the Lua script.
+void BM_LuacFile(benchmark::State& state) {
+  const std::string file = Script_base(state.range(0)) + ".lua";
+  std::ofstream(file, std::ios::binary) << Lua_script(state.range(0));
+  char luac[] = "luac5.4", parse_only[] = "-p";
+  char* argv[] = {luac, parse_only, const_cast<char*>(file.c_str()), nullptr};
+  for (auto _ : state) {
+    pid_t pid = 0;
+    int status = 0;
+    if (posix_spawnp(&pid, luac, nullptr, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) != pid ||
+        !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("luac5.4 -p did not run");
+      break;
+    }
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_LuacFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ParseBuffer)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_ParseFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 int main(int argc, char** argv) {
-  return bench::Main(argc, argv, {},
-                     {{"BM_ParseBuffer/100000", "BM_ParseBuffer/10000"}, {"BM_ParseFile/100000", "BM_ParseFile/10000"}});
+  return bench::Main(argc, argv,
+                     {{"BM_ParseFile/10000", "BM_LuacFile/10000"}, {"BM_ParseFile/100000", "BM_LuacFile/100000"}},
+                     {{"BM_ParseBuffer/100000", "BM_ParseBuffer/10000"},
+                      {"BM_ParseFile/100000", "BM_ParseFile/10000"},
+                      {"BM_LuacFile/100000", "BM_LuacFile/10000"}});
 }

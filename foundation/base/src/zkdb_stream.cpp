@@ -1,6 +1,5 @@
 #include "zkdb_stream.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "plat/qmr804.h"
@@ -102,13 +101,13 @@ namespace {
 // false for any other text (which then takes the date's own parse).
 bool FastDate(const char* t, COleDateTime& out) {
   auto d2 = [&](int at, int& v) {
-    if (!std::isdigit(static_cast<unsigned char>(t[at])) || !std::isdigit(static_cast<unsigned char>(t[at + 1])))
-      return false;
+    if (t[at] < '0' || t[at] > '9' || t[at + 1] < '0' || t[at + 1] > '9') return false;
     v = (t[at] - '0') * 10 + (t[at + 1] - '0');
     return true;
   };
   int M, D, Y1, Y2, h, m, s;
-  if (std::strlen(t) != 19 || t[2] != '/' || t[5] != '/' || t[10] != ' ' || t[13] != ':' || t[16] != ':') return false;
+  // The cell holds at least 20 bytes; the checks below find no end before 19.
+  if (t[19] != '\0' || t[2] != '/' || t[5] != '/' || t[10] != ' ' || t[13] != ':' || t[16] != ':') return false;
   if (!d2(0, M) || !d2(3, D) || !d2(6, Y1) || !d2(8, Y2) || !d2(11, h) || !d2(14, m) || !d2(17, s)) return false;
   out = COleDateTime(Y1 * 100 + Y2, M, D, h, m, s);
   return out.GetStatus() == COleDateTime::valid;
@@ -139,7 +138,7 @@ bool ZKDB_SelectItem::Cleanup(ZKVA_BaseType& v, tw_cda* cda, int column, int row
         if (!ReadLong(cda, column + 1, whole)) return false;
         v.Set(ZKST_String(std::move(whole)));
       } else {
-        static_cast<ZKST_String&>(v).Copy(cell, static_cast<unsigned long>(std::strlen(cell)));
+        static_cast<ZKST_String&>(v).Copy(cell);  // the whole text, up to its end
       }
       return true;
     case ZKVA_DATE: {

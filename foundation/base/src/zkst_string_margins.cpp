@@ -25,9 +25,10 @@ void ZKST_String::DiscardEndOfLine() {
 }
 
 unsigned long ZKST_String::CurrentLineLength() const {
-  auto pos = m_text.rfind('\n');
-  if (pos == std::string::npos) return zkst::CountChars(m_text);
-  return zkst::CountChars(std::string_view(m_text).substr(pos + 1));
+  const char* text = m_text.data();
+  const void* end = m_text.empty() ? nullptr : memrchr(text, '\n', m_text.size());
+  if (!end) return zkst::CountChars(m_text);
+  return zkst::CountChars(std::string_view(m_text).substr(static_cast<const char*>(end) - text + 1));
 }
 
 namespace {

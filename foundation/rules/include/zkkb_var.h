@@ -210,6 +210,20 @@ class ZKFC_API ZKKB_Var_c {
   static int32_t Data_free();
   static bool In_register_cache(const void* p);
   static bool In_data_cache(const void* p);
+  // Every block from outside the fixed register pool starts with a header of
+  // kBlockHeader bytes that holds kSpillMark when it came from the spill pool.
+  static constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
+  static constexpr uintptr_t kSpillMark = 0x5a4b5350;
+  // Whether an object (made by this class's operator new) came from the
+  // spill pool behind the register pool.
+  static bool In_spill_pool(const void* p) {
+    if (!p) return false;
+    const auto* c = static_cast<const unsigned char*>(p);
+    if (m_reg_cache_base && c >= reinterpret_cast<const unsigned char*>(m_reg_cache_base) &&
+        c <= reinterpret_cast<const unsigned char*>(m_reg_cache_end))
+      return false;
+    return *reinterpret_cast<const uintptr_t*>(c - kBlockHeader) == kSpillMark;
+  }
   // The register cache: first and last block, where the next search starts,
   // blocks not in use; the same for the data cache.
   static zkkb_vcache_s* m_reg_cache_base;

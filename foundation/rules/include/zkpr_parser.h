@@ -160,6 +160,7 @@ class ZKFC_API ZKPR_Parser {
  protected:
   // Installs a grammar's tables and constants, and the per-symbol blob vector.
   void Install(const ZKPR_Tables& tables, uint8_t* blob_vector);
+  void Index_words();
   void Init_symbols();
 
   // driver
@@ -211,6 +212,11 @@ class ZKFC_API ZKPR_Parser {
 
   ZKPR_Tables m_t{};
   const uint16_t* m_dense = nullptr;  // [nonterminal - nt1][terminal] -> production, built from the rows
+  // The terminals of each name length grouped by first character: those of
+  // length n starting with c are m_word_order[m_word_start[(n - 1) * 257 + c]
+  // .. m_word_start[(n - 1) * 257 + c + 1]), in terminal order.
+  std::vector<uint16_t> m_word_order;
+  std::vector<uint32_t> m_word_start;
   uint8_t* m_blob = nullptr;
   zkpr_src_enum m_source;
   std::unique_ptr<ZKFL_Channel> m_input;

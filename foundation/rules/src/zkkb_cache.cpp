@@ -52,6 +52,24 @@ ZKKB_Cache::ZKKB_Cache(int32_t kind, int32_t slots) : m_kind(kind) {
 ZKKB_Cache::~ZKKB_Cache() {
   for (int32_t i = 0; i < m_capacity; ++i) delete m_slots[i];
   delete[] m_slots;
+  for (int32_t i = 0; i < m_spare_count; ++i) delete m_spares[i];
+  delete[] m_spares;
+}
+
+bool ZKKB_Cache::Keep_spare(ZKKB_Var_c* var) {
+  // Only what a rebuild of the fixed pools leaves alone, so that those are
+  // whole again once every temporary is given back.
+  if (m_capacity <= 0 || !Spare_worthy(var)) return false;
+  if (m_spare_count == m_spare_room) {
+    constexpr int32_t kStep = 256;
+    auto** grown = new ZKKB_Var_c*[static_cast<size_t>(m_spare_room) + kStep];
+    for (int32_t i = 0; i < m_spare_count; ++i) grown[i] = m_spares[i];
+    delete[] m_spares;
+    m_spares = grown;
+    m_spare_room += kStep;
+  }
+  m_spares[m_spare_count++] = var;
+  return true;
 }
 
 int32_t ZKKB_Cache::Slot_of(const ZKKB_Var_c* var) const {

@@ -102,8 +102,8 @@ struct Pool {
 
 // Every block that comes from neither fixed pool carries a header saying
 // where it came from: a spill pool's free list or the heap.
-constexpr std::size_t kHeader = alignof(std::max_align_t);
-enum Origin : uintptr_t { kFromHeap = 0x5a4b4845, kFromSpill = 0x5a4b5350 };
+constexpr std::size_t kHeader = ZKKB_Var_c::kBlockHeader;
+enum Origin : uintptr_t { kFromHeap = 0x5a4b4845, kFromSpill = ZKKB_Var_c::kSpillMark };
 
 inline Origin& Origin_of(void* payload) {
   return *reinterpret_cast<Origin*>(static_cast<unsigned char*>(payload) - kHeader);
@@ -250,3 +250,4 @@ int32_t ZKKB_Var_c::Data_blocks() { return g_data.blocks; }
 int32_t ZKKB_Var_c::Data_free() { return g_data.free; }
 bool ZKKB_Var_c::In_register_cache(const void* p) { return g_registers.Owns(p); }
 bool ZKKB_Var_c::In_data_cache(const void* p) { return g_data.Owns(p); }
+

@@ -22,6 +22,23 @@ constexpr size_t kStackStep = 256;
 constexpr size_t kMaxPending = 1000;
 constexpr size_t kOperandStep = 300;
 
+// A symbol onto the parse stack with no pending nodes; both stacks grow
+// together, a step at a time.
+[[gnu::always_inline]] inline void Push(std::vector<uint16_t>& stack, std::vector<uint32_t>& pending, uint16_t symbol) {
+  if (stack.size() + 1 >= stack.capacity()) [[unlikely]] {
+    const size_t grow = stack.capacity() + kStackStep;
+    stack.reserve(grow);
+    pending.reserve(grow);
+  }
+  stack.push_back(symbol);
+  pending.push_back(0);
+}
+
+// The production of a nonterminal's row x for a terminal, both in range.
+[[gnu::always_inline]] inline long Dense_production(const uint16_t* dense, const ZKPR_Tables& t, long x, long terminal) {
+  return dense[static_cast<size_t>(x) * static_cast<size_t>(t.nt + 1) + static_cast<size_t>(terminal)];
+}
+
 }  // namespace
 
 std::string ZKPR_Parser::Message_text(long number) {
@@ -76,9 +93,27 @@ const uint16_t* Dense_table(const ZKPR_Tables& t) {
 void ZKPR_Parser::Install(const ZKPR_Tables& tables, uint8_t* blob_vector) {
   m_t = tables;
   m_dense = Dense_table(m_t);
+  Index_words();
   m_blob = blob_vector;
   m_expected.reserve(static_cast<size_t>(m_t.nt) + 1);
   m_expected_mark.assign(static_cast<size_t>(m_t.nt) + 1, 0);
+}
+
+void ZKPR_Parser::Index_words() {
+  m_word_order.clear();
+  m_word_start.clear();
+  if (!m_t.v || !m_t.v_index || m_t.v_index_count < 2) return;
+  const size_t lengths = m_t.v_index_count - 1;
+  m_word_start.assign(lengths * 257 + 1, 0);
+  for (size_t len = 1; len <= lengths; ++len) {
+    for (unsigned c = 0; c < 256; ++c) {
+      m_word_start[(len - 1) * 257 + c] = static_cast<uint32_t>(m_word_order.size());
+      for (uint16_t t = m_t.v_index[len - 1]; t < m_t.v_index[len]; ++t)
+        if (static_cast<unsigned char>(m_t.v[t][0]) == c) m_word_order.push_back(t);
+    }
+    m_word_start[(len - 1) * 257 + 256] = static_cast<uint32_t>(m_word_order.size());
+  }
+  m_word_start[lengths * 257] = static_cast<uint32_t>(m_word_order.size());
 }
 
 void ZKPR_Parser::Init_symbols() {
@@ -248,15 +283,7 @@ void ZKPR_Parser::Report_syntax_error(long status) {
   Signal(status, {m_error_token, location, std::to_string(static_cast<long>(m_token_column) + 1), m_expected_list});
 }
 
-void ZKPR_Parser::Push_symbol(uint16_t symbol) {
-  if (m_stack.size() + 1 >= m_stack.capacity()) {
-    const size_t grow = m_stack.capacity() + kStackStep;
-    m_stack.reserve(grow);
-    m_pending_count.reserve(grow);
-  }
-  m_stack.push_back(symbol);
-  m_pending_count.push_back(0);
-}
+void ZKPR_Parser::Push_symbol(uint16_t symbol) { Push(m_stack, m_pending_count, symbol); }
 
 void ZKPR_Parser::Push_op(long type, long preceding) {
   if (m_ops.size() >= kMaxPending) {
@@ -322,7 +349,7 @@ void ZKPR_Parser::Get_token() {
 long ZKPR_Parser::Lookup_production(long nonterminal, long terminal) const {
   const long x = nonterminal - m_t.nt1;
   if (x < 0 || x >= m_t.nsy - m_t.nt || terminal < 0 || terminal > m_t.nt) return 0;
-  if (m_dense) return m_dense[static_cast<size_t>(x) * static_cast<size_t>(m_t.nt + 1) + static_cast<size_t>(terminal)];
+  if (m_dense) return Dense_production(m_dense, m_t, x, terminal);
   // the rows of a nonterminal are sorted by their first terminal: find the last that starts at or before it
   const uint16_t* first = m_t.init + m_t.entries[x];
   const uint16_t* last = m_t.init + m_t.entries[x + 1];
@@ -373,13 +400,20 @@ void ZKPR_Parser::Parse_input() {
   }
   Scan();
 
+  // The grammar's tables stay as they are during a parse: read once here.
+  const ZKPR_Tables tables = m_t;
+  const uint16_t* const dense = m_dense;
+  const long rows = tables.nsy - tables.nt;
   int repairs = 0;
   while (!m_stack.empty() && (m_more_input || m_stack.size() > 1)) {
     const size_t top = m_stack.size() - 1;
     const long x = m_stack[top];
     const long t = m_token;
-    if (x > m_t.nt) {
-      const long p = Lookup_production(x, t);
+    if (x > tables.nt) {
+      const long row = x - tables.nt1;
+      const long p = dense && row >= 0 && row < rows && t >= 0 && t <= tables.nt
+                         ? Dense_production(dense, tables, row, t)
+                         : Lookup_production(x, t);
       if (p == 0) {
         const long status = repairs < 4 ? Recoverable() : ZKPR_STATUS_SYNTAX;
         if (status != ZKPR_STATUS_OK) throw ZKPR_Syntax_error(status);
@@ -387,15 +421,15 @@ void ZKPR_Parser::Parse_input() {
         continue;
       }
       repairs = 0;
-      if (m_t.operator_token[p]) {
-        Push_op(m_t.operator_token[p], m_t.preceding_operands[p]);
+      if (tables.operator_token[p]) {
+        Push_op(tables.operator_token[p], tables.preceding_operands[p]);
         ++m_pending_count[top];
       }
-      const bool nonempty = m_t.nonempty[p] != 0;
-      const bool lead = m_t.terminal[p] != 0;
-      const unsigned len = nonempty ? m_t.pr_length[p] : 0;
+      const bool nonempty = tables.nonempty[p] != 0;
+      const bool lead = tables.terminal[p] != 0;
+      const unsigned len = nonempty ? tables.pr_length[p] : 0;
       if (!nonempty) Build_pending_at(top);
-      if (nonempty && lead && m_t.is_semantic_token[t]) Build_leaf_node();
+      if (nonempty && lead && tables.is_semantic_token[t]) Build_leaf_node();
       if (nonempty && len == 0) Build_pending_at(top);
       // pop X; the last right-side symbol takes its place and its pending nodes
       const uint32_t inherited = m_pending_count[top];
@@ -403,9 +437,9 @@ void ZKPR_Parser::Parse_input() {
       m_pending_count.pop_back();
       if (nonempty) {
         if (len) {
-          const uint16_t* rhs = m_t.rhs + m_t.pr_ptr[p];
+          const uint16_t* rhs = tables.rhs + tables.pr_ptr[p];
           for (unsigned k = len; k-- > 0;) {
-            Push_symbol(rhs[k]);
+            Push(m_stack, m_pending_count, rhs[k]);
             if (k == len - 1) m_pending_count.back() = inherited;
           }
         }
@@ -426,11 +460,11 @@ void ZKPR_Parser::Parse_input() {
       }
     } else if (x == t) {
       repairs = 0;
-      if (m_t.is_semantic_token[t]) Build_leaf_node();
+      if (tables.is_semantic_token[t]) Build_leaf_node();
       Build_pending_at(top);
       m_stack.pop_back();
       m_pending_count.pop_back();
-      if (t == m_t.eofile) break;
+      if (t == tables.eofile) break;
       if (m_split_statements && m_stack.size() == 1 && Rest_of_line_has_text()) {
         // the statement is complete and another one follows on this line
         if (m_save_source) m_saved_source.resize(m_saved_source.size() - (m_line.size() - m_cursor));

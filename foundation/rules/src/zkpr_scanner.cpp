@@ -137,7 +137,9 @@ void ZKPR_Parser::Get_line() {
 }
 
 bool ZKPR_Parser::Comment_at(const std::string& marker) const {
-  return !marker.empty() && m_line.compare(m_cursor, marker.size(), marker) == 0;
+  if (marker.empty()) return false;
+  if (m_cursor < m_line.size() && m_line[m_cursor] != marker[0]) return false;  // most characters start none
+  return m_line.compare(m_cursor, marker.size(), marker) == 0;
 }
 
 long ZKPR_Parser::Scan_comment_block() {
@@ -299,13 +301,26 @@ long ZKPR_Parser::Scan_numeric_string(long integer) {
     const bool digit = q < end && *q >= '0' && *q <= '9';
     const bool dot_digit = q + 1 < end && *q == '.' && q[1] >= '0' && q[1] <= '9';
     if (!digit && !dot_digit) return 0;
-    auto r = std::from_chars(q, end, value, std::chars_format::general);
-    if (r.ec != std::errc() || !std::isfinite(value)) return 0;
-    if (negative) value = -value;
-    used = static_cast<size_t>(r.ptr - p);
-    // "1..5" is 1, "..", 5
-    if (r.ptr < end && *r.ptr == '.' && r.ptr[-1] == '.') {
-      --used;
+    // A run of up to 15 digits with no fraction or exponent after it is
+    // exact as it is read here; anything else takes the full conversion.
+    const char* run = q;
+    uint64_t whole = 0;
+    while (run < end && run - q < 16 && *run >= '0' && *run <= '9') whole = whole * 10 + static_cast<uint64_t>(*run++ - '0');
+    const bool plain = digit && run - q <= 15 &&
+                       (run == end || (*run != '.' && *run != 'e' && *run != 'E' && (*run < '0' || *run > '9')));
+    if (plain) {
+      value = static_cast<double>(whole);
+      if (negative) value = -value;
+      used = static_cast<size_t>(run - p);
+    } else {
+      auto r = std::from_chars(q, end, value, std::chars_format::general);
+      if (r.ec != std::errc() || !std::isfinite(value)) return 0;
+      if (negative) value = -value;
+      used = static_cast<size_t>(r.ptr - p);
+      // "1..5" is 1, "..", 5
+      if (r.ptr < end && *r.ptr == '.' && r.ptr[-1] == '.') {
+        --used;
+      }
     }
   }
   m_text.assign(m_line, start, used);
@@ -330,11 +345,18 @@ long ZKPR_Parser::Scan_numeric_string(long integer) {
 
 void ZKPR_Parser::Lookup_token() {
   const size_t len = m_text.size();
-  if (len >= 1 && static_cast<long>(len) <= m_t.reserved_limit && len < m_t.v_index_count) {
+  if (len >= 1 && static_cast<long>(len) <= m_t.reserved_limit && len < m_t.v_index_count && !m_word_start.empty()) {
     char upper[64];
     for (size_t k = 0; k < len; ++k) upper[k] = Upper(m_text[k]);
-    for (uint16_t t = m_t.v_index[len - 1]; t < m_t.v_index[len]; ++t) {
-      if (m_t.v[t][0] == upper[0] && std::memcmp(m_t.v[t], upper, len) == 0) {
+    // the terminals of this length and first character, compared in place
+    const char* const* const v = m_t.v;
+    const size_t cell = (len - 1) * 257 + static_cast<unsigned char>(upper[0]);
+    for (uint32_t i = m_word_start[cell], end = m_word_start[cell + 1]; i < end; ++i) {
+      const uint16_t t = m_word_order[i];
+      const char* const w = v[t];
+      size_t k = 1;
+      while (k < len && w[k] == upper[k]) ++k;
+      if (k == len) {
         m_token = t;
         return;
       }
@@ -378,6 +400,7 @@ void ZKPR_Parser::Scan() {
     m_token = m_t.strings;
     return;
   }
+  constexpr uint8_t kWordEnd = C_SPACE | C_QUOTE | C_TERMINATOR | C_OPERATOR;
   bool have = false;
   size_t word_start = m_cursor;
   for (;;) {
@@ -477,16 +500,19 @@ void ZKPR_Parser::Scan() {
       have = true;
       word_start = m_cursor;
     }
-    // a whole UTF-8 sequence (validated when the line was read)
-    size_t n = 1;
-    if (uc >= 0xF0)
-      n = 4;
-    else if (uc >= 0xE0)
-      n = 3;
-    else if (uc >= 0xC0)
-      n = 2;
-    m_text.append(m_line, m_cursor, n);
-    m_cursor += n;
+    // The word runs on to the next blank, quote, terminator or operator, a
+    // whole UTF-8 sequence at a time (validated when the line was read).
+    const size_t from = m_cursor;
+    const size_t size = m_line.size();
+    const char* const line = m_line.data();
+    size_t at = from;
+    do {
+      const unsigned char b = static_cast<unsigned char>(line[at]);
+      at += b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    } while (at < size && !(m_class[static_cast<unsigned char>(line[at])] & kWordEnd));
+    if (at > size) at = size;
+    m_text.append(line + from, at - from);
+    m_cursor = at;
   }
   mark(word_start);
   if (m_upcase_data)

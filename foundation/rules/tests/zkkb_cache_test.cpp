@@ -144,6 +144,68 @@ TEST_F(Caches, ThousandsLiveBeyondThePools) {
   EXPECT_EQ(ZKKB_Var_c::Register_free(), 16);
 }
 
+// With the slots full, a temporary living beyond the fixed pools waits
+// among its cache's spares and comes back, cleared, to a take that finds the
+// slots empty; one in a fixed pool is deleted, so that the pools are whole
+// again once every temporary is given back.
+TEST_F(Caches, TemporariesBeyondThePoolsWaitAsSpares) {
+  struct Row {
+    zkkb_dt_e kind;
+    ZKKB_Cache* cache;
+  };
+  const Row rows[] = {{ZKKB_INT_DT, ZKKB_Engine::m_int_cache},
+                      {ZKKB_FLOAT_DT, ZKKB_Engine::m_float_cache},
+                      {ZKKB_STRING_DT, ZKKB_Engine::m_string_cache}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.kind);
+    ZKKB_Cache* c = r.cache;
+    ASSERT_GT(c->Capacity(), 0);
+    const int32_t registers = ZKKB_Var_c::Register_free(), data = ZKKB_Var_c::Data_free();
+    auto set = [&](ZKKB_Var_c* v, int i) {
+      if (r.kind == ZKKB_INT_DT) v->Set(static_cast<int32_t>(i + 1));
+      else if (r.kind == ZKKB_FLOAT_DT) v->Set(i + 0.5);
+      else v->Set(ZKST_String("t" + std::to_string(i)));
+    };
+    auto cleared = [&](ZKKB_Var_c* v) {
+      if (r.kind == ZKKB_INT_DT) return v->Int() == 0;
+      if (r.kind == ZKKB_FLOAT_DT) return v->Float() == 0.0;
+      return kbtest::Text(v).empty();
+    };
+    std::vector<ZKKB_Var_c*> live;
+    for (int i = 0; i < 60; ++i) {
+      live.push_back(ZKKB_Engine::Alloc_tmp_var(r.kind));
+      set(live.back(), i);
+    }
+    EXPECT_EQ(c->Available(), 0);
+    std::vector<ZKKB_Var_c*> kept;
+    for (ZKKB_Var_c* v : live) {
+      if (c->Available() == c->Capacity() && ZKKB_Var_c::In_spill_pool(v) && !v->Is_dcached()) kept.push_back(v);
+      v->Deallocate_tmp();
+    }
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(c->Available(), c->Capacity());
+    EXPECT_EQ(c->Spares(), static_cast<int32_t>(kept.size()));
+    EXPECT_EQ(ZKKB_Var_c::Register_free(), registers) << "the fixed pools are whole again";
+    EXPECT_EQ(ZKKB_Var_c::Data_free(), data);
+    // Taken again: the slots first, then the spares, last given back first.
+    live.clear();
+    for (int32_t i = 0; i < c->Capacity(); ++i) live.push_back(ZKKB_Engine::Alloc_tmp_var(r.kind));
+    EXPECT_EQ(c->Spares(), static_cast<int32_t>(kept.size()));
+    ZKKB_Var_c* spare = ZKKB_Engine::Alloc_tmp_var(r.kind);
+    EXPECT_EQ(spare, kept.back());
+    EXPECT_TRUE(cleared(spare));
+    EXPECT_EQ(c->Spares(), static_cast<int32_t>(kept.size()) - 1);
+    set(spare, 7);
+    for (ZKKB_Var_c* v : live) v->Deallocate_tmp();
+    spare->Deallocate_tmp();  // the slots are full again: among the spares
+    EXPECT_EQ(c->Spares(), static_cast<int32_t>(kept.size()));
+    EXPECT_EQ(c->Available(), c->Capacity());
+  }
+  // A rebuild of the caches deletes the spares (the sanitizer build sees any leak).
+  ZKKB_Cache::Build_engine_caches();
+  EXPECT_EQ(ZKKB_Engine::m_int_cache->Spares(), 0);
+}
+
 TEST_F(Caches, ObjectsBuiltWhileHiddenNeverUseAPool) {
   EXPECT_FALSE(ZKKB_Var_c::In_register_cache(true_)) << "built while the pools were hidden";
   ZKKB_Var_c* pooled = new ZKKB_Int_c(1);

@@ -47,6 +47,24 @@ TEST(Scanner, Numbers) {
   Run_cases(cases, std::size(cases));
 }
 
+TEST(Scanner, NumbersAroundTheShortDigitRun) {
+  // Runs of digits read directly and those that need the full conversion
+  // (longer runs, fractions, exponents) give the same values.
+  const Case cases[] = {
+      {"x = 999999999999999;\n", "2(138(128('x') 1e+15d))"},
+      {"x = 9999999999999999;\n", "2(138(128('x') 1e+16d))"},
+      {"x = 12345678901234567890;\n", "2(138(128('x') 1.23457e+19d))"},
+      {"x = 0000000000000000000000007;\n", "2(138(128('x') 7))"},
+      {"x = 12.;\n", "2(138(128('x') 12))"},
+      {"x = 12E2;\n", "2(138(128('x') 1200))"},
+      {"x = 3 + 4;\n", "2(138(128('x') 149(3 4)))"},
+      {"x = f(1,2);\n", "2(138(128('x') 262('f' 265(267(1) 267(2)))))"},
+      {"x = a - -0;\n", "2(138(128('x') 150(128('a') 0)))"},
+      {"x = 7y;\n", ""},
+  };
+  Run_cases(cases, std::size(cases));
+}
+
 TEST(Scanner, StringsAndEscapes) {
   const Case cases[] = {
       {"x = 'it''s';\n", "2(138(128('x') 'it''s'))"},

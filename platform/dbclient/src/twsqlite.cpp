@@ -524,26 +524,30 @@ class SqliteCursor final : public Cursor {
     Fail(s_.db(), rc);
   }
 
+  // The connection is opened without its own mutex, so the column's value
+  // is read once and then through the value routines, which look it up
+  // no more.
   Cell Get(int col) override {
     Cell c;
-    switch (sqlite3_column_type(st_, col)) {
+    sqlite3_value* v = sqlite3_column_value(st_, col);
+    switch (sqlite3_value_type(v)) {
       case SQLITE_INTEGER:
         c.kind = Cell::Kind::Int;
-        c.i = sqlite3_column_int64(st_, col);
+        c.i = sqlite3_value_int64(v);
         break;
       case SQLITE_FLOAT:
         c.kind = Cell::Kind::Real;
-        c.d = sqlite3_column_double(st_, col);
+        c.d = sqlite3_value_double(v);
         break;
       case SQLITE_TEXT:
         c.kind = Cell::Kind::Text;
-        c.p = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
-        c.n = static_cast<size_t>(sqlite3_column_bytes(st_, col));
+        c.p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        c.n = static_cast<size_t>(sqlite3_value_bytes(v));
         break;
       case SQLITE_BLOB:
         c.kind = Cell::Kind::Blob;
-        c.p = static_cast<const char*>(sqlite3_column_blob(st_, col));
-        c.n = static_cast<size_t>(sqlite3_column_bytes(st_, col));
+        c.p = static_cast<const char*>(sqlite3_value_blob(v));
+        c.n = static_cast<size_t>(sqlite3_value_bytes(v));
         break;
       default:
         break;
