@@ -97,6 +97,23 @@ void Run_clause(zkpr_tree* statements) {
   }
 }
 
+// A procedure's body runs with RETURN as a flag for its frame (see
+// zkkb::g_return_frame); the caller's frame comes back when it ends.
+class Fast_return {
+ public:
+  explicit Fast_return(int16_t frame) : m_saved(zkkb::g_return_frame) { zkkb::g_return_frame = frame; }
+  ~Fast_return() {
+    zkkb::g_return_frame = m_saved;
+    zkkb::g_returning = false;
+  }
+  Fast_return(const Fast_return&) = delete;
+  Fast_return& operator=(const Fast_return&) = delete;
+  bool Returned() const { return zkkb::g_returning; }
+
+ private:
+  int16_t m_saved;
+};
+
 }  // namespace
 
 zkkb_frame_arg_s* ZKKB_Engine::Process_actual_args(zkpr_tree* list) {
@@ -211,7 +228,9 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
         if (callee->on_entry) Execute(callee->on_entry);
         zkpr_tree* dummies = Child(definition, 1);
         if (dummies && dummies->count > 0) Process_dummy_args(dummies);
+        Fast_return body(frame);
         Execute(Child(definition, 2));
+        returned = body.Returned();
       } catch (const ZKKBFunctionExit&) {
         returned = true;
       }
@@ -358,6 +377,7 @@ class Run_statements : public ZKPR_AstCallback {
 
 void Run_statements::Run_statement(zkpr_tree* t, Run_state* state) {
   ZKKB_Engine::m_ctrl_c_pressed = 0;
+  zkkb::No_fast_return unwinds;
   try {
     ZKKB_Engine::Execute(t);
   } catch (const ZKKBFunctionExit&) {

@@ -279,6 +279,10 @@ void Return_statement(zkpr_tree* n, bool set_return) {
       return;
     }
     ZKKB_Engine::Push_arg(hv.Take());
+    if (zkkb::g_return_frame == ZKKB_Engine::m_fp) {
+      zkkb::g_returning = true;
+      return;
+    }
     throw ZKKBFunctionExit();
   }
   if (!ZKKB_Engine::m_script_in_progress) return;
@@ -304,6 +308,7 @@ void While_loop(zkpr_tree* n) {
     } catch (const ZKKBBreak&) {
       return;
     }
+    if (zkkb::g_returning) return;
   }
 }
 
@@ -323,6 +328,7 @@ void For_loop(zkpr_tree* n) {
     } catch (const ZKKBBreak&) {
       return;
     }
+    if (zkkb::g_returning) return;
     if (present(step)) ZKKB_Engine::Execute(step);
   }
 }
@@ -357,10 +363,16 @@ void Switch_statement(zkpr_tree* n) {
         matched = Case_matches(selector.get(), value.get());
         if (!matched) continue;
       }
-      for (uint16_t k = 1; k < c->count; ++k) ZKKB_Engine::Execute(c->u.child[k]);
+      for (uint16_t k = 1; k < c->count; ++k) {
+        ZKKB_Engine::Execute(c->u.child[k]);
+        if (zkkb::g_returning) return;
+      }
     }
     if (!matched && default_case)
-      for (uint16_t k = 1; k < default_case->count; ++k) ZKKB_Engine::Execute(default_case->u.child[k]);
+      for (uint16_t k = 1; k < default_case->count; ++k) {
+        ZKKB_Engine::Execute(default_case->u.child[k]);
+        if (zkkb::g_returning) return;
+      }
   } catch (const ZKKBBreak&) {
   }
 }
@@ -546,7 +558,7 @@ void ZKKB_Engine::Execute(zkpr_tree* n) {
       Check_cancel();
       [[fallthrough]];
     case KBN_BLOCK:
-      for (uint16_t i = 0; i < n->count; ++i) Execute(n->u.child[i]);
+      for (uint16_t i = 0; i < n->count && !zkkb::g_returning; ++i) Execute(n->u.child[i]);
       return;
     case KBN_STATEMENT:
       m_line = n->line;

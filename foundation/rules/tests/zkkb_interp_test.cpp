@@ -69,13 +69,22 @@ const char* const kProcedures =
     "procedure set_then_end()\n{\nset_return(7);\n}\n"
     "procedure set_then_return()\n{\nset_return(7);\nreturn 8;\n}\n"
     "procedure breaks()\n{\nbreak;\nreturn 1;\n}\n"
-    "procedure guarded()\n{\non entry g_entry = g_entry + 1;\non return g_ret = 5;\nreturn 3;\n}\n";
+    "procedure guarded()\n{\non entry g_entry = g_entry + 1;\non return g_ret = 5;\nreturn 3;\n}\n"
+    // RETURN from inside loops, SWITCH and blocks ends the procedure there.
+    "procedure in_while(n)\n{\nint i = 0;\nwhile (i < 10) { i++; if (i == n) { return i * 10; } g_after = i; }\n"
+    "g_after = -1;\nreturn -1;\n}\n"
+    "procedure in_for()\n{\nint i = 0;\nfor (; i < 10; g_steps++) { i++; if (i == 3) return i; }\nreturn -1;\n}\n"
+    "procedure in_switch(k)\n{\nswitch (k) { case 1: g_after = 1; return 11; case 2: g_after = 2; }\n"
+    "g_after = 99;\nreturn 0;\n}\n"
+    "procedure in_blocks()\n{\n{ { g_after = 3; return 5; } g_after = 7; }\ng_after = 8;\n}\n"
+    "procedure in_text()\n{\nexecute(concat('g_after = 1;', chr(10), 'return 4;', chr(10), 'g_after = 2;'));\ng_after = g_after + 10;\n"
+    "return 6;\n}\n";
 
 class Programs : public Interp, public testing::WithParamInterface<Program> {};
 
 TEST_P(Programs, RunAndLeaveTheirResult) {
   const Program& p = GetParam();
-  ASSERT_EQ(Run("int g_entry = 0;\nint g_ret = 0;\n"), 0);
+  ASSERT_EQ(Run("int g_entry = 0;\nint g_ret = 0;\nint g_after = 0;\nint g_steps = 0;\n"), 0);
   ASSERT_EQ(Run(kProcedures), 0);
   ASSERT_EQ(Run(p.text), 0) << p.name;
   EXPECT_EQ(Var(p.variable), p.expect) << p.name;
@@ -129,6 +138,18 @@ const Program kPrograms[] = {
     {"set_return_then_return", "int y;\ny = set_then_return();\n", "y", "8"},
     {"callee_break_does_not_end_caller_loop",
      "int i = 0;\nwhile (i < 3) { breaks(); i++; }\n", "i", "3"},
+    {"return_in_while_value", "int y;\ny = in_while(3);\n", "y", "30"},
+    {"return_in_while_ends_the_loop", "int y;\ny = in_while(3);\n", "g_after", "2"},
+    {"return_in_caller_loop_leaves_the_loop_going", "int i = 0;\nwhile (i < 3) { in_while(2); i++; }\n", "i", "3"},
+    {"return_in_for_value", "int y;\ny = in_for();\n", "y", "3"},
+    {"return_in_for_skips_the_step", "int y;\ny = in_for();\n", "g_steps", "2"},
+    {"return_in_switch_value", "int y;\ny = in_switch(1);\n", "y", "11"},
+    {"return_in_switch_ends_the_fall_through", "int y;\ny = in_switch(1);\n", "g_after", "1"},
+    {"switch_without_return_goes_on", "int y;\ny = in_switch(2);\n", "g_after", "99"},
+    {"return_in_nested_blocks_value", "int y;\ny = in_blocks();\n", "y", "5"},
+    {"return_in_nested_blocks_ends_them", "int y;\ny = in_blocks();\n", "g_after", "3"},
+    {"return_in_executed_text_ends_the_text", "int y;\ny = in_text();\n", "g_after", "11"},
+    {"return_in_executed_text_leaves_the_procedure_going", "int y;\ny = in_text();\n", "y", "6"},
     {"on_entry_runs", "int y;\ny = guarded();\n", "g_entry", "1"},
     {"on_return_runs", "int y;\ny = guarded();\n", "g_ret", "5"},
     {"no_action_result", "int y;\ny = nothing();\n", "y", "2"},
