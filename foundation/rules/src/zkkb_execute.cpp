@@ -122,7 +122,52 @@ void Variable_reference(const zkpr_tree* n) {
   ZKKB_Engine::Push_arg(cur);
 }
 
+// A variable named without subscripts: evaluating it has no side effect.
+bool Plain_variable(const zkpr_tree* n) {
+  if (!n || n->Is_leaf() || n->type != KBN_VARIABLE || n->count == 0) return false;
+  for (uint16_t i = 0; i < n->count; ++i)
+    if (!n->u.child[i] || !n->u.child[i]->Is_leaf() || n->u.child[i]->count != ZKPR_LEAF_STRING) return false;
+  return true;
+}
+
+bool Same_plain_variable(const zkpr_tree* a, const zkpr_tree* b) {
+  if (!Plain_variable(a) || !Plain_variable(b) || a->count != b->count) return false;
+  for (uint16_t i = 0; i < a->count; ++i) {
+    const std::string* x = a->u.child[i]->u.s;
+    const std::string* y = b->u.child[i]->u.s;
+    if (!x || !y || *x != *y) return false;
+  }
+  return true;
+}
+
+// "s = concat(s, ...)" where the other operands are constants or plain
+// variables appends their text to the string s itself instead of copying s
+// into a temporary and back: the same result, without the copies that make
+// a growing string quadratic. False when the statement is not of that form.
+bool Append_in_place(zkpr_tree* n, bool push) {
+  zkpr_tree* target_node = Child(n, 0);
+  zkpr_tree* value_node = Child(n, 1);
+  if (!value_node || value_node->Is_leaf() || value_node->type != KBN_CONCAT || value_node->count == 0) return false;
+  if (!Same_plain_variable(target_node, value_node->u.child[0])) return false;
+  for (uint16_t i = 1; i < value_node->count; ++i) {
+    const zkpr_tree* c = value_node->u.child[i];
+    if (!c || !(c->Is_leaf() || Plain_variable(c))) return false;
+  }
+  ZKKB_Var_c* target = Eval(target_node);
+  if (!target->Is_string() || target->Is_temp()) return false;  // the ordinary assignment
+  ZKST_String suffix;
+  for (uint16_t i = 1; i < value_node->count; ++i) {
+    Held v(Eval(value_node->u.child[i]));
+    ZKST_String converted;
+    suffix += v->String(converted);
+  }
+  target->String() += suffix;
+  if (push) ZKKB_Engine::Push_arg(target);
+  return true;
+}
+
 void Assign(zkpr_tree* n, bool push) {
+  if (Append_in_place(n, push)) return;
   Held value(Stable(Eval(Child(n, 1))));
   ZKKB_Var_c* target = Eval(Child(n, 0));
   if (target == value.get()) {

@@ -150,6 +150,14 @@ const Program kPrograms[] = {
     {"return_in_nested_blocks_ends_them", "int y;\ny = in_blocks();\n", "g_after", "3"},
     {"return_in_executed_text_ends_the_text", "int y;\ny = in_text();\n", "g_after", "11"},
     {"return_in_executed_text_leaves_the_procedure_going", "int y;\ny = in_text();\n", "y", "6"},
+    {"concat_onto_itself", "zk_str_t s = 'ab';\nint i = 7;\nfloat f = 2.5;\nzk_str_t o = 'o';\n"
+     "s = concat(s, '-', i, f, o);\n", "s", "ab-72.50o"},
+    {"concat_itself_twice", "zk_str_t s = 'ab';\ns = concat(s, s);\n", "s", "abab"},
+    {"concat_onto_itself_in_a_loop", "zk_str_t s = '';\nint i = 0;\nwhile (i < 5) { s = concat(s, i); i++; }\n", "s",
+     "01234"},
+    {"concat_onto_itself_as_a_value", "zk_str_t s = 'a';\nzk_str_t t;\nt = (s = concat(s, 'b'));\n", "t", "ab"},
+    {"concat_of_another_first", "zk_str_t s = 'a';\nzk_str_t t = 'b';\nt = concat(s, t);\n", "t", "ab"},
+    {"concat_onto_an_integer", "int k = 1;\nk = concat(k, 2);\n", "k", "12"},
     {"on_entry_runs", "int y;\ny = guarded();\n", "g_entry", "1"},
     {"on_return_runs", "int y;\ny = guarded();\n", "g_ret", "5"},
     {"no_action_result", "int y;\ny = nothing();\n", "y", "2"},
@@ -297,6 +305,12 @@ const Failure kFailures[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Kbl, Failures, testing::ValuesIn(kFailures),
                          [](const testing::TestParamInfo<Failure>& i) { return std::string(i.param.name); });
+
+TEST_F(Interp, AFailedConcatOntoItselfLeavesTheStringAsItWas) {
+  ASSERT_EQ(Run("zk_str_t s = 'a';\n"), 0);
+  EXPECT_EQ(Run("s = concat(s, 'b', nosuch);\n"), 8007);
+  EXPECT_EQ(Var("s"), "a");
+}
 
 TEST_F(Interp, SixtyOneArgumentsAre8046) {
   std::string call = "nosuch(";
