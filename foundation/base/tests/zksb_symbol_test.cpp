@@ -103,3 +103,24 @@ TEST_F(SymbolTest, PurgeEmptiesTheTable) {
 }
 
 }  // namespace
+
+TEST_F(SymbolTest, GenerationChangesWithEveryChangeAndDiffersBetweenTables) {
+  ZKSB_Symbol t("t", 3), u("u", 3);
+  EXPECT_NE(t.Generation(), u.Generation());
+  uint64_t g = t.Generation();
+  t.Insert("a", &kA);
+  EXPECT_NE(t.Generation(), g);
+  g = t.Generation();
+  EXPECT_EQ(t.Find("a"), &kA);
+  t.Delete("missing");
+  EXPECT_EQ(t.Generation(), g) << "a lookup or a delete that finds nothing changes nothing";
+  t.Delete("a");
+  EXPECT_NE(t.Generation(), g);
+  g = t.Generation();
+  t.Insert("b", &kB);
+  const uint64_t after_insert = t.Generation();
+  t.Purge();
+  EXPECT_NE(t.Generation(), g);
+  EXPECT_NE(t.Generation(), after_insert);
+  EXPECT_NE(t.Generation(), u.Generation());
+}

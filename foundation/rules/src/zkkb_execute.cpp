@@ -3,6 +3,7 @@
 // argument stack; a statement leaves the stack as it found it.
 #include <cmath>
 #include <csignal>
+#include <string>
 
 #include "zkex_exception.h"
 #include "zkfl_channel.h"
@@ -17,6 +18,7 @@
 #include "zkkb_var.h"
 #include "zkpr_parser.h"
 #include "zkpr_parser_kbl.h"
+#include "zksb_symbol.h"
 #include "zkst_arg.h"
 #include "zkut_threadregistry.h"
 #include "zkut_workbench.h"
@@ -91,6 +93,38 @@ void Push_leaf(const zkpr_tree* n) {
   }
 }
 
+// The variable a name leaf found last time, kept while the variable table
+// is unchanged and the same frame runs: a variable reference in a loop
+// finds it again without hashing and comparing the name in the table.
+struct Found_variable {
+  const zkpr_tree* leaf = nullptr;
+  uint64_t generation = 0;
+  int16_t fp = -1;
+  std::string name;  // the leaf's name then (a freed leaf's place may be reused)
+  ZKKB_Var_c* variable = nullptr;
+};
+constexpr std::size_t kFoundSlots = 1024;
+Found_variable g_found[kFoundSlots];
+
+// Locate_variable of a name without a parent, through the slots above.
+ZKKB_Var_c* Locate_name(const zkpr_tree* leaf) {
+  static const std::string none;
+  const std::string& text = leaf->u.s ? *leaf->u.s : none;
+  const uint64_t generation = ZKKB_Engine::Variables().Generation();
+  Found_variable& slot = g_found[(reinterpret_cast<uintptr_t>(leaf) >> 4) % kFoundSlots];
+  if (slot.leaf == leaf && slot.generation == generation && slot.fp == ZKKB_Engine::m_fp && slot.name == text)
+    return slot.variable;
+  ZKKB_Var_c* v = ZKKB_Engine::Locate_variable(ZKST_String(text), nullptr);
+  if (v) {
+    slot.leaf = leaf;
+    slot.generation = generation;
+    slot.fp = ZKKB_Engine::m_fp;
+    slot.name = text;
+    slot.variable = v;
+  }
+  return v;
+}
+
 // A variable reference: names (leaves) and subscripts, in order.
 void Variable_reference(const zkpr_tree* n) {
   ZKKB_Var_c* cur = nullptr;
@@ -100,9 +134,10 @@ void Variable_reference(const zkpr_tree* n) {
       if (cur && cur->Is_ptr()) {
         if (ZKKB_Var_c* target = cur->Ptr()) cur = target;
       }
-      const ZKST_String name(c->u.s ? *c->u.s : std::string());
-      ZKKB_Var_c* v = ZKKB_Engine::Locate_variable(name, cur);
+      ZKKB_Var_c* v = cur ? ZKKB_Engine::Locate_variable(ZKST_String(c->u.s ? *c->u.s : std::string()), cur)
+                          : Locate_name(c);
       if (!v) {
+        const ZKST_String name(c->u.s ? *c->u.s : std::string());
         ZKST_String full;
         ZKKB_Var_c::Full_name(cur, name, full);
         ZKST_String rule(zkkb::Rule_name());

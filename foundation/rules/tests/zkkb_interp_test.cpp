@@ -70,6 +70,7 @@ const char* const kProcedures =
     "procedure set_then_return()\n{\nset_return(7);\nreturn 8;\n}\n"
     "procedure breaks()\n{\nbreak;\nreturn 1;\n}\n"
     "procedure guarded()\n{\non entry g_entry = g_entry + 1;\non return g_ret = 5;\nreturn 3;\n}\n"
+    "procedure echo_arg(x)\n{\nreturn concat(x, '');\n}\n"
     // RETURN from inside loops, SWITCH and blocks ends the procedure there.
     "procedure in_while(n)\n{\nint i = 0;\nwhile (i < 10) { i++; if (i == n) { return i * 10; } g_after = i; }\n"
     "g_after = -1;\nreturn -1;\n}\n"
@@ -158,6 +159,13 @@ const Program kPrograms[] = {
     {"concat_onto_itself_as_a_value", "zk_str_t s = 'a';\nzk_str_t t;\nt = (s = concat(s, 'b'));\n", "t", "ab"},
     {"concat_of_another_first", "zk_str_t s = 'a';\nzk_str_t t = 'b';\nt = concat(s, t);\n", "t", "ab"},
     {"concat_onto_an_integer", "int k = 1;\nk = concat(k, 2);\n", "k", "12"},
+    {"a_released_variable_is_found_again_as_declared_anew",
+     "int x = 1;\nint n = 0;\nzk_str_t seen = '';\n"
+     "while (n < 2) { seen = concat(seen, x, ','); release variable x;\nfloat x = 2.5;\nn++; }\n",
+     "seen", "1,2.50,"},
+    {"an_argument_hides_the_global_of_its_name_in_every_call",
+     "int x = 5;\nzk_str_t r = '';\nint j = 0;\nwhile (j < 3) { r = concat(r, x, echo_arg(j)); j++; }\n", "r",
+     "505152"},
     {"on_entry_runs", "int y;\ny = guarded();\n", "g_entry", "1"},
     {"on_return_runs", "int y;\ny = guarded();\n", "g_ret", "5"},
     {"no_action_result", "int y;\ny = nothing();\n", "y", "2"},
@@ -286,6 +294,7 @@ TEST_P(Failures, EndWithAClearErrorAndLeaveTheEngineUsable) {
 
 const Failure kFailures[] = {
     {"division_by_zero", "float x;\nx = 1 / 0;\n", 8011},
+    {"variable_released_in_a_loop", "int x = 1;\nint n = 0;\nwhile (n < 2) { n = n + x; release variable x; }\n", 8007},
     {"div_assign_by_zero", "float x = 1;\nx /= 0;\n", 8011},
     {"mod_by_zero", "int x;\nx = 7 % 0;\n", 8011},
     {"mod_of_float", "int x;\nx = 7.5 % 2;\n", 8015},
