@@ -166,6 +166,12 @@ const Program kPrograms[] = {
     {"an_argument_hides_the_global_of_its_name_in_every_call",
      "int x = 5;\nzk_str_t r = '';\nint j = 0;\nwhile (j < 3) { r = concat(r, x, echo_arg(j)); j++; }\n", "r",
      "505152"},
+    {"a_call_in_a_loop_finds_the_procedure_that_replaced_it",
+     "procedure changing()\n{\nreturn 1;\n}\nint s = 0;\nint i = 0;\n"
+     "while (i < 3) { s = s * 10 + changing();\n"
+     "execute(concat('replace procedure changing()', chr(10), '{', chr(10), 'return ', i + 2, ';', chr(10), '}'));\n"
+     "i++; }\n",
+     "s", "123"},
     {"on_entry_runs", "int y;\ny = guarded();\n", "g_entry", "1"},
     {"on_return_runs", "int y;\ny = guarded();\n", "g_ret", "5"},
     {"no_action_result", "int y;\ny = nothing();\n", "y", "2"},
@@ -294,6 +300,10 @@ TEST_P(Failures, EndWithAClearErrorAndLeaveTheEngineUsable) {
 
 const Failure kFailures[] = {
     {"division_by_zero", "float x;\nx = 1 / 0;\n", 8011},
+    {"procedure_dropped_in_a_loop",
+     "procedure gone()\n{\nreturn 1;\n}\nint s = 0;\nint i = 0;\n"
+     "while (i < 2) { s = s + gone();\nexecute('DROP RULES');\ni++; }\n",
+     8022},
     {"variable_released_in_a_loop", "int x = 1;\nint n = 0;\nwhile (n < 2) { n = n + x; release variable x; }\n", 8007},
     {"div_assign_by_zero", "float x = 1;\nx /= 0;\n", 8011},
     {"mod_by_zero", "int x;\nx = 7 % 0;\n", 8011},
