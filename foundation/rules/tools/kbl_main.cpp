@@ -1,4 +1,4 @@
-// kbl: runs a kbl script from the command line through the terminal engine.
+// kbl: runs a kbl script from the command line through ZKKB_Engine::Main.
 //
 //   kbl script.kvl          runs the script
 //   kbl -C "statements"     runs the text
