@@ -77,9 +77,14 @@ class ZKFC_API ZKSB_Symbol {
   // Changes with every insert, delete and purge, and differs between any two
   // tables: a lookup remembered with it holds while it is unchanged.
   uint64_t Generation() const { return m_generation; }
+  // The same for the entries of one first key (entries of other first keys
+  // that share its slot change it too).
+  uint64_t Generation(uint32_t key1) const { return m_key_generations[key1 % kKeySlots]; }
 
  private:
+  static constexpr uint32_t kKeySlots = 64;
   void Changed();
+  void Changed(uint32_t key1);
   static uint32_t Calc_key(uint32_t key1, uint32_t key2, const ZKST_String& name, long buckets);
   ZKSB_Element_c* Match(uint32_t key1, uint32_t key2, const ZKST_String& name, ZKSB_Element_c** previous) const;
 
@@ -91,4 +96,5 @@ class ZKFC_API ZKSB_Symbol {
   ZKSB_Element_c* m_heads = nullptr;
   uint64_t m_walk = 0;
   uint64_t m_generation = 0;
+  uint64_t m_key_generations[kKeySlots] = {};
 };

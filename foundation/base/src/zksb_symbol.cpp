@@ -7,7 +7,15 @@ namespace {
 std::atomic<uint64_t> g_generations{0};
 }  // namespace
 
-void ZKSB_Symbol::Changed() { m_generation = ++g_generations; }
+void ZKSB_Symbol::Changed() {
+  m_generation = ++g_generations;
+  for (uint64_t& g : m_key_generations) g = m_generation;
+}
+
+void ZKSB_Symbol::Changed(uint32_t key1) {
+  m_generation = ++g_generations;
+  m_key_generations[key1 % kKeySlots] = m_generation;
+}
 
 ZKSB_Element_c& ZKSB_Element_c::operator=(const ZKSB_Element_c& o) {
   if (&o == this) return *this;
@@ -48,7 +56,7 @@ const ZKST_String& ZKSB_Symbol::Insert(uint32_t key1, uint32_t key2, const ZKST_
     e = e->m_next;
   }
   m_changed = 1;
-  Changed();
+  Changed(key1);
   e->m_valid = 1;
   e->m_key1 = key1;
   e->m_key2 = key2;
@@ -81,7 +89,7 @@ void ZKSB_Symbol::Delete(uint32_t key1, uint32_t key2, const ZKST_String& name, 
   ZKSB_Element_c* e = Match(key1, key2, name, &prev);
   if (!e) return;
   m_changed = 1;
-  Changed();
+  Changed(key1);
   if (callback) callback(e);
   if (!prev) {
     e->m_valid = 0;  // a head stays in the bucket array

@@ -93,12 +93,16 @@ void Push_leaf(const zkpr_tree* n) {
   }
 }
 
-// The variable a name leaf found last time, kept while the variable table
-// is unchanged and the same frame runs: a variable reference in a loop
-// finds it again without hashing and comparing the name in the table.
+// The variable a name leaf found last time, kept while the same frame runs
+// and the table's entries of that frame and of the globals are unchanged
+// (the only ones Locate_variable reads without a parent): a variable
+// reference in a loop finds it again without hashing and comparing the name
+// in the table, also across calls, which bind their arguments in frames of
+// their own.
 struct Found_variable {
   const zkpr_tree* leaf = nullptr;
-  uint64_t generation = 0;
+  uint64_t generation = 0;         // of the frame's entries
+  uint64_t global_generation = 0;  // of the globals'
   int16_t fp = -1;
   std::string name;  // the leaf's name then (a freed leaf's place may be reused)
   ZKKB_Var_c* variable = nullptr;
@@ -110,14 +114,18 @@ Found_variable g_found[kFoundSlots];
 ZKKB_Var_c* Locate_name(const zkpr_tree* leaf) {
   static const std::string none;
   const std::string& text = leaf->u.s ? *leaf->u.s : none;
-  const uint64_t generation = ZKKB_Engine::Variables().Generation();
+  const ZKSB_Symbol& table = ZKKB_Engine::Variables();
+  const uint64_t generation = table.Generation(static_cast<uint32_t>(ZKKB_Engine::m_fp));
+  const uint64_t global_generation = table.Generation(static_cast<uint32_t>(-1));
   Found_variable& slot = g_found[(reinterpret_cast<uintptr_t>(leaf) >> 4) % kFoundSlots];
-  if (slot.leaf == leaf && slot.generation == generation && slot.fp == ZKKB_Engine::m_fp && slot.name == text)
+  if (slot.leaf == leaf && slot.generation == generation && slot.global_generation == global_generation &&
+      slot.fp == ZKKB_Engine::m_fp && slot.name == text)
     return slot.variable;
   ZKKB_Var_c* v = ZKKB_Engine::Locate_variable(ZKST_String(text), nullptr);
   if (v) {
     slot.leaf = leaf;
     slot.generation = generation;
+    slot.global_generation = global_generation;
     slot.fp = ZKKB_Engine::m_fp;
     slot.name = text;
     slot.variable = v;

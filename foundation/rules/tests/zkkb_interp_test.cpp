@@ -166,6 +166,11 @@ const Program kPrograms[] = {
     {"an_argument_hides_the_global_of_its_name_in_every_call",
      "int x = 5;\nzk_str_t r = '';\nint j = 0;\nwhile (j < 3) { r = concat(r, x, echo_arg(j)); j++; }\n", "r",
      "505152"},
+    {"a_local_declared_in_a_loop_hides_the_global_from_then_on",
+     "int x = 5;\nprocedure shadow()\n{\nint i = 0;\nzk_str_t r = '';\n"
+     "while (i < 2) { r = concat(r, x);\nif (i == 0) { int x = 9; }\ni++; }\nreturn r;\n}\n"
+     "zk_str_t y = shadow();\n",
+     "y", "59"},
     {"a_call_in_a_loop_finds_the_procedure_that_replaced_it",
      "procedure changing()\n{\nreturn 1;\n}\nint s = 0;\nint i = 0;\n"
      "while (i < 3) { s = s * 10 + changing();\n"
