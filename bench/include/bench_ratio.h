@@ -2,12 +2,14 @@
 // pair of runs (real time per iteration, ours over the peer's) and the growth
 // of a run at ten times its input: main returns bench::Main(argc, argv,
 // {{"BM_Ours/1000", "BM_Peer/1000"}}, {{"BM_Ours/1000", "BM_Ours/100"}}).
+// A run with repetitions counts by its median.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,9 +22,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-        times_[Key(r)] = r.real_accumulated_time / static_cast<double>(r.iterations);
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.iterations <= 0) continue;
+      // With repetitions the median counts; a single run otherwise.
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (!median && (r.run_type != Run::RT_Iteration || medians_.count(Key(r)))) continue;
+      if (median) medians_.insert(Key(r));
+      times_[Key(r)] = r.real_accumulated_time / static_cast<double>(r.iterations);
+    }
   }
   // "ratio A / B = x" for every pair whose two runs both ran.
   void Print(const char* what, const Pairs& pairs) const {
@@ -42,6 +49,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     return it == times_.end() ? 0 : it->second;
   }
   std::map<std::string, double> times_;
+  std::set<std::string> medians_;
 };
 
 inline int Main(int argc, char** argv, const Pairs& ratios, const Pairs& growth) {

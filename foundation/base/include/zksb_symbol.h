@@ -74,8 +74,17 @@ class ZKFC_API ZKSB_Symbol {
   long Count() const { return m_entries; }
   long Buckets() const { return m_buckets; }
   const ZKST_String& Name() const { return m_name; }
+  // Changes with every insert, delete and purge, and differs between any two
+  // tables: a lookup remembered with it holds while it is unchanged.
+  uint64_t Generation() const { return m_generation; }
+  // The same for the entries of one first key (entries of other first keys
+  // that share its slot change it too).
+  uint64_t Generation(uint32_t key1) const { return m_key_generations[key1 % kKeySlots]; }
 
  private:
+  static constexpr uint32_t kKeySlots = 64;
+  void Changed();
+  void Changed(uint32_t key1);
   static uint32_t Calc_key(uint32_t key1, uint32_t key2, const ZKST_String& name, long buckets);
   ZKSB_Element_c* Match(uint32_t key1, uint32_t key2, const ZKST_String& name, ZKSB_Element_c** previous) const;
 
@@ -86,4 +95,6 @@ class ZKFC_API ZKSB_Symbol {
   ZKST_String m_name;
   ZKSB_Element_c* m_heads = nullptr;
   uint64_t m_walk = 0;
+  uint64_t m_generation = 0;
+  uint64_t m_key_generations[kKeySlots] = {};
 };

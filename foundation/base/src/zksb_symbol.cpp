@@ -1,6 +1,21 @@
 #include "zksb_symbol.h"
 
+#include <atomic>
 #include <cstring>
+
+namespace {
+std::atomic<uint64_t> g_generations{0};
+}  // namespace
+
+void ZKSB_Symbol::Changed() {
+  m_generation = ++g_generations;
+  for (uint64_t& g : m_key_generations) g = m_generation;
+}
+
+void ZKSB_Symbol::Changed(uint32_t key1) {
+  m_generation = ++g_generations;
+  m_key_generations[key1 % kKeySlots] = m_generation;
+}
 
 ZKSB_Element_c& ZKSB_Element_c::operator=(const ZKSB_Element_c& o) {
   if (&o == this) return *this;
@@ -18,6 +33,7 @@ ZKSB_Symbol::ZKSB_Symbol(const ZKST_String& name, long buckets) : m_name(name.Te
   m_buckets = buckets > 0 ? buckets : 200;
   m_heads = new ZKSB_Element_c[static_cast<std::size_t>(m_buckets) + 1];
   m_initialised = 1;
+  Changed();
 }
 
 ZKSB_Symbol::~ZKSB_Symbol() {
@@ -40,6 +56,7 @@ const ZKST_String& ZKSB_Symbol::Insert(uint32_t key1, uint32_t key2, const ZKST_
     e = e->m_next;
   }
   m_changed = 1;
+  Changed(key1);
   e->m_valid = 1;
   e->m_key1 = key1;
   e->m_key2 = key2;
@@ -72,6 +89,7 @@ void ZKSB_Symbol::Delete(uint32_t key1, uint32_t key2, const ZKST_String& name, 
   ZKSB_Element_c* e = Match(key1, key2, name, &prev);
   if (!e) return;
   m_changed = 1;
+  Changed(key1);
   if (callback) callback(e);
   if (!prev) {
     e->m_valid = 0;  // a head stays in the bucket array
@@ -115,6 +133,7 @@ void ZKSB_Symbol::Purge(ZKSB_Callback callback) {
         }
   }
   m_changed = 1;
+  Changed();
   for (long b = 0; b <= m_buckets; ++b) {
     ZKSB_Element_c* head = &m_heads[b];
     head->m_valid = 0;

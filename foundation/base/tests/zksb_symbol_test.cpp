@@ -103,3 +103,43 @@ TEST_F(SymbolTest, PurgeEmptiesTheTable) {
 }
 
 }  // namespace
+
+TEST_F(SymbolTest, GenerationChangesWithEveryChangeAndDiffersBetweenTables) {
+  ZKSB_Symbol t("t", 3), u("u", 3);
+  EXPECT_NE(t.Generation(), u.Generation());
+  uint64_t g = t.Generation();
+  t.Insert("a", &kA);
+  EXPECT_NE(t.Generation(), g);
+  g = t.Generation();
+  EXPECT_EQ(t.Find("a"), &kA);
+  t.Delete("missing");
+  EXPECT_EQ(t.Generation(), g) << "a lookup or a delete that finds nothing changes nothing";
+  t.Delete("a");
+  EXPECT_NE(t.Generation(), g);
+  g = t.Generation();
+  t.Insert("b", &kB);
+  const uint64_t after_insert = t.Generation();
+  t.Purge();
+  EXPECT_NE(t.Generation(), g);
+  EXPECT_NE(t.Generation(), after_insert);
+  EXPECT_NE(t.Generation(), u.Generation());
+}
+
+TEST_F(SymbolTest, GenerationOfAFirstKeyChangesWithItsEntriesOnly) {
+  ZKSB_Symbol t("t", 3);
+  const uint64_t one = t.Generation(1), two = t.Generation(2), all = t.Generation(static_cast<uint32_t>(-1));
+  t.Insert(1, "a", &kA);
+  EXPECT_NE(t.Generation(1), one);
+  EXPECT_EQ(t.Generation(2), two);
+  EXPECT_EQ(t.Generation(static_cast<uint32_t>(-1)), all);
+  const uint64_t after = t.Generation(1);
+  t.Delete(2, "missing");
+  EXPECT_EQ(t.Generation(2), two);
+  t.Delete(1, "a");
+  EXPECT_NE(t.Generation(1), after);
+  t.Insert(static_cast<uint32_t>(-1), "g", &kB);
+  EXPECT_NE(t.Generation(static_cast<uint32_t>(-1)), all);
+  const uint64_t before_purge = t.Generation(2);
+  t.Purge();
+  EXPECT_NE(t.Generation(2), before_purge);
+}

@@ -330,7 +330,8 @@ ZKKB_Var_c* ZKKB_Engine::Concat(zkpr_tree* n, long from) {
   ZKST_String& text = out->String();
   for (uint16_t i = static_cast<uint16_t>(from); i < n->count; ++i) {
     Held v(Eval(n->u.child[i]));
-    text += Text_of(v.get());
+    ZKST_String converted;
+    text += v->String(converted);  // a string's own text, not a copy of it
   }
   return out.Take();
 }

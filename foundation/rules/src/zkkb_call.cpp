@@ -99,6 +99,23 @@ void Run_clause(zkpr_tree* statements) {
   }
 }
 
+// A procedure's body runs with RETURN as a flag for its frame (see
+// zkkb::g_return_frame); the caller's frame comes back when it ends.
+class Fast_return {
+ public:
+  explicit Fast_return(int16_t frame) : m_saved(zkkb::g_return_frame) { zkkb::g_return_frame = frame; }
+  ~Fast_return() {
+    zkkb::g_return_frame = m_saved;
+    zkkb::g_returning = false;
+  }
+  Fast_return(const Fast_return&) = delete;
+  Fast_return& operator=(const Fast_return&) = delete;
+  bool Returned() const { return zkkb::g_returning; }
+
+ private:
+  int16_t m_saved;
+};
+
 }  // namespace
 
 zkkb_frame_arg_s* ZKKB_Engine::Process_actual_args(zkpr_tree* list) {
@@ -179,8 +196,8 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
   copy.line = line;
   copy.loop_depth = 0;
   m_rule_in_progress = &copy;
-  ZKST_String caller_name;
-  caller_name = m_proc_name->String(caller_name);
+  // The caller's "procedure_name" is moved aside, not copied, and moved back.
+  ZKST_String caller_name(std::move(m_proc_name->String()));
   const int32_t caller_line = m_line;
   // Unwinds this call's frame (and any a failed inner call left above it)
   // and makes the caller the running rule again.
@@ -190,7 +207,7 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
       --m_fp;
     }
     m_rule_in_progress = caller;
-    m_proc_name->Set(caller_name);
+    m_proc_name->String() = std::move(caller_name);
     m_line = caller_line;
   };
 
@@ -213,7 +230,9 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
         if (callee->on_entry) Execute(callee->on_entry);
         zkpr_tree* dummies = Child(definition, 1);
         if (dummies && dummies->count > 0) Process_dummy_args(dummies);
+        Fast_return body(frame);
         Execute(Child(definition, 2));
+        returned = body.Returned();
       } catch (const ZKKBFunctionExit&) {
         returned = true;
       }
@@ -257,10 +276,30 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
 }
 
 void ZKKB_Engine::Subroutine(zkpr_tree* node) {
-  ZKST_String name;
-  Extract_rule_name(name, Child(node, 0));
-  rule* callee = Find_rule(name);
-  if (!callee) Fail(8022, {&name});
+  // The rule a call node found last time, kept while the rule table is
+  // unchanged: a call in a loop finds its rule again without a lookup.
+  struct Found_rule {
+    const zkpr_tree* node = nullptr;
+    uint64_t generation = 0;
+    rule* callee = nullptr;
+  };
+  static Found_rule found[256];
+  Found_rule& slot = found[(reinterpret_cast<uintptr_t>(node) >> 4) % 256];
+  const uint64_t generation = Rules().Generation();
+  const zkpr_tree* leaf = Child(node, 0);
+  // A hit needs the same node, table and name (a freed node's place may be reused).
+  const bool hit = slot.node == node && slot.generation == generation && leaf && leaf->Is_leaf() &&
+                   leaf->count == ZKPR_LEAF_STRING && leaf->u.s && slot.callee->name &&
+                   *leaf->u.s == slot.callee->name->Text();
+  rule* callee = hit ? slot.callee : nullptr;
+  ZKST_String looked_up;
+  if (!hit) {
+    Extract_rule_name(looked_up, leaf);
+    callee = Find_rule(looked_up);
+    if (!callee) Fail(8022, {&looked_up});
+    slot = Found_rule{node, generation, callee};
+  }
+  const ZKST_String& name = hit ? *callee->name : looked_up;
   zkpr_tree* list = Child(node, 1);
   const short given = list ? static_cast<short>(list->count) : 0;
   const bool definition = node->type == KBN_RULE || node->type == KBN_PROCEDURE;
@@ -395,6 +434,7 @@ void ZKKB_InterpCallback::Run_statement(zkpr_tree* t, Run_state* state) {
 }
 
 void ZKKB_InterpCallback::Run_one(zkpr_tree* t, Run_state* state) {
+  zkkb::No_fast_return unwinds;
   try {
     ZKKB_Engine::Execute(t);
     // A cancel pressed during the statement fails it, also when nothing in

@@ -393,6 +393,8 @@ void ZKKB_Engine::Execute_compiled_file(const ZKST_String& name) {
     } count;
     Read_binary_header();
     directory = g_directory;
+    // A RETURN among the file's statements ends the file, not a procedure that runs it.
+    zkkb::No_fast_return unwinds;
     for (const Entry& e : directory) {
       Seek(e.offset);
       zkpr_tree* tree = nullptr;

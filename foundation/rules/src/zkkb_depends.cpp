@@ -20,7 +20,9 @@ constexpr int32_t kAfter = 111;
 constexpr int32_t kMatch = 112;
 constexpr int32_t kNomatch = 113;
 
+// Runs statements; a RETURN among them unwinds to the call.
 void Execute(zkpr_tree* statements) {
+  zkkb::No_fast_return unwinds;
   if (statements) ZKKB_Engine::Execute(statements);
 }
 

@@ -3,6 +3,7 @@
 // argument stack; a statement leaves the stack as it found it.
 #include <cmath>
 #include <csignal>
+#include <string>
 
 #include "zkex_exception.h"
 #include "zkfl_channel.h"
@@ -17,6 +18,7 @@
 #include "zkkb_var.h"
 #include "zkpr_parser.h"
 #include "zkpr_parser_kbl.h"
+#include "zksb_symbol.h"
 #include "zkst_arg.h"
 #include "zkut_threadregistry.h"
 #include "zkut_workbench.h"
@@ -91,6 +93,46 @@ void Push_leaf(const zkpr_tree* n) {
   }
 }
 
+// The variable a name leaf found last time, kept while the same frame runs
+// and the table's entries of that frame and of the globals are unchanged
+// (the only ones Locate_variable reads without a parent): a variable
+// reference in a loop finds it again without hashing and comparing the name
+// in the table, also across calls, which bind their arguments in frames of
+// their own.
+struct Found_variable {
+  const zkpr_tree* leaf = nullptr;
+  uint64_t generation = 0;         // of the frame's entries
+  uint64_t global_generation = 0;  // of the globals'
+  int16_t fp = -1;
+  std::string name;  // the leaf's name then (a freed leaf's place may be reused)
+  ZKKB_Var_c* variable = nullptr;
+};
+constexpr std::size_t kFoundSlots = 1024;
+Found_variable g_found[kFoundSlots];
+
+// Locate_variable of a name without a parent, through the slots above.
+ZKKB_Var_c* Locate_name(const zkpr_tree* leaf) {
+  static const std::string none;
+  const std::string& text = leaf->u.s ? *leaf->u.s : none;
+  const ZKSB_Symbol& table = ZKKB_Engine::Variables();
+  const uint64_t generation = table.Generation(static_cast<uint32_t>(ZKKB_Engine::m_fp));
+  const uint64_t global_generation = table.Generation(static_cast<uint32_t>(-1));
+  Found_variable& slot = g_found[(reinterpret_cast<uintptr_t>(leaf) >> 4) % kFoundSlots];
+  if (slot.leaf == leaf && slot.generation == generation && slot.global_generation == global_generation &&
+      slot.fp == ZKKB_Engine::m_fp && slot.name == text)
+    return slot.variable;
+  ZKKB_Var_c* v = ZKKB_Engine::Locate_variable(ZKST_String(text), nullptr);
+  if (v) {
+    slot.leaf = leaf;
+    slot.generation = generation;
+    slot.global_generation = global_generation;
+    slot.fp = ZKKB_Engine::m_fp;
+    slot.name = text;
+    slot.variable = v;
+  }
+  return v;
+}
+
 // A variable reference: names (leaves) and subscripts, in order.
 void Variable_reference(const zkpr_tree* n) {
   ZKKB_Var_c* cur = nullptr;
@@ -100,9 +142,10 @@ void Variable_reference(const zkpr_tree* n) {
       if (cur && cur->Is_ptr()) {
         if (ZKKB_Var_c* target = cur->Ptr()) cur = target;
       }
-      const ZKST_String name(c->u.s ? *c->u.s : std::string());
-      ZKKB_Var_c* v = ZKKB_Engine::Locate_variable(name, cur);
+      ZKKB_Var_c* v = cur ? ZKKB_Engine::Locate_variable(ZKST_String(c->u.s ? *c->u.s : std::string()), cur)
+                          : Locate_name(c);
       if (!v) {
+        const ZKST_String name(c->u.s ? *c->u.s : std::string());
         ZKST_String full;
         ZKKB_Var_c::Full_name(cur, name, full);
         ZKST_String rule(zkkb::Rule_name());
@@ -122,7 +165,52 @@ void Variable_reference(const zkpr_tree* n) {
   ZKKB_Engine::Push_arg(cur);
 }
 
+// A variable named without subscripts: evaluating it has no side effect.
+bool Plain_variable(const zkpr_tree* n) {
+  if (!n || n->Is_leaf() || n->type != KBN_VARIABLE || n->count == 0) return false;
+  for (uint16_t i = 0; i < n->count; ++i)
+    if (!n->u.child[i] || !n->u.child[i]->Is_leaf() || n->u.child[i]->count != ZKPR_LEAF_STRING) return false;
+  return true;
+}
+
+bool Same_plain_variable(const zkpr_tree* a, const zkpr_tree* b) {
+  if (!Plain_variable(a) || !Plain_variable(b) || a->count != b->count) return false;
+  for (uint16_t i = 0; i < a->count; ++i) {
+    const std::string* x = a->u.child[i]->u.s;
+    const std::string* y = b->u.child[i]->u.s;
+    if (!x || !y || *x != *y) return false;
+  }
+  return true;
+}
+
+// "s = concat(s, ...)" where the other operands are constants or plain
+// variables appends their text to the string s itself instead of copying s
+// into a temporary and back: the same result, without the copies that make
+// a growing string quadratic. False when the statement is not of that form.
+bool Append_in_place(zkpr_tree* n, bool push) {
+  zkpr_tree* target_node = Child(n, 0);
+  zkpr_tree* value_node = Child(n, 1);
+  if (!value_node || value_node->Is_leaf() || value_node->type != KBN_CONCAT || value_node->count == 0) return false;
+  if (!Same_plain_variable(target_node, value_node->u.child[0])) return false;
+  for (uint16_t i = 1; i < value_node->count; ++i) {
+    const zkpr_tree* c = value_node->u.child[i];
+    if (!c || !(c->Is_leaf() || Plain_variable(c))) return false;
+  }
+  ZKKB_Var_c* target = Eval(target_node);
+  if (!target->Is_string() || target->Is_temp()) return false;  // the ordinary assignment
+  ZKST_String suffix;
+  for (uint16_t i = 1; i < value_node->count; ++i) {
+    Held v(Eval(value_node->u.child[i]));
+    ZKST_String converted;
+    suffix += v->String(converted);
+  }
+  target->String() += suffix;
+  if (push) ZKKB_Engine::Push_arg(target);
+  return true;
+}
+
 void Assign(zkpr_tree* n, bool push) {
+  if (Append_in_place(n, push)) return;
   Held value(Stable(Eval(Child(n, 1))));
   ZKKB_Var_c* target = Eval(Child(n, 0));
   if (target == value.get()) {
@@ -279,6 +367,10 @@ void Return_statement(zkpr_tree* n, bool set_return) {
       return;
     }
     ZKKB_Engine::Push_arg(hv.Take());
+    if (zkkb::g_return_frame == ZKKB_Engine::m_fp) {
+      zkkb::g_returning = true;
+      return;
+    }
     throw ZKKBFunctionExit();
   }
   if (!ZKKB_Engine::m_script_in_progress) return;
@@ -304,6 +396,7 @@ void While_loop(zkpr_tree* n) {
     } catch (const ZKKBBreak&) {
       return;
     }
+    if (zkkb::g_returning) return;
   }
 }
 
@@ -323,6 +416,7 @@ void For_loop(zkpr_tree* n) {
     } catch (const ZKKBBreak&) {
       return;
     }
+    if (zkkb::g_returning) return;
     if (present(step)) ZKKB_Engine::Execute(step);
   }
 }
@@ -357,10 +451,16 @@ void Switch_statement(zkpr_tree* n) {
         matched = Case_matches(selector.get(), value.get());
         if (!matched) continue;
       }
-      for (uint16_t k = 1; k < c->count; ++k) ZKKB_Engine::Execute(c->u.child[k]);
+      for (uint16_t k = 1; k < c->count; ++k) {
+        ZKKB_Engine::Execute(c->u.child[k]);
+        if (zkkb::g_returning) return;
+      }
     }
     if (!matched && default_case)
-      for (uint16_t k = 1; k < default_case->count; ++k) ZKKB_Engine::Execute(default_case->u.child[k]);
+      for (uint16_t k = 1; k < default_case->count; ++k) {
+        ZKKB_Engine::Execute(default_case->u.child[k]);
+        if (zkkb::g_returning) return;
+      }
   } catch (const ZKKBBreak&) {
   }
 }
@@ -546,7 +646,7 @@ void ZKKB_Engine::Execute(zkpr_tree* n) {
       Check_cancel();
       [[fallthrough]];
     case KBN_BLOCK:
-      for (uint16_t i = 0; i < n->count; ++i) Execute(n->u.child[i]);
+      for (uint16_t i = 0; i < n->count && !zkkb::g_returning; ++i) Execute(n->u.child[i]);
       return;
     case KBN_STATEMENT:
       m_line = n->line;

@@ -38,4 +38,24 @@ inline ZKKB_Var_c* Truth(bool b) { return b ? ZKKB_Var_c::m_true : ZKKB_Var_c::m
 [[noreturn]] void Divide_by_zero();
 [[noreturn]] void Integer_overflow();
 
+// RETURN without an exception: a RETURN in the body of the procedure of
+// frame `g_return_frame` pushes its value and sets `g_returning`; the
+// statement lists, loops and SWITCH it is in end at once, and the call that
+// runs the body takes the value. Any other runner of statements (a text or
+// file run, DEPENDS) hides the frame with No_fast_return, so that RETURN
+// there unwinds as ZKKBFunctionExit.
+inline int16_t g_return_frame = -1;
+inline bool g_returning = false;
+
+class No_fast_return {
+ public:
+  No_fast_return() : m_saved(g_return_frame) { g_return_frame = -1; }
+  ~No_fast_return() { g_return_frame = m_saved; }
+  No_fast_return(const No_fast_return&) = delete;
+  No_fast_return& operator=(const No_fast_return&) = delete;
+
+ private:
+  int16_t m_saved;
+};
+
 }  // namespace zkkb

@@ -69,13 +69,23 @@ const char* const kProcedures =
     "procedure set_then_end()\n{\nset_return(7);\n}\n"
     "procedure set_then_return()\n{\nset_return(7);\nreturn 8;\n}\n"
     "procedure breaks()\n{\nbreak;\nreturn 1;\n}\n"
-    "procedure guarded()\n{\non entry g_entry = g_entry + 1;\non return g_ret = 5;\nreturn 3;\n}\n";
+    "procedure guarded()\n{\non entry g_entry = g_entry + 1;\non return g_ret = 5;\nreturn 3;\n}\n"
+    "procedure echo_arg(x)\n{\nreturn concat(x, '');\n}\n"
+    // RETURN from inside loops, SWITCH and blocks ends the procedure there.
+    "procedure in_while(n)\n{\nint i = 0;\nwhile (i < 10) { i++; if (i == n) { return i * 10; } g_after = i; }\n"
+    "g_after = -1;\nreturn -1;\n}\n"
+    "procedure in_for()\n{\nint i = 0;\nfor (; i < 10; g_steps++) { i++; if (i == 3) return i; }\nreturn -1;\n}\n"
+    "procedure in_switch(k)\n{\nswitch (k) { case 1: g_after = 1; return 11; case 2: g_after = 2; }\n"
+    "g_after = 99;\nreturn 0;\n}\n"
+    "procedure in_blocks()\n{\n{ { g_after = 3; return 5; } g_after = 7; }\ng_after = 8;\n}\n"
+    "procedure in_text()\n{\nexecute(concat('g_after = 1;', chr(10), 'return 4;', chr(10), 'g_after = 2;'));\ng_after = g_after + 10;\n"
+    "return 6;\n}\n";
 
 class Programs : public Interp, public testing::WithParamInterface<Program> {};
 
 TEST_P(Programs, RunAndLeaveTheirResult) {
   const Program& p = GetParam();
-  ASSERT_EQ(Run("int g_entry = 0;\nint g_ret = 0;\n"), 0);
+  ASSERT_EQ(Run("int g_entry = 0;\nint g_ret = 0;\nint g_after = 0;\nint g_steps = 0;\n"), 0);
   ASSERT_EQ(Run(kProcedures), 0);
   ASSERT_EQ(Run(p.text), 0) << p.name;
   EXPECT_EQ(Var(p.variable), p.expect) << p.name;
@@ -129,6 +139,44 @@ const Program kPrograms[] = {
     {"set_return_then_return", "int y;\ny = set_then_return();\n", "y", "8"},
     {"callee_break_does_not_end_caller_loop",
      "int i = 0;\nwhile (i < 3) { breaks(); i++; }\n", "i", "3"},
+    {"return_in_while_value", "int y;\ny = in_while(3);\n", "y", "30"},
+    {"return_in_while_ends_the_loop", "int y;\ny = in_while(3);\n", "g_after", "2"},
+    {"return_in_caller_loop_leaves_the_loop_going", "int i = 0;\nwhile (i < 3) { in_while(2); i++; }\n", "i", "3"},
+    {"return_in_for_value", "int y;\ny = in_for();\n", "y", "3"},
+    {"return_in_for_skips_the_step", "int y;\ny = in_for();\n", "g_steps", "2"},
+    {"return_in_switch_value", "int y;\ny = in_switch(1);\n", "y", "11"},
+    {"return_in_switch_ends_the_fall_through", "int y;\ny = in_switch(1);\n", "g_after", "1"},
+    {"switch_without_return_goes_on", "int y;\ny = in_switch(2);\n", "g_after", "99"},
+    {"return_in_nested_blocks_value", "int y;\ny = in_blocks();\n", "y", "5"},
+    {"return_in_nested_blocks_ends_them", "int y;\ny = in_blocks();\n", "g_after", "3"},
+    {"return_in_executed_text_ends_the_text", "int y;\ny = in_text();\n", "g_after", "11"},
+    {"return_in_executed_text_leaves_the_procedure_going", "int y;\ny = in_text();\n", "y", "6"},
+    {"concat_onto_itself", "zk_str_t s = 'ab';\nint i = 7;\nfloat f = 2.5;\nzk_str_t o = 'o';\n"
+     "s = concat(s, '-', i, f, o);\n", "s", "ab-72.50o"},
+    {"concat_itself_twice", "zk_str_t s = 'ab';\ns = concat(s, s);\n", "s", "abab"},
+    {"concat_onto_itself_in_a_loop", "zk_str_t s = '';\nint i = 0;\nwhile (i < 5) { s = concat(s, i); i++; }\n", "s",
+     "01234"},
+    {"concat_onto_itself_as_a_value", "zk_str_t s = 'a';\nzk_str_t t;\nt = (s = concat(s, 'b'));\n", "t", "ab"},
+    {"concat_of_another_first", "zk_str_t s = 'a';\nzk_str_t t = 'b';\nt = concat(s, t);\n", "t", "ab"},
+    {"concat_onto_an_integer", "int k = 1;\nk = concat(k, 2);\n", "k", "12"},
+    {"a_released_variable_is_found_again_as_declared_anew",
+     "int x = 1;\nint n = 0;\nzk_str_t seen = '';\n"
+     "while (n < 2) { seen = concat(seen, x, ','); release variable x;\nfloat x = 2.5;\nn++; }\n",
+     "seen", "1,2.50,"},
+    {"an_argument_hides_the_global_of_its_name_in_every_call",
+     "int x = 5;\nzk_str_t r = '';\nint j = 0;\nwhile (j < 3) { r = concat(r, x, echo_arg(j)); j++; }\n", "r",
+     "505152"},
+    {"a_local_declared_in_a_loop_hides_the_global_from_then_on",
+     "int x = 5;\nprocedure shadow()\n{\nint i = 0;\nzk_str_t r = '';\n"
+     "while (i < 2) { r = concat(r, x);\nif (i == 0) { int x = 9; }\ni++; }\nreturn r;\n}\n"
+     "zk_str_t y = shadow();\n",
+     "y", "59"},
+    {"a_call_in_a_loop_finds_the_procedure_that_replaced_it",
+     "procedure changing()\n{\nreturn 1;\n}\nint s = 0;\nint i = 0;\n"
+     "while (i < 3) { s = s * 10 + changing();\n"
+     "execute(concat('replace procedure changing()', chr(10), '{', chr(10), 'return ', i + 2, ';', chr(10), '}'));\n"
+     "i++; }\n",
+     "s", "123"},
     {"on_entry_runs", "int y;\ny = guarded();\n", "g_entry", "1"},
     {"on_return_runs", "int y;\ny = guarded();\n", "g_ret", "5"},
     {"no_action_result", "int y;\ny = nothing();\n", "y", "2"},
@@ -257,6 +305,11 @@ TEST_P(Failures, EndWithAClearErrorAndLeaveTheEngineUsable) {
 
 const Failure kFailures[] = {
     {"division_by_zero", "float x;\nx = 1 / 0;\n", 8011},
+    {"procedure_dropped_in_a_loop",
+     "procedure gone()\n{\nreturn 1;\n}\nint s = 0;\nint i = 0;\n"
+     "while (i < 2) { s = s + gone();\nexecute('DROP RULES');\ni++; }\n",
+     8022},
+    {"variable_released_in_a_loop", "int x = 1;\nint n = 0;\nwhile (n < 2) { n = n + x; release variable x; }\n", 8007},
     {"div_assign_by_zero", "float x = 1;\nx /= 0;\n", 8011},
     {"mod_by_zero", "int x;\nx = 7 % 0;\n", 8011},
     {"mod_of_float", "int x;\nx = 7.5 % 2;\n", 8015},
@@ -276,6 +329,12 @@ const Failure kFailures[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Kbl, Failures, testing::ValuesIn(kFailures),
                          [](const testing::TestParamInfo<Failure>& i) { return std::string(i.param.name); });
+
+TEST_F(Interp, AFailedConcatOntoItselfLeavesTheStringAsItWas) {
+  ASSERT_EQ(Run("zk_str_t s = 'a';\n"), 0);
+  EXPECT_EQ(Run("s = concat(s, 'b', nosuch);\n"), 8007);
+  EXPECT_EQ(Var("s"), "a");
+}
 
 TEST_F(Interp, SixtyOneArgumentsAre8046) {
   std::string call = "nosuch(";

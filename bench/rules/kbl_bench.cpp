@@ -1,0 +1,147 @@
+// Three small programs run as whole processes by kbl, tclsh and lua5.4: a
+// loop of integer additions, calls of a small function, string
+// concatenations (scripts/<name>.kvl, .tcl, .lua; the count is the script's
+// first argument). Each program is run once first and its output checked.
+// Every run is one process start; nine repetitions each, interleaved at
+// random over all runs, and the median counts. Prints the ratios kbl / tclsh
+// and kbl / lua5.4 at the full count and the growth from a tenth of the count
+// to the full count.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench_ratio.h"
+
+extern char** environ;
+
+namespace {
+
+enum Language { kKbl, kTcl, kLua };
+
+struct Program {
+  const char* name;  // the scripts' base name
+  long count;        // the full count
+  long per_count;    // the expected output is count * per_count ...
+  bool length;       // ... or the count itself (a string's length)
+};
+
+constexpr Program kPrograms[] = {{"loop", 1'000'000, 3, false}, {"call", 100'000, 3, false},
+                                 {"concat", 100'000, 1, true}};
+
+std::vector<std::string> Command(Language language, const Program& p, long count) {
+  const std::string dir = KBL_BENCH_SCRIPTS, n = std::to_string(count);
+  switch (language) {
+    case kKbl: return {KBL_PROGRAM, dir + "/" + p.name + ".kvl", "-P", n};
+    case kTcl: return {"tclsh", dir + "/" + p.name + ".tcl", n};
+    case kLua: return {"lua5.4", dir + "/" + p.name + ".lua", n};
+  }
+  return {};
+}
+
+// Runs the command; its standard output goes to the file (or nowhere).
+// Answers the exit status, -1 when it could not start or did not exit.
+int Spawn(const std::vector<std::string>& command, const char* output) {
+  std::vector<char*> argv;
+  for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output ? output : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// "" when the program prints what it should, else what went wrong.
+std::string Check(Language language, const Program& p, long count) {
+  static std::map<std::string, std::string> checked;
+  const auto command = Command(language, p, count);
+  std::string key;
+  for (const auto& a : command) key += a + " ";
+  if (auto it = checked.find(key); it != checked.end()) return it->second;
+  char out[] = "/tmp/kbl_bench_XXXXXX";
+  const int fd = mkstemp(out);
+  std::string problem;
+  if (fd < 0) {
+    problem = "no temporary file";
+  } else {
+    close(fd);
+    const int status = Spawn(command, out);
+    std::string text;
+    if (std::FILE* f = std::fopen(out, "r")) {
+      char buf[256];
+      while (std::fgets(buf, sizeof buf, f)) text += buf;
+      std::fclose(f);
+    }
+    std::remove(out);
+    const std::string expected = std::to_string(p.length ? count : count * p.per_count) + "\n";
+    if (status != 0)
+      problem = key + "did not run (status " + std::to_string(status) + ")";
+    else if (text != expected)
+      problem = key + "printed \"" + text + "\", not \"" + expected + "\"";
+  }
+  return checked[key] = problem;
+}
+
+void Run(benchmark::State& state, Language language, const Program& p) {
+  const long count = state.range(0);
+  if (const std::string problem = Check(language, p, count); !problem.empty()) {
+    state.SkipWithError(problem.c_str());
+    return;
+  }
+  const auto command = Command(language, p, count);
+  for (auto _ : state) {
+    const int status = Spawn(command, nullptr);
+    if (status != 0) state.SkipWithError("the program failed");
+  }
+}
+
+void Register(const char* prefix, Language language) {
+  for (const Program& p : kPrograms) {
+    const std::string name = std::string("BM_") + prefix + "_" + p.name;
+    benchmark::RegisterBenchmark(name.c_str(), [language, &p](benchmark::State& s) { Run(s, language, p); })
+        ->Arg(p.count / 10)
+        ->Arg(p.count)
+        ->Iterations(1)
+        ->Repetitions(9)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Register("Kbl", kKbl);
+  Register("Tclsh", kTcl);
+  Register("Lua", kLua);
+  // Repetitions interleave at random over all the runs unless told otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  bool given = false;
+  for (char* a : args) given = given || std::strncmp(a, "--benchmark_enable_random_interleaving", 38) == 0;
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  if (!given) args.insert(args.begin() + 1, interleave);
+  int n = static_cast<int>(args.size());
+  bench::Pairs ratios, growth;
+  for (const Program& p : kPrograms) {
+    const std::string full = "/" + std::to_string(p.count), tenth = "/" + std::to_string(p.count / 10);
+    for (const char* peer : {"Tclsh", "Lua"})
+      ratios.push_back({std::string("BM_Kbl_") + p.name + full, std::string("BM_") + peer + "_" + p.name + full});
+    for (const char* who : {"Kbl", "Tclsh", "Lua"})
+      growth.push_back({std::string("BM_") + who + "_" + p.name + full, std::string("BM_") + who + "_" + p.name + tenth});
+  }
+  return bench::Main(n, args.data(), ratios, growth);
+}
