@@ -212,6 +212,15 @@ TEST_F(Compiled, ExecuteCompiledFileRunsEveryStatementAndEndsQuietlyAtExit) {
   EXPECT_EQ(log_, std::vector<std::string>{"via execute_file"});
 }
 
+TEST_F(Compiled, AReturnInAFileRunFromAProcedureEndsTheFileNotTheProcedure) {
+  ASSERT_EQ(Compile("log('before');\nreturn 5;\nlog('after');\n", "ret", true), 0);
+  ASSERT_EQ(Run("procedure runs() {\nexecute_compiled_file('" + path("ret") + "');\nlog('caller');\nreturn 7;\n}\n"
+                "int got;\ngot = runs();\n"),
+            0);
+  EXPECT_EQ(log_, (std::vector<std::string>{"before", "caller"}));
+  EXPECT_EQ(Var("got"), "7");
+}
+
 TEST_F(Compiled, FilesThatAreNotValidAreRefusedAndRunNothing) {
   ASSERT_EQ(Compile("log('a');\nlog('b');\n", "good", true), 0);
   const std::string good = ReadFile(path("good.kvb"));
