@@ -152,10 +152,11 @@ void KRV_RepositoryMgr::Errors(int style, int throwFlag, int headerFlag) {
   if (ZKMM_Message::Count() == 0) return;
   if (headerFlag) {
     if (ProductName().IsEmpty()) ProductName() = CString(Text(26533).Text());
-    // The header goes first as plain text (the message file's 7031 carries
-    // no insert, so the header is its own message).
-    ZKMM_Message* m = ZKMM_Message::NewMessage(26554);
-    m->AddArg(ZKST_String(ProductName().str()));
+    // The header goes first, as plain text: 7031 carrying 26554's text.
+    ZKMM_Message header(26554);
+    header.AddArg(ZKST_String(ProductName().str()));
+    ZKMM_Message* m = ZKMM_Message::NewMessage(7031);
+    m->AddArg(ZKST_String(header.Message().Text()));
     m->Signal(1, 1);
   }
   const krvmgr_msgstatus_t answer = KRV_MessageBox::MessageBoxA(Text(26555), style);

@@ -83,7 +83,8 @@ void ZKKB_Engine::Depends_on_rule(zkpr_tree* node) {
   ZKST_String running_name(Rule_in_progress_name());
   if (!entry) {
     // A clause outside a loaded rule has no outcome list to test.
-    zkkb::Signal(7031, {});
+    const ZKST_String what("DEPENDS outside a loaded rule has no outcome list to test.");
+    zkkb::Signal(7031, {&what});
     Fatal_error(7031);
   }
   rule* target = Find_rule(name);

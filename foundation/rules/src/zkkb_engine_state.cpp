@@ -1,6 +1,7 @@
 // The engine's process-wide state: set-up by the first live engine, tear-down
 // by the last, the built-in variables, the exit hooks, the argument stack and
 // the temporaries of the pools.
+#include <cstdio>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -287,7 +288,7 @@ void ZKKB_Engine::Register_at_exit(void (*hook)()) {
     if (m_exit_hooks[i] == hook) return;
   if (m_exit_hook_count >= 10) {
     // The table is full: the hook would be lost without a word.
-    ZKMM_Message::LogError(7031);
+    std::fprintf(stderr, "ZK: the rule engine's table of exit hooks is full; a hook was not added.\n");
     return;
   }
   m_exit_hooks[m_exit_hook_count++] = hook;
@@ -307,7 +308,8 @@ void ZKKB_Engine::IncreaseFrameStack() {
 
 namespace {
 [[noreturn]] void Stack_fault() {
-  zkkb::Signal(7031, {});
+  const ZKST_String what("The rule engine's argument stack is out of order.");
+  zkkb::Signal(7031, {&what});
   ZKKB_Engine::Fatal_error(7031);
 }
 }  // namespace

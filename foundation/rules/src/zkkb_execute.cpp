@@ -159,7 +159,8 @@ void Variable_reference(const zkpr_tree* n) {
     }
   }
   if (!cur) {
-    zkkb::Signal(7031, {});
+    const ZKST_String what("The address expression names no variable.");
+    zkkb::Signal(7031, {&what});
     ZKKB_Engine::Fatal_error(7031);
   }
   ZKKB_Engine::Push_arg(cur);
