@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -213,7 +214,8 @@ TEST_F(KrvwizTest, TheApplicationRunsTheWizardAndNamesItsHelpFile) {
   responder().ExpectSheet(kPage0).Press(IDCANCEL);
   app.InitInstance();
   EXPECT_EQ(app.HelpFile().str(), "NUVUS.HLP>concept");
-  EXPECT_NE(CRuntimeClass::CreateObject("KRVUI_Page2"), nullptr);
+  std::unique_ptr<CObject> made(CRuntimeClass::CreateObject("KRVUI_Page2"));
+  EXPECT_NE(dynamic_cast<KRVUI_Page2*>(made.get()), nullptr) << "the pages are made by name";
 }
 
 // ---- the discovered-node list ----------------------------------------------
