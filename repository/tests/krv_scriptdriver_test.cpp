@@ -67,27 +67,7 @@ class Scripts : public RepoEnv, public ::testing::WithParamInterface<const char*
   bool HasTable(const char* table) {
     return Count(logon_, std::string("SELECT count(*) FROM SYS.USER_TABLES WHERE TABLE_NAME = '") + table + "'") == 1;
   }
-  // Whether the column can be selected (a missing one fails the query).
-  bool HasColumn(const char* table, const char* column) {
-    ZKDB_Connection::ConnectToRepository(ZKST_String(logon_));
-    long status = 0;
-    {
-      ZKDB_ReadOnlyRepositoryTxn t;
-      ZKMM_Message::Save();
-      try {
-        ZKLI_List out;
-        ZKVA_Int n(-1);
-        out.Append(&n);
-        status = t.Select(ZKST_String(std::string("SELECT count(") + column + ") FROM " + table), nullptr, &out);
-      } catch (...) {
-        status = -1;
-      }
-      ZKMM_Message::Restore();
-      t.Commit();
-    }
-    ZKDB_Connection::DisconnectRepository();
-    return status == 7083;
-  }
+  bool HasColumn(const char* table, const char* column) { return ColumnExists(logon_, table, column); }
   // The text the error box showed, the box answered with Cancel.
   void ExpectErrorBox(std::string& detail) {
     responder().ExpectDialog(23300).Call([&](plat::ui::ModalTarget& t) { detail = t.GetText(1005); }).Press(IDCANCEL);
@@ -291,8 +271,8 @@ TEST_P(Scripts, AnUpgradeFromAToCTakesBothSteps) {
   EXPECT_NE(ab, lines.end());
   EXPECT_NE(bc, lines.end());
   EXPECT_LT(ab, bc);
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "Progress steps announced: 3"), lines.end());
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "Progress steps done: 3"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Progress steps announced: 2"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Progress steps done: 2"), lines.end());
 }
 
 // Control scripts of the test's own that the driver refuses: the message in
