@@ -195,6 +195,7 @@ TEST_F(KrvwizTest, YesAfterASuccessShowsTheFirstPageAndFinishRunsAgain) {
 // fresh repository is created, saved as screenshots. A create step of the
 // test's own stops until the window has been saved.
 TEST_F(KrvwizTest, ScreenshotsOfThePagesAndOfTheWindowDuringACreate) {
+  UseScreenshotDir();
   for (const auto& entry : std::filesystem::directory_iterator(KRV_SCRIPTS))
     std::filesystem::copy_file(entry.path(), path("tamber/") + entry.path().filename().string(),
                                std::filesystem::copy_options::overwrite_existing);
