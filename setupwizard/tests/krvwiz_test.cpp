@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -278,7 +279,8 @@ TEST_F(KrvwizTest, TheApplicationRunsTheWizardAndNamesItsHelpFile) {
   responder().ExpectSheet(kPage0).Press(IDCANCEL);
   app.InitInstance();
   EXPECT_EQ(app.HelpFile().str(), "NUVUS.HLP>concept");
-  EXPECT_NE(CRuntimeClass::CreateObject("KRVUI_Page2"), nullptr);
+  const std::unique_ptr<CObject> page(CRuntimeClass::CreateObject("KRVUI_Page2"));
+  EXPECT_NE(page, nullptr);
 }
 
 // ---- the discovered-node list ----------------------------------------------
