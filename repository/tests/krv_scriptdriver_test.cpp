@@ -331,3 +331,21 @@ TEST_P(Scripts, DeclarationAndCheckErrorsStopTheRunBeforeAnyStep) {
     EXPECT_FALSE(HasTable("KRV_VERSION"));
   }
 }
+
+// Recording a new version changes the product's row with one statement: a
+// record that fails half-way cannot leave the product without a version
+// (here a version table of the site's own, whose extra column must be
+// given: a new row is refused, the row there can be changed).
+TEST_P(Scripts, ANewVersionIsRecordedInTheRowThereIs) {
+  WriteFile("tamber/krvxtrn_a.kvl", "current_version = \"A\";\n");
+  WriteFile("tamber/krvxtrn_b.kvl", "current_version = \"B\";\n");
+  SetSetting("KRVXTRN_KVL", "krvxtrn_a");
+  ASSERT_EQ(RunIt(KRVMGR_OPT_CREATE, "CONSOLE"), KRVMGR_K_CREATED);
+  Sql(logon_, "DROP TABLE KRV_VERSION");
+  Sql(logon_, "CREATE TABLE KRV_VERSION (PRODUCT VARCHAR2(30), VERSION VARCHAR2(30), SITE VARCHAR2(10) NOT NULL)");
+  Sql(logon_, "INSERT INTO KRV_VERSION (PRODUCT, VERSION, SITE) VALUES ('CONSOLE', 'A', 'here')");
+  SetSetting("KRVXTRN_KVL", "krvxtrn_b");
+  EXPECT_EQ(RunIt(KRVMGR_OPT_UPGRADE, "CONSOLE"), KRVMGR_K_OK);
+  EXPECT_EQ(Version("CONSOLE"), "B");
+  EXPECT_EQ(Count(logon_, "SELECT count(*) FROM KRV_VERSION WHERE SITE = 'here'"), 1);
+}
