@@ -6,6 +6,12 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
+# "krvwiz-demo [operation] [DIR]": the repository setup wizard in batch mode
+# on the embedded repository, in a directory of its own.
+if [ "${1:-}" = "krvwiz-demo" ]; then
+  shift
+  exec bash scripts/krvwiz-demo.sh "$@"
+fi
 for prog in QVW QVR krvwiz; do
   if [ -x "build/bin/$prog" ]; then
     exec "build/bin/$prog" "$@"

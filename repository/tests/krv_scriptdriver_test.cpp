@@ -1,11 +1,15 @@
 // The repository scripts of the deliverable run by the script driver: the
 // products' checks, the status table, creation, upgrades and drops, on the
 // embedded repository and on PostgreSQL.
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "krv_repositorymgr.h"
 #include "krv_test_support.h"
+#include "zkfl_gui_channel.h"
 #include "zkst_string.h"
 
 namespace {
@@ -33,13 +37,40 @@ class Scripts : public RepoEnv, public ::testing::WithParamInterface<const char*
                           "ZK_TUNING_SESSION", "ZK_QOR_RULE"})
       Sql(logon_, std::string("DROP TABLE IF EXISTS ") + t);
   }
-  krvmgr_status_t RunIt(krvmgr_opt_t option, const char* code = "ALL") {
+  krvmgr_status_t RunIt(krvmgr_opt_t option, const char* code = "ALL", int batch = 1) {
     KRV_RepositoryMgr mgr;
-    mgr.Batch(1);
+    mgr.Batch(batch);
     mgr.Connect(CString(logon_));
     mgr.Product(CString(code));
     mgr.Option(option);
     return mgr.Execute();
+  }
+  // A batch run whose work-in-progress lines are kept, one string a line
+  // (the engine's echo of its input, "kbl> " and "_> ", left out).
+  krvmgr_status_t RunLines(krvmgr_opt_t option, std::vector<std::string>& lines, const char* code = "ALL") {
+    static std::string* out;
+    std::string text;
+    out = &text;
+    krvmgr_status_t status;
+    {
+      ZKFL_Gui_Channel channel(nullptr, [](const ZKST_String& t) { *out += t.Text(); }, nullptr);
+      status = RunIt(option, code);
+    }
+    lines.clear();
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();  // the channel's line ends
+      if (line.rfind("kbl> ", 0) != 0 && line.rfind("_> ", 0) != 0) lines.push_back(line);
+    }
+    return status;
+  }
+  bool HasTable(const char* table) {
+    return Count(logon_, std::string("SELECT count(*) FROM SYS.USER_TABLES WHERE TABLE_NAME = '") + table + "'") == 1;
+  }
+  bool HasColumn(const char* table, const char* column) { return ColumnExists(logon_, table, column); }
+  // The text the error box showed, the box answered with Cancel.
+  void ExpectErrorBox(std::string& detail) {
+    responder().ExpectDialog(23300).Call([&](plat::ui::ModalTarget& t) { detail = t.GetText(1005); }).Press(IDCANCEL);
   }
   std::string Version(const char* product) {
     ZKDB_Connection::ConnectToRepository(ZKST_String(logon_));
@@ -74,3 +105,243 @@ TEST_P(Scripts, AFreshRepositoryIsCreatedThenFoundUpToDate) {
 }
 
 }  // namespace
+
+// The status table of a fresh repository as the confirmation shows it: a
+// header, an empty line and one row a product; Cancel ends the run with 5
+// before any step ran.
+TEST_P(Scripts, TheConfirmationShowsTheStatusTableAndCancelChangesNothing) {
+  const struct {
+    const char* flags;
+    const char* table;
+  } cases[] = {
+      {"",
+       "  Product                            Status\n"
+       "\n"
+       "  CONSOLE                            To be created\n"
+       "  KELD                               To be created\n"
+       "  PRAV                               To be created\n"
+       "  QOR                                To be created\n"},
+      {"S",
+       "  Product                 Version              Status\n"
+       "\n"
+       "  CONSOLE                 (none)               To be created\n"
+       "  KELD                    (none)               To be created\n"
+       "  PRAV                    (none)               To be created\n"
+       "  QOR                     (none)               To be created\n"},
+  };
+  SetSetting("WIP_WINDOW", "1");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    SetSetting("DEBUG_FLAGS", c.flags);
+    std::string detail, question;
+    responder()
+        .ExpectDialog(23300)
+        .Call([&](plat::ui::ModalTarget& t) {
+          // The table is the insert of the pending message the box shows.
+          detail = t.GetText(1005);
+          question = t.GetText(1003);
+          EXPECT_TRUE(t.HasControl(IDOK));
+        })
+        .Press(IDCANCEL);
+    EXPECT_EQ(RunIt(KRVMGR_OPT_VALIDATE, "ALL", 0), KRVMGR_K_CANCELLED);
+    EXPECT_EQ(question, "The repository schemas will be changed as the table shows. Do you want to go on?");
+    // The table is message 7031's insert.
+    EXPECT_NE(detail.find(c.table), std::string::npos) << detail;
+    for (const char* t : {"KRV_VERSION", "ZK_OBJECT", "ZK_SQL", "KRV_CONSOLE_LOG"}) EXPECT_FALSE(HasTable(t)) << t;
+  }
+}
+
+// OK at the confirmation runs the steps of all four kinds in the window with
+// its progress; a second validate finds everything up to date and asks nothing.
+TEST_P(Scripts, OkAtTheConfirmationCreatesAndAnUpToDateRepositoryIsLeftAlone) {
+  SetSetting("WIP_WINDOW", "1");
+  SetSetting("DEBUG_FLAGS", "S");
+  responder().ExpectDialog(23300).Press(IDOK);
+  EXPECT_EQ(RunIt(KRVMGR_OPT_VALIDATE, "ALL", 0), KRVMGR_K_OK);
+  for (const char* t : {"KRV_VERSION", "ZK_REP_CONTROL", "ZK_OBJECT", "KYB_AD_NODES", "KRV_CONSOLE_LOG", "ZK_SQL",
+                        "ZK_TUNING_SESSION", "ZK_QOR_RULE"})
+    EXPECT_TRUE(HasTable(t)) << t;
+  EXPECT_EQ(Version("CONSOLE"), "C");
+  EXPECT_EQ(Count(logon_, "SELECT count(*) FROM KRV_CONSOLE_LOG"), 1);
+  EXPECT_TRUE(HasColumn("ZK_OBJECT", "ZK_STR_ATTR_05"));
+  EXPECT_TRUE(HasColumn("KYB_AD_NODES", "LAST_SEEN"));
+  // No dialog is expected: one would fail the test.
+  EXPECT_EQ(RunIt(KRVMGR_OPT_VALIDATE, "ALL", 0), KRVMGR_K_OK);
+  EXPECT_EQ(Count(logon_, "SELECT count(*) FROM KRV_CONSOLE_LOG"), 1);
+}
+
+// In batch routing nothing is asked; the progress goes out as lines that
+// start at 0%, one a step, and with "V" the summary counts them.
+TEST_P(Scripts, CreateRunsEveryStepWithProgressAndValidateAfterItDoesNoWork) {
+  SetSetting("DEBUG_FLAGS", "V");
+  std::vector<std::string> lines;
+  ASSERT_EQ(RunLines(KRVMGR_OPT_CREATE, lines), KRVMGR_K_CREATED);
+  long progress = 0, last = -1;
+  std::string announced, done;
+  bool firstZero = false;
+  for (const std::string& line : lines) {
+    const auto colon = line.rfind(": ");
+    if (line.size() > 1 && line.back() == '%' && colon != std::string::npos) {
+      const long percent = std::stol(line.substr(colon + 2));
+      if (progress++ == 0) firstZero = percent == 0;
+      EXPECT_GE(percent, last) << line;
+      EXPECT_LT(percent, 100) << line;
+      last = percent;
+    }
+    if (line.rfind("Progress steps announced: ", 0) == 0) announced = line.substr(26);
+    if (line.rfind("Progress steps done: ", 0) == 0) done = line.substr(21);
+  }
+  EXPECT_TRUE(firstZero);
+  // The console: 5 drop + 4 + 1 + 2 + 1 + 1 create; each add-on 2 + 2.
+  EXPECT_EQ(announced, "26");
+  EXPECT_EQ(done, "26");
+  EXPECT_EQ(progress, 26);
+  const std::vector<std::string> order = {"Reading the repository scripts.", "The repository scripts have been read.",
+                                          "Checking the repository schema of CONSOLE.",
+                                          "Changing the repository schemas.",
+                                          "Removing what is left of the repository schema of CONSOLE.",
+                                          "Creating the repository schema of CONSOLE.", "Summary"};
+  size_t at = 0;
+  for (const std::string& want : order) {
+    while (at < lines.size() && lines[at] != want) ++at;
+    EXPECT_LT(at, lines.size()) << "missing or out of order: " << want;
+  }
+  EXPECT_EQ(Version("CONSOLE"), "C");
+  EXPECT_EQ(Version("QOR"), "1");
+
+  ASSERT_EQ(RunLines(KRVMGR_OPT_VALIDATE, lines), KRVMGR_K_OK);
+  for (const std::string& line : lines) {
+    EXPECT_NE(line, "Changing the repository schemas.");
+    EXPECT_NE(line.back(), '%') << line;
+  }
+  EXPECT_EQ(Count(logon_, "SELECT count(*) FROM KRV_CONSOLE_LOG"), 1);
+
+  ASSERT_EQ(RunLines(KRVMGR_OPT_DROP, lines), KRVMGR_K_DROPPED);
+  for (const char* t : {"KRV_VERSION", "ZK_REP_CONTROL", "ZK_OBJECT", "KYB_AD_NODES", "KRV_CONSOLE_LOG", "ZK_SQL",
+                        "ZK_TUNING_SESSION", "ZK_QOR_RULE"})
+    EXPECT_FALSE(HasTable(t)) << t;
+}
+
+// The release's version moves A, B, C: each validate upgrades what the
+// repository holds, step by step, and the new columns appear.
+TEST_P(Scripts, AVersionBumpUpgradesFromAToBToC) {
+  WriteFile("tamber/krvxtrn_a.kvl", "current_version = \"A\";\n");
+  WriteFile("tamber/krvxtrn_b.kvl", "current_version = \"B\";\n");
+  SetSetting("KRVXTRN_KVL", "krvxtrn_a");
+  ASSERT_EQ(RunIt(KRVMGR_OPT_VALIDATE, "CONSOLE"), KRVMGR_K_OK);
+  EXPECT_EQ(Version("CONSOLE"), "A");
+  EXPECT_TRUE(HasTable("ZK_OBJECT"));
+  EXPECT_FALSE(HasColumn("ZK_OBJECT", "ZK_STR_ATTR_05"));
+
+  SetSetting("KRVXTRN_KVL", "krvxtrn_b");
+  std::vector<std::string> lines;
+  ASSERT_EQ(RunLines(KRVMGR_OPT_UPGRADE, lines, "CONSOLE"), KRVMGR_K_OK);
+  EXPECT_EQ(Version("CONSOLE"), "B");
+  EXPECT_TRUE(HasColumn("ZK_OBJECT", "ZK_STR_ATTR_05"));
+  EXPECT_FALSE(HasColumn("KYB_AD_NODES", "LAST_SEEN"));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Upgrading the repository schema of CONSOLE from version A to B."),
+            lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Upgrading CONSOLE: 0%"), lines.end());
+
+  SetSetting("KRVXTRN_KVL", "");
+  ASSERT_EQ(RunLines(KRVMGR_OPT_VALIDATE, lines, "CONSOLE"), KRVMGR_K_OK);
+  EXPECT_EQ(Version("CONSOLE"), "C");
+  EXPECT_TRUE(HasColumn("KYB_AD_NODES", "LAST_SEEN"));
+  EXPECT_EQ(Count(logon_, "SELECT count(*) FROM KRV_CONSOLE_LOG"), 1) << "an upgrade keeps the data";
+}
+
+// Straight from A to C: two passes, A to B then B to C.
+TEST_P(Scripts, AnUpgradeFromAToCTakesBothSteps) {
+  WriteFile("tamber/krvxtrn_a.kvl", "current_version = \"A\";\n");
+  SetSetting("KRVXTRN_KVL", "krvxtrn_a");
+  ASSERT_EQ(RunIt(KRVMGR_OPT_CREATE, "CONSOLE"), KRVMGR_K_CREATED);
+  SetSetting("KRVXTRN_KVL", "");
+  SetSetting("DEBUG_FLAGS", "V");
+  std::vector<std::string> lines;
+  ASSERT_EQ(RunLines(KRVMGR_OPT_VALIDATE, lines, "CONSOLE"), KRVMGR_K_OK);
+  EXPECT_EQ(Version("CONSOLE"), "C");
+  EXPECT_TRUE(HasColumn("ZK_OBJECT", "ZK_STR_ATTR_05"));
+  EXPECT_TRUE(HasColumn("KYB_AD_NODES", "LAST_SEEN"));
+  const auto ab = std::find(lines.begin(), lines.end(), "Upgrading the repository schema of CONSOLE from version A to B.");
+  const auto bc = std::find(lines.begin(), lines.end(), "Upgrading the repository schema of CONSOLE from version B to C.");
+  EXPECT_NE(ab, lines.end());
+  EXPECT_NE(bc, lines.end());
+  EXPECT_LT(ab, bc);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Progress steps announced: 2"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Progress steps done: 2"), lines.end());
+}
+
+// Control scripts of the test's own that the driver refuses: the message in
+// the error box, the status, and nothing created.
+TEST_P(Scripts, DeclarationAndCheckErrorsStopTheRunBeforeAnyStep) {
+  WriteFile("tamber/t_ok.kvl", "repository_version = \"A\";\nreturn KRVMGR_K_UPGRADE;\n");
+  WriteFile("tamber/t_bad.kvl", "repository_version = \"Z\";\nreturn KRVMGR_K_INCOMPATIBLE;\n");
+  WriteFile("tamber/t_fail.kvl", "return 6;\n");
+  const std::string made = "repos::sql_command(\"T\", CREATE, \"CREATE TABLE KRV_VERSION (PRODUCT INTEGER)\");\n";
+  const struct {
+    const char* name;
+    std::string control;
+    const char* code;
+    krvmgr_status_t status;
+    const char* message;
+  } cases[] = {
+      {"7058", "repos::product(\"T\");\nrepos::product(\"t\");\n", "T", KRVMGR_K_ERROR,
+       "Duplicate or unknown name: product t"},
+      {"7053 product", "repos::product(\"T\");\nrepos::kvl_script(\"U\", VALIDATE, \"t_ok\");\n", "T",
+       KRVMGR_K_ERROR, "Not found: product U"},
+      {"7053 kind", "repos::product(\"T\");\nrepos::kvl_command(\"T\", 7, \"x();\");\n", "T", KRVMGR_K_ERROR,
+       "Not found: action type 7"},
+      {"7130", "repos::product(\"T\");\nrepos::kvl_command(\"T\", UPGRADE, \"x();\", \"A\", \"A\");\n", "T",
+       KRVMGR_K_ERROR, "An upgrade step of T needs two different versions, neither of them empty."},
+      {"7130 empty", "repos::product(\"T\");\nrepos::kvl_command(\"T\", UPGRADE, \"x();\", \"\", \"B\");\n", "T",
+       KRVMGR_K_ERROR, "An upgrade step of T needs two different versions, neither of them empty."},
+      {"7129 none", "repos::product(\"T\");\n" + made, "T", KRVMGR_K_ERROR,
+       "The repository schema of T could not be checked: it has no validation step, or its validation step failed."},
+      {"7129 failed", "repos::product(\"T\");\nrepos::kvl_script(\"T\", VALIDATE, \"t_fail\");\n" + made, "T",
+       KRVMGR_K_ERROR,
+       "The repository schema of T could not be checked: it has no validation step, or its validation step failed."},
+      {"26516", "repos::product(\"T\");\nrepos::kvl_script(\"T\", VALIDATE, \"t_bad\");\n" + made, "T",
+       KRVMGR_K_INCOMPATIBLE,
+       "The repository schema of T is at version Z, which this release cannot upgrade (Z)."},
+      {"7131",
+       "repos::product(\"T\");\nrepos::version(\"T\", \"C\");\nrepos::kvl_script(\"T\", VALIDATE, \"t_ok\");\n"
+       "repos::sql_command(\"T\", UPGRADE, \"CREATE TABLE KRV_VERSION (PRODUCT INTEGER)\", \"B\", \"C\");\n",
+       "T", KRVMGR_K_ERROR, "No upgrade step of T leads on from version A."},
+      {"7131 cycle",
+       "repos::product(\"T\");\nrepos::version(\"T\", \"C\");\nrepos::kvl_script(\"T\", VALIDATE, \"t_ok\");\n"
+       "repos::kvl_command(\"T\", UPGRADE, \"repos::work_in_progress();\", \"A\", \"B\");\n"
+       "repos::kvl_command(\"T\", UPGRADE, \"repos::work_in_progress();\", \"B\", \"A\");\n",
+       "T", KRVMGR_K_ERROR, "No upgrade step of T leads on from version A."},
+      {"7128", "repos::product(\"T\");\nrepos::kvl_script(\"T\", VALIDATE, \"t_ok\");\n" + made, "NOTHING",
+       KRVMGR_K_ERROR, "No product of the repository is selected by the product code NOTHING."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("tamber/t_ctrl.kvl", c.control);
+    SetSetting("KRVCTRL_KVL", "t_ctrl");
+    std::string detail;
+    ExpectErrorBox(detail);
+    EXPECT_EQ(RunIt(KRVMGR_OPT_VALIDATE, c.code), c.status);
+    EXPECT_NE(detail.find(c.message), std::string::npos) << detail;
+    EXPECT_EQ(detail.find("Successful"), std::string::npos) << detail;
+    EXPECT_FALSE(HasTable("KRV_VERSION"));
+  }
+}
+
+// Recording a new version changes the product's row with one statement: a
+// record that fails half-way cannot leave the product without a version
+// (here a version table of the site's own, whose extra column must be
+// given: a new row is refused, the row there can be changed).
+TEST_P(Scripts, ANewVersionIsRecordedInTheRowThereIs) {
+  WriteFile("tamber/krvxtrn_a.kvl", "current_version = \"A\";\n");
+  WriteFile("tamber/krvxtrn_b.kvl", "current_version = \"B\";\n");
+  SetSetting("KRVXTRN_KVL", "krvxtrn_a");
+  ASSERT_EQ(RunIt(KRVMGR_OPT_CREATE, "CONSOLE"), KRVMGR_K_CREATED);
+  Sql(logon_, "DROP TABLE KRV_VERSION");
+  Sql(logon_, "CREATE TABLE KRV_VERSION (PRODUCT VARCHAR2(30), VERSION VARCHAR2(30), SITE VARCHAR2(10) NOT NULL)");
+  Sql(logon_, "INSERT INTO KRV_VERSION (PRODUCT, VERSION, SITE) VALUES ('CONSOLE', 'A', 'here')");
+  SetSetting("KRVXTRN_KVL", "krvxtrn_b");
+  EXPECT_EQ(RunIt(KRVMGR_OPT_UPGRADE, "CONSOLE"), KRVMGR_K_OK);
+  EXPECT_EQ(Version("CONSOLE"), "B");
+  EXPECT_EQ(Count(logon_, "SELECT count(*) FROM KRV_VERSION WHERE SITE = 'here'"), 1);
+}

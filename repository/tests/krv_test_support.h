@@ -71,6 +71,27 @@ class RepoEnv : public plat::ui::testing::UiTest {
     }
     ZKDB_Connection::DisconnectRepository();
   }
+  // Whether the column can be selected (a missing one fails the query).
+  static bool ColumnExists(const std::string& logon, const char* table, const char* column) {
+    ZKDB_Connection::ConnectToRepository(ZKST_String(logon));
+    long status = 0;
+    {
+      ZKDB_ReadOnlyRepositoryTxn t;
+      ZKMM_Message::Save();
+      try {
+        ZKLI_List out;
+        ZKVA_Int n(-1);
+        out.Append(&n);
+        status = t.Select(ZKST_String(std::string("SELECT count(") + column + ") FROM " + table), nullptr, &out);
+      } catch (...) {
+        status = -1;
+      }
+      ZKMM_Message::Restore();
+      t.Commit();
+    }
+    ZKDB_Connection::DisconnectRepository();
+    return status == 7083;
+  }
   static long Count(const std::string& logon, const std::string& query) {
     ZKDB_Connection::ConnectToRepository(ZKST_String(logon));
     ZKVA_Int n(-1);

@@ -21,8 +21,10 @@
 #include "krv_repositorymgr.h"
 #include "krvui_wizard.h"
 #include "plat/secretline.h"
+#include "plat/ui/modalresponder.h"
 #include "plat/ui/qtsupport.h"
 #include "zkex_exception.h"
+#include "zkfl_gui_channel.h"
 #include "zkut_workbench.h"
 
 namespace {
@@ -41,6 +43,32 @@ int Usage() {
                "[--password-fd N]\n"
                "       krvwiz --batch nodes FILE --connect USER@SERVICE [--password-fd N]\n";
   return 2;
+}
+
+// The batch run's output: work-in-progress lines to the standard output, the
+// channel's errors to the standard error. Not a terminal, so the rule
+// engine does not echo the scripts it reads.
+class BatchOutput : public ZKFL_Gui_Channel {
+ public:
+  BatchOutput()
+      : ZKFL_Gui_Channel(
+            nullptr, [](const ZKST_String& t) { std::fwrite(t.Text().data(), 1, t.Text().size(), stdout); },
+            [](const ZKST_String& t) { std::fwrite(t.Text().data(), 1, t.Text().size(), stderr); }) {}
+  long Is_tty() const override { return 0; }
+};
+
+// No window may wait for an answer in a batch run: every message box is
+// written to the standard error and answered with Cancel, which ends the
+// run with its error status.
+void AnswerBoxesWithCancel() {
+  auto& responder = plat::ui::ModalResponder::Instance();
+  responder.Install([](const std::string& what) { std::fprintf(stderr, "krvwiz: %s\n", what.c_str()); });
+  for (int i = 0; i < 256; ++i)
+    responder.ExpectDialog(23300)
+        .Call([](plat::ui::ModalTarget& t) {
+          std::fprintf(stderr, "krvwiz: %s\n%s\n", t.GetText(1003).c_str(), t.GetText(1005).c_str());
+        })
+        .Press(IDCANCEL);
 }
 
 struct Batch {
@@ -64,6 +92,8 @@ int RunBatch(const Batch& b) {
                                   ZKST_String(b.connect.substr(at + 1)), connect);
   std::fill(password.begin(), password.end(), '\0');
   krvmgr_status_t status = KRVMGR_K_ERROR;
+  BatchOutput output;
+  AnswerBoxesWithCancel();
   try {
     if (b.operation == "nodes") {
       KRV_RepositoryMgr manager;  // the node list reports through the manager

@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "krv_discoverednodelist.h"
@@ -16,6 +17,7 @@
 #include "plat/resources.h"
 #include "plat/server/simulator.h"
 #include "plat/testing/fixture.h"
+#include "plat/ui/cwnd.h"
 #include "uitestsupport.h"
 #include "zkdb_connection.h"
 #include "zkdb_txn.h"
@@ -188,6 +190,69 @@ TEST_F(KrvwizTest, YesAfterASuccessShowsTheFirstPageAndFinishRunsAgain) {
   EXPECT_EQ(w.page1.Manager().Option(), KRVMGR_OPT_DROP) << "the second run is a drop";
   EXPECT_EQ(w.page1.Manager().Product().str(), "ALL");
   EXPECT_EQ(responder().Pending(), 0u);
+}
+
+// Every page, the confirmation and the work-in-progress window while a
+// fresh repository is created, saved as screenshots. A create step of the
+// test's own stops until the window has been saved.
+TEST_F(KrvwizTest, ScreenshotsOfThePagesAndOfTheWindowDuringACreate) {
+  UseScreenshotDir();
+  for (const auto& entry : std::filesystem::directory_iterator(KRV_SCRIPTS))
+    std::filesystem::copy_file(entry.path(), path("tamber/") + entry.path().filename().string(),
+                               std::filesystem::copy_options::overwrite_existing);
+  for (const char* t : {"KRV_VERSION", "KRV_CONSOLE_LOG", "KYB_AD_NODES", "ZK_OBJECT", "ZK_REP_CONTROL"})
+    Sql(std::string("DROP TABLE IF EXISTS ") + t);
+  const std::string reached = path("reached"), go = path("go");
+  WriteFile("tamber/shot_ctrl.kvl", Read(path("tamber/krvctrl.kvl")) +
+                                        "repos::kvl_script(\"CONSOLE\", CREATE, \"shot_pause\");\n");
+  WriteFile("tamber/shot_pause.kvl", "SHELL('touch " + reached + "; while [ ! -e " + go +
+                                         " ]; do sleep 0.05; done');\n");
+  SetSetting("KRVCTRL_KVL", "shot_ctrl");
+  SetSetting("KRVXTRN_KVL", "");
+  SetSetting("WIP_WINDOW", "1");
+  std::vector<std::string> shots;
+  auto shot = [&](const char* name) {
+    return [&shots, name](plat::ui::ModalTarget& t) { shots.push_back(t.Screenshot(name)); };
+  };
+  KRVUI_Wizard w;
+  responder()
+      .ExpectSheet(kPage0)
+      .Call(shot("krvwiz_page0"))
+      .Press(1000)
+      .Press(ZKWIZ_NEXT)
+      .Call(On(kPage2))
+      .Call(shot("krvwiz_page2_node_list"))
+      .Press(ZKWIZ_BACK)
+      .Press(1002)
+      .Press(ZKWIZ_NEXT)
+      .Call(On(kPage1))
+      .Call(shot("krvwiz_page1_products"))
+      .Press(ZKWIZ_NEXT)
+      .Call(On(kPage3))
+      .SetText(1025, "SYSTEM")
+      .SetText(1026, plat::srv::sim::DemoPassword())
+      .SetText(1027, "DEMO")
+      .Call(shot("krvwiz_page3_connection"))
+      .Press(ZKWIZ_FINISH);
+  responder().ExpectDialog(kBox).Call(shot("krvwiz_confirmation")).Press(IDOK);
+  responder().ExpectDialog(kBox).Press(IDNO);  // the box after a success: another run? no
+  std::string windowShot;
+  std::thread watcher([&] {
+    while (!std::filesystem::exists(reached)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    windowShot = plat::ui::SaveScreenshot(ZKUI_WipDialog::TheDialog(), "krvwiz_wip_window_create");
+    WriteFile("go", "");
+  });
+  EXPECT_EQ(w.sheet.DoModal(), ID_WIZFINISH);
+  watcher.join();
+  EXPECT_EQ(responder().Pending(), 0u);
+  shots.push_back(windowShot);
+  ASSERT_EQ(shots.size(), 6u);
+  for (const std::string& s : shots) {
+    EXPECT_FALSE(s.empty());
+    EXPECT_TRUE(std::filesystem::exists(s)) << s;
+  }
+  for (const char* t : {"KRV_VERSION", "KRV_CONSOLE_LOG", "KYB_AD_NODES", "ZK_OBJECT", "ZK_REP_CONTROL"})
+    Sql(std::string("DROP TABLE IF EXISTS ") + t);
 }
 
 TEST_F(KrvwizTest, ARefusedLogonKeepsTheWizardOpenOnItsLastPage) {
