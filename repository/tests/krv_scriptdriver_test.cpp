@@ -145,7 +145,8 @@ TEST_P(Scripts, TheConfirmationShowsTheStatusTableAndCancelChangesNothing) {
         .Press(IDCANCEL);
     EXPECT_EQ(RunIt(KRVMGR_OPT_VALIDATE, "ALL", 0), KRVMGR_K_CANCELLED);
     EXPECT_EQ(question, "The repository schemas will be changed as the table shows. Do you want to go on?");
-    // The table is message 7031's insert.
+    // The table is message 7031's insert (the box's edit ends its lines with CR LF).
+    detail.erase(std::remove(detail.begin(), detail.end(), '\r'), detail.end());
     EXPECT_NE(detail.find(c.table), std::string::npos) << detail;
     for (const char* t : {"KRV_VERSION", "ZK_OBJECT", "ZK_SQL", "KRV_CONSOLE_LOG"}) EXPECT_FALSE(HasTable(t)) << t;
   }
