@@ -133,6 +133,10 @@ class ZKFC_API ZKFL_Channel : public ZKEL_Element, public ZKFL_FileServices {
  private:
   void DestroyNested();
   long IncludeDepth() const;
+  // The rare parts of Read.
+  [[noreturn]] void CancelRead(ZKST_String& line);
+  void EchoLine(const ZKST_String& prompt, const ZKST_String& line);
+  ZKFL_Channel* OpenInclude(ZKFL_Channel* c, int kind, const ZKST_String& name, ZKST_String& line);
   int32_t m_def_skip = 0;
   int32_t m_wipInterval = 0;
   int32_t m_nextWip = 0;

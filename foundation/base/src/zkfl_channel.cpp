@@ -1,5 +1,9 @@
 #include "zkfl_channel.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -53,7 +57,25 @@ inline bool IsBlank(char c) { return kBlanks.blank[static_cast<unsigned char>(c)
 // Whether the line's first byte after white space can start a directive
 // ('#' or '@'): every other line is ordinary without a scan.
 inline bool MayBeDirective(std::string_view v) {
-  for (char c : v) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Indentation of blanks and tabs is passed sixteen bytes at a time; the
+  // byte-wise loop below then decides from the first byte that is neither.
+  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
+  while (i + 16 <= v.size()) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.data() + i));
+    const unsigned other =
+        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, blank), _mm_cmpeq_epi8(x, tab)))) &
+        0xFFFFu;
+    if (other) {
+      i += static_cast<std::size_t>(__builtin_ctz(other));
+      break;
+    }
+    i += 16;
+  }
+#endif
+  for (; i < v.size(); ++i) {
+    const char c = v[i];
     if (IsBlank(c)) continue;
     return c == '#' || c == '@';
   }
@@ -231,14 +253,50 @@ zkfl_directive_t ZKFL_Channel::ScanDirective(const ZKST_String& line, ZKST_Strin
   return ZKFL_ORDINARY;
 }
 
-long ZKFL_Channel::Read(const ZKST_String& prompt, ZKST_String& line) {
-  if (ZKUT_Workbench::Exists() && ZKUT_ThreadRegistry::CancelPressed(0)) {
-    line = "";
-    ZKUT_ThreadRegistry::ClearCancelled(0);
+namespace {
+
+// The rare parts of a read, kept out of the loop every line goes through.
+[[gnu::cold, gnu::noinline]] void ReportProgress(const ZKST_String& file, long line) {
+  if (zkfc::GetEnvInt("file_wip_enabled", -999) != 0)
+    ZKUT_WipRouter::WipMessage(23077, ZKST_Arg(file), ZKST_Arg(line, "%d"));
+}
+
+}  // namespace
+
+[[gnu::cold, gnu::noinline]] void ZKFL_Channel::EchoLine(const ZKST_String& prompt, const ZKST_String& line) {
+  Write(ZKST_String(std::string(prompt.View()) + std::string(line.View()) + "\n"));
+}
+
+[[gnu::cold, gnu::noinline]] void ZKFL_Channel::CancelRead(ZKST_String& line) {
+  line = "";
+  ZKUT_ThreadRegistry::ClearCancelled(0);
+  DestroyNested();
+  zkex_signal(7011);
+  throw ZKEX_Warning(7011);
+}
+
+// The file an include line names, nested below the file that names it; null
+// when includes of that kind are off (the line is then an ordinary one).
+[[gnu::cold, gnu::noinline]] ZKFL_Channel* ZKFL_Channel::OpenInclude(ZKFL_Channel* c, int kind, const ZKST_String& name,
+                                                                     ZKST_String& line) {
+  const bool include = kind == ZKFL_INCLUDE ? zkut::IsDebugFlag('I') : Allow_nesting() != 0;
+  if (!include) return nullptr;
+  if (IncludeDepth() >= kMaxIncludeDepth) {
+    // An include that names itself, or a chain too deep to be meant.
+    const ZKST_String where = name;
     DestroyNested();
-    zkex_signal(7011);
-    throw ZKEX_Warning(7011);
+    line = "";
+    zkex_signal(7024, where);
+    throw ZKEX_FileError(7024);
   }
+  auto* f = new ZKFL_File_Channel(c);
+  f->Input_file(name);
+  if (kind == ZKFL_AT_INCLUDE) f->Default_file(c->m_file);
+  return f;
+}
+
+long ZKFL_Channel::Read(const ZKST_String& prompt, ZKST_String& line) {
+  if (ZKUT_Workbench::Exists() && ZKUT_ThreadRegistry::CancelPressed(0)) CancelRead(line);
   ZKFL_Channel* c = Current();
   const long interval = State().wipInterval.load(std::memory_order_relaxed);
   ZKST_String& name = m_scanName;
@@ -274,9 +332,10 @@ long ZKFL_Channel::Read(const ZKST_String& prompt, ZKST_String& line) {
         progress = true;
         c->m_nextWip += static_cast<int32_t>(interval);
       }
-      if (progress && zkfc::GetEnvInt("file_wip_enabled", -999) != 0)
-        ZKUT_WipRouter::WipMessage(23077, ZKST_Arg(c->m_file), ZKST_Arg(static_cast<long>(c->m_line), "%d"));
-      if (Verify()) Write(ZKST_String(std::string(prompt.View()) + std::string(line.View()) + "\n"));
+      if (progress) [[unlikely]]
+        ReportProgress(c->m_file, static_cast<long>(c->m_line));
+      if (Verify()) [[unlikely]]
+        EchoLine(prompt, line);
     }
     const zkfl_directive_t d = MayBeDirective(line.View()) ? ScanDirective(line, name, value) : ZKFL_ORDINARY;
     if (m_def_skip > 0) {
@@ -313,20 +372,8 @@ long ZKFL_Channel::Read(const ZKST_String& prompt, ZKST_String& line) {
         continue;
       case ZKFL_INCLUDE:
       case ZKFL_AT_INCLUDE: {
-        const bool include = d == ZKFL_INCLUDE ? zkut::IsDebugFlag('I') : Allow_nesting() != 0;
-        if (!include) return 1;
-        if (IncludeDepth() >= kMaxIncludeDepth) {
-          // An include that names itself, or a chain too deep to be meant.
-          const ZKST_String where = name;
-          DestroyNested();
-          line = "";
-          zkex_signal(7024, where);
-          throw ZKEX_FileError(7024);
-        }
-        // The included file nests below the file that names it.
-        auto* f = new ZKFL_File_Channel(c);
-        f->Input_file(name);
-        if (d == ZKFL_AT_INCLUDE) f->Default_file(c->m_file);
+        ZKFL_Channel* f = OpenInclude(c, d, name, line);
+        if (!f) return 1;
         c = f;
         continue;
       }

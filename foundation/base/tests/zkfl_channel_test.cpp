@@ -113,6 +113,23 @@ TEST_F(ChannelTest, BufferLinesEndAtLineFeedFormFeedOrCarriageReturn) {
   }
 }
 
+// Directives behind long indentation: the blanks and tabs before them are
+// passed in blocks, and the first other byte decides, also a form feed.
+TEST_F(ChannelTest, DirectivesBehindLongIndentation) {
+  const std::string spaces20(20, ' '), tabs17(17, '\t'), mixed(15, ' ');
+  const std::string text = spaces20 + "#ifdef NODEBUG\nhidden\n" + tabs17 + "#endif\n" + mixed + "\t\f#define Z 3\n" +
+                           std::string(31, ' ') + "x\n" + std::string(16, ' ') + "@\n";
+  const std::string file = WriteFile("rules/indent.kbl", text);
+  std::unique_ptr<ZKFL_File_Channel> f(OpenFile(file));
+  std::vector<std::string> lines;
+  ZKST_String line;
+  while (f->Read(ZKST_String(), line)) lines.push_back(line.Text());
+  EXPECT_EQ(lines, (std::vector<std::string>{mixed + "\t\f#define Z 3", std::string(31, ' ') + "x",
+                                             std::string(16, ' ') + "@"}));
+  EXPECT_EQ(defines_, std::vector<std::string>{"Z=3"});
+  EXPECT_EQ(f->SkipDepth(), 0);
+}
+
 TEST_F(ChannelTest, FileWithEveryDirectiveAndNestedIncludes) {
   const std::string main =
       WriteFile("rules/main.kbl",
