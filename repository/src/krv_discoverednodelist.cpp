@@ -1,6 +1,11 @@
 // The discovered-node list.
 #include "krv_discoverednodelist.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "plat/ui/waitcursor.h"
@@ -9,6 +14,7 @@
 #include "zkex_exception.h"
 #include "zkfl_fileservices.h"
 #include "zkli_list.h"
+#include "zkmm_message.h"
 #include "zkui_dblogininfo.h"
 #include "zkut_workbench.h"
 #include "zkwr_report_writer.h"
@@ -80,10 +86,38 @@ krvmgr_status_t KRV_DiscoveredNodeList::WriteNodeList(const ZKST_String& file, Z
   ZKST_String defaults(dir + "*.TXT");
   ZKST_String path;
   ZKFL_FileServices::ConstructFilename(path, file, defaults, 1);
-  ZKWR_Report_writer writer(path, 0, 80, 0, 2);
-  writer.Open();
-  for (ZKEL_Element* e = list.First(); e; e = list.Next())
-    writer.Write(0, *static_cast<ZKST_String*>(e), 1);
-  writer.Close();
+  // The list is written beside the file and takes its place when it is
+  // whole, so a failure half-way leaves the earlier list as it was.
+  const std::string target = path.Text();
+  // A name of its own, made here, so that nothing planted beside the list is written through.
+  std::string partial;
+  for (int attempt = 0; partial.empty(); ++attempt) {
+    std::string name = target + ".new" + std::to_string(static_cast<long>(getpid())) + "_" + std::to_string(attempt);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      partial = std::move(name);
+    } else if (errno != EEXIST || attempt >= 100) {
+      const long number = zkmm_xlate_c_error(static_cast<unsigned long>(errno));
+      zkex_signal(number, path);
+      throw ZKEX_Exception(number);
+    }
+  }
+  try {
+    ZKWR_Report_writer writer(ZKST_String(partial), 0, 80, 0, 2);
+    writer.Open();
+    for (ZKEL_Element* e = list.First(); e; e = list.Next())
+      writer.Write(0, *static_cast<ZKST_String*>(e), 1);
+    writer.Close();
+  } catch (...) {
+    std::remove(partial.c_str());
+    throw;
+  }
+  if (std::rename(partial.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    std::remove(partial.c_str());
+    zkex_signal(zkmm_xlate_c_error(static_cast<unsigned long>(err)), path);
+    throw ZKEX_Exception(zkmm_xlate_c_error(static_cast<unsigned long>(err)));
+  }
   return KRVMGR_K_OK;
 }

@@ -349,6 +349,25 @@ TEST_F(NodeListTest, FailuresAreOneBoxAndWriteNoFile) {
   EXPECT_EQ(responder().Pending(), 0u);
 }
 
+TEST_F(NodeListTest, AListThatCannotTakeItsPlaceLeavesNothingHalfWritten) {
+  Sql("INSERT INTO KYB_AD_NODES VALUES ('alpha', 2)");
+  // An earlier list is replaced whole.
+  WriteFile("tamber/old.TXT", "stale\n");
+  krvmgr_status_t status = KRVMGR_K_ERROR;
+  KRV_DiscoveredNodeList replaced(ZKST_String("old"), status, ZKST_String(Logon()));
+  EXPECT_EQ(status, KRVMGR_K_OK);
+  EXPECT_EQ(Read(path("tamber/old.TXT")), "alpha\n");
+  // A name that is a folder: the list cannot take its place.
+  std::filesystem::create_directories(path("tamber/taken.TXT/inside"));
+  responder().ExpectDialog(kBox).Press(IDCANCEL);
+  KRV_DiscoveredNodeList refused(ZKST_String("taken"), status, ZKST_String(Logon()));
+  EXPECT_EQ(status, KRVMGR_K_ERROR);
+  EXPECT_TRUE(std::filesystem::is_directory(path("tamber/taken.TXT/inside")));
+  for (const auto& entry : std::filesystem::directory_iterator(path("tamber")))
+    EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << "a partial file is left";
+  EXPECT_EQ(responder().Pending(), 0u);
+}
+
 TEST_F(NodeListTest, TheWizardWritesTheListAndOffersAnotherRun) {
   Sql("INSERT INTO KYB_AD_NODES VALUES ('alpha', 2)");
   KRVUI_Wizard w;
