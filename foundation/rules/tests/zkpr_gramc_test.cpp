@@ -114,7 +114,7 @@ TEST(KblTables, TableLayout) {
 
 TEST(KblTables, NonterminalNamesAndEmptyAlternatives) {
   ZKPR_Parser_kbl p;
-  EXPECT_EQ(p.Locate_index("type-spec-tail"), 418);
+  EXPECT_EQ(p.Locate_index("type-dim-tail"), 418);
   EXPECT_EQ(p.Locate_index("type-specifier-tail"), 0);
   const long nnt = T().nsy - T().nt;
   int nullable = 0;
