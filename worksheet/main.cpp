@@ -24,6 +24,7 @@
 #include "plat/secretline.h"
 #include "plat/server/simulator.h"
 #include "plat/ui/cwnd.h"
+#include "plat/ui/qtsupport.h"
 #include "plat/ui/modalresponder.h"
 #include "plat/ui/cframewnd.h"
 #include "qvwapp.h"
@@ -34,14 +35,6 @@ namespace {
 const char* kDefaultText =
     "select db_name, state, archive_mode from sim_instance;\n"
     "select name, status, contents from sim_tablespace order by name;\n";
-
-bool HaveDisplay() {
-  const char* qpa = std::getenv("QT_QPA_PLATFORM");
-  if (qpa && std::strcmp(qpa, "offscreen") == 0) return false;
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
-}
 
 int Usage() {
   std::cerr << "usage: QVW [-Embedding | -Automation] [--window] [--connect USER@SERVICE] [--password-fd N] "
@@ -77,7 +70,7 @@ int main(int argc, char** argv) {
     std::cerr << "QVW: give the password through --password-fd or the logon dialog, not in --connect\n";
     return 2;
   }
-  const bool display = HaveDisplay();
+  const bool display = plat::ui::HaveDisplay();
   if (!display) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication qapp(argc, argv);
   plat::ui::InstallQtBackends();

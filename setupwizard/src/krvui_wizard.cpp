@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "krv_discoverednodelist.h"
@@ -61,6 +62,26 @@ int AskAgain(ZKWIZ_WizardPage* page, long number) {
     return 0;
   }
   return 1;
+}
+
+// The Finish of a page that does the work: the buttons are off while it
+// runs; on success the operator is asked whether to go on (message
+// `again`), on failure Finish and Back come back for another try.
+int FinishWith(ZKWIZ_WizardPage* page, long again, const std::function<bool()>& run) {
+  page->EnableFinishButton(0);
+  page->EnableBackButton(0);
+  page->EnableCancelButton(0);
+  page->EnableHelpButton(0);
+  int result = 0;
+  if (run()) {
+    result = AskAgain(page, again);
+  } else {
+    page->EnableFinishButton(1);
+    page->EnableBackButton(1);
+  }
+  page->EnableCancelButton(1);
+  page->EnableHelpButton(1);
+  return result;
 }
 
 }  // namespace
@@ -278,26 +299,14 @@ BOOL KRVUI_Page1::OnCommand(WPARAM wParam, LPARAM lParam) {
 int KRVUI_Page1::FinishPage() {
   const int op = PageOperation();
   if (op == KRVMGR_OPT_DNL) return 1;
-  EnableFinishButton(0);
-  EnableBackButton(0);
-  EnableCancelButton(0);
-  EnableHelpButton(0);
-  // The run's operation is the one page 0 shows, whatever path led here.
-  m_manager.Option(static_cast<krvmgr_opt_t>(op));
-  m_manager.Product(CString(ProductCode(m_choice, op)));
-  m_manager.Connect(ConnectOf(this));
-  const krvmgr_status_t status = m_manager.Execute();
-  const bool ok = status == KRVMGR_K_OK || (op == KRVMGR_OPT_DROP && status == KRVMGR_K_DROPPED);
-  int result = 0;
-  if (ok) {
-    result = AskAgain(this, 26588);
-  } else {
-    EnableFinishButton(1);
-    EnableBackButton(1);
-  }
-  EnableCancelButton(1);
-  EnableHelpButton(1);
-  return result;
+  return FinishWith(this, 26588, [&] {
+    // The run's operation is the one page 0 shows, whatever path led here.
+    m_manager.Option(static_cast<krvmgr_opt_t>(op));
+    m_manager.Product(CString(ProductCode(m_choice, op)));
+    m_manager.Connect(ConnectOf(this));
+    const krvmgr_status_t status = m_manager.Execute();
+    return status == KRVMGR_K_OK || (op == KRVMGR_OPT_DROP && status == KRVMGR_K_DROPPED);
+  });
 }
 
 // ---- node-list page -------------------------------------------------------
@@ -356,26 +365,13 @@ BOOL KRVUI_Page2::OnCommand(WPARAM wParam, LPARAM lParam) {
 int KRVUI_Page2::FinishPage() {
   auto* p0 = PageAt<KRVUI_Page0>(this, 0);
   if (!p0 || p0->Operation() != KRVMGR_OPT_DNL) return 1;
-  EnableFinishButton(0);
-  EnableBackButton(0);
-  EnableCancelButton(0);
-  EnableHelpButton(0);
-  CString file;
-  GetDlgItemText(kFileEdit, file);
-  krvmgr_status_t status = KRVMGR_K_ERROR;
-  {
+  return FinishWith(this, 26587, [&] {
+    CString file;
+    GetDlgItemText(kFileEdit, file);
+    krvmgr_status_t status = KRVMGR_K_ERROR;
     KRV_DiscoveredNodeList list(ZKST_String(file.str()), status, ZKST_String(ConnectOf(this).str()));
-  }
-  int result = 0;
-  if (status == KRVMGR_K_OK) {
-    result = AskAgain(this, 26587);
-  } else {
-    EnableFinishButton(1);
-    EnableBackButton(1);
-  }
-  EnableCancelButton(1);
-  EnableHelpButton(1);
-  return result;
+    return status == KRVMGR_K_OK;
+  });
 }
 
 // ---- connection page ------------------------------------------------------

@@ -29,14 +29,6 @@
 
 namespace {
 
-bool HaveDisplay() {
-  const char* qpa = std::getenv("QT_QPA_PLATFORM");
-  if (qpa && std::strcmp(qpa, "offscreen") == 0) return false;
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
-}
-
 int Usage() {
   std::cerr << "usage: krvwiz\n"
                "       krvwiz --batch validate|create|drop|upgrade [--product CODE] --connect USER@SERVICE "
@@ -150,7 +142,7 @@ int main(int argc, char** argv) {
     return RunBatch(b);
   }
   if (!args.empty()) return Usage();
-  if (!HaveDisplay()) {
+  if (!plat::ui::HaveDisplay()) {
     std::cerr << "krvwiz: the wizard needs a display; without one use --batch (krvwiz --help)\n";
     return 2;
   }

@@ -344,11 +344,7 @@ void ZKKB_Engine::Compile(const ZKST_String& source, const ZKST_String& target, 
       p.Define_cb(&ZKKB_Engine::Define_cb);
       p.Ast_cb(Compile_statements(all));
       p.Error_cb(Stop_compiling());
-      Push_parser(&p);
-      struct Pop {
-        ZKPR_Parser* p;
-        ~Pop() { ZKKB_Engine::Pop_parser(p); }
-      } pop{&p};
+      zkkb::Parser_in_use in_use(&p);
       try {
         p.Parse();
       } catch (const ZKKBRuntimeError&) {

@@ -58,4 +58,16 @@ class No_fast_return {
   int16_t m_saved;
 };
 
+// A parser on the engine's list of parsers reading input while it lives.
+class Parser_in_use {
+ public:
+  explicit Parser_in_use(ZKPR_Parser* p) : m_parser(p) { ZKKB_Engine::Push_parser(p); }
+  ~Parser_in_use() { ZKKB_Engine::Pop_parser(m_parser); }
+  Parser_in_use(const Parser_in_use&) = delete;
+  Parser_in_use& operator=(const Parser_in_use&) = delete;
+
+ private:
+  ZKPR_Parser* m_parser;
+};
+
 }  // namespace zkkb

@@ -195,11 +195,7 @@ void ZKKB_Engine::Load_rules(const ZKST_String& file, const ZKST_String& pattern
     p.Input_file(name.Text());
     p.Ast_cb(Collect_definitions(&found));
     p.Error_cb(Stop_loading());
-    Push_parser(&p);
-    struct Pop {
-      ZKPR_Parser* p;
-      ~Pop() { ZKKB_Engine::Pop_parser(p); }
-    } pop{&p};
+    zkkb::Parser_in_use in_use(&p);
     try {
       p.Parse();
     } catch (const ZKEX_Exception& e) {

@@ -1,5 +1,6 @@
 #include "plat/ui/cwnd.h"
 
+#include <cstring>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -291,6 +292,14 @@ void SetBold(CWnd* window, bool bold) {
 }
 
 bool HaveWindowSystem() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+bool HaveDisplay() {
+  const char* qpa = std::getenv("QT_QPA_PLATFORM");
+  if (qpa && std::strcmp(qpa, "offscreen") == 0) return false;
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
 
 bool OnGuiThread() {
   auto* app = QCoreApplication::instance();

@@ -13,4 +13,7 @@ PLAT_API bool OnGuiThread();
 PLAT_API void PumpUntil(const std::function<bool()>& done);
 // Processes the window-system events waiting for the calling thread, once.
 PLAT_API void PumpPending();
+// True when the environment names a display (X or Wayland) and the
+// offscreen platform is not asked for: a program may then show windows.
+PLAT_API bool HaveDisplay();
 }  // namespace plat::ui
