@@ -255,6 +255,8 @@ class ZKFC_API ZKKB_Engine {
   // ======== the interpreter ========
   // Evaluates one node: an expression leaves its value on the argument stack.
   static void Execute(zkpr_tree* node);
+  // Every node kind that Execute does not take itself.
+  static void Execute_node(zkpr_tree* node);
   // Executes the node and answers the popped value (the caller releases it).
   static ZKKB_Var_c* Evaluate_expression(zkpr_tree* node);
   // Executes the node and answers its truth, integer or floating value.

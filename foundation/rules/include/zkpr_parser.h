@@ -33,6 +33,10 @@ class ZKFC_API ZKPR_Parser {
   static void Build_node(zkpr_tree** out, long count);
   static void Build_leaf(zkpr_tree** out, unsigned short kind);
   static void Release_tree(zkpr_tree* tree);
+  // Counts the nodes freed so far: while it is unchanged, a node seen
+  // earlier is still the node it was (its place has not been reused).
+  static uint64_t Nodes_released() { return m_nodes_released; }
+  static uint64_t m_nodes_released;
   static void Copy_tree(zkpr_tree** out, const zkpr_tree* tree);
   static zkpr_tree* Find_opcode(zkpr_tree* tree, long type);
   static void Get_leaf(const zkpr_tree* tree, std::string& out);

@@ -2,14 +2,17 @@
 // recurses into its children. An expression leaves exactly one value on the
 // argument stack; a statement leaves the stack as it found it.
 #include <cmath>
+#include <cstring>
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "zkex_exception.h"
 #include "zkfl_channel.h"
 #include "zkkb_control.h"
 #include "zkkb_evaluate.h"
 #include "zkkb_execute.h"
+#include "zkkb_float.h"
 #include "zkar_array.h"
 #include "zkdt_date.h"
 #include "zkmm_message.h"
@@ -98,39 +101,57 @@ void Push_leaf(const zkpr_tree* n) {
 // (the only ones Locate_variable reads without a parent): a variable
 // reference in a loop finds it again without hashing and comparing the name
 // in the table, also across calls, which bind their arguments in frames of
-// their own.
+// their own. While no node has been freed since, the leaf is the one seen
+// then; after that its name is compared (a freed leaf's place may be reused).
 struct Found_variable {
   const zkpr_tree* leaf = nullptr;
   uint64_t generation = 0;         // of the frame's entries
   uint64_t global_generation = 0;  // of the globals'
+  uint64_t released = 0;           // nodes freed when it was found
   int16_t fp = -1;
-  std::string name;  // the leaf's name then (a freed leaf's place may be reused)
+  std::string name;  // the leaf's name then
   ZKKB_Var_c* variable = nullptr;
 };
 constexpr std::size_t kFoundSlots = 1024;
 Found_variable g_found[kFoundSlots];
 
-// Locate_variable of a name without a parent, through the slots above.
-ZKKB_Var_c* Locate_name(const zkpr_tree* leaf) {
+// Locate_variable of a name without a parent, filling the leaf's slot.
+[[gnu::noinline]] ZKKB_Var_c* Locate_name_slow(const zkpr_tree* leaf) {
   static const std::string none;
   const std::string& text = leaf->u.s ? *leaf->u.s : none;
   const ZKSB_Symbol& table = ZKKB_Engine::Variables();
   const uint64_t generation = table.Generation(static_cast<uint32_t>(ZKKB_Engine::m_fp));
   const uint64_t global_generation = table.Generation(static_cast<uint32_t>(-1));
+  const uint64_t released = ZKPR_Parser::Nodes_released();
   Found_variable& slot = g_found[(reinterpret_cast<uintptr_t>(leaf) >> 4) % kFoundSlots];
   if (slot.leaf == leaf && slot.generation == generation && slot.global_generation == global_generation &&
-      slot.fp == ZKKB_Engine::m_fp && slot.name == text)
+      slot.fp == ZKKB_Engine::m_fp && slot.name == text) {
+    slot.released = released;
     return slot.variable;
+  }
   ZKKB_Var_c* v = ZKKB_Engine::Locate_variable(ZKST_String(text), nullptr);
   if (v) {
     slot.leaf = leaf;
     slot.generation = generation;
     slot.global_generation = global_generation;
+    slot.released = released;
     slot.fp = ZKKB_Engine::m_fp;
     slot.name = text;
     slot.variable = v;
   }
   return v;
+}
+
+// Locate_variable of a name without a parent, through the slots above.
+inline ZKKB_Var_c* Locate_name(const zkpr_tree* leaf) {
+  const Found_variable& slot = g_found[(reinterpret_cast<uintptr_t>(leaf) >> 4) % kFoundSlots];
+  const ZKSB_Symbol* table = ZKKB_Engine::m_variables;
+  const int16_t fp = ZKKB_Engine::m_fp;
+  if (slot.leaf == leaf && table && slot.fp == fp && slot.released == ZKPR_Parser::Nodes_released() &&
+      slot.generation == table->Generation(static_cast<uint32_t>(fp)) &&
+      slot.global_generation == table->Generation(static_cast<uint32_t>(-1)))
+    return slot.variable;
+  return Locate_name_slow(leaf);
 }
 
 // A variable reference: names (leaves) and subscripts, in order.
@@ -164,6 +185,186 @@ void Variable_reference(const zkpr_tree* n) {
     ZKKB_Engine::Fatal_error(7031);
   }
   ZKKB_Engine::Push_arg(cur);
+}
+
+// ---- numbers without temporaries ----
+// A numeric constant, a plain numeric variable or "+", "-", "*", "/" over
+// such operands has no side effect, so its value may be computed directly,
+// in the kind the general path would give it (arithmetic always in floating
+// point), without a temporary for each operand. Anything else, or anything
+// that would fail (a missing name, a division by zero), answers false and
+// the general path evaluates the node as usual and reports the error.
+struct Number {
+  zkkb_dt_e kind = ZKKB_INT_DT;
+  union {
+    int32_t i;
+    uint32_t u;
+    double d;
+  };
+  // The conversions of the integer and floating-point variables.
+  double Float() const { return kind == ZKKB_FLOAT_DT ? d : kind == ZKKB_UINT_DT ? static_cast<double>(u) : i; }
+  int32_t Int() const {
+    return kind == ZKKB_FLOAT_DT ? static_cast<int32_t>(zkkb_truncate32(d))
+                                 : kind == ZKKB_UINT_DT ? static_cast<int32_t>(u) : i;
+  }
+  uint32_t Uint() const {
+    return kind == ZKKB_FLOAT_DT ? zkkb_truncate32(d) : kind == ZKKB_UINT_DT ? u : static_cast<uint32_t>(i);
+  }
+};
+
+// The variable a name without subscripts or members finds when it is a
+// single integer, unsigned or floating-point value whose data is its own:
+// selecting its element 0, as a reference does, changes nothing then.
+inline ZKKB_Var_c* Plain_number_variable(const zkpr_tree* n) {
+  if (n->type != KBN_VARIABLE || n->count != 1) return nullptr;
+  const zkpr_tree* leaf = n->u.child[0];
+  if (!leaf || !leaf->Is_leaf() || leaf->count != ZKPR_LEAF_STRING) return nullptr;
+  ZKKB_Var_c* v = Locate_name(leaf);
+  if (!v || v->Array_elements() != 1 || v->Parent() || !v->Data() || v->Data() != v->Permanent()) return nullptr;
+  const zkkb_dt_e kind = v->Datatype();
+  if (kind != ZKKB_INT_DT && kind != ZKKB_UINT_DT && kind != ZKKB_FLOAT_DT) return nullptr;
+  return v;
+}
+
+// Nodes one attempt may visit: a long chain is taken a part at a time by
+// the general path, so a failing attempt never repeats a long descent.
+constexpr int kNumberNodes = 15;
+
+bool Number_of(const zkpr_tree* n, Number& out, int& budget) {
+  if (!n || --budget < 0) return false;
+  if (n->Is_leaf()) {
+    if (n->count == ZKPR_LEAF_LONG) {
+      out.kind = ZKKB_INT_DT;
+      out.i = n->u.l;
+      return true;
+    }
+    if (n->count == ZKPR_LEAF_DOUBLE) {
+      out.kind = ZKKB_FLOAT_DT;
+      out.d = n->u.d;
+      return true;
+    }
+    return false;
+  }
+  switch (n->type) {
+    case KBN_VARIABLE: {
+      ZKKB_Var_c* v = Plain_number_variable(n);
+      if (!v) return false;
+      out.kind = v->Datatype();
+      const unsigned char* data = v->Data();
+      if (out.kind == ZKKB_FLOAT_DT)
+        std::memcpy(&out.d, data, sizeof out.d);
+      else
+        std::memcpy(&out.i, data, sizeof out.i);
+      return true;
+    }
+    case KBN_ADD:
+    case KBN_SUBTRACT:
+    case KBN_MULTIPLY:
+    case KBN_DIVIDE: {
+      if (n->count < 2) return false;
+      Number left, right;
+      if (!Number_of(n->u.child[0], left, budget) || !Number_of(n->u.child[1], right, budget)) return false;
+      double acc = left.Float();
+      const double r = right.Float();
+      switch (n->type) {
+        case KBN_ADD: acc += r; break;
+        case KBN_SUBTRACT: acc -= r; break;
+        case KBN_MULTIPLY: acc *= r; break;
+        default:
+          if (r == 0.0) return false;  // 8011 from the general path
+          acc /= r;
+          break;
+      }
+      out.kind = ZKKB_FLOAT_DT;
+      out.d = acc;
+      return true;
+    }
+    default: return false;
+  }
+}
+
+bool Number_of(const zkpr_tree* n, Number& out) {
+  int budget = kNumberNodes;
+  return Number_of(n, out, budget);
+}
+
+// A comparison of two such operands, by the left operand's kind as the
+// variables compare.
+bool Compared(const zkpr_tree* n, bool& out) {
+  if (n->count < 2) return false;
+  Number left, right;
+  int budget = kNumberNodes;
+  if (!Number_of(n->u.child[0], left, budget) || !Number_of(n->u.child[1], right, budget)) return false;
+  auto compare = [&](auto a, auto b) {
+    switch (n->type) {
+      case KBN_EQ: return a == b;
+      case KBN_NE: return a != b;
+      case KBN_GT: return a > b;
+      case KBN_LT: return a < b;
+      case KBN_GE: return a >= b;
+      default: return a <= b;
+    }
+  };
+  switch (left.kind) {
+    case ZKKB_INT_DT: out = compare(left.i, right.Int()); break;
+    case ZKKB_UINT_DT: out = compare(left.u, right.Uint()); break;
+    default: out = compare(left.d, right.Float()); break;
+  }
+  return true;
+}
+
+bool Is_comparison(const zkpr_tree* n) {
+  switch (n->type) {
+    case KBN_EQ:
+    case KBN_NE:
+    case KBN_GT:
+    case KBN_LT:
+    case KBN_GE:
+    case KBN_LE: return true;
+    default: return false;
+  }
+}
+
+bool Is_arithmetic(const zkpr_tree* n) {
+  switch (n->type) {
+    case KBN_ADD:
+    case KBN_SUBTRACT:
+    case KBN_MULTIPLY:
+    case KBN_DIVIDE: return true;
+    default: return false;
+  }
+}
+
+// "v = number" for a plain numeric variable v: set as the variable sets
+// itself from a value of that kind.
+bool Assign_number(zkpr_tree* n) {
+  zkpr_tree* target_node = Child(n, 0);
+  zkpr_tree* value_node = Child(n, 1);
+  if (!target_node || !value_node) return false;
+  if (!(value_node->Is_leaf() || Is_arithmetic(value_node))) return false;
+  Number value;
+  if (!Number_of(value_node, value)) return false;
+  ZKKB_Var_c* target = Plain_number_variable(target_node);
+  if (!target) return false;
+  unsigned char* data = target->Data();
+  switch (target->Datatype()) {
+    case ZKKB_INT_DT: {
+      const int32_t v = value.Int();
+      std::memcpy(data, &v, sizeof v);
+      break;
+    }
+    case ZKKB_UINT_DT: {
+      const uint32_t v = value.Uint();
+      std::memcpy(data, &v, sizeof v);
+      break;
+    }
+    default: {
+      const double v = value.Float();
+      std::memcpy(data, &v, sizeof v);
+      break;
+    }
+  }
+  return true;
 }
 
 // A variable named without subscripts: evaluating it has no side effect.
@@ -211,6 +412,7 @@ bool Append_in_place(zkpr_tree* n, bool push) {
 }
 
 void Assign(zkpr_tree* n, bool push) {
+  if (!push && Assign_number(n)) return;
   if (Append_in_place(n, push)) return;
   Held value(Stable(Eval(Child(n, 1))));
   ZKKB_Var_c* target = Eval(Child(n, 0));
@@ -255,6 +457,11 @@ void Compound(zkpr_tree* n) {
 
 // "+", "-", "*", "/": always in floating point.
 void Arithmetic(zkpr_tree* n) {
+  Number direct;
+  if (Number_of(n, direct)) {
+    ZKKB_Engine::Push_arg(ZKKB_Engine::Alloc_tmp_float(direct.d));
+    return;
+  }
   ZKKB_Var_c* left = Eval(Child(n, 0));
   Held acc;
   if (left->Is_temp() && left->Is_float()) {
@@ -285,6 +492,11 @@ void Arithmetic(zkpr_tree* n) {
 }
 
 void Compare(zkpr_tree* n) {
+  bool direct = false;
+  if (Compared(n, direct)) {
+    ZKKB_Engine::Push_arg(zkkb::Truth(direct));
+    return;
+  }
   Held left(Stable(Eval(Child(n, 0))));
   Held right(Eval(Child(n, 1)));
   ZKKB_Var_c* r = nullptr;
@@ -386,8 +598,376 @@ void Return_statement(zkpr_tree* n, bool set_return) {
   ZKKB_Engine::Fatal_error(7023);
 }
 
+// ---- numeric loops ----
+// A WHILE loop whose condition compares numbers and whose body only changes
+// plain numeric variables by numbers (assignments, "+=", "-=", "*=", "++",
+// "--", IF over such a comparison) cannot change the variable table, the
+// frames or the trees while it runs: its variables are found once and the
+// loop runs over a compact form of its tree, with the same results, lines
+// and cancel checks as the general path.
+namespace numeric {
+
+// Within 64 bits a double converts to a 32-bit integer as the variables
+// convert it (the value modulo 2^32, truncated); beyond, the general routine.
+inline uint32_t Truncate32(double d) {
+  if (d > -9.0e18 && d < 9.0e18) return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(d)));
+  return zkkb_truncate32(d);
+}
+
+enum Op : uint8_t { kConst, kInt, kUint, kFloat, kAdd, kSub, kMul, kDiv };
+
+struct Expr {
+  Op op = kConst;
+  uint32_t bits = 0;  // kConst: the value as an integer variable would take it
+  double d = 0;       // kConst: as a floating one
+  zkkb_dt_e kind = ZKKB_INT_DT;         // of a constant or variable
+  const unsigned char* data = nullptr;  // a variable's
+  int left = -1, right = -1;
+  const Expr* l = nullptr;
+  const Expr* r = nullptr;
+};
+
+double Float_of(const Expr* e);
+
+// The value as a floating-point operand takes it; a constant's or a
+// variable's without a call.
+inline double Operand_float(const Expr* e) {
+  switch (e->op) {
+    case kConst: return e->d;
+    case kInt: {
+      int32_t v;
+      std::memcpy(&v, e->data, sizeof v);
+      return v;
+    }
+    case kUint: {
+      uint32_t v;
+      std::memcpy(&v, e->data, sizeof v);
+      return v;
+    }
+    case kFloat: {
+      double v;
+      std::memcpy(&v, e->data, sizeof v);
+      return v;
+    }
+    default: return Float_of(e);
+  }
+}
+
+// Arithmetic, always in floating point.
+double Float_of(const Expr* e) {
+  if (e->op < kAdd) return Operand_float(e);
+  double acc = Operand_float(e->l);
+  const double r = Operand_float(e->r);
+  switch (e->op) {
+    case kAdd: return acc + r;
+    case kSub: return acc - r;
+    case kMul: return acc * r;
+    default:
+      if (r == 0.0) Fail(8011, {});
+      acc /= r;
+      return acc;
+  }
+}
+
+// The value as an integer or unsigned operand takes it (the same 32 bits).
+inline uint32_t Bits_of(const Expr* e) {
+  switch (e->op) {
+    case kConst: return e->bits;
+    case kInt:
+    case kUint: {
+      uint32_t v;
+      std::memcpy(&v, e->data, sizeof v);
+      return v;
+    }
+    default: return Truncate32(Float_of(e));
+  }
+}
+
+enum Action : uint8_t { kSet, kAddTo, kSubtractFrom, kMultiplyBy, kIncrement, kDecrement, kIf };
+
+struct Condition {
+  int32_t type = KBN_LT;
+  const Expr* l = nullptr;
+  const Expr* r = nullptr;
+  int left = -1, right = -1;
+  // Both operands integer constants or variables: their 32 bits, read in
+  // place, compared as the left one's kind.
+  const uint32_t* a = nullptr;
+  const uint32_t* b = nullptr;
+};
+
+struct Step {
+  Action action = kSet;
+  bool sets_line = false;  // a statement of its own
+  bool integer = true;     // the target's kind: integer or unsigned, else floating
+  int32_t line = 0;
+  unsigned char* target = nullptr;
+  int value = -1;              // expression
+  const Expr* v = nullptr;
+  // "+" or "-" of two integer constants or variables into an integer
+  // target: in floating point that is exact, and its truncation to 32 bits
+  // is the sum or difference of the operands' 32 bits.
+  const uint32_t* a = nullptr;
+  const uint32_t* b = nullptr;
+  bool subtract = false;
+  int condition = -1;          // kIf
+  int then_end = 0, else_end = 0;  // kIf: the steps of each branch follow it
+};
+
+struct Program {
+  std::vector<Expr> exprs;
+  std::vector<Step> steps;
+  std::vector<Condition> conditions;
+  int loop_condition = -1;
+  long truth[2] = {0, 1};  // what a false and a true comparison give
+};
+
+int Add_expr(Program& p, const zkpr_tree* n, int& budget) {
+  if (!n || --budget < 0) return -1;
+  Expr e;
+  if (n->Is_leaf()) {
+    Number c;
+    if (n->count == ZKPR_LEAF_LONG) {
+      c.kind = ZKKB_INT_DT;
+      c.i = n->u.l;
+    } else if (n->count == ZKPR_LEAF_DOUBLE) {
+      c.kind = ZKKB_FLOAT_DT;
+      c.d = n->u.d;
+    } else {
+      return -1;
+    }
+    e.kind = c.kind;
+    e.bits = c.Uint();
+    e.d = c.Float();
+  } else if (n->type == KBN_VARIABLE) {
+    ZKKB_Var_c* v = Plain_number_variable(n);
+    if (!v) return -1;
+    e.kind = v->Datatype();
+    e.op = e.kind == ZKKB_INT_DT ? kInt : e.kind == ZKKB_UINT_DT ? kUint : kFloat;
+    e.data = v->Data();
+  } else if (Is_arithmetic(n) && n->count >= 2) {
+    e.op = n->type == KBN_ADD ? kAdd : n->type == KBN_SUBTRACT ? kSub : n->type == KBN_MULTIPLY ? kMul : kDiv;
+    e.kind = ZKKB_FLOAT_DT;
+    e.left = Add_expr(p, n->u.child[0], budget);
+    if (e.left < 0) return -1;
+    e.right = Add_expr(p, n->u.child[1], budget);
+    if (e.right < 0) return -1;
+  } else {
+    return -1;
+  }
+  p.exprs.push_back(e);
+  return static_cast<int>(p.exprs.size()) - 1;
+}
+
+int Add_condition(Program& p, const zkpr_tree* n) {
+  if (!n || n->Is_leaf() || !Is_comparison(n) || n->count < 2) return -1;
+  int budget = kNumberNodes;
+  Condition c;
+  c.type = n->type;
+  c.left = Add_expr(p, n->u.child[0], budget);
+  if (c.left < 0) return -1;
+  c.right = Add_expr(p, n->u.child[1], budget);
+  if (c.right < 0) return -1;
+  p.conditions.push_back(c);
+  return static_cast<int>(p.conditions.size()) - 1;
+}
+
+bool Add_steps(Program& p, const zkpr_tree* n, int depth);
+
+bool Add_step(Program& p, const zkpr_tree* n, int depth) {
+  if (!n) return true;
+  if (n->Is_leaf() || depth > 8) return false;
+  Step st;
+  switch (n->type) {
+    case KBN_BLOCK:
+    case KBN_STATEMENT_LIST: return Add_steps(p, n, depth + 1);
+    case KBN_STATEMENT: {
+      const size_t first = p.steps.size();
+      if (!Add_step(p, Child(n, 0), depth + 1)) return false;
+      if (p.steps.size() == first) return false;  // nothing to set the line on
+      p.steps[first].sets_line = true;
+      p.steps[first].line = n->line;
+      return true;
+    }
+    case KBN_ASSIGN:
+    case KBN_ADD_ASSIGN:
+    case KBN_SUB_ASSIGN:
+    case KBN_MUL_ASSIGN: {
+      const zkpr_tree* value = Child(n, 1);
+      if (!value) return false;
+      if (n->type == KBN_ASSIGN && !(value->Is_leaf() || Is_arithmetic(value))) return false;
+      int budget = kNumberNodes;
+      st.value = Add_expr(p, value, budget);
+      if (st.value < 0) return false;
+      st.action = n->type == KBN_ASSIGN ? kSet
+                  : n->type == KBN_ADD_ASSIGN ? kAddTo
+                  : n->type == KBN_SUB_ASSIGN ? kSubtractFrom : kMultiplyBy;
+      break;
+    }
+    case KBN_POST_INC:
+    case KBN_POST_DEC: st.action = n->type == KBN_POST_INC ? kIncrement : kDecrement; break;
+    case KBN_IF: {
+      st.action = kIf;
+      st.condition = Add_condition(p, Child(n, 0));
+      if (st.condition < 0) return false;
+      const size_t at = p.steps.size();
+      p.steps.push_back(st);
+      if (!Add_step(p, Child(n, 1), depth + 1)) return false;
+      p.steps[at].then_end = static_cast<int>(p.steps.size());
+      if (n->count > 2 && !Add_step(p, Child(n, 2), depth + 1)) return false;
+      p.steps[at].else_end = static_cast<int>(p.steps.size());
+      return true;
+    }
+    default: return false;
+  }
+  ZKKB_Var_c* target = Plain_number_variable(Child(n, 0));
+  // The variables that comparisons give stay as they are while the loop runs.
+  if (!target || target == ZKKB_Var_c::m_true || target == ZKKB_Var_c::m_false) return false;
+  st.target = target->Data();
+  st.integer = target->Datatype() != ZKKB_FLOAT_DT;
+  p.steps.push_back(st);
+  return true;
+}
+
+bool Add_steps(Program& p, const zkpr_tree* n, int depth) {
+  for (uint16_t i = 0; i < n->count; ++i)
+    if (!Add_step(p, n->u.child[i], depth)) return false;
+  return true;
+}
+
+// Where an integer constant's or variable's 32 bits are, else nullptr.
+const uint32_t* Integer_bits(const Expr* e) {
+  if (e->op == kInt || e->op == kUint) return reinterpret_cast<const uint32_t*>(e->data);
+  if (e->op == kConst && e->kind != ZKKB_FLOAT_DT) return &e->bits;
+  return nullptr;
+}
+
+bool Holds(const Program& p, const Condition& c) {
+  auto compare = [&](auto a, auto b) {
+    switch (c.type) {
+      case KBN_EQ: return a == b;
+      case KBN_NE: return a != b;
+      case KBN_GT: return a > b;
+      case KBN_LT: return a < b;
+      case KBN_GE: return a >= b;
+      default: return a <= b;
+    }
+  };
+  bool truth;
+  if (c.a) {
+    truth = c.l->kind == ZKKB_INT_DT ? compare(static_cast<int32_t>(*c.a), static_cast<int32_t>(*c.b)) : compare(*c.a, *c.b);
+    return p.truth[truth ? 1 : 0] != 0;
+  }
+  switch (c.l->kind) {
+    case ZKKB_INT_DT:
+      truth = compare(static_cast<int32_t>(Bits_of(c.l)), static_cast<int32_t>(Bits_of(c.r)));
+      break;
+    case ZKKB_UINT_DT: truth = compare(Bits_of(c.l), Bits_of(c.r)); break;
+    default: truth = compare(Float_of(c.l), Float_of(c.r)); break;
+  }
+  return p.truth[truth ? 1 : 0] != 0;
+}
+
+void Run(const Program& p, int from, int to) {
+  for (int k = from; k < to;) {
+    const Step& st = p.steps[static_cast<size_t>(k)];
+    if (st.sets_line) ZKKB_Engine::m_line = st.line;
+    if (st.action == kIf) {
+      if (Holds(p, p.conditions[static_cast<size_t>(st.condition)]))
+        Run(p, k + 1, st.then_end);
+      else
+        Run(p, st.then_end, st.else_end);
+      k = st.else_end;
+      continue;
+    }
+    unsigned char* at = st.target;
+    if (st.a) {
+      const uint32_t v = st.subtract ? *st.a - *st.b : *st.a + *st.b;
+      std::memcpy(at, &v, sizeof v);
+      ++k;
+      continue;
+    }
+    if (st.integer) {
+      // Both integer kinds wrap in 32 bits.
+      uint32_t cur;
+      std::memcpy(&cur, at, sizeof cur);
+      switch (st.action) {
+        case kSet: cur = Bits_of(st.v); break;
+        case kAddTo: cur += Bits_of(st.v); break;
+        case kSubtractFrom: cur -= Bits_of(st.v); break;
+        case kMultiplyBy: cur *= Bits_of(st.v); break;
+        case kIncrement: cur += 1u; break;
+        default: cur -= 1u; break;
+      }
+      std::memcpy(at, &cur, sizeof cur);
+    } else {
+      double cur;
+      std::memcpy(&cur, at, sizeof cur);
+      switch (st.action) {
+        case kSet: cur = Float_of(st.v); break;
+        case kAddTo: cur += Float_of(st.v); break;
+        case kSubtractFrom: cur -= Float_of(st.v); break;
+        case kMultiplyBy: cur *= Float_of(st.v); break;
+        case kIncrement: cur += 1.0; break;
+        default: cur -= 1.0; break;
+      }
+      std::memcpy(at, &cur, sizeof cur);
+    }
+    ++k;
+  }
+}
+
+// The loop's compact form, or false when it has a part the general path
+// must run.
+bool Compile(const zkpr_tree* loop, Program& p) {
+  p.loop_condition = Add_condition(p, Child(loop, 0));
+  if (p.loop_condition < 0 || !Add_step(p, Child(loop, 1), 0)) return false;
+  auto at = [&p](int k) { return k < 0 ? nullptr : &p.exprs[static_cast<size_t>(k)]; };
+  for (Expr& e : p.exprs) {
+    e.l = at(e.left);
+    e.r = at(e.right);
+  }
+  for (Condition& c : p.conditions) {
+    c.l = at(c.left);
+    c.r = at(c.right);
+    const uint32_t* a = Integer_bits(c.l);
+    const uint32_t* b = Integer_bits(c.r);
+    if (a && b) {
+      c.a = a;
+      c.b = b;
+    }
+  }
+  for (Step& st : p.steps) {
+    st.v = at(st.value);
+    if (st.action != kSet || !st.integer || !st.v || (st.v->op != kAdd && st.v->op != kSub)) continue;
+    const uint32_t* a = Integer_bits(st.v->l);
+    const uint32_t* b = Integer_bits(st.v->r);
+    if (a && b) {
+      st.a = a;
+      st.b = b;
+      st.subtract = st.v->op == kSub;
+    }
+  }
+  p.truth[0] = ZKKB_Var_c::m_false ? ZKKB_Var_c::m_false->Is_true() : 0;
+  p.truth[1] = ZKKB_Var_c::m_true ? ZKKB_Var_c::m_true->Is_true() : 1;
+  return true;
+}
+
+}  // namespace numeric
+
 void While_loop(zkpr_tree* n) {
   Loop_scope depth;
+  {
+    numeric::Program program;
+    if (numeric::Compile(n, program)) {
+      const int steps = static_cast<int>(program.steps.size());
+      for (;;) {
+        Check_cancel();
+        if (!numeric::Holds(program, program.conditions[static_cast<size_t>(program.loop_condition)])) return;
+        numeric::Run(program, 0, steps);
+      }
+    }
+  }
   for (;;) {
     Check_cancel();
     if (!ZKKB_Engine::Boolean(Child(n, 0))) return;
@@ -639,7 +1219,28 @@ void Text_then(zkpr_tree* n, void (*run)(const ZKST_String&)) {
 
 }  // namespace
 
+// The kinds a loop runs most take the short way; the rest go through the
+// full switch.
 void ZKKB_Engine::Execute(zkpr_tree* n) {
+  for (;;) {
+    if (!n) return;
+    switch (n->type) {
+      case KBN_STATEMENT:
+        m_line = n->line;
+        n = Child(n, 0);
+        continue;
+      case KBN_BLOCK:
+        for (uint16_t i = 0; i < n->count && !zkkb::g_returning; ++i) Execute(n->u.child[i]);
+        return;
+      case KBN_ASSIGN: Assign(n, false); return;
+      case KBN_WHILE: While_loop(n); return;
+      case KBN_VARIABLE: Variable_reference(n); return;
+      default: Execute_node(n); return;
+    }
+  }
+}
+
+void ZKKB_Engine::Execute_node(zkpr_tree* n) {
   if (!n) return;
   switch (n->type) {
     case 0: Push_leaf(n); return;
@@ -1063,6 +1664,8 @@ void ZKKB_Engine::Execute(zkpr_tree* n) {
 ZKKB_Var_c* ZKKB_Engine::Evaluate_expression(zkpr_tree* n) { return Eval(n); }
 
 long ZKKB_Engine::Boolean(zkpr_tree* n) {
+  bool direct = false;
+  if (n && !n->Is_leaf() && Is_comparison(n) && Compared(n, direct)) return zkkb::Truth(direct)->Is_true() ? 1 : 0;
   Held v(Eval(n));
   return v->Is_true() ? 1 : 0;
 }

@@ -11,6 +11,9 @@
 static_assert(sizeof(ZKKB_Float_c) == sizeof(ZKKB_Var_c));
 
 uint32_t zkkb_truncate32(double v) {
+  // Within 64 bits the conversion truncates and the low 32 bits are the
+  // value modulo 2^32, as below.
+  if (v > -9.0e18 && v < 9.0e18) return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(v)));
   if (!std::isfinite(v)) return 0;
   double t = std::fmod(std::trunc(v), 4294967296.0);
   if (t < 0) t += 4294967296.0;

@@ -59,6 +59,7 @@ zkpr_tree* Allocate(size_t children, bool pool_allowed) {
 }
 
 void Free_node(zkpr_tree* node) {
+  ++ZKPR_Parser::m_nodes_released;
   if (g_pool.Holds(node)) {
     size_t k = g_pool.Index(node);
     g_pool.in_use[k] = false;
@@ -121,6 +122,8 @@ void ZKPR_Parser::Build_leaf(zkpr_tree** out, unsigned short kind) {
   }
   *out = node;
 }
+
+uint64_t ZKPR_Parser::m_nodes_released = 0;
 
 void ZKPR_Parser::Release_tree(zkpr_tree* tree) {
   if (tree) Release(tree);

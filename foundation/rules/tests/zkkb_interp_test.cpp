@@ -2,8 +2,11 @@
 // variables and errors compared; the call sequence; the built-in functions.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "zkkb_engine_fixture.h"
@@ -188,6 +191,90 @@ const Program kPrograms[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Kbl, Programs, testing::ValuesIn(kPrograms),
                          [](const testing::TestParamInfo<Program>& i) { return std::string(i.param.name); });
+
+// Loops over numbers alone run in a compact form of their own; the same loop
+// with a call in its body runs through the general path. Both must leave the
+// same values.
+struct Loop {
+  const char* name;
+  const char* setup;
+  const char* condition;
+  const char* body;
+  const char* variable;
+  const char* expect;
+};
+
+class NumericLoops : public Interp, public testing::WithParamInterface<Loop> {};
+
+TEST_P(NumericLoops, LeaveWhatTheGeneralPathLeaves) {
+  const Loop& l = GetParam();
+  for (const bool general : {false, true}) {
+    SCOPED_TRACE(general ? "general path" : "compact form");
+    ASSERT_EQ(Run("procedure nothing()\n{\n}\n"), 0);
+    ASSERT_EQ(Run(l.setup), 0) << l.name;
+    const std::string loop = std::string("while (") + l.condition + ") { " + l.body + (general ? " nothing();" : "") + " }\n";
+    ASSERT_EQ(Run(loop), 0) << l.name;
+    EXPECT_EQ(Var(l.variable), l.expect) << l.name;
+    ASSERT_EQ(Run("drop all;\n"), 0);
+  }
+}
+
+const Loop kLoops[] = {
+    {"integer_sum", "int i = 0;\nint s = 0;\n", "i < 1000", "s = s + 3; i = i + 1;", "s", "3000"},
+    {"integer_wraps_in_32_bits", "int x = 2147483000;\nint k = 0;\n", "k < 2", "x = x + 1000; k++;", "x",
+     "-2147482296"},
+    {"unsigned_wraps_below_zero", "zk_uint_t u = 1;\nint k = 0;\n", "k < 2", "u = u - 1; k++;", "u", "4294967295"},
+    {"integer_left_compares_a_float_truncated", "int i = 0;\nint c = 0;\n", "i < 2.5", "i++; c++;", "c", "2"},
+    {"float_left_compares_in_floating_point", "float f = 0;\n", "f < 2.5", "f = f + 1;", "f", "3.00"},
+    {"integer_from_a_float_product", "int x = 7;\nint k = 0;\n", "k < 2", "x = x * 1.5; k++;", "x", "15"},
+    {"negative_float_truncates_toward_zero", "int x = 0;\nint k = 0;\n", "k < 1", "x = k - 2.7; k++;", "x", "-2"},
+    {"division_in_floating_point", "float f = 8;\nint k = 0;\n", "k < 3", "f = f / 2; k++;", "f", "1.00"},
+    {"integer_division_truncates", "int x = 100;\nint k = 0;\n", "k < 2", "x = x / 3; k++;", "x", "11"},
+    {"compound_multiply_wraps", "int x = 3;\nint k = 0;\n", "k < 2", "x *= 65536; k++;", "x", "0"},
+    {"compound_add_and_subtract", "int x = 0;\nfloat f = 0.5;\nint k = 0;\n", "k < 4", "x += 5; x -= 2; f += x; k++;",
+     "f", "30.50"},
+    {"compound_add_of_a_float_to_an_integer", "int x = 0;\nint k = 0;\n", "k < 4", "x += 1.9; k++;", "x", "4"},
+    {"decrement_and_not_equal", "int i = 10;\nint s = 0;\n", "i != 0", "i--; s = s + i;", "s", "45"},
+    {"if_and_else_in_the_body", "int i = 0;\nint a = 0;\n", "i < 10", "i++; if (i > 5) a += 2; else a -= 1;", "a",
+     "5"},
+    {"if_without_else", "int i = 0;\nint a = 0;\n", "i <= 9", "i++; if (i >= 8) { a = a + i; }", "a", "27"},
+    {"unsigned_left_compares_unsigned", "zk_uint_t u = 4294967295;\nint k = 0;\n", "u > 1", "u = 0; k++;",
+     "k", "1"},
+    {"float_counter", "float f = 0;\nfloat g = 1;\n", "f <= 1", "f = f + 0.25; g = g * 2;", "g", "32.00"},
+    {"right_operand_an_expression", "int i = 0;\nint n = 5;\n", "i < (n * 2 - 1)", "i = i + 1;", "i", "9"},
+};
+INSTANTIATE_TEST_SUITE_P(Kbl, NumericLoops, testing::ValuesIn(kLoops),
+                         [](const testing::TestParamInfo<Loop>& i) { return std::string(i.param.name); });
+
+TEST_F(Interp, ADivisionByZeroInANumericLoopIs8011OnItsLine) {
+  ASSERT_EQ(Run("int k = 0;\nint z = 0;\n"), 0);
+  EXPECT_EQ(Run("while (k < 3) {\nk++;\nz = 10 / (k - 2);\n}\n"), 8011);
+  EXPECT_EQ(LastPending(), (Pending{8064, {"interactive", "3"}}));
+  EXPECT_EQ(Var("k"), "2");
+  EXPECT_EQ(Var("z"), "-10");
+  EXPECT_EQ(Run("int after = 5;\n"), 0);
+  EXPECT_EQ(Var("after"), "5");
+}
+
+TEST_F(Interp, ANumericLoopThatNeverEndsStopsWhenCancelIsPressed) {
+  ASSERT_EQ(Run("int k = 0;\n"), 0);
+  std::atomic<bool> done{false};
+  // Pressed again and again: each statement starts with the flag cleared.
+  std::thread presser([&done] {
+    while (!done) {
+      ZKKB_Engine::Set_ctrl_c();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  const long status = Run("while (1 < 2) k++;\n");
+  done = true;
+  presser.join();
+  EXPECT_EQ(status, 7011);
+  EXPECT_EQ(ZKKB_Engine::m_fp, -1);
+  ZKKB_Engine::m_ctrl_c_pressed = 0;
+  EXPECT_EQ(Run("int after = 5;\n"), 0);
+  EXPECT_EQ(Var("after"), "5");
+}
 
 // Built-in functions: an expression and its value's text.
 struct Builtin {
