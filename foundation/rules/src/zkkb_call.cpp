@@ -435,6 +435,9 @@ void ZKKB_InterpCallback::Run_statement(zkpr_tree* t, Run_state* state) {
 
 void ZKKB_InterpCallback::Run_one(zkpr_tree* t, Run_state* state) {
   zkkb::No_fast_return unwinds;
+  // A top-level statement starts with no site: one a failed call of the
+  // host's left behind is not this statement's.
+  if (state->top) Site() = Error_site{};
   try {
     ZKKB_Engine::Execute(t);
     // A cancel pressed during the statement fails it, also when nothing in

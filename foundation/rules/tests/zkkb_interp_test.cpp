@@ -463,6 +463,13 @@ TEST_F(Interp, StatusOfTheLastCallIsWrittenBack) {
   EXPECT_EQ(ZKKB_Engine::Find_rule(ZKST_String("n"))->status, 2);
 }
 
+TEST_F(Interp, AFailedHostCallLeavesNoSiteForTheNextScriptsError) {
+  ASSERT_EQ(Run("procedure bad()\n{\nint z;\nz = 1 / 0;\n}\n"), 0);
+  EXPECT_THROW(ZKKB_Engine::Call_function(ZKST_String("bad"), nullptr, 0), ZKEX_Exception);
+  EXPECT_EQ(Run("int k = 0;\nk = 1 / 0;\n"), 8011);
+  EXPECT_EQ(LastPending(), (Pending{8064, {"interactive", "2"}}));
+}
+
 TEST_F(Interp, TheHostCallsAProcedureThroughTheSameSequence) {
   ASSERT_EQ(Run("procedure twice(n)\n{\nreturn n * 2;\n}\n"), 0);
   ZKKB_Var_c* arg = ZKKB_Engine::Alloc_tmp_int(21);
