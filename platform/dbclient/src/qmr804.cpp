@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 
+#include "plat/module.h"
 #include "plat/server/servererror.h"
 #include "plat/server/services.h"
 #include "twbackend.h"
@@ -135,9 +136,32 @@ std::string Arg(const char* p, int n) {
   return n < 0 ? std::string(p) : std::string(p, static_cast<size_t>(n));
 }
 
+// The PostgreSQL backend's entry, its module loaded on first use from the
+// installation's library folder (plat/module.h). Once found the module stays
+// loaded, since its sessions run its code; a module that is missing, broken
+// or without the entry is the server's "not available" at each logon.
+PostgresLogonFn PostgresLogon(const std::string& service) {
+  static std::mutex mu;
+  static PostgresLogonFn entry = nullptr;
+  std::lock_guard lock(mu);
+  if (entry) return entry;
+  HMODULE module = plat::LoadModule(kPostgresModule);
+  FARPROC p = module ? plat::ModuleSymbol(module, kPostgresLogonEntry) : nullptr;
+  if (!p) {
+    std::string why = plat::ModuleError();
+    if (module) plat::ReleaseModule(module);
+    plat::srv::Raise(plat::srv::err::kNotAvailable,
+                     "the server of service \"" + service + "\" is not available (" + why + ")");
+  }
+  entry = reinterpret_cast<PostgresLogonFn>(p);
+  return entry;
+}
+
 std::unique_ptr<Session> Logon(const std::string& user, const std::string& password, const std::string& service) {
   plat::srv::Service svc = plat::srv::ResolveService(service);
-  if (svc.kind == plat::srv::Service::Kind::Postgresql) return LogonPostgres(user, password, svc.name, svc.target);
+  if (svc.kind == plat::srv::Service::Kind::Postgresql)
+    return std::unique_ptr<Session>(
+        PostgresLogon(svc.name)(user.c_str(), password.c_str(), svc.name.c_str(), svc.target.c_str()));
   return LogonSqlite(user, password, svc.name, svc.target);
 }
 
