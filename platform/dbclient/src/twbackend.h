@@ -1,7 +1,8 @@
 // The backends behind the cursor interface: a session per logon and its
 // cursors. Backends raise plat::srv::ServerError with the server's numbers.
-// Session and Cursor are exported: the PostgreSQL backend is a module of its
-// own (plat_dbclient_pg) whose classes derive from them.
+// Session and Cursor are exported from plat_dbclient_tw: the PostgreSQL
+// backend is a module of its own (plat_dbclient_pg) whose classes derive
+// from them.
 #pragma once
 
 #include "plat/api.h"

@@ -1,8 +1,9 @@
-// The PostgreSQL backend is a module loaded on the first logon to a
-// PostgreSQL service: a program that never logs on there never loads the
+// The call interface and its PostgreSQL backend are modules loaded on first
+// use: a program that never logs on loads neither the server layer nor
+// SQLite, one that never logs on to a PostgreSQL service never loads the
 // server's client library, and a module that is missing or broken is the
-// server's "not available", not a crash. Its own program, so that no other
-// test has loaded the module before.
+// server's "not available", not a crash. A program of its own, so that no
+// other test has loaded the modules before.
 #include <link.h>
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 
 #include "plat/module.h"
 #include "plat/qmr804.h"
-#include "plat/server/simulator.h"
 #include "plat/testing/fixture.h"
 
 namespace {
@@ -52,9 +52,11 @@ Attempt LogOn(const char* user, const std::string& password, const char* service
   return a;
 }
 
-class PostgresModuleTest : public plat::testing::TempEnv {};
+class ModulesTest : public plat::testing::TempEnv {};
 
-TEST_F(PostgresModuleTest, LoadsOnTheFirstPostgresLogonAndAFaultyModuleIsNotAvailable) {
+TEST_F(ModulesTest, LoadOnFirstUseAndAFaultyModuleIsNotAvailable) {
+  const std::string demoPassword = "Demo-4711";
+  SetEnv("TAMBER_DEMO_PASSWORD", demoPassword);
   // Nowhere to connect to: the conninfo matters only once the module is in.
   WriteFile("services", "DEMO = sqlite:data/demo.db\nREPOSITORY = sqlite:data/repository.db\n"
                         "PG = postgresql:host=" + path("no-socket") + " port=5 dbname=postgres connect_timeout=2\n");
@@ -63,11 +65,38 @@ TEST_F(PostgresModuleTest, LoadsOnTheFirstPostgresLogonAndAFaultyModuleIsNotAvai
   const std::string other = plat::ModulePath("plat_win_testmod");  // a shared object without the entry
   ASSERT_TRUE(std::filesystem::exists(shipped)) << shipped;
   ASSERT_TRUE(std::filesystem::exists(other)) << other;
+  const std::string empty = path("empty");
+  std::filesystem::create_directories(empty);
 
-  // Start-up and a logon to the embedded service load neither.
-  EXPECT_FALSE(Loaded("libpq.so"));
-  Attempt demo = LogOn("SYSTEM", plat::srv::sim::DemoPassword(), "DEMO");
+  // Start-up loads none of them.
+  for (const char* lib : {"libplat_dbclient_tw.so", "libplat_server.so", "libsqlite3.so", "libpq.so"})
+    EXPECT_FALSE(Loaded(lib)) << lib;
+
+  // The call interface missing: every way in says so.
+  SetEnv("TAMBER_LIBDIR", empty);
+  const std::string callsMissing =
+      "QMR-01034: the database client is not available (cannot load module \"plat_dbclient_tw\": ";
+  for (int again = 0; again < 2; ++again) {
+    Attempt demo = LogOn("SYSTEM", demoPassword, "DEMO");
+    EXPECT_EQ(demo.rc, TW_NOT_AVAILABLE) << demo.text;
+    EXPECT_EQ(demo.text.rfind(callsMissing, 0), 0u) << demo.text;
+    TCXHandle* env = reinterpret_cast<TCXHandle*>(&again);
+    EXPECT_EQ(TCXEnvInit(&env, 0, 0, nullptr), TCX_ERROR);
+    EXPECT_EQ(env, nullptr);
+    int code = 0;
+    char text[1000] = "";
+    EXPECT_EQ(TCXErrorGet(nullptr, 1, nullptr, &code, text, sizeof text, TCX_HTYPE_ERROR), TCX_SUCCESS);
+    EXPECT_EQ(code, TW_NOT_AVAILABLE);
+    EXPECT_EQ(std::string(text).rfind(callsMissing, 0), 0u) << text;
+  }
+  EXPECT_FALSE(Loaded("libsqlite3.so"));
+
+  // The build's own: a logon to the embedded service loads the call
+  // interface, not the PostgreSQL backend.
+  UnsetEnv("TAMBER_LIBDIR");
+  Attempt demo = LogOn("SYSTEM", demoPassword, "DEMO");
   ASSERT_EQ(demo.rc, 0) << demo.text;
+  EXPECT_TRUE(Loaded("libplat_dbclient_tw.so"));
   EXPECT_FALSE(Loaded("libpq.so"));
   EXPECT_FALSE(Loaded("lib" + module + ".so"));
 
@@ -99,7 +128,7 @@ TEST_F(PostgresModuleTest, LoadsOnTheFirstPostgresLogonAndAFaultyModuleIsNotAvai
     EXPECT_FALSE(Loaded("libpq.so"));
   }
   // The embedded service is unaffected.
-  demo = LogOn("SYSTEM", plat::srv::sim::DemoPassword(), "DEMO");
+  demo = LogOn("SYSTEM", demoPassword, "DEMO");
   EXPECT_EQ(demo.rc, 0) << demo.text;
 
   // The build's own module: the backend runs and reports its own failure to connect.
