@@ -105,13 +105,22 @@ void ZKPR_Parser::Index_words() {
   if (!m_t.v || !m_t.v_index || m_t.v_index_count < 2) return;
   const size_t lengths = m_t.v_index_count - 1;
   m_word_start.assign(lengths * 257 + 1, 0);
+  // One counting pass per length: the words of each first character, in
+  // terminal order (built at every parser's construction, so kept linear).
   for (size_t len = 1; len <= lengths; ++len) {
+    const uint16_t first = m_t.v_index[len - 1], last = m_t.v_index[len];
+    uint32_t* start = &m_word_start[(len - 1) * 257];
+    uint32_t next[256] = {};
+    for (uint16_t t = first; t < last; ++t) ++next[static_cast<unsigned char>(m_t.v[t][0])];
+    uint32_t at = static_cast<uint32_t>(m_word_order.size());
     for (unsigned c = 0; c < 256; ++c) {
-      m_word_start[(len - 1) * 257 + c] = static_cast<uint32_t>(m_word_order.size());
-      for (uint16_t t = m_t.v_index[len - 1]; t < m_t.v_index[len]; ++t)
-        if (static_cast<unsigned char>(m_t.v[t][0]) == c) m_word_order.push_back(t);
+      start[c] = at;
+      at += next[c];
+      next[c] = start[c];
     }
-    m_word_start[(len - 1) * 257 + 256] = static_cast<uint32_t>(m_word_order.size());
+    start[256] = at;
+    m_word_order.resize(at);
+    for (uint16_t t = first; t < last; ++t) m_word_order[next[static_cast<unsigned char>(m_t.v[t][0])]++] = t;
   }
   m_word_start[lengths * 257] = static_cast<uint32_t>(m_word_order.size());
 }

@@ -1,5 +1,8 @@
 // The backends behind the cursor interface: a session per logon and its
 // cursors. Backends raise plat::srv::ServerError with the server's numbers.
+// Session and Cursor are exported from plat_dbclient_tw: the PostgreSQL
+// backend is a module of its own (plat_dbclient_pg) whose classes derive
+// from them.
 #pragma once
 
 #include "plat/api.h"
@@ -44,7 +47,7 @@ struct Column {
   bool date = false;
 };
 
-class Cursor {
+class PLAT_API Cursor {
  public:
   virtual ~Cursor() = default;
   // The statement as the caller wrote it (for the server's statement log).
@@ -64,7 +67,7 @@ class Cursor {
   virtual void Close() = 0;
 };
 
-class Session {
+class PLAT_API Session {
  public:
   virtual ~Session() = default;
   virtual std::unique_ptr<Cursor> NewCursor() = 0;
@@ -94,8 +97,16 @@ class Session {
 // Logs on; throws ServerError.
 std::unique_ptr<Session> LogonSqlite(const std::string& user, const std::string& password,
                                      const std::string& service, const std::string& file);
+// In the module plat_dbclient_pg, whose one entry kPostgresLogonEntry
+// (PostgresLogonFn) makes a session with it; the caller owns the session.
+// The module links the server's client library, so that no program loads
+// that library and its dependencies before it logs on to a PostgreSQL service.
 std::unique_ptr<Session> LogonPostgres(const std::string& user, const std::string& password,
                                        const std::string& service, const std::string& conninfo);
+inline constexpr const char* kPostgresModule = "plat_dbclient_pg";
+inline constexpr const char* kPostgresLogonEntry = "tw_postgres_logon";
+using PostgresLogonFn = Session* (*)(const char* user, const char* password, const char* service,
+                                     const char* conninfo);
 
 // ---- dialect ----
 

@@ -2,11 +2,13 @@
 // commit or rollback; each statement runs inside a savepoint, so that a
 // failed statement leaves the transaction usable. Query results are read
 // whole, so open cursors and updates share the connection.
+// Built as the module plat_dbclient_pg (see twbackend.h).
 #include <libpq-fe.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "plat/server/servererror.h"
 #include "twbackend.h"
@@ -338,3 +340,11 @@ std::unique_ptr<Session> LogonPostgres(const std::string& user, const std::strin
 }
 
 }  // namespace plat::tw
+
+// The module's entry: a new session, owned by the caller; raises
+// plat::srv::ServerError as LogonPostgres does.
+extern "C" PLAT_API plat::tw::Session* tw_postgres_logon(const char* user, const char* password, const char* service,
+                                                         const char* conninfo) {
+  return plat::tw::LogonPostgres(user, password, service, conninfo).release();
+}
+static_assert(std::is_same_v<decltype(&tw_postgres_logon), plat::tw::PostgresLogonFn>);

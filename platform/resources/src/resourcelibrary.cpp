@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "plat/resources.h"
 #include "textscan.h"
@@ -40,17 +42,23 @@ std::unique_ptr<ResourceLibrary> Read(const std::string& name, const std::string
   lib->dir = dir;
   std::string msg = dir + "/strings.msg";
   if (detail::ReadFile(msg, text)) {
-    std::map<int, int> msgLines;
+    // Read at every program's start: numbers usually ascend, so each string
+    // goes in at the end; the lines are looked through only for a duplicate.
+    std::vector<std::pair<int, int>> msgLines;  // number, line
     detail::ParseMessageLines(text, msg, [&](uint32_t number, const std::string& value, int line) {
       if (number > uint32_t(INT_MAX)) detail::Fail(msg, line, "string id " + std::to_string(number) + " out of range");
       int id = static_cast<int>(number);
-      auto [seen, fresh] = msgLines.try_emplace(id, line);
-      if (!fresh)
-        detail::Fail(
-            msg, line,
-            "duplicate message number " + std::to_string(id) + " (first on line " + std::to_string(seen->second) + ")");
-      auto [it, added] = lib->strings.try_emplace(id, value);
-      if (!added) detail::Fail(msg, line, "string " + std::to_string(id) + " is also defined in " + rc);
+      const size_t before = lib->strings.size();
+      lib->strings.emplace_hint(lib->strings.end(), id, value);
+      if (lib->strings.size() == before) {
+        for (const auto& [seen, first] : msgLines)
+          if (seen == id)
+            detail::Fail(msg, line,
+                         "duplicate message number " + std::to_string(id) + " (first on line " + std::to_string(first) +
+                             ")");
+        detail::Fail(msg, line, "string " + std::to_string(id) + " is also defined in " + rc);
+      }
+      msgLines.emplace_back(id, line);
     });
   }
   for (auto* files : {&lib->bitmaps, &lib->clips})
