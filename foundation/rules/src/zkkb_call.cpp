@@ -292,14 +292,15 @@ void ZKKB_Engine::Subroutine(zkpr_tree* node) {
                    leaf->count == ZKPR_LEAF_STRING && leaf->u.s && slot.callee->name &&
                    *leaf->u.s == slot.callee->name->Text();
   rule* callee = hit ? slot.callee : nullptr;
-  ZKST_String looked_up;
   if (!hit) {
+    ZKST_String looked_up;
     Extract_rule_name(looked_up, leaf);
     callee = Find_rule(looked_up);
     if (!callee) Fail(8022, {&looked_up});
     slot = Found_rule{node, generation, callee};
   }
-  const ZKST_String& name = hit ? *callee->name : looked_up;
+  // The table's key is the name looked up.
+  const ZKST_String& name = *callee->name;
   zkpr_tree* list = Child(node, 1);
   const short given = list ? static_cast<short>(list->count) : 0;
   const bool definition = node->type == KBN_RULE || node->type == KBN_PROCEDURE;
