@@ -3,8 +3,10 @@
 // arguments, and the runs of a command text or a source file.
 #include <pthread.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "zkex_exception.h"
 #include "zkfl_gui_channel.h"
@@ -80,13 +82,24 @@ bool Stack_exhausted() {
 }
 
 // Releases argument records a frame has not taken.
-void Free_records(zkkb_frame_arg_s* args, short count) {
+void Free_records(zkkb_frame_arg_s* args, short count, bool pooled) {
   for (short i = 0; i < count; ++i)
     if (args[i].owned && args[i].variable) {
       args[i].variable->Restore_tmp();
       args[i].variable->Deallocate_tmp();
     }
-  delete[] args;
+  if (pooled)
+    zkkb::Give_records(args);
+  else
+    delete[] args;
+}
+
+// The blocks of argument records not in use; a few are kept, so that a deep
+// recursion once does not keep its blocks for ever.
+constexpr size_t kSpareBlocks = 64;
+std::vector<zkkb_frame_arg_s*>& Spare_records() {
+  static auto* spare = new std::vector<zkkb_frame_arg_s*>();
+  return *spare;
 }
 
 // Runs statements; a RETURN inside pushed a value, which is dropped.
@@ -118,10 +131,39 @@ class Fast_return {
 
 }  // namespace
 
+zkkb_frame_arg_s* zkkb::Take_records(short count) {
+  std::vector<zkkb_frame_arg_s*>& spare = Spare_records();
+  zkkb_frame_arg_s* records;
+  if (spare.empty()) {
+    records = new zkkb_frame_arg_s[kMaxCallArgs];
+  } else {
+    records = spare.back();
+    spare.pop_back();
+  }
+  std::fill_n(records, count, zkkb_frame_arg_s{});
+  return records;
+}
+
+void zkkb::Give_records(zkkb_frame_arg_s* records) {
+  if (!records) return;
+  std::vector<zkkb_frame_arg_s*>& spare = Spare_records();
+  if (spare.size() >= kSpareBlocks) {
+    delete[] records;
+    return;
+  }
+  if (spare.capacity() == 0) spare.reserve(kSpareBlocks);
+  spare.push_back(records);
+}
+
+// The records come from Take_records: Call is told they are pooled.
 zkkb_frame_arg_s* ZKKB_Engine::Process_actual_args(zkpr_tree* list) {
   const short count = list ? static_cast<short>(list->count) : 0;
   if (count == 0) return nullptr;
-  auto* args = new zkkb_frame_arg_s[static_cast<size_t>(count)]();
+  if (count > kMaxCallArgs) {
+    ZKST_String limit("60");
+    Fail(8046, {&limit});
+  }
+  zkkb_frame_arg_s* args = zkkb::Take_records(count);
   short done = 0;
   try {
     for (; done < count; ++done) {
@@ -144,7 +186,7 @@ zkkb_frame_arg_s* ZKKB_Engine::Process_actual_args(zkpr_tree* list) {
       a.saved_name = v->Name_ptr();
     }
   } catch (...) {
-    Free_records(args, done);
+    Free_records(args, done, true);
     throw;
   }
   return args;
@@ -166,14 +208,14 @@ void ZKKB_Engine::Process_dummy_args(zkpr_tree* list) {
 }
 
 void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_arg_s* args, short count, int32_t line,
-                       long keep_result) {
+                       long keep_result, bool pooled) {
   if (count > kMaxCallArgs) {
-    Free_records(args, count);
+    Free_records(args, count, pooled);
     ZKST_String limit("60");
     Fail(8046, {&limit});
   }
   if (m_fp + 1 >= m_max_call_depth || Stack_exhausted()) {
-    Free_records(args, count);
+    Free_records(args, count, pooled);
     ZKST_String limit;
     limit.Set(m_max_call_depth, "%ld");
     Fail(8063, {&limit, &called_name});
@@ -191,6 +233,7 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
   f.rule_copy = &copy;
   f.arguments = args;
   f.argument_count = count;
+  f.pooled = pooled && args ? 1 : 0;
   f.result = m_no_action;
   copy.status = 2;
   copy.line = line;
@@ -315,7 +358,7 @@ void ZKKB_Engine::Subroutine(zkpr_tree* node) {
   }
   // A definition reached through DEPENDS ON has names, not values, in its list.
   zkkb_frame_arg_s* args = definition ? nullptr : Process_actual_args(list);
-  Call(callee, *callee->name, args, definition ? 0 : given, node->line, node->type == KBN_FUNCTION_CALL ? 1 : 0);
+  Call(callee, *callee->name, args, definition ? 0 : given, node->line, node->type == KBN_FUNCTION_CALL ? 1 : 0, true);
 }
 
 // Listings (the call stack, packages, rules, variables) come with the
