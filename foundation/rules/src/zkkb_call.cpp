@@ -199,9 +199,13 @@ void ZKKB_Engine::Process_dummy_args(zkpr_tree* list) {
   for (int16_t i = 0; i < f.argument_count && i < list->count; ++i) {
     zkkb_frame_arg_s& a = f.arguments[i];
     if (!a.variable) continue;
-    const ZKST_String name = zkkb::Leaf_text(list->u.child[i]);
+    // The name leaf's own text ("" for anything else), bound without a copy.
+    const zkpr_tree* leaf = list->u.child[i];
+    const std::string_view name = leaf && leaf->Is_leaf() && leaf->count == ZKPR_LEAF_STRING && leaf->u.s
+                                      ? std::string_view(*leaf->u.s)
+                                      : std::string_view();
     a.saved_name = a.variable->Name_ptr();
-    const ZKST_String& stored = table.Insert(static_cast<uint32_t>(m_fp), 0, name, a.variable);
+    const ZKST_String& stored = table.Insert_text(static_cast<uint32_t>(m_fp), 0, name, a.variable);
     a.variable->Name_ptr(&stored);
     a.bound = 1;
   }
