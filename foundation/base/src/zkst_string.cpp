@@ -558,13 +558,15 @@ void ZKST_String::CopyMarginInfo(const ZKST_String& o) {
   m_specifiedRightMargin = o.m_specifiedRightMargin;
   m_minimumWidth = o.m_minimumWidth;
   m_increment = o.m_increment;
-  ZKST_String* prefix = o.m_prefix ? new ZKST_String(*o.m_prefix) : nullptr;
-  ZKST_String* postfix = o.m_postfix ? new ZKST_String(*o.m_postfix) : nullptr;
-  delete m_prefix;
-  delete m_postfix;
-  m_prefix = prefix;
-  m_postfix = postfix;
-  DiscardEndOfLine();  // the cached line end would keep the old prefix and margin
+  if (o.m_prefix || o.m_postfix || m_prefix || m_postfix) {
+    ZKST_String* prefix = o.m_prefix ? new ZKST_String(*o.m_prefix) : nullptr;
+    ZKST_String* postfix = o.m_postfix ? new ZKST_String(*o.m_postfix) : nullptr;
+    delete m_prefix;
+    delete m_postfix;
+    m_prefix = prefix;
+    m_postfix = postfix;
+  }
+  if (m_endOfLine) DiscardEndOfLine();  // the cached line end would keep the old prefix and margin
 }
 
 // ---- concatenation ----
