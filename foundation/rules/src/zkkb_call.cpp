@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
-#include <vector>
 
 #include "zkex_exception.h"
 #include "zkfl_gui_channel.h"
@@ -96,11 +95,9 @@ void Free_records(zkkb_frame_arg_s* args, short count, bool pooled) {
 
 // The blocks of argument records not in use; a few are kept, so that a deep
 // recursion once does not keep its blocks for ever.
-constexpr size_t kSpareBlocks = 64;
-std::vector<zkkb_frame_arg_s*>& Spare_records() {
-  static auto* spare = new std::vector<zkkb_frame_arg_s*>();
-  return *spare;
-}
+constexpr int kSpareBlocks = 64;
+zkkb_frame_arg_s* g_spare_records[kSpareBlocks];
+int g_spare_count = 0;
 
 // Runs statements; a RETURN inside pushed a value, which is dropped.
 void Run_clause(zkpr_tree* statements) {
@@ -132,27 +129,18 @@ class Fast_return {
 }  // namespace
 
 zkkb_frame_arg_s* zkkb::Take_records(short count) {
-  std::vector<zkkb_frame_arg_s*>& spare = Spare_records();
-  zkkb_frame_arg_s* records;
-  if (spare.empty()) {
-    records = new zkkb_frame_arg_s[kMaxCallArgs];
-  } else {
-    records = spare.back();
-    spare.pop_back();
-  }
+  zkkb_frame_arg_s* records =
+      g_spare_count > 0 ? g_spare_records[--g_spare_count] : new zkkb_frame_arg_s[kMaxCallArgs];
   std::fill_n(records, count, zkkb_frame_arg_s{});
   return records;
 }
 
 void zkkb::Give_records(zkkb_frame_arg_s* records) {
   if (!records) return;
-  std::vector<zkkb_frame_arg_s*>& spare = Spare_records();
-  if (spare.size() >= kSpareBlocks) {
+  if (g_spare_count < kSpareBlocks)
+    g_spare_records[g_spare_count++] = records;
+  else
     delete[] records;
-    return;
-  }
-  if (spare.capacity() == 0) spare.reserve(kSpareBlocks);
-  spare.push_back(records);
 }
 
 // The records come from Take_records: Call is told they are pooled.
