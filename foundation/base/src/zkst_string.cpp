@@ -514,7 +514,12 @@ void ZKST_String::AssignRaw(std::string&& text) {
 
 ZKST_String& ZKST_String::Copy(const ZKST_String& other) {
   if (&other == this) return *this;
-  m_text = other.m_locked ? std::string(other.m_text.c_str()) : other.m_text;
+  // A locked text is taken up to its first zero byte. An unlocked one is
+  // assigned, not copied first: the buffer this string has is reused.
+  if (other.m_locked)
+    m_text = std::string(other.m_text.c_str());
+  else
+    m_text = other.m_text;
   m_locked = 0;
   CopyMarginInfo(other);
   m_addCR = other.m_addCR;
