@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "zkex_exception.h"
 #include "zkfl_gui_channel.h"
@@ -16,6 +18,7 @@
 #include "zkkb_internal.h"
 #include "zkkb_link.h"
 #include "zkkb_rule.h"
+#include "zkkb_str.h"
 #include "zkmm_message.h"
 #include "zkpr_callbacks.h"
 #include "zkpr_exceptions.h"
@@ -91,6 +94,16 @@ void Free_records(zkkb_frame_arg_s* args, short count, bool pooled) {
     zkkb::Give_records(args);
   else
     delete[] args;
+}
+
+// The "procedure_name" string of each frame while its call runs; a frame's
+// string stays where it is while the table grows.
+std::vector<std::unique_ptr<ZKST_String>>* g_frame_names = nullptr;
+ZKST_String& Frame_name(int16_t frame) {
+  if (!g_frame_names) g_frame_names = new std::vector<std::unique_ptr<ZKST_String>>();
+  std::vector<std::unique_ptr<ZKST_String>>& names = *g_frame_names;
+  while (names.size() <= static_cast<size_t>(frame)) names.push_back(std::make_unique<ZKST_String>());
+  return *names[static_cast<size_t>(frame)];
 }
 
 // The blocks of argument records not in use; a few are kept, so that a deep
@@ -231,8 +244,16 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
   copy.line = line;
   copy.loop_depth = 0;
   m_rule_in_progress = &copy;
-  // The caller's "procedure_name" is moved aside, not copied, and moved back.
-  ZKST_String caller_name(std::move(m_proc_name->String()));
+  // "procedure_name" names the callee: its variable points at the frame's
+  // own string during the call and back at the caller's after it, which is
+  // left as it was. A locked string (or a variable of another kind) is moved
+  // aside and back instead.
+  ZKKB_Str_c* const proc_var = m_proc_name->Is_string() && !m_proc_name->String().IsLocked()
+                                   ? static_cast<ZKKB_Str_c*>(m_proc_name)
+                                   : nullptr;
+  ZKST_String* caller_string = nullptr;  // what proc_var points at again
+  std::optional<ZKST_String> caller_name;
+  if (!proc_var) caller_name.emplace(std::move(m_proc_name->String()));
   const int32_t caller_line = m_line;
   // Unwinds this call's frame (and any a failed inner call left above it)
   // and makes the caller the running rule again.
@@ -242,14 +263,27 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
       --m_fp;
     }
     m_rule_in_progress = caller;
-    m_proc_name->String() = std::move(caller_name);
+    if (caller_string)
+      proc_var->Exchange_string(caller_string);
+    else if (caller_name)
+      m_proc_name->String() = std::move(*caller_name);
     m_line = caller_line;
   };
 
   ZKKB_Var_c* copied = nullptr;
   try {
     if (m_rule_trace) Trace(&copy, 1);
-    m_proc_name->Set(called_name);
+    if (proc_var) {
+      // The callee's name as a copy into the caller's string would make it.
+      ZKST_String& own = Frame_name(frame);
+      const ZKST_String& current = proc_var->String();
+      own.Copy(called_name);
+      own.SingleQuoteAction(current.SingleQuoteAction());
+      own.DoubleQuoteAction(current.DoubleQuoteAction());
+      caller_string = proc_var->Exchange_string(&own);
+    } else {
+      m_proc_name->Set(called_name);
+    }
     bool returned = false;
     if (callee->external) {
       ZKKB_Link link;

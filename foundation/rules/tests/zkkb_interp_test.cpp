@@ -381,6 +381,29 @@ TEST_F(Interp, CallsAfterAnErrorUnwoundSeveralFramesBindTheirOwnArguments) {
   EXPECT_EQ(Var("procedure_name"), "interactive");
 }
 
+TEST_F(Interp, ProcedureNameNamesTheRunningCallAndComesBackAfterIt) {
+  ASSERT_EQ(Run("zk_str_t g_in;\nzk_str_t g_before;\nzk_str_t g_after;\nzk_str_t g_seen;\nzk_str_t g_back;\n"
+                "procedure inner()\n{\ng_in = concat(procedure_name, '');\nprocedure_name = 'changed';\n"
+                "g_seen = concat(procedure_name, '');\n}\n"
+                "procedure outer()\n{\ng_before = concat(procedure_name, '');\ninner();\n"
+                "g_after = concat(procedure_name, '');\n}\n"
+                "procedure down(n)\n{\nif (n > 0) down(n - 1);\ng_back = concat(g_back, procedure_name, ' ');\n}\n"
+                "procedure named()\n{\nreturn concat(procedure_name, '!');\n}\n"),
+            0);
+  EXPECT_EQ(Run("outer();\ndown(3);\nzk_str_t r;\nr = named();\n"), 0);
+  EXPECT_EQ(Var("g_before"), "outer");
+  EXPECT_EQ(Var("g_in"), "inner");
+  EXPECT_EQ(Var("g_seen"), "changed");
+  EXPECT_EQ(Var("g_after"), "outer");
+  EXPECT_EQ(Var("g_back"), "down down down down ");
+  EXPECT_EQ(Var("r"), "named!");
+  EXPECT_EQ(Var("procedure_name"), "interactive");
+  // Set at the top, it stays so across calls.
+  EXPECT_EQ(Run("procedure_name = 'top';\nouter();\n"), 0);
+  EXPECT_EQ(Var("g_in"), "inner");
+  EXPECT_EQ(Var("procedure_name"), "top");
+}
+
 TEST_F(Interp, ACallNodeBindsTheDummyNamesOfTheProcedureDefinedNow) {
   ASSERT_EQ(Run("procedure p(a)\n{\nreturn a + 1;\n}\n"), 0);
   EXPECT_EQ(Run("int s = 0;\nint i = 0;\nwhile (i < 2) {\ns = s * 100 + p(i + 5);\n"
