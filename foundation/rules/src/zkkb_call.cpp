@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "zkex_exception.h"
@@ -252,8 +251,7 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
                                    ? static_cast<ZKKB_Str_c*>(m_proc_name)
                                    : nullptr;
   ZKST_String* caller_string = nullptr;  // what proc_var points at again
-  std::optional<ZKST_String> caller_name;
-  if (!proc_var) caller_name.emplace(std::move(m_proc_name->String()));
+  std::unique_ptr<ZKST_String> caller_name;
   const int32_t caller_line = m_line;
   // Unwinds this call's frame (and any a failed inner call left above it)
   // and makes the caller the running rule again.
@@ -272,7 +270,6 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
 
   ZKKB_Var_c* copied = nullptr;
   try {
-    if (m_rule_trace) Trace(&copy, 1);
     if (proc_var) {
       // The callee's name as a copy into the caller's string would make it.
       ZKST_String& own = Frame_name(frame);
@@ -282,8 +279,10 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
       own.DoubleQuoteAction(current.DoubleQuoteAction());
       caller_string = proc_var->Exchange_string(&own);
     } else {
+      caller_name.reset(new ZKST_String(std::move(m_proc_name->String())));
       m_proc_name->Set(called_name);
     }
+    if (m_rule_trace) Trace(&copy, 1);
     bool returned = false;
     if (callee->external) {
       ZKKB_Link link;
