@@ -5,6 +5,7 @@
 #include "zkfc_api.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "zkel_element.h"
 #include "zkst_string.h"
@@ -58,7 +59,11 @@ class ZKFC_API ZKSB_Symbol {
   ZKSB_Symbol(const ZKSB_Symbol&) = delete;
   ZKSB_Symbol& operator=(const ZKSB_Symbol&) = delete;
 
-  const ZKST_String& Insert(uint32_t key1, uint32_t key2, const ZKST_String& name, void* data);
+  const ZKST_String& Insert(uint32_t key1, uint32_t key2, const ZKST_String& name, void* data) {
+    return Insert_text(key1, key2, name.View(), data);
+  }
+  // Insert with the name's bytes (no string made for them).
+  const ZKST_String& Insert_text(uint32_t key1, uint32_t key2, std::string_view name, void* data);
   const ZKST_String& Insert(const ZKST_String& name, void* data) { return Insert(0, 0, name, data); }
   const ZKST_String& Insert(uint32_t key1, const ZKST_String& name, void* data) { return Insert(key1, 0, name, data); }
   void* Find(uint32_t key1, uint32_t key2, const ZKST_String& name) const;
@@ -85,7 +90,7 @@ class ZKFC_API ZKSB_Symbol {
   static constexpr uint32_t kKeySlots = 64;
   void Changed();
   void Changed(uint32_t key1);
-  static uint32_t Calc_key(uint32_t key1, uint32_t key2, const ZKST_String& name, long buckets);
+  static uint32_t Calc_key(uint32_t key1, uint32_t key2, std::string_view name, long buckets);
   ZKSB_Element_c* Match(uint32_t key1, uint32_t key2, const ZKST_String& name, ZKSB_Element_c** previous) const;
 
   long m_changed = 0;

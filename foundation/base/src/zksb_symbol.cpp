@@ -45,11 +45,11 @@ ZKSB_Symbol::~ZKSB_Symbol() {
   }
 }
 
-uint32_t ZKSB_Symbol::Calc_key(uint32_t key1, uint32_t key2, const ZKST_String& name, long buckets) {
-  return (key1 + key2 + name.ComputeHash()) % static_cast<uint32_t>(buckets);
+uint32_t ZKSB_Symbol::Calc_key(uint32_t key1, uint32_t key2, std::string_view name, long buckets) {
+  return (key1 + key2 + ZKST_String::ComputeHash(name)) % static_cast<uint32_t>(buckets);
 }
 
-const ZKST_String& ZKSB_Symbol::Insert(uint32_t key1, uint32_t key2, const ZKST_String& name, void* data) {
+const ZKST_String& ZKSB_Symbol::Insert_text(uint32_t key1, uint32_t key2, std::string_view name, void* data) {
   ZKSB_Element_c* e = &m_heads[Calc_key(key1, key2, name, m_buckets)];
   while (e->m_valid) {
     if (!e->m_next) e->m_next = new ZKSB_Element_c;
@@ -60,7 +60,10 @@ const ZKST_String& ZKSB_Symbol::Insert(uint32_t key1, uint32_t key2, const ZKST_
   e->m_valid = 1;
   e->m_key1 = key1;
   e->m_key2 = key2;
-  e->m_name.Copy(name.Text());
+  // A free head often held the same name last (a frame's argument bound
+  // again): the text it has is the one a copy would give.
+  if (e->m_name.View() != name || e->m_name.IsLocked() || e->m_name.IsFormatting())
+    e->m_name.Copy(std::string(name));
   e->m_data = data;
   e->m_walk = m_walk;  // not visited by a traversal in progress
   ++m_entries;
@@ -70,7 +73,7 @@ const ZKST_String& ZKSB_Symbol::Insert(uint32_t key1, uint32_t key2, const ZKST_
 ZKSB_Element_c* ZKSB_Symbol::Match(uint32_t key1, uint32_t key2, const ZKST_String& name,
                                    ZKSB_Element_c** previous) const {
   ZKSB_Element_c* prev = nullptr;
-  for (ZKSB_Element_c* e = &m_heads[Calc_key(key1, key2, name, m_buckets)]; e; prev = e, e = e->m_next) {
+  for (ZKSB_Element_c* e = &m_heads[Calc_key(key1, key2, name.View(), m_buckets)]; e; prev = e, e = e->m_next) {
     if (e->m_valid && e->m_key1 == key1 && e->m_key2 == key2 && e->m_name.Text() == name.Text()) {
       if (previous) *previous = prev;
       return e;

@@ -514,7 +514,12 @@ void ZKST_String::AssignRaw(std::string&& text) {
 
 ZKST_String& ZKST_String::Copy(const ZKST_String& other) {
   if (&other == this) return *this;
-  m_text = other.m_locked ? std::string(other.m_text.c_str()) : other.m_text;
+  // A locked text is taken up to its first zero byte. An unlocked one is
+  // assigned, not copied first: the buffer this string has is reused.
+  if (other.m_locked)
+    m_text = std::string(other.m_text.c_str());
+  else
+    m_text = other.m_text;
   m_locked = 0;
   CopyMarginInfo(other);
   m_addCR = other.m_addCR;
@@ -558,13 +563,15 @@ void ZKST_String::CopyMarginInfo(const ZKST_String& o) {
   m_specifiedRightMargin = o.m_specifiedRightMargin;
   m_minimumWidth = o.m_minimumWidth;
   m_increment = o.m_increment;
-  ZKST_String* prefix = o.m_prefix ? new ZKST_String(*o.m_prefix) : nullptr;
-  ZKST_String* postfix = o.m_postfix ? new ZKST_String(*o.m_postfix) : nullptr;
-  delete m_prefix;
-  delete m_postfix;
-  m_prefix = prefix;
-  m_postfix = postfix;
-  DiscardEndOfLine();  // the cached line end would keep the old prefix and margin
+  if (o.m_prefix || o.m_postfix || m_prefix || m_postfix) {
+    ZKST_String* prefix = o.m_prefix ? new ZKST_String(*o.m_prefix) : nullptr;
+    ZKST_String* postfix = o.m_postfix ? new ZKST_String(*o.m_postfix) : nullptr;
+    delete m_prefix;
+    delete m_postfix;
+    m_prefix = prefix;
+    m_postfix = postfix;
+  }
+  if (m_endOfLine) DiscardEndOfLine();  // the cached line end would keep the old prefix and margin
 }
 
 // ---- concatenation ----

@@ -321,11 +321,12 @@ class ZKFC_API ZKKB_Engine {
   static zkkb_frame_arg_s* Process_actual_args(zkpr_tree* list);
   static void Process_dummy_args(zkpr_tree* list);
   // One call of a rule, procedure or external function with its argument
-  // records (the frame takes them); with keep_result its value stays on the
-  // argument stack. An error that escapes restores the caller's rule, frame
-  // and "procedure_name".
+  // records (the frame takes them: new[] ones, or with pooled those of
+  // Process_actual_args); with keep_result its value stays on the argument
+  // stack. An error that escapes restores the caller's rule, frame and
+  // "procedure_name".
   static void Call(rule* callee, const ZKST_String& called_name, zkkb_frame_arg_s* args, short count, int32_t line,
-                   long keep_result);
+                   long keep_result, bool pooled = false);
   static void Set_external_return(ZKKB_Var_c* value);
   static void Reset_rules();
   // A new text naming a status ("success", "error" ... or the number).

@@ -70,4 +70,5 @@ struct ZKFC_API zkkb_frame_s {
   int16_t local_count;
   int16_t local_capacity;
   int16_t break_on_return;
+  int16_t pooled;  // the records are a block of the call sequence's, kept for reuse
 };

@@ -44,6 +44,9 @@ class ZKFC_API ZKKB_Str_c : public ZKKB_Var_c {
   void Deallocate_tmp() override;
   // A zero-terminated text, copied.
   virtual void Set(const char* text);
+  // Points the current element at text, which stays the caller's, and
+  // answers the string it pointed at: the caller points it back.
+  ZKST_String* Exchange_string(ZKST_String* text);
 
  private:
   int Compare(ZKKB_Var_c* v);

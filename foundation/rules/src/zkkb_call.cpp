@@ -3,8 +3,10 @@
 // arguments, and the runs of a command text or a source file.
 #include <pthread.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "zkex_exception.h"
 #include "zkfl_gui_channel.h"
@@ -15,6 +17,7 @@
 #include "zkkb_internal.h"
 #include "zkkb_link.h"
 #include "zkkb_rule.h"
+#include "zkkb_str.h"
 #include "zkmm_message.h"
 #include "zkpr_callbacks.h"
 #include "zkpr_exceptions.h"
@@ -80,14 +83,33 @@ bool Stack_exhausted() {
 }
 
 // Releases argument records a frame has not taken.
-void Free_records(zkkb_frame_arg_s* args, short count) {
+void Free_records(zkkb_frame_arg_s* args, short count, bool pooled) {
   for (short i = 0; i < count; ++i)
     if (args[i].owned && args[i].variable) {
       args[i].variable->Restore_tmp();
       args[i].variable->Deallocate_tmp();
     }
-  delete[] args;
+  if (pooled)
+    zkkb::Give_records(args);
+  else
+    delete[] args;
 }
+
+// The "procedure_name" string of each frame while its call runs; a frame's
+// string stays where it is while the table grows.
+std::vector<std::unique_ptr<ZKST_String>>* g_frame_names = nullptr;
+ZKST_String& Frame_name(int16_t frame) {
+  if (!g_frame_names) g_frame_names = new std::vector<std::unique_ptr<ZKST_String>>();
+  std::vector<std::unique_ptr<ZKST_String>>& names = *g_frame_names;
+  while (names.size() <= static_cast<size_t>(frame)) names.push_back(std::make_unique<ZKST_String>());
+  return *names[static_cast<size_t>(frame)];
+}
+
+// The blocks of argument records not in use; a few are kept, so that a deep
+// recursion once does not keep its blocks for ever.
+constexpr int kSpareBlocks = 64;
+zkkb_frame_arg_s* g_spare_records[kSpareBlocks];
+int g_spare_count = 0;
 
 // Runs statements; a RETURN inside pushed a value, which is dropped.
 void Run_clause(zkpr_tree* statements) {
@@ -118,10 +140,30 @@ class Fast_return {
 
 }  // namespace
 
+zkkb_frame_arg_s* zkkb::Take_records(short count) {
+  zkkb_frame_arg_s* records =
+      g_spare_count > 0 ? g_spare_records[--g_spare_count] : new zkkb_frame_arg_s[kMaxCallArgs];
+  std::fill_n(records, count, zkkb_frame_arg_s{});
+  return records;
+}
+
+void zkkb::Give_records(zkkb_frame_arg_s* records) {
+  if (!records) return;
+  if (g_spare_count < kSpareBlocks)
+    g_spare_records[g_spare_count++] = records;
+  else
+    delete[] records;
+}
+
+// The records come from Take_records: Call is told they are pooled.
 zkkb_frame_arg_s* ZKKB_Engine::Process_actual_args(zkpr_tree* list) {
   const short count = list ? static_cast<short>(list->count) : 0;
   if (count == 0) return nullptr;
-  auto* args = new zkkb_frame_arg_s[static_cast<size_t>(count)]();
+  if (count > kMaxCallArgs) {
+    ZKST_String limit("60");
+    Fail(8046, {&limit});
+  }
+  zkkb_frame_arg_s* args = zkkb::Take_records(count);
   short done = 0;
   try {
     for (; done < count; ++done) {
@@ -144,7 +186,7 @@ zkkb_frame_arg_s* ZKKB_Engine::Process_actual_args(zkpr_tree* list) {
       a.saved_name = v->Name_ptr();
     }
   } catch (...) {
-    Free_records(args, done);
+    Free_records(args, done, true);
     throw;
   }
   return args;
@@ -157,23 +199,27 @@ void ZKKB_Engine::Process_dummy_args(zkpr_tree* list) {
   for (int16_t i = 0; i < f.argument_count && i < list->count; ++i) {
     zkkb_frame_arg_s& a = f.arguments[i];
     if (!a.variable) continue;
-    const ZKST_String name = zkkb::Leaf_text(list->u.child[i]);
+    // The name leaf's own text ("" for anything else), bound without a copy.
+    const zkpr_tree* leaf = list->u.child[i];
+    const std::string_view name = leaf && leaf->Is_leaf() && leaf->count == ZKPR_LEAF_STRING && leaf->u.s
+                                      ? std::string_view(*leaf->u.s)
+                                      : std::string_view();
     a.saved_name = a.variable->Name_ptr();
-    const ZKST_String& stored = table.Insert(static_cast<uint32_t>(m_fp), 0, name, a.variable);
+    const ZKST_String& stored = table.Insert_text(static_cast<uint32_t>(m_fp), 0, name, a.variable);
     a.variable->Name_ptr(&stored);
     a.bound = 1;
   }
 }
 
 void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_arg_s* args, short count, int32_t line,
-                       long keep_result) {
+                       long keep_result, bool pooled) {
   if (count > kMaxCallArgs) {
-    Free_records(args, count);
+    Free_records(args, count, pooled);
     ZKST_String limit("60");
     Fail(8046, {&limit});
   }
   if (m_fp + 1 >= m_max_call_depth || Stack_exhausted()) {
-    Free_records(args, count);
+    Free_records(args, count, pooled);
     ZKST_String limit;
     limit.Set(m_max_call_depth, "%ld");
     Fail(8063, {&limit, &called_name});
@@ -191,13 +237,21 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
   f.rule_copy = &copy;
   f.arguments = args;
   f.argument_count = count;
+  f.pooled = pooled && args ? 1 : 0;
   f.result = m_no_action;
   copy.status = 2;
   copy.line = line;
   copy.loop_depth = 0;
   m_rule_in_progress = &copy;
-  // The caller's "procedure_name" is moved aside, not copied, and moved back.
-  ZKST_String caller_name(std::move(m_proc_name->String()));
+  // "procedure_name" names the callee: its variable points at the frame's
+  // own string during the call and back at the caller's after it, which is
+  // left as it was. A locked string (or a variable of another kind) is moved
+  // aside and back instead.
+  ZKKB_Str_c* const proc_var = m_proc_name->Is_string() && !m_proc_name->String().IsLocked()
+                                   ? static_cast<ZKKB_Str_c*>(m_proc_name)
+                                   : nullptr;
+  ZKST_String* caller_string = nullptr;  // what proc_var points at again
+  std::unique_ptr<ZKST_String> caller_name;
   const int32_t caller_line = m_line;
   // Unwinds this call's frame (and any a failed inner call left above it)
   // and makes the caller the running rule again.
@@ -207,14 +261,28 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
       --m_fp;
     }
     m_rule_in_progress = caller;
-    m_proc_name->String() = std::move(caller_name);
+    if (caller_string)
+      proc_var->Exchange_string(caller_string);
+    else if (caller_name)
+      m_proc_name->String() = std::move(*caller_name);
     m_line = caller_line;
   };
 
   ZKKB_Var_c* copied = nullptr;
   try {
+    if (proc_var) {
+      // The callee's name as a copy into the caller's string would make it.
+      ZKST_String& own = Frame_name(frame);
+      const ZKST_String& current = proc_var->String();
+      own.Copy(called_name);
+      own.SingleQuoteAction(current.SingleQuoteAction());
+      own.DoubleQuoteAction(current.DoubleQuoteAction());
+      caller_string = proc_var->Exchange_string(&own);
+    } else {
+      caller_name.reset(new ZKST_String(std::move(m_proc_name->String())));
+      m_proc_name->Set(called_name);
+    }
     if (m_rule_trace) Trace(&copy, 1);
-    m_proc_name->Set(called_name);
     bool returned = false;
     if (callee->external) {
       ZKKB_Link link;
@@ -292,14 +360,15 @@ void ZKKB_Engine::Subroutine(zkpr_tree* node) {
                    leaf->count == ZKPR_LEAF_STRING && leaf->u.s && slot.callee->name &&
                    *leaf->u.s == slot.callee->name->Text();
   rule* callee = hit ? slot.callee : nullptr;
-  ZKST_String looked_up;
   if (!hit) {
+    ZKST_String looked_up;
     Extract_rule_name(looked_up, leaf);
     callee = Find_rule(looked_up);
     if (!callee) Fail(8022, {&looked_up});
     slot = Found_rule{node, generation, callee};
   }
-  const ZKST_String& name = hit ? *callee->name : looked_up;
+  // The table's key is the name looked up.
+  const ZKST_String& name = *callee->name;
   zkpr_tree* list = Child(node, 1);
   const short given = list ? static_cast<short>(list->count) : 0;
   const bool definition = node->type == KBN_RULE || node->type == KBN_PROCEDURE;
@@ -314,7 +383,7 @@ void ZKKB_Engine::Subroutine(zkpr_tree* node) {
   }
   // A definition reached through DEPENDS ON has names, not values, in its list.
   zkkb_frame_arg_s* args = definition ? nullptr : Process_actual_args(list);
-  Call(callee, *callee->name, args, definition ? 0 : given, node->line, node->type == KBN_FUNCTION_CALL ? 1 : 0);
+  Call(callee, *callee->name, args, definition ? 0 : given, node->line, node->type == KBN_FUNCTION_CALL ? 1 : 0, true);
 }
 
 // Listings (the call stack, packages, rules, variables) come with the

@@ -120,9 +120,13 @@ void ZKKB_Engine::Dealloc_domain() {
       a.variable->Deallocate_tmp();
     }
   }
-  delete[] f.arguments;
+  if (f.pooled)
+    zkkb::Give_records(f.arguments);
+  else
+    delete[] f.arguments;
   f.arguments = nullptr;
   f.argument_count = 0;
+  f.pooled = 0;
   // A local's destructor takes it out of the table; the entries are taken
   // one by one so that a member freed with its structure is not met again.
   for (int16_t i = 0; i < f.local_count; ++i) {

@@ -58,6 +58,12 @@ class No_fast_return {
   int16_t m_saved;
 };
 
+// Argument records of the call sequence: a zeroed block of at least count
+// records (count at most 60), taken back for reuse by Give_records, so that
+// calls in the steady state allocate none.
+zkkb_frame_arg_s* Take_records(short count);
+void Give_records(zkkb_frame_arg_s* records);
+
 // A parser on the engine's list of parsers reading input while it lives.
 class Parser_in_use {
  public:

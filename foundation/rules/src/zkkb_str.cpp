@@ -53,6 +53,13 @@ void ZKKB_Str_c::Set(const ZKST_String& v) {
 }
 void ZKKB_Str_c::Set(const char* text) { Own(Data()).Copy(text ? text : ""); }
 
+ZKST_String* ZKKB_Str_c::Exchange_string(ZKST_String* text) {
+  ZKST_String*& own = *reinterpret_cast<ZKST_String**>(Data());
+  ZKST_String* const old = own;
+  own = text;
+  return old;
+}
+
 int32_t ZKKB_Str_c::Int() { return zkkb::AtoL(Own(Data())); }
 uint32_t ZKKB_Str_c::Uint() { return static_cast<uint32_t>(zkkb::AtoL(Own(Data()))); }
 double ZKKB_Str_c::Float() { return zkkb::AtoF(Own(Data())); }

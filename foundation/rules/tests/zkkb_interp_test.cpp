@@ -448,6 +448,58 @@ TEST_F(Interp, AnErrorInANestedCallNamesTheRuleAndLine) {
   EXPECT_EQ(LastPending(), (Pending{8064, {"inner", "4"}}));
 }
 
+TEST_F(Interp, CallsAfterAnErrorUnwoundSeveralFramesBindTheirOwnArguments) {
+  // deep() fails six frames down with three by-value arguments in each frame;
+  // the calls after it bind fewer arguments, by reference and by value, at
+  // the same depths.
+  ASSERT_EQ(Run("procedure deep(n, a, b)\n{\nint k = a + b;\nif (n == 0) k = 1 / 0;\ndeep(n - 1, a + 1, b);\n}\n"
+                "procedure bump(v)\n{\nv = v + 1;\n}\n"
+                "procedure nest(n, r)\n{\nif (n == 0) { bump(&r); return r; }\nreturn nest(n - 1, &r);\n}\n"
+                "procedure sum(x, y)\n{\nreturn x + y;\n}\n"
+                "procedure chain(n, x)\n{\nif (n == 0) return x;\nreturn chain(n - 1, sum(x, n));\n}\n"),
+            0);
+  EXPECT_EQ(Run("deep(5, 1, 2);\n"), 8011);
+  EXPECT_EQ(ZKKB_Engine::m_fp, -1);
+  EXPECT_EQ(Run("int g = 10;\nint got;\ngot = nest(4, &g);\nint total;\ntotal = chain(6, 100);\n"), 0);
+  EXPECT_EQ(Var("g"), "11");
+  EXPECT_EQ(Var("got"), "11");
+  EXPECT_EQ(Var("total"), "121");
+  for (const char* name : {"a", "b", "n", "k", "r", "v", "x", "y"}) EXPECT_EQ(Var(name), "<none>") << name;
+  EXPECT_EQ(Var("procedure_name"), "interactive");
+}
+
+TEST_F(Interp, ProcedureNameNamesTheRunningCallAndComesBackAfterIt) {
+  ASSERT_EQ(Run("zk_str_t g_in;\nzk_str_t g_before;\nzk_str_t g_after;\nzk_str_t g_seen;\nzk_str_t g_back;\n"
+                "procedure inner()\n{\ng_in = concat(procedure_name, '');\nprocedure_name = 'changed';\n"
+                "g_seen = concat(procedure_name, '');\n}\n"
+                "procedure outer()\n{\ng_before = concat(procedure_name, '');\ninner();\n"
+                "g_after = concat(procedure_name, '');\n}\n"
+                "procedure down(n)\n{\nif (n > 0) down(n - 1);\ng_back = concat(g_back, procedure_name, ' ');\n}\n"
+                "procedure named()\n{\nreturn concat(procedure_name, '!');\n}\n"),
+            0);
+  EXPECT_EQ(Run("outer();\ndown(3);\nzk_str_t r;\nr = named();\n"), 0);
+  EXPECT_EQ(Var("g_before"), "outer");
+  EXPECT_EQ(Var("g_in"), "inner");
+  EXPECT_EQ(Var("g_seen"), "changed");
+  EXPECT_EQ(Var("g_after"), "outer");
+  EXPECT_EQ(Var("g_back"), "down down down down ");
+  EXPECT_EQ(Var("r"), "named!");
+  EXPECT_EQ(Var("procedure_name"), "interactive");
+  // Set at the top, it stays so across calls.
+  EXPECT_EQ(Run("procedure_name = 'top';\nouter();\n"), 0);
+  EXPECT_EQ(Var("g_in"), "inner");
+  EXPECT_EQ(Var("procedure_name"), "top");
+}
+
+TEST_F(Interp, ACallNodeBindsTheDummyNamesOfTheProcedureDefinedNow) {
+  ASSERT_EQ(Run("procedure p(a)\n{\nreturn a + 1;\n}\n"), 0);
+  EXPECT_EQ(Run("int s = 0;\nint i = 0;\nwhile (i < 2) {\ns = s * 100 + p(i + 5);\n"
+                "if (i == 0) { execute('DROP RULES');\n"
+                "execute('procedure p(b) { if (exists(a)) return -1; return b * 3; }'); }\ni++;\n}\n"),
+            0);
+  EXPECT_EQ(Var("s"), "618");
+}
+
 TEST_F(Interp, FramesGrowByFiftyAndKeepTheirContents) {
   // The fixture starts with a frame stack of 2.
   ASSERT_EQ(Run("procedure down(n)\n{\nint mine = n;\nif (n > 0) down(n - 1);\n"
