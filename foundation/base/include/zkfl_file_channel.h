@@ -4,6 +4,7 @@
 
 #include "zkfc_api.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -13,6 +14,16 @@
 #endif
 
 #include "zkfl_channel.h"
+
+namespace zkfl_file_detail {
+// The white space bytes, looked up rather than compared one by one (each
+// library keeps its own copy, reached without indirection).
+inline constexpr auto kBlanks = [] {
+  std::array<bool, 256> blank{};
+  for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) blank[c] = true;
+  return blank;
+}();
+}  // namespace zkfl_file_detail
 
 class ZKFC_API ZKFL_File_Channel final : public ZKFL_Channel {
  public:
@@ -77,36 +88,14 @@ class ZKFC_API ZKFL_File_Channel final : public ZKFL_Channel {
     return bits;
 #endif
   }
-  static bool IsBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
   // The length without trailing white space (ASCII and the ideographic space).
   static std::size_t TrimmedLength(const char* p, std::size_t n) {
-    if (n == 0) return 0;
-    const unsigned char last = static_cast<unsigned char>(p[n - 1]);
-    if (!IsBlank(last) && last != 0x80) return n;
-#if defined(__SSE2__)
-    if (n >= 16) {
-      // The blanks among the last sixteen bytes as bits, the last byte's
-      // highest: the tail of blanks ends below the highest byte that is not.
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
-      const __m128i low = _mm_sub_epi8(x, _mm_set1_epi8('\t'));
-      const __m128i blank =
-          _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(_mm_min_epu8(low, _mm_set1_epi8(4)), low));
-      const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xFFFFu;
-      if (other) n -= 15 - static_cast<std::size_t>(31 - __builtin_clz(other));
+    for (;;) {
+      while (n > 0 && zkfl_file_detail::kBlanks[static_cast<unsigned char>(p[n - 1])]) --n;
+      if (n < 3 || p[n - 1] != '\x80' || p[n - 2] != '\x80' || p[n - 3] != '\xE3') [[likely]]
+        return n;
+      n -= 3;
     }
-#endif
-    // The rest byte by byte: a long tail of blanks, the ideographic space.
-    while (n > 0) {
-      const unsigned char c = static_cast<unsigned char>(p[n - 1]);
-      if (IsBlank(c)) {
-        --n;
-      } else if (c == 0x80 && n >= 3 && p[n - 2] == '\x80' && p[n - 3] == '\xE3') {
-        n -= 3;
-      } else {
-        break;
-      }
-    }
-    return n;
   }
   bool NextSlow(std::string_view& text);
   bool Fill();
