@@ -69,8 +69,8 @@ inline bool MayBeDirective(std::string_view v) {
 #if defined(__SSE2__)
   if (v.size() >= 16) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.data()));
-    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(
-                               _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'))))) &
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                               _mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'))))) &
                            0xFFFFu;
     if (!other) {
       i = 16;
@@ -339,7 +339,8 @@ long ZKFL_Channel::Read(const ZKST_String& prompt, ZKST_String& line) {
   return ReadLines(c, prompt, line, interval);
 }
 
-[[gnu::noinline]] long ZKFL_Channel::ReadLines(ZKFL_Channel* c, const ZKST_String& prompt, ZKST_String& line, long interval) {
+[[gnu::noinline]] long ZKFL_Channel::ReadLines(ZKFL_Channel* c, const ZKST_String& prompt, ZKST_String& line,
+                                               long interval) {
   for (;;) {
     long got;
     // Text of the line read: in a file channel's buffer (copied to the
@@ -374,8 +375,8 @@ long ZKFL_Channel::Read(const ZKST_String& prompt, ZKST_String& line) {
   }
 }
 
-[[gnu::noinline]] bool ZKFL_Channel::Take(ZKFL_Channel*& c, const ZKST_String& prompt, ZKST_String& line, std::string_view text,
-                        long interval) {
+[[gnu::noinline]] bool ZKFL_Channel::Take(ZKFL_Channel*& c, const ZKST_String& prompt, ZKST_String& line,
+                                          std::string_view text, long interval) {
   if (!c->Is_tty()) {
     // Progress at every multiple of the interval, without dividing each line.
     if (c->m_wipInterval != interval) {

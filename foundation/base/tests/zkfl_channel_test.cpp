@@ -266,11 +266,14 @@ TEST_F(ChannelTest, LinesOnTheReadBufferEdgeAndLongLinesAmongShortOnes) {
       {"CR LF across", edge - 4, "abc\r\nnext\n", {"abc", "next"}},
       {"blanks across", edge - 16, "xy" + std::string(30, ' ') + "\nnext\n", {"xy", "next"}},
       {"line across", edge - 40, std::string(100, 'q') + "\nnext", {std::string(100, 'q'), "next"}},
-      {"long lines", 4000, std::string(1500, 'a') + "\n" + std::string(1022, 'c') + accent + "d\n" +
-                               std::string(2100, 'e') + "\nend\n",
+      {"long lines",
+       4000,
+       std::string(1500, 'a') + "\n" + std::string(1022, 'c') + accent + "d\n" + std::string(2100, 'e') + "\nend\n",
        {std::string(1023, 'a'), std::string(477, 'a'), std::string(1022, 'c'), accent + "d", std::string(1023, 'e'),
         std::string(1023, 'e'), std::string(54, 'e'), "end"}},
-      {"piece on the edge", edge - 1024, std::string(1022, 'f') + accent + "g\nnext\n",
+      {"piece on the edge",
+       edge - 1024,
+       std::string(1022, 'f') + accent + "g\nnext\n",
        {std::string(1022, 'f'), accent + "g", "next"}},
   };
   for (const auto& c : cases) {
