@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 
 #include "zkel_element.h"
 #include "zkfl_fileservices.h"
@@ -127,8 +128,9 @@ class ZKFC_API ZKFL_Channel : public ZKEL_Element, public ZKFL_FileServices {
   zkfl_ifdef_fn m_ifdef = nullptr;
   zkfl_define_fn m_define = nullptr;
   ZKST_String m_file;
-  // Set by a kind whose Read_next removes trailing white space itself.
-  bool m_trimsLines = false;
+  // Set by the file channel (and only by it): Read takes its lines from its
+  // buffer through ZKFL_File_Channel::Next, without trailing white space.
+  bool m_fileLines = false;
 
  private:
   void DestroyNested();
@@ -137,6 +139,12 @@ class ZKFC_API ZKFL_Channel : public ZKEL_Element, public ZKFL_FileServices {
   [[noreturn]] void CancelRead(ZKST_String& line);
   void EchoLine(const ZKST_String& prompt, const ZKST_String& line);
   ZKFL_Channel* OpenInclude(ZKFL_Channel* c, int kind, const ZKST_String& name, ZKST_String& line);
+  // The loop of Read past its quick case.
+  long ReadLines(ZKFL_Channel* c, const ZKST_String& prompt, ZKST_String& line, long interval);
+  // A line read from c (text its bytes): progress, echo and directives.
+  // True when it goes to the caller; false to read on (c may then be an
+  // included file).
+  bool Take(ZKFL_Channel*& c, const ZKST_String& prompt, ZKST_String& line, std::string_view text, long interval);
   int32_t m_def_skip = 0;
   int32_t m_wipInterval = 0;
   int32_t m_nextWip = 0;

@@ -30,7 +30,6 @@ struct ChannelState {
   std::vector<ZKFL_Channel*> channels;
   std::FILE* redirect = nullptr;
   std::FILE* dump = nullptr;
-  std::atomic<long> wipInterval{1000};
   zkfl_stats_t stats[10];
   long statsCount = 0;
   // Serialises the console reads of GetLine.
@@ -43,6 +42,11 @@ ChannelState& State() {
 }
 
 using Guard = std::lock_guard<std::recursive_mutex>;
+
+// Lines between progress messages of a file read: written under the channel
+// lock, read without it on every line. Outside ChannelState so that a read
+// does not look the state up for it.
+constinit std::atomic<long> g_wipInterval{1000};
 
 // The white space bytes, looked up rather than compared one by one.
 constexpr struct BlankTable {
@@ -57,10 +61,26 @@ inline bool IsBlank(char c) { return kBlanks.blank[static_cast<unsigned char>(c)
 // Whether the line's first byte after white space can start a directive
 // ('#' or '@'): every other line is ordinary without a scan.
 inline bool MayBeDirective(std::string_view v) {
+  if (v.empty()) return false;
+  // Most lines decide on their first byte, most others on the first byte
+  // after their indentation of blanks and tabs.
+  if (!IsBlank(v[0])) return v[0] == '#' || v[0] == '@';
   std::size_t i = 0;
 #if defined(__SSE2__)
-  // Indentation of blanks and tabs is passed sixteen bytes at a time; the
-  // byte-wise loop below then decides from the first byte that is neither.
+  if (v.size() >= 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.data()));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                               _mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'))))) &
+                           0xFFFFu;
+    if (!other) {
+      i = 16;
+    } else {
+      i = static_cast<std::size_t>(__builtin_ctz(other));
+      if (!IsBlank(v[i])) return v[i] == '#' || v[i] == '@';
+    }
+  }
+  // Longer indentation is passed sixteen bytes at a time; the byte-wise
+  // loop below then decides from the first byte that is neither.
   const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
   while (i + 16 <= v.size()) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.data() + i));
@@ -133,7 +153,7 @@ ZKFL_Channel::ZKFL_Channel(ZKFL_Channel* parent) {
     parent->m_nested = this;
   }
   s.channels.push_back(this);
-  if (s.channels.size() == 1) s.wipInterval = (interval > 1 ? interval : 1) * 1000;
+  if (s.channels.size() == 1) g_wipInterval = (interval > 1 ? interval : 1) * 1000;
   if (verify) m_flags |= VERIFY;
 }
 
@@ -298,13 +318,41 @@ namespace {
 long ZKFL_Channel::Read(const ZKST_String& prompt, ZKST_String& line) {
   if (ZKUT_Workbench::Exists() && ZKUT_ThreadRegistry::CancelPressed(0)) CancelRead(line);
   ZKFL_Channel* c = Current();
-  const long interval = State().wipInterval.load(std::memory_order_relaxed);
-  ZKST_String& name = m_scanName;
-  ZKST_String& value = m_scanValue;
+  const long interval = g_wipInterval.load(std::memory_order_relaxed);
+  if (c->m_fileLines) {
+    // Most lines of a file are already in its buffer, ordinary, outside a
+    // skipped block and between progress messages: they take only this.
+    std::string_view text;
+    if (static_cast<ZKFL_File_Channel*>(c)->NextBuffered(text)) {
+      const int32_t number = c->m_line + 1;
+      if (c->m_wipInterval == interval && number != c->m_nextWip && !Verify() && m_def_skip == 0 &&
+          !MayBeDirective(text)) [[likely]] {
+        line.CopyBytes(text.data(), text.size());
+        c->m_line = number;
+        return 1;
+      }
+      line.CopyBytes(text.data(), text.size());
+      c->m_line = number;
+      if (Take(c, prompt, line, text, interval)) return 1;
+    }
+  }
+  return ReadLines(c, prompt, line, interval);
+}
+
+[[gnu::noinline]] long ZKFL_Channel::ReadLines(ZKFL_Channel* c, const ZKST_String& prompt, ZKST_String& line,
+                                               long interval) {
   for (;;) {
     long got;
+    // Text of the line read: in a file channel's buffer (copied to the
+    // line below), else the line itself.
+    std::string_view text;
     try {
-      got = c->Read_next(prompt, line);
+      if (c->m_fileLines) {
+        got = static_cast<ZKFL_File_Channel*>(c)->Next(text);
+      } else {
+        got = c->Read_next(prompt, line);
+        if (got) text = line.View();
+      }
     } catch (const ZKEX_FileError&) {
       if (c != this) DestroyNested();
       throw;
@@ -315,70 +363,80 @@ long ZKFL_Channel::Read(const ZKST_String& prompt, ZKST_String& line) {
       c = Current();
       continue;
     }
-    if (!c->m_trimsLines) {
-      std::string_view v = line.View();
-      TrimTrailing(v);
-      if (v.size() != line.ByteCount()) line.CopyBytes(v.data(), v.size());
+    if (c->m_fileLines) {
+      line.CopyBytes(text.data(), text.size());
+    } else {
+      TrimTrailing(text);
+      if (text.size() != line.ByteCount()) line.CopyBytes(text.data(), text.size());
+      text = line.View();
     }
     ++c->m_line;
-    if (!c->Is_tty()) {
-      // Progress at every multiple of the interval, without dividing each line.
-      if (c->m_wipInterval != interval) {
-        c->m_wipInterval = static_cast<int32_t>(interval);
-        c->m_nextWip = static_cast<int32_t>((c->m_line + interval - 1) / interval * interval);
-      }
-      bool progress = false;
-      if (c->m_line == c->m_nextWip) {
-        progress = true;
-        c->m_nextWip += static_cast<int32_t>(interval);
-      }
-      if (progress) [[unlikely]]
-        ReportProgress(c->m_file, static_cast<long>(c->m_line));
-      if (Verify()) [[unlikely]]
-        EchoLine(prompt, line);
+    if (Take(c, prompt, line, text, interval)) return 1;
+  }
+}
+
+[[gnu::noinline]] bool ZKFL_Channel::Take(ZKFL_Channel*& c, const ZKST_String& prompt, ZKST_String& line,
+                                          std::string_view text, long interval) {
+  if (!c->Is_tty()) {
+    // Progress at every multiple of the interval, without dividing each line.
+    if (c->m_wipInterval != interval) {
+      c->m_wipInterval = static_cast<int32_t>(interval);
+      c->m_nextWip = static_cast<int32_t>((c->m_line + interval - 1) / interval * interval);
     }
-    const zkfl_directive_t d = MayBeDirective(line.View()) ? ScanDirective(line, name, value) : ZKFL_ORDINARY;
-    if (m_def_skip > 0) {
-      switch (d) {
-        case ZKFL_IFDEF:
-        case ZKFL_IFNDEF:
-        case ZKFL_IF_DEFINED:
-        case ZKFL_IF_NOT_DEFINED:
-          ++m_def_skip;
-          break;
-        case ZKFL_ENDIF:
-          --m_def_skip;
-          break;
-        default:
-          break;
-      }
-      continue;
+    bool progress = false;
+    if (c->m_line == c->m_nextWip) {
+      progress = true;
+      c->m_nextWip += static_cast<int32_t>(interval);
     }
+    if (progress) [[unlikely]]
+      ReportProgress(c->m_file, static_cast<long>(c->m_line));
+    if (Verify()) [[unlikely]]
+      EchoLine(prompt, line);
+  }
+  ZKST_String& name = m_scanName;
+  ZKST_String& value = m_scanValue;
+  const zkfl_directive_t d = MayBeDirective(text) ? ScanDirective(line, name, value) : ZKFL_ORDINARY;
+  if (m_def_skip > 0) {
     switch (d) {
-      case ZKFL_ORDINARY:
-        return 1;
       case ZKFL_IFDEF:
-      case ZKFL_IF_DEFINED:
-        if (m_ifdef && m_ifdef(name) == 0) ++m_def_skip;
-        continue;
       case ZKFL_IFNDEF:
+      case ZKFL_IF_DEFINED:
       case ZKFL_IF_NOT_DEFINED:
-        if (m_ifdef && m_ifdef(name) != 0) ++m_def_skip;
-        continue;
-      case ZKFL_DEFINE:
-        if (m_define) m_define(name, value);
-        return 1;
+        ++m_def_skip;
+        break;
       case ZKFL_ENDIF:
-        continue;
-      case ZKFL_INCLUDE:
-      case ZKFL_AT_INCLUDE: {
-        ZKFL_Channel* f = OpenInclude(c, d, name, line);
-        if (!f) return 1;
-        c = f;
-        continue;
-      }
+        --m_def_skip;
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+  switch (d) {
+    case ZKFL_ORDINARY:
+      return true;
+    case ZKFL_IFDEF:
+    case ZKFL_IF_DEFINED:
+      if (m_ifdef && m_ifdef(name) == 0) ++m_def_skip;
+      return false;
+    case ZKFL_IFNDEF:
+    case ZKFL_IF_NOT_DEFINED:
+      if (m_ifdef && m_ifdef(name) != 0) ++m_def_skip;
+      return false;
+    case ZKFL_DEFINE:
+      if (m_define) m_define(name, value);
+      return true;
+    case ZKFL_ENDIF:
+      return false;
+    case ZKFL_INCLUDE:
+    case ZKFL_AT_INCLUDE: {
+      ZKFL_Channel* f = OpenInclude(c, d, name, line);
+      if (!f) return true;
+      c = f;
+      return false;
     }
   }
+  return false;
 }
 
 void ZKFL_Channel::Write(const ZKST_String& text) {
@@ -537,7 +595,7 @@ void ZKFL_Channel::Lock() { State().cs.lock(); }
 void ZKFL_Channel::Unlock() { State().cs.unlock(); }
 
 // Written under the channel lock; read without it on every line read.
-long ZKFL_Channel::WipInterval() { return State().wipInterval.load(std::memory_order_relaxed); }
+long ZKFL_Channel::WipInterval() { return g_wipInterval.load(std::memory_order_relaxed); }
 
 void ZKFL_Channel::Spawn(const ZKST_String& command) {
   const int ignored = std::system(command.c_str());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <set>
@@ -219,8 +220,8 @@ TEST_F(ChannelTest, AFileThatIncludesItselfStopsAtTheDepthLimit) {
   EXPECT_EQ(line.Text(), "");
 }
 
-// Lines of every length from 0 to 300 bytes run across the 64 KiB read
-// buffer many times; each ends in LF or CR LF with trailing white space of
+// Lines of every length from 0 to 300 bytes run across the read buffer's
+// edge several times; each ends in LF or CR LF with trailing white space of
 // every kind; directives indented by blanks and tabs still count; the last
 // line has no line end.
 TEST_F(ChannelTest, FileLinesAcrossBufferEdgesWithEveryLineEnd) {
@@ -240,11 +241,55 @@ TEST_F(ChannelTest, FileLinesAcrossBufferEdgesWithEveryLineEnd) {
   }
   text += "last line without end  ";
   expect.push_back("last line without end");
-  ASSERT_GT(text.size(), 3u * 64 * 1024);
+  ASSERT_GT(text.size(), 3u * ZKFL_File_Channel::kBufferSize);
   std::unique_ptr<ZKFL_File_Channel> f(OpenFile(WriteFile("edges.txt", text)));
   EXPECT_EQ(ReadAll(*f), expect);
   EXPECT_EQ(defines_.size(), 6u);
   EXPECT_EQ(defines_.front(), "Y250=v");
+}
+
+// Lines placed on the read buffer's edge: one ending on its last byte, one
+// on the first byte after it, a CR LF and a tail of blanks split by it, a
+// line across it; then long lines after short ones, cut into pieces of
+// whole characters, also where a piece ends on the edge.
+TEST_F(ChannelTest, LinesOnTheReadBufferEdgeAndLongLinesAmongShortOnes) {
+  const std::size_t edge = ZKFL_File_Channel::kBufferSize;
+  const std::string accent = "\xC3\xA9";
+  struct Case {
+    const char* name;
+    std::size_t before;  // bytes of short lines ("s" and a line feed) first
+    std::string lines;
+    std::vector<std::string> expect;  // after the short lines
+  } cases[] = {
+      {"end on the last byte", edge - 10, "123456789\nnext\n", {"123456789", "next"}},
+      {"end on the first byte after", edge - 10, "1234567890\nnext\n", {"1234567890", "next"}},
+      {"CR LF across", edge - 4, "abc\r\nnext\n", {"abc", "next"}},
+      {"blanks across", edge - 16, "xy" + std::string(30, ' ') + "\nnext\n", {"xy", "next"}},
+      {"line across", edge - 40, std::string(100, 'q') + "\nnext", {std::string(100, 'q'), "next"}},
+      {"long lines",
+       4000,
+       std::string(1500, 'a') + "\n" + std::string(1022, 'c') + accent + "d\n" + std::string(2100, 'e') + "\nend\n",
+       {std::string(1023, 'a'), std::string(477, 'a'), std::string(1022, 'c'), accent + "d", std::string(1023, 'e'),
+        std::string(1023, 'e'), std::string(54, 'e'), "end"}},
+      {"piece on the edge",
+       edge - 1024,
+       std::string(1022, 'f') + accent + "g\nnext\n",
+       {std::string(1022, 'f'), accent + "g", "next"}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(c.before % 2, 0u) << c.name;
+    std::string text;
+    for (std::size_t i = 0; i < c.before / 2; ++i) text += "s\n";
+    text += c.lines;
+    std::unique_ptr<ZKFL_File_Channel> f(OpenFile(WriteFile("edge.txt", text)));
+    const std::vector<std::string> lines = ReadAll(*f);
+    ASSERT_EQ(lines.size(), c.before / 2 + c.expect.size()) << c.name;
+    EXPECT_EQ(std::count(lines.begin(), lines.begin() + static_cast<long>(c.before / 2), "s"),
+              static_cast<long>(c.before / 2))
+        << c.name;
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(c.before / 2), lines.end()), c.expect)
+        << c.name;
+  }
 }
 
 TEST_F(ChannelTest, LongLinesArriveInPiecesOfWholeCharacters) {
