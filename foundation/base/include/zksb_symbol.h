@@ -85,6 +85,13 @@ class ZKFC_API ZKSB_Symbol {
   // The same for the entries of one first key (entries of other first keys
   // that share its slot change it too).
   uint64_t Generation(uint32_t key1) const { return m_key_generations[key1 % kKeySlots]; }
+  // A value no table's generation has had: a caller that always leaves the
+  // entries of a first key in one state may name that state by it.
+  static uint64_t Fresh_generation();
+  // Whether two first keys share one generation.
+  static bool Same_generation_slot(uint32_t a, uint32_t b) { return a % kKeySlots == b % kKeySlots; }
+  // Sets the generation of a first key's entries to such a named state.
+  void Set_generation(uint32_t key1, uint64_t generation) { m_key_generations[key1 % kKeySlots] = generation; }
 
  private:
   static constexpr uint32_t kKeySlots = 64;

@@ -7,6 +7,8 @@ namespace {
 std::atomic<uint64_t> g_generations{0};
 }  // namespace
 
+uint64_t ZKSB_Symbol::Fresh_generation() { return ++g_generations; }
+
 void ZKSB_Symbol::Changed() {
   m_generation = ++g_generations;
   for (uint64_t& g : m_key_generations) g = m_generation;

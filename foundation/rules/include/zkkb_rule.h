@@ -50,6 +50,9 @@ struct ZKFC_API rule {
   int16_t declared_args;
   uint8_t kind;
   uint8_t external;
+  // The state of a frame's variables just after this rule's dummy arguments
+  // were bound in an empty frame (see ZKSB_Symbol::Fresh_generation).
+  uint64_t bound_generation;
 };
 
 // One actual argument of a call.

@@ -295,9 +295,22 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
     } else {
       zkpr_tree* definition = callee->definition;
       try {
+        ZKSB_Symbol& table = Variables();
+        const uint64_t empty = table.Generation(static_cast<uint32_t>(frame));
         if (callee->on_entry) Execute(callee->on_entry);
         zkpr_tree* dummies = Child(definition, 1);
-        if (dummies && dummies->count > 0) Process_dummy_args(dummies);
+        if (dummies && dummies->count > 0) {
+          const bool only_dummies = table.Generation(static_cast<uint32_t>(frame)) == empty;
+          Process_dummy_args(dummies);
+          // Bound in an empty frame, the frame is in the same state at every
+          // call of this rule: variable references found in it last time
+          // hold again (not where the frame shares its generation with the
+          // globals, whose state it would then name too).
+          if (only_dummies && !ZKSB_Symbol::Same_generation_slot(static_cast<uint32_t>(frame), static_cast<uint32_t>(-1))) {
+            if (!callee->bound_generation) callee->bound_generation = ZKSB_Symbol::Fresh_generation();
+            table.Set_generation(static_cast<uint32_t>(frame), callee->bound_generation);
+          }
+        }
         Fast_return body(frame);
         Execute(Child(definition, 2));
         returned = body.Returned();

@@ -100,34 +100,52 @@ void Push_leaf(const zkpr_tree* n) {
 // and the table's entries of that frame and of the globals are unchanged
 // (the only ones Locate_variable reads without a parent): a variable
 // reference in a loop finds it again without hashing and comparing the name
-// in the table, also across calls, which bind their arguments in frames of
-// their own. While no node has been freed since, the leaf is the one seen
-// then; after that its name is compared (a freed leaf's place may be reused).
+// in the table. A call binds its arguments in a frame of its own, which is
+// then in the same state at every call of its rule (see Call): an argument
+// is kept as its place in the frame, whose variable changes from call to
+// call. While no node has been freed since, the leaf is the one seen then;
+// after that its name is compared (a freed leaf's place may be reused).
 struct Found_variable {
   const zkpr_tree* leaf = nullptr;
   uint64_t generation = 0;         // of the frame's entries
   uint64_t global_generation = 0;  // of the globals'
   uint64_t released = 0;           // nodes freed when it was found
   int16_t fp = -1;
+  int16_t argument = -1;           // the frame's argument it was, or -1
   std::string name;  // the leaf's name then
   ZKKB_Var_c* variable = nullptr;
 };
 constexpr std::size_t kFoundSlots = 1024;
 Found_variable g_found[kFoundSlots];
 
+// The variable a slot names in the current frame, or nullptr when its
+// argument no longer carries the name.
+inline ZKKB_Var_c* Slot_variable(const Found_variable& slot, std::string_view name) {
+  if (slot.argument < 0) return slot.variable;
+  const zkkb_frame_s& f = ZKKB_Engine::m_call_frames[ZKKB_Engine::m_fp];
+  if (slot.argument >= f.argument_count || !f.arguments) return nullptr;
+  const zkkb_frame_arg_s& a = f.arguments[slot.argument];
+  ZKKB_Var_c* v = a.variable;
+  if (!a.bound || !v || !v->Name_ptr() || v->Name().View() != name) return nullptr;
+  return v;
+}
+
 // Locate_variable of a name without a parent, filling the leaf's slot.
 [[gnu::noinline]] ZKKB_Var_c* Locate_name_slow(const zkpr_tree* leaf) {
   static const std::string none;
   const std::string& text = leaf->u.s ? *leaf->u.s : none;
   const ZKSB_Symbol& table = ZKKB_Engine::Variables();
-  const uint64_t generation = table.Generation(static_cast<uint32_t>(ZKKB_Engine::m_fp));
+  const int16_t fp = ZKKB_Engine::m_fp;
+  const uint64_t generation = table.Generation(static_cast<uint32_t>(fp));
   const uint64_t global_generation = table.Generation(static_cast<uint32_t>(-1));
   const uint64_t released = ZKPR_Parser::Nodes_released();
   Found_variable& slot = g_found[(reinterpret_cast<uintptr_t>(leaf) >> 4) % kFoundSlots];
   if (slot.leaf == leaf && slot.generation == generation && slot.global_generation == global_generation &&
-      slot.fp == ZKKB_Engine::m_fp && slot.name == text) {
-    slot.released = released;
-    return slot.variable;
+      slot.fp == fp && slot.name == text) {
+    if (ZKKB_Var_c* v = Slot_variable(slot, text)) {
+      slot.released = released;
+      return v;
+    }
   }
   ZKKB_Var_c* v = ZKKB_Engine::Locate_variable(ZKST_String(text), nullptr);
   if (v) {
@@ -135,9 +153,19 @@ Found_variable g_found[kFoundSlots];
     slot.generation = generation;
     slot.global_generation = global_generation;
     slot.released = released;
-    slot.fp = ZKKB_Engine::m_fp;
+    slot.fp = fp;
     slot.name = text;
     slot.variable = v;
+    slot.argument = -1;
+    if (fp >= 0 && ZKKB_Engine::m_call_frames) {
+      const zkkb_frame_s& f = ZKKB_Engine::m_call_frames[fp];
+      for (int16_t k = 0; f.arguments && k < f.argument_count; ++k)
+        if (f.arguments[k].bound && f.arguments[k].variable == v) {
+          slot.argument = k;
+          slot.variable = nullptr;
+          break;
+        }
+    }
   }
   return v;
 }
@@ -149,8 +177,11 @@ inline ZKKB_Var_c* Locate_name(const zkpr_tree* leaf) {
   const int16_t fp = ZKKB_Engine::m_fp;
   if (slot.leaf == leaf && table && slot.fp == fp && slot.released == ZKPR_Parser::Nodes_released() &&
       slot.generation == table->Generation(static_cast<uint32_t>(fp)) &&
-      slot.global_generation == table->Generation(static_cast<uint32_t>(-1)))
-    return slot.variable;
+      slot.global_generation == table->Generation(static_cast<uint32_t>(-1))) {
+    if (slot.argument < 0) return slot.variable;
+    if (ZKKB_Var_c* v = Slot_variable(slot, leaf->u.s ? std::string_view(*leaf->u.s) : std::string_view()))
+      return v;
+  }
   return Locate_name_slow(leaf);
 }
 

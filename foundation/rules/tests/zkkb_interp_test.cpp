@@ -65,6 +65,7 @@ struct Program {
 const char* const kProcedures =
     "procedure twice(n)\n{\nreturn n * 2;\n}\n"
     "procedure bump(n)\n{\nn = n + 1;\n}\n"
+    "procedure addto(x)\n{\nx = x + 1;\nreturn x;\n}\n"
     "procedure append(s)\n{\nstrcat(s, '!');\n}\n"
     "procedure depth(n)\n{\nif (n == 0) return 0;\nreturn depth(n - 1) + 1;\n}\n"
     "procedure nothing()\n{\nint k = 1;\n}\n"
@@ -180,6 +181,25 @@ const Program kPrograms[] = {
      "execute(concat('replace procedure changing()', chr(10), '{', chr(10), 'return ', i + 2, ';', chr(10), '}'));\n"
      "i++; }\n",
      "s", "123"},
+    {"an_argument_found_again_is_each_calls_own",
+     "int v = 5;\nint w = 5;\nint r = 0;\nint k = 0;\nwhile (k < 3) { r = r + addto(v); addto(&w); k++; }\n"
+     "zk_str_t out;\nout = concat(v, ' ', w, ' ', r);\n",
+     "out", "5 8 18"},
+    {"each_argument_found_again_in_its_own_place",
+     "procedure minus(a, b)\n{\nreturn a - b;\n}\nint s = 0;\nint k = 0;\nwhile (k < 3) { s = s + minus(k, 10); k++; }\n",
+     "s", "-27"},
+    {"a_global_declared_anew_is_found_at_every_depth",
+     "procedure down(n)\n{\nif (n == 0) return g;\nreturn down(n - 1);\n}\nint g = 1;\nzk_str_t seen = '';\n"
+     // the globals share their state's number with frame 63's
+     "int deeper = down(64);\nint bottom = down(63);\nrelease variable g;\nint filler = 7;\nzk_str_t g = 'new';\n"
+     "seen = down(63);\n",
+     "seen", "new"},
+    {"a_replaced_procedure_binds_its_new_order_of_dummies",
+     "procedure pair(a, b)\n{\nreturn a - b;\n}\nzk_str_t seen = '';\nint k = 0;\n"
+     "while (k < 2) { seen = concat(seen, pair(10, 3), ',');\n"
+     "execute(concat('replace procedure pair(b, a)', chr(10), '{', chr(10), 'return a - b;', chr(10), '}'));\n"
+     "k++; }\n",
+     "seen", "7.00,-7.00,"},
     {"on_entry_runs", "int y;\ny = guarded();\n", "g_entry", "1"},
     {"on_return_runs", "int y;\ny = guarded();\n", "g_ret", "5"},
     {"no_action_result", "int y;\ny = nothing();\n", "y", "2"},
