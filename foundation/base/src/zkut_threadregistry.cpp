@@ -16,6 +16,21 @@
 
 namespace {
 
+// Entries marked cancelled, kept with every mark, clear and removal under the
+// registry lock: while it is 0 no thread is cancelled and CancelPressed, asked
+// for every line a channel reads, answers without the lock and the search.
+std::atomic<long> g_cancelled_entries{0};
+
+void Unmark(ZKUT_ThreadEntry& e) {
+  if (!e.m_cancelled) return;
+  e.m_cancelled = 0;
+  g_cancelled_entries.fetch_sub(1, std::memory_order_release);
+}
+
+}  // namespace
+
+namespace {
+
 std::atomic<long> g_interval{60000};
 // The monitor's sleep, cut short when the interval is set. Never destroyed:
 // the monitor may still sleep when the process exits.
@@ -202,6 +217,7 @@ void ZKUT_ThreadRegistry::CheckPass() {
   });
   for (ZKUT_ThreadEntry* e : ended) {
     if (e->m_deleteObject) delete e->m_thread;
+    Unmark(*e);
     list->Delete(static_cast<ZKEL_Element*>(e));
   }
 }
@@ -211,6 +227,7 @@ void ZKUT_ThreadRegistry::Forget(ZKLI_List& registry) {
   ForEach(registry, [](ZKUT_ThreadEntry& e) {
     if (e.m_deleteObject) delete e.m_thread;
     e.m_thread = nullptr;
+    Unmark(e);
     return true;
   });
   registry.Purge();
@@ -240,6 +257,7 @@ void ZKUT_ThreadRegistry::DeleteThread(long thread_id) {
   ZKUT_ThreadEntry* e = Find(*list, id);
   if (!e) return;
   if (e->m_deleteObject && e->m_thread && id != ZKUT_WinThread::CurrentThreadId()) delete e->m_thread;
+  Unmark(*e);
   list->Delete(static_cast<ZKEL_Element*>(e));
 }
 
@@ -274,6 +292,7 @@ void ZKUT_ThreadRegistry::SetCancelled(long thread_id) {
       ZKUT_ThreadEntry* e = Find(*list, target.first);
       if (!e || e->m_cancelled || e->m_cancelEnable < 1) continue;
       e->m_cancelled = 1;
+      g_cancelled_entries.fetch_add(1, std::memory_order_release);
     }
     zkut::BreakConnections(target.first);
   }
@@ -293,7 +312,7 @@ void ZKUT_ThreadRegistry::Change(long thread_id, void (*change)(ZKUT_ThreadEntry
 }
 
 void ZKUT_ThreadRegistry::ClearCancelled(long thread_id) {
-  Change(thread_id, [](ZKUT_ThreadEntry& e) { e.m_cancelled = 0; });
+  Change(thread_id, Unmark);
 }
 void ZKUT_ThreadRegistry::EnableCancel(long thread_id) {
   Change(thread_id, [](ZKUT_ThreadEntry& e) { ++e.m_cancelEnable; });
@@ -312,7 +331,7 @@ long ZKUT_ThreadRegistry::IsCancelEnabled(long thread_id) {
 }
 
 long ZKUT_ThreadRegistry::CancelPressed(long thread_id) {
-  if (!ZKUT_Workbench::Exists()) return 0;
+  if (!ZKUT_Workbench::Exists() || g_cancelled_entries.load(std::memory_order_acquire) == 0) return 0;
   zkfc::ProcessLockGuard g;
   ZKLI_List* list = ZKUT_Workbench::ThreadRegistry();
   if (!list) return 0;
