@@ -300,8 +300,14 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
         if (callee->on_entry) Execute(callee->on_entry);
         zkpr_tree* dummies = Child(definition, 1);
         if (dummies && dummies->count > 0) {
-          const bool only_dummies = table.Generation(static_cast<uint32_t>(frame)) == empty;
+          bool only_dummies = table.Generation(static_cast<uint32_t>(frame)) == empty;
           Process_dummy_args(dummies);
+          // Every dummy bound to an argument (a definition reached through
+          // DEPENDS ON binds none).
+          const zkkb_frame_s& bound = m_call_frames[frame];
+          only_dummies = only_dummies && bound.argument_count == dummies->count;
+          for (int16_t i = 0; only_dummies && i < bound.argument_count; ++i)
+            only_dummies = bound.arguments[i].bound != 0;
           // Bound in an empty frame, the frame is in the same state at every
           // call of this rule: variable references found in it last time
           // hold again (not where the frame shares its generation with the

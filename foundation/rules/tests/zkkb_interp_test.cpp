@@ -194,6 +194,11 @@ const Program kPrograms[] = {
      "int deeper = down(64);\nint bottom = down(63);\nrelease variable g;\nint filler = 7;\nzk_str_t g = 'new';\n"
      "seen = down(63);\n",
      "seen", "new"},
+    {"a_procedure_reached_through_depends_on_and_then_called_finds_its_argument",
+     "int x = 100;\nzk_str_t seen = '';\nprocedure dep(x)\n{\nseen = concat(seen, x, ',');\nreturn success;\n}\n"
+     "rule user()\n{\ndepends on procedure dep(success);\n}\nrule caller()\n{\ndep(1);\n}\n"
+     "user();\ncaller();\nuser();\ncaller();\n",
+     "seen", "100,1,100,1,"},
     {"a_replaced_procedure_binds_its_new_order_of_dummies",
      "procedure pair(a, b)\n{\nreturn a - b;\n}\nzk_str_t seen = '';\nint k = 0;\n"
      "while (k < 2) { seen = concat(seen, pair(10, 3), ',');\n"
