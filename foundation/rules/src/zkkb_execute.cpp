@@ -899,6 +899,22 @@ bool Holds(const Program& p, const Condition& c) {
   return p.truth[truth ? 1 : 0] != 0;
 }
 
+// A step's change of its target, read and written as a T.
+template <class T, class Value>
+void Change(const Step& st, Value value) {
+  T cur;
+  std::memcpy(&cur, st.target, sizeof cur);
+  switch (st.action) {
+    case kSet: cur = value(); break;
+    case kAddTo: cur += value(); break;
+    case kSubtractFrom: cur -= value(); break;
+    case kMultiplyBy: cur *= value(); break;
+    case kIncrement: cur += T(1); break;
+    default: cur -= T(1); break;
+  }
+  std::memcpy(st.target, &cur, sizeof cur);
+}
+
 void Run(const Program& p, int from, int to) {
   for (int k = from; k < to;) {
     const Step& st = p.steps[static_cast<size_t>(k)];
@@ -911,39 +927,16 @@ void Run(const Program& p, int from, int to) {
       k = st.else_end;
       continue;
     }
-    unsigned char* at = st.target;
     if (st.a) {
       const uint32_t v = st.subtract ? *st.a - *st.b : *st.a + *st.b;
-      std::memcpy(at, &v, sizeof v);
+      std::memcpy(st.target, &v, sizeof v);
       ++k;
       continue;
     }
-    if (st.integer) {
-      // Both integer kinds wrap in 32 bits.
-      uint32_t cur;
-      std::memcpy(&cur, at, sizeof cur);
-      switch (st.action) {
-        case kSet: cur = Bits_of(st.v); break;
-        case kAddTo: cur += Bits_of(st.v); break;
-        case kSubtractFrom: cur -= Bits_of(st.v); break;
-        case kMultiplyBy: cur *= Bits_of(st.v); break;
-        case kIncrement: cur += 1u; break;
-        default: cur -= 1u; break;
-      }
-      std::memcpy(at, &cur, sizeof cur);
-    } else {
-      double cur;
-      std::memcpy(&cur, at, sizeof cur);
-      switch (st.action) {
-        case kSet: cur = Float_of(st.v); break;
-        case kAddTo: cur += Float_of(st.v); break;
-        case kSubtractFrom: cur -= Float_of(st.v); break;
-        case kMultiplyBy: cur *= Float_of(st.v); break;
-        case kIncrement: cur += 1.0; break;
-        default: cur -= 1.0; break;
-      }
-      std::memcpy(at, &cur, sizeof cur);
-    }
+    if (st.integer)
+      Change<uint32_t>(st, [&st] { return Bits_of(st.v); });  // both integer kinds wrap in 32 bits
+    else
+      Change<double>(st, [&st] { return Float_of(st.v); });
     ++k;
   }
 }
