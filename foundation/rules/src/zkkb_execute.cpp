@@ -319,6 +319,19 @@ bool Number_of(const zkpr_tree* n, Number& out) {
   return Number_of(n, out, budget);
 }
 
+// a and b compared as a comparison node of the type says.
+template <class T>
+bool Compare_as(int32_t type, T a, T b) {
+  switch (type) {
+    case KBN_EQ: return a == b;
+    case KBN_NE: return a != b;
+    case KBN_GT: return a > b;
+    case KBN_LT: return a < b;
+    case KBN_GE: return a >= b;
+    default: return a <= b;
+  }
+}
+
 // A comparison of two such operands, by the left operand's kind as the
 // variables compare.
 bool Compared(const zkpr_tree* n, bool& out) {
@@ -326,16 +339,7 @@ bool Compared(const zkpr_tree* n, bool& out) {
   Number left, right;
   int budget = kNumberNodes;
   if (!Number_of(n->u.child[0], left, budget) || !Number_of(n->u.child[1], right, budget)) return false;
-  auto compare = [&](auto a, auto b) {
-    switch (n->type) {
-      case KBN_EQ: return a == b;
-      case KBN_NE: return a != b;
-      case KBN_GT: return a > b;
-      case KBN_LT: return a < b;
-      case KBN_GE: return a >= b;
-      default: return a <= b;
-    }
-  };
+  auto compare = [n](auto a, auto b) { return Compare_as(n->type, a, b); };
   switch (left.kind) {
     case ZKKB_INT_DT: out = compare(left.i, right.Int()); break;
     case ZKKB_UINT_DT: out = compare(left.u, right.Uint()); break;
@@ -874,16 +878,7 @@ const uint32_t* Integer_bits(const Expr* e) {
 }
 
 bool Holds(const Program& p, const Condition& c) {
-  auto compare = [&](auto a, auto b) {
-    switch (c.type) {
-      case KBN_EQ: return a == b;
-      case KBN_NE: return a != b;
-      case KBN_GT: return a > b;
-      case KBN_LT: return a < b;
-      case KBN_GE: return a >= b;
-      default: return a <= b;
-    }
-  };
+  auto compare = [&c](auto a, auto b) { return Compare_as(c.type, a, b); };
   bool truth;
   if (c.a) {
     truth = c.l->kind == ZKKB_INT_DT ? compare(static_cast<int32_t>(*c.a), static_cast<int32_t>(*c.b)) : compare(*c.a, *c.b);
