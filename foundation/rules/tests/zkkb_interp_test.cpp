@@ -271,6 +271,123 @@ const Loop kLoops[] = {
 INSTANTIATE_TEST_SUITE_P(Kbl, NumericLoops, testing::ValuesIn(kLoops),
                          [](const testing::TestParamInfo<Loop>& i) { return std::string(i.param.name); });
 
+// Numeric loops that call procedures: each run as it is and with a call
+// statement in the body (which the general path takes); both must leave the
+// variable, "external_return" and the procedure's status as stated.
+struct Calls {
+  const char* name;
+  const char* setup;
+  const char* condition;
+  const char* body;
+  const char* variable;
+  const char* expect;
+  const char* external_return;
+  const char* procedure;
+  int32_t status;
+};
+
+class NumericCalls : public Interp, public testing::WithParamInterface<Calls> {};
+
+TEST_P(NumericCalls, GiveWhatTheCallSequenceGives) {
+  const Calls& c = GetParam();
+  for (const bool general : {false, true}) {
+    SCOPED_TRACE(general ? "general path" : "compact form");
+    ASSERT_EQ(Run("procedure nothing()\n{\n}\n"), 0);
+    ASSERT_EQ(Run(c.setup), 0) << c.name;
+    const std::string loop =
+        std::string("while (") + c.condition + ") { " + c.body + (general ? " nothing();" : "") + " }\n";
+    ++ZKKB_Engine::m_script_in_progress;  // as in a script file: returns set "external_return"
+    const long status = Run(loop);
+    --ZKKB_Engine::m_script_in_progress;
+    ASSERT_EQ(status, 0) << c.name;
+    EXPECT_EQ(Var(c.variable), c.expect) << c.name;
+    EXPECT_EQ(Var("external_return"), c.external_return) << c.name;
+    const rule* r = ZKKB_Engine::Find_rule(ZKST_String(c.procedure));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->status, c.status) << c.name;
+    ASSERT_EQ(Run("drop all;\n"), 0);
+  }
+}
+
+// Its returns are an integer (x) or a float (x / 2).
+#define KBL_HALF "procedure half(x)\n{\nif (x > 10) return x / 2;\nreturn x;\n}\n"
+
+const Calls kCalls[] = {
+    {"a_small_procedure_by_value", "procedure next(x)\n{\nreturn x + 3;\n}\nint i = 0;\nint s = 0;\n", "i < 100",
+     "s = next(s); i = i + 1;", "s", "300", "300.00", "next", 300},
+    {"an_argument_changed_in_the_procedure_only",
+     "procedure bump(x)\n{\nx = x + 100;\nx++;\nreturn x;\n}\nint i = 0;\nint s = 0;\nint t = 0;\n", "i < 10",
+     "t = t + bump(s); s = s + 1; i++;", "t", "1055", "110", "bump", 110},
+    {"returns_of_two_kinds_on_the_left_of_a_comparison_as_integers", KBL_HALF "int k = 0;\n", "half(k) < 4.5", "k = k + 1;",
+     "k", "4", "4", "half", 4},
+    {"returns_of_two_kinds_on_the_left_of_a_comparison_as_floats", KBL_HALF "int k = 30;\n", "half(k) > 4", "k = k - 3;", "k",
+     "3", "3", "half", 3},
+    {"returns_of_two_kinds_into_an_unsigned", KBL_HALF "zk_uint_t u = 1000;\nint k = 0;\n", "k < 8", "u = half(u) + 1; k++;",
+     "u", "10", "9", "half", 9},
+    {"recursion", "procedure fib(n)\n{\nif (n < 2) return n;\nreturn fib(n - 1) + fib(n - 2);\n}\nint k = 0;\nfloat t = 0;\n",
+     "k < 12", "t = t + fib(k); k++;", "t", "232.00", "89.00", "fib", 89},
+    {"deeper_than_the_compact_form_goes",
+     "procedure down(n)\n{\nif (n == 0) return 0;\nreturn down(n - 1) + 1;\n}\nint k = 0;\nint r = 0;\n", "k < 2",
+     "k++; r = r + down(150);", "r", "300", "150.00", "down", 150},
+    {"calls_as_arguments",
+     "procedure add(a, b)\n{\nreturn a + b;\n}\nprocedure next(x)\n{\nreturn x + 3;\n}\nint i = 0;\nfloat s = 0;\n",
+     "i < 5", "s = add(next(s), i); i++;", "s", "25.00", "25.00", "next", 21},
+    {"a_call_in_an_if", "procedure big(x)\n{\nif (x > 5) return 1;\nreturn 0;\n}\nint i = 0;\nint c = 0;\n", "i < 10",
+     "i++; if (big(i) == 1) c = c + i; else c = c - 1;", "c", "35", "1", "big", 1},
+    {"float_and_unsigned_arguments",
+     "procedure scale(f, u)\n{\nf = f * 1.5;\nreturn f + u;\n}\nfloat g = 1;\nzk_uint_t w = 4294967295;\nint k = 0;\n",
+     "k < 2", "g = scale(g, w) - 4294967295; k++;", "g", "2.25", "4294967297.25", "scale", 1},
+    {"a_procedure_that_reads_a_global", "procedure plus_g(x)\n{\nreturn x + g;\n}\nint g = 10;\nint i = 0;\nint s = 0;\n",
+     "i < 3", "s = plus_g(s); i++;", "s", "30", "30.00", "plus_g", 30},
+};
+#undef KBL_HALF
+INSTANTIATE_TEST_SUITE_P(Kbl, NumericCalls, testing::ValuesIn(kCalls),
+                         [](const testing::TestParamInfo<Calls>& i) { return std::string(i.param.name); });
+
+// A failure inside a called procedure is the call sequence's: the same
+// error, site, values and depth whichever way the loop runs.
+TEST_F(Interp, ACalledProceduresErrorInANumericLoopIsReportedAsTheCallSequenceReportsIt) {
+  struct Case {
+    const char* setup;
+    const char* loop;
+    long status;
+    const char* variable;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {"procedure inv(x)\n{\nreturn 10 / x;\n}\nint k = 0;\nint z = 0;\n", "while (k < 3) {\nk++;\nz = inv(k - 2);\n}\n",
+       8011, "z", "-10"},
+      {"procedure down(n)\n{\nif (n == 0) return 0;\nreturn down(n - 1) + 1;\n}\nint k = 0;\nint r = 0;\n",
+       "while (k < 2) {\nk++;\nr = down(5 * k);\n}\n", 8063, "r", "5"},
+  };
+  const long depth = ZKKB_Engine::m_max_call_depth;
+  ZKKB_Engine::m_max_call_depth = 8;
+  for (const Case& c : cases) {
+    std::vector<Pending> pending;
+    for (const bool general : {false, true}) {
+      SCOPED_TRACE(general ? "general path" : "compact form");
+      ASSERT_EQ(Run("procedure nothing()\n{\n}\n"), 0);
+      ASSERT_EQ(Run(c.setup), 0);
+      std::string loop = c.loop;
+      if (general) loop.insert(loop.rfind('}'), "nothing();\n");
+      EXPECT_EQ(Run(loop), c.status) << c.setup;
+      pending.push_back(LastPending());
+      EXPECT_EQ(Var("k"), "2");
+      EXPECT_EQ(Var(c.variable), c.expect);
+      EXPECT_EQ(ZKKB_Engine::m_fp, -1);
+      EXPECT_EQ(Run("int after = 5;\n"), 0);
+      EXPECT_EQ(Var("after"), "5");
+      ASSERT_EQ(Run("drop all;\n"), 0);
+    }
+    EXPECT_EQ(pending[0], pending[1]) << c.setup;
+  }
+  ZKKB_Engine::m_max_call_depth = depth;
+  // Where the site is: the procedure and its line.
+  ASSERT_EQ(Run(cases[0].setup), 0);
+  EXPECT_EQ(Run(cases[0].loop), 8011);
+  EXPECT_EQ(LastPending(), (Pending{8064, {"inv", "3"}}));
+}
+
 TEST_F(Interp, ADivisionByZeroInANumericLoopIs8011OnItsLine) {
   ASSERT_EQ(Run("int k = 0;\nint z = 0;\n"), 0);
   EXPECT_EQ(Run("while (k < 3) {\nk++;\nz = 10 / (k - 2);\n}\n"), 8011);
