@@ -828,6 +828,7 @@ struct Program {
   std::vector<int> arg_exprs;  // the calls' arguments, as expressions
   std::vector<const Expr*> args;
   int loop_condition = -1;
+  int body_end = 0;  // a FOR loop's step follows the body
   bool condition_calls = false;
   long truth[2] = {0, 1};  // what a false and a true comparison give
 };
@@ -1340,14 +1341,19 @@ Number Call_value(const Expr* e) {
 
 // The loop's compact form, or false when it has a part the general path
 // must run.
-bool Compile(const zkpr_tree* loop, Program& p, std::vector<std::unique_ptr<Proc>>& procs) {
+// A loop's compact form (its condition, body and, for FOR, the step after
+// the body), or false when it has a part the general path must run.
+bool Compile(const zkpr_tree* condition, const zkpr_tree* body, const zkpr_tree* step, Program& p,
+             std::vector<std::unique_ptr<Proc>>& procs) {
   Scope scope;
   scope.procs = &procs;
   Scope* const outer = g_scope;
   g_scope = &scope;
-  p.loop_condition = Add_condition(p, Child(loop, 0));
+  p.loop_condition = Add_condition(p, condition);
   p.condition_calls = scope.calls != 0;
-  const bool ok = p.loop_condition >= 0 && Add_step(p, Child(loop, 1), 0);
+  bool ok = p.loop_condition >= 0 && Add_step(p, body, 0);
+  p.body_end = static_cast<int>(p.steps.size());
+  if (ok && step) ok = Add_step(p, step, 0);
   g_scope = outer;
   if (!ok) return false;
   Link(p);
@@ -1356,13 +1362,27 @@ bool Compile(const zkpr_tree* loop, Program& p, std::vector<std::unique_ptr<Proc
 
 // The loop's condition; one that calls a procedure the compact form gives
 // up on is evaluated by the general path.
-bool Loop_holds(const zkpr_tree* loop, const Program& p) {
+bool Loop_holds(zkpr_tree* condition, const Program& p) {
   const Condition& c = p.conditions[static_cast<size_t>(p.loop_condition)];
   if (!p.condition_calls) return Holds(p, c);
   try {
     return Holds(p, c);
   } catch (const Fallback&) {
-    return ZKKB_Engine::Boolean(Child(loop, 0)) != 0;
+    return ZKKB_Engine::Boolean(condition) != 0;
+  }
+}
+
+// Runs the loop in its compact form; false when it has none.
+bool Run_loop(zkpr_tree* condition, const zkpr_tree* body, const zkpr_tree* step) {
+  Program program;
+  std::vector<std::unique_ptr<Proc>> procs;
+  if (!Compile(condition, body, step, program, procs)) return false;
+  const int steps = static_cast<int>(program.steps.size());
+  for (;;) {
+    Check_cancel();
+    if (!Loop_holds(condition, program)) return true;
+    Run<true>(program, 0, program.body_end, nullptr);
+    Run<true>(program, program.body_end, steps, nullptr);
   }
 }
 
@@ -1370,18 +1390,7 @@ bool Loop_holds(const zkpr_tree* loop, const Program& p) {
 
 void While_loop(zkpr_tree* n) {
   Loop_scope depth;
-  {
-    numeric::Program program;
-    std::vector<std::unique_ptr<numeric::Proc>> procs;
-    if (numeric::Compile(n, program, procs)) {
-      const int steps = static_cast<int>(program.steps.size());
-      for (;;) {
-        Check_cancel();
-        if (!numeric::Loop_holds(n, program)) return;
-        numeric::Run<true>(program, 0, steps, nullptr);
-      }
-    }
-  }
+  if (numeric::Run_loop(Child(n, 0), Child(n, 1), nullptr)) return;
   for (;;) {
     Check_cancel();
     if (!ZKKB_Engine::Boolean(Child(n, 0))) return;
@@ -1402,6 +1411,7 @@ void For_loop(zkpr_tree* n) {
   zkpr_tree* step = Child(n, 2);
   if (present(start)) ZKKB_Engine::Execute(start);
   Loop_scope depth;
+  if (present(cond) && numeric::Run_loop(cond, Child(n, 3), present(step) ? step : nullptr)) return;
   for (;;) {
     Check_cancel();
     if (present(cond) && !ZKKB_Engine::Boolean(cond)) return;

@@ -344,6 +344,37 @@ const Calls kCalls[] = {
 INSTANTIATE_TEST_SUITE_P(Kbl, NumericCalls, testing::ValuesIn(kCalls),
                          [](const testing::TestParamInfo<Calls>& i) { return std::string(i.param.name); });
 
+// FOR loops in the compact form: the start once, then the condition, the
+// body and the step in turn.
+TEST_F(Interp, NumericForLoopsLeaveWhatTheGeneralPathLeaves) {
+  struct Case {
+    const char* setup;
+    const char* loop;  // "%" is where the general run puts a call statement
+    const char* variable;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {"int i = 0;\nint s = 0;\n", "for (i = 0; i < 10; i++) { s = s + i; % }\n", "s", "45"},
+      {"int i = 0;\nint s = 0;\n", "for (i = 0; i < 10; i++) { s = s + i; % }\n", "i", "10"},
+      {"procedure next(x)\n{\nreturn x + 3;\n}\nint i = 0;\nint s = 0;\n",
+       "for (i = 5; i > 0; i = i - 2) { s = next(s) * i; % }\n", "s", "57"},
+      {"float f = 0;\nint k = 0;\n", "for (; f < 1; f = f + 0.25) { k++; % }\n", "k", "4"},
+      {"int i = 0;\nint s = 0;\n", "for (i = 0; i < 4; i += 1.5) { s++; % }\n", "s", "4"},
+  };
+  for (const Case& c : cases) {
+    for (const bool general : {false, true}) {
+      SCOPED_TRACE(std::string(c.loop) + (general ? " (general path)" : " (compact form)"));
+      ASSERT_EQ(Run("procedure nothing()\n{\n}\n"), 0);
+      ASSERT_EQ(Run(c.setup), 0);
+      std::string loop = c.loop;
+      loop.replace(loop.find('%'), 1, general ? "nothing();" : "");
+      ASSERT_EQ(Run(loop), 0);
+      EXPECT_EQ(Var(c.variable), c.expect);
+      ASSERT_EQ(Run("drop all;\n"), 0);
+    }
+  }
+}
+
 // A failure inside a called procedure is the call sequence's: the same
 // error, site, values and depth whichever way the loop runs.
 TEST_F(Interp, ACalledProceduresErrorInANumericLoopIsReportedAsTheCallSequenceReportsIt) {
