@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -787,7 +788,7 @@ Number Value_of(const Expr* e) {
   }
 }
 
-enum Action : uint8_t { kSet, kAddTo, kSubtractFrom, kMultiplyBy, kIncrement, kDecrement, kIf, kReturn };
+enum Action : uint8_t { kSet, kAddTo, kSubtractFrom, kMultiplyBy, kIncrement, kDecrement, kIf, kWhile, kReturn };
 
 struct Condition {
   int32_t type = KBN_LT;
@@ -817,8 +818,8 @@ struct Step {
   const uint32_t* a = nullptr;
   const uint32_t* b = nullptr;
   bool subtract = false;
-  int condition = -1;          // kIf
-  int then_end = 0, else_end = 0;  // kIf: the steps of each branch follow it
+  int condition = -1;          // kIf, kWhile
+  int then_end = 0, else_end = 0;  // kIf: the steps of each branch follow it; kWhile: of its body
 };
 
 struct Program {
@@ -1037,6 +1038,18 @@ bool Add_step(Program& p, const zkpr_tree* n, int depth) {
       p.steps[at].else_end = static_cast<int>(p.steps.size());
       return true;
     }
+    case KBN_WHILE: {
+      // A loop within: its body's steps follow it.
+      st.action = kWhile;
+      st.condition = Add_condition(p, Child(n, 0));
+      if (st.condition < 0) return false;
+      st.calls = g_scope->calls != calls;
+      const size_t at = p.steps.size();
+      p.steps.push_back(st);
+      if (!Add_step(p, Child(n, 1), depth + 1)) return false;
+      p.steps[at].then_end = p.steps[at].else_end = static_cast<int>(p.steps.size());
+      return true;
+    }
     default: return false;
   }
   st.calls = g_scope->calls != calls;
@@ -1112,7 +1125,7 @@ template <class F>
 void Each_top_step(const Program& p, F f) {
   for (size_t k = 0; k < p.steps.size();) {
     f(p.steps[k]);
-    k = p.steps[k].action == kIf ? static_cast<size_t>(p.steps[k].else_end) : k + 1;
+    k = p.steps[k].action == kIf || p.steps[k].action == kWhile ? static_cast<size_t>(p.steps[k].else_end) : k + 1;
   }
 }
 
@@ -1219,6 +1232,18 @@ bool Run(const Program& p, int from, int to, Number* result);
 template <bool kLoop>
 inline bool Run_step(const Program& p, int& k, Number* result) {
   const Step& st = p.steps[static_cast<size_t>(k)];
+  if (st.action == kWhile) {
+    const Condition& c = p.conditions[static_cast<size_t>(st.condition)];
+    std::optional<Loop_scope> depth;  // a loop of the running rule's, not of a procedure's
+    if (kLoop) depth.emplace();
+    for (;;) {
+      Check_cancel();
+      if (!Holds(p, c)) break;
+      if (Run<kLoop>(p, k + 1, st.then_end, result)) return true;
+    }
+    k = st.else_end;
+    return false;
+  }
   if (st.action == kIf) {
     const bool returned = Holds(p, p.conditions[static_cast<size_t>(st.condition)])
                               ? Run<kLoop>(p, k + 1, st.then_end, result)
@@ -1248,7 +1273,7 @@ inline bool Run_step(const Program& p, int& k, Number* result) {
 // general path instead.
 [[gnu::noinline]] void Run_calling_step(const Program& p, int& k) {
   const Step& st = p.steps[static_cast<size_t>(k)];
-  const int next = st.action == kIf ? st.else_end : k + 1;
+  const int next = st.action == kIf || st.action == kWhile ? st.else_end : k + 1;
   try {
     Run_step<true>(p, k, nullptr);
   } catch (const Fallback&) {

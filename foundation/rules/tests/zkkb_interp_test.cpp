@@ -267,6 +267,8 @@ const Loop kLoops[] = {
      "k", "1"},
     {"float_counter", "float f = 0;\nfloat g = 1;\n", "f <= 1", "f = f + 0.25; g = g * 2;", "g", "32.00"},
     {"right_operand_an_expression", "int i = 0;\nint n = 5;\n", "i < (n * 2 - 1)", "i = i + 1;", "i", "9"},
+    {"a_loop_within", "int i = 0;\nint j = 0;\nint s = 0;\n", "i < 5", "i++; j = 0; while (j < i) { s = s + j; j++; }",
+     "s", "20"},
 };
 INSTANTIATE_TEST_SUITE_P(Kbl, NumericLoops, testing::ValuesIn(kLoops),
                          [](const testing::TestParamInfo<Loop>& i) { return std::string(i.param.name); });
@@ -337,6 +339,9 @@ const Calls kCalls[] = {
     {"float_and_unsigned_arguments",
      "procedure scale(f, u)\n{\nf = f * 1.5;\nreturn f + u;\n}\nfloat g = 1;\nzk_uint_t w = 4294967295;\nint k = 0;\n",
      "k < 2", "g = scale(g, w) - 4294967295; k++;", "g", "2.25", "4294967297.25", "scale", 1},
+    {"a_loop_in_the_procedure",
+     "procedure gcd(a, b)\n{\nwhile (a != b) {\nif (a > b) a = a - b; else b = b - a;\n}\nreturn a;\n}\nint k = 0;\nint s = 0;\n",
+     "k < 12", "k++; s = s + gcd(k, 12);", "s", "40", "12", "gcd", 12},
     {"a_procedure_that_reads_a_global", "procedure plus_g(x)\n{\nreturn x + g;\n}\nint g = 10;\nint i = 0;\nint s = 0;\n",
      "i < 3", "s = plus_g(s); i++;", "s", "30", "30.00", "plus_g", 30},
 };
@@ -439,11 +444,15 @@ TEST_F(Interp, ANumericLoopThatNeverEndsStopsWhenCancelIsPressed) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
-  const long status = Run("while (1 < 2) k++;\n");
+  // At the top, and inside a procedure a numeric loop calls.
+  for (const char* program : {"while (1 < 2) k++;\n",
+                              "procedure spin(x)\n{\nwhile (1 < 2) x++;\nreturn x;\n}\nint m = 0;\nwhile (m < 1) m = spin(m);\n"}) {
+    const long status = Run(program);
+    EXPECT_EQ(status, 7011) << program;
+    EXPECT_EQ(ZKKB_Engine::m_fp, -1);
+  }
   done = true;
   presser.join();
-  EXPECT_EQ(status, 7011);
-  EXPECT_EQ(ZKKB_Engine::m_fp, -1);
   ZKKB_Engine::m_ctrl_c_pressed = 0;
   EXPECT_EQ(Run("int after = 5;\n"), 0);
   EXPECT_EQ(Var("after"), "5");
