@@ -1,0 +1,793 @@
+// The compact form of numeric loops: a WHILE or FOR loop whose condition
+// compares numbers and whose body only changes plain numeric variables by
+// them runs over a small program of its own, its variables found once.
+// Calls of procedures that only compute with their own arguments run in it
+// too, without a frame, with the call sequence's visible effects.
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "zkkb_numbers.h"
+#include "zkut_workbench.h"
+
+namespace {
+
+using namespace zkkb;
+
+namespace numeric {
+
+// Within 64 bits a double converts to a 32-bit integer as the variables
+// convert it (the value modulo 2^32, truncated); beyond, the general routine.
+inline uint32_t Truncate32(double d) {
+  if (d > -9.0e18 && d < 9.0e18) return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(d)));
+  return zkkb_truncate32(d);
+}
+
+// Operands first (a constant, a variable read in place, an argument of the
+// procedure running, a call's value), then arithmetic.
+enum Op : uint8_t { kConst, kInt, kUint, kFloat, kSlotInt, kSlotUint, kSlotFloat, kCall, kAdd, kSub, kMul, kDiv };
+
+struct Proc;
+
+struct Expr {
+  Op op = kConst;
+  bool dynamic = false;  // kCall: the value's kind is known only when it returns
+  int16_t slot = -1;     // kSlot*: the argument's place
+  uint32_t bits = 0;  // kConst: the value as an integer variable would take it
+  double d = 0;       // kConst: as a floating one
+  zkkb_dt_e kind = ZKKB_INT_DT;         // of a constant, variable or call
+  const unsigned char* data = nullptr;  // a variable's
+  int left = -1, right = -1;
+  const Expr* l = nullptr;
+  const Expr* r = nullptr;
+  // kCall: the procedure and its argument expressions (in the program's
+  // list of arguments).
+  const Proc* proc = nullptr;
+  int first_arg = 0, arg_count = 0;
+  const Expr* const* args = nullptr;
+};
+
+// A call that the compact form cannot finish as the call sequence would
+// (a division by zero in the procedure, the depth limit, tracing): the
+// statement it is in runs again through the general path, which reports
+// what it must. Nothing has been changed by then but the procedures'
+// status and "external_return", which that run sets again.
+struct Fallback {};
+
+// The arguments of the procedure running in the compact form, one cell each.
+uint64_t* g_slots = nullptr;
+// Compact calls active; the general path takes over beyond the limit.
+int g_depth = 0;
+constexpr int kCompactDepth = 100;
+constexpr int kMaxDummies = 8;
+
+inline const unsigned char* Slot(int16_t k) { return reinterpret_cast<const unsigned char*>(g_slots + k); }
+
+Number Call_value(const Expr* e);
+double Float_of(const Expr* e);
+
+// The value as a floating-point operand takes it; a constant's or a
+// variable's without a call.
+inline double Operand_float(const Expr* e) {
+  const unsigned char* at;
+  switch (e->op) {
+    case kConst: return e->d;
+    case kInt:
+    case kSlotInt: {
+      at = e->op == kInt ? e->data : Slot(e->slot);
+      int32_t v;
+      std::memcpy(&v, at, sizeof v);
+      return v;
+    }
+    case kUint:
+    case kSlotUint: {
+      at = e->op == kUint ? e->data : Slot(e->slot);
+      uint32_t v;
+      std::memcpy(&v, at, sizeof v);
+      return v;
+    }
+    case kFloat:
+    case kSlotFloat: {
+      at = e->op == kFloat ? e->data : Slot(e->slot);
+      double v;
+      std::memcpy(&v, at, sizeof v);
+      return v;
+    }
+    case kCall: return Call_value(e).Float();
+    default: return Float_of(e);
+  }
+}
+
+// Arithmetic, always in floating point.
+double Float_of(const Expr* e) {
+  if (e->op < kAdd) return Operand_float(e);
+  double acc = Operand_float(e->l);
+  const double r = Operand_float(e->r);
+  switch (e->op) {
+    case kAdd: return acc + r;
+    case kSub: return acc - r;
+    case kMul: return acc * r;
+    default:
+      if (r == 0.0) {
+        if (g_depth > 0) throw Fallback();  // 8011 in the procedure, from the call sequence
+        Fail(8011, {});
+      }
+      acc /= r;
+      return acc;
+  }
+}
+
+// The value as an integer or unsigned operand takes it (the same 32 bits).
+inline uint32_t Bits_of(const Expr* e) {
+  switch (e->op) {
+    case kConst: return e->bits;
+    case kInt:
+    case kUint:
+    case kSlotInt:
+    case kSlotUint: {
+      uint32_t v;
+      std::memcpy(&v, e->op <= kUint ? e->data : Slot(e->slot), sizeof v);
+      return v;
+    }
+    case kCall: return Call_value(e).Uint();
+    default: return Truncate32(Float_of(e));
+  }
+}
+
+// The value with its kind.
+Number Value_of(const Expr* e) {
+  Number v;
+  switch (e->op) {
+    case kCall: return Call_value(e);
+    case kConst:
+      v.kind = e->kind;
+      if (v.kind == ZKKB_FLOAT_DT)
+        v.d = e->d;
+      else
+        v.u = e->bits;
+      return v;
+    case kInt:
+    case kUint:
+    case kSlotInt:
+    case kSlotUint:
+      v.kind = e->op == kInt || e->op == kSlotInt ? ZKKB_INT_DT : ZKKB_UINT_DT;
+      v.u = Bits_of(e);
+      return v;
+    default:
+      v.kind = ZKKB_FLOAT_DT;
+      v.d = Float_of(e);
+      return v;
+  }
+}
+
+enum Action : uint8_t { kSet, kAddTo, kSubtractFrom, kMultiplyBy, kIncrement, kDecrement, kIf, kWhile, kReturn };
+
+struct Condition {
+  int32_t type = KBN_LT;
+  const Expr* l = nullptr;
+  const Expr* r = nullptr;
+  int left = -1, right = -1;
+  // Both operands integer constants or variables: their 32 bits, read in
+  // place, compared as the left one's kind.
+  const uint32_t* a = nullptr;
+  const uint32_t* b = nullptr;
+};
+
+struct Step {
+  Action action = kSet;
+  bool sets_line = false;  // a statement of its own
+  bool integer = true;     // the target's kind: integer or unsigned, else floating
+  bool calls = false;      // its value or condition calls a procedure
+  int16_t slot = -1;       // the target is this argument of the procedure running
+  int32_t line = 0;        // of the statement it is part of
+  const zkpr_tree* node = nullptr;  // what the general path runs in its place
+  unsigned char* target = nullptr;
+  int value = -1;              // expression
+  const Expr* v = nullptr;
+  // "+" or "-" of two integer constants or variables into an integer
+  // target: in floating point that is exact, and its truncation to 32 bits
+  // is the sum or difference of the operands' 32 bits.
+  const uint32_t* a = nullptr;
+  const uint32_t* b = nullptr;
+  bool subtract = false;
+  int condition = -1;          // kIf, kWhile
+  int then_end = 0, else_end = 0;  // kIf: the steps of each branch follow it; kWhile: of its body
+};
+
+struct Program {
+  std::vector<Expr> exprs;
+  std::vector<Step> steps;
+  std::vector<Condition> conditions;
+  std::vector<int> arg_exprs;  // the calls' arguments, as expressions
+  std::vector<const Expr*> args;
+  int loop_condition = -1;
+  int body_end = 0;  // a FOR loop's step follows the body
+  bool condition_calls = false;
+  long truth[2] = {0, 1};  // what a false and a true comparison give
+};
+
+// A procedure in the compact form, for arguments of the given kinds: the
+// call sequence without the frame, as long as its body only computes with
+// its arguments (by value) and returns a number on every way.
+struct Proc {
+  rule* callee = nullptr;
+  std::vector<zkkb_dt_e> kinds;  // its arguments', as the call binds copies of the actual ones
+  Program body;
+  bool compiled = false;  // false while its body is being compiled (a recursive call)
+  bool failed = false;
+  bool dynamic = false;   // its returns give different kinds
+  zkkb_dt_e kind = ZKKB_INT_DT;
+};
+
+// What a compilation reads: the procedures made so far (shared by the loop
+// and the procedures it calls), and the running procedure's arguments by
+// name when a procedure's body is compiled.
+struct Scope {
+  std::vector<std::unique_ptr<Proc>>* procs = nullptr;
+  const zkpr_tree* dummies = nullptr;
+  const std::vector<zkkb_dt_e>* kinds = nullptr;
+  int calls = 0;      // call expressions added
+  int32_t line = 0;   // of the statement being compiled
+};
+Scope* g_scope = nullptr;
+constexpr std::size_t kMaxProcs = 32;
+
+const Proc* Compile_proc(rule* callee, std::vector<zkkb_dt_e>&& kinds);
+
+// The argument of the procedure being compiled that a plain name names, or -1.
+int Dummy_slot(const zkpr_tree* n) {
+  if (!g_scope || !g_scope->dummies || n->type != KBN_VARIABLE || n->count != 1) return -1;
+  const zkpr_tree* leaf = n->u.child[0];
+  if (!leaf || !leaf->Is_leaf() || leaf->count != ZKPR_LEAF_STRING || !leaf->u.s) return -1;
+  const zkpr_tree* d = g_scope->dummies;
+  for (uint16_t k = 0; k < d->count; ++k)
+    if (*d->u.child[k]->u.s == *leaf->u.s) return k;
+  return -1;
+}
+
+int Add_expr(Program& p, const zkpr_tree* n, int& budget);
+
+// A call of a procedure by name with numeric arguments by value.
+bool Add_call(Program& p, const zkpr_tree* n, Expr& e, int& budget) {
+  const zkpr_tree* name = Child(n, 0);
+  const zkpr_tree* list = Child(n, 1);
+  if (!g_scope || !name || !name->Is_leaf() || name->count != ZKPR_LEAF_STRING || !name->u.s) return false;
+  rule* callee = ZKKB_Engine::Find_rule(ZKST_String(*name->u.s));
+  if (!callee) return false;
+  const uint16_t count = list ? list->count : 0;
+  if (count > kMaxDummies) return false;
+  std::vector<int> args;
+  std::vector<zkkb_dt_e> kinds;
+  for (uint16_t k = 0; k < count; ++k) {
+    const zkpr_tree* a = list->u.child[k];
+    if (!a) return false;
+    if (!a->Is_leaf() && a->type == KBN_ARG_REFERENCE) return false;
+    if (!a->Is_leaf() && a->type == KBN_ARG_VALUE) a = Child(a, 0);
+    const int x = Add_expr(p, a, budget);
+    if (x < 0 || p.exprs[static_cast<size_t>(x)].dynamic) return false;
+    args.push_back(x);
+    kinds.push_back(p.exprs[static_cast<size_t>(x)].kind);
+  }
+  const Proc* proc = Compile_proc(callee, std::move(kinds));
+  if (!proc) return false;
+  e.op = kCall;
+  e.proc = proc;
+  e.dynamic = !proc->compiled || proc->dynamic;
+  e.kind = proc->kind;
+  e.first_arg = static_cast<int>(p.arg_exprs.size());
+  e.arg_count = count;
+  p.arg_exprs.insert(p.arg_exprs.end(), args.begin(), args.end());
+  ++g_scope->calls;
+  return true;
+}
+
+int Add_expr(Program& p, const zkpr_tree* n, int& budget) {
+  if (!n || --budget < 0) return -1;
+  Expr e;
+  if (n->Is_leaf()) {
+    Number c;
+    if (n->count == ZKPR_LEAF_LONG) {
+      c.kind = ZKKB_INT_DT;
+      c.i = n->u.l;
+    } else if (n->count == ZKPR_LEAF_DOUBLE) {
+      c.kind = ZKKB_FLOAT_DT;
+      c.d = n->u.d;
+    } else {
+      return -1;
+    }
+    e.kind = c.kind;
+    e.bits = c.Uint();
+    e.d = c.Float();
+  } else if (n->type == KBN_VARIABLE && g_scope && g_scope->dummies) {
+    // In a procedure only its arguments are read.
+    const int k = Dummy_slot(n);
+    if (k < 0) return -1;
+    e.kind = (*g_scope->kinds)[static_cast<size_t>(k)];
+    e.op = e.kind == ZKKB_INT_DT ? kSlotInt : e.kind == ZKKB_UINT_DT ? kSlotUint : kSlotFloat;
+    e.slot = static_cast<int16_t>(k);
+  } else if (n->type == KBN_VARIABLE) {
+    ZKKB_Var_c* v = Plain_number_variable(n);
+    // "external_return" changes kind with the values procedures return.
+    if (!v || v == ZKKB_Engine::m_ext_return) return -1;
+    e.kind = v->Datatype();
+    e.op = e.kind == ZKKB_INT_DT ? kInt : e.kind == ZKKB_UINT_DT ? kUint : kFloat;
+    e.data = v->Data();
+  } else if (n->type == KBN_FUNCTION_CALL) {
+    if (!Add_call(p, n, e, budget)) return -1;
+  } else if (Is_arithmetic(n) && n->count >= 2) {
+    e.op = n->type == KBN_ADD ? kAdd : n->type == KBN_SUBTRACT ? kSub : n->type == KBN_MULTIPLY ? kMul : kDiv;
+    e.kind = ZKKB_FLOAT_DT;
+    e.left = Add_expr(p, n->u.child[0], budget);
+    if (e.left < 0) return -1;
+    e.right = Add_expr(p, n->u.child[1], budget);
+    if (e.right < 0) return -1;
+  } else {
+    return -1;
+  }
+  p.exprs.push_back(e);
+  return static_cast<int>(p.exprs.size()) - 1;
+}
+
+int Add_condition(Program& p, const zkpr_tree* n) {
+  if (!n || n->Is_leaf() || !Is_comparison(n) || n->count < 2) return -1;
+  int budget = kNumberNodes;
+  Condition c;
+  c.type = n->type;
+  c.left = Add_expr(p, n->u.child[0], budget);
+  if (c.left < 0) return -1;
+  c.right = Add_expr(p, n->u.child[1], budget);
+  if (c.right < 0) return -1;
+  p.conditions.push_back(c);
+  return static_cast<int>(p.conditions.size()) - 1;
+}
+
+bool Add_steps(Program& p, const zkpr_tree* n, int depth);
+
+bool Add_step(Program& p, const zkpr_tree* n, int depth) {
+  if (!n) return true;
+  if (n->Is_leaf() || depth > 8) return false;
+  const bool in_proc = g_scope->dummies != nullptr;
+  const int calls = g_scope->calls;
+  Step st;
+  st.node = n;
+  st.line = g_scope->line;
+  switch (n->type) {
+    case KBN_BLOCK:
+    case KBN_STATEMENT_LIST: return Add_steps(p, n, depth + 1);
+    case KBN_STATEMENT: {
+      const size_t first = p.steps.size();
+      const int32_t outer = g_scope->line;
+      g_scope->line = n->line;
+      const bool ok = Add_step(p, Child(n, 0), depth + 1);
+      g_scope->line = outer;
+      if (!ok) return false;
+      if (p.steps.size() == first) return false;  // nothing to set the line on
+      // A procedure's lines are its own business: the call sequence sets
+      // them and gives the caller's back.
+      p.steps[first].sets_line = !in_proc;
+      p.steps[first].line = n->line;
+      return true;
+    }
+    case KBN_RETURN: {
+      // A procedure's "return value;" (the general path has every other).
+      const zkpr_tree* value = Child(n, 0);
+      if (!in_proc || !value) return false;
+      int budget = kNumberNodes;
+      st.value = Add_expr(p, value, budget);
+      if (st.value < 0) return false;
+      st.action = kReturn;
+      p.steps.push_back(st);
+      return true;
+    }
+    case KBN_ASSIGN:
+    case KBN_ADD_ASSIGN:
+    case KBN_SUB_ASSIGN:
+    case KBN_MUL_ASSIGN: {
+      const zkpr_tree* value = Child(n, 1);
+      if (!value) return false;
+      if (n->type == KBN_ASSIGN && !(value->Is_leaf() || Is_arithmetic(value) || value->type == KBN_FUNCTION_CALL))
+        return false;
+      int budget = kNumberNodes;
+      st.value = Add_expr(p, value, budget);
+      if (st.value < 0) return false;
+      st.action = n->type == KBN_ASSIGN ? kSet
+                  : n->type == KBN_ADD_ASSIGN ? kAddTo
+                  : n->type == KBN_SUB_ASSIGN ? kSubtractFrom : kMultiplyBy;
+      break;
+    }
+    case KBN_POST_INC:
+    case KBN_POST_DEC: st.action = n->type == KBN_POST_INC ? kIncrement : kDecrement; break;
+    case KBN_IF: {
+      st.action = kIf;
+      st.condition = Add_condition(p, Child(n, 0));
+      if (st.condition < 0) return false;
+      st.calls = g_scope->calls != calls;
+      const size_t at = p.steps.size();
+      p.steps.push_back(st);
+      if (!Add_step(p, Child(n, 1), depth + 1)) return false;
+      p.steps[at].then_end = static_cast<int>(p.steps.size());
+      if (n->count > 2 && !Add_step(p, Child(n, 2), depth + 1)) return false;
+      p.steps[at].else_end = static_cast<int>(p.steps.size());
+      return true;
+    }
+    case KBN_WHILE: {
+      // A loop within: its body's steps follow it.
+      st.action = kWhile;
+      st.condition = Add_condition(p, Child(n, 0));
+      if (st.condition < 0) return false;
+      st.calls = g_scope->calls != calls;
+      const size_t at = p.steps.size();
+      p.steps.push_back(st);
+      if (!Add_step(p, Child(n, 1), depth + 1)) return false;
+      p.steps[at].then_end = p.steps[at].else_end = static_cast<int>(p.steps.size());
+      return true;
+    }
+    default: return false;
+  }
+  st.calls = g_scope->calls != calls;
+  if (in_proc) {
+    // A procedure changes only its own arguments.
+    const int k = Dummy_slot(Child(n, 0));
+    if (k < 0) return false;
+    st.slot = static_cast<int16_t>(k);
+    st.integer = (*g_scope->kinds)[static_cast<size_t>(k)] != ZKKB_FLOAT_DT;
+    p.steps.push_back(st);
+    return true;
+  }
+  ZKKB_Var_c* target = Plain_number_variable(Child(n, 0));
+  // The variables that comparisons give stay as they are while the loop
+  // runs, and "external_return" is the procedures' to change.
+  if (!target || target == ZKKB_Var_c::m_true || target == ZKKB_Var_c::m_false || target == ZKKB_Engine::m_ext_return)
+    return false;
+  st.target = target->Data();
+  st.integer = target->Datatype() != ZKKB_FLOAT_DT;
+  p.steps.push_back(st);
+  return true;
+}
+
+bool Add_steps(Program& p, const zkpr_tree* n, int depth) {
+  for (uint16_t i = 0; i < n->count; ++i)
+    if (!Add_step(p, n->u.child[i], depth)) return false;
+  return true;
+}
+
+// Where an integer constant's or variable's 32 bits are, else nullptr.
+const uint32_t* Integer_bits(const Expr* e) {
+  if (e->op == kInt || e->op == kUint) return reinterpret_cast<const uint32_t*>(e->data);
+  if (e->op == kConst && e->kind != ZKKB_FLOAT_DT) return &e->bits;
+  return nullptr;
+}
+
+// Resolves the indices of a compiled program into pointers.
+void Link(Program& p) {
+  auto at = [&p](int k) { return k < 0 ? nullptr : &p.exprs[static_cast<size_t>(k)]; };
+  for (int k : p.arg_exprs) p.args.push_back(at(k));
+  for (Expr& e : p.exprs) {
+    e.l = at(e.left);
+    e.r = at(e.right);
+    if (e.op == kCall) e.args = p.args.data() + e.first_arg;
+  }
+  for (Condition& c : p.conditions) {
+    c.l = at(c.left);
+    c.r = at(c.right);
+    const uint32_t* a = Integer_bits(c.l);
+    const uint32_t* b = Integer_bits(c.r);
+    if (a && b) {
+      c.a = a;
+      c.b = b;
+    }
+  }
+  for (Step& st : p.steps) {
+    st.v = at(st.value);
+    if (st.action != kSet || !st.integer || st.slot >= 0 || !st.v || (st.v->op != kAdd && st.v->op != kSub)) continue;
+    const uint32_t* a = Integer_bits(st.v->l);
+    const uint32_t* b = Integer_bits(st.v->r);
+    if (a && b) {
+      st.a = a;
+      st.b = b;
+      st.subtract = st.v->op == kSub;
+    }
+  }
+  p.truth[0] = ZKKB_Var_c::m_false ? ZKKB_Var_c::m_false->Is_true() : 0;
+  p.truth[1] = ZKKB_Var_c::m_true ? ZKKB_Var_c::m_true->Is_true() : 1;
+}
+
+// The steps of a program's own level, skipping the branches of its IFs.
+template <class F>
+void Each_top_step(const Program& p, F f) {
+  for (size_t k = 0; k < p.steps.size();) {
+    f(p.steps[k]);
+    k = p.steps[k].action == kIf || p.steps[k].action == kWhile ? static_cast<size_t>(p.steps[k].else_end) : k + 1;
+  }
+}
+
+const Proc* Compile_proc(rule* callee, std::vector<zkkb_dt_e>&& kinds) {
+  auto& procs = *g_scope->procs;
+  for (const auto& made : procs)
+    if (made->callee == callee && made->kinds == kinds) return made->failed ? nullptr : made.get();
+  if (procs.size() >= kMaxProcs) return nullptr;
+  // A procedure as the call sequence runs it without anything besides its
+  // body: no entry or return clauses, no dependencies, no external function.
+  const zkpr_tree* definition = callee->definition;
+  if (callee->external || !definition || definition->Is_leaf() || definition->type != KBN_PROCEDURE ||
+      callee->on_entry || callee->on_return || callee->depends_count != 0 ||
+      callee->declared_args != static_cast<int16_t>(kinds.size()))
+    return nullptr;
+  const zkpr_tree* dummies = Child(definition, 1);
+  const uint16_t count = dummies ? dummies->count : 0;
+  if (count != kinds.size()) return nullptr;
+  for (uint16_t k = 0; k < count; ++k) {
+    const zkpr_tree* d = dummies->u.child[k];
+    if (!d || !d->Is_leaf() || d->count != ZKPR_LEAF_STRING || !d->u.s) return nullptr;
+    for (uint16_t j = 0; j < k; ++j)
+      if (*dummies->u.child[j]->u.s == *d->u.s) return nullptr;
+  }
+  procs.push_back(std::make_unique<Proc>());
+  Proc& proc = *procs.back();
+  proc.callee = callee;
+  proc.kinds = std::move(kinds);
+  Scope scope;
+  scope.procs = &procs;
+  scope.dummies = dummies;
+  scope.kinds = &proc.kinds;
+  Scope* const outer = g_scope;
+  g_scope = &scope;
+  const bool ok = Add_step(proc.body, Child(definition, 2), 0);
+  g_scope = outer;
+  outer->calls += scope.calls;
+  // Every way through the body ends in a return.
+  const Step* last = nullptr;
+  Each_top_step(proc.body, [&last](const Step& st) { last = &st; });
+  if (!ok || !last || last->action != kReturn) {
+    proc.failed = true;
+    return nullptr;
+  }
+  bool first = true;
+  for (const Step& st : proc.body.steps) {
+    if (st.action != kReturn) continue;
+    const Expr& v = proc.body.exprs[static_cast<size_t>(st.value)];
+    if (v.dynamic || (!first && v.kind != proc.kind)) proc.dynamic = true;
+    proc.kind = v.kind;
+    first = false;
+  }
+  Link(proc.body);
+  proc.compiled = true;
+  return &proc;
+}
+
+bool Holds(const Program& p, const Condition& c) {
+  auto compare = [&c](auto a, auto b) { return Compare_as(c.type, a, b); };
+  bool truth;
+  if (c.a) {
+    truth = c.l->kind == ZKKB_INT_DT ? compare(static_cast<int32_t>(*c.a), static_cast<int32_t>(*c.b)) : compare(*c.a, *c.b);
+    return p.truth[truth ? 1 : 0] != 0;
+  }
+  if (c.l->dynamic) {
+    const Number left = Call_value(c.l);
+    switch (left.kind) {
+      case ZKKB_INT_DT: truth = compare(left.i, static_cast<int32_t>(Bits_of(c.r))); break;
+      case ZKKB_UINT_DT: truth = compare(left.u, Bits_of(c.r)); break;
+      default: truth = compare(left.d, Float_of(c.r)); break;
+    }
+    return p.truth[truth ? 1 : 0] != 0;
+  }
+  switch (c.l->kind) {
+    case ZKKB_INT_DT:
+      truth = compare(static_cast<int32_t>(Bits_of(c.l)), static_cast<int32_t>(Bits_of(c.r)));
+      break;
+    case ZKKB_UINT_DT: truth = compare(Bits_of(c.l), Bits_of(c.r)); break;
+    default: truth = compare(Float_of(c.l), Float_of(c.r)); break;
+  }
+  return p.truth[truth ? 1 : 0] != 0;
+}
+
+// A step's change of its target, read and written as a T.
+template <class T, class Value>
+void Change(const Step& st, unsigned char* target, Value value) {
+  T cur;
+  std::memcpy(&cur, target, sizeof cur);
+  switch (st.action) {
+    case kSet: cur = value(); break;
+    case kAddTo: cur += value(); break;
+    case kSubtractFrom: cur -= value(); break;
+    case kMultiplyBy: cur *= value(); break;
+    case kIncrement: cur += T(1); break;
+    default: cur -= T(1); break;
+  }
+  std::memcpy(target, &cur, sizeof cur);
+}
+
+template <bool kLoop>
+bool Run(const Program& p, int from, int to, Number* result);
+
+// One step; true when it returned (a procedure's).
+template <bool kLoop>
+inline bool Run_step(const Program& p, int& k, Number* result) {
+  const Step& st = p.steps[static_cast<size_t>(k)];
+  if (st.action == kWhile) {
+    const Condition& c = p.conditions[static_cast<size_t>(st.condition)];
+    std::optional<Loop_scope> depth;  // a loop of the running rule's, not of a procedure's
+    if (kLoop) depth.emplace();
+    for (;;) {
+      Check_cancel();
+      if (!Holds(p, c)) break;
+      if (Run<kLoop>(p, k + 1, st.then_end, result)) return true;
+    }
+    k = st.else_end;
+    return false;
+  }
+  if (st.action == kIf) {
+    const bool returned = Holds(p, p.conditions[static_cast<size_t>(st.condition)])
+                              ? Run<kLoop>(p, k + 1, st.then_end, result)
+                              : Run<kLoop>(p, st.then_end, st.else_end, result);
+    k = st.else_end;
+    return returned;
+  }
+  ++k;
+  if (st.action == kReturn) {
+    *result = Value_of(st.v);
+    return true;
+  }
+  unsigned char* target = st.slot < 0 ? st.target : reinterpret_cast<unsigned char*>(g_slots + st.slot);
+  if (st.a) {
+    const uint32_t v = st.subtract ? *st.a - *st.b : *st.a + *st.b;
+    std::memcpy(target, &v, sizeof v);
+  } else if (st.integer) {
+    Change<uint32_t>(st, target, [&st] { return Bits_of(st.v); });  // both integer kinds wrap in 32 bits
+  } else {
+    Change<double>(st, target, [&st] { return Float_of(st.v); });
+  }
+  return false;
+}
+
+// A loop's step that calls a procedure: when the compact form gives up on
+// a call, the step's statement (an IF with its branches) runs through the
+// general path instead.
+[[gnu::noinline]] void Run_calling_step(const Program& p, int& k) {
+  const Step& st = p.steps[static_cast<size_t>(k)];
+  const int next = st.action == kIf || st.action == kWhile ? st.else_end : k + 1;
+  try {
+    Run_step<true>(p, k, nullptr);
+  } catch (const Fallback&) {
+    ZKKB_Engine::m_line = st.line;
+    ZKKB_Engine::Execute(const_cast<zkpr_tree*>(st.node));
+    k = next;
+  }
+}
+
+template <bool kLoop>
+bool Run(const Program& p, int from, int to, Number* result) {
+  for (int k = from; k < to;) {
+    const Step& st = p.steps[static_cast<size_t>(k)];
+    if (kLoop) {
+      if (st.sets_line) ZKKB_Engine::m_line = st.line;
+      if (st.calls) {
+        Run_calling_step(p, k);
+        continue;
+      }
+    }
+    if (Run_step<kLoop>(p, k, result)) return true;
+  }
+  return false;
+}
+
+// The call sequence's visible effects for a procedure in the compact form:
+// the workbench refreshed before and after, the procedure's status and
+// "external_return" set from the value it returns.
+void Set_external_return(const Number& v) {
+  ZKKB_Var_c* x = ZKKB_Engine::m_ext_return;
+  if (!x) return;
+  if (x->Datatype() == v.kind && x->Array_elements() == 1 && !x->Parent() && x->Data() &&
+      x->Data() == x->Permanent()) {
+    if (v.kind == ZKKB_FLOAT_DT)
+      std::memcpy(x->Data(), &v.d, sizeof v.d);
+    else
+      std::memcpy(x->Data(), &v.u, sizeof v.u);
+    return;
+  }
+  Held value(v.kind == ZKKB_FLOAT_DT  ? ZKKB_Engine::Alloc_tmp_float(v.d)
+             : v.kind == ZKKB_UINT_DT ? ZKKB_Engine::Alloc_tmp_uint(v.u)
+                                      : ZKKB_Engine::Alloc_tmp_int(v.i));
+  ZKKB_Engine::Set_external_return(value.get());
+}
+
+// The compact call's arguments while its body runs.
+struct Frame_scope {
+  explicit Frame_scope(uint64_t* slots) : saved(g_slots) {
+    g_slots = slots;
+    ++g_depth;
+  }
+  ~Frame_scope() {
+    g_slots = saved;
+    --g_depth;
+  }
+  Frame_scope(const Frame_scope&) = delete;
+  Frame_scope& operator=(const Frame_scope&) = delete;
+  uint64_t* saved;
+};
+
+Number Call_value(const Expr* e) {
+  const Proc& proc = *e->proc;
+  // The depth the call sequence would reach, and tracing, are the general
+  // path's to handle.
+  if (g_depth >= kCompactDepth || ZKKB_Engine::m_fp + g_depth + 1 >= ZKKB_Engine::m_max_call_depth ||
+      ZKKB_Engine::m_rule_trace || ZKKB_Engine::m_step_over || ZKKB_Engine::m_step_in_progress)
+    throw Fallback();
+  uint64_t slots[kMaxDummies];
+  for (int k = 0; k < e->arg_count; ++k) {
+    const Expr* a = e->args[k];
+    if (proc.kinds[static_cast<size_t>(k)] == ZKKB_FLOAT_DT) {
+      const double d = Float_of(a);
+      std::memcpy(&slots[k], &d, sizeof d);
+    } else {
+      const uint32_t b = Bits_of(a);
+      std::memcpy(&slots[k], &b, sizeof b);
+    }
+  }
+  ZKUT_Workbench::Refresh();
+  Number result;
+  {
+    Frame_scope frame(slots);
+    Run<false>(proc.body, 0, static_cast<int>(proc.body.steps.size()), &result);
+  }
+  if (ZKKB_Engine::m_script_in_progress) Set_external_return(result);
+  proc.callee->status = result.Int();
+  ZKUT_Workbench::Refresh();
+  return result;
+}
+
+// The loop's compact form, or false when it has a part the general path
+// must run.
+// A loop's compact form (its condition, body and, for FOR, the step after
+// the body), or false when it has a part the general path must run.
+bool Compile(const zkpr_tree* condition, const zkpr_tree* body, const zkpr_tree* step, Program& p,
+             std::vector<std::unique_ptr<Proc>>& procs) {
+  Scope scope;
+  scope.procs = &procs;
+  Scope* const outer = g_scope;
+  g_scope = &scope;
+  p.loop_condition = Add_condition(p, condition);
+  p.condition_calls = scope.calls != 0;
+  bool ok = p.loop_condition >= 0 && Add_step(p, body, 0);
+  p.body_end = static_cast<int>(p.steps.size());
+  if (ok && step) ok = Add_step(p, step, 0);
+  g_scope = outer;
+  if (!ok) return false;
+  Link(p);
+  return true;
+}
+
+// The loop's condition; one that calls a procedure the compact form gives
+// up on is evaluated by the general path.
+bool Loop_holds(zkpr_tree* condition, const Program& p) {
+  const Condition& c = p.conditions[static_cast<size_t>(p.loop_condition)];
+  if (!p.condition_calls) return Holds(p, c);
+  try {
+    return Holds(p, c);
+  } catch (const Fallback&) {
+    return ZKKB_Engine::Boolean(condition) != 0;
+  }
+}
+
+// Runs the loop in its compact form; false when it has none.
+bool Run_loop(zkpr_tree* condition, const zkpr_tree* body, const zkpr_tree* step) {
+  Program program;
+  std::vector<std::unique_ptr<Proc>> procs;
+  if (!Compile(condition, body, step, program, procs)) return false;
+  const int steps = static_cast<int>(program.steps.size());
+  for (;;) {
+    Check_cancel();
+    if (!Loop_holds(condition, program)) return true;
+    Run<true>(program, 0, program.body_end, nullptr);
+    Run<true>(program, program.body_end, steps, nullptr);
+  }
+}
+
+}  // namespace numeric
+
+}  // namespace
+
+bool zkkb::Run_numeric_loop(zkpr_tree* condition, const zkpr_tree* body, const zkpr_tree* step) {
+  return numeric::Run_loop(condition, body, step);
+}
