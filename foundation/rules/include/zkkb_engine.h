@@ -383,6 +383,10 @@ class ZKFC_API ZKKB_Engine {
   static long m_source_trace;
   static long m_optimize_source;
   static volatile long m_ctrl_c_pressed;
+  // Loops, and calls of procedures, run in the compact form of numeric code
+  // so far.
+  static uint64_t m_compact_loops;
+  static uint64_t m_compact_calls;
   static long m_debug_in_progress;
   static long m_step_count;
   static long m_step_in_progress;

@@ -225,7 +225,8 @@ struct Proc {
 // name when a procedure's body is compiled.
 struct Scope {
   std::vector<std::unique_ptr<Proc>>* procs = nullptr;
-  const zkpr_tree* dummies = nullptr;
+  bool in_proc = false;
+  const zkpr_tree* dummies = nullptr;  // its arguments' names (null: none)
   const std::vector<zkkb_dt_e>* kinds = nullptr;
   int calls = 0;      // call expressions added
   int32_t line = 0;   // of the statement being compiled
@@ -245,6 +246,12 @@ int Dummy_slot(const zkpr_tree* n) {
     if (*d->u.child[k]->u.s == *leaf->u.s) return k;
   return -1;
 }
+
+// Whether a name that is not an argument of the procedure being compiled
+// finds, as it would in the procedure's frame, the variable it finds here:
+// a procedure without declarations of its own sees the globals, which is
+// what a loop at the top finds.
+bool Global_in_reach() { return !g_scope->in_proc || ZKKB_Engine::m_fp < 0; }
 
 int Add_expr(Program& p, const zkpr_tree* n, int& budget);
 
@@ -299,14 +306,13 @@ int Add_expr(Program& p, const zkpr_tree* n, int& budget) {
     e.kind = c.kind;
     e.bits = c.Uint();
     e.d = c.Float();
-  } else if (n->type == KBN_VARIABLE && g_scope && g_scope->dummies) {
-    // In a procedure only its arguments are read.
+  } else if (n->type == KBN_VARIABLE && Dummy_slot(n) >= 0) {
     const int k = Dummy_slot(n);
-    if (k < 0) return -1;
     e.kind = (*g_scope->kinds)[static_cast<size_t>(k)];
     e.op = e.kind == ZKKB_INT_DT ? kSlotInt : e.kind == ZKKB_UINT_DT ? kSlotUint : kSlotFloat;
     e.slot = static_cast<int16_t>(k);
   } else if (n->type == KBN_VARIABLE) {
+    if (!Global_in_reach()) return -1;
     ZKKB_Var_c* v = Plain_number_variable(n);
     // "external_return" changes kind with the values procedures return.
     if (!v || v == ZKKB_Engine::m_ext_return) return -1;
@@ -347,7 +353,7 @@ bool Add_steps(Program& p, const zkpr_tree* n, int depth);
 bool Add_step(Program& p, const zkpr_tree* n, int depth) {
   if (!n) return true;
   if (n->Is_leaf() || depth > 8) return false;
-  const bool in_proc = g_scope->dummies != nullptr;
+  const bool in_proc = g_scope->in_proc;
   const int calls = g_scope->calls;
   Step st;
   st.node = n;
@@ -426,15 +432,13 @@ bool Add_step(Program& p, const zkpr_tree* n, int depth) {
     default: return false;
   }
   st.calls = g_scope->calls != calls;
-  if (in_proc) {
-    // A procedure changes only its own arguments.
-    const int k = Dummy_slot(Child(n, 0));
-    if (k < 0) return false;
+  if (const int k = Dummy_slot(Child(n, 0)); k >= 0) {
     st.slot = static_cast<int16_t>(k);
     st.integer = (*g_scope->kinds)[static_cast<size_t>(k)] != ZKKB_FLOAT_DT;
     p.steps.push_back(st);
     return true;
   }
+  if (!Global_in_reach()) return false;
   ZKKB_Var_c* target = Plain_number_variable(Child(n, 0));
   // The variables that comparisons give stay as they are while the loop
   // runs, and "external_return" is the procedures' to change.
@@ -529,16 +533,18 @@ const Proc* Compile_proc(rule* callee, std::vector<zkkb_dt_e>&& kinds) {
   proc.kinds = std::move(kinds);
   Scope scope;
   scope.procs = &procs;
-  scope.dummies = dummies;
+  scope.in_proc = true;
+  scope.dummies = count ? dummies : nullptr;
   scope.kinds = &proc.kinds;
   Scope* const outer = g_scope;
   g_scope = &scope;
   const bool ok = Add_step(proc.body, Child(definition, 2), 0);
   g_scope = outer;
   outer->calls += scope.calls;
-  // Every way through the body ends in a return.
+  // Every way through the body ends in a return (a body that failed to
+  // compile may hold an IF whose branches were never closed).
   const Step* last = nullptr;
-  Each_top_step(proc.body, [&last](const Step& st) { last = &st; });
+  if (ok) Each_top_step(proc.body, [&last](const Step& st) { last = &st; });
   if (!ok || !last || last->action != kReturn) {
     proc.failed = true;
     return nullptr;
@@ -709,6 +715,7 @@ struct Frame_scope {
 
 Number Call_value(const Expr* e) {
   const Proc& proc = *e->proc;
+  ++ZKKB_Engine::m_compact_calls;
   // The depth the call sequence would reach, and tracing, are the general
   // path's to handle.
   if (g_depth >= kCompactDepth || ZKKB_Engine::m_fp + g_depth + 1 >= ZKKB_Engine::m_max_call_depth ||
@@ -775,6 +782,7 @@ bool Run_loop(zkpr_tree* condition, const zkpr_tree* body, const zkpr_tree* step
   Program program;
   std::vector<std::unique_ptr<Proc>> procs;
   if (!Compile(condition, body, step, program, procs)) return false;
+  ++ZKKB_Engine::m_compact_loops;
   const int steps = static_cast<int>(program.steps.size());
   for (;;) {
     Check_cancel();
@@ -787,6 +795,9 @@ bool Run_loop(zkpr_tree* condition, const zkpr_tree* body, const zkpr_tree* step
 }  // namespace numeric
 
 }  // namespace
+
+uint64_t ZKKB_Engine::m_compact_loops = 0;
+uint64_t ZKKB_Engine::m_compact_calls = 0;
 
 bool zkkb::Run_numeric_loop(zkpr_tree* condition, const zkpr_tree* body, const zkpr_tree* step) {
   return numeric::Run_loop(condition, body, step);

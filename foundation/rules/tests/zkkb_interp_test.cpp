@@ -238,7 +238,10 @@ TEST_P(NumericLoops, LeaveWhatTheGeneralPathLeaves) {
     ASSERT_EQ(Run("procedure nothing()\n{\n}\n"), 0);
     ASSERT_EQ(Run(l.setup), 0) << l.name;
     const std::string loop = std::string("while (") + l.condition + ") { " + l.body + (general ? " nothing();" : "") + " }\n";
+    const uint64_t compact_loops = ZKKB_Engine::m_compact_loops;
     ASSERT_EQ(Run(loop), 0) << l.name;
+    // (The general run's loop may still hold a compact one.)
+    if (!general) EXPECT_GT(ZKKB_Engine::m_compact_loops, compact_loops) << l.name;
     EXPECT_EQ(Var(l.variable), l.expect) << l.name;
     ASSERT_EQ(Run("drop all;\n"), 0);
   }
@@ -286,6 +289,7 @@ struct Calls {
   const char* external_return;
   const char* procedure;
   int32_t status;
+  bool compact = true;  // its calls run in the compact form
 };
 
 class NumericCalls : public Interp, public testing::WithParamInterface<Calls> {};
@@ -299,9 +303,13 @@ TEST_P(NumericCalls, GiveWhatTheCallSequenceGives) {
     const std::string loop =
         std::string("while (") + c.condition + ") { " + c.body + (general ? " nothing();" : "") + " }\n";
     ++ZKKB_Engine::m_script_in_progress;  // as in a script file: returns set "external_return"
+    const uint64_t compact_calls = ZKKB_Engine::m_compact_calls;
     const long status = Run(loop);
     --ZKKB_Engine::m_script_in_progress;
     ASSERT_EQ(status, 0) << c.name;
+    // Which way the calls went: the general path's run makes none in the
+    // compact form, and neither does a procedure it cannot take.
+    EXPECT_EQ(ZKKB_Engine::m_compact_calls > compact_calls, !general && c.compact) << c.name;
     EXPECT_EQ(Var(c.variable), c.expect) << c.name;
     EXPECT_EQ(Var("external_return"), c.external_return) << c.name;
     const rule* r = ZKKB_Engine::Find_rule(ZKST_String(c.procedure));
@@ -342,6 +350,14 @@ const Calls kCalls[] = {
     {"a_loop_in_the_procedure",
      "procedure gcd(a, b)\n{\nwhile (a != b) {\nif (a > b) a = a - b; else b = b - a;\n}\nreturn a;\n}\nint k = 0;\nint s = 0;\n",
      "k < 12", "k++; s = s + gcd(k, 12);", "s", "40", "12", "gcd", 12},
+    {"a_procedure_with_a_statement_only_the_general_path_runs",
+     "procedure noisy(x)\n{\nif (x > 100) {\nprintf(\"big\\n\");\n}\nreturn x + 1;\n}\nint i = 0;\nint s = 0;\n", "i < 5",
+     "s = noisy(s); i++;", "s", "5", "5.00", "noisy", 5, false},
+    {"a_procedure_without_arguments", "procedure seven()\n{\nreturn 7;\n}\nint i = 0;\nint s = 0;\n", "i < 6",
+     "s = s + seven(); i++;", "s", "42", "7", "seven", 7},
+    {"a_procedure_that_changes_a_global",
+     "procedure count_up(x)\n{\ng = g + x;\nreturn g;\n}\nint g = 0;\nint i = 0;\nint s = 0;\n", "i < 4",
+     "i++; s = count_up(i) * 2;", "s", "20", "10", "count_up", 10},
     {"a_procedure_that_reads_a_global", "procedure plus_g(x)\n{\nreturn x + g;\n}\nint g = 10;\nint i = 0;\nint s = 0;\n",
      "i < 3", "s = plus_g(s); i++;", "s", "30", "30.00", "plus_g", 30},
 };
@@ -373,11 +389,23 @@ TEST_F(Interp, NumericForLoopsLeaveWhatTheGeneralPathLeaves) {
       ASSERT_EQ(Run(c.setup), 0);
       std::string loop = c.loop;
       loop.replace(loop.find('%'), 1, general ? "nothing();" : "");
+      const uint64_t compact_loops = ZKKB_Engine::m_compact_loops;
       ASSERT_EQ(Run(loop), 0);
+      EXPECT_EQ(ZKKB_Engine::m_compact_loops > compact_loops, !general);
       EXPECT_EQ(Var(c.variable), c.expect);
       ASSERT_EQ(Run("drop all;\n"), 0);
     }
   }
+}
+
+// A procedure sees the globals, not the locals of the frame whose loop calls it.
+TEST_F(Interp, AProcedureCalledFromALoopInAFrameReadsTheGlobal) {
+  ASSERT_EQ(Run("procedure plus_g(x)\n{\nreturn x + g;\n}\n"
+                "procedure outer()\n{\nint g = 100;\nint i = 0;\nint s = 0;\n"
+                "while (i < 3) { s = plus_g(s); i++; }\nresult = s;\n}\n"
+                "int g = 10;\nint result = 0;\nouter();\n"),
+            0);
+  EXPECT_EQ(Var("result"), "30");
 }
 
 // A failure inside a called procedure is the call sequence's: the same
