@@ -105,6 +105,17 @@ ZKST_String& Frame_name(int16_t frame) {
   return *names[static_cast<size_t>(frame)];
 }
 
+// Whether the string holds what Copy(name) would make of it (a frame's
+// "procedure_name" string mostly names the rule it named last time).
+bool Holds_copy(const ZKST_String& own, const ZKST_String& name) {
+  return !own.IsLocked() && !name.IsLocked() && !own.Prefix() && !own.Postfix() && !name.Prefix() &&
+         !name.Postfix() && own.IsFormatting() == name.IsFormatting() && own.IsAddingCR() == name.IsAddingCR() &&
+         own.LeftMargin() == name.LeftMargin() && own.RightMargin() == name.RightMargin() &&
+         own.SpecifiedRightMargin() == name.SpecifiedRightMargin() && own.MinimumWidth() == name.MinimumWidth() &&
+         own.RightMarginIncrement() == name.RightMarginIncrement() && own.LineLength() == name.LineLength() &&
+         own.Text() == name.Text();
+}
+
 // The blocks of argument records not in use; a few are kept, so that a deep
 // recursion once does not keep its blocks for ever.
 constexpr int kSpareBlocks = 64;
@@ -274,7 +285,7 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
       // The callee's name as a copy into the caller's string would make it.
       ZKST_String& own = Frame_name(frame);
       const ZKST_String& current = proc_var->String();
-      own.Copy(called_name);
+      if (!Holds_copy(own, called_name)) own.Copy(called_name);
       own.SingleQuoteAction(current.SingleQuoteAction());
       own.DoubleQuoteAction(current.DoubleQuoteAction());
       caller_string = proc_var->Exchange_string(&own);
