@@ -107,13 +107,14 @@ ZKST_String& Frame_name(int16_t frame) {
 
 // Whether the string holds what Copy(name) would make of it (a frame's
 // "procedure_name" string mostly names the rule it named last time).
+// The lock flags are read as Copy reads them, without a virtual call.
 bool Holds_copy(const ZKST_String& own, const ZKST_String& name) {
-  return !own.IsLocked() && !name.IsLocked() && !own.Prefix() && !own.Postfix() && !name.Prefix() &&
-         !name.Postfix() && own.IsFormatting() == name.IsFormatting() && own.IsAddingCR() == name.IsAddingCR() &&
+  return own.Text() == name.Text() && !own.ZKST_String::IsLocked() && !name.ZKST_String::IsLocked() &&
+         !own.Prefix() && !own.Postfix() && !name.Prefix() && !name.Postfix() &&
+         own.IsFormatting() == name.IsFormatting() && own.IsAddingCR() == name.IsAddingCR() &&
          own.LeftMargin() == name.LeftMargin() && own.RightMargin() == name.RightMargin() &&
          own.SpecifiedRightMargin() == name.SpecifiedRightMargin() && own.MinimumWidth() == name.MinimumWidth() &&
-         own.RightMarginIncrement() == name.RightMarginIncrement() && own.LineLength() == name.LineLength() &&
-         own.Text() == name.Text();
+         own.RightMarginIncrement() == name.RightMarginIncrement() && own.LineLength() == name.LineLength();
 }
 
 // The blocks of argument records not in use; a few are kept, so that a deep
