@@ -344,21 +344,22 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
       copy.status = result->Is_int() ? result->Int() : m_success->Int();
     }
     Run_clause(callee->on_return);
-    ZKKB_Var_c* result = Pop_arg();
     if (keep_result) {
       // A result of the frame (an argument it owns or a local) goes with the
-      // frame: the caller gets a copy. A local's name goes with it too.
-      if (IsMember(result)) {
+      // frame: the caller gets a copy. A local's name goes with it too. Any
+      // other result stays where it is on the stack.
+      if (IsMember(Get_arg())) {
+        ZKKB_Var_c* result = Pop_arg();
         const bool local = !result->Is_hidden_or_temp();
         copied = Alloc_tmp_var(result);
         if (local) copied->Name_ptr(&ZKKB_Var_c::Expression_name());
-        result = copied;
+        Push_arg(copied);
+        copied = nullptr;  // the stack has it now
       }
-      Push_arg(result);
-      copied = nullptr;  // the stack has it now
-    } else if (!IsMember(result)) {
+    } else {
+      ZKKB_Var_c* result = Pop_arg();
       // A frame's own temporaries go with the frame.
-      result->Deallocate_tmp();
+      if (!IsMember(result)) result->Deallocate_tmp();
     }
     if (m_call_frames[frame].break_on_return && m_engine) m_engine->Debug();
     m_step_in_progress = m_step_in_progress | stepping;
