@@ -146,6 +146,8 @@ class ZKFC_API ZKUT_Workbench {
   static void WriteLogLine(ZKST_String& text);
   static void HomeCheck(ZKUT_Client& client);
   static void Banner(ZKUT_Client& client, bool library_block);
+  // Refresh's walk of the clients, last registered first.
+  static void RefreshClients();
 
   std::vector<ZKUT_Client*> m_slots;
   ZKST_String m_user;

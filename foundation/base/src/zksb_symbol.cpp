@@ -76,7 +76,7 @@ ZKSB_Element_c* ZKSB_Symbol::Match(uint32_t key1, uint32_t key2, const ZKST_Stri
                                    ZKSB_Element_c** previous) const {
   ZKSB_Element_c* prev = nullptr;
   for (ZKSB_Element_c* e = &m_heads[Calc_key(key1, key2, name.View(), m_buckets)]; e; prev = e, e = e->m_next) {
-    if (e->m_valid && e->m_key1 == key1 && e->m_key2 == key2 && e->m_name.Text() == name.Text()) {
+    if (e->m_valid && e->m_key1 == key1 && e->m_key2 == key2 && (&e->m_name == &name || e->m_name.Text() == name.Text())) {
       if (previous) *previous = prev;
       return e;
     }
@@ -89,9 +89,20 @@ void* ZKSB_Symbol::Find(uint32_t key1, uint32_t key2, const ZKST_String& name) c
   return e ? e->m_data : nullptr;
 }
 
+ZKSB_Element_c* ZKSB_Symbol::Head_of(const ZKST_String& name) const {
+  const auto at = reinterpret_cast<uintptr_t>(&name);
+  const auto first = reinterpret_cast<uintptr_t>(&m_heads[0].m_name);
+  if (at < first) return nullptr;
+  const uintptr_t i = (at - first) / sizeof(ZKSB_Element_c);
+  return i <= static_cast<uintptr_t>(m_buckets) && &m_heads[i].m_name == &name ? &m_heads[i] : nullptr;
+}
+
 void ZKSB_Symbol::Delete(uint32_t key1, uint32_t key2, const ZKST_String& name, ZKSB_Callback callback) {
   ZKSB_Element_c* prev = nullptr;
-  ZKSB_Element_c* e = Match(key1, key2, name, &prev);
+  // The name an insert answered, of an entry that heads its bucket, is the
+  // first match there: it is taken without the search.
+  ZKSB_Element_c* e = Head_of(name);
+  if (!e || !e->m_valid || e->m_key1 != key1 || e->m_key2 != key2) e = Match(key1, key2, name, &prev);
   if (!e) return;
   m_changed = 1;
   Changed(key1);

@@ -56,6 +56,15 @@ struct LoadTime {
 
 thread_local bool t_in_error_handler = false;
 
+// The number of registered clients (the workbench's slots, 0 without one),
+// set under the lock with every change: Refresh skips the lock and the copy
+// while it is 0.
+std::atomic<size_t> g_client_count{0};
+
+void CountClients() {
+  g_client_count.store(static_cast<size_t>(ZKUT_Workbench::ClientCount()), std::memory_order_release);
+}
+
 }  // namespace
 
 namespace {
@@ -99,6 +108,7 @@ void ZKUT_Workbench::Release() {
     if (!wb) return;
     m_wb = nullptr;
     m_current = nullptr;
+    CountClients();
     ZKUT_Lock::Release();
   }
   // The thread objects the registry owns are deleted, and the monitor is
@@ -163,11 +173,13 @@ void ZKUT_Workbench::Register(const ZKUT_Client& client) {
     lib->Subkey(ZKST_String("ZKLIB1.5.5"));
     lib->Home(ZKST_String("home"));
     wb.m_slots.push_back(lib);
+    CountClients();
   }
   ZKUT_Client& library = *wb.m_slots[0];
   auto* copy = new ZKUT_Client(client);
   wb.m_slots.push_back(copy);
   m_current = copy;
+  CountClients();
   ZKUT_Client& current = *copy;
 
   // The log file.
@@ -288,6 +300,7 @@ void ZKUT_Workbench::UnRegister(const ZKST_String& name) {
       }
     }
     m_current = slots.empty() ? nullptr : slots.back();
+    CountClients();
     if (slots.empty()) Release();
   }
   if (removed) {
@@ -316,7 +329,7 @@ ZKUT_Client* ZKUT_Workbench::Client(long slot) {
 
 ZKLI_List* ZKUT_Workbench::ThreadRegistry() { return m_wb ? &m_wb->m_threads : nullptr; }
 
-void ZKUT_Workbench::Refresh() {
+void ZKUT_Workbench::RefreshClients() {
   std::vector<ZKUT_Client*> clients;
   {
     ZKUT_Lock lock;
@@ -324,7 +337,18 @@ void ZKUT_Workbench::Refresh() {
   }
   for (auto it = clients.rbegin(); it != clients.rend(); ++it)
     if ((*it)->Refresh(nullptr)) break;
+}
+
+void ZKUT_Workbench::Refresh() {
+  // Asked for every rule call: without clients there is nothing to copy.
+  if (g_client_count.load(std::memory_order_acquire) != 0) RefreshClients();
   ZKUT_Environment& env = Environment();
+  if (&env == &ZKUT_Environment::Default()) {
+    // The registry's answers are plain reads, and the pressed one needs no
+    // lock while no thread is cancelled: it is asked first.
+    if (ZKUT_ThreadRegistry::CancelPressed(0) && ZKUT_ThreadRegistry::IsCancelEnabled(0)) throw ZKEX_Warning(7011);
+    return;
+  }
   if (env.IsCancelEnabled(0) && env.CancelPressed(0)) throw ZKEX_Warning(7011);
 }
 

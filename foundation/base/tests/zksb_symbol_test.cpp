@@ -48,6 +48,40 @@ TEST_F(SymbolTest, DuplicatesMakeTwoEntries) {
   EXPECT_EQ(t.Find(5, "x"), &kC);
 }
 
+// A delete given the name string an insert answered takes the first entry of
+// those keys and that text, as one given the text does.
+TEST_F(SymbolTest, DeleteWithTheStoredNameTakesTheFirstMatch) {
+  ZKSB_Symbol t("t", 1);
+  const ZKST_String& head = t.Insert(1, 0, "x", &kA);   // heads the only bucket
+  t.Insert(0, 1, "x", &kB);                            // same text, other keys
+  const ZKST_String& second = t.Insert(1, 0, "x", &kC);  // behind the head
+  t.Delete(0, 1, head);  // the head's keys differ: the other entry goes
+  EXPECT_EQ(t.Count(), 2);
+  EXPECT_EQ(t.Find(0, 1, "x"), nullptr);
+  EXPECT_EQ(t.Find(1, 0, "x"), &kA);
+  t.Delete(1, 0, second);  // the head matches first
+  EXPECT_EQ(t.Count(), 1);
+  EXPECT_EQ(t.Find(1, 0, "x"), &kC);
+  t.Delete(1, 0, head);  // the freed head's text names the entry behind it
+  EXPECT_EQ(t.Count(), 0);
+  EXPECT_EQ(t.Find(1, 0, "x"), nullptr);
+  t.Delete(1, 0, head);
+  EXPECT_EQ(t.Count(), 0);
+
+  ZKSB_Symbol wide("wide", 7);
+  const ZKST_String& y = wide.Insert(3, 0, "y", &kA);
+  const ZKST_String& z = wide.Insert(3, 0, "z", &kB);
+  const uint64_t generation = wide.Generation(3);
+  wide.Delete(4, 0, y);  // other keys: nothing
+  EXPECT_EQ(wide.Count(), 2);
+  wide.Delete(3, 0, y);
+  EXPECT_EQ(wide.Find(3, 0, "y"), nullptr);
+  EXPECT_EQ(wide.Find(3, 0, "z"), &kB);
+  EXPECT_NE(wide.Generation(3), generation);
+  wide.Delete(3, 0, ZKST_String(z.Text()));
+  EXPECT_EQ(wide.Count(), 0);
+}
+
 // Every entry is visited once even when the callback changes the table.
 ZKSB_Symbol* g_table;
 std::map<std::string, int>* g_visits;

@@ -281,6 +281,30 @@ TEST_F(ThreadTest, CancelSignalsOnceAndSurfacesAtRefreshAndChannelReads) {
   EXPECT_NO_THROW(ZKUT_Workbench::Refresh());
 }
 
+TEST_F(ThreadTest, RefreshUnderTheStockEnvironmentFailsAnEnabledCancelledThreadOnly) {
+  Register();
+  // Marked and cleared under the test's environment, refreshed under the stock one.
+  const auto refresh = [] {
+    ZKUT_ScopedEnvironment stock(ZKUT_Environment::Default());
+    try {
+      ZKUT_Workbench::Refresh();
+      return 0L;
+    } catch (const ZKEX_Warning& e) {
+      return e.Status();
+    }
+  };
+  EXPECT_EQ(refresh(), 0);
+  ZKUT_ThreadRegistry::SetCancelled(0);
+  EXPECT_EQ(refresh(), 7011);
+  ZKUT_ThreadRegistry::DisableCancel(0);
+  EXPECT_EQ(refresh(), 0);
+  ZKUT_ThreadRegistry::EnableCancel(0);
+  EXPECT_EQ(refresh(), 7011);
+  ZKUT_ThreadRegistry::ClearCancelled(0);
+  EXPECT_EQ(refresh(), 0);
+  ZKMM_Message::ReleaseLists();
+}
+
 TEST_F(ThreadTest, CancellingEveryThreadMarksEachEligibleOne) {
   Register();
   Gate& gate = NewGate();

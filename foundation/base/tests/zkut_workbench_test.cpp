@@ -268,6 +268,26 @@ TEST_F(Workbench, RefreshStopsAtTheFirstHookThatAnswers) {
   EXPECT_EQ(g_events, (std::vector<std::string>{"refresh three", "refresh two"}));
 }
 
+TEST_F(Workbench, RefreshReachesTheClientsAfterEveryChangeOfTheTable) {
+  ZKUT_Workbench::Register(MakeClient("One"));
+  ZKUT_Workbench::SetRefreshCallback(RecordingRefresh("one", 0));
+  ZKUT_Workbench::UnRegister(ZKST_String("One"));
+  ZKUT_Workbench::UnRegister(ZKST_String("ZK workbench"));
+  ASSERT_FALSE(ZKUT_Workbench::Exists());
+  g_events.clear();
+  ZKUT_Workbench::Refresh();
+  EXPECT_TRUE(g_events.empty());
+  // Registered again after the release: the new client's hook runs.
+  ZKUT_Workbench::Register(MakeClient("Two"));
+  ZKUT_Workbench::SetRefreshCallback(RecordingRefresh("two", 0));
+  ZKUT_Workbench::Refresh();
+  EXPECT_EQ(g_events, std::vector<std::string>{"refresh two"});
+  ZKUT_Workbench::Release();
+  g_events.clear();
+  ZKUT_Workbench::Refresh();
+  EXPECT_TRUE(g_events.empty());
+}
+
 TEST_F(Workbench, RefreshUnwindsACancelledThread) {
   ZKUT_Workbench::Register(MakeClient("One"));
   static bool pressed;

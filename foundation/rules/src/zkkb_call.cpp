@@ -105,6 +105,18 @@ ZKST_String& Frame_name(int16_t frame) {
   return *names[static_cast<size_t>(frame)];
 }
 
+// Whether the string holds what Copy(name) would make of it (a frame's
+// "procedure_name" string mostly names the rule it named last time).
+// The lock flags are read as Copy reads them, without a virtual call.
+bool Holds_copy(const ZKST_String& own, const ZKST_String& name) {
+  return own.Text() == name.Text() && !own.ZKST_String::IsLocked() && !name.ZKST_String::IsLocked() &&
+         !own.Prefix() && !own.Postfix() && !name.Prefix() && !name.Postfix() &&
+         own.IsFormatting() == name.IsFormatting() && own.IsAddingCR() == name.IsAddingCR() &&
+         own.LeftMargin() == name.LeftMargin() && own.RightMargin() == name.RightMargin() &&
+         own.SpecifiedRightMargin() == name.SpecifiedRightMargin() && own.MinimumWidth() == name.MinimumWidth() &&
+         own.RightMarginIncrement() == name.RightMarginIncrement() && own.LineLength() == name.LineLength();
+}
+
 // The blocks of argument records not in use; a few are kept, so that a deep
 // recursion once does not keep its blocks for ever.
 constexpr int kSpareBlocks = 64;
@@ -274,7 +286,7 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
       // The callee's name as a copy into the caller's string would make it.
       ZKST_String& own = Frame_name(frame);
       const ZKST_String& current = proc_var->String();
-      own.Copy(called_name);
+      if (!Holds_copy(own, called_name)) own.Copy(called_name);
       own.SingleQuoteAction(current.SingleQuoteAction());
       own.DoubleQuoteAction(current.DoubleQuoteAction());
       caller_string = proc_var->Exchange_string(&own);
@@ -332,21 +344,22 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
       copy.status = result->Is_int() ? result->Int() : m_success->Int();
     }
     Run_clause(callee->on_return);
-    ZKKB_Var_c* result = Pop_arg();
     if (keep_result) {
       // A result of the frame (an argument it owns or a local) goes with the
-      // frame: the caller gets a copy. A local's name goes with it too.
-      if (IsMember(result)) {
+      // frame: the caller gets a copy. A local's name goes with it too. Any
+      // other result stays where it is on the stack.
+      if (IsMember(Get_arg())) {
+        ZKKB_Var_c* result = Pop_arg();
         const bool local = !result->Is_hidden_or_temp();
         copied = Alloc_tmp_var(result);
         if (local) copied->Name_ptr(&ZKKB_Var_c::Expression_name());
-        result = copied;
+        Push_arg(copied);
+        copied = nullptr;  // the stack has it now
       }
-      Push_arg(result);
-      copied = nullptr;  // the stack has it now
-    } else if (!IsMember(result)) {
+    } else {
+      ZKKB_Var_c* result = Pop_arg();
       // A frame's own temporaries go with the frame.
-      result->Deallocate_tmp();
+      if (!IsMember(result)) result->Deallocate_tmp();
     }
     if (m_call_frames[frame].break_on_return && m_engine) m_engine->Debug();
     m_step_in_progress = m_step_in_progress | stepping;

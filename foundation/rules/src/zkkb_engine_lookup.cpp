@@ -31,10 +31,13 @@ void Forget_local(ZKKB_Var_c* var) {
     if (f.locals[i] == var) f.locals[i] = nullptr;
 }
 
+// Made once, out of the way of the lookups that use the table.
+[[gnu::noinline]] ZKSB_Symbol* New_rules() { return new ZKSB_Symbol(ZKST_String("RULES"), 127); }
+
 }  // namespace
 
 ZKSB_Symbol& ZKKB_Engine::Rules() {
-  if (!m_rules) m_rules = new ZKSB_Symbol(ZKST_String("RULES"), 127);
+  if (!m_rules) m_rules = New_rules();
   return *m_rules;
 }
 
@@ -134,7 +137,7 @@ void ZKKB_Engine::Dealloc_domain() {
     f.locals[i] = nullptr;
     delete v;
   }
-  delete[] f.locals;
+  if (f.locals) delete[] f.locals;
   f.locals = nullptr;
   f.local_count = f.local_capacity = 0;
   if (f.result) {

@@ -24,8 +24,15 @@ ZKKB_Cache* ZKKB_Engine::m_uint_cache = nullptr;
 ZKKB_Cache* ZKKB_Engine::m_float_cache = nullptr;
 ZKKB_Cache* ZKKB_Engine::m_string_cache = nullptr;
 
+namespace {
+// Made once, out of the way of the lookups that use the table.
+[[gnu::noinline]] ZKSB_Symbol* New_table(const char* name, long buckets) {
+  return new ZKSB_Symbol(ZKST_String(name), buckets);
+}
+}  // namespace
+
 ZKSB_Symbol& ZKKB_Engine::Variables() {
-  if (!m_variables) m_variables = new ZKSB_Symbol(ZKST_String("VARIABLES"), 509);
+  if (!m_variables) m_variables = New_table("VARIABLES", 509);
   return *m_variables;
 }
 

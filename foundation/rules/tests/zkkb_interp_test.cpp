@@ -697,6 +697,7 @@ TEST_F(Interp, ProcedureNameNamesTheRunningCallAndComesBackAfterIt) {
   EXPECT_EQ(Var("procedure_name"), "interactive");
   // Set at the top, it stays so across calls.
   EXPECT_EQ(Run("procedure_name = 'top';\nouter();\n"), 0);
+  EXPECT_EQ(Var("g_before"), "outer");  // its frame's string last named "named"
   EXPECT_EQ(Var("g_in"), "inner");
   EXPECT_EQ(Var("procedure_name"), "top");
 }
