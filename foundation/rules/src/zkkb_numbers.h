@@ -37,8 +37,7 @@ struct Loop_scope {
 
 // A cancel pressed during a run: every frame is unwound and the run ends
 // with 7011.
-[[gnu::cold]] inline void Check_cancel() {
-  if (!ZKKB_Engine::m_ctrl_c_pressed) return;
+[[noreturn, gnu::cold, gnu::noinline]] inline void Cancelled() {
   while (ZKKB_Engine::m_fp >= 0) {
     ZKKB_Engine::Dealloc_domain();
     --ZKKB_Engine::m_fp;
@@ -48,6 +47,9 @@ struct Loop_scope {
   throw ZKEX_Warning(7011);
 }
 
+inline void Check_cancel() {
+  if (ZKKB_Engine::m_ctrl_c_pressed) Cancelled();
+}
 
 
 // The variable a name leaf found last time, kept while the same frame runs
@@ -138,7 +140,6 @@ inline ZKKB_Var_c* Locate_name(const zkpr_tree* leaf) {
   }
   return Locate_name_slow(leaf);
 }
-
 
 // ---- numbers without temporaries ----
 // A numeric constant, a plain numeric variable or "+", "-", "*", "/" over

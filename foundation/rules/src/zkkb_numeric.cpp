@@ -484,6 +484,7 @@ void Link(Program& p) {
   }
   for (Step& st : p.steps) {
     st.v = at(st.value);
+    // (Only for a variable's place: Run writes these in place.)
     if (st.action != kSet || !st.integer || st.slot >= 0 || !st.v || (st.v->op != kAdd && st.v->op != kSub)) continue;
     const uint32_t* a = Integer_bits(st.v->l);
     const uint32_t* b = Integer_bits(st.v->r);
@@ -607,9 +608,22 @@ void Change(const Step& st, unsigned char* target, Value value) {
 template <bool kLoop>
 bool Run(const Program& p, int from, int to, Number* result);
 
+// A step that changes its target (an argument's place or a variable's).
+[[gnu::always_inline]] inline void Apply(const Step& st) {
+  unsigned char* target = st.slot < 0 ? st.target : reinterpret_cast<unsigned char*>(g_slots + st.slot);
+  if (st.a) {
+    const uint32_t v = st.subtract ? *st.a - *st.b : *st.a + *st.b;
+    std::memcpy(target, &v, sizeof v);
+  } else if (st.integer) {
+    Change<uint32_t>(st, target, [&st] { return Bits_of(st.v); });  // both integer kinds wrap in 32 bits
+  } else {
+    Change<double>(st, target, [&st] { return Float_of(st.v); });
+  }
+}
+
 // One step; true when it returned (a procedure's).
 template <bool kLoop>
-inline bool Run_step(const Program& p, int& k, Number* result) {
+bool Run_step(const Program& p, int& k, Number* result) {
   const Step& st = p.steps[static_cast<size_t>(k)];
   if (st.action == kWhile) {
     const Condition& c = p.conditions[static_cast<size_t>(st.condition)];
@@ -635,15 +649,7 @@ inline bool Run_step(const Program& p, int& k, Number* result) {
     *result = Value_of(st.v);
     return true;
   }
-  unsigned char* target = st.slot < 0 ? st.target : reinterpret_cast<unsigned char*>(g_slots + st.slot);
-  if (st.a) {
-    const uint32_t v = st.subtract ? *st.a - *st.b : *st.a + *st.b;
-    std::memcpy(target, &v, sizeof v);
-  } else if (st.integer) {
-    Change<uint32_t>(st, target, [&st] { return Bits_of(st.v); });  // both integer kinds wrap in 32 bits
-  } else {
-    Change<double>(st, target, [&st] { return Float_of(st.v); });
-  }
+  Apply(st);
   return false;
 }
 
@@ -666,14 +672,25 @@ template <bool kLoop>
 bool Run(const Program& p, int from, int to, Number* result) {
   for (int k = from; k < to;) {
     const Step& st = p.steps[static_cast<size_t>(k)];
-    if (kLoop) {
-      if (st.sets_line) ZKKB_Engine::m_line = st.line;
-      if (st.calls) {
-        Run_calling_step(p, k);
-        continue;
-      }
+    if (kLoop && st.sets_line) ZKKB_Engine::m_line = st.line;
+    if (st.a) {
+      // The most common step, in place: integer bits added or subtracted
+      // into a variable.
+      const uint32_t v = st.subtract ? *st.a - *st.b : *st.a + *st.b;
+      std::memcpy(st.target, &v, sizeof v);
+      ++k;
+      continue;
     }
-    if (Run_step<kLoop>(p, k, result)) return true;
+    if (kLoop && st.calls) {
+      Run_calling_step(p, k);
+      continue;
+    }
+    if (st.action < kIf) {
+      Apply(st);
+      ++k;
+    } else if (Run_step<kLoop>(p, k, result)) {
+      return true;
+    }
   }
   return false;
 }
@@ -788,7 +805,7 @@ bool Run_loop(zkpr_tree* condition, const zkpr_tree* body, const zkpr_tree* step
     Check_cancel();
     if (!Loop_holds(condition, program)) return true;
     Run<true>(program, 0, program.body_end, nullptr);
-    Run<true>(program, program.body_end, steps, nullptr);
+    if (program.body_end < steps) Run<true>(program, program.body_end, steps, nullptr);
   }
 }
 
