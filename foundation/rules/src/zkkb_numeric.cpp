@@ -67,33 +67,26 @@ inline const unsigned char* Slot(int16_t k) { return reinterpret_cast<const unsi
 Number Call_value(const Expr* e);
 double Float_of(const Expr* e);
 
+// Where a variable's or an argument's value is, read as a T.
+inline const unsigned char* Place(const Expr* e) { return e->op <= kFloat ? e->data : Slot(e->slot); }
+template <class T>
+inline T Read(const Expr* e) {
+  T v;
+  std::memcpy(&v, Place(e), sizeof v);
+  return v;
+}
+
 // The value as a floating-point operand takes it; a constant's or a
 // variable's without a call.
 inline double Operand_float(const Expr* e) {
-  const unsigned char* at;
   switch (e->op) {
     case kConst: return e->d;
     case kInt:
-    case kSlotInt: {
-      at = e->op == kInt ? e->data : Slot(e->slot);
-      int32_t v;
-      std::memcpy(&v, at, sizeof v);
-      return v;
-    }
+    case kSlotInt: return Read<int32_t>(e);
     case kUint:
-    case kSlotUint: {
-      at = e->op == kUint ? e->data : Slot(e->slot);
-      uint32_t v;
-      std::memcpy(&v, at, sizeof v);
-      return v;
-    }
+    case kSlotUint: return Read<uint32_t>(e);
     case kFloat:
-    case kSlotFloat: {
-      at = e->op == kFloat ? e->data : Slot(e->slot);
-      double v;
-      std::memcpy(&v, at, sizeof v);
-      return v;
-    }
+    case kSlotFloat: return Read<double>(e);
     case kCall: return Call_value(e).Float();
     default: return Float_of(e);
   }
@@ -125,11 +118,7 @@ inline uint32_t Bits_of(const Expr* e) {
     case kInt:
     case kUint:
     case kSlotInt:
-    case kSlotUint: {
-      uint32_t v;
-      std::memcpy(&v, e->op <= kUint ? e->data : Slot(e->slot), sizeof v);
-      return v;
-    }
+    case kSlotUint: return Read<uint32_t>(e);
     case kCall: return Call_value(e).Uint();
     default: return Truncate32(Float_of(e));
   }
