@@ -393,8 +393,10 @@ bool Add_step(Program& p, const zkpr_tree* n, int depth) {
     }
     case KBN_POST_INC:
     case KBN_POST_DEC: st.action = n->type == KBN_POST_INC ? kIncrement : kDecrement; break;
-    case KBN_IF: {
-      st.action = kIf;
+    case KBN_IF:
+    case KBN_WHILE: {
+      // IF's branches, or the loop's body, follow its step.
+      st.action = n->type == KBN_IF ? kIf : kWhile;
       st.condition = Add_condition(p, Child(n, 0));
       if (st.condition < 0) return false;
       st.calls = g_scope->calls != calls;
@@ -402,20 +404,8 @@ bool Add_step(Program& p, const zkpr_tree* n, int depth) {
       p.steps.push_back(st);
       if (!Add_step(p, Child(n, 1), depth + 1)) return false;
       p.steps[at].then_end = static_cast<int>(p.steps.size());
-      if (n->count > 2 && !Add_step(p, Child(n, 2), depth + 1)) return false;
+      if (st.action == kIf && n->count > 2 && !Add_step(p, Child(n, 2), depth + 1)) return false;
       p.steps[at].else_end = static_cast<int>(p.steps.size());
-      return true;
-    }
-    case KBN_WHILE: {
-      // A loop within: its body's steps follow it.
-      st.action = kWhile;
-      st.condition = Add_condition(p, Child(n, 0));
-      if (st.condition < 0) return false;
-      st.calls = g_scope->calls != calls;
-      const size_t at = p.steps.size();
-      p.steps.push_back(st);
-      if (!Add_step(p, Child(n, 1), depth + 1)) return false;
-      p.steps[at].then_end = p.steps[at].else_end = static_cast<int>(p.steps.size());
       return true;
     }
     default: return false;
