@@ -105,7 +105,9 @@ class ZKFC_API ZKSB_Symbol {
   long m_buckets = 0;
   long m_entries = 0;
   ZKST_String m_name;
-  ZKSB_Element_c* m_heads = nullptr;
+  // One head per bucket, made when the bucket first gets an entry: a table of
+  // many buckets costs one pointer per bucket until it is used.
+  ZKSB_Element_c** m_heads = nullptr;
   uint64_t m_walk = 0;
   uint64_t m_generation = 0;
   uint64_t m_key_generations[kKeySlots] = {};
