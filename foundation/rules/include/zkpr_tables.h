@@ -45,4 +45,7 @@ struct ZKFC_API ZKPR_Tables {
   uint16_t strings;
   uint16_t integer;
   const char* goal;
+  // [nonterminal - nt1][terminal] -> production, 0 none: the rows spread out.
+  // Tables without it get it spread at their first parser's installation.
+  const uint16_t* dense;
 };

@@ -72,8 +72,10 @@ ZKPR_Parser::~ZKPR_Parser() {
 namespace {
 
 // The LL(1) rows of a grammar spread into one cell per (nonterminal,
-// terminal), made once per grammar and kept for the process.
+// terminal): the compiled one, or else made once per grammar and kept for the
+// process.
 const uint16_t* Dense_table(const ZKPR_Tables& t) {
+  if (t.dense) return t.dense;
   static std::mutex lock;
   static std::map<const uint16_t*, std::unique_ptr<uint16_t[]>> tables;
   std::lock_guard<std::mutex> hold(lock);

@@ -112,6 +112,26 @@ TEST(KblTables, TableLayout) {
     }
 }
 
+// The compiled cell table holds each row's productions at their terminals and
+// nothing elsewhere.
+TEST(KblTables, CellTableIsTheRowsSpread) {
+  ASSERT_NE(T().dense, nullptr);
+  const long nnt = T().nsy - T().nt;
+  const size_t width = static_cast<size_t>(T().nt) + 1;
+  std::vector<uint16_t> spread(static_cast<size_t>(nnt) * width, 0);
+  for (long x = 0; x < nnt; ++x)
+    for (uint16_t r = T().entries[x]; r < T().entries[x + 1]; ++r)
+      for (uint16_t t = T().init[r]; t <= T().fin[r]; ++t)
+        spread[static_cast<size_t>(x) * width + t] = T().prod_num[T().ptr[r] + t - T().init[r]];
+  size_t filled = 0, differing = 0;
+  for (size_t k = 0; k < spread.size(); ++k) {
+    filled += T().dense[k] != 0;
+    differing += T().dense[k] != spread[k];
+  }
+  EXPECT_EQ(differing, 0u);
+  EXPECT_EQ(filled, T().cells);
+}
+
 TEST(KblTables, NonterminalNamesAndEmptyAlternatives) {
   ZKPR_Parser_kbl p;
   EXPECT_EQ(p.Locate_index("type-dim-tail"), 418);

@@ -555,6 +555,14 @@ void Tables::Write(std::ostream& out, const std::string& variable) const {
   Array(out, "uint16_t", "prodn_to_apply", prodn_to_apply_);
   Array(out, "uint16_t", "within_symb", within_symb_);
   Array(out, "uint16_t", "contig", contig_);
+  // The rows spread into one cell per (nonterminal, terminal), so that a
+  // program does not build them at its start.
+  const size_t width = static_cast<size_t>(g_.nt) + 1;
+  std::vector<uint16_t> dense(static_cast<size_t>(nnt_) * width, 0);
+  for (size_t x = 0; x < static_cast<size_t>(nnt_); ++x)
+    for (uint16_t r = entries_[x]; r < entries_[x + 1]; ++r)
+      for (uint16_t k = init_[r]; k <= fin_[r]; ++k) dense[x * width + k] = prod_num_[ptr_[r] + k - init_[r]];
+  Array(out, "uint16_t", "dense", dense);
   out << "\n}  // namespace\n\n";
   // Exported: the tables are part of the library that compiles them in.
   out << "extern const ZKPR_Tables " << variable << " __attribute__((visibility(\"default\")));\n";
@@ -568,6 +576,7 @@ void Tables::Write(std::ostream& out, const std::string& variable) const {
   out << "  " << g_.nt << ", " << g_.Nt1() << ", " << g_.nsy << ", " << reserved_limit_ << ",\n";
   out << "  " << g_.eofile << ", " << g_.ident << ", " << g_.intconst << ", " << g_.strings << ", " << g_.integer << ",\n";
   out << "  " << Quote(g_.goal_name) << ",\n";
+  out << "  dense,\n";
   out << "};\n";
 }
 
