@@ -132,6 +132,28 @@ TEST(KblTables, CellTableIsTheRowsSpread) {
   EXPECT_EQ(filled, T().cells);
 }
 
+// The compiled keyword index lists, for each length and first character, the
+// terminals of that length and first character in terminal order.
+TEST(KblTables, KeywordIndexGroupsTheTerminalsByLengthAndFirstCharacter) {
+  ASSERT_NE(T().word_order, nullptr);
+  ASSERT_NE(T().word_start, nullptr);
+  const size_t lengths = T().v_index_count - 1;
+  size_t listed = 0;
+  for (size_t len = 1; len <= lengths; ++len)
+    for (unsigned c = 0; c < 256; ++c) {
+      std::vector<uint16_t> expected;
+      for (long t = 1; t <= T().nt; ++t)
+        if (std::strlen(T().v[t]) == len && static_cast<unsigned char>(T().v[t][0]) == c)
+          expected.push_back(static_cast<uint16_t>(t));
+      const size_t cell = (len - 1) * 257 + c;
+      const std::vector<uint16_t> got(T().word_order + T().word_start[cell], T().word_order + T().word_start[cell + 1]);
+      EXPECT_EQ(got, expected) << "length " << len << " first " << c;
+      listed += got.size();
+    }
+  EXPECT_EQ(T().word_start[lengths * 257], listed);
+  EXPECT_EQ(listed, static_cast<size_t>(T().nt));
+}
+
 TEST(KblTables, NonterminalNamesAndEmptyAlternatives) {
   ZKPR_Parser_kbl p;
   EXPECT_EQ(p.Locate_index("type-dim-tail"), 418);

@@ -12,12 +12,14 @@ extern const ZKPR_Tables zkpr_mini_tables;
 
 namespace {
 
-// The mini tables without their compiled cell table: the parser spreads the
-// rows itself.
+// The mini tables without their compiled cell table and keyword index: the
+// parser makes them itself.
 const ZKPR_Tables& Rows_only() {
   static const ZKPR_Tables t = [] {
     ZKPR_Tables copy = zkpr_mini_tables;
     copy.dense = nullptr;
+    copy.word_order = nullptr;
+    copy.word_start = nullptr;
     return copy;
   }();
   return t;
@@ -88,14 +90,16 @@ TEST(MiniScanner, HintsNumbersAndNames) {
   }
 }
 
-// Tables that bring no cell table parse as those that do, and report the
-// same errors.
-TEST(MiniScanner, TablesWithoutACellTableParseAlike) {
+// Tables that bring no cell table and no keyword index parse as those that
+// do, and report the same errors.
+TEST(MiniScanner, TablesWithoutTheirCompiledIndexesParseAlike) {
   ASSERT_NE(zkpr_mini_tables.dense, nullptr);
+  ASSERT_NE(zkpr_mini_tables.word_start, nullptr);
   std::vector<std::pair<std::string, Options>> sources;
   for (const Case& c : kCases) sources.emplace_back(c.source, c.options);
   sources.emplace_back("SHOW TABLE\n", Options{});
   sources.emplace_back("RANGE 1 5\nSHOW a\n", Options{});
+  sources.emplace_back("show limit Limit 3\nrange 2..4\n", Options{});
   for (auto [source, options] : sources) {
     const Parse_record compiled = Parse_mini(source, options);
     options.rows_only = true;
