@@ -166,8 +166,9 @@ void ZKPR_Parser::Goal(const std::string& name) {
 
 long ZKPR_Parser::Locate_index(const std::string& name) const {
   if (!m_t.v) return 0;
+  // The first byte first (an empty name's is its terminating zero).
   for (long s = 1; s <= m_t.nsy; ++s)
-    if (name == m_t.v[s]) return s;
+    if (m_t.v[s][0] == name[0] && name == m_t.v[s]) return s;
   return 0;
 }
 
