@@ -99,15 +99,15 @@ class ZKFC_API ZKSB_Symbol {
   void Changed(uint32_t key1);
   static uint32_t Calc_key(uint32_t key1, uint32_t key2, std::string_view name, long buckets);
   ZKSB_Element_c* Match(uint32_t key1, uint32_t key2, const ZKST_String& name, ZKSB_Element_c** previous) const;
-  // The bucket head whose own name string this is, or null.
-  ZKSB_Element_c* Head_of(const ZKST_String& name) const;
 
   long m_changed = 0;
   long m_initialised = 0;
   long m_buckets = 0;
   long m_entries = 0;
   ZKST_String m_name;
-  ZKSB_Element_c* m_heads = nullptr;
+  // One head per bucket, made when the bucket first gets an entry: a table of
+  // many buckets costs one pointer per bucket until it is used.
+  ZKSB_Element_c** m_heads = nullptr;
   uint64_t m_walk = 0;
   uint64_t m_generation = 0;
   uint64_t m_key_generations[kKeySlots] = {};

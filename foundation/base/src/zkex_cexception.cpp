@@ -144,6 +144,35 @@ void Handler(int sig, siginfo_t* si, void* context) {
   siglongjmp(g->jump, 1);
 }
 
+// The alternate signal stack of one thread, given up before it is freed.
+class AltStack {
+ public:
+  static constexpr size_t kSize = 64 * 1024;
+  AltStack() = default;
+  AltStack(const AltStack&) = delete;
+  AltStack& operator=(const AltStack&) = delete;
+  ~AltStack() {
+    if (!m_stack) return;
+    stack_t ss;
+    std::memset(&ss, 0, sizeof ss);
+    ss.ss_flags = SS_DISABLE;
+    sigaltstack(&ss, nullptr);
+    delete[] m_stack;
+  }
+  void Install() {
+    if (m_stack) return;
+    m_stack = new char[kSize];
+    stack_t ss;
+    ss.ss_sp = m_stack;
+    ss.ss_size = kSize;
+    ss.ss_flags = 0;
+    sigaltstack(&ss, nullptr);
+  }
+
+ private:
+  char* m_stack = nullptr;
+};
+
 void InstallOnce() {
   static bool installed = [] {
     // Handlers run on an alternate stack so that a stack overflow can be told apart.
@@ -156,16 +185,10 @@ void InstallOnce() {
     return true;
   }();
   (void)installed;
-  thread_local bool altstack = [] {
-    static thread_local char stack[64 * 1024];
-    stack_t ss;
-    ss.ss_sp = stack;
-    ss.ss_size = sizeof stack;
-    ss.ss_flags = 0;
-    sigaltstack(&ss, nullptr);
-    return true;
-  }();
-  (void)altstack;
+  // Each thread that protects gets its stack then: a stack in every thread's
+  // static storage would be cleared at every thread's (and program's) start.
+  thread_local AltStack altstack;
+  altstack.Install();
 }
 
 void StackBounds(uintptr_t& low, uintptr_t& high) {

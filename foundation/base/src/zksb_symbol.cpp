@@ -33,7 +33,7 @@ ZKSB_Element_c& ZKSB_Element_c::operator=(const ZKSB_Element_c& o) {
 
 ZKSB_Symbol::ZKSB_Symbol(const ZKST_String& name, long buckets) : m_name(name.Text()) {
   m_buckets = buckets > 0 ? buckets : 200;
-  m_heads = new ZKSB_Element_c[static_cast<std::size_t>(m_buckets) + 1];
+  m_heads = new ZKSB_Element_c*[static_cast<std::size_t>(m_buckets) + 1]();
   m_initialised = 1;
   Changed();
 }
@@ -41,6 +41,7 @@ ZKSB_Symbol::ZKSB_Symbol(const ZKST_String& name, long buckets) : m_name(name.Te
 ZKSB_Symbol::~ZKSB_Symbol() {
   if (m_initialised) {
     Purge(nullptr);
+    for (long b = 0; b <= m_buckets; ++b) delete m_heads[b];
     delete[] m_heads;
     m_heads = nullptr;
     m_initialised = 0;
@@ -52,7 +53,9 @@ uint32_t ZKSB_Symbol::Calc_key(uint32_t key1, uint32_t key2, std::string_view na
 }
 
 const ZKST_String& ZKSB_Symbol::Insert_text(uint32_t key1, uint32_t key2, std::string_view name, void* data) {
-  ZKSB_Element_c* e = &m_heads[Calc_key(key1, key2, name, m_buckets)];
+  ZKSB_Element_c*& head = m_heads[Calc_key(key1, key2, name, m_buckets)];
+  if (!head) head = new ZKSB_Element_c;
+  ZKSB_Element_c* e = head;
   while (e->m_valid) {
     if (!e->m_next) e->m_next = new ZKSB_Element_c;
     e = e->m_next;
@@ -75,7 +78,7 @@ const ZKST_String& ZKSB_Symbol::Insert_text(uint32_t key1, uint32_t key2, std::s
 ZKSB_Element_c* ZKSB_Symbol::Match(uint32_t key1, uint32_t key2, const ZKST_String& name,
                                    ZKSB_Element_c** previous) const {
   ZKSB_Element_c* prev = nullptr;
-  for (ZKSB_Element_c* e = &m_heads[Calc_key(key1, key2, name.View(), m_buckets)]; e; prev = e, e = e->m_next) {
+  for (ZKSB_Element_c* e = m_heads[Calc_key(key1, key2, name.View(), m_buckets)]; e; prev = e, e = e->m_next) {
     if (e->m_valid && e->m_key1 == key1 && e->m_key2 == key2 && (&e->m_name == &name || e->m_name.Text() == name.Text())) {
       if (previous) *previous = prev;
       return e;
@@ -89,20 +92,10 @@ void* ZKSB_Symbol::Find(uint32_t key1, uint32_t key2, const ZKST_String& name) c
   return e ? e->m_data : nullptr;
 }
 
-ZKSB_Element_c* ZKSB_Symbol::Head_of(const ZKST_String& name) const {
-  const auto at = reinterpret_cast<uintptr_t>(&name);
-  const auto first = reinterpret_cast<uintptr_t>(&m_heads[0].m_name);
-  if (at < first) return nullptr;
-  const uintptr_t i = (at - first) / sizeof(ZKSB_Element_c);
-  return i <= static_cast<uintptr_t>(m_buckets) && &m_heads[i].m_name == &name ? &m_heads[i] : nullptr;
-}
-
 void ZKSB_Symbol::Delete(uint32_t key1, uint32_t key2, const ZKST_String& name, ZKSB_Callback callback) {
   ZKSB_Element_c* prev = nullptr;
-  // The name an insert answered, of an entry that heads its bucket, is the
-  // first match there: it is taken without the search.
-  ZKSB_Element_c* e = Head_of(name);
-  if (!e || !e->m_valid || e->m_key1 != key1 || e->m_key2 != key2) e = Match(key1, key2, name, &prev);
+  // (The name an insert answered is found without comparing its text.)
+  ZKSB_Element_c* e = Match(key1, key2, name, &prev);
   if (!e) return;
   m_changed = 1;
   Changed(key1);
@@ -123,7 +116,7 @@ void ZKSB_Symbol::Traverse(ZKSB_Callback callback, void* datum) {
   // those inserted during it.
   const uint64_t walk = ++m_walk;
   for (long b = 0; b <= m_buckets; ++b) {
-    ZKSB_Element_c* e = &m_heads[b];
+    ZKSB_Element_c* e = m_heads[b];
     while (e) {
       if (!e->m_valid || e->m_walk == walk) {
         e = e->m_next;
@@ -134,7 +127,7 @@ void ZKSB_Symbol::Traverse(ZKSB_Callback callback, void* datum) {
       e->m_data2 = datum;
       m_changed = 0;
       callback(e);
-      e = m_changed ? &m_heads[b] : next;
+      e = m_changed ? m_heads[b] : next;
     }
   }
 }
@@ -142,7 +135,7 @@ void ZKSB_Symbol::Traverse(ZKSB_Callback callback, void* datum) {
 void ZKSB_Symbol::Purge(ZKSB_Callback callback) {
   if (callback) {
     for (long b = 0; b <= m_buckets; ++b)
-      for (ZKSB_Element_c* e = &m_heads[b]; e; e = e->m_next)
+      for (ZKSB_Element_c* e = m_heads[b]; e; e = e->m_next)
         if (e->m_valid) {
           e->m_data2 = nullptr;
           callback(e);
@@ -151,7 +144,8 @@ void ZKSB_Symbol::Purge(ZKSB_Callback callback) {
   m_changed = 1;
   Changed();
   for (long b = 0; b <= m_buckets; ++b) {
-    ZKSB_Element_c* head = &m_heads[b];
+    ZKSB_Element_c* head = m_heads[b];
+    if (!head) continue;
     head->m_valid = 0;
     for (ZKSB_Element_c* e = head->m_next; e;) {
       ZKSB_Element_c* n = e->m_next;

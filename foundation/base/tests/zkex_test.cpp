@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "zkas_assert.h"
 #include "zkex_cexception.h"
@@ -47,6 +48,29 @@ TEST_F(ExceptionTest, AccessViolationWhileWriting) {
     EXPECT_EQ(e.AccvioWrite(), 1);
     EXPECT_EQ(e.Message().Text(), "Write violation at 0x00000020");
   }
+}
+
+// Each thread that protects gets its own signal stack; a thread that ended
+// leaves the others and the next threads protected.
+TEST_F(ExceptionTest, FaultsAreTranslatedInThreadsOfTheirOwn) {
+  auto faults_translated = [] {
+    int translated = 0;
+    for (int i = 0; i < 2; ++i) {
+      try {
+        ZKEX_CException::Protect([] { *reinterpret_cast<volatile int*>(g_write) = 1; });
+      } catch (ZKEX_CException& e) {
+        translated += e.AccvioWrite() == 1;
+      }
+    }
+    return translated;
+  };
+  for (int round = 0; round < 3; ++round) {
+    int in_thread = 0;
+    std::thread t([&] { in_thread = faults_translated(); });
+    t.join();
+    EXPECT_EQ(in_thread, 2) << round;
+  }
+  EXPECT_EQ(faults_translated(), 2);
 }
 
 TEST_F(ExceptionTest, IntegerDivisionByZero) {

@@ -136,6 +136,36 @@ TEST_F(SymbolTest, PurgeEmptiesTheTable) {
   t.Traverse([](ZKSB_Element_c*) { ADD_FAILURE() << "called on an empty table"; }, &calls);
 }
 
+// A wide table whose entries sit in a few of its buckets: finding, deleting,
+// walking and purging pass over the untouched buckets, and a bucket emptied
+// by a delete or a purge takes entries again.
+TEST_F(SymbolTest, AWideTableWithFewEntriesBehavesAsAnyOther) {
+  ZKSB_Symbol t("wide", 1021);
+  EXPECT_EQ(t.Find("absent"), nullptr);
+  t.Delete("absent");
+  t.Purge();
+  EXPECT_EQ(t.Count(), 0);
+  static int visits;
+  visits = 0;
+  t.Traverse([](ZKSB_Element_c*) { ++visits; }, nullptr);
+  EXPECT_EQ(visits, 0);
+  const std::string names[] = {"a", "b", "c", "a1", "zz"};
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& n : names) t.Insert(ZKST_String(n), &kA);
+    EXPECT_EQ(t.Count(), 5);
+    t.Delete(ZKST_String("b"));
+    EXPECT_EQ(t.Find(ZKST_String("b")), nullptr);
+    t.Insert(ZKST_String("b"), &kB);
+    EXPECT_EQ(t.Find(ZKST_String("b")), &kB);
+    visits = 0;
+    t.Traverse([](ZKSB_Element_c*) { ++visits; }, nullptr);
+    EXPECT_EQ(visits, 5);
+    t.Purge();
+    EXPECT_EQ(t.Count(), 0);
+    for (const std::string& n : names) EXPECT_EQ(t.Find(ZKST_String(n)), nullptr) << n;
+  }
+}
+
 }  // namespace
 
 TEST_F(SymbolTest, GenerationChangesWithEveryChangeAndDiffersBetweenTables) {

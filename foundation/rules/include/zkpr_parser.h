@@ -219,8 +219,8 @@ class ZKFC_API ZKPR_Parser {
   // The terminals of each name length grouped by first character: those of
   // length n starting with c are m_word_order[m_word_start[(n - 1) * 257 + c]
   // .. m_word_start[(n - 1) * 257 + c + 1]), in terminal order.
-  std::vector<uint16_t> m_word_order;
-  std::vector<uint32_t> m_word_start;
+  const uint16_t* m_word_order = nullptr;
+  const uint32_t* m_word_start = nullptr;
   uint8_t* m_blob = nullptr;
   zkpr_src_enum m_source;
   std::unique_ptr<ZKFL_Channel> m_input;

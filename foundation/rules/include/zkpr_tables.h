@@ -45,4 +45,12 @@ struct ZKFC_API ZKPR_Tables {
   uint16_t strings;
   uint16_t integer;
   const char* goal;
+  // [nonterminal - nt1][terminal] -> production, 0 none: the rows spread out.
+  // Tables without it get it spread at their first parser's installation.
+  const uint16_t* dense;
+  // The scanner's keyword index (see ZKPR_Parser): the terminals of length n
+  // starting with c are word_order[word_start[(n - 1) * 257 + c] ..
+  // word_start[(n - 1) * 257 + c + 1]). Tables without it get it built once.
+  const uint16_t* word_order;
+  const uint32_t* word_start;
 };

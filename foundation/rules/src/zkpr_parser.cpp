@@ -72,8 +72,10 @@ ZKPR_Parser::~ZKPR_Parser() {
 namespace {
 
 // The LL(1) rows of a grammar spread into one cell per (nonterminal,
-// terminal), made once per grammar and kept for the process.
+// terminal): the compiled one, or else made once per grammar and kept for the
+// process.
 const uint16_t* Dense_table(const ZKPR_Tables& t) {
+  if (t.dense) return t.dense;
   static std::mutex lock;
   static std::map<const uint16_t*, std::unique_ptr<uint16_t[]>> tables;
   std::lock_guard<std::mutex> hold(lock);
@@ -88,6 +90,44 @@ const uint16_t* Dense_table(const ZKPR_Tables& t) {
   return slot.get();
 }
 
+// The keyword index of tables that bring none, made once per grammar.
+struct Word_index {
+  std::vector<uint16_t> order;
+  std::vector<uint32_t> start;
+};
+
+const Word_index& Words_of(const ZKPR_Tables& t) {
+  static std::mutex lock;
+  static std::map<const char* const*, std::unique_ptr<Word_index>> indexes;
+  std::lock_guard<std::mutex> hold(lock);
+  auto& slot = indexes[t.v];
+  if (slot) return *slot;
+  slot = std::make_unique<Word_index>();
+  std::vector<uint16_t>& order = slot->order;
+  std::vector<uint32_t>& starts = slot->start;
+  const size_t lengths = t.v_index_count - 1;
+  starts.assign(lengths * 257 + 1, 0);
+  // One counting pass per length: the words of each first character, in
+  // terminal order.
+  for (size_t len = 1; len <= lengths; ++len) {
+    const uint16_t first = t.v_index[len - 1], last = t.v_index[len];
+    uint32_t* start = &starts[(len - 1) * 257];
+    uint32_t next[256] = {};
+    for (uint16_t w = first; w < last; ++w) ++next[static_cast<unsigned char>(t.v[w][0])];
+    uint32_t at = static_cast<uint32_t>(order.size());
+    for (unsigned c = 0; c < 256; ++c) {
+      start[c] = at;
+      at += next[c];
+      next[c] = start[c];
+    }
+    start[256] = at;
+    order.resize(at);
+    for (uint16_t w = first; w < last; ++w) order[next[static_cast<unsigned char>(t.v[w][0])]++] = w;
+  }
+  starts[lengths * 257] = static_cast<uint32_t>(order.size());
+  return *slot;
+}
+
 }  // namespace
 
 void ZKPR_Parser::Install(const ZKPR_Tables& tables, uint8_t* blob_vector) {
@@ -100,29 +140,17 @@ void ZKPR_Parser::Install(const ZKPR_Tables& tables, uint8_t* blob_vector) {
 }
 
 void ZKPR_Parser::Index_words() {
-  m_word_order.clear();
-  m_word_start.clear();
+  m_word_order = nullptr;
+  m_word_start = nullptr;
   if (!m_t.v || !m_t.v_index || m_t.v_index_count < 2) return;
-  const size_t lengths = m_t.v_index_count - 1;
-  m_word_start.assign(lengths * 257 + 1, 0);
-  // One counting pass per length: the words of each first character, in
-  // terminal order (built at every parser's construction, so kept linear).
-  for (size_t len = 1; len <= lengths; ++len) {
-    const uint16_t first = m_t.v_index[len - 1], last = m_t.v_index[len];
-    uint32_t* start = &m_word_start[(len - 1) * 257];
-    uint32_t next[256] = {};
-    for (uint16_t t = first; t < last; ++t) ++next[static_cast<unsigned char>(m_t.v[t][0])];
-    uint32_t at = static_cast<uint32_t>(m_word_order.size());
-    for (unsigned c = 0; c < 256; ++c) {
-      start[c] = at;
-      at += next[c];
-      next[c] = start[c];
-    }
-    start[256] = at;
-    m_word_order.resize(at);
-    for (uint16_t t = first; t < last; ++t) m_word_order[next[static_cast<unsigned char>(m_t.v[t][0])]++] = t;
+  if (m_t.word_order && m_t.word_start) {
+    m_word_order = m_t.word_order;
+    m_word_start = m_t.word_start;
+    return;
   }
-  m_word_start[lengths * 257] = static_cast<uint32_t>(m_word_order.size());
+  const Word_index& index = Words_of(m_t);
+  m_word_order = index.order.data();
+  m_word_start = index.start.data();
 }
 
 void ZKPR_Parser::Init_symbols() {
@@ -138,8 +166,9 @@ void ZKPR_Parser::Goal(const std::string& name) {
 
 long ZKPR_Parser::Locate_index(const std::string& name) const {
   if (!m_t.v) return 0;
+  // The first byte first (an empty name's is its terminating zero).
   for (long s = 1; s <= m_t.nsy; ++s)
-    if (name == m_t.v[s]) return s;
+    if (m_t.v[s][0] == name[0] && name == m_t.v[s]) return s;
   return 0;
 }
 

@@ -345,7 +345,7 @@ long ZKPR_Parser::Scan_numeric_string(long integer) {
 
 void ZKPR_Parser::Lookup_token() {
   const size_t len = m_text.size();
-  if (len >= 1 && static_cast<long>(len) <= m_t.reserved_limit && len < m_t.v_index_count && !m_word_start.empty()) {
+  if (len >= 1 && static_cast<long>(len) <= m_t.reserved_limit && len < m_t.v_index_count && m_word_start) {
     char upper[64];
     for (size_t k = 0; k < len; ++k) upper[k] = Upper(m_text[k]);
     // the terminals of this length and first character, compared in place

@@ -112,6 +112,48 @@ TEST(KblTables, TableLayout) {
     }
 }
 
+// The compiled cell table holds each row's productions at their terminals and
+// nothing elsewhere.
+TEST(KblTables, CellTableIsTheRowsSpread) {
+  ASSERT_NE(T().dense, nullptr);
+  const long nnt = T().nsy - T().nt;
+  const size_t width = static_cast<size_t>(T().nt) + 1;
+  std::vector<uint16_t> spread(static_cast<size_t>(nnt) * width, 0);
+  for (long x = 0; x < nnt; ++x)
+    for (uint16_t r = T().entries[x]; r < T().entries[x + 1]; ++r)
+      for (uint16_t t = T().init[r]; t <= T().fin[r]; ++t)
+        spread[static_cast<size_t>(x) * width + t] = T().prod_num[T().ptr[r] + t - T().init[r]];
+  size_t filled = 0, differing = 0;
+  for (size_t k = 0; k < spread.size(); ++k) {
+    filled += T().dense[k] != 0;
+    differing += T().dense[k] != spread[k];
+  }
+  EXPECT_EQ(differing, 0u);
+  EXPECT_EQ(filled, T().cells);
+}
+
+// The compiled keyword index lists, for each length and first character, the
+// terminals of that length and first character in terminal order.
+TEST(KblTables, KeywordIndexGroupsTheTerminalsByLengthAndFirstCharacter) {
+  ASSERT_NE(T().word_order, nullptr);
+  ASSERT_NE(T().word_start, nullptr);
+  const size_t lengths = T().v_index_count - 1;
+  size_t listed = 0;
+  for (size_t len = 1; len <= lengths; ++len)
+    for (unsigned c = 0; c < 256; ++c) {
+      std::vector<uint16_t> expected;
+      for (long t = 1; t <= T().nt; ++t)
+        if (std::strlen(T().v[t]) == len && static_cast<unsigned char>(T().v[t][0]) == c)
+          expected.push_back(static_cast<uint16_t>(t));
+      const size_t cell = (len - 1) * 257 + c;
+      const std::vector<uint16_t> got(T().word_order + T().word_start[cell], T().word_order + T().word_start[cell + 1]);
+      EXPECT_EQ(got, expected) << "length " << len << " first " << c;
+      listed += got.size();
+    }
+  EXPECT_EQ(T().word_start[lengths * 257], listed);
+  EXPECT_EQ(listed, static_cast<size_t>(T().nt));
+}
+
 TEST(KblTables, NonterminalNamesAndEmptyAlternatives) {
   ZKPR_Parser_kbl p;
   EXPECT_EQ(p.Locate_index("type-dim-tail"), 418);

@@ -555,6 +555,37 @@ void Tables::Write(std::ostream& out, const std::string& variable) const {
   Array(out, "uint16_t", "prodn_to_apply", prodn_to_apply_);
   Array(out, "uint16_t", "within_symb", within_symb_);
   Array(out, "uint16_t", "contig", contig_);
+  // The rows spread into one cell per (nonterminal, terminal), so that a
+  // program does not build them at its start.
+  const size_t width = static_cast<size_t>(g_.nt) + 1;
+  std::vector<uint16_t> dense(static_cast<size_t>(nnt_) * width, 0);
+  for (size_t x = 0; x < static_cast<size_t>(nnt_); ++x)
+    for (uint16_t r = entries_[x]; r < entries_[x + 1]; ++r)
+      for (uint16_t k = init_[r]; k <= fin_[r]; ++k) dense[x * width + k] = prod_num_[ptr_[r] + k - init_[r]];
+  Array(out, "uint16_t", "dense", dense);
+  // The terminals of each name length grouped by first character, in terminal
+  // order: the scanner's keyword index.
+  const size_t lengths = v_index_.size() - 1;
+  std::vector<uint16_t> word_order;
+  std::vector<uint32_t> word_start(lengths * 257 + 1, 0);
+  for (size_t len = 1; len <= lengths; ++len) {
+    const uint16_t first = v_index_[len - 1], last = v_index_[len];
+    uint32_t* start = &word_start[(len - 1) * 257];
+    uint32_t next[256] = {};
+    for (uint16_t t = first; t < last; ++t) ++next[static_cast<unsigned char>(g_.names[t][0])];
+    uint32_t at = static_cast<uint32_t>(word_order.size());
+    for (unsigned c = 0; c < 256; ++c) {
+      start[c] = at;
+      at += next[c];
+      next[c] = start[c];
+    }
+    start[256] = at;
+    word_order.resize(at);
+    for (uint16_t t = first; t < last; ++t) word_order[next[static_cast<unsigned char>(g_.names[t][0])]++] = t;
+  }
+  word_start[lengths * 257] = static_cast<uint32_t>(word_order.size());
+  Array(out, "uint16_t", "word_order", word_order);
+  Array(out, "uint32_t", "word_start", word_start);
   out << "\n}  // namespace\n\n";
   // Exported: the tables are part of the library that compiles them in.
   out << "extern const ZKPR_Tables " << variable << " __attribute__((visibility(\"default\")));\n";
@@ -568,6 +599,7 @@ void Tables::Write(std::ostream& out, const std::string& variable) const {
   out << "  " << g_.nt << ", " << g_.Nt1() << ", " << g_.nsy << ", " << reserved_limit_ << ",\n";
   out << "  " << g_.eofile << ", " << g_.ident << ", " << g_.intconst << ", " << g_.strings << ", " << g_.integer << ",\n";
   out << "  " << Quote(g_.goal_name) << ",\n";
+  out << "  dense, word_order, word_start,\n";
   out << "};\n";
 }
 

@@ -39,6 +39,25 @@ size_t Utf8Length(std::string_view s, size_t i) {
   return n;
 }
 
+// Words of eight bytes: whether any byte has its top bit, and whether any is
+// a backslash or below 0x20 (the bytes the text scanners stop at).
+constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+
+uint64_t Load8(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+bool AnyNonAscii(uint64_t w) { return (w & kHighs) != 0; }
+
+bool AnyEscapeOrControl(uint64_t w) {
+  const uint64_t below_space = (w - kOnes * 0x20) & ~w & kHighs;
+  const uint64_t x = w ^ (kOnes * '\\');
+  const uint64_t backslash = (x - kOnes) & ~x & kHighs;
+  return (below_space | backslash) != 0;
+}
+
 }  // namespace
 
 void Fail(const std::string& file, int line, const std::string& what) {
@@ -58,6 +77,8 @@ bool LineReader::Next(std::string_view& line) {
   ++line_;
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   for (size_t i = 0; i < line.size();) {
+    while (i + 8 <= line.size() && !AnyNonAscii(Load8(line.data() + i))) i += 8;
+    if (i == line.size()) break;
     if (static_cast<unsigned char>(line[i]) < 0x80) {
       ++i;
       continue;
@@ -81,6 +102,7 @@ bool Unescape(std::string_view raw, bool quoteEscape, std::string& out, std::str
   size_t i = 0;
   while (i < raw.size()) {
     size_t next = i;
+    while (next + 8 <= raw.size() && !AnyEscapeOrControl(Load8(raw.data() + next))) next += 8;
     while (next < raw.size() && raw[next] != '\\' &&
            (static_cast<unsigned char>(raw[next]) >= 0x20 || raw[next] == '\t'))
       ++next;

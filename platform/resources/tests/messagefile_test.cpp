@@ -77,6 +77,39 @@ TEST(MessageFileParse, MalformedLinesNameFileAndLine) {
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text), c.error) << c.text;
 }
 
+// Escapes, control characters and UTF-8 are found wherever they sit in a long
+// line, not only at its start.
+TEST(MessageFileParse, EscapesAndBadBytesAreFoundAtEveryPlaceInALine) {
+  for (size_t at = 0; at <= 24; ++at) {
+    const std::string before(at, 'a'), after(19, 'z');
+    struct Case {
+      std::string raw;   // put at the place
+      std::string text;  // the message it gives, when no error
+      std::string error;
+    } cases[] = {
+        {"\\n", "\n", ""},
+        {"\\\\", "\\", ""},
+        {"\t", "\t", ""},
+        {"\x7F", "\x7F", ""},
+        {"\xC3\xA9", "\xC3\xA9", ""},
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", ""},
+        {"\x07", "", "T.msg:1: control character 0x07 in text (write it as an escape)"},
+        {"\x1F", "", "T.msg:1: control character 0x1F in text (write it as an escape)"},
+        {"\\q", "", "T.msg:1: bad escape \\q"},
+        {"\xC3\x28", "", "T.msg:1: invalid UTF-8"},
+        {"\x80", "", "T.msg:1: invalid UTF-8"},
+    };
+    for (const Case& c : cases) {
+      const std::string line = "1\t" + before + c.raw + after + "\n";
+      if (c.error.empty()) {
+        EXPECT_EQ(MessageFile::Parse(line, "T.msg").Get(1), before + c.text + after) << at << " " << c.raw;
+      } else {
+        EXPECT_EQ(ErrorOf(line), c.error) << at << " " << c.raw;
+      }
+    }
+  }
+}
+
 TEST_F(MessageFileTest, LoadsTheLanguageFileAndFallsBackToUS) {
   const MessageFile* fr = MessageFile::Load("TST", "FR");
   ASSERT_NE(fr, nullptr);

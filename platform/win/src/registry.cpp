@@ -114,6 +114,8 @@ std::vector<std::string> SplitPath(const std::string& path) {
 
 Node* Find(Tree& t, Root r, const std::string& path) {
   Node* n = &t.root(r);
+  // A root without keys (no registry file) has only itself to find.
+  if (n->children.empty()) return path.find_first_not_of("\\/") == std::string::npos ? n : nullptr;
   for (auto& p : SplitPath(path)) {
     n = n->Child(p);
     if (!n) return nullptr;

@@ -71,6 +71,32 @@ TEST_F(RegistryTest, SetNeverCreatesAKey) {
   EXPECT_FALSE(Key::Open(Root::LocalMachine, "SOFTWARE\\TAMBER\\NOPE"));
 }
 
+// A root without keys (as with no registry file) answers as one with keys:
+// an empty path or one of separators only names the root, any other path no
+// key; a value of the root itself is found.
+TEST_F(RegistryTest, ARootWithoutKeysHoldsOnlyItself) {
+  const std::string paths[] = {"", "\\", "/", "\\/\\", "A", "\\A", "A\\B", "A/"};
+  SetEnv("TAMBER_REGISTRY", path("none.reg"));
+  ASSERT_FALSE(std::filesystem::exists(RegistryFile()));
+  std::vector<bool> without_keys;
+  for (const std::string& p : paths) without_keys.push_back(KeyExists(Root::LocalMachine, p));
+  ASSERT_TRUE(CreateKey(Root::LocalMachine, "Other"));
+  ASSERT_TRUE(CreateKey(Root::CurrentUser, "Other"));
+  for (size_t i = 0; i < std::size(paths); ++i) {
+    EXPECT_EQ(KeyExists(Root::LocalMachine, paths[i]), without_keys[i]) << paths[i];
+    EXPECT_EQ(KeyExists(Root::ClassesRoot, paths[i]), without_keys[i]) << paths[i];
+    EXPECT_EQ(KeyExists(Root::LocalMachine, paths[i]), paths[i].find_first_not_of("\\/") == std::string::npos)
+        << paths[i];
+  }
+  EXPECT_TRUE(SetString(Root::ClassesRoot, "", "X", "1"));
+  EXPECT_TRUE(SetString(Root::CurrentUser, "", "X", "1"));
+  EXPECT_EQ(QueryString(Root::ClassesRoot, "\\", "X"), "1");
+  EXPECT_EQ(QueryString(Root::ClassesRoot, "\\", "X"), QueryString(Root::CurrentUser, "\\", "X"));
+  EXPECT_EQ(QueryString(Root::ClassesRoot, "A", "X"), std::nullopt);
+  EXPECT_TRUE(EnumSubKeys(Root::ClassesRoot, "").empty());
+  EXPECT_EQ(EnumValues(Root::ClassesRoot, "").size(), 1u);
+}
+
 TEST_F(RegistryTest, ConcurrentWritersInSeveralProcessesLoseNoUpdate) {
   constexpr int kProcs = 6, kWrites = 25;
   CreateKey(Root::LocalMachine, "SOFTWARE\\TAMBER\\Race");
