@@ -72,7 +72,9 @@ struct Found_variable {
   ZKKB_Var_c* variable = nullptr;
 };
 constexpr std::size_t kFoundSlots = 1024;
-inline Found_variable g_found[kFoundSlots];
+// Made on the first lookup and kept for the process: a program that runs no
+// rule neither builds nor tears down its 1,024 entries.
+inline Found_variable* g_found = nullptr;
 
 // The variable a slot names in the current frame, or nullptr when its
 // argument no longer carries the name.
@@ -95,6 +97,7 @@ inline ZKKB_Var_c* Slot_variable(const Found_variable& slot, std::string_view na
   const uint64_t generation = table.Generation(static_cast<uint32_t>(fp));
   const uint64_t global_generation = table.Generation(static_cast<uint32_t>(-1));
   const uint64_t released = ZKPR_Parser::Nodes_released();
+  if (!g_found) g_found = new Found_variable[kFoundSlots];
   Found_variable& slot = g_found[(reinterpret_cast<uintptr_t>(leaf) >> 4) % kFoundSlots];
   if (slot.leaf == leaf && slot.generation == generation && slot.global_generation == global_generation &&
       slot.fp == fp && slot.name == text) {
@@ -128,6 +131,7 @@ inline ZKKB_Var_c* Slot_variable(const Found_variable& slot, std::string_view na
 
 // Locate_variable of a name without a parent, through the slots above.
 inline ZKKB_Var_c* Locate_name(const zkpr_tree* leaf) {
+  if (!g_found) return Locate_name_slow(leaf);
   const Found_variable& slot = g_found[(reinterpret_cast<uintptr_t>(leaf) >> 4) % kFoundSlots];
   const ZKSB_Symbol* table = ZKKB_Engine::m_variables;
   const int16_t fp = ZKKB_Engine::m_fp;
