@@ -96,7 +96,14 @@ void ZKUT_Environment::BreakConnections(unsigned long thread) {
 
 ZKUT_Environment& ZKUT_Workbench::Environment() { return *TheEnvironment().load(std::memory_order_acquire); }
 
-ZKUT_ScopedEnvironment::ZKUT_ScopedEnvironment(ZKUT_Environment& environment)
-    : m_previous(TheEnvironment().exchange(&environment, std::memory_order_acq_rel)) {}
+std::atomic<bool> zkut::g_environment_replaced{false};
 
-ZKUT_ScopedEnvironment::~ZKUT_ScopedEnvironment() { TheEnvironment().store(m_previous, std::memory_order_release); }
+ZKUT_ScopedEnvironment::ZKUT_ScopedEnvironment(ZKUT_Environment& environment)
+    : m_previous(TheEnvironment().exchange(&environment, std::memory_order_acq_rel)) {
+  zkut::g_environment_replaced.store(&environment != &ZKUT_Environment::Default(), std::memory_order_release);
+}
+
+ZKUT_ScopedEnvironment::~ZKUT_ScopedEnvironment() {
+  TheEnvironment().store(m_previous, std::memory_order_release);
+  zkut::g_environment_replaced.store(m_previous != &ZKUT_Environment::Default(), std::memory_order_release);
+}

@@ -12,19 +12,20 @@
 #include "zkut_runtimehooks.h"
 #include "zkut_environment.h"
 #include "zkut_wiprouter.h"
+#include "zkut_internal.h"
 #include "zkut_workbench.h"
-
-namespace {
 
 // Entries marked cancelled, kept with every mark, clear and removal under the
 // registry lock: while it is 0 no thread is cancelled and CancelPressed, asked
 // for every line a channel reads, answers without the lock and the search.
-std::atomic<long> g_cancelled_entries{0};
+std::atomic<long> zkut::g_cancelled_entries{0};
+
+namespace {
 
 void Unmark(ZKUT_ThreadEntry& e) {
   if (!e.m_cancelled) return;
   e.m_cancelled = 0;
-  g_cancelled_entries.fetch_sub(1, std::memory_order_release);
+  zkut::g_cancelled_entries.fetch_sub(1, std::memory_order_release);
 }
 
 }  // namespace
@@ -292,7 +293,7 @@ void ZKUT_ThreadRegistry::SetCancelled(long thread_id) {
       ZKUT_ThreadEntry* e = Find(*list, target.first);
       if (!e || e->m_cancelled || e->m_cancelEnable < 1) continue;
       e->m_cancelled = 1;
-      g_cancelled_entries.fetch_add(1, std::memory_order_release);
+      zkut::g_cancelled_entries.fetch_add(1, std::memory_order_release);
     }
     zkut::BreakConnections(target.first);
   }
@@ -331,7 +332,7 @@ long ZKUT_ThreadRegistry::IsCancelEnabled(long thread_id) {
 }
 
 long ZKUT_ThreadRegistry::CancelPressed(long thread_id) {
-  if (!ZKUT_Workbench::Exists() || g_cancelled_entries.load(std::memory_order_acquire) == 0) return 0;
+  if (!ZKUT_Workbench::Exists() || zkut::g_cancelled_entries.load(std::memory_order_acquire) == 0) return 0;
   zkfc::ProcessLockGuard g;
   ZKLI_List* list = ZKUT_Workbench::ThreadRegistry();
   if (!list) return 0;

@@ -56,13 +56,8 @@ struct LoadTime {
 
 thread_local bool t_in_error_handler = false;
 
-// The number of registered clients (the workbench's slots, 0 without one),
-// set under the lock with every change: Refresh skips the lock and the copy
-// while it is 0.
-std::atomic<size_t> g_client_count{0};
-
 void CountClients() {
-  g_client_count.store(static_cast<size_t>(ZKUT_Workbench::ClientCount()), std::memory_order_release);
+  zkut::g_client_count.store(static_cast<size_t>(ZKUT_Workbench::ClientCount()), std::memory_order_release);
 }
 
 }  // namespace
@@ -339,9 +334,19 @@ void ZKUT_Workbench::RefreshClients() {
     if ((*it)->Refresh(nullptr)) break;
 }
 
+// The number of registered clients (the workbench's slots, 0 without one),
+// set under the lock with every change: Refresh skips the lock and the copy
+// while it is 0.
+std::atomic<size_t> zkut::g_client_count{0};
+
 void ZKUT_Workbench::Refresh() {
-  // Asked for every rule call: without clients there is nothing to copy.
-  if (g_client_count.load(std::memory_order_acquire) != 0) RefreshClients();
+  // Asked for every rule call: without clients, with the stock environment
+  // and no thread cancelled there is nothing to do.
+  if (zkut::g_client_count.load(std::memory_order_acquire) == 0 &&
+      !zkut::g_environment_replaced.load(std::memory_order_acquire) &&
+      zkut::g_cancelled_entries.load(std::memory_order_acquire) == 0)
+    return;
+  if (zkut::g_client_count.load(std::memory_order_acquire) != 0) RefreshClients();
   ZKUT_Environment& env = Environment();
   if (&env == &ZKUT_Environment::Default()) {
     // The registry's answers are plain reads, and the pressed one needs no

@@ -305,6 +305,36 @@ TEST_F(ThreadTest, RefreshUnderTheStockEnvironmentFailsAnEnabledCancelledThreadO
   ZKMM_Message::ReleaseLists();
 }
 
+// Refresh asks the environment in force, also after an inner one has ended
+// and when only the outer one says cancel.
+TEST_F(ThreadTest, RefreshAsksTheEnvironmentInForceAfterAnInnerOneEnds) {
+  const auto refresh = [] {
+    try {
+      ZKUT_Workbench::Refresh();
+      return 0L;
+    } catch (const ZKEX_Warning& e) {
+      return e.Status();
+    }
+  };
+  zkfc_test::Environment pressed;
+  pressed.isCancelEnabled = [](long) { return true; };
+  pressed.cancelPressed = [](long) { return true; };
+  {
+    ZKUT_ScopedEnvironment stock(ZKUT_Environment::Default());
+    EXPECT_EQ(refresh(), 0);
+    {
+      ZKUT_ScopedEnvironment outer(pressed);
+      EXPECT_EQ(refresh(), 7011);
+      {
+        ZKUT_ScopedEnvironment inner(ZKUT_Environment::Default());
+        EXPECT_EQ(refresh(), 0);
+      }
+      EXPECT_EQ(refresh(), 7011);
+    }
+    EXPECT_EQ(refresh(), 0);
+  }
+}
+
 TEST_F(ThreadTest, CancellingEveryThreadMarksEachEligibleOne) {
   Register();
   Gate& gate = NewGate();

@@ -207,6 +207,7 @@ struct Proc {
   bool failed = false;
   bool dynamic = false;   // its returns give different kinds
   zkkb_dt_e kind = ZKKB_INT_DT;
+  const Expr* only_return = nullptr;  // a body of one "return value;"
 };
 
 // What a compilation reads: the procedures made so far (shared by the loop
@@ -538,6 +539,7 @@ const Proc* Compile_proc(rule* callee, std::vector<zkkb_dt_e>&& kinds) {
     first = false;
   }
   Link(proc.body);
+  if (proc.body.steps.size() == 1) proc.only_return = proc.body.steps[0].v;
   proc.compiled = true;
   return &proc;
 }
@@ -732,10 +734,13 @@ Number Call_value(const Expr* e) {
   Number result;
   {
     Frame_scope frame(slots);
-    Run<false>(proc.body, 0, static_cast<int>(proc.body.steps.size()), &result);
+    if (proc.only_return)
+      result = Value_of(proc.only_return);
+    else
+      Run<false>(proc.body, 0, static_cast<int>(proc.body.steps.size()), &result);
   }
   if (ZKKB_Engine::m_script_in_progress) Set_external_return(result);
-  proc.callee->status = result.Int();
+  proc.callee->status = result.kind == ZKKB_FLOAT_DT ? static_cast<int32_t>(Truncate32(result.d)) : result.i;
   ZKUT_Workbench::Refresh();
   return result;
 }
