@@ -61,6 +61,7 @@ uint64_t* g_slots = nullptr;
 int g_depth = 0;
 constexpr int kCompactDepth = 100;
 constexpr int kMaxDummies = 8;
+constexpr std::size_t kMaxSlots = 16;  // arguments and locals
 
 inline const unsigned char* Slot(int16_t k) { return reinterpret_cast<const unsigned char*>(g_slots + k); }
 
@@ -150,7 +151,7 @@ Number Value_of(const Expr* e) {
   }
 }
 
-enum Action : uint8_t { kSet, kAddTo, kSubtractFrom, kMultiplyBy, kIncrement, kDecrement, kIf, kWhile, kReturn };
+enum Action : uint8_t { kSet, kAddTo, kSubtractFrom, kMultiplyBy, kIncrement, kDecrement, kIf, kWhile, kReturn, kDeclare };
 
 struct Condition {
   int32_t type = KBN_LT;
@@ -208,6 +209,7 @@ struct Proc {
   bool dynamic = false;   // its returns give different kinds
   zkkb_dt_e kind = ZKKB_INT_DT;
   const Expr* only_return = nullptr;  // a body of one "return value;"
+  size_t slots = 0;                   // its arguments and locals
 };
 
 // What a compilation reads: the procedures made so far (shared by the loop
@@ -216,8 +218,11 @@ struct Proc {
 struct Scope {
   std::vector<std::unique_ptr<Proc>>* procs = nullptr;
   bool in_proc = false;
-  const zkpr_tree* dummies = nullptr;  // its arguments' names (null: none)
-  const std::vector<zkkb_dt_e>* kinds = nullptr;
+  // The procedure's arguments, then its locals as their declarations are
+  // compiled: the names its statements find in its frame, with their kinds.
+  std::vector<std::string_view> names;
+  std::vector<zkkb_dt_e> kinds;
+  int nesting = 0;    // IF and WHILE bodies around the statement compiled
   int calls = 0;      // call expressions added
   int32_t line = 0;   // of the statement being compiled
 };
@@ -226,21 +231,26 @@ constexpr std::size_t kMaxProcs = 32;
 
 const Proc* Compile_proc(rule* callee, std::vector<zkkb_dt_e>&& kinds);
 
-// The argument of the procedure being compiled that a plain name names, or -1.
-int Dummy_slot(const zkpr_tree* n) {
-  if (!g_scope || !g_scope->dummies || n->type != KBN_VARIABLE || n->count != 1) return -1;
-  const zkpr_tree* leaf = n->u.child[0];
-  if (!leaf || !leaf->Is_leaf() || leaf->count != ZKPR_LEAF_STRING || !leaf->u.s) return -1;
-  const zkpr_tree* d = g_scope->dummies;
-  for (uint16_t k = 0; k < d->count; ++k)
-    if (*d->u.child[k]->u.s == *leaf->u.s) return k;
+// The place of the procedure's argument or local of that name, or -1.
+int Slot_named(std::string_view name) {
+  for (size_t k = 0; k < g_scope->names.size(); ++k)
+    if (g_scope->names[k] == name) return static_cast<int>(k);
   return -1;
 }
 
-// Whether a name that is not an argument of the procedure being compiled
-// finds, as it would in the procedure's frame, the variable it finds here:
-// a procedure without declarations of its own sees the globals, which is
-// what a loop at the top finds.
+// The argument or local of the procedure being compiled that a plain name
+// names, or -1.
+int Dummy_slot(const zkpr_tree* n) {
+  if (!g_scope || g_scope->names.empty() || n->type != KBN_VARIABLE || n->count != 1) return -1;
+  const zkpr_tree* leaf = n->u.child[0];
+  if (!leaf || !leaf->Is_leaf() || leaf->count != ZKPR_LEAF_STRING || !leaf->u.s) return -1;
+  return Slot_named(*leaf->u.s);
+}
+
+// Whether a name that is neither an argument nor a local of the procedure
+// being compiled finds, as it would in the procedure's frame, the variable
+// it finds here: such a name finds a global, which is what a loop at the
+// top finds.
 bool Global_in_reach() { return !g_scope->in_proc || ZKKB_Engine::m_fp < 0; }
 
 int Add_expr(Program& p, const zkpr_tree* n, int& budget);
@@ -298,7 +308,7 @@ int Add_expr(Program& p, const zkpr_tree* n, int& budget) {
     e.d = c.Float();
   } else if (n->type == KBN_VARIABLE && Dummy_slot(n) >= 0) {
     const int k = Dummy_slot(n);
-    e.kind = (*g_scope->kinds)[static_cast<size_t>(k)];
+    e.kind = g_scope->kinds[static_cast<size_t>(k)];
     e.op = e.kind == ZKKB_INT_DT ? kSlotInt : e.kind == ZKKB_UINT_DT ? kSlotUint : kSlotFloat;
     e.slot = static_cast<int16_t>(k);
   } else if (n->type == KBN_VARIABLE) {
@@ -339,6 +349,55 @@ int Add_condition(Program& p, const zkpr_tree* n) {
 }
 
 bool Add_steps(Program& p, const zkpr_tree* n, int depth);
+
+// "int a = value, b;" (also unsigned and floating-point) in a procedure:
+// each name becomes a place of its own after its value is compiled, as the
+// declaration makes the variable after evaluating it; one without a value
+// starts at 0.
+bool Add_locals(Program& p, const zkpr_tree* d, const Step& model) {
+  if (!d || d->Is_leaf() || d->type != KBN_DECLARE || d->count < 2) return false;
+  const zkpr_tree* type = d->u.child[0];
+  if (!type || type->Is_leaf()) return false;  // a named type
+  zkkb_dt_e kind;
+  switch (type->type) {
+    case KBN_TYPE_INT: kind = ZKKB_INT_DT; break;
+    case KBN_TYPE_UINT: kind = ZKKB_UINT_DT; break;
+    case KBN_TYPE_NUMBER:
+    case KBN_TYPE_FLOAT: kind = ZKKB_FLOAT_DT; break;
+    default: return false;
+  }
+  for (uint16_t i = 1; i < d->count; ++i) {
+    const zkpr_tree* declarator = d->u.child[i];
+    if (!declarator || declarator->Is_leaf() || declarator->type != KBN_DECL_NAME || declarator->count < 1 ||
+        declarator->count > 2)
+      return false;
+    const zkpr_tree* leaf = declarator->u.child[0];
+    if (!leaf || !leaf->Is_leaf() || leaf->count != ZKPR_LEAF_STRING || !leaf->u.s) return false;
+    // Names the declaration would refuse (taken in the frame, too long)
+    // are the general path's to report.
+    const std::string_view name = *leaf->u.s;
+    if (name.empty() || name.size() > 97 || Slot_named(name) >= 0 || g_scope->names.size() >= kMaxSlots) return false;
+    Step st = model;
+    st.action = kDeclare;
+    st.integer = kind != ZKKB_FLOAT_DT;
+    if (declarator->count == 2) {
+      const zkpr_tree* initial = declarator->u.child[1];
+      if (!initial || initial->Is_leaf() || initial->type != KBN_INITIAL_VALUE || initial->count < 1) return false;
+      int budget = kNumberNodes;
+      st.value = Add_expr(p, initial->u.child[0], budget);
+      if (st.value < 0) return false;
+    } else {
+      Expr zero;
+      p.exprs.push_back(zero);
+      st.value = static_cast<int>(p.exprs.size()) - 1;
+    }
+    st.slot = static_cast<int16_t>(g_scope->names.size());
+    g_scope->names.push_back(name);
+    g_scope->kinds.push_back(kind);
+    p.steps.push_back(st);
+  }
+  return true;
+}
 
 bool Add_step(Program& p, const zkpr_tree* n, int depth) {
   if (!n) return true;
@@ -403,18 +462,27 @@ bool Add_step(Program& p, const zkpr_tree* n, int depth) {
       st.calls = g_scope->calls != calls;
       const size_t at = p.steps.size();
       p.steps.push_back(st);
-      if (!Add_step(p, Child(n, 1), depth + 1)) return false;
+      ++g_scope->nesting;
+      bool ok = Add_step(p, Child(n, 1), depth + 1);
       p.steps[at].then_end = static_cast<int>(p.steps.size());
-      if (st.action == kIf && n->count > 2 && !Add_step(p, Child(n, 2), depth + 1)) return false;
+      if (ok && st.action == kIf && n->count > 2) ok = Add_step(p, Child(n, 2), depth + 1);
       p.steps[at].else_end = static_cast<int>(p.steps.size());
-      return true;
+      --g_scope->nesting;
+      return ok;
     }
+    case KBN_DECLARATION:
+    case KBN_LOCAL:
+      // A procedure's locals of the numeric kinds, declared where they run
+      // once per call.
+      if (!in_proc || g_scope->nesting != 0) return false;
+      if (n->type == KBN_DECLARATION && ZKKB_Engine::m_default_scope != ZKKB_SCOPE_LOCAL) return false;
+      return Add_locals(p, Child(n, 0), st);
     default: return false;
   }
   st.calls = g_scope->calls != calls;
   if (const int k = Dummy_slot(Child(n, 0)); k >= 0) {
     st.slot = static_cast<int16_t>(k);
-    st.integer = (*g_scope->kinds)[static_cast<size_t>(k)] != ZKKB_FLOAT_DT;
+    st.integer = g_scope->kinds[static_cast<size_t>(k)] != ZKKB_FLOAT_DT;
     p.steps.push_back(st);
     return true;
   }
@@ -515,8 +583,8 @@ const Proc* Compile_proc(rule* callee, std::vector<zkkb_dt_e>&& kinds) {
   Scope scope;
   scope.procs = &procs;
   scope.in_proc = true;
-  scope.dummies = count ? dummies : nullptr;
-  scope.kinds = &proc.kinds;
+  for (uint16_t k = 0; k < count; ++k) scope.names.push_back(*dummies->u.child[k]->u.s);
+  scope.kinds = proc.kinds;
   Scope* const outer = g_scope;
   g_scope = &scope;
   const bool ok = Add_step(proc.body, Child(definition, 2), 0);
@@ -539,6 +607,7 @@ const Proc* Compile_proc(rule* callee, std::vector<zkkb_dt_e>&& kinds) {
     first = false;
   }
   Link(proc.body);
+  proc.slots = scope.names.size();
   if (proc.body.steps.size() == 1) proc.only_return = proc.body.steps[0].v;
   proc.compiled = true;
   return &proc;
@@ -576,7 +645,8 @@ void Change(const Step& st, unsigned char* target, Value value) {
   T cur;
   std::memcpy(&cur, target, sizeof cur);
   switch (st.action) {
-    case kSet: cur = value(); break;
+    case kSet:
+    case kDeclare: cur = value(); break;
     case kAddTo: cur += value(); break;
     case kSubtractFrom: cur -= value(); break;
     case kMultiplyBy: cur *= value(); break;
@@ -629,6 +699,16 @@ bool Run_step(const Program& p, int& k, Number* result) {
   if (st.action == kReturn) {
     *result = Value_of(st.v);
     return true;
+  }
+  if (st.action == kDeclare) {
+    // The variable a declaration makes takes the next identifier.
+    ++ZKKB_Engine::m_next_id;
+    unsigned char* target = reinterpret_cast<unsigned char*>(g_slots + st.slot);
+    if (st.integer)
+      Change<uint32_t>(st, target, [&st] { return Bits_of(st.v); });
+    else
+      Change<double>(st, target, [&st] { return Float_of(st.v); });
+    return false;
   }
   Apply(st);
   return false;
@@ -719,7 +799,7 @@ Number Call_value(const Expr* e) {
   if (g_depth >= kCompactDepth || ZKKB_Engine::m_fp + g_depth + 1 >= ZKKB_Engine::m_max_call_depth ||
       ZKKB_Engine::m_rule_trace || ZKKB_Engine::m_step_over || ZKKB_Engine::m_step_in_progress)
     throw Fallback();
-  uint64_t slots[kMaxDummies];
+  uint64_t slots[kMaxSlots];
   for (int k = 0; k < e->arg_count; ++k) {
     const Expr* a = e->args[k];
     if (proc.kinds[static_cast<size_t>(k)] == ZKKB_FLOAT_DT) {

@@ -353,6 +353,14 @@ const Calls kCalls[] = {
     {"a_procedure_with_a_statement_only_the_general_path_runs",
      "procedure noisy(x)\n{\nif (x > 100) {\nprintf(\"big\\n\");\n}\nreturn x + 1;\n}\nint i = 0;\nint s = 0;\n", "i < 5",
      "s = noisy(s); i++;", "s", "5", "5.00", "noisy", 5, false},
+    {"locals_of_the_procedure",
+     "procedure next(x)\n{\nint y = x + 3;\nfloat h = y / 2;\nzk_uint_t u;\nu = u + y;\nreturn u + h;\n}\n"
+     "int i = 0;\nint s = 0;\n",
+     "i < 3", "s = next(s); i++;", "s", "19", "19.50", "next", 19},
+    {"a_local_named_as_a_global_is_the_global_until_declared",
+     "procedure shade(x)\n{\nint before = g;\nint g = g + 100;\nreturn before + g + x;\n}\n"
+     "int g = 5;\nint i = 0;\nint s = 0;\n",
+     "i < 2", "s = shade(i); i++;", "s", "111", "111.00", "shade", 111},
     {"a_procedure_without_arguments", "procedure seven()\n{\nreturn 7;\n}\nint i = 0;\nint s = 0;\n", "i < 6",
      "s = s + seven(); i++;", "s", "42", "7", "seven", 7},
     {"a_procedure_that_changes_a_global",
@@ -396,6 +404,27 @@ TEST_F(Interp, NumericForLoopsLeaveWhatTheGeneralPathLeaves) {
       ASSERT_EQ(Run("drop all;\n"), 0);
     }
   }
+}
+
+// A local of a procedure takes the next variable identifier, as the
+// declaration does in the call sequence (a statement that never runs keeps
+// the second procedure out of the compact form).
+TEST_F(Interp, ALocalOfACompactProcedureTakesAnIdentifierAsTheDeclarationDoes) {
+  std::vector<int32_t> taken;
+  for (const char* extra : {"", "if (x > 100000) {\nprintf(\"never\\n\");\n}\n"}) {
+    ASSERT_EQ(Run(std::string("procedure twice(x)\n{\n") + extra + "int a = x * 2, b;\nreturn a + b;\n}\n" +
+                  "int i = 0;\nint s = 0;\n"),
+              0);
+    const uint64_t compact_calls = ZKKB_Engine::m_compact_calls;
+    const int32_t before = ZKKB_Engine::m_next_id;
+    ASSERT_EQ(Run("while (i < 5) { s = s + twice(i); i++; }\n"), 0);
+    taken.push_back(ZKKB_Engine::m_next_id - before);
+    EXPECT_EQ(Var("s"), "20");
+    EXPECT_EQ(ZKKB_Engine::m_compact_calls > compact_calls, *extra == '\0');
+    ASSERT_EQ(Run("drop all;\n"), 0);
+  }
+  EXPECT_GE(taken[0], 10);
+  EXPECT_EQ(taken[0], taken[1]);
 }
 
 // A procedure sees the globals, not the locals of the frame whose loop calls it.
