@@ -645,8 +645,7 @@ void Change(const Step& st, unsigned char* target, Value value) {
   T cur;
   std::memcpy(&cur, target, sizeof cur);
   switch (st.action) {
-    case kSet:
-    case kDeclare: cur = value(); break;
+    case kSet: cur = value(); break;
     case kAddTo: cur += value(); break;
     case kSubtractFrom: cur -= value(); break;
     case kMultiplyBy: cur *= value(); break;
@@ -704,10 +703,13 @@ bool Run_step(const Program& p, int& k, Number* result) {
     // The variable a declaration makes takes the next identifier.
     ++ZKKB_Engine::m_next_id;
     unsigned char* target = reinterpret_cast<unsigned char*>(g_slots + st.slot);
-    if (st.integer)
-      Change<uint32_t>(st, target, [&st] { return Bits_of(st.v); });
-    else
-      Change<double>(st, target, [&st] { return Float_of(st.v); });
+    if (st.integer) {
+      const uint32_t v = Bits_of(st.v);
+      std::memcpy(target, &v, sizeof v);
+    } else {
+      const double v = Float_of(st.v);
+      std::memcpy(target, &v, sizeof v);
+    }
     return false;
   }
   Apply(st);
