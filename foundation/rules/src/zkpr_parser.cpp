@@ -11,6 +11,7 @@
 #include "zkfl_gui_channel.h"
 #include "zkfl_tty_channel.h"
 #include "zkmm_message.h"
+#include "zkpr_word_index.h"
 
 const std::string ZKPR_Parser::m_quotes = "'\"";
 const std::string ZKPR_Parser::m_numbers = ".0123456789";
@@ -103,28 +104,9 @@ const Word_index& Words_of(const ZKPR_Tables& t) {
   auto& slot = indexes[t.v];
   if (slot) return *slot;
   slot = std::make_unique<Word_index>();
-  std::vector<uint16_t>& order = slot->order;
-  std::vector<uint32_t>& starts = slot->start;
-  const size_t lengths = t.v_index_count - 1;
-  starts.assign(lengths * 257 + 1, 0);
-  // One counting pass per length: the words of each first character, in
-  // terminal order.
-  for (size_t len = 1; len <= lengths; ++len) {
-    const uint16_t first = t.v_index[len - 1], last = t.v_index[len];
-    uint32_t* start = &starts[(len - 1) * 257];
-    uint32_t next[256] = {};
-    for (uint16_t w = first; w < last; ++w) ++next[static_cast<unsigned char>(t.v[w][0])];
-    uint32_t at = static_cast<uint32_t>(order.size());
-    for (unsigned c = 0; c < 256; ++c) {
-      start[c] = at;
-      at += next[c];
-      next[c] = start[c];
-    }
-    start[256] = at;
-    order.resize(at);
-    for (uint16_t w = first; w < last; ++w) order[next[static_cast<unsigned char>(t.v[w][0])]++] = w;
-  }
-  starts[lengths * 257] = static_cast<uint32_t>(order.size());
+  zkpr::Build_word_index(
+      t.v_index, t.v_index_count - 1, [&t](uint16_t w) { return static_cast<unsigned char>(t.v[w][0]); }, slot->order,
+      slot->start);
   return *slot;
 }
 

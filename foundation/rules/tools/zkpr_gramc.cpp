@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "zkpr_word_index.h"
+
 namespace {
 
 struct GrammarError : std::runtime_error {
@@ -565,25 +567,11 @@ void Tables::Write(std::ostream& out, const std::string& variable) const {
   Array(out, "uint16_t", "dense", dense);
   // The terminals of each name length grouped by first character, in terminal
   // order: the scanner's keyword index.
-  const size_t lengths = v_index_.size() - 1;
   std::vector<uint16_t> word_order;
-  std::vector<uint32_t> word_start(lengths * 257 + 1, 0);
-  for (size_t len = 1; len <= lengths; ++len) {
-    const uint16_t first = v_index_[len - 1], last = v_index_[len];
-    uint32_t* start = &word_start[(len - 1) * 257];
-    uint32_t next[256] = {};
-    for (uint16_t t = first; t < last; ++t) ++next[static_cast<unsigned char>(g_.names[t][0])];
-    uint32_t at = static_cast<uint32_t>(word_order.size());
-    for (unsigned c = 0; c < 256; ++c) {
-      start[c] = at;
-      at += next[c];
-      next[c] = start[c];
-    }
-    start[256] = at;
-    word_order.resize(at);
-    for (uint16_t t = first; t < last; ++t) word_order[next[static_cast<unsigned char>(g_.names[t][0])]++] = t;
-  }
-  word_start[lengths * 257] = static_cast<uint32_t>(word_order.size());
+  std::vector<uint32_t> word_start;
+  zkpr::Build_word_index(
+      v_index_.data(), v_index_.size() - 1, [this](uint16_t t) { return static_cast<unsigned char>(g_.names[t][0]); },
+      word_order, word_start);
   Array(out, "uint16_t", "word_order", word_order);
   Array(out, "uint32_t", "word_start", word_start);
   out << "\n}  // namespace\n\n";
