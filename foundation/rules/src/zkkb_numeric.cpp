@@ -167,6 +167,7 @@ struct Condition {
 struct Step {
   Action action = kSet;
   bool sets_line = false;  // a statement of its own
+  bool own_line = false;   // its line is its innermost statement's
   bool integer = true;     // the target's kind: integer or unsigned, else floating
   bool calls = false;      // its value or condition calls a procedure
   int16_t slot = -1;       // the target is this argument of the procedure running
@@ -418,10 +419,15 @@ bool Add_step(Program& p, const zkpr_tree* n, int depth) {
       g_scope->line = outer;
       if (!ok) return false;
       if (p.steps.size() == first) return false;  // nothing to set the line on
-      // A procedure's lines are its own business: the call sequence sets
-      // them and gives the caller's back.
-      p.steps[first].sets_line = !in_proc;
-      p.steps[first].line = n->line;
+      // The innermost statement names the line (a braced body is a statement
+      // too, whose first statement then sets its own line). A procedure's
+      // lines are its own business: the call sequence sets them and gives
+      // the caller's back.
+      if (!p.steps[first].own_line) {
+        p.steps[first].own_line = true;
+        p.steps[first].sets_line = !in_proc;
+        p.steps[first].line = n->line;
+      }
       return true;
     }
     case KBN_RETURN: {

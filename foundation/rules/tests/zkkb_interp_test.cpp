@@ -491,6 +491,18 @@ TEST_F(Interp, ADivisionByZeroInANumericLoopIs8011OnItsLine) {
   EXPECT_EQ(Var("after"), "5");
 }
 
+// The first statement of a braced body names its own line, not the loop's.
+TEST_F(Interp, AnErrorInTheFirstStatementOfANumericLoopsBodyIsOnThatStatementsLine) {
+  for (const bool general : {false, true}) {
+    SCOPED_TRACE(general ? "general path" : "compact form");
+    ASSERT_EQ(Run("procedure nothing()\n{\n}\nint k = 0;\nint z = 0;\n"), 0);
+    const std::string loop = std::string("while (k < 3) {\nz = 10 / (k - 1);\nk++;\n") + (general ? "nothing();\n" : "") + "}\n";
+    EXPECT_EQ(Run(loop), 8011);
+    EXPECT_EQ(LastPending(), (Pending{8064, {"interactive", "2"}}));
+    ASSERT_EQ(Run("drop all;\n"), 0);
+  }
+}
+
 TEST_F(Interp, ANumericLoopThatNeverEndsStopsWhenCancelIsPressed) {
   ASSERT_EQ(Run("int k = 0;\n"), 0);
   std::atomic<bool> done{false};
