@@ -626,37 +626,32 @@ bool Holds(const Program& p, const Condition& c) {
     truth = c.l->kind == ZKKB_INT_DT ? compare(static_cast<int32_t>(*c.a), static_cast<int32_t>(*c.b)) : compare(*c.a, *c.b);
     return p.truth[truth ? 1 : 0] != 0;
   }
-  if (c.l->dynamic) {
-    const Number left = Call_value(c.l);
-    switch (left.kind) {
-      case ZKKB_INT_DT: truth = compare(left.i, static_cast<int32_t>(Bits_of(c.r))); break;
-      case ZKKB_UINT_DT: truth = compare(left.u, Bits_of(c.r)); break;
-      default: truth = compare(left.d, Float_of(c.r)); break;
-    }
-    return p.truth[truth ? 1 : 0] != 0;
-  }
-  switch (c.l->kind) {
-    case ZKKB_INT_DT:
-      truth = compare(static_cast<int32_t>(Bits_of(c.l)), static_cast<int32_t>(Bits_of(c.r)));
-      break;
-    case ZKKB_UINT_DT: truth = compare(Bits_of(c.l), Bits_of(c.r)); break;
-    default: truth = compare(Float_of(c.l), Float_of(c.r)); break;
+  // The left operand is taken first, as the general path takes it (a call
+  // on either side may fail or set "external_return").
+  const Number left = Value_of(c.l);
+  switch (left.kind) {
+    case ZKKB_INT_DT: truth = compare(left.i, static_cast<int32_t>(Bits_of(c.r))); break;
+    case ZKKB_UINT_DT: truth = compare(left.u, Bits_of(c.r)); break;
+    default: truth = compare(left.d, Float_of(c.r)); break;
   }
   return p.truth[truth ? 1 : 0] != 0;
 }
 
 // A step's change of its target, read and written as a T.
+// The value is taken before the target is read, as the general path takes
+// them (a call in the value may change the target).
 template <class T, class Value>
 void Change(const Step& st, unsigned char* target, Value value) {
+  const T v = st.action == kIncrement || st.action == kDecrement ? T(1) : value();
   T cur;
   std::memcpy(&cur, target, sizeof cur);
   switch (st.action) {
-    case kSet: cur = value(); break;
-    case kAddTo: cur += value(); break;
-    case kSubtractFrom: cur -= value(); break;
-    case kMultiplyBy: cur *= value(); break;
-    case kIncrement: cur += T(1); break;
-    default: cur -= T(1); break;
+    case kSet: cur = v; break;
+    case kAddTo:
+    case kIncrement: cur += v; break;
+    case kSubtractFrom:
+    case kDecrement: cur -= v; break;
+    default: cur *= v; break;
   }
   std::memcpy(target, &cur, sizeof cur);
 }

@@ -361,6 +361,12 @@ const Calls kCalls[] = {
      "procedure shade(x)\n{\nint before = g;\nint g = g + 100;\nreturn before + g + x;\n}\n"
      "int g = 5;\nint i = 0;\nint s = 0;\n",
      "i < 2", "s = shade(i); i++;", "s", "111", "111.00", "shade", 111},
+    {"calls_on_both_sides_of_a_comparison_run_left_first",
+     "procedure id(x)\n{\nreturn x;\n}\nint k = 0;\nint c = 0;\n", "k < 3",
+     "if (id(k + 2) < id(k * 7)) c++; k++;", "c", "2", "14.00", "id", 14},
+    {"a_call_that_changes_the_target_of_a_compound_assignment",
+     "procedure bump_g(x)\n{\ng = g + x;\nreturn 1;\n}\nint g = 0;\nint k = 0;\n", "k < 2",
+     "g += bump_g(10); k++;", "g", "22", "1", "bump_g", 1},
     {"a_procedure_without_arguments", "procedure seven()\n{\nreturn 7;\n}\nint i = 0;\nint s = 0;\n", "i < 6",
      "s = s + seven(); i++;", "s", "42", "7", "seven", 7},
     {"a_procedure_that_changes_a_global",
