@@ -447,7 +447,9 @@ bool Add_step(Program& p, const zkpr_tree* n, int depth) {
     case KBN_MUL_ASSIGN: {
       const zkpr_tree* value = Child(n, 1);
       if (!value) return false;
-      if (n->type == KBN_ASSIGN && !(value->Is_leaf() || Is_arithmetic(value) || value->type == KBN_FUNCTION_CALL))
+      // ("a = b" of plain numeric variables sets a from b as any value.)
+      if (n->type == KBN_ASSIGN && !(value->Is_leaf() || Is_arithmetic(value) || value->type == KBN_FUNCTION_CALL ||
+                                     value->type == KBN_VARIABLE))
         return false;
       int budget = kNumberNodes;
       st.value = Add_expr(p, value, budget);

@@ -270,6 +270,9 @@ const Loop kLoops[] = {
      "k", "1"},
     {"float_counter", "float f = 0;\nfloat g = 1;\n", "f <= 1", "f = f + 0.25; g = g * 2;", "g", "32.00"},
     {"right_operand_an_expression", "int i = 0;\nint n = 5;\n", "i < (n * 2 - 1)", "i = i + 1;", "i", "9"},
+    {"a_variable_set_from_another_of_another_kind", "float f = -2.75;\nzk_uint_t u = 0;\nint x = 0;\nint k = 0;\n",
+     "k < 1", "x = f; u = x; f = u; k++;", "f", "4294967294.00"},
+    {"a_variable_set_from_itself", "int x = 5;\nint k = 0;\n", "k < 2", "x = x; k++;", "x", "5"},
     {"a_loop_within", "int i = 0;\nint j = 0;\nint s = 0;\n", "i < 5", "i++; j = 0; while (j < i) { s = s + j; j++; }",
      "s", "20"},
 };
