@@ -168,6 +168,7 @@ struct Step {
   Action action = kSet;
   bool sets_line = false;  // a statement of its own
   bool own_line = false;   // its line is its innermost statement's
+  bool undo = false;       // a procedure's change of a global: logged (see Undo_log)
   bool integer = true;     // the target's kind: integer or unsigned, else floating
   bool calls = false;      // its value or condition calls a procedure
   int16_t slot = -1;       // the target is this argument of the procedure running
@@ -496,6 +497,7 @@ bool Add_step(Program& p, const zkpr_tree* n, int depth) {
   }
   if (!Global_in_reach()) return false;
   ZKKB_Var_c* target = Plain_number_variable(Child(n, 0));
+  st.undo = in_proc;
   // The variables that comparisons give stay as they are while the loop
   // runs, and "external_return" is the procedures' to change.
   if (!target || target == ZKKB_Var_c::m_true || target == ZKKB_Var_c::m_false || target == ZKKB_Engine::m_ext_return)
@@ -541,7 +543,8 @@ void Link(Program& p) {
   for (Step& st : p.steps) {
     st.v = at(st.value);
     // (Only for a variable's place: Run writes these in place.)
-    if (st.action != kSet || !st.integer || st.slot >= 0 || !st.v || (st.v->op != kAdd && st.v->op != kSub)) continue;
+    if (st.action != kSet || !st.integer || st.slot >= 0 || st.undo || !st.v || (st.v->op != kAdd && st.v->op != kSub))
+      continue;
     const uint32_t* a = Integer_bits(st.v->l);
     const uint32_t* b = Integer_bits(st.v->r);
     if (a && b) {
@@ -661,9 +664,47 @@ void Change(const Step& st, unsigned char* target, Value value) {
 template <bool kLoop>
 bool Run(const Program& p, int from, int to, Number* result);
 
+// The globals that procedures in the compact form changed during the loop's
+// step running: when the compact form gives the step to the general path,
+// they are put back first, so that the general run changes them once, and
+// so is the next variable identifier.
+struct Undo_entry {
+  unsigned char* at;
+  uint64_t old;
+  bool wide;  // 8 bytes (floating point), else 4
+};
+std::vector<Undo_entry> g_undo;
+
+[[gnu::noinline]] void Log_change(const Step& st) {
+  Undo_entry e{st.target, 0, !st.integer};
+  std::memcpy(&e.old, st.target, e.wide ? 8 : 4);
+  g_undo.push_back(e);
+}
+
+// The log's state when a step or condition that calls procedures starts;
+// on any way out but Put_back its changes stay.
+struct Undo_mark {
+  Undo_mark() : size(g_undo.size()), next_id(ZKKB_Engine::m_next_id) {}
+  ~Undo_mark() { g_undo.resize(size); }
+  Undo_mark(const Undo_mark&) = delete;
+  Undo_mark& operator=(const Undo_mark&) = delete;
+  // Every change since, newest first.
+  void Put_back() const {
+    for (size_t k = g_undo.size(); k > size; --k) {
+      const Undo_entry& e = g_undo[k - 1];
+      std::memcpy(e.at, &e.old, e.wide ? 8 : 4);
+    }
+    g_undo.resize(size);
+    ZKKB_Engine::m_next_id = next_id;
+  }
+  size_t size;
+  int32_t next_id;
+};
+
 // A step that changes its target (an argument's place or a variable's).
 [[gnu::always_inline]] inline void Apply(const Step& st) {
   unsigned char* target = st.slot < 0 ? st.target : reinterpret_cast<unsigned char*>(g_slots + st.slot);
+  if (st.undo) Log_change(st);
   if (st.a) {
     const uint32_t v = st.subtract ? *st.a - *st.b : *st.a + *st.b;
     std::memcpy(target, &v, sizeof v);
@@ -674,24 +715,43 @@ bool Run(const Program& p, int from, int to, Number* result);
   }
 }
 
+// A condition of the loop's own code that calls procedures: when the
+// compact form gives up on a call, the general path evaluates it.
+[[gnu::noinline]] bool Holds_or_general(const Program& p, const Condition& c, const zkpr_tree* node) {
+  const Undo_mark mark;
+  try {
+    return Holds(p, c);
+  } catch (const Fallback&) {
+    mark.Put_back();
+    return ZKKB_Engine::Boolean(const_cast<zkpr_tree*>(node)) != 0;
+  }
+}
+
+// An IF's or WHILE's condition.
+template <bool kLoop>
+inline bool Test(const Program& p, const Step& st) {
+  const Condition& c = p.conditions[static_cast<size_t>(st.condition)];
+  if (kLoop && st.calls) return Holds_or_general(p, c, Child(st.node, 0));
+  return Holds(p, c);
+}
+
 // One step; true when it returned (a procedure's).
 template <bool kLoop>
 bool Run_step(const Program& p, int& k, Number* result) {
   const Step& st = p.steps[static_cast<size_t>(k)];
   if (st.action == kWhile) {
-    const Condition& c = p.conditions[static_cast<size_t>(st.condition)];
     std::optional<Loop_scope> depth;  // a loop of the running rule's, not of a procedure's
     if (kLoop) depth.emplace();
     for (;;) {
       Check_cancel();
-      if (!Holds(p, c)) break;
+      if (!Test<kLoop>(p, st)) break;
       if (Run<kLoop>(p, k + 1, st.then_end, result)) return true;
     }
     k = st.else_end;
     return false;
   }
   if (st.action == kIf) {
-    const bool returned = Holds(p, p.conditions[static_cast<size_t>(st.condition)])
+    const bool returned = Test<kLoop>(p, st)
                               ? Run<kLoop>(p, k + 1, st.then_end, result)
                               : Run<kLoop>(p, st.then_end, st.else_end, result);
     k = st.else_end;
@@ -719,15 +779,16 @@ bool Run_step(const Program& p, int& k, Number* result) {
   return false;
 }
 
-// A loop's step that calls a procedure: when the compact form gives up on
-// a call, the step's statement (an IF with its branches) runs through the
-// general path instead.
+// A change by the loop's own code that calls procedures: when the compact
+// form gives up on a call, the change runs through the general path.
 [[gnu::noinline]] void Run_calling_step(const Program& p, int& k) {
   const Step& st = p.steps[static_cast<size_t>(k)];
-  const int next = st.action == kIf || st.action == kWhile ? st.else_end : k + 1;
+  const int next = k + 1;
+  const Undo_mark mark;
   try {
     Run_step<true>(p, k, nullptr);
   } catch (const Fallback&) {
+    mark.Put_back();
     ZKKB_Engine::m_line = st.line;
     ZKKB_Engine::Execute(const_cast<zkpr_tree*>(st.node));
     k = next;
@@ -747,7 +808,7 @@ bool Run(const Program& p, int from, int to, Number* result) {
       ++k;
       continue;
     }
-    if (kLoop && st.calls) {
+    if (kLoop && st.calls && st.action < kIf) {
       Run_calling_step(p, k);
       continue;
     }
@@ -851,16 +912,10 @@ bool Compile(const zkpr_tree* condition, const zkpr_tree* body, const zkpr_tree*
   return true;
 }
 
-// The loop's condition; one that calls a procedure the compact form gives
-// up on is evaluated by the general path.
+// The loop's condition.
 bool Loop_holds(zkpr_tree* condition, const Program& p) {
   const Condition& c = p.conditions[static_cast<size_t>(p.loop_condition)];
-  if (!p.condition_calls) return Holds(p, c);
-  try {
-    return Holds(p, c);
-  } catch (const Fallback&) {
-    return ZKKB_Engine::Boolean(condition) != 0;
-  }
+  return p.condition_calls ? Holds_or_general(p, c, condition) : Holds(p, c);
 }
 
 // Runs the loop in its compact form; false when it has none.

@@ -293,6 +293,7 @@ struct Calls {
   const char* procedure;
   int32_t status;
   bool compact = true;  // its calls run in the compact form
+  bool inner_loop = false;  // a loop of its own in the body, compact on the general run too
 };
 
 class NumericCalls : public Interp, public testing::WithParamInterface<Calls> {};
@@ -312,7 +313,7 @@ TEST_P(NumericCalls, GiveWhatTheCallSequenceGives) {
     ASSERT_EQ(status, 0) << c.name;
     // Which way the calls went: the general path's run makes none in the
     // compact form, and neither does a procedure it cannot take.
-    EXPECT_EQ(ZKKB_Engine::m_compact_calls > compact_calls, !general && c.compact) << c.name;
+    EXPECT_EQ(ZKKB_Engine::m_compact_calls > compact_calls, (!general || c.inner_loop) && c.compact) << c.name;
     EXPECT_EQ(Var(c.variable), c.expect) << c.name;
     EXPECT_EQ(Var("external_return"), c.external_return) << c.name;
     const rule* r = ZKKB_Engine::Find_rule(ZKST_String(c.procedure));
@@ -323,6 +324,8 @@ TEST_P(NumericCalls, GiveWhatTheCallSequenceGives) {
 }
 
 // Its returns are an integer (x) or a float (x / 2).
+// It counts its calls in the global g.
+#define KBL_TICK "procedure tick(n)\n{\ng = g + 1;\nif (n <= 0) return 0;\nreturn tick(n - 1);\n}\nint g = 0;\n"
 #define KBL_HALF "procedure half(x)\n{\nif (x > 10) return x / 2;\nreturn x;\n}\n"
 
 const Calls kCalls[] = {
@@ -370,6 +373,14 @@ const Calls kCalls[] = {
     {"a_call_that_changes_the_target_of_a_compound_assignment",
      "procedure bump_g(x)\n{\ng = g + x;\nreturn 1;\n}\nint g = 0;\nint k = 0;\n", "k < 2",
      "g += bump_g(10); k++;", "g", "22", "1", "bump_g", 1},
+    // A procedure that changes a global and goes deeper than the compact
+    // form: the general path's run must change it as often as the calls do.
+    {"a_global_changed_deeper_than_the_compact_form_goes", KBL_TICK "int k = 0;\nint s = 0;\n", "k < 3",
+     "k++; s = s + tick(k * 60);", "g", "363", "0", "tick", 0},
+    {"a_global_changed_deeper_than_the_compact_form_goes_in_the_condition", KBL_TICK "int k = 0;\n",
+     "(tick(k * 60) + k) < 3", "k++;", "g", "364", "0", "tick", 0},
+    {"a_global_changed_deeper_than_the_compact_form_goes_in_an_inner_condition", KBL_TICK "int k = 0;\nint j = 0;\n",
+     "k < 1", "j = 0; while ((tick(j * 70) + j) < 2) { j++; } k++;", "g", "213", "0", "tick", 0, true, true},
     {"a_procedure_without_arguments", "procedure seven()\n{\nreturn 7;\n}\nint i = 0;\nint s = 0;\n", "i < 6",
      "s = s + seven(); i++;", "s", "42", "7", "seven", 7},
     {"a_procedure_that_changes_a_global",
@@ -379,6 +390,7 @@ const Calls kCalls[] = {
      "i < 3", "s = plus_g(s); i++;", "s", "30", "30.00", "plus_g", 30},
 };
 #undef KBL_HALF
+#undef KBL_TICK
 INSTANTIATE_TEST_SUITE_P(Kbl, NumericCalls, testing::ValuesIn(kCalls),
                          [](const testing::TestParamInfo<Calls>& i) { return std::string(i.param.name); });
 
@@ -433,6 +445,20 @@ TEST_F(Interp, ALocalOfACompactProcedureTakesAnIdentifierAsTheDeclarationDoes) {
     ASSERT_EQ(Run("drop all;\n"), 0);
   }
   EXPECT_GE(taken[0], 10);
+  EXPECT_EQ(taken[0], taken[1]);
+  // Deeper than the compact form goes, the general path runs the statement
+  // again from the identifier it started with.
+  taken.clear();
+  for (const bool general : {false, true}) {
+    ASSERT_EQ(Run("procedure nothing()\n{\n}\nprocedure deep(n)\n{\nint a = n;\nif (n <= 0) return 0;\nreturn deep(n - 1);\n}\n"
+                  "int i = 0;\nint s = 0;\n"),
+              0);
+    const int32_t before = ZKKB_Engine::m_next_id;
+    ASSERT_EQ(Run(std::string("while (i < 2) { s = s + deep(150); i++; ") + (general ? "nothing(); " : "") + "}\n"), 0);
+    taken.push_back(ZKKB_Engine::m_next_id - before);
+    ASSERT_EQ(Run("drop all;\n"), 0);
+  }
+  EXPECT_GE(taken[0], 302);
   EXPECT_EQ(taken[0], taken[1]);
 }
 
