@@ -685,7 +685,9 @@ std::vector<Undo_entry> g_undo;
 // on any way out but Put_back its changes stay.
 struct Undo_mark {
   Undo_mark() : size(g_undo.size()), next_id(ZKKB_Engine::m_next_id) {}
-  ~Undo_mark() { g_undo.resize(size); }
+  ~Undo_mark() {
+    if (g_undo.size() > size) g_undo.resize(size);
+  }
   Undo_mark(const Undo_mark&) = delete;
   Undo_mark& operator=(const Undo_mark&) = delete;
   // Every change since, newest first.
