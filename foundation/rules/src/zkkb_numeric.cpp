@@ -788,7 +788,8 @@ bool Run_step(const Program& p, int& k, Number* result) {
   const int next = k + 1;
   const Undo_mark mark;
   try {
-    Run_step<true>(p, k, nullptr);
+    Apply(st);
+    k = next;
   } catch (const Fallback&) {
     mark.Put_back();
     ZKKB_Engine::m_line = st.line;
