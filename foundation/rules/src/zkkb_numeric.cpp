@@ -1,8 +1,9 @@
 // The compact form of numeric loops: a WHILE or FOR loop whose condition
 // compares numbers and whose body only changes plain numeric variables by
 // them runs over a small program of its own, its variables found once.
-// Calls of procedures that only compute with their own arguments run in it
-// too, without a frame, with the call sequence's visible effects.
+// Calls of procedures that only compute with their arguments, numeric
+// locals and (from a loop at the top) plain numeric globals run in it too,
+// without a frame, with the call sequence's visible effects.
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -33,7 +34,7 @@ struct Proc;
 struct Expr {
   Op op = kConst;
   bool dynamic = false;  // kCall: the value's kind is known only when it returns
-  int16_t slot = -1;     // kSlot*: the argument's place
+  int16_t slot = -1;     // kSlot*: the argument's or local's place
   uint32_t bits = 0;  // kConst: the value as an integer variable would take it
   double d = 0;       // kConst: as a floating one
   zkkb_dt_e kind = ZKKB_INT_DT;         // of a constant, variable or call
@@ -55,7 +56,8 @@ struct Expr {
 // status and "external_return", which that run sets again.
 struct Fallback {};
 
-// The arguments of the procedure running in the compact form, one cell each.
+// The arguments and locals of the procedure running in the compact form,
+// one cell each.
 uint64_t* g_slots = nullptr;
 // Compact calls active; the general path takes over beyond the limit.
 int g_depth = 0;
@@ -201,7 +203,8 @@ struct Program {
 
 // A procedure in the compact form, for arguments of the given kinds: the
 // call sequence without the frame, as long as its body only computes with
-// its arguments (by value) and returns a number on every way.
+// its arguments (by value), its numeric locals and the globals in reach, and
+// returns a number on every way.
 struct Proc {
   rule* callee = nullptr;
   std::vector<zkkb_dt_e> kinds;  // its arguments', as the call binds copies of the actual ones
