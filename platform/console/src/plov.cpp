@@ -442,12 +442,22 @@ void InjectFailure(const std::string& service, const std::string& command) {
 namespace {
 
 // An argument as an error text shows it: what may be a logon's password
-// (after the first "/" of a text that does not start with one) masked.
+// (after the first "/" of a text that does not start with one) masked. A
+// trailing "@NAME" stays visible only when NAME is a service of the service
+// directory; otherwise the "@" may be part of the password.
 std::string Shown(const std::string& arg) {
   size_t slash = arg.find('/');
   if (slash == std::string::npos || slash == 0) return arg;
   size_t at = arg.rfind('@');
-  return arg.substr(0, slash) + "/********" + (at != std::string::npos && at > slash ? arg.substr(at) : "");
+  std::string shown = arg.substr(0, slash) + "/********";
+  if (at == std::string::npos || at < slash) return shown;
+  try {
+    plat::srv::ResolveService(std::string_view(arg).substr(at + 1));
+    shown += arg.substr(at);
+  } catch (const plat::srv::ServerError&) {
+    // not a service (or no readable directory): the whole rest stays masked
+  }
+  return shown;
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "plat/testing/pgserver.h"
 #include "plat/server/serversession.h"
 #include "plat/server/simulator.h"
@@ -613,6 +616,24 @@ TEST_F(PostgresLostTest, ServerStoppedMidRunLosesTheConnection) {
   EXPECT_EQ(twcon(&c.lda), TW_LOST);
   twlogof(&c.lda);
   ASSERT_TRUE(server->Start());
+}
+
+// The fixture's password file: mode 0600 from the start, and never written
+// through a name that already exists (a link to somewhere else).
+TEST_F(PostgresLostTest, ThePasswordFileIsPrivateAndNeverReplacesAName) {
+  const std::string file = path("pwfile");
+  ASSERT_TRUE(plat::testing::WritePrivateFile(file, "secret\n"));
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(ReadFile(file), "secret\n");
+
+  const std::string target = path("elsewhere");
+  WriteFile("elsewhere", "keep");
+  ASSERT_EQ(::symlink(target.c_str(), path("link").c_str()), 0);
+  EXPECT_FALSE(plat::testing::WritePrivateFile(path("link"), "secret\n"));
+  EXPECT_FALSE(plat::testing::WritePrivateFile(file, "other\n"));
+  EXPECT_EQ(ReadFile(target), "keep");
 }
 
 }  // namespace

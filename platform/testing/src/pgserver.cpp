@@ -1,5 +1,6 @@
 #include "plat/testing/pgserver.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,21 @@ std::string RandomHex(int n) {
 }
 
 }  // namespace
+
+bool WritePrivateFile(const std::string& path, const std::string& text, int uid, int gid) {
+  // O_EXCL: never write through a name someone else made (a link placed there).
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, 0600) == 0 && (uid < 0 || ::fchown(fd, uid_t(uid), gid_t(gid)) == 0);
+  for (size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) ok = false;
+    else done += size_t(n);
+  }
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) ::unlink(path.c_str());
+  return ok;
+}
 
 const std::string& PgServer::why() { return g_why; }
 
@@ -80,11 +96,16 @@ bool PgServer::Init() {
     asOther_ = true;
   }
   password_ = RandomHex(24);
-  {
-    std::ofstream pw(dir_ + "/pwfile");
-    pw << password_ << "\n";
+  // Readable by the server's account alone, for as long as initdb needs it.
+  int uid = -1, gid = -1;
+  if (asOther_) {
+    struct passwd* pw = ::getpwnam("postgres");
+    uid = int(pw->pw_uid), gid = int(pw->pw_gid);
   }
-  ::chmod((dir_ + "/pwfile").c_str(), 0644);
+  if (!WritePrivateFile(dir_ + "/pwfile", password_ + "\n", uid, gid)) {
+    g_why = "cannot write the server's password file";
+    return false;
+  }
   port_ = 20000 + static_cast<int>(::getpid() % 20000);
   std::string init = bin_ + "/initdb -D " + dir_ + "/data -U " + user_ + " -A scram-sha-256 --pwfile=" + dir_ +
                      "/pwfile -E UTF8 --locale=C";

@@ -7,6 +7,10 @@
 
 namespace plat::testing {
 
+// Writes text into a new file of mode 0600 (owned by uid:gid when uid >= 0);
+// false, and nothing left behind, when the name exists or a write fails.
+bool WritePrivateFile(const std::string& path, const std::string& text, int uid = -1, int gid = -1);
+
 class PgServer {
  public:
   // The server of this test program, started on first use; null when this
