@@ -30,7 +30,7 @@ void YuqDestinationUnpacker::Init(const VARIANT& list) {
     const long long n = names->rgsabound[0].cElements;
     const auto* s = static_cast<const BSTR*>(names->pvData);
     for (long long i = 0; i < n; ++i)
-      if (i >= lower && i - lower < n) m_names.Add(CString(plat::ole::ToUtf8(s[i - lower])));
+      if (i >= lower && i - lower < n) m_names.Add(CString(plat::ole::Text(s[i - lower])));
   }
   SafeArrayDestroy(psa);
 }

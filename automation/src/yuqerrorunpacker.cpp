@@ -14,7 +14,7 @@ YuqErrorUnpacker::YuqErrorUnpacker(const VARIANT& description) {
   SAFEARRAY* psa = description.parray;
   VARIANT v;
   VariantInit(&v);
-  if (yuq::GetElement(psa, 0, &v) && v.vt == VT_BSTR) m_errorText = CString(plat::ole::ToUtf8(v.bstrVal));
+  if (yuq::GetElement(psa, 0, &v) && v.vt == VT_BSTR) m_errorText = CString(plat::ole::Text(v.bstrVal));
   VariantClear(&v);
   int32_t cause = 0;
   if (yuq::GetElement(psa, 1, &v) && yuq::ScalarBits(v, &cause)) m_cause = cause;

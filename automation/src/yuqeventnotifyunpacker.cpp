@@ -17,7 +17,7 @@ YuqEventNotifyUnpacker::YuqEventNotifyUnpacker(VARIANT* notification) {
     } else if (read) {
       // A null string and an empty element are empty text.
       read = v.vt == VT_BSTR || v.vt == VT_EMPTY;
-      if (v.vt == VT_BSTR) *texts[i] = CString(plat::ole::ToUtf8(v.bstrVal));
+      if (v.vt == VT_BSTR) *texts[i] = CString(plat::ole::Text(v.bstrVal));
     }
     VariantClear(&v);
     if (!read) return;

@@ -8,6 +8,7 @@
 #include "yuq/yuqerrorunpacker.h"
 #include "yuq/yuqeventnotifyunpacker.h"
 #include "yuq/yuqjobnotifyunpacker.h"
+#include "yuq/yuqvariant.h"
 
 namespace {
 
@@ -332,6 +333,33 @@ TEST(EventNotification, ReadingStopsAtTheFirstUnreadableElement) {
   EXPECT_EQ(longOne.GetSeverity(), 1);
   EXPECT_EQ(longOne.GetFinalResult(), "");
   VariantClear(&seven);
+}
+
+// A sender that packs its texts (bytes, not code units) is read as it sent
+// them: neither garbled into wide characters nor grown.
+TEST(Notifications, PackedTextsAreReadAsTheirBytes) {
+  auto packed = [](const std::string& text) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    v.bstrVal = yuq::AllocPacked(CString(text));
+    return v;
+  };
+  VARIANT e = ArrayOf({packed("abc"), packed("Tablespace Full"), packed("USERS"), packed("27-DEC-2026 15:00"),
+                       Long(1), packed("\xE2\x82\xAC ok")},
+                      VT_ARRAY);
+  YuqEventNotifyUnpacker u(&e);
+  EXPECT_FALSE(u.IsUnreadable());
+  EXPECT_EQ(u.GetNodeName(), "abc");
+  EXPECT_EQ(u.GetEventName(), "Tablespace Full");
+  EXPECT_EQ(u.GetFinalResult(), "\xE2\x82\xAC ok");
+  VariantClear(&e);
+
+  const std::string big(1 << 20, 'x');
+  VARIANT d = ArrayOf({packed(big), Long(5), Long(0)});
+  YuqErrorUnpacker err(d);
+  EXPECT_EQ(err.GetErrorText().GetLength(), int(big.size()));
+  EXPECT_EQ(err.GetErrorCause(), 5);
 }
 
 // ---- Error descriptions ----------------------------------------------------

@@ -5,21 +5,31 @@
 
 namespace {
 
-// Block layout: [u32 byte count][bytes][two zero bytes]; a BSTR points at the bytes.
-constexpr size_t kHeader = sizeof(uint32_t);
+// Block layout: [u32 form][u32 byte count][bytes][two zero bytes]; a BSTR
+// points at the bytes, so the byte count sits just before them. The form
+// says whether the bytes were given as bytes (packed) or as code units.
+constexpr size_t kHeader = 2 * sizeof(uint32_t);
+constexpr uint32_t kWideForm = 0, kPackedForm = 1;
 
-BSTR Allocate(UINT bytes) {
+BSTR Allocate(UINT bytes, uint32_t form = kWideForm) {
   if (bytes > plat::ole::kMaxStringBytes) return nullptr;
   auto* block = static_cast<unsigned char*>(std::malloc(kHeader + size_t(bytes) + 2));
   if (!block) return nullptr;
   uint32_t n = bytes;
-  std::memcpy(block, &n, kHeader);
+  std::memcpy(block, &form, sizeof form);
+  std::memcpy(block + sizeof form, &n, sizeof n);
   block[kHeader + bytes] = 0;
   block[kHeader + bytes + 1] = 0;
   return reinterpret_cast<BSTR>(block + kHeader);
 }
 
 unsigned char* BlockOf(BSTR bstr) { return reinterpret_cast<unsigned char*>(bstr) - kHeader; }
+
+uint32_t FormOf(BSTR bstr) {
+  uint32_t form;
+  std::memcpy(&form, BlockOf(bstr), sizeof form);
+  return form;
+}
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -101,7 +111,7 @@ BSTR SysAllocStringLen(const OLECHAR* psz, UINT len) {
 }
 
 BSTR SysAllocStringByteLen(const char* psz, UINT len) {
-  BSTR b = Allocate(len);
+  BSTR b = Allocate(len, kPackedForm);
   if (!b) return nullptr;
   if (psz)
     std::memcpy(b, psz, len);
@@ -117,7 +127,7 @@ void SysFreeString(BSTR bstr) {
 UINT SysStringByteLen(BSTR bstr) {
   if (!bstr) return 0;
   uint32_t n;
-  std::memcpy(&n, BlockOf(bstr), kHeader);
+  std::memcpy(&n, BlockOf(bstr) + sizeof(uint32_t), sizeof n);
   return n;
 }
 
@@ -144,6 +154,22 @@ BSTR AllocWide(std::string_view utf8) {
     }
   }
   return b;
+}
+
+bool IsPacked(BSTR bstr) { return bstr && FormOf(bstr) == kPackedForm; }
+
+BSTR Copy(BSTR bstr) {
+  if (!bstr) return nullptr;
+  const UINT n = SysStringByteLen(bstr);
+  BSTR b = Allocate(n, FormOf(bstr));
+  if (b) std::memcpy(b, bstr, n);
+  return b;
+}
+
+std::string Text(BSTR bstr) {
+  if (!IsPacked(bstr)) return ToUtf8(bstr);
+  std::string_view bytes = Bytes(bstr);
+  return std::string(bytes.substr(0, bytes.find('\0')));
 }
 
 std::u16string_view View(BSTR bstr) { return bstr ? std::u16string_view(bstr, SysStringLen(bstr)) : std::u16string_view(); }

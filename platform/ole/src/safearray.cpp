@@ -127,7 +127,7 @@ HRESULT CopyElement(VARTYPE vt, void* dst, const void* src, ULONG size) {
       BSTR s = *static_cast<const BSTR*>(src);
       BSTR c = nullptr;
       if (s) {
-        c = SysAllocStringByteLen(reinterpret_cast<const char*>(s), SysStringByteLen(s));
+        c = plat::ole::Copy(s);
         if (!c) return E_OUTOFMEMORY;
       }
       *static_cast<BSTR*>(dst) = c;

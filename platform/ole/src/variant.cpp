@@ -66,8 +66,7 @@ HRESULT VariantCopy(VARIANT* pvargDest, const VARIANT* pvargSrc) {
       hr = SafeArrayCopy(pvargSrc->parray, &copy.parray);
       if (FAILED(hr)) return hr;
     } else if (copy.vt == VT_BSTR && pvargSrc->bstrVal) {
-      copy.bstrVal = SysAllocStringByteLen(reinterpret_cast<const char*>(pvargSrc->bstrVal),
-                                           SysStringByteLen(pvargSrc->bstrVal));
+      copy.bstrVal = plat::ole::Copy(pvargSrc->bstrVal);
       if (!copy.bstrVal) return E_OUTOFMEMORY;
     } else if ((copy.vt == VT_DISPATCH || copy.vt == VT_UNKNOWN) && copy.punkVal) {
       copy.punkVal->AddRef();

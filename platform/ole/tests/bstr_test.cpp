@@ -4,6 +4,8 @@
 #include <string>
 
 #include "plat/ole/bstr.h"
+#include "plat/ole/safearray.h"
+#include "plat/ole/variant.h"
 
 namespace {
 
@@ -39,6 +41,37 @@ TEST(Bstr, NullAndZeroedForms) {
   SysFreeString(z);
   EXPECT_EQ(SysAllocStringByteLen("x", plat::ole::kMaxStringBytes + 1), nullptr);
   EXPECT_EQ(SysAllocStringLen(u"x", plat::ole::kMaxStringBytes), nullptr);
+}
+
+TEST(Bstr, TheFormASenderChoseTravelsWithTheStringAndItsCopies) {
+  BSTR packed = SysAllocStringByteLen("abc", 4);
+  BSTR wide = plat::ole::AllocWide("abc");
+  EXPECT_TRUE(plat::ole::IsPacked(packed));
+  EXPECT_FALSE(plat::ole::IsPacked(wide));
+  EXPECT_FALSE(plat::ole::IsPacked(nullptr));
+  EXPECT_EQ(plat::ole::Text(packed), "abc");
+  EXPECT_EQ(plat::ole::Text(wide), "abc");
+  EXPECT_EQ(plat::ole::Text(nullptr), "");
+  for (BSTR b : {packed, wide}) {
+    VARIANT from, to;
+    VariantInit(&from);
+    VariantInit(&to);
+    from.vt = VT_BSTR;
+    from.bstrVal = b;
+    ASSERT_EQ(VariantCopy(&to, &from), S_OK);
+    EXPECT_EQ(plat::ole::IsPacked(to.bstrVal), plat::ole::IsPacked(b));
+    EXPECT_EQ(plat::ole::Text(to.bstrVal), "abc");
+    SAFEARRAY* a = SafeArrayCreateVector(VT_BSTR, 0, 1);
+    LONG i = 0;
+    ASSERT_EQ(SafeArrayPutElement(a, &i, b), S_OK);
+    BSTR back = nullptr;
+    ASSERT_EQ(SafeArrayGetElement(a, &i, &back), S_OK);
+    EXPECT_EQ(plat::ole::IsPacked(back), plat::ole::IsPacked(b));
+    SysFreeString(back);
+    SafeArrayDestroy(a);
+    VariantClear(&to);
+    SysFreeString(b);
+  }
 }
 
 TEST(Bstr, WideConversionRoundTrips) {

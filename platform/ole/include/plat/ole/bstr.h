@@ -43,5 +43,13 @@ PLAT_API std::string ToUtf8(BSTR bstr);
 PLAT_API std::u16string_view View(BSTR bstr);
 // The raw bytes of a BSTR, within its byte count.
 PLAT_API std::string_view Bytes(BSTR bstr);
+// Whether the string was made from bytes (SysAllocStringByteLen, or a copy of
+// such a string) rather than from code units. Null is not packed.
+PLAT_API bool IsPacked(BSTR bstr);
+// A copy of the same bytes in the same form; null gives null.
+PLAT_API BSTR Copy(BSTR bstr);
+// The text as the sender gave it: a packed string's bytes up to its first
+// zero byte, a wide string converted to UTF-8 (as ToUtf8).
+PLAT_API std::string Text(BSTR bstr);
 
 }  // namespace plat::ole
