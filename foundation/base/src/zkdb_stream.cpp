@@ -32,6 +32,12 @@ int ZKDB_SelectItem::Describe(tw_cda* cda, int position) {
   return rc;
 }
 
+namespace {
+// Room for a number's text: 40 digits with sign, point and exponent, or the
+// 126 digits of the largest number written out, with its end.
+constexpr int kNumberText = 160;
+}  // namespace
+
 int ZKDB_SelectItem::UseArray(const ZKVA_BaseType& v) const {
   switch (v.Datatype()) {
     case ZKVA_STRING: return m_display == 0 || m_display > 1024 ? 0 : 1;
@@ -50,7 +56,12 @@ void ZKDB_SelectItem::Setup(ZKVA_BaseType& v, int rows) {
   };
   switch (v.Datatype()) {
     case ZKVA_STRING:
-      if (m_display != 0) {
+      if (m_serverType == TW_T_NUMBER) {
+        // A number's text can be longer than its display size (every digit
+        // of a long mantissa, or a large one written out in full).
+        m_fetchType = TW_STRING;
+        own(kNumberText);
+      } else if (m_display != 0) {
         m_fetchType = TW_STRING;
         own(m_display + 1);
       } else {
@@ -66,7 +77,7 @@ void ZKDB_SelectItem::Setup(ZKVA_BaseType& v, int rows) {
     case ZKVA_NUMBER:
       // Decimal numbers come as their text, so that no digit is lost.
       m_fetchType = TW_STRING;
-      own(64);
+      own(kNumberText);
       break;
     case ZKVA_ROWID:
     case ZKVA_HASHID:

@@ -93,6 +93,7 @@ class Database : public WorkbenchEnv, public ::testing::WithParamInterface<const
     return n;
   }
   void ValuesBody();
+  void NumbersBody();
   bool pg_ = false;
   std::string user_, service_;
   ZKST_String connect_;
@@ -221,6 +222,60 @@ void Database::ValuesBody() {
   EXPECT_TRUE(made.IsMissing());  // not the previous row's date
   t.CloseStream();
   t.Commit();
+}
+
+// A NUMBER keeps every digit on its way into text, whether it was bound or
+// written into the statement: no cut at the column's display size, no trip
+// through a double.
+TEST_P(Database, NumbersArriveAsTextWithEveryDigit) {
+  try {
+    NumbersBody();
+  } catch (const ZKEX_Exception& e) {
+    FAIL() << "status " << e.Status();
+  }
+}
+void Database::NumbersBody() {
+  const char* values[] = {"9.999999999999999999999999999999999999999E+125", "98765432109876.125",
+                          "-0.1234567890123456789012345678901234567", "12345678901234567890123456789", "1.5"};
+  {
+    ZKDB_ReadWriteRepositoryTxn t;
+    t.ExecuteSql(ZKST_String("DROP TABLE IF EXISTS zt_num"), nullptr);
+    t.ExecuteSql(ZKST_String("CREATE TABLE zt_num (id INTEGER, n NUMBER)"), nullptr);
+    int id = 0;
+    for (const char* v : values) {
+      t.ExecuteSql(ZKST_String("INSERT INTO zt_num (id, n) VALUES (" + std::to_string(++id) + ", " + v + ")"),
+                   nullptr);
+      ZKVA_Int key(100 + id);
+      ZKVA_Number bound{ZKST_String(v)};
+      ZKLI_List binds;
+      binds.Append(&key);
+      binds.Append(&bound);
+      t.ExecuteSql(ZKST_String("INSERT INTO zt_num (id, n) VALUES (:1, :2)"), &binds);
+    }
+    t.Commit();
+  }
+  ZKDB_ReadOnlyRepositoryTxn t;
+  ZKVA_Int id;
+  ZKST_String text;
+  ZKVA_Number number;
+  ZKLI_List out;
+  out.Append(&id);
+  out.Append(&text);
+  out.Append(&number);
+  t.OpenStream(ZKST_String("SELECT id, n, n FROM zt_num ORDER BY id"), nullptr, &out);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const char* v : values) {
+      ASSERT_EQ(t.Select(), 7083) << v;
+      ZKVA_Number want{ZKST_String(v)};
+      EXPECT_EQ(ZKVA_Number(text).Compare(want), 0) << v << " read as " << text.Text() << " (row " << long(id) << ")";
+      EXPECT_EQ(number.Compare(want), 0) << v << " (row " << long(id) << ")";
+    }
+  }
+  t.CloseStream();
+  t.Commit();
+  ZKDB_ReadWriteRepositoryTxn drop;
+  drop.ExecuteSql(ZKST_String("DROP TABLE zt_num"), nullptr);
+  drop.Commit();
 }
 
 TEST_P(Database, TableExistsProbesOnlyValidNames) {

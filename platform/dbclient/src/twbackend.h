@@ -131,4 +131,21 @@ PLAT_API bool DisplayToIso(std::string_view text, std::string& out);
 // The shortest text that reads back as exactly this double; answers its length.
 size_t RealText(double d, char* out, size_t room);
 
+// A decimal number as its digits without leading and trailing zeros and the
+// power of ten of the last digit.
+struct Decimal {
+  bool negative = false;
+  std::string digits;
+  long exponent = 0;
+  bool operator==(const Decimal& o) const {
+    return negative == o.negative && digits == o.digits && exponent == o.exponent;
+  }
+};
+// False for a text that is no decimal number ([sign] digits [. digits] [E [sign] digits]).
+bool ParseDecimal(std::string_view t, Decimal& out);
+// How the embedded backend keeps a decimal number without changing its
+// digits: as a 64-bit integer, as a double, or else only as its text.
+enum class DecimalKeep { Integer, Double, Text };
+DecimalKeep KeepDecimal(std::string_view text, const Decimal& d, int64_t* integer, double* real);
+
 }  // namespace plat::tw

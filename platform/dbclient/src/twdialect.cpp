@@ -2,6 +2,7 @@
 // outside literals, quoted names and comments are touched.
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -147,6 +148,68 @@ bool ClauseWord(std::string_view sql, size_t i) {
                         "START", "WINDOW"})
     if (Same(w, k)) return true;
   return false;
+}
+
+// The end of the number that starts at i: digits, a fraction, an exponent.
+size_t NumberEnd(std::string_view sql, size_t i) {
+  const size_t n = sql.size();
+  auto digits = [&](size_t k) {
+    while (k < n && std::isdigit(static_cast<unsigned char>(sql[k]))) ++k;
+    return k;
+  };
+  size_t j = digits(i);
+  if (j < n && sql[j] == '.') j = digits(j + 1);
+  if (j < n && (sql[j] == 'e' || sql[j] == 'E')) {
+    size_t k = j + 1;
+    if (k < n && (sql[k] == '+' || sql[k] == '-')) ++k;
+    if (k < n && std::isdigit(static_cast<unsigned char>(sql[k]))) j = digits(k);
+  }
+  return j;
+}
+
+// Whether a "-" written after this text is a sign rather than a subtraction.
+bool SignFollows(const std::string& out) {
+  size_t k = out.size();
+  while (k > 0 && std::isspace(static_cast<unsigned char>(out[k - 1]))) --k;
+  if (k == 0) return true;
+  const char p = out[k - 1];
+  if (std::strchr("(,=<>*/+-", p)) return true;
+  if (!WordChar(p)) return false;
+  size_t b = k;
+  while (b > 0 && WordChar(out[b - 1])) --b;
+  const std::string_view w(out.data() + b, k - b);
+  for (const char* key : {"SELECT", "WHERE", "AND", "OR", "NOT", "THEN", "ELSE", "WHEN", "VALUES", "BETWEEN", "IN",
+                          "IS", "LIKE", "SET", "BY", "RETURN"})
+    if (Same(w, key)) return true;
+  return false;
+}
+
+// A number of the statement's text for the embedded backend. SQLite reads a
+// number literal as a 64-bit integer or a double; one that neither holds
+// digit for digit is written as its text's bytes instead, the form in which
+// a bound number of that text is kept, so that no digit is lost.
+void AppendNumber(std::string_view literal, std::string& out) {
+  Decimal d;
+  int64_t integer = 0;
+  double real = 0;
+  if (!ParseDecimal(literal, d) || KeepDecimal(literal, d, &integer, &real) != DecimalKeep::Text) {
+    out.append(literal);
+    return;
+  }
+  std::string text(literal);
+  size_t k = out.size();
+  while (k > 0 && std::isspace(static_cast<unsigned char>(out[k - 1]))) --k;
+  if (k > 0 && out[k - 1] == '-' && SignFollows(out.substr(0, k - 1))) {  // the sign belongs to the number
+    out.resize(k - 1);
+    text.insert(text.begin(), '-');
+  }
+  static const char hex[] = "0123456789ABCDEF";
+  out += "X'";
+  for (unsigned char b : text) {
+    out += hex[b >> 4];
+    out += hex[b & 15];
+  }
+  out += '\'';
 }
 
 }  // namespace
@@ -348,6 +411,19 @@ Rewritten Rewrite(std::string_view sql, bool pg, const OwnerCheck& knownOwner) {
       i = j;
       continue;
     }
+    if (!pg && (std::isdigit(static_cast<unsigned char>(c)) ||
+                (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(sql[i + 1])))) &&
+        !(i > 0 && WordChar(sql[i - 1]))) {
+      const size_t j = NumberEnd(sql, i);
+      if (j < n && WordChar(sql[j])) {  // not a number: left as written
+        out.append(sql.substr(i, j - i));
+        i = j;
+        continue;
+      }
+      AppendNumber(sql.substr(i, j - i), out);
+      i = j;
+      continue;
+    }
     out.push_back(c);
     ++i;
   }
@@ -356,6 +432,64 @@ Rewritten Rewrite(std::string_view sql, bool pg, const OwnerCheck& knownOwner) {
     out += " LIMIT " + std::to_string(limit);
   }
   return r;
+}
+
+bool ParseDecimal(std::string_view t, Decimal& out) {
+  Decimal d;
+  size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) d.negative = t[i++] == '-';
+  size_t seen = 0;
+  long point = 0;
+  for (bool fraction = false; i < t.size(); ++i) {
+    if (t[i] == '.' && !fraction) {
+      fraction = true;
+    } else if (std::isdigit(static_cast<unsigned char>(t[i]))) {
+      ++seen;
+      if (!(d.digits.empty() && t[i] == '0')) d.digits += t[i];
+      if (fraction) --point;
+    } else {
+      break;
+    }
+  }
+  if (seen == 0) return false;
+  long e = 0;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    bool minus = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) minus = t[i++] == '-';
+    size_t from = i;
+    for (; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i)
+      if (e < 100000) e = e * 10 + (t[i] - '0');
+    if (i == from) return false;
+    if (minus) e = -e;
+  }
+  if (i != t.size()) return false;
+  d.exponent = point + e;
+  while (!d.digits.empty() && d.digits.back() == '0') {
+    d.digits.pop_back();
+    ++d.exponent;
+  }
+  if (d.digits.empty()) d = Decimal{};  // zero, whatever its sign and scale
+  out = std::move(d);
+  return true;
+}
+
+DecimalKeep KeepDecimal(std::string_view text, const Decimal& d, int64_t* integer, double* real) {
+  if (d.exponent >= 0 && d.digits.size() + static_cast<size_t>(d.exponent) <= 19) {
+    std::string whole = (d.negative ? "-" : "") + (d.digits.empty() ? "0" : d.digits) +
+                        std::string(static_cast<size_t>(d.exponent), '0');
+    const auto r = std::from_chars(whole.data(), whole.data() + whole.size(), *integer);
+    if (r.ec == std::errc() && r.ptr == whole.data() + whole.size()) return DecimalKeep::Integer;
+  }
+  const char* from = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
+  const auto r = std::from_chars(from, text.data() + text.size(), *real);
+  if (r.ec == std::errc() && std::isfinite(*real)) {
+    char buf[40];
+    Decimal back;
+    if (ParseDecimal(std::string_view(buf, RealText(*real, buf, sizeof buf)), back) && back == d)
+      return DecimalKeep::Double;
+  }
+  return DecimalKeep::Text;
 }
 
 size_t RealText(double d, char* out, size_t room) {

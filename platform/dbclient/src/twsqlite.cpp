@@ -27,56 +27,6 @@ std::string Upper(std::string_view s) {
 
 bool StartsNoCase(const char* p, const char* w) { return strncasecmp(p, w, std::strlen(w)) == 0; }
 
-// A decimal number as its digits without leading and trailing zeros and the
-// power of ten of the last digit; false for a text that is no decimal number.
-struct Decimal {
-  bool negative = false;
-  std::string digits;
-  long exponent = 0;
-  bool operator==(const Decimal& o) const {
-    return negative == o.negative && digits == o.digits && exponent == o.exponent;
-  }
-};
-
-bool ParseDecimal(std::string_view t, Decimal& out) {
-  Decimal d;
-  size_t i = 0;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) d.negative = t[i++] == '-';
-  size_t seen = 0;
-  long point = 0;
-  for (bool fraction = false; i < t.size(); ++i) {
-    if (t[i] == '.' && !fraction) {
-      fraction = true;
-    } else if (std::isdigit(static_cast<unsigned char>(t[i]))) {
-      ++seen;
-      if (!(d.digits.empty() && t[i] == '0')) d.digits += t[i];
-      if (fraction) --point;
-    } else {
-      break;
-    }
-  }
-  if (seen == 0) return false;
-  long e = 0;
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-    ++i;
-    bool minus = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) minus = t[i++] == '-';
-    size_t from = i;
-    for (; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i)
-      if (e < 100000) e = e * 10 + (t[i] - '0');
-    if (i == from) return false;
-    if (minus) e = -e;
-  }
-  if (i != t.size()) return false;
-  d.exponent = point + e;
-  while (!d.digits.empty() && d.digits.back() == '0') {
-    d.digits.pop_back();
-    ++d.exponent;
-  }
-  if (d.digits.empty()) d = Decimal{};  // zero, whatever its sign and scale
-  out = std::move(d);
-  return true;
-}
 
 // ---- dialect functions ----
 
@@ -382,21 +332,12 @@ void FnCurrval(sqlite3_context* ctx, int, sqlite3_value** argv) {
 int BindDecimal(sqlite3_stmt* st, int idx, const std::string& text) {
   Decimal d;
   if (!ParseDecimal(text, d)) return sqlite3_bind_text(st, idx, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-  if (d.exponent >= 0 && d.digits.size() + static_cast<size_t>(d.exponent) <= 19) {
-    std::string whole = (d.negative ? "-" : "") + (d.digits.empty() ? "0" : d.digits) +
-                        std::string(static_cast<size_t>(d.exponent), '0');
-    int64_t v = 0;
-    const auto r = std::from_chars(whole.data(), whole.data() + whole.size(), v);
-    if (r.ec == std::errc() && r.ptr == whole.data() + whole.size()) return sqlite3_bind_int64(st, idx, v);
-  }
-  const char* from = text.data() + (text[0] == '+' ? 1 : 0);
-  double v = 0;
-  const auto r = std::from_chars(from, text.data() + text.size(), v);
-  if (r.ec == std::errc() && std::isfinite(v)) {
-    char buf[40];
-    Decimal back;
-    if (ParseDecimal(std::string_view(buf, RealText(v, buf, sizeof buf)), back) && back == d)
-      return sqlite3_bind_double(st, idx, v);
+  int64_t integer = 0;
+  double real = 0;
+  switch (KeepDecimal(text, d, &integer, &real)) {
+    case DecimalKeep::Integer: return sqlite3_bind_int64(st, idx, integer);
+    case DecimalKeep::Double: return sqlite3_bind_double(st, idx, real);
+    case DecimalKeep::Text: break;
   }
   return sqlite3_bind_blob(st, idx, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }

@@ -35,6 +35,30 @@ TEST(Dialect, RewritesOutsideLiteralsOnly) {
   }
 }
 
+// Numbers that neither a 64-bit integer nor a double holds digit for digit
+// reach the embedded backend as their text's bytes; all others as written.
+TEST(Dialect, NumbersKeepEveryDigitOnTheEmbeddedBackend) {
+  struct Case {
+    const char* in;
+    const char* sqlite;
+  } cases[] = {
+      {"SELECT 1, 1.5, 1e3, .25, 9223372036854775807 FROM t", "SELECT 1, 1.5, 1e3, .25, 9223372036854775807 FROM t"},
+      {"VALUES (98765432109876.125)", "VALUES (X'39383736353433323130393837362E313235')"},
+      {"VALUES (-98765432109876.125, 9223372036854775809, 9223372036854775808)",
+       "VALUES (X'2D39383736353433323130393837362E313235', X'39323233333732303336383534373735383039', 9223372036854775808)"},
+      {"SELECT a -98765432109876.125 FROM t", "SELECT a -X'39383736353433323130393837362E313235' FROM t"},
+      {"WHERE n = - 1.2345678901234567891", "WHERE n = X'2D312E32333435363738393031323334353637383931'"},
+      {"SELECT 9.9E+125, 9.999999999999999999E+125, t1.c2, x2y FROM t1",
+       "SELECT 9.9E+125, X'392E393939393939393939393939393939393939452B313235', t1.c2, x2y FROM t1"},
+      {"SELECT '98765432109876.125' FROM t -- 98765432109876.125", "SELECT '98765432109876.125' FROM t -- 98765432109876.125"},
+      {"SELECT 12abc FROM t", "SELECT 12abc FROM t"},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(Rewrite(k.in, false).sql, k.sqlite) << k.in;
+    EXPECT_EQ(Rewrite(k.in, true).sql, k.in) << k.in;  // the server's numbers are exact already
+  }
+}
+
 TEST(Dialect, KnownOwnersAreDroppedOnTheEmbeddedBackend) {
   const plat::tw::OwnerCheck known = [](std::string_view n) { return n == "SYSTEM" || n == "SYS"; };
   struct Case {

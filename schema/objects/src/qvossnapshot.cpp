@@ -29,17 +29,33 @@ QvxnString Msg(UINT number) {
   return m;
 }
 
-// A date expression stays one expression: its literals are closed and no ";"
-// stands outside them.
+// A date expression stays one expression of the statement: its literals and
+// quoted names are closed, its parentheses balanced, and no ";", comment,
+// line end or NUL stands outside its literals.
 bool IsOneExpression(const CString& text) {
-  bool inLiteral = false;
-  for (char c : text.str()) {
-    if (c == '\'')
-      inLiteral = !inLiteral;
-    else if (!inLiteral && (c == ';' || c == '\0'))
+  const std::string& t = text.str();
+  char quote = 0;
+  int depth = 0;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c == '\0') return false;
+    if (quote) {
+      if (c == quote) quote = 0;  // a doubled quote closes and opens again
+      continue;
+    }
+    const char next = i + 1 < t.size() ? t[i + 1] : '\0';
+    if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (--depth < 0) return false;
+    } else if (c == ';' || c == '\n' || c == '\r' || (c == '-' && next == '-') || (c == '/' && next == '*') ||
+               (c == '*' && next == '/')) {
       return false;
+    }
   }
-  return !inLiteral;
+  return !quote && depth == 0;
 }
 
 // A name as the dictionary holds it, for a value parameter.

@@ -98,11 +98,21 @@ TEST_F(QvosSnapshotTest, AlterCarriesNextOnlyWhenChanged) {
   s.SetNextDate("");
   s.CheckNextDateChanged();
   EXPECT_EQ(s.NextDateClause(), "");
-  s.SetStartDate("SYSDATE; DROP TABLE x");
+  const char* refused[] = {"SYSDATE; DROP TABLE x", "SYSDATE -- AS SELECT 1 FROM DUAL", "SYSDATE /* x */",
+                           "SYSDATE\n+ 1", "SYSDATE\r+ 1", "TRUNC(SYSDATE", "SYSDATE)", "(SYSDATE))(",
+                           "\"SYSDATE", "'01-JAN-2027"};
+  for (const char* date : refused) {
+    s.SetStartDate(date);
+    s.CheckStartDateChanged();
+    plat::srv::ClearStatementLog();
+    EXPECT_EQ(s.Commit().GetCause(), 11) << date;
+    EXPECT_EQ(Runs("AlterSnapshot"), 0) << date;
+  }
+  // Inside a literal these are text, and nested parentheses are one expression.
+  s.SetStartDate("NEXT_DAY(TRUNC(SYSDATE), 'MONDAY -- /* ; ) (') + 1");
   s.CheckStartDateChanged();
-  plat::srv::ClearStatementLog();
-  EXPECT_EQ(s.Commit().GetCause(), 11);
-  EXPECT_EQ(Runs("AlterSnapshot"), 0);
+  ASSERT_TRUE(s.Commit().Succeeded());
+  EXPECT_EQ(LastParams("AlterSnapshot")[5], " START WITH NEXT_DAY(TRUNC(SYSDATE), 'MONDAY -- /* ; ) (') + 1");
 }
 
 TEST_F(QvosSnapshotTest, DropAsksFirst) {
