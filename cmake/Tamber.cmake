@@ -47,3 +47,16 @@ function(tamber_add_fuzzer name)
     COMMAND ${name} -max_total_time=60 -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 ${F_ARGS} ${corpus} ${seeds})
   set_tests_properties(${name} PROPERTIES LABELS long TIMEOUT 300)
 endfunction()
+
+# tamber_fuzz_instrument(<targets...>): in the long mode's build (TAMBER_FUZZ=ON),
+# compiles these libraries with the fuzzer's coverage and the sanitizers, so
+# that the targets linking them are guided through their code and check it.
+function(tamber_fuzz_instrument)
+  if(TAMBER_FUZZ)
+    foreach(t ${ARGN})
+      target_compile_options(${t} PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                             -fno-omit-frame-pointer)
+      target_link_options(${t} PUBLIC -fsanitize=address,undefined)
+    endforeach()
+  endif()
+endfunction()

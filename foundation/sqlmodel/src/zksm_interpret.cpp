@@ -462,6 +462,7 @@ void ZKSM_Sql::Interpret(zkpr_tree* node, ZKSM_Entity& cur) {
     case N_PLSQL_PROCEDURE: into(expression(cur, 0, "PLSQL Procedure Decl", node)); return;
     case N_PLSQL_STATEMENTS: into(Add(cur, E::Statement, node)); return;
     case 285:
+    case 401:  // a statement the model keeps as its words only (ALTER, GRANT, SET ...)
     case 402:
     case 404:
     case 405: return;

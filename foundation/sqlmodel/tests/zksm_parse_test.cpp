@@ -107,6 +107,20 @@ TEST_F(ParseTest, RoundTrips) {
   }
 }
 
+// Statements the model keeps as their words only give no entities, so the
+// formatter writes nothing of them rather than their words as literals.
+TEST_F(ParseTest, StatementsKeptAsWordsGiveNoEntities) {
+  for (const char* text : {"GRANT CONNECT TO KYBOPER", "ALTER SESSION SET X = :1", "LOCK TABLE T IN SHARE MODE", ":2",
+                           "SET A.B = C"}) {
+    SCOPED_TRACE(text);
+    ZKSM_Sql sql;
+    ASSERT_EQ(sql.ParseSql(ZKST_String(text)), 0);
+    ASSERT_NE(sql.QueryTree(), nullptr);
+    EXPECT_EQ(sql.QueryTree()->ChildCount(), 0) << Tree(sql);
+    EXPECT_EQ(Format(sql), "");
+  }
+}
+
 TEST_F(ParseTest, Layout) {
   struct Case {
     const char* text;

@@ -218,21 +218,28 @@ class BoundedOutput {
 Agent::Agent(std::string tclsh, std::string agentDir, std::string jobsDir)
     : tclsh_(std::move(tclsh)), agentDir_(std::move(agentDir)), jobsDir_(std::move(jobsDir)) {}
 
+bool Agent::Input(const AgentJob& job, std::string* input, std::string* error) const {
+  input->clear();
+  Record(input, "script", job.script);
+  Record(input, "home", job.home);
+  Record(input, "jobs", jobsDir_);
+  for (const std::string& f : job.inputs) Record(input, "input", f);
+  for (const auto& [name, value] : job.vars) {
+    if (!PlainName(name)) {
+      *error = "Job variable name \"" + name + "\" is not a plain name.";
+      input->clear();
+      return false;
+    }
+    Record(input, "var." + name, value);
+  }
+  *input += "end\n";
+  return true;
+}
+
 AgentResult Agent::Run(const AgentJob& job) const {
   AgentResult res;
   std::string input;
-  Record(&input, "script", job.script);
-  Record(&input, "home", job.home);
-  Record(&input, "jobs", jobsDir_);
-  for (const std::string& f : job.inputs) Record(&input, "input", f);
-  for (const auto& [name, value] : job.vars) {
-    if (!PlainName(name)) {
-      res.output = "Job variable name \"" + name + "\" is not a plain name.";
-      return res;
-    }
-    Record(&input, "var." + name, value);
-  }
-  input += "end\n";
+  if (!Input(job, &input, &res.output)) return res;
 
   // in: the prelude's input; out: the job output; ctl: closed to end the
   // run; st: the keeper's report.

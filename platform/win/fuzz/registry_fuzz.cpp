@@ -52,7 +52,12 @@ std::string Fold(std::string s) {
 
 const std::string& Dir() {
   static const std::string dir = [] {
-    std::string t = (fs::temp_directory_path() / "tamber-regfuzz-XXXXXX").string();
+    // Memory-backed when the machine has it: every change writes the file.
+    std::error_code ec;
+    const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
+                              ? fs::path("/dev/shm")
+                              : fs::temp_directory_path();
+    std::string t = (base / "tamber-regfuzz-XXXXXX").string();
     if (!mkdtemp(t.data())) abort();
     return t;
   }();
@@ -121,6 +126,7 @@ void OpsMode(Input& in) {
     for (auto& s : p) f.push_back(Fold(s));
     return f;
   };
+  bool deepDone = false;
   for (int step = 0; step < 32 && in.more(); ++step) {
     uint8_t op = in.Byte();
     switch (op % 5) {
@@ -144,7 +150,9 @@ void OpsMode(Input& in) {
       case 1:  // go up
         if (!path.empty()) path.pop_back();
         break;
-      case 2: {  // deep chain, at or beyond the limit
+      case 2: {  // deep chain, at or beyond the limit (once an input: it writes the whole chain)
+        if (deepDone) break;
+        deepDone = true;
         size_t depth = kMaxKeyDepth - 2 + in.Byte() % 4;
         std::vector<std::string> p(depth, "d");
         bool refused = false;

@@ -486,7 +486,12 @@ Stamp Save(const std::string& file, const std::string& text) {
     }
     done += size_t(w);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+#ifdef TAMBER_REGISTRY_NO_SYNC
+  const bool synced = true;  // the fuzz build: what is read back is tested, not what survives a crash
+#else
+  const bool synced = ::fsync(fd) == 0;
+#endif
+  if (!synced || ::close(fd) != 0) {
     ::unlink(tmp.c_str());
     throw RegistryError("registry file " + tmp + ": cannot be saved");
   }

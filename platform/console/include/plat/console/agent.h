@@ -51,6 +51,10 @@ class PLAT_API Agent {
   // agentDir holds prelude.tcl; jobsDir holds the job libraries for qmrjob.
   Agent(std::string tclsh, std::string agentDir, std::string jobsDir);
   AgentResult Run(const AgentJob& job) const;
+  // The records the prelude reads on its standard input for this job (up to
+  // and with "end"); false, with the reason in error, for a variable name
+  // that is not a plain name.
+  bool Input(const AgentJob& job, std::string* input, std::string* error) const;
   const std::string& jobsDir() const { return jobsDir_; }
 
  private:
