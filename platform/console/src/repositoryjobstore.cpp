@@ -4,6 +4,9 @@
 
 #include "plat/console/jobstore.h"
 
+#include <charconv>
+#include <cstdint>
+
 namespace plat::console {
 
 int StateBitOf(int statusCode) {
@@ -25,6 +28,13 @@ std::string UtcText(std::time_t t) {
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
   return buf;
+}
+
+// A whole number of 32 bits' range as the repository holds it; false for anything else.
+bool Number(const std::string& text, int64_t* out) {
+  const char* end = text.data() + text.size();
+  const auto r = std::from_chars(text.data(), end, *out);
+  return r.ec == std::errc() && r.ptr == end && *out >= INT32_MIN && *out <= int64_t(UINT32_MAX);
 }
 
 Bind NextBind(std::optional<std::time_t> next) {
@@ -112,12 +122,16 @@ class RepositoryJobStore : public JobStore {
     std::vector<UnfinishedJob> out;
     for (size_t i = 0; i < r.count(); ++i) {
       UnfinishedJob u;
-      u.id = uint32_t(std::stoul(r.at(i, 0)));
+      int64_t id = 0, last = 0, targetType = 0, next = 0;
+      // A row whose id or state is no number is none of ours to judge: left alone.
+      if (!Number(r.at(i, 0), &id) || id <= 0 || id > int64_t(UINT32_MAX) || !Number(r.at(i, 4), &last)) continue;
+      u.id = uint32_t(id);
       u.name = r.at(i, 1);
       u.target = r.at(i, 2);
       u.schedule = r.at(i, 3);
-      u.lastStatus = std::stoi(r.at(i, 4));
-      if (!r.at(i, 5).empty()) {
+      u.lastStatus = int(last);
+      // Details whose numbers are damaged are as good as none: the job is not run.
+      if (!r.at(i, 5).empty() && Number(r.at(i, 9), &targetType) && (r.at(i, 11).empty() || Number(r.at(i, 11), &next))) {
         JobDetails d;
         d.script = r.at(i, 6);
         const std::string& inputs = r.at(i, 7);
@@ -127,9 +141,9 @@ class RepositoryJobStore : public JobStore {
           d.inputs.push_back(inputs.substr(a, z - a));
         }
         d.notifyProgId = r.at(i, 8);
-        d.targetType = std::stoi(r.at(i, 9));
+        d.targetType = int(targetType);
         d.sealedLogons = r.at(i, 10);
-        if (!r.at(i, 11).empty()) d.next = std::time_t(std::stoll(r.at(i, 11)));
+        if (!r.at(i, 11).empty()) d.next = std::time_t(next);
         u.details = std::move(d);
       }
       out.push_back(std::move(u));
