@@ -41,10 +41,15 @@ class Batch : public RepoEnv, public ::testing::WithParamInterface<const char*> 
   }
   // Starts krvwiz --batch in a process group of its own, the password on a
   // pipe, its output into the file.
-  pid_t Start(const std::string& operation, const std::string& out) {
-    const auto slash = logon_.find('/'), at = logon_.find('@');
-    const std::string user = logon_.substr(0, slash) + logon_.substr(at);
-    const std::string password = logon_.substr(slash + 1, at - slash - 1) + "\n";
+  // The logon is the test's own unless user@service and the password are given.
+  pid_t Start(const std::string& operation, const std::string& out, std::string user = "",
+              std::string password = "") {
+    if (user.empty()) {
+      const auto slash = logon_.find('/'), at = logon_.find('@');
+      user = logon_.substr(0, slash) + logon_.substr(at);
+      password = logon_.substr(slash + 1, at - slash - 1);
+    }
+    password += "\n";
     int fds[2];
     if (pipe(fds) != 0) return -1;
     const pid_t pid = fork();
@@ -71,9 +76,10 @@ class Batch : public RepoEnv, public ::testing::WithParamInterface<const char*> 
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  int RunToEnd(const std::string& operation, std::string& output) {
+  int RunToEnd(const std::string& operation, std::string& output, const std::string& user = "",
+               const std::string& password = "") {
     const std::string out = path(operation + ".out");
-    const int status = Wait(Start(operation, out));
+    const int status = Wait(Start(operation, out, user, password));
     output = ReadFile(out);
     return status;
   }
@@ -190,6 +196,20 @@ TEST_P(Batch, BadScriptsEndTheRunWithTheirMessageAndStatusSix) {
     EXPECT_NE(output.find("krvwiz: validate ended with status 6"), std::string::npos) << output;
     EXPECT_EQ(Version(), "-") << "nothing was recorded";
   }
+}
+
+// The password goes to the logon as it was read: one holding "/", "@",
+// quotes, blanks or other bytes logs on and the run does its work.
+TEST_P(Batch, HardPasswordsLogOn) {
+  const std::string service = logon_.substr(logon_.find('@'));
+  for (const std::string& password : HardPasswords()) {
+    SCOPED_TRACE(password);
+    const std::string user = SetSecondUser(GetParam(), logon_, password);
+    std::string output;
+    EXPECT_EQ(RunToEnd("validate", output, user + service, password), 0) << output;
+    EXPECT_EQ(output.find(password), std::string::npos) << "the password is never shown";
+  }
+  EXPECT_EQ(Version(), "C");
 }
 
 // A repository user that may not create tables: the server's refusal, status 6.
