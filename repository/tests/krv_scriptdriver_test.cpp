@@ -346,3 +346,44 @@ TEST_P(Scripts, ANewVersionIsRecordedInTheRowThereIs) {
   EXPECT_EQ(Version("CONSOLE"), "B");
   EXPECT_EQ(Count(logon_, "SELECT count(*) FROM KRV_VERSION WHERE SITE = 'here'"), 1);
 }
+
+namespace {
+
+// The versions A, B and C in every order: a repository made at one version
+// and validated by a release at another is upgraded when it is older, left
+// alone when it is the same, and incompatible (26516, status 3, nothing
+// changed) when it is newer.
+TEST_P(Scripts, EachOrderOfTheVersionsIsUpgradedLeftAloneOrIncompatible) {
+  for (const char* v : {"A", "B", "C"})
+    WriteFile(std::string("tamber/krvxtrn_") + v + ".kvl", std::string("current_version = \"") + v + "\";\n");
+  for (const std::string made : {"A", "B", "C"}) {
+    for (const std::string release : {"A", "B", "C"}) {
+      SCOPED_TRACE("made at " + made + ", validated by " + release);
+      Clean();
+      SetSetting("KRVXTRN_KVL", "krvxtrn_" + made);
+      ASSERT_EQ(RunIt(KRVMGR_OPT_CREATE, "CONSOLE"), KRVMGR_K_CREATED);
+      ASSERT_EQ(Version("CONSOLE"), made);
+      SetSetting("KRVXTRN_KVL", "krvxtrn_" + release);
+      if (made > release) {
+        std::string detail;
+        ExpectErrorBox(detail);
+        EXPECT_EQ(RunIt(KRVMGR_OPT_VALIDATE, "CONSOLE"), KRVMGR_K_INCOMPATIBLE);
+        EXPECT_NE(detail.find("The repository schema of CONSOLE is at version " + made +
+                              ", which this release cannot upgrade (" + made + ")."),
+                  std::string::npos)
+            << detail;
+        EXPECT_EQ(Version("CONSOLE"), made) << "nothing was changed";
+      } else {
+        EXPECT_EQ(RunIt(KRVMGR_OPT_VALIDATE, "CONSOLE"), KRVMGR_K_OK);
+        EXPECT_EQ(Version("CONSOLE"), release);
+      }
+      const std::string reached = std::max(made, release);
+      EXPECT_EQ(HasColumn("ZK_OBJECT", "ZK_STR_ATTR_05"), reached >= "B");
+      EXPECT_EQ(HasColumn("KYB_AD_NODES", "LAST_SEEN"), reached >= "C");
+      EXPECT_EQ(Count(logon_, "SELECT count(*) FROM KRV_CONSOLE_LOG"), 1);
+      EXPECT_EQ(responder().Pending(), 0u);
+    }
+  }
+}
+
+}  // namespace
