@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "krv_repositorylock.h"
 #include "plat/ui/messagebox.h"
 #include "plat/ui/qtsupport.h"
 #include "plat/ui/waitcursor.h"
@@ -276,7 +277,12 @@ krvmgr_status_t KRV_RepositoryMgr::Execute() {
   if (status == KRVMGR_K_OK) {
     g_endedInBox = false;
     try {
-      ProcessScripts();
+      {
+        // One run at a time changes the repository; the lock is given back
+        // before the connection goes.
+        KRV_RepositoryLock lock;
+        ProcessScripts();
+      }
       switch (m_option) {
         case KRVMGR_OPT_CREATE:
           status = KRVMGR_K_CREATED;
