@@ -69,6 +69,9 @@ struct Batch {
 };
 
 int RunBatch(const Batch& b) {
+  // Each line goes out whole as it is written, also into a file: a run that
+  // is killed leaves every line it wrote.
+  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
   const size_t at = b.connect.rfind('@');
   if (b.connect.empty() || at == std::string::npos || b.connect.find('/') != std::string::npos) {
     std::cerr << "krvwiz: give --connect USER@SERVICE; the password comes through --password-fd\n";

@@ -144,6 +144,15 @@ TEST_P(Batch, AnUpgradeKilledInItsStepLeavesVersionAAndTheNextUpgradeCompletesIt
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFSIGNALED(status));
 
+  // The lines the run wrote before it was killed are in its file, whole.
+  const std::string killed = ReadFile(path("killed.out"));
+  EXPECT_NE(killed.find("Changing the repository schemas.\r\n"), std::string::npos) << killed;
+  EXPECT_NE(killed.find("Upgrading the repository schema of CONSOLE from version A to B.\r\n"), std::string::npos)
+      << killed;
+  EXPECT_NE(killed.find("Upgrading CONSOLE: 0%\r\n"), std::string::npos) << killed;
+  ASSERT_FALSE(killed.empty());
+  EXPECT_EQ(killed.back(), '\n') << killed;
+
   // The repository as the killed run left it.
   EXPECT_EQ(Version(), "A");
   EXPECT_TRUE(HasColumn("ZK_OBJECT", "ZK_STR_ATTR_05")) << "the statement before the pause was committed";
