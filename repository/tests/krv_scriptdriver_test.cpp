@@ -387,3 +387,52 @@ TEST_P(Scripts, EachOrderOfTheVersionsIsUpgradedLeftAloneOrIncompatible) {
 }
 
 }  // namespace
+
+namespace {
+
+// A plain drop says so; the drop before a create says it is created again.
+TEST_P(Scripts, APlainDropAndTheDropBeforeACreateHaveTheirOwnTexts) {
+  SetSetting("DEBUG_FLAGS", "V");
+  std::vector<std::string> lines;
+  ASSERT_EQ(RunLines(KRVMGR_OPT_CREATE, lines, "CONSOLE"), KRVMGR_K_CREATED);
+  ASSERT_EQ(RunLines(KRVMGR_OPT_CREATE, lines, "CONSOLE"), KRVMGR_K_CREATED);
+  auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_TRUE(has("Dropping the repository schema of CONSOLE before it is created again."));
+  ASSERT_EQ(RunLines(KRVMGR_OPT_DROP, lines, "CONSOLE"), KRVMGR_K_DROPPED);
+  EXPECT_TRUE(has("Dropping the repository schema of CONSOLE."));
+  EXPECT_TRUE(has("Dropping CONSOLE: 0%"));
+  for (const std::string& line : lines) EXPECT_EQ(line.find("created again"), std::string::npos) << line;
+  EXPECT_FALSE(HasTable("KRV_VERSION"));
+}
+
+// A failing statement of a script file is reported with the file and its
+// own line, a second definition of a rule too.
+TEST_P(Scripts, AnErrorInAScriptFileNamesTheFileAndItsLine) {
+  const struct {
+    const char* name;
+    const char* control;
+    const char* message;
+    const char* line;
+  } cases[] = {
+      {"second definition", "repos::product(\"T\");\n\nprocedure q() { return 1; }\n\nprocedure q()\n{\nreturn 2;\n}\n",
+       "The rule q is already defined.", "5"},
+      {"definition of a utility's rule", "procedure krv_record(p, v) { return 1; }\n", "The rule krv_record is already defined.",
+       "1"},
+      {"unknown procedure", "repos::product(\"T\");\nint x = 1;\nnosuch(3);\n",
+       "The rule or procedure nosuch is not defined.", "3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("tamber/t_ctrl.kvl", c.control);
+    SetSetting("KRVCTRL_KVL", "t_ctrl");
+    std::string detail;
+    ExpectErrorBox(detail);
+    EXPECT_EQ(RunIt(KRVMGR_OPT_VALIDATE, "T"), KRVMGR_K_ERROR);
+    EXPECT_NE(detail.find(c.message), std::string::npos) << detail;
+    EXPECT_NE(detail.find("The error occurred in " + Home() + "t_ctrl.kvl at line " + c.line + "."), std::string::npos)
+        << detail;
+    EXPECT_EQ(detail.find("interactive"), std::string::npos) << detail;
+  }
+}
+
+}  // namespace
