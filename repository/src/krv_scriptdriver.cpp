@@ -305,6 +305,7 @@ void KRV_RepositoryMgr::ProcessScripts() {
       KRV_ProductEntry::RunSteps(p->m_dropSteps);
     }
   }
+  krvmgr_end_progress();
   if (verbose) {
     ZKUT_WipRouter::WipMessage(ZKST_String(""));
     Wip(26550);

@@ -178,7 +178,7 @@ TEST_P(Scripts, CreateRunsEveryStepWithProgressAndValidateAfterItDoesNoWork) {
   std::vector<std::string> lines;
   ASSERT_EQ(RunLines(KRVMGR_OPT_CREATE, lines), KRVMGR_K_CREATED);
   long progress = 0, last = -1;
-  std::string announced, done;
+  std::string announced, done, lastLine;
   bool firstZero = false;
   for (const std::string& line : lines) {
     const auto colon = line.rfind(": ");
@@ -186,8 +186,9 @@ TEST_P(Scripts, CreateRunsEveryStepWithProgressAndValidateAfterItDoesNoWork) {
       const long percent = std::stol(line.substr(colon + 2));
       if (progress++ == 0) firstZero = percent == 0;
       EXPECT_GE(percent, last) << line;
-      EXPECT_LT(percent, 100) << line;
+      EXPECT_LE(percent, 100) << line;
       last = percent;
+      lastLine = line;
     }
     if (line.rfind("Progress steps announced: ", 0) == 0) announced = line.substr(26);
     if (line.rfind("Progress steps done: ", 0) == 0) done = line.substr(21);
@@ -196,7 +197,9 @@ TEST_P(Scripts, CreateRunsEveryStepWithProgressAndValidateAfterItDoesNoWork) {
   // The console: 5 drop + 4 + 1 + 2 + 1 + 1 create; each add-on 2 + 2.
   EXPECT_EQ(announced, "26");
   EXPECT_EQ(done, "26");
-  EXPECT_EQ(progress, 26);
+  // A line a step, and the end at 100%.
+  EXPECT_EQ(progress, 27);
+  EXPECT_EQ(lastLine, "Creating QOR: 100%");
   const std::vector<std::string> order = {"Reading the repository scripts.", "The repository scripts have been read.",
                                           "Checking the repository schema of CONSOLE.",
                                           "Changing the repository schemas.",
@@ -433,6 +436,42 @@ TEST_P(Scripts, AnErrorInAScriptFileNamesTheFileAndItsLine) {
         << detail;
     EXPECT_EQ(detail.find("interactive"), std::string::npos) << detail;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Steps beyond those a product announced (here a create script of the
+// site's own, with more statements than counted) never take the progress
+// past 100%, and it ends at 100%.
+TEST_P(Scripts, TheProgressNeverPassesAHundredAndEndsThere) {
+  WriteFile("tamber/console_create.sql",
+            "CREATE TABLE ZK_REP_CONTROL (ZK_ID INTEGER, ZK_NEXT_ID INTEGER);\n"
+            "INSERT INTO ZK_REP_CONTROL (ZK_ID, ZK_NEXT_ID) VALUES (1, 1);\n"
+            "INSERT INTO ZK_REP_CONTROL (ZK_ID, ZK_NEXT_ID) VALUES (2, 1);\n"
+            "INSERT INTO ZK_REP_CONTROL (ZK_ID, ZK_NEXT_ID) VALUES (3, 1);\n"
+            "INSERT INTO ZK_REP_CONTROL (ZK_ID, ZK_NEXT_ID) VALUES (4, 1);\n"
+            "INSERT INTO ZK_REP_CONTROL (ZK_ID, ZK_NEXT_ID) VALUES (5, 1);\n"
+            "INSERT INTO ZK_REP_CONTROL (ZK_ID, ZK_NEXT_ID) VALUES (6, 1);\n"
+            "INSERT INTO ZK_REP_CONTROL (ZK_ID, ZK_NEXT_ID) VALUES (7, 1);\n"
+            "INSERT INTO ZK_REP_CONTROL (ZK_ID, ZK_NEXT_ID) VALUES (8, 1);\n"
+            "INSERT INTO ZK_REP_CONTROL (ZK_ID, ZK_NEXT_ID) VALUES (9, 1);\n"
+            "CREATE TABLE ZK_OBJECT (ZK_ID INTEGER, ZK_TYPE INTEGER);\n"
+            "CREATE TABLE KYB_AD_NODES (NODE VARCHAR2(64), DISCOVER_FLAGS INTEGER);\n");
+  std::vector<std::string> lines;
+  ASSERT_EQ(RunLines(KRVMGR_OPT_VALIDATE, lines, "CONSOLE"), KRVMGR_K_OK);
+  std::vector<long> percents;
+  for (const std::string& line : lines)
+    if (line.rfind("Creating CONSOLE: ", 0) == 0 || line.rfind("Removing the rest of CONSOLE: ", 0) == 0)
+      percents.push_back(std::stol(line.substr(line.rfind(": ") + 2)));
+  ASSERT_EQ(percents.size(), 5u + 12 + 1 + 2 + 1 + 1 + 1);
+  for (size_t i = 0; i < percents.size(); ++i) {
+    EXPECT_LE(percents[i], 100) << i;
+    if (i > 0) EXPECT_GE(percents[i], percents[i - 1]) << i;
+  }
+  EXPECT_EQ(percents.back(), 100);
+  EXPECT_EQ(Version("CONSOLE"), "C");
 }
 
 }  // namespace
