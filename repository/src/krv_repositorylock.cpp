@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <exception>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -138,8 +139,14 @@ bool Quietly(F&& f) {
 }  // namespace
 
 KRV_RepositoryLock::KRV_RepositoryLock() {
-  const ZKST_String& service = ZKDB_Connection::Repository().Service();
-  postgres_ = plat::srv::ResolveService(service.Text()).kind == plat::srv::Service::Kind::Postgresql;
+  // The connection is open, so its service is known; should the services
+  // file have changed since, the lock row serves.
+  try {
+    const ZKST_String& service = ZKDB_Connection::Repository().Service();
+    postgres_ = plat::srv::ResolveService(service.Text()).kind == plat::srv::Service::Kind::Postgresql;
+  } catch (const std::exception&) {
+    postgres_ = false;
+  }
   const long waitSeconds = ZKUT_Workbench::GetEnvInt(ZKST_String("lock_wait"), 60, 0, 86400);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
   bool announced = false;
