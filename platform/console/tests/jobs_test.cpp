@@ -518,7 +518,8 @@ TEST_F(Jobs, StoppingTheConsoleEndsItsRunningJobs) {
 }
 
 // Four consoles on one repository, all of whose 100 jobs are due: each job
-// runs exactly once, whichever console claims it.
+// runs exactly once, whichever console claims it; and jobs that come due
+// while all four run run once each time.
 TEST_F(Jobs, ConsolesSharingTheRepositoryRunEachDueJobOnce) {
   std::mutex mu;
   std::map<ULONG, std::vector<LONG>> heard;
@@ -553,6 +554,14 @@ TEST_F(Jobs, ConsolesSharingTheRepositoryRunEachDueJobOnce) {
     ids.push_back(console_->Commit(s, &why));
     ASSERT_GT(ids.back(), 0u) << why;
   }
+  // And jobs that come due again and again while all four run: hourly from 13:00.
+  s.scheduleText = "/R=H/IN=01:00/SD=20261227/ST=13:00/ED=20261228/GMT";
+  std::vector<uint32_t> hourly;
+  for (int i = 0; i < 10; ++i) {
+    std::string why;
+    hourly.push_back(console_->Commit(s, &why));
+    ASSERT_GT(hourly.back(), 0u) << why;
+  }
   std::vector<std::unique_ptr<plat::console::Console>> consoles;
   for (int i = 0; i < 3; ++i) {
     plat::console::ConsoleOptions o;
@@ -563,11 +572,23 @@ TEST_F(Jobs, ConsolesSharingTheRepositoryRunEachDueJobOnce) {
     consoles.back()->Start();
   }
   consoles.push_back(std::move(console_));
-  std::atomic<int> runs{0};
-  std::vector<std::thread> threads;
-  for (auto& c : consoles) threads.emplace_back([&runs, &c] { runs += c->RunDueJobs(); });
-  for (std::thread& t : threads) t.join();
-  EXPECT_EQ(runs.load(), 100);
+  auto runAll = [&] {
+    std::atomic<int> runs{0};
+    std::vector<std::thread> threads;
+    for (auto& c : consoles) threads.emplace_back([&runs, &c] { runs += c->RunDueJobs(); });
+    for (std::thread& t : threads) t.join();
+    return runs.load();
+  };
+  EXPECT_EQ(runAll(), 100);
+  for (int hour = 1; hour <= 5; ++hour) {
+    clock_.Set(clock_.Now() + 3600);
+    EXPECT_EQ(runAll(), 10) << hour;
+  }
+  for (uint32_t id : hourly) {
+    int started = 0;
+    for (const JobState& st : consoles.back()->jobs().States(id)) started += st.status == 1;
+    EXPECT_EQ(started, 5) << id;
+  }
   for (uint32_t id : ids) {
     std::vector<LONG> statuses;
     for (const JobState& st : consoles.back()->jobs().States(id)) statuses.push_back(st.status);
