@@ -179,8 +179,9 @@ KRV_RepositoryLock::~KRV_RepositoryLock() {
 bool KRV_RepositoryLock::TryTake(std::string& holder) {
   const std::string me = HostName(), myStart = MyStart();
   if (!postgres_ && !Quietly([] {
-        Execute("CREATE TABLE IF NOT EXISTS KRV_LOCK (NAME VARCHAR2(30), HOST VARCHAR2(255), PID INTEGER, "
-                "STARTED VARCHAR2(30), TAKEN VARCHAR2(30))");
+        Execute(
+            "CREATE TABLE IF NOT EXISTS KRV_LOCK (NAME VARCHAR2(30), HOST VARCHAR2(255), PID INTEGER, "
+            "STARTED VARCHAR2(30), TAKEN VARCHAR2(30))");
       })) {
     holder = "?";
     return false;
@@ -220,9 +221,10 @@ bool KRV_RepositoryLock::TryTake(std::string& holder) {
   for (int takeOver = 0; takeOver < 2; ++takeOver) {
     long rows = 0;
     const bool wrote = Quietly([&] {
-      Execute("INSERT INTO KRV_LOCK (NAME, HOST, PID, STARTED, TAKEN) SELECT 'REPOSITORY', :1, :2, :3, :4 FROM DUAL "
-              "WHERE NOT EXISTS (SELECT 1 FROM KRV_LOCK WHERE NAME = 'REPOSITORY')",
-              &binds, &rows);
+      Execute(
+          "INSERT INTO KRV_LOCK (NAME, HOST, PID, STARTED, TAKEN) SELECT 'REPOSITORY', :1, :2, :3, :4 FROM DUAL "
+          "WHERE NOT EXISTS (SELECT 1 FROM KRV_LOCK WHERE NAME = 'REPOSITORY')",
+          &binds, &rows);
     });
     if (wrote && rows == 1) {
       row_ = true;

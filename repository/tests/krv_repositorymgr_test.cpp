@@ -133,12 +133,7 @@ TEST_P(Run, HardPasswordsTypedInTheLoginLogOn) {
     SCOPED_TRACE(password);
     const std::string user = SetSecondUser(GetParam(), logon_, password);
     Sql(logon_, "DROP TABLE IF EXISTS krv_made");
-    responder()
-        .ExpectDialog(23301)
-        .SetText(1088, user)
-        .SetText(1089, password)
-        .SetText(1090, service)
-        .Press(IDOK);
+    responder().ExpectDialog(23301).SetText(1088, user).SetText(1089, password).SetText(1090, service).Press(IDOK);
     KRV_RepositoryMgr mgr;
     mgr.Batch(1);
     mgr.Product(CString("CONSOLE"));

@@ -419,8 +419,8 @@ TEST_P(Scripts, AnErrorInAScriptFileNamesTheFileAndItsLine) {
   } cases[] = {
       {"second definition", "repos::product(\"T\");\n\nprocedure q() { return 1; }\n\nprocedure q()\n{\nreturn 2;\n}\n",
        "The rule q is already defined.", "5"},
-      {"definition of a utility's rule", "procedure krv_record(p, v) { return 1; }\n", "The rule krv_record is already defined.",
-       "1"},
+      {"definition of a utility's rule", "procedure krv_record(p, v) { return 1; }\n",
+       "The rule krv_record is already defined.", "1"},
       {"unknown procedure", "repos::product(\"T\");\nint x = 1;\nnosuch(3);\n",
        "The rule or procedure nosuch is not defined.", "3"},
   };

@@ -72,8 +72,9 @@ class RepoEnv : public plat::ui::testing::UiTest {
     }
     std::string quoted;
     for (char c : password) quoted += c == '\'' ? std::string("''") : std::string(1, c);
-    Sql(admin, "DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'krv_pw') THEN "
-               "CREATE ROLE krv_pw LOGIN; END IF; END$$");
+    Sql(admin,
+        "DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'krv_pw') THEN "
+        "CREATE ROLE krv_pw LOGIN; END IF; END$$");
     Sql(admin, "ALTER ROLE krv_pw PASSWORD '" + quoted + "'");
     Sql(admin, "GRANT CREATE ON SCHEMA public TO krv_pw");
     return "krv_pw";
@@ -81,7 +82,12 @@ class RepoEnv : public plat::ui::testing::UiTest {
   // Passwords that a connect string "user/password@service" cannot carry,
   // and others a logon must pass byte for byte.
   static std::vector<std::string> HardPasswords() {
-    return {"pw/with/slashes", "pw@with@at", "a/b@c", "it's \"quoted\"", "two words and ", " lead",
+    return {"pw/with/slashes",
+            "pw@with@at",
+            "a/b@c",
+            "it's \"quoted\"",
+            "two words and ",
+            " lead",
             "p\xc3\xa4ssw\xc3\xb6rd\xe2\x82\xac"};
   }
   // Runs statements on the repository with its own connection.

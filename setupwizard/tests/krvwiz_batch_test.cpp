@@ -2,8 +2,8 @@
 // upgrade, and what the next runs make of the repository it left.
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,8 +44,7 @@ class Batch : public RepoEnv, public ::testing::WithParamInterface<const char*> 
   // Starts krvwiz --batch in a process group of its own, the password on a
   // pipe, its output into the file.
   // The logon is the test's own unless user@service and the password are given.
-  pid_t Start(const std::string& operation, const std::string& out, std::string user = "",
-              std::string password = "") {
+  pid_t Start(const std::string& operation, const std::string& out, std::string user = "", std::string password = "") {
     if (user.empty()) {
       const auto slash = logon_.find('/'), at = logon_.find('@');
       user = logon_.substr(0, slash) + logon_.substr(at);
@@ -261,7 +260,8 @@ TEST_P(Batch, AHeldLockRefusesASecondRunAndADeadHoldersLockIsTakenOver) {
   ASSERT_NE(where, std::string::npos);
   control.replace(where, step.size(), "repos::kvl_script(\"CONSOLE\", UPGRADE, \"held_b\", \"A\", \"B\");");
   WriteFile("tamber/held.kvl", control);
-  WriteFile("tamber/held_b.kvl", "SHELL('echo in-step > " + fifo + "');\nSHELL('sleep 600');\nkrv_console_upgrade_b();\n");
+  WriteFile("tamber/held_b.kvl",
+            "SHELL('echo in-step > " + fifo + "');\nSHELL('sleep 600');\nkrv_console_upgrade_b();\n");
   SetSetting("KRVCTRL_KVL", "held");
   const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);

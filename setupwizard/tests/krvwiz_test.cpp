@@ -271,9 +271,12 @@ TEST_F(KrvwizTest, HardPasswordsOnTheConnectionPageLogOn) {
     KRVUI_Wizard w;
     auto& e = responder().ExpectSheet(kPage0).Press(ZKWIZ_NEXT).Press(ZKWIZ_NEXT);
     LogOnAndFinish(e, "KRVPW", password, "DEMO");
-    responder().ExpectDialog(kBox).Call([](plat::ui::ModalTarget& t) {
-      EXPECT_EQ(t.GetText(1003), "The repository operation completed. Do you want to run the wizard again?");
-    }).Press(IDNO);
+    responder()
+        .ExpectDialog(kBox)
+        .Call([](plat::ui::ModalTarget& t) {
+          EXPECT_EQ(t.GetText(1003), "The repository operation completed. Do you want to run the wizard again?");
+        })
+        .Press(IDNO);
     EXPECT_EQ(w.sheet.DoModal(), ID_WIZFINISH);
     EXPECT_EQ(responder().Pending(), 0u);
   }

@@ -107,8 +107,7 @@ class RepositoryJobStore : public JobStore {
     if (db_->Changes() == 1) return true;
     if (stored) {
       Rows r;
-      db_->Execute("SELECT ifnull(next_run, '') FROM KYB_JOB_RUN_DETAILS WHERE job_id = :j", {Bind::Int(":j", id)},
-                   &r);
+      db_->Execute("SELECT ifnull(next_run, '') FROM KYB_JOB_RUN_DETAILS WHERE job_id = :j", {Bind::Int(":j", id)}, &r);
       stored->reset();
       if (r.count() == 1 && !r.at(0, 0).empty()) *stored = std::time_t(std::stoll(r.at(0, 0)));
     }

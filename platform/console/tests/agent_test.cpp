@@ -186,11 +186,10 @@ TEST_F(AgentEnv, OutputIsCutBetweenCharacters) {
     SCOPED_TRACE(c.hex);
     // "a", 5000 characters, "z\n": the first part (500 bytes) and the last
     // (501 bytes) each keep 499 bytes besides the letters.
-    plat::console::AgentResult r =
-        Run(std::string("fconfigure stdout -translation binary\nputs -nonewline a\n"
-                        "puts -nonewline [string repeat [binary format H* ") +
-                c.hex + "] 5000]\nputs -nonewline z\\n\n",
-            std::chrono::seconds(60), 1001);
+    plat::console::AgentResult r = Run(std::string("fconfigure stdout -translation binary\nputs -nonewline a\n"
+                                                   "puts -nonewline [string repeat [binary format H* ") +
+                                           c.hex + "] 5000]\nputs -nonewline z\\n\n",
+                                       std::chrono::seconds(60), 1001);
     EXPECT_EQ(r.exitCode, 0);
     std::string ch;
     for (size_t i = 0; c.hex[i]; i += 2) ch.push_back(char(std::stoi(std::string(c.hex + i, 2), nullptr, 16)));
@@ -199,8 +198,7 @@ TEST_F(AgentEnv, OutputIsCutBetweenCharacters) {
     tail += "z\n";
     const size_t omitted = 5000 * c.bytes + 3 - head.size() - tail.size();
     EXPECT_EQ(r.omitted, omitted);
-    EXPECT_EQ(r.output,
-              head + "\n[... " + std::to_string(omitted) + " bytes of output were left out ...]\n" + tail);
+    EXPECT_EQ(r.output, head + "\n[... " + std::to_string(omitted) + " bytes of output were left out ...]\n" + tail);
   }
 }
 
