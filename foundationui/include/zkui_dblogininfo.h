@@ -1,5 +1,5 @@
 // The database login dialog: user, password (masked) and service, handed
-// back as a connect string user/password@service.
+// back apart or as a connect string user/password@service.
 #pragma once
 
 #include "zkgui_api.h"
@@ -25,6 +25,8 @@ class ZKGUI_API ZKUI_DbLoginInfo : public CDialog {
   // Runs the dialog: IDOK with out the connect string, IDCANCEL (2) with out
   // empty, or -1 (the dialog could not be shown) with out empty.
   INT_PTR GetUserConnInfo(ZKST_String& out);
+  // The same with the logon's parts kept apart (a password may hold "/" or "@").
+  INT_PTR GetUserConnInfo(ZKST_String& user, ZKST_String& password, ZKST_String& service);
 
   BOOL OnInitDialog() override;
   void OnOK() override;

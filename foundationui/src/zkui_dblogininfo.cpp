@@ -69,3 +69,15 @@ INT_PTR ZKUI_DbLoginInfo::GetUserConnInfo(ZKST_String& out) {
   }
   return result;
 }
+
+INT_PTR ZKUI_DbLoginInfo::GetUserConnInfo(ZKST_String& user, ZKST_String& password, ZKST_String& service) {
+  const INT_PTR result = DoModal();
+  if (result == IDOK) {
+    user = m_user;
+    password = m_password;
+    service = m_service;
+  } else {
+    user = password = service = ZKST_String();
+  }
+  return result;
+}

@@ -31,6 +31,9 @@ class KRVMGR_API KRV_DiscoveredNodeList {
   // file name goes to the repository home directory with ".TXT".
   KRV_DiscoveredNodeList(const ZKST_String& file, krvmgr_status_t& status, const ZKST_String& connect,
                          int prompt = 1);
+  // The same with the logon's parts apart (a password may hold "/" or "@").
+  KRV_DiscoveredNodeList(const ZKST_String& file, krvmgr_status_t& status, const ZKST_String& user,
+                         const ZKST_String& password, const ZKST_String& service, int prompt = 1);
   KRV_DiscoveredNodeList(const KRV_DiscoveredNodeList&) = default;
   KRV_DiscoveredNodeList& operator=(const KRV_DiscoveredNodeList&) = default;
   ~KRV_DiscoveredNodeList() = default;
@@ -38,16 +41,18 @@ class KRVMGR_API KRV_DiscoveredNodeList {
   int PromptForConnect() const { return m_prompt; }
   void PromptForConnect(int flag) { m_prompt = flag; }
   CString Connect() const { return CString(m_connect.Text().c_str()); }
-  void Connect(const CString& connect) { m_connect = ZKST_String(connect.str()); }
+  void Connect(const CString& connect);
   void Node(const ZKST_String& node) { m_node = node; }
   // The node buffer as the query's result value.
   ZKVA_BaseType* AddrNode();
 
  private:
+  void Run(const ZKST_String& file, krvmgr_status_t& status);
   krvmgr_status_t GetNodeList(ZKLI_List& list);
   krvmgr_status_t WriteNodeList(const ZKST_String& file, ZKLI_List& list);
 
   ZKST_String m_node;
   ZKST_String m_connect;
+  ZKST_String m_user, m_password, m_service;
   int32_t m_prompt = 1;
 };

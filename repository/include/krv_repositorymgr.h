@@ -81,8 +81,11 @@ class KRVMGR_API KRV_RepositoryMgr {
   void Batch(int flag);
   const CString& Product() const { return m_product; }
   void Product(const CString& code) { m_product = code; }
+  // The logon as "user/password@service" (a password holding "/" or "@"
+  // cannot be written so: give the parts apart).
   const CString& Connect() const { return m_connect; }
-  void Connect(const CString& connect) { m_connect = connect; }
+  void Connect(const CString& connect);
+  void Connect(const CString& user, const CString& password, const CString& service);
   int PromptForConnect() const { return m_prompt; }
   void PromptForConnect(int flag) { m_prompt = flag; }
   krvmgr_opt_t Option() const { return m_option; }
@@ -130,6 +133,7 @@ class KRVMGR_API KRV_RepositoryMgr {
   int32_t m_batch = 0;
   CString m_product;
   CString m_connect;
+  CString m_user, m_password, m_service;  // the logon's parts, used for the logon
   krvmgr_opt_t m_option = KRVMGR_OPT_VALIDATE;
   int32_t m_prompt = 0;
 };

@@ -107,6 +107,7 @@ struct KRVMGR_API RunState {
   ZKKB_Var_c* stepCount = nullptr;
   long progressMessage = 0;
   bool progressWindow = false;
+  ZKST_String progressProduct;  // the product of the last progress step
 };
 KRVMGR_API RunState& Run();
 // Registers the declaration built-ins with the engine.
@@ -119,5 +120,8 @@ KRVMGR_API void DefineDeclarations();
 KRVMGR_API KRV_ProductEntry* krvmgr_find_product(const ZKST_String& name, int must_exist);
 // The common body of the four step built-ins.
 KRVMGR_API void krvmgr_declare_step(ZKKB_Link& call, int sql, int script);
-// Advances the run's progress by one step.
+// Advances the run's progress by one step; a step beyond those announced
+// widens the range.
 KRVMGR_API void krvmgr_step_progress();
+// Ends the run's progress at 100% (nothing when no step was made).
+KRVMGR_API void krvmgr_end_progress();

@@ -1,5 +1,6 @@
 // The declaration built-ins of the repository scripts, running a step, and
 // the run's progress.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -147,20 +148,37 @@ void krvmgr_declare_step(ZKKB_Link& call, int sql, int script) {
   Succeed(call);
 }
 
+// The steps the products announced are a forecast: a step beyond them
+// widens the range, so the progress never passes 100% before the end.
 void krvmgr_step_progress() {
   krvmgr::RunState& run = krvmgr::Run();
   if (run.progressMessage == 0 || !run.stepCount || !run.totalSteps) return;
+  const long done = run.stepCount->Int();
+  const long range = std::max<long>(run.totalSteps->Int(), done + 1);
+  run.progressProduct = ZKST_String(KRV_RepositoryMgr::ProductInProgress().str());
   if (ZKUT_Workbench::IsWipBatch()) {
-    const double total = run.totalSteps->Float();
-    const long percent = total == 0 ? 0 : static_cast<long>(run.stepCount->Float() * 100.0 / total);
-    ZKUT_WipRouter::WipMessage(static_cast<unsigned long>(run.progressMessage),
-                               ZKST_Arg(ZKST_String(KRV_RepositoryMgr::ProductInProgress().str())),
-                               ZKST_Arg(percent, "%d"));
+    ZKUT_WipRouter::WipMessage(static_cast<unsigned long>(run.progressMessage), ZKST_Arg(run.progressProduct),
+                               ZKST_Arg(done * 100 / range, "%d"));
   } else {
+    if (done + 1 > run.totalSteps->Int())
+      if (ZKWZ_Progress* bar = ZKWZ_Progress::Current()) bar->SetRange(0, static_cast<int>(range), 1);
     ZKWZ_Progress::StepProgress();
     ZKUT_Workbench::Refresh();
   }
   run.stepCount->Inc();
+}
+
+void krvmgr_end_progress() {
+  krvmgr::RunState& run = krvmgr::Run();
+  if (run.progressMessage == 0 || !run.stepCount || !run.totalSteps || run.stepCount->Int() == 0) return;
+  if (ZKUT_Workbench::IsWipBatch()) {
+    ZKUT_WipRouter::WipMessage(static_cast<unsigned long>(run.progressMessage), ZKST_Arg(run.progressProduct),
+                               ZKST_Arg(100L, "%d"));
+  } else if (ZKWZ_Progress* bar = ZKWZ_Progress::Current()) {
+    const int range = static_cast<int>(std::max<long>(run.totalSteps->Int(), run.stepCount->Int()));
+    bar->SetRange(0, range, 1);
+    bar->SetPosition(range);
+  }
 }
 
 ZKEL_Element* KRV_ProductEntry::Clone() const {

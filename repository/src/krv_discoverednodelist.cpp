@@ -28,24 +28,45 @@ constexpr const char* kNodeQuery = "SELECT RTRIM(NODE) FROM KYB_AD_NODES WHERE D
 KRV_DiscoveredNodeList::KRV_DiscoveredNodeList(const ZKST_String& file, krvmgr_status_t& status,
                                                const ZKST_String& connect, int prompt)
     : m_prompt(prompt) {
+  if (m_prompt) Connect(CString(connect.Text()));
+  Run(file, status);
+}
+
+KRV_DiscoveredNodeList::KRV_DiscoveredNodeList(const ZKST_String& file, krvmgr_status_t& status,
+                                               const ZKST_String& user, const ZKST_String& password,
+                                               const ZKST_String& service, int prompt)
+    : m_user(user), m_password(password), m_service(service), m_prompt(prompt) {
+  if (m_prompt) ZKUT_Workbench::BuildConnectStr(user, password, service, m_connect);
+  Run(file, status);
+}
+
+void KRV_DiscoveredNodeList::Connect(const CString& connect) {
+  m_connect = ZKST_String(connect.str());
+  ZKUT_Workbench::SplitConnectStr(m_connect, m_user, m_password, m_service);
+}
+
+void KRV_DiscoveredNodeList::Run(const ZKST_String& file, krvmgr_status_t& status) {
   ZKLI_List nodes(ZKLI_CLONE);
   status = KRVMGR_K_OK;
   try {
-    if (m_prompt) {
-      m_connect = connect;
-    } else {
+    if (!m_prompt) {
       ZKUI_DbLoginInfo dialog;
       ZKST_String title;
       title.LoadMessage(26584);
       dialog.SetTitle(title);
-      dialog.ConnectString(m_connect);
-      ZKST_String chosen;
-      if (dialog.GetUserConnInfo(chosen) != IDOK) status = KRVMGR_K_CANCELLED;
-      else m_connect = chosen;
+      ZKST_String user, password, service;
+      if (dialog.GetUserConnInfo(user, password, service) != IDOK) {
+        status = KRVMGR_K_CANCELLED;
+      } else {
+        m_user = user;
+        m_password = password;
+        m_service = service;
+        ZKUT_Workbench::BuildConnectStr(user, password, service, m_connect);
+      }
     }
     if (status == KRVMGR_K_OK) {
       CWaitCursor wait;
-      ZKDB_Connection::ConnectToRepository(m_connect);
+      ZKDB_Connection::ConnectToRepository(m_user, m_password, m_service);
     }
   } catch (const ZKEX_Exception&) {
     KRV_RepositoryMgr::Errors(2, 0, 0);

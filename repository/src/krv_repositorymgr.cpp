@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "krv_repositorylock.h"
 #include "plat/ui/messagebox.h"
 #include "plat/ui/qtsupport.h"
 #include "plat/ui/waitcursor.h"
@@ -88,6 +89,9 @@ KRV_RepositoryMgr& KRV_RepositoryMgr::operator=(const KRV_RepositoryMgr& o) {
   m_batch = o.m_batch;
   m_product = o.m_product;
   m_connect = o.m_connect;
+  m_user = o.m_user;
+  m_password = o.m_password;
+  m_service = o.m_service;
   m_option = o.m_option;
   m_prompt = o.m_prompt;
   return *this;
@@ -133,6 +137,25 @@ void KRV_RepositoryMgr::Option(const CString& text) {
   Errors(2, 1, 0);
   // Every answer of a Cancel-only box ends the run.
   throw KRVMGR_K_ERROR;
+}
+
+void KRV_RepositoryMgr::Connect(const CString& connect) {
+  ZKST_String user, password, service;
+  ZKUT_Workbench::SplitConnectStr(ZKST_String(connect.str()), user, password, service);
+  m_connect = connect;
+  m_user = CString(user.Text());
+  m_password = CString(password.Text());
+  m_service = CString(service.Text());
+}
+
+void KRV_RepositoryMgr::Connect(const CString& user, const CString& password, const CString& service) {
+  ZKST_String connect;
+  ZKUT_Workbench::BuildConnectStr(ZKST_String(user.str()), ZKST_String(password.str()), ZKST_String(service.str()),
+                                  connect);
+  m_connect = CString(connect.Text());
+  m_user = user;
+  m_password = password;
+  m_service = service;
 }
 
 int KRV_RepositoryMgr::Refresh() { return m_active && m_refresh ? m_refresh->Refresh() : 0; }
@@ -231,14 +254,17 @@ krvmgr_status_t KRV_RepositoryMgr::Execute() {
         // The dialog is modal to the calling thread's active window (the framework has no main-window object).
         ZKUI_DbLoginInfo login(nullptr);
         login.SetTitle(Text(26584));
-        login.ConnectString(ZKST_String(m_connect.str()));
-        ZKST_String connect;
-        if (login.GetUserConnInfo(connect) != IDOK) status = KRVMGR_K_CANCELLED;
-        m_connect = CString(connect.Text());
+        login.Username(ZKST_String(m_user.str()));
+        login.Password(ZKST_String(m_password.str()));
+        login.Service(ZKST_String(m_service.str()));
+        ZKST_String user, password, service;
+        if (login.GetUserConnInfo(user, password, service) != IDOK) status = KRVMGR_K_CANCELLED;
+        Connect(CString(user.Text()), CString(password.Text()), CString(service.Text()));
       }
       if (status == KRVMGR_K_OK) {
         CWaitCursor wait;
-        ZKDB_Connection::ConnectToRepository(ZKST_String(m_connect.str()));
+        ZKDB_Connection::ConnectToRepository(ZKST_String(m_user.str()), ZKST_String(m_password.str()),
+                                             ZKST_String(m_service.str()));
       }
     } catch (const ZKEX_Exception&) {
       Errors(2, 0, 0);
@@ -251,7 +277,12 @@ krvmgr_status_t KRV_RepositoryMgr::Execute() {
   if (status == KRVMGR_K_OK) {
     g_endedInBox = false;
     try {
-      ProcessScripts();
+      {
+        // One run at a time changes the repository; the lock is given back
+        // before the connection goes.
+        KRV_RepositoryLock lock;
+        ProcessScripts();
+      }
       switch (m_option) {
         case KRVMGR_OPT_CREATE:
           status = KRVMGR_K_CREATED;

@@ -299,11 +299,13 @@ void KRV_RepositoryMgr::ProcessScripts() {
       if (status == KRVMGR_K_NOT_FOUND) createAll(26528, 26527, false);
       else createAll(26526, 26525, false);
     } else if (op == KRVMGR_OPT_DROP) {
-      run.progressMessage = status == KRVMGR_K_OK ? 26526 : 26524;
-      Wip(status == KRVMGR_K_OK ? 26525 : 26523, name);
+      // A plain drop has its own texts; 26525 and 26526 belong to the drop before a create.
+      run.progressMessage = 26524;
+      Wip(26523, name);
       KRV_ProductEntry::RunSteps(p->m_dropSteps);
     }
   }
+  krvmgr_end_progress();
   if (verbose) {
     ZKUT_WipRouter::WipMessage(ZKST_String(""));
     Wip(26550);

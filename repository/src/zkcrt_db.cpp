@@ -381,11 +381,10 @@ void Db_user_info(ZKKB_Link& link) {
   ZKKB_Var_c* password = link.Argument(1);
   ZKKB_Var_c* service = link.Argument(2);
   (void)user->String(), (void)password->String(), (void)service->String();  // string variables only
-  ZKST_String u, p, s;
-  ZKUT_Workbench::SplitConnectStr(ZKDB_Connection::RepositoryConnectString(), u, p, s);
-  user->Set(u);
+  const ZKDB_Connection& repository = ZKDB_Connection::Repository();
+  user->Set(repository.User());
   password->Set(ZKST_String());
-  service->Set(s);
+  service->Set(repository.Service());
   link.Set_return(ZKKB_Engine::m_success);
 }
 
@@ -426,8 +425,7 @@ bool IsEncrypted(const std::string& text) {
 }
 
 void Repos_zk_encrypt_pwd(ZKKB_Link& link) {
-  ZKST_String user, password, service;
-  ZKUT_Workbench::SplitConnectStr(ZKDB_Connection::RepositoryConnectString(), user, password, service);
+  const ZKST_String user = ZKDB_Connection::Repository().User();
   ZKDB_ReadOnlyRepositoryTxn reader;
   ZKDB_ReadWriteRepositoryTxn writer;
   ZKVA_Int k1(171), k2(172), k3(200);

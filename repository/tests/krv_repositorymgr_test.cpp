@@ -125,6 +125,25 @@ TEST_P(Run, ACancelledLoginIsStatusFiveAndConnectsNothing) {
   EXPECT_FALSE(Made());
 }
 
+// The login dialog hands user, password and service on apart: a password
+// holding "/", "@", quotes, blanks or other bytes logs on as it was typed.
+TEST_P(Run, HardPasswordsTypedInTheLoginLogOn) {
+  const std::string service = logon_.substr(logon_.find('@') + 1);
+  for (const std::string& password : HardPasswords()) {
+    SCOPED_TRACE(password);
+    const std::string user = SetSecondUser(GetParam(), logon_, password);
+    Sql(logon_, "DROP TABLE IF EXISTS krv_made");
+    responder().ExpectDialog(23301).SetText(1088, user).SetText(1089, password).SetText(1090, service).Press(IDOK);
+    KRV_RepositoryMgr mgr;
+    mgr.Batch(1);
+    mgr.Product(CString("CONSOLE"));
+    mgr.PromptForConnect(1);
+    EXPECT_EQ(mgr.Execute(), KRVMGR_K_OK);
+    EXPECT_EQ(responder().Pending(), 0u);
+  }
+  Sql(logon_, "DROP TABLE IF EXISTS krv_made");
+}
+
 TEST_P(Run, AWrongPasswordInTheLoginShowsTheErrorThenAsksAgain) {
   const std::string password = logon_.substr(logon_.find('/') + 1, logon_.find('@') - logon_.find('/') - 1);
   responder().ExpectDialog(23301).SetText(1089, "wrong").Press(IDOK);

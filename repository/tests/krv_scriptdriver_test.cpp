@@ -178,7 +178,7 @@ TEST_P(Scripts, CreateRunsEveryStepWithProgressAndValidateAfterItDoesNoWork) {
   std::vector<std::string> lines;
   ASSERT_EQ(RunLines(KRVMGR_OPT_CREATE, lines), KRVMGR_K_CREATED);
   long progress = 0, last = -1;
-  std::string announced, done;
+  std::string announced, done, lastLine;
   bool firstZero = false;
   for (const std::string& line : lines) {
     const auto colon = line.rfind(": ");
@@ -186,8 +186,9 @@ TEST_P(Scripts, CreateRunsEveryStepWithProgressAndValidateAfterItDoesNoWork) {
       const long percent = std::stol(line.substr(colon + 2));
       if (progress++ == 0) firstZero = percent == 0;
       EXPECT_GE(percent, last) << line;
-      EXPECT_LT(percent, 100) << line;
+      EXPECT_LE(percent, 100) << line;
       last = percent;
+      lastLine = line;
     }
     if (line.rfind("Progress steps announced: ", 0) == 0) announced = line.substr(26);
     if (line.rfind("Progress steps done: ", 0) == 0) done = line.substr(21);
@@ -196,7 +197,9 @@ TEST_P(Scripts, CreateRunsEveryStepWithProgressAndValidateAfterItDoesNoWork) {
   // The console: 5 drop + 4 + 1 + 2 + 1 + 1 create; each add-on 2 + 2.
   EXPECT_EQ(announced, "26");
   EXPECT_EQ(done, "26");
-  EXPECT_EQ(progress, 26);
+  // A line a step, and the end at 100%.
+  EXPECT_EQ(progress, 27);
+  EXPECT_EQ(lastLine, "Creating QOR: 100%");
   const std::vector<std::string> order = {"Reading the repository scripts.", "The repository scripts have been read.",
                                           "Checking the repository schema of CONSOLE.",
                                           "Changing the repository schemas.",
@@ -346,3 +349,129 @@ TEST_P(Scripts, ANewVersionIsRecordedInTheRowThereIs) {
   EXPECT_EQ(Version("CONSOLE"), "B");
   EXPECT_EQ(Count(logon_, "SELECT count(*) FROM KRV_VERSION WHERE SITE = 'here'"), 1);
 }
+
+namespace {
+
+// The versions A, B and C in every order: a repository made at one version
+// and validated by a release at another is upgraded when it is older, left
+// alone when it is the same, and incompatible (26516, status 3, nothing
+// changed) when it is newer.
+TEST_P(Scripts, EachOrderOfTheVersionsIsUpgradedLeftAloneOrIncompatible) {
+  for (const char* v : {"A", "B", "C"})
+    WriteFile(std::string("tamber/krvxtrn_") + v + ".kvl", std::string("current_version = \"") + v + "\";\n");
+  for (const std::string made : {"A", "B", "C"}) {
+    for (const std::string release : {"A", "B", "C"}) {
+      SCOPED_TRACE("made at " + made + ", validated by " + release);
+      Clean();
+      SetSetting("KRVXTRN_KVL", "krvxtrn_" + made);
+      ASSERT_EQ(RunIt(KRVMGR_OPT_CREATE, "CONSOLE"), KRVMGR_K_CREATED);
+      ASSERT_EQ(Version("CONSOLE"), made);
+      SetSetting("KRVXTRN_KVL", "krvxtrn_" + release);
+      if (made > release) {
+        std::string detail;
+        ExpectErrorBox(detail);
+        EXPECT_EQ(RunIt(KRVMGR_OPT_VALIDATE, "CONSOLE"), KRVMGR_K_INCOMPATIBLE);
+        EXPECT_NE(detail.find("The repository schema of CONSOLE is at version " + made +
+                              ", which this release cannot upgrade (" + made + ")."),
+                  std::string::npos)
+            << detail;
+        EXPECT_EQ(Version("CONSOLE"), made) << "nothing was changed";
+      } else {
+        EXPECT_EQ(RunIt(KRVMGR_OPT_VALIDATE, "CONSOLE"), KRVMGR_K_OK);
+        EXPECT_EQ(Version("CONSOLE"), release);
+      }
+      const std::string reached = std::max(made, release);
+      EXPECT_EQ(HasColumn("ZK_OBJECT", "ZK_STR_ATTR_05"), reached >= "B");
+      EXPECT_EQ(HasColumn("KYB_AD_NODES", "LAST_SEEN"), reached >= "C");
+      EXPECT_EQ(Count(logon_, "SELECT count(*) FROM KRV_CONSOLE_LOG"), 1);
+      EXPECT_EQ(responder().Pending(), 0u);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A plain drop says so; the drop before a create says it is created again.
+TEST_P(Scripts, APlainDropAndTheDropBeforeACreateHaveTheirOwnTexts) {
+  SetSetting("DEBUG_FLAGS", "V");
+  std::vector<std::string> lines;
+  ASSERT_EQ(RunLines(KRVMGR_OPT_CREATE, lines, "CONSOLE"), KRVMGR_K_CREATED);
+  ASSERT_EQ(RunLines(KRVMGR_OPT_CREATE, lines, "CONSOLE"), KRVMGR_K_CREATED);
+  auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_TRUE(has("Dropping the repository schema of CONSOLE before it is created again."));
+  ASSERT_EQ(RunLines(KRVMGR_OPT_DROP, lines, "CONSOLE"), KRVMGR_K_DROPPED);
+  EXPECT_TRUE(has("Dropping the repository schema of CONSOLE."));
+  EXPECT_TRUE(has("Dropping CONSOLE: 0%"));
+  for (const std::string& line : lines) EXPECT_EQ(line.find("created again"), std::string::npos) << line;
+  EXPECT_FALSE(HasTable("KRV_VERSION"));
+}
+
+// A failing statement of a script file is reported with the file and its
+// own line, a second definition of a rule too.
+TEST_P(Scripts, AnErrorInAScriptFileNamesTheFileAndItsLine) {
+  const struct {
+    const char* name;
+    const char* control;
+    const char* message;
+    const char* line;
+  } cases[] = {
+      {"second definition", "repos::product(\"T\");\n\nprocedure q() { return 1; }\n\nprocedure q()\n{\nreturn 2;\n}\n",
+       "The rule q is already defined.", "5"},
+      {"definition of a utility's rule", "procedure krv_record(p, v) { return 1; }\n",
+       "The rule krv_record is already defined.", "1"},
+      {"unknown procedure", "repos::product(\"T\");\nint x = 1;\nnosuch(3);\n",
+       "The rule or procedure nosuch is not defined.", "3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("tamber/t_ctrl.kvl", c.control);
+    SetSetting("KRVCTRL_KVL", "t_ctrl");
+    std::string detail;
+    ExpectErrorBox(detail);
+    EXPECT_EQ(RunIt(KRVMGR_OPT_VALIDATE, "T"), KRVMGR_K_ERROR);
+    EXPECT_NE(detail.find(c.message), std::string::npos) << detail;
+    EXPECT_NE(detail.find("The error occurred in " + Home() + "t_ctrl.kvl at line " + c.line + "."), std::string::npos)
+        << detail;
+    EXPECT_EQ(detail.find("interactive"), std::string::npos) << detail;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Steps beyond those a product announced (here a create script of the
+// site's own, with more statements than counted) never take the progress
+// past 100%, and it ends at 100%.
+TEST_P(Scripts, TheProgressNeverPassesAHundredAndEndsThere) {
+  WriteFile("tamber/console_create.sql",
+            "CREATE TABLE ZK_REP_CONTROL (ZK_ID INTEGER, ZK_NEXT_ID INTEGER);\n"
+            "INSERT INTO ZK_REP_CONTROL (ZK_ID, ZK_NEXT_ID) VALUES (1, 1);\n"
+            "INSERT INTO ZK_REP_CONTROL (ZK_ID, ZK_NEXT_ID) VALUES (2, 1);\n"
+            "INSERT INTO ZK_REP_CONTROL (ZK_ID, ZK_NEXT_ID) VALUES (3, 1);\n"
+            "INSERT INTO ZK_REP_CONTROL (ZK_ID, ZK_NEXT_ID) VALUES (4, 1);\n"
+            "INSERT INTO ZK_REP_CONTROL (ZK_ID, ZK_NEXT_ID) VALUES (5, 1);\n"
+            "INSERT INTO ZK_REP_CONTROL (ZK_ID, ZK_NEXT_ID) VALUES (6, 1);\n"
+            "INSERT INTO ZK_REP_CONTROL (ZK_ID, ZK_NEXT_ID) VALUES (7, 1);\n"
+            "INSERT INTO ZK_REP_CONTROL (ZK_ID, ZK_NEXT_ID) VALUES (8, 1);\n"
+            "INSERT INTO ZK_REP_CONTROL (ZK_ID, ZK_NEXT_ID) VALUES (9, 1);\n"
+            "CREATE TABLE ZK_OBJECT (ZK_ID INTEGER, ZK_TYPE INTEGER);\n"
+            "CREATE TABLE KYB_AD_NODES (NODE VARCHAR2(64), DISCOVER_FLAGS INTEGER);\n");
+  std::vector<std::string> lines;
+  ASSERT_EQ(RunLines(KRVMGR_OPT_VALIDATE, lines, "CONSOLE"), KRVMGR_K_OK);
+  std::vector<long> percents;
+  for (const std::string& line : lines)
+    if (line.rfind("Creating CONSOLE: ", 0) == 0 || line.rfind("Removing the rest of CONSOLE: ", 0) == 0)
+      percents.push_back(std::stol(line.substr(line.rfind(": ") + 2)));
+  ASSERT_EQ(percents.size(), 5u + 12 + 1 + 2 + 1 + 1 + 1);
+  for (size_t i = 0; i < percents.size(); ++i) {
+    EXPECT_LE(percents[i], 100) << i;
+    if (i > 0) EXPECT_GE(percents[i], percents[i - 1]) << i;
+  }
+  EXPECT_EQ(percents.back(), 100);
+  EXPECT_EQ(Version("CONSOLE"), "C");
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "plat/registry.h"
 #include "plat/resources.h"
@@ -61,6 +62,34 @@ class RepoEnv : public plat::ui::testing::UiTest {
     return "SYSTEM/" + plat::srv::sim::DemoPassword() + "@DEMO";
   }
   std::string Home() const { return path("tamber") + "/"; }
+  // Makes (or gives a new password to) a second repository user of the
+  // backend that may create tables; answers its name. The admin logon
+  // makes it on PostgreSQL.
+  static std::string SetSecondUser(const std::string& backend, const std::string& admin, const std::string& password) {
+    if (backend != "postgresql") {
+      plat::srv::sim::SetUser("DEMO", "KRVPW", password, true);
+      return "KRVPW";
+    }
+    std::string quoted;
+    for (char c : password) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    Sql(admin,
+        "DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'krv_pw') THEN "
+        "CREATE ROLE krv_pw LOGIN; END IF; END$$");
+    Sql(admin, "ALTER ROLE krv_pw PASSWORD '" + quoted + "'");
+    Sql(admin, "GRANT CREATE ON SCHEMA public TO krv_pw");
+    return "krv_pw";
+  }
+  // Passwords that a connect string "user/password@service" cannot carry,
+  // and others a logon must pass byte for byte.
+  static std::vector<std::string> HardPasswords() {
+    return {"pw/with/slashes",
+            "pw@with@at",
+            "a/b@c",
+            "it's \"quoted\"",
+            "two words and ",
+            " lead",
+            "p\xc3\xa4ssw\xc3\xb6rd\xe2\x82\xac"};
+  }
   // Runs statements on the repository with its own connection.
   static void Sql(const std::string& logon, const std::string& text) {
     ZKDB_Connection::ConnectToRepository(ZKST_String(logon));

@@ -263,6 +263,29 @@ TEST_P(Packages, APackageLibraryNamedWithAPathIsNeverLoaded) {
   EXPECT_EQ(ZKKB_Engine::Package_count(), 0);
 }
 
+// Only the three packages zkcrt declares are set up from it: none of its
+// other functions, nor a function of another library of the library folder.
+TEST_P(Packages, OnlyTheDeclaredPackagesAreSetUp) {
+  Engine();
+  const struct {
+    const char* package;
+    const char* library;
+  } cases[] = {
+      {"zkkb_package_entries", "zkcrt"},
+      {"_ZN4plat3reg9DeleteKeyENS0_4RootERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE", "plat_win"},
+      {"_ZN4plat3reg9DeleteKeyENS0_4RootERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE", "zkcrt"},
+      {"_Z11zkdb_commitv", "zkfc"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Kbl(std::string("add_package('") + c.package + "', '" + c.library + "');\n"), 8008) << c.package;
+    ZKMM_Message::Purge();
+  }
+  EXPECT_EQ(ZKKB_Engine::Package_count(), 0);
+  for (const char* package : {"zkcrt_data_access", "zkcrt_krvmgr", "zkcrt_wip"})
+    EXPECT_EQ(Kbl(std::string("add_package('") + package + "', 'zkcrt');\n"), 0) << package;
+  EXPECT_EQ(ZKKB_Engine::Package_count(), 3);
+}
+
 TEST_P(Packages, StoredPasswordsAreEncryptedOnceWithTheRepositoryUser) {
   {
     ZKDB_ReadWriteRepositoryTxn t;

@@ -47,11 +47,11 @@ T* PageAt(const ZKWIZ_WizardPage* page, int index) {
   return dynamic_cast<T*>(page->GetPointerToPage(index));
 }
 
-// The connection page's connect string.
-CString ConnectOf(const ZKWIZ_WizardPage* page) {
-  CString connect;
-  if (auto* p3 = PageAt<KRVUI_Page3>(page, 3)) p3->BuildConnectString(connect);
-  return connect;
+// The connection page's logon, its parts apart.
+KRVUI_Logon LogonOf(const ZKWIZ_WizardPage* page) {
+  KRVUI_Logon logon;
+  if (auto* p3 = PageAt<KRVUI_Page3>(page, 3)) p3->GetLogon(logon);
+  return logon;
 }
 
 // After a run that succeeded: ask whether to go on. Yes shows page 0 again and
@@ -303,7 +303,8 @@ int KRVUI_Page1::FinishPage() {
     // The run's operation is the one page 0 shows, whatever path led here.
     m_manager.Option(static_cast<krvmgr_opt_t>(op));
     m_manager.Product(CString(ProductCode(m_choice, op)));
-    m_manager.Connect(ConnectOf(this));
+    const KRVUI_Logon logon = LogonOf(this);
+    m_manager.Connect(logon.user, logon.password, logon.service);
     const krvmgr_status_t status = m_manager.Execute();
     return status == KRVMGR_K_OK || (op == KRVMGR_OPT_DROP && status == KRVMGR_K_DROPPED);
   });
@@ -369,7 +370,9 @@ int KRVUI_Page2::FinishPage() {
     CString file;
     GetDlgItemText(kFileEdit, file);
     krvmgr_status_t status = KRVMGR_K_ERROR;
-    KRV_DiscoveredNodeList list(ZKST_String(file.str()), status, ZKST_String(ConnectOf(this).str()));
+    const KRVUI_Logon logon = LogonOf(this);
+    KRV_DiscoveredNodeList list(ZKST_String(file.str()), status, ZKST_String(logon.user.str()),
+                                ZKST_String(logon.password.str()), ZKST_String(logon.service.str()));
     return status == KRVMGR_K_OK;
   });
 }
@@ -394,10 +397,9 @@ BOOL KRVUI_Page3::OnSetActive() {
   return ZKWIZ_WizardPage::OnSetActive();
 }
 
-void KRVUI_Page3::BuildConnectString(CString& out) {
+void KRVUI_Page3::GetLogon(KRVUI_Logon& out) {
   if (IsCreated()) UpdateData(TRUE);
-  ZKST_String connect;
-  ZKUT_Workbench::BuildConnectStr(ZKST_String(m_user.str()), ZKST_String(m_password.str()),
-                                  ZKST_String(m_service.str()), connect);
-  out = connect.Text().c_str();
+  out.user = m_user;
+  out.password = m_password;
+  out.service = m_service;
 }

@@ -94,6 +94,12 @@ class KRVUI_Page2 : public ZKWIZ_WizardPage {
   KRV_RepositoryMgr m_manager;
 };
 
+// The connection page's logon: user, password and service kept apart, so
+// that a password may hold "/" or "@".
+struct KRVUI_Logon {
+  CString user, password, service;
+};
+
 // Connection page (template 23305).
 class KRVUI_Page3 : public ZKWIZ_WizardPage {
   DECLARE_DYNCREATE(KRVUI_Page3)
@@ -102,8 +108,8 @@ class KRVUI_Page3 : public ZKWIZ_WizardPage {
   BOOL OnSetActive() override;
   int FinishPage() override { return 1; }
   void DoDataExchange(CDataExchange* dx) override;
-  // Reads the controls and builds "user/password@service".
-  void BuildConnectString(CString& out);
+  // Reads the controls into the logon.
+  void GetLogon(KRVUI_Logon& out);
 
  private:
   CString m_user, m_service, m_password;

@@ -69,6 +69,9 @@ struct Batch {
 };
 
 int RunBatch(const Batch& b) {
+  // Each line goes out whole as it is written, also into a file: a run that
+  // is killed leaves every line it wrote.
+  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
   const size_t at = b.connect.rfind('@');
   if (b.connect.empty() || at == std::string::npos || b.connect.find('/') != std::string::npos) {
     std::cerr << "krvwiz: give --connect USER@SERVICE; the password comes through --password-fd\n";
@@ -79,10 +82,9 @@ int RunBatch(const Batch& b) {
     std::cerr << "krvwiz: the password could not be read from descriptor " << b.passwordFd << "\n";
     return 2;
   }
-  ZKST_String connect;
-  ZKUT_Workbench::BuildConnectStr(ZKST_String(b.connect.substr(0, at)), ZKST_String(password),
-                                  ZKST_String(b.connect.substr(at + 1)), connect);
-  std::fill(password.begin(), password.end(), '\0');
+  // User, password and service stay apart up to the logon: a password may
+  // hold "/", "@", quotes or blanks.
+  const std::string user = b.connect.substr(0, at), service = b.connect.substr(at + 1);
   krvmgr_status_t status = KRVMGR_K_ERROR;
   BatchOutput output;
   AnswerBoxesWithCancel();
@@ -90,7 +92,8 @@ int RunBatch(const Batch& b) {
     if (b.operation == "nodes") {
       KRV_RepositoryMgr manager;  // the node list reports through the manager
       manager.Batch(1);
-      KRV_DiscoveredNodeList list(ZKST_String(b.file), status, connect);
+      KRV_DiscoveredNodeList list(ZKST_String(b.file), status, ZKST_String(user), ZKST_String(password),
+                                  ZKST_String(service));
     } else {
       KRV_RepositoryMgr manager;
       manager.Batch(1);
@@ -99,7 +102,7 @@ int RunBatch(const Batch& b) {
                      : b.operation == "upgrade" ? KRVMGR_OPT_UPGRADE
                                                 : KRVMGR_OPT_VALIDATE);
       manager.Product(CString(b.product.c_str()));
-      manager.Connect(CString(connect.Text().c_str()));
+      manager.Connect(CString(user), CString(password), CString(service));
       status = manager.Execute();
     }
   } catch (krvmgr_status_t thrown) {
@@ -108,6 +111,7 @@ int RunBatch(const Batch& b) {
     std::cerr << "krvwiz: the run failed with status " << e.Status() << "\n";
     status = KRVMGR_K_ERROR;
   }
+  std::fill(password.begin(), password.end(), '\0');
   std::cout << "krvwiz: " << b.operation << " ended with status " << int(status) << "\n";
   return int(status);
 }

@@ -1,7 +1,9 @@
 // krvwiz --batch as a process of its own: a run killed in the middle of an
 // upgrade, and what the next runs make of the repository it left.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,10 +43,14 @@ class Batch : public RepoEnv, public ::testing::WithParamInterface<const char*> 
   }
   // Starts krvwiz --batch in a process group of its own, the password on a
   // pipe, its output into the file.
-  pid_t Start(const std::string& operation, const std::string& out) {
-    const auto slash = logon_.find('/'), at = logon_.find('@');
-    const std::string user = logon_.substr(0, slash) + logon_.substr(at);
-    const std::string password = logon_.substr(slash + 1, at - slash - 1) + "\n";
+  // The logon is the test's own unless user@service and the password are given.
+  pid_t Start(const std::string& operation, const std::string& out, std::string user = "", std::string password = "") {
+    if (user.empty()) {
+      const auto slash = logon_.find('/'), at = logon_.find('@');
+      user = logon_.substr(0, slash) + logon_.substr(at);
+      password = logon_.substr(slash + 1, at - slash - 1);
+    }
+    password += "\n";
     int fds[2];
     if (pipe(fds) != 0) return -1;
     const pid_t pid = fork();
@@ -71,9 +77,10 @@ class Batch : public RepoEnv, public ::testing::WithParamInterface<const char*> 
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  int RunToEnd(const std::string& operation, std::string& output) {
+  int RunToEnd(const std::string& operation, std::string& output, const std::string& user = "",
+               const std::string& password = "") {
     const std::string out = path(operation + ".out");
-    const int status = Wait(Start(operation, out));
+    const int status = Wait(Start(operation, out, user, password));
     output = ReadFile(out);
     return status;
   }
@@ -136,6 +143,15 @@ TEST_P(Batch, AnUpgradeKilledInItsStepLeavesVersionAAndTheNextUpgradeCompletesIt
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFSIGNALED(status));
 
+  // The lines the run wrote before it was killed are in its file, whole.
+  const std::string killed = ReadFile(path("killed.out"));
+  EXPECT_NE(killed.find("Changing the repository schemas.\r\n"), std::string::npos) << killed;
+  EXPECT_NE(killed.find("Upgrading the repository schema of CONSOLE from version A to B.\r\n"), std::string::npos)
+      << killed;
+  EXPECT_NE(killed.find("Upgrading CONSOLE: 0%\r\n"), std::string::npos) << killed;
+  ASSERT_FALSE(killed.empty());
+  EXPECT_EQ(killed.back(), '\n') << killed;
+
   // The repository as the killed run left it.
   EXPECT_EQ(Version(), "A");
   EXPECT_TRUE(HasColumn("ZK_OBJECT", "ZK_STR_ATTR_05")) << "the statement before the pause was committed";
@@ -190,6 +206,92 @@ TEST_P(Batch, BadScriptsEndTheRunWithTheirMessageAndStatusSix) {
     EXPECT_NE(output.find("krvwiz: validate ended with status 6"), std::string::npos) << output;
     EXPECT_EQ(Version(), "-") << "nothing was recorded";
   }
+}
+
+// The password goes to the logon as it was read: one holding "/", "@",
+// quotes, blanks or other bytes logs on and the run does its work.
+TEST_P(Batch, HardPasswordsLogOn) {
+  const std::string service = logon_.substr(logon_.find('@'));
+  for (const std::string& password : HardPasswords()) {
+    SCOPED_TRACE(password);
+    const std::string user = SetSecondUser(GetParam(), logon_, password);
+    std::string output;
+    EXPECT_EQ(RunToEnd("validate", output, user + service, password), 0) << output;
+    EXPECT_EQ(output.find(password), std::string::npos) << "the password is never shown";
+  }
+  EXPECT_EQ(Version(), "C");
+}
+
+// Four validates at once on a dropped repository, several times: one run at
+// a time changes the repository, the others wait for it, and each ends with
+// status 0 over a repository that is complete, with one version row and one
+// creation.
+TEST_P(Batch, FourValidatesAtOnceRunOneAfterTheOther) {
+  for (int trial = 0; trial < 3; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    Clean();
+    std::vector<pid_t> runs;
+    for (int i = 0; i < 4; ++i) runs.push_back(Start("validate", path("run" + std::to_string(i) + ".out")));
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(Wait(runs[i]), 0) << ReadFile(path("run" + std::to_string(i) + ".out"));
+    }
+    EXPECT_EQ(Version(), "C");
+    EXPECT_EQ(Count(logon_, "SELECT count(*) FROM KRV_VERSION"), 1);
+    EXPECT_EQ(Count(logon_, "SELECT count(*) FROM KRV_CONSOLE_LOG"), 1) << "the schema was created once";
+    EXPECT_TRUE(HasColumn("KYB_AD_NODES", "LAST_SEEN"));
+  }
+}
+
+// A run holds the lock in its step: a second run that may not wait refuses
+// with the holder named and changes nothing; once the holder is killed, the
+// next run takes the lock over and completes the upgrade.
+TEST_P(Batch, AHeldLockRefusesASecondRunAndADeadHoldersLockIsTakenOver) {
+  WriteFile("tamber/krvxtrn_a.kvl", "current_version = \"A\";\n");
+  SetSetting("KRVXTRN_KVL", "krvxtrn_a");
+  std::string output;
+  ASSERT_EQ(RunToEnd("create", output), 9) << output;
+  SetSetting("KRVXTRN_KVL", "");
+
+  const std::string fifo = path("in-step");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string control = ReadFile(Home() + "krvctrl.kvl");
+  const std::string step = "repos::kvl_command(\"CONSOLE\", UPGRADE, \"krv_console_upgrade_b();\", \"A\", \"B\");";
+  const auto where = control.find(step);
+  ASSERT_NE(where, std::string::npos);
+  control.replace(where, step.size(), "repos::kvl_script(\"CONSOLE\", UPGRADE, \"held_b\", \"A\", \"B\");");
+  WriteFile("tamber/held.kvl", control);
+  WriteFile("tamber/held_b.kvl",
+            "SHELL('echo in-step > " + fifo + "');\nSHELL('sleep 600');\nkrv_console_upgrade_b();\n");
+  SetSetting("KRVCTRL_KVL", "held");
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const pid_t holder = Start("upgrade", path("holder.out"));
+  ASSERT_GT(holder, 0);
+  // Waits until the holder writes from inside its step.
+  for (;;) {
+    pollfd p{reader, POLLIN, 0};
+    if (poll(&p, 1, 1000) > 0 && (p.revents & POLLIN)) break;
+    int status = 0;
+    if (waitpid(holder, &status, WNOHANG) == holder) FAIL() << "the run ended early: " << ReadFile(path("holder.out"));
+  }
+  close(reader);
+
+  SetSetting("LOCK_WAIT", "0");
+  SetSetting("KRVCTRL_KVL", "");
+  EXPECT_EQ(RunToEnd("upgrade", output), 6) << output;
+  EXPECT_NE(output.find("The repository is in use by another run ("), std::string::npos) << output;
+  EXPECT_NE(output.find("). Try again when it has ended."), std::string::npos) << output;
+  EXPECT_EQ(output.find("Upgrading"), std::string::npos) << output;
+  EXPECT_EQ(Version(), "A");
+  EXPECT_FALSE(HasColumn("ZK_OBJECT", "ZK_STR_ATTR_05"));
+
+  ASSERT_EQ(kill(-holder, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(holder, &status, 0), holder);
+  SetSetting("LOCK_WAIT", "");
+  ASSERT_EQ(RunToEnd("upgrade", output), 0) << output;
+  EXPECT_EQ(Version(), "C");
+  EXPECT_TRUE(HasColumn("ZK_OBJECT", "ZK_STR_ATTR_05"));
 }
 
 // A repository user that may not create tables: the server's refusal, status 6.

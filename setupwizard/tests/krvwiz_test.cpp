@@ -255,6 +255,36 @@ TEST_F(KrvwizTest, ScreenshotsOfThePagesAndOfTheWindowDuringACreate) {
     Sql(std::string("DROP TABLE IF EXISTS ") + t);
 }
 
+// The connection page's password goes to the logon as it was typed: one
+// holding "/", "@", quotes, blanks or other bytes logs on and the validate
+// runs to its end.
+TEST_F(KrvwizTest, HardPasswordsOnTheConnectionPageLogOn) {
+  for (const auto& entry : std::filesystem::directory_iterator(KRV_SCRIPTS))
+    std::filesystem::copy_file(entry.path(), path("tamber/") + entry.path().filename().string(),
+                               std::filesystem::copy_options::overwrite_existing);
+  SetSetting("KRVCTRL_KVL", "");
+  SetSetting("KRVXTRN_KVL", "");
+  for (const std::string password : {"pw/with/slashes", "pw@with@at", "a/b@c", "it's \"quoted\"", " two words ",
+                                     "p\xc3\xa4ssw\xc3\xb6rd\xe2\x82\xac"}) {
+    SCOPED_TRACE(password);
+    plat::srv::sim::SetUser("DEMO", "KRVPW", password, true);
+    KRVUI_Wizard w;
+    auto& e = responder().ExpectSheet(kPage0).Press(ZKWIZ_NEXT).Press(ZKWIZ_NEXT);
+    LogOnAndFinish(e, "KRVPW", password, "DEMO");
+    responder()
+        .ExpectDialog(kBox)
+        .Call([](plat::ui::ModalTarget& t) {
+          EXPECT_EQ(t.GetText(1003), "The repository operation completed. Do you want to run the wizard again?");
+        })
+        .Press(IDNO);
+    EXPECT_EQ(w.sheet.DoModal(), ID_WIZFINISH);
+    EXPECT_EQ(responder().Pending(), 0u);
+  }
+  for (const char* t : {"KRV_VERSION", "KRV_CONSOLE_LOG", "KYB_AD_NODES", "ZK_OBJECT", "ZK_REP_CONTROL", "ZK_SQL",
+                        "ZK_TUNING_SESSION", "ZK_QOR_RULE"})
+    Sql(std::string("DROP TABLE IF EXISTS ") + t);
+}
+
 TEST_F(KrvwizTest, ARefusedLogonKeepsTheWizardOpenOnItsLastPage) {
   KRVUI_Wizard w;
   auto& e = responder().ExpectSheet(kPage0).Press(ZKWIZ_NEXT).Press(ZKWIZ_NEXT);

@@ -25,6 +25,9 @@ class ZKFC_API ZKDB_Connection {
   // ---- the calling thread's connections ----
   static void ConnectToRepository(const ZKST_String& connect);
   static void ConnectToTarget(const ZKST_String& connect);
+  // The logon's parts kept apart: a password may hold "/", "@", quotes or blanks.
+  static void ConnectToRepository(const ZKST_String& user, const ZKST_String& password, const ZKST_String& service);
+  static void ConnectToTarget(const ZKST_String& user, const ZKST_String& password, const ZKST_String& service);
   static void DisconnectRepository();
   static void DisconnectTarget();
   static void DisconnectTargetAll();
@@ -51,6 +54,7 @@ class ZKFC_API ZKDB_Connection {
 
   // ---- members ----
   void Open(const ZKST_String& connect);
+  void Open(const ZKST_String& user, const ZKST_String& password, const ZKST_String& service);
   void Close();
   void Commit();
   void Rollback();
@@ -72,6 +76,9 @@ class ZKFC_API ZKDB_Connection {
   unsigned long Pid() const { return m_threadId; }
   const ZKST_String& DatabaseVersion() const { return m_version; }
   const ZKST_String& ConnectString() const { return m_connect; }
+  // The logon's user and service as given (the service empty for a local connection).
+  const ZKST_String& User() const { return m_user; }
+  const ZKST_String& Service() const { return m_service; }
   long IsRepository() const { return m_kind; }
   long IsTarget() const { return m_kind == 0; }
   long OpenFlag() const { return m_open; }
@@ -93,6 +100,7 @@ class ZKFC_API ZKDB_Connection {
   // that Close gives back.
   bool m_lost = false;
   ZKST_String m_connect;  // kept in memory only: it holds the password
+  ZKST_String m_user, m_password, m_service;  // the same, apart (the password in memory only)
   uint32_t m_kind;
   ZKST_String m_version;
   unsigned long m_threadId;

@@ -64,7 +64,7 @@ ZKDB_Connection& Mine(bool repository) {
   return *c;
 }
 
-void Connect(bool repository, const ZKST_String& connect) {
+void Connect(bool repository, const ZKST_String& user, const ZKST_String& password, const ZKST_String& service) {
   ZKDB_Connection* c = nullptr;
   {
     zkfc::ProcessLockGuard lock;
@@ -74,7 +74,7 @@ void Connect(bool repository, const ZKST_String& connect) {
     // The logon runs without the lock, so that a hanging logon neither
     // blocks other threads nor its own cancel.
     auto fresh = std::make_unique<ZKDB_Connection>(repository ? 1 : 0);
-    fresh->Open(connect);
+    fresh->Open(user, password, service);
     zkfc::ProcessLockGuard lock;
     c = fresh.release();
     (repository ? TheRegistry().repository : TheRegistry().target).push_back(c);
@@ -153,8 +153,24 @@ bool ZKDB_Connection::IsCallingThreads(const ZKDB_Connection* c) {
   return c && (Find(TheRegistry().repository, me) == c || Find(TheRegistry().target, me) == c);
 }
 
-void ZKDB_Connection::ConnectToRepository(const ZKST_String& connect) { Connect(true, connect); }
-void ZKDB_Connection::ConnectToTarget(const ZKST_String& connect) { Connect(false, connect); }
+void ZKDB_Connection::ConnectToRepository(const ZKST_String& connect) {
+  ZKST_String user, password, service;
+  ZKUT_Workbench::SplitConnectStr(connect, user, password, service);
+  Connect(true, user, password, service);
+}
+void ZKDB_Connection::ConnectToTarget(const ZKST_String& connect) {
+  ZKST_String user, password, service;
+  ZKUT_Workbench::SplitConnectStr(connect, user, password, service);
+  Connect(false, user, password, service);
+}
+void ZKDB_Connection::ConnectToRepository(const ZKST_String& user, const ZKST_String& password,
+                                          const ZKST_String& service) {
+  Connect(true, user, password, service);
+}
+void ZKDB_Connection::ConnectToTarget(const ZKST_String& user, const ZKST_String& password,
+                                      const ZKST_String& service) {
+  Connect(false, user, password, service);
+}
 void ZKDB_Connection::DisconnectRepository() { Disconnect(true); }
 void ZKDB_Connection::DisconnectTarget() { Disconnect(false); }
 void ZKDB_Connection::DisconnectTargetAll() {
@@ -278,14 +294,20 @@ void ZKDB_Connection::BannerToVersion(const ZKST_String& banner, ZKST_String& ve
 }
 
 void ZKDB_Connection::Open(const ZKST_String& connect) {
+  ZKST_String user, password, service;
+  ZKUT_Workbench::SplitConnectStr(connect, user, password, service);
+  Open(user, password, service);
+}
+
+void ZKDB_Connection::Open(const ZKST_String& givenUser, const ZKST_String& givenPassword,
+                           const ZKST_String& givenService) {
   if (m_lost) {
     try {
       Close();  // give back what the lost session still holds
     } catch (...) {
     }
   }
-  ZKST_String user, password, service;
-  ZKUT_Workbench::SplitConnectStr(connect, user, password, service);
+  ZKST_String user = givenUser, password = givenPassword, service = givenService;
   if (service.IsNotEmpty()) {
     ZKST_String local;
     ZKUT_Workbench::Getenv(ZKST_String("local_connection"), local, ZKST_String("-999"));
@@ -295,6 +317,9 @@ void ZKDB_Connection::Open(const ZKST_String& connect) {
     if (a == b) service = "";
   }
   ZKUT_Workbench::BuildConnectStr(user, password, service, m_connect);
+  m_user = user;
+  m_password = password;
+  m_service = service;
   if (CallInterface() == 1) {
     FreeHandles();
     TCXEnvInit(&m_env, 0, 0, nullptr);
@@ -427,12 +452,12 @@ void ZKDB_Connection::Map(long message, int code, const ZKST_String& text) {
   }
   if (code == 0 && message == 7012) {
     // One renewed logon; the old session is closed first.
-    const ZKST_String connect = m_connect;
+    const ZKST_String user = m_user, password = m_password, service = m_service;
     try {
       Close();
     } catch (...) {
     }
-    Open(connect);
+    Open(user, password, service);
     zkex_signal(7135);
     throw ZKEX_Warning(7135);
   }

@@ -11,6 +11,22 @@
 
 using zkkb_package_entry_fn = void (*)();
 
+// A package library declares its packages: it exports one C function named
+// "zkkb_package_entries" that answers its table, ended by a null name.
+// Only a package of that table is ever set up; no other function of a
+// library is called.
+//
+//   extern "C" MYLIB_API const zkkb_package_decl* zkkb_package_entries() {
+//     static const zkkb_package_decl table[] = {{"mypkg", &mypkg}, {nullptr, nullptr}};
+//     return table;
+//   }
+struct zkkb_package_decl {
+  const char* name;
+  zkkb_package_entry_fn entry;
+};
+using zkkb_package_entries_fn = const zkkb_package_decl* (*)();
+inline constexpr const char kZkkbPackageEntries[] = "zkkb_package_entries";
+
 class ZKFC_API ZKKB_Package : public ZKEL_Element {
  public:
   ZKKB_Package() = default;

@@ -472,6 +472,9 @@ struct Run_state {
   // The frame of a file run in a frame of its own: a failure unwinds the
   // frames above it and keeps it (-1: none).
   int16_t floor = -1;
+  // The file being run (none: a buffer or the terminal): a failure of one of
+  // its own statements is said to be in it.
+  const ZKST_String* source = nullptr;
 };
 
 // Runs each statement as the parser completes it (the interpreter callback).
@@ -562,7 +565,7 @@ void ZKKB_InterpCallback::Run_one(zkpr_tree* t, Run_state* state) {
       throw ZKPR_End_of_file();
     }
     if (state->top) {
-      Note_site(ZKKB_Engine::Interactive_name());
+      Note_site(state->source ? *state->source : ZKKB_Engine::Interactive_name());
       Error_site& s = Site();
       ZKST_String line;
       line.Set(static_cast<long>(s.line), "%ld");
@@ -624,8 +627,10 @@ class ZKKB_DumpCallback : public ZKPR_ErrorCallback {
   }
 };
 
-void Run(ZKPR_Parser& p, bool script, bool loop = false, bool own_frame = false, bool debug = false) {
+void Run(ZKPR_Parser& p, bool script, bool loop = false, bool own_frame = false, bool debug = false,
+         const ZKST_String* source = nullptr) {
   Run_state state;
+  state.source = source;
   p.Ast_cb(ZKKB_InterpCallback(&state));
   if (loop)
     p.Error_cb(ZKKB_DumpCallback());
@@ -736,7 +741,7 @@ void ZKKB_Engine::Execute_source_file(const ZKST_String& name, long own_frame) {
   ZKST_String full;
   zkkb::Source_file(name, ZKST_String(Setup(p)), full);
   p.Input_file(full.Text());
-  Run(p, true, false, own_frame != 0);
+  Run(p, true, false, own_frame != 0, false, &full);
 }
 
 void ZKKB_Engine::Interp_callback(zkpr_tree* statement) {

@@ -761,6 +761,8 @@ void ZKKB_Engine::Execute_node(zkpr_tree* n) {
       // The rule record owns the definition from here on, also when filing
       // fails (the loader then releases it): the statement lets go first.
       zkpr_tree* definition = Child(n, 0);
+      // A definition that fails (a rule of that name is there) names its own line.
+      if (definition && definition->line > 0) m_line = definition->line;
       n->count = 0;
       if (definition) n->u.child[0] = nullptr;
       Load_rule(definition, n->type == KBN_REPLACE ? 1 : 0);

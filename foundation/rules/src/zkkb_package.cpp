@@ -93,7 +93,16 @@ void ZKKB_Engine::Setup_package(const ZKST_String& library, const ZKST_String& p
     if (!module) Fail(8003, {&library});
     loaded = 1;
   }
-  FARPROC entry = GetProcAddress(module, package.Text().c_str());
+  // The entry comes from the library's own table of packages, never from a
+  // lookup of the name: any other exported function of the library (a C++
+  // function, whose mangled name is as plain as an entry's) is not called.
+  zkkb_package_entry_fn entry = nullptr;
+  if (FARPROC table = GetProcAddress(module, kZkkbPackageEntries))
+    for (const zkkb_package_decl* d = reinterpret_cast<zkkb_package_entries_fn>(table)(); d && d->name; ++d)
+      if (package.Text() == d->name) {
+        entry = d->entry;
+        break;
+      }
   if (!entry) {
     // A library loaded for nothing is not kept for the rest of the process.
     if (loaded) FreeLibrary(module);
@@ -104,7 +113,7 @@ void ZKKB_Engine::Setup_package(const ZKST_String& library, const ZKST_String& p
   record->module = module;
   record->package_name = package;
   record->library_name = library;
-  record->entry = reinterpret_cast<zkkb_package_entry_fn>(entry);
+  record->entry = entry;
   m_pk_names.push_back(record);
 }
 

@@ -268,6 +268,10 @@ TEST_F(Package, NamesWithAPathAreNeverLoaded) {
       {"zkkbnosuchlib", "test", 8003},       {"zkkbtestpkg", "nosuch", 8008},
       // Functions of the libraries it depends on are not its entries.
       {"zkkbtestpkg", "abort", 8008},        {"zkkbtestpkg", "malloc", 8008},
+      // Nor are its own functions that its table does not declare, nor the table itself.
+      {"zkkbtestpkg", "test_exits", 8008},   {"zkkbtestpkg", "zkkb_package_entries", 8008},
+      // A library without a table has no package: not even its C++ functions are called.
+      {"plat_win", "_ZN4plat3reg9DeleteKeyENS0_4RootERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE", 8008},
   };
   for (const Case& c : cases) {
     Pending p = RuntimeError([&] { ZKKB_Engine::Setup_package(ZKST_String(c.library), ZKST_String(c.package)); },
@@ -402,8 +406,13 @@ void Host_entry() {
   });
 }
 
+const zkkb_package_decl* Host_entries() {
+  static const zkkb_package_decl table[] = {{"host", &Host_entry}, {nullptr, nullptr}};
+  return table;
+}
+
 TEST_F(Package_teardown, ModuleLinkedIntoTheProgramIsFoundAndKept) {
-  plat::RegisterModule("kbhostpkg", {{"host", reinterpret_cast<FARPROC>(&Host_entry)}});
+  plat::RegisterModule("kbhostpkg", {{kZkkbPackageEntries, reinterpret_cast<FARPROC>(&Host_entries)}});
   {
     ZKKB_Engine e;
     ZKKB_Engine::Setup_package(ZKST_String("kbhostpkg"), ZKST_String("host"));

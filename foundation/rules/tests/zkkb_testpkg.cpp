@@ -9,6 +9,7 @@
 
 #include "zkkb_engine.h"
 #include "zkkb_link.h"
+#include "zkkb_package.h"
 #include "zkst_string.h"
 
 namespace {
@@ -64,5 +65,11 @@ __attribute__((visibility("default"))) void other() {
 
 // How many times the exit hook ran since the library was loaded.
 __attribute__((visibility("default"))) int test_exits() { return g_exits; }
+
+// The library's packages: "test" and "other".
+__attribute__((visibility("default"))) const zkkb_package_decl* zkkb_package_entries() {
+  static const zkkb_package_decl table[] = {{"test", &test}, {"other", &other}, {nullptr, nullptr}};
+  return table;
+}
 
 }  // extern "C"

@@ -284,9 +284,7 @@ void ZKSM_Sql::GetErrorText(ZKST_String& text, long left_margin, long right_marg
 }
 
 ZKST_String& ZKSM_Sql::GetDefaultTargetUser(ZKST_String& user) const {
-  ZKST_String password, service;
-  ZKUT_Workbench::SplitConnectStr(ZKDB_Connection::TargetConnectString(), user, password, service);
-  password = ZKST_String();
+  user = ZKDB_Connection::Target().User();
   user.UpCase();
   return user;
 }

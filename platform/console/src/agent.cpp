@@ -160,6 +160,19 @@ void WriteAll(int fd, const void* data, size_t size) {
   _exit(0);
 }
 
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The end of the text without a UTF-8 character that its last bytes begin
+// but do not complete.
+size_t CompleteEnd(const std::string& text) {
+  size_t lead = text.size();
+  while (lead > 0 && text.size() - lead < 4 && IsContinuation(text[lead - 1])) --lead;
+  if (lead == 0) return text.size();
+  const unsigned char c = static_cast<unsigned char>(text[lead - 1]);
+  const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  return text.size() - (lead - 1) < length ? lead - 1 : text.size();
+}
+
 // The job output within a bound: the first half as it came, the last half
 // in a ring, and a count of what fell between.
 class BoundedOutput {
@@ -193,17 +206,30 @@ class BoundedOutput {
     }
   }
   // The text kept; *cuts gets where it was cut when something was left out.
+  // A cut falls between UTF-8 characters: the bytes of a character the cut
+  // would split are left out with the rest.
   std::string Text(size_t* omitted, std::vector<size_t>* cuts) const {
     std::string out = head_;
-    *omitted = dropped_;
-    if (dropped_ > 0) {
+    std::string tail;
+    for (size_t i = 0; i < filled_; ++i) tail.push_back(ring_[(start_ + i) % ring_.size()]);
+    size_t dropped = dropped_;
+    if (dropped > 0) {
+      const size_t end = CompleteEnd(out);
+      dropped += out.size() - end;
+      out.resize(end);
+      size_t begin = 0;
+      while (begin < tail.size() && begin < 3 && IsContinuation(tail[begin])) ++begin;
+      dropped += begin;
+      tail.erase(0, begin);
+    }
+    *omitted = dropped;
+    if (dropped > 0) {
       cuts->push_back(out.size());
       if (!out.empty() && out.back() != '\n') out += '\n';
-      out += "[... " + std::to_string(dropped_) + " bytes of output were left out ...]\n";
+      out += "[... " + std::to_string(dropped) + " bytes of output were left out ...]\n";
       cuts->push_back(out.size());
     }
-    for (size_t i = 0; i < filled_; ++i) out.push_back(ring_[(start_ + i) % ring_.size()]);
-    return out;
+    return out + tail;
   }
 
  private:

@@ -474,8 +474,7 @@ int Console::RunDueJobs() {
       due = ClaimDueJob();
     }
     if (!due) break;
-    RunJob(*due);
-    ++runs;
+    if (RunJob(*due)) ++runs;
   }
   DeliverWaiting(nullptr);
   return runs;
@@ -527,10 +526,20 @@ void Console::SchedulerLoop() {
   CloseRepositoryConnection(options_.repositoryService);
 }
 
-void Console::RunJob(LiveJob& job) {
+bool Console::RunJob(LiveJob& job) {
   std::unique_lock<std::recursive_mutex> lock(mu_);
   const Submission& s = job.submission;
   auto finish = [&] { job.running = false; };
+  // The run is claimed in the repository first: another console on it may
+  // have claimed it already, and then this one takes up the next run it
+  // stored. The next run is stored at once, so that should this console end
+  // during the run, the next start goes on from there.
+  std::optional<std::time_t> stored;
+  if (!store_->ClaimRun(job.id, *job.next, job.schedule.NextRun(clock_->Now()), &stored)) {
+    job.next = stored;
+    finish();
+    return false;
+  }
   IDispatch* target = nullptr;
   if (!RunningObject(s.notifyProgId, &target)) {
     // Nobody would hear of the outcome: the job is not run.
@@ -538,12 +547,10 @@ void Console::RunJob(LiveJob& job) {
     SetNext(job, std::nullopt);
     store_->AddState(job.id, status::kEndedFailed, &text, clock_->Now());
     finish();
-    return;
+    return true;
   }
   target->Release();
   SetState(job, status::kStarted, nullptr);
-  // Should this console end during the run, the next start goes on from here.
-  store_->SetNextRun(job.id, job.schedule.NextRun(clock_->Now()));
   AgentJob aj;
   aj.script = s.script;
   aj.inputs = s.inputs;
@@ -597,6 +604,7 @@ void Console::RunJob(LiveJob& job) {
     SetState(job, ok ? status::kCompleted : status::kEndedFailed, nullptr);
   finish();
   wake_.notify_all();
+  return true;
 }
 
 bool Console::Deliver(const Pending& p) {

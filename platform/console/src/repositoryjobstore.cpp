@@ -110,6 +110,20 @@ class RepositoryJobStore : public JobStore {
                  {Bind::Int(":j", id), NextBind(next)});
   }
 
+  bool ClaimRun(uint32_t id, std::time_t due, std::optional<std::time_t> next,
+                std::optional<std::time_t>* stored) override {
+    db_->Execute("UPDATE KYB_JOB_RUN_DETAILS SET next_run = :nr WHERE job_id = :j AND next_run = :due",
+                 {Bind::Int(":j", id), NextBind(next), Bind::Int(":due", int64_t(due))});
+    if (db_->Changes() == 1) return true;
+    if (stored) {
+      Rows r;
+      db_->Execute("SELECT ifnull(next_run, '') FROM KYB_JOB_RUN_DETAILS WHERE job_id = :j", {Bind::Int(":j", id)}, &r);
+      stored->reset();
+      if (r.count() == 1 && !r.at(0, 0).empty()) *stored = std::time_t(std::stoll(r.at(0, 0)));
+    }
+    return false;
+  }
+
   std::vector<UnfinishedJob> UnfinishedJobs() override {
     Rows r;
     db_->Execute(

@@ -175,4 +175,31 @@ TEST_F(AgentEnv, TheOutputKeepsItsFirstAndLastPartsWithinItsBound) {
   EXPECT_EQ(small.omitted, 0u);
 }
 
+// A cut never splits a UTF-8 character: one that the first part would end
+// in or the last part begin with is left out, and counted.
+TEST_F(AgentEnv, OutputIsCutBetweenCharacters) {
+  const struct {
+    const char* hex;
+    size_t bytes;
+  } cases[] = {{"c3a9", 2}, {"e282ac", 3}, {"f09d849e", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hex);
+    // "a", 5000 characters, "z\n": the first part (500 bytes) and the last
+    // (501 bytes) each keep 499 bytes besides the letters.
+    plat::console::AgentResult r = Run(std::string("fconfigure stdout -translation binary\nputs -nonewline a\n"
+                                                   "puts -nonewline [string repeat [binary format H* ") +
+                                           c.hex + "] 5000]\nputs -nonewline z\\n\n",
+                                       std::chrono::seconds(60), 1001);
+    EXPECT_EQ(r.exitCode, 0);
+    std::string ch;
+    for (size_t i = 0; c.hex[i]; i += 2) ch.push_back(char(std::stoi(std::string(c.hex + i, 2), nullptr, 16)));
+    std::string head = "a", tail;
+    for (size_t n = 0; n < 499 / c.bytes; ++n) head += ch, tail += ch;
+    tail += "z\n";
+    const size_t omitted = 5000 * c.bytes + 3 - head.size() - tail.size();
+    EXPECT_EQ(r.omitted, omitted);
+    EXPECT_EQ(r.output, head + "\n[... " + std::to_string(omitted) + " bytes of output were left out ...]\n" + tail);
+  }
+}
+
 }  // namespace

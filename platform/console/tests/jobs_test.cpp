@@ -4,12 +4,15 @@
 #include <plat/server/database.h>
 #include <plat/server/services.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -512,6 +515,90 @@ TEST_F(Jobs, StoppingTheConsoleEndsItsRunningJobs) {
   EXPECT_EQ(states[2].status, plat::console::status::kRunFailed);
   EXPECT_NE(states[2].output.find("The job was stopped because the console stopped."), std::string::npos);
   EXPECT_EQ(states[3].status, plat::console::status::kEndedFailed);
+}
+
+// Four consoles on one repository, all of whose 100 jobs are due: each job
+// runs exactly once, whichever console claims it; and jobs that come due
+// while all four run run once each time.
+TEST_F(Jobs, ConsolesSharingTheRepositoryRunEachDueJobOnce) {
+  std::mutex mu;
+  std::map<ULONG, std::vector<LONG>> heard;
+  auto* counter = new plat::ole::DispatchObject;
+  counter->AddMethod("JobNotification", [&](plat::ole::DispArgs& a, VARIANT*, EXCEPINFO*) {
+    const VARIANT* v = nullptr;
+    if (FAILED(a.GetVariant(0, &v))) return E_INVALIDARG;
+    VARIANT id, st;
+    VariantInit(&id);
+    VariantInit(&st);
+    LONG i = 0, k = 4;
+    SafeArrayGetElement(v->parray, &i, &id);
+    SafeArrayGetElement(v->parray, &k, &st);
+    std::lock_guard<std::mutex> l(mu);
+    heard[ULONG(id.lVal)].push_back(st.lVal);
+    return S_OK;
+  });
+  DWORD reg = 0;
+  RegisterActiveObject(counter, plat::ole::RegisterClass("tst.Notices"), ACTIVEOBJECT_STRONG, &reg);
+  counter->Release();
+
+  plat::console::Submission s;
+  s.name = "HXK0001";
+  s.script = WriteFile("tamber/fenrod/temp/hxkt_once", "puts done\n");
+  s.scheduleText = "/R=I";
+  s.notifyProgId = "tst.Notices";
+  s.target = "DEMO";
+  s.logon = plat::console::Logon::Parse(std::string("BKUSER/") + kPassword + "@DEMO");
+  std::vector<uint32_t> ids;
+  for (int i = 0; i < 100; ++i) {
+    std::string why;
+    ids.push_back(console_->Commit(s, &why));
+    ASSERT_GT(ids.back(), 0u) << why;
+  }
+  // And jobs that come due again and again while all four run: hourly from 13:00.
+  s.scheduleText = "/R=H/IN=01:00/SD=20261227/ST=13:00/ED=20261228/GMT";
+  std::vector<uint32_t> hourly;
+  for (int i = 0; i < 10; ++i) {
+    std::string why;
+    hourly.push_back(console_->Commit(s, &why));
+    ASSERT_GT(hourly.back(), 0u) << why;
+  }
+  std::vector<std::unique_ptr<plat::console::Console>> consoles;
+  for (int i = 0; i < 3; ++i) {
+    plat::console::ConsoleOptions o;
+    o.clock = &clock_;
+    o.runLimit = std::chrono::seconds(60);
+    o.runJobs = false;
+    consoles.push_back(std::make_unique<plat::console::Console>(o));
+    consoles.back()->Start();
+  }
+  consoles.push_back(std::move(console_));
+  auto runAll = [&] {
+    std::atomic<int> runs{0};
+    std::vector<std::thread> threads;
+    for (auto& c : consoles) threads.emplace_back([&runs, &c] { runs += c->RunDueJobs(); });
+    for (std::thread& t : threads) t.join();
+    return runs.load();
+  };
+  EXPECT_EQ(runAll(), 100);
+  for (int hour = 1; hour <= 5; ++hour) {
+    clock_.Set(clock_.Now() + 3600);
+    EXPECT_EQ(runAll(), 10) << hour;
+  }
+  for (uint32_t id : hourly) {
+    int started = 0;
+    for (const JobState& st : consoles.back()->jobs().States(id)) started += st.status == 1;
+    EXPECT_EQ(started, 5) << id;
+  }
+  for (uint32_t id : ids) {
+    std::vector<LONG> statuses;
+    for (const JobState& st : consoles.back()->jobs().States(id)) statuses.push_back(st.status);
+    EXPECT_EQ(statuses, (std::vector<LONG>{0, 1, 6, 2})) << id;
+    // The submission is heard from the console that took it, the run from the one that ran it.
+    std::sort(heard[id].begin(), heard[id].end());
+    EXPECT_EQ(heard[id], (std::vector<LONG>{0, 1, 2, 6})) << id;
+  }
+  consoles.clear();
+  RevokeActiveObject(reg, nullptr);
 }
 
 }  // namespace

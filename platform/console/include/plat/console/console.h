@@ -133,7 +133,8 @@ class PLAT_API Console {
     std::time_t when;  // the time of the state
   };
   LiveJob* ClaimDueJob();  // under mu_
-  void RunJob(LiveJob& job);
+  // Runs the job unless another console claimed the run first (false).
+  bool RunJob(LiveJob& job);
   void SetState(LiveJob& job, int status, const std::string* output);
   void SetNext(LiveJob& job, std::optional<std::time_t> next);
   bool Deliver(const Pending& p);

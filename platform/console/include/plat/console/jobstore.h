@@ -67,6 +67,13 @@ class PLAT_API JobStore {
   virtual void AddState(uint32_t jobId, int status, const std::string* output, std::time_t when) = 0;
   virtual void SetDetails(uint32_t jobId, const JobDetails& details) = 0;
   virtual void SetNextRun(uint32_t jobId, std::optional<std::time_t> next) = 0;
+  // Claims the run due at `due` for the caller: the stored next run moves to
+  // `next` only while it still is `due`, in one statement, so of consoles
+  // sharing the repository exactly one claims each run. False when another
+  // claimed it first (or the job is gone); `*stored` is then the next run the
+  // store holds.
+  virtual bool ClaimRun(uint32_t jobId, std::time_t due, std::optional<std::time_t> next,
+                        std::optional<std::time_t>* stored) = 0;
   virtual std::vector<UnfinishedJob> UnfinishedJobs() = 0;
   virtual std::vector<JobState> States(uint32_t jobId) = 0;
   virtual bool Exists(uint32_t jobId) = 0;
