@@ -30,11 +30,11 @@ std::string UtcText(std::time_t t) {
   return buf;
 }
 
-// A whole number of 32 bits' range as the repository holds it; false for anything else.
+// A whole number as the repository holds it; false for anything else.
 bool Number(const std::string& text, int64_t* out) {
   const char* end = text.data() + text.size();
   const auto r = std::from_chars(text.data(), end, *out);
-  return r.ec == std::errc() && r.ptr == end && *out >= INT32_MIN && *out <= int64_t(UINT32_MAX);
+  return r.ec == std::errc() && r.ptr == end;
 }
 
 Bind NextBind(std::optional<std::time_t> next) {
@@ -91,7 +91,12 @@ class RepositoryJobStore : public JobStore {
         " LEFT JOIN KYB_LONG_TEXT t ON t.ID = s.output_id WHERE s.job_id = :j ORDER BY s.seq",
         {Bind::Int(":j", id)}, &r);
     std::vector<JobState> out;
-    for (size_t i = 0; i < r.count(); ++i) out.push_back({std::stoi(r.at(i, 0)), r.at(i, 1), r.at(i, 2)});
+    for (size_t i = 0; i < r.count(); ++i) {
+      int64_t st = 0;
+      // A status that is no number is shown as none the job system has (-1).
+      out.push_back({Number(r.at(i, 0), &st) && st >= INT32_MIN && st <= INT32_MAX ? int(st) : -1, r.at(i, 1),
+                     r.at(i, 2)});
+    }
     return out;
   }
 
@@ -119,7 +124,8 @@ class RepositoryJobStore : public JobStore {
       Rows r;
       db_->Execute("SELECT ifnull(next_run, '') FROM KYB_JOB_RUN_DETAILS WHERE job_id = :j", {Bind::Int(":j", id)}, &r);
       stored->reset();
-      if (r.count() == 1 && !r.at(0, 0).empty()) *stored = std::time_t(std::stoll(r.at(0, 0)));
+      int64_t at = 0;
+      if (r.count() == 1 && Number(r.at(0, 0), &at)) *stored = std::time_t(at);  // damaged: no next run
     }
     return false;
   }
@@ -138,14 +144,17 @@ class RepositoryJobStore : public JobStore {
       UnfinishedJob u;
       int64_t id = 0, last = 0, targetType = 0, next = 0;
       // A row whose id or state is no number is none of ours to judge: left alone.
-      if (!Number(r.at(i, 0), &id) || id <= 0 || id > int64_t(UINT32_MAX) || !Number(r.at(i, 4), &last)) continue;
+      if (!Number(r.at(i, 0), &id) || id <= 0 || id > int64_t(UINT32_MAX) || !Number(r.at(i, 4), &last) ||
+          last < INT32_MIN || last > INT32_MAX)
+        continue;
       u.id = uint32_t(id);
       u.name = r.at(i, 1);
       u.target = r.at(i, 2);
       u.schedule = r.at(i, 3);
       u.lastStatus = int(last);
       // Details whose numbers are damaged are as good as none: the job is not run.
-      if (!r.at(i, 5).empty() && Number(r.at(i, 9), &targetType) && (r.at(i, 11).empty() || Number(r.at(i, 11), &next))) {
+      if (!r.at(i, 5).empty() && Number(r.at(i, 9), &targetType) && targetType >= INT32_MIN &&
+          targetType <= INT32_MAX && (r.at(i, 11).empty() || Number(r.at(i, 11), &next))) {
         JobDetails d;
         d.script = r.at(i, 6);
         const std::string& inputs = r.at(i, 7);

@@ -427,6 +427,34 @@ TEST_F(Jobs, AConsoleThatStartsAgainGoesOnWithTheRepositorysJobs) {
   EXPECT_FALSE(AnyFileHolds(kPassword));
 }
 
+// Rows another console or a damaged repository left with no numbers where
+// numbers belong do not stop a console from starting with the others.
+TEST_F(Jobs, AConsoleThatStartsAgainReadsPastDamagedRows) {
+  JobRequest r = ToolJob();
+  r.schedule = "/R=O/SD=20261227/ST=12:30/GMT";
+  LONG damagedDetails = Submit(r);
+  LONG damagedState = Submit(r);
+  LONG healthy = Submit(r);
+  ASSERT_GT(healthy, 0);
+  console_.reset();
+  auto repo = plat::srv::Database::Open(plat::srv::ResolveService("REPOSITORY"));
+  repo->Execute("UPDATE KYB_JOB_RUN_DETAILS SET target_type = 'x' WHERE job_id = :j",
+                {plat::srv::Bind::Int(":j", damagedDetails)});
+  repo->Execute("UPDATE KYB_JOB_STATES SET status = 'running' WHERE job_id = :j",
+                {plat::srv::Bind::Int(":j", damagedState)});
+  plat::console::ConsoleOptions o;
+  o.clock = &clock_;
+  o.runJobs = false;
+  console_ = std::make_unique<plat::console::Console>(o);
+  ASSERT_NO_THROW(console_->Start());
+  EXPECT_EQ(console_->jobs().States(ULONG(damagedDetails)).back().output,
+            "The console has no record of how to run this job; it was not run.");
+  EXPECT_EQ(console_->jobs().States(ULONG(damagedState)).size(), 1u);  // left alone
+  clock_.Set(clock_.Now() + 3600);
+  EXPECT_EQ(console_->RunDueJobs(), 1);  // the healthy one
+  EXPECT_EQ(Statuses(ULONG(healthy)), (std::vector<LONG>{1, 6, 2}));
+}
+
 // A host's event loop: tasks posted from other threads run when pumped.
 class HostLoop {
  public:
