@@ -497,16 +497,12 @@ QvxnString QvosTablePartition::ParallelClause() const {
   if (!parallel_) return " NOPARALLEL";
   QvxnString out = " PARALLEL (";
   CString v;
-  if (degGiven_ && qvos::IsWholeNumber(degree_)) {
-    v = degree_;
-    v.Trim();
+  if (degGiven_ && qvos::UnsignedNumber(degree_, v)) {
     out += " DEGREE " + v;
   } else {
     out += " DEGREE DEFAULT ";
   }
-  if (instGiven_ && qvos::IsWholeNumber(instances_)) {
-    v = instances_;
-    v.Trim();
+  if (instGiven_ && qvos::UnsignedNumber(instances_, v)) {
     out += " INSTANCES " + v;
   } else {
     out += " INSTANCES DEFAULT ";
@@ -541,11 +537,12 @@ QvoResult QvosTablePartition::ValidatePartition() {
   }
   r = ValidateStorage();
   if (r.Failed()) return r;
-  if (parallel_ && degGiven_ && !qvos::IsWholeNumber(degree_)) {
+  CString digits;
+  if (parallel_ && degGiven_ && !qvos::UnsignedNumber(degree_, digits)) {
     r.SetFailure("QVS", kMsgDegree, 1, 0);
     return r;
   }
-  if (parallel_ && instGiven_ && !qvos::IsWholeNumber(instances_)) {
+  if (parallel_ && instGiven_ && !qvos::UnsignedNumber(instances_, digits)) {
     r.SetFailure("QVS", kMsgInstances, 1, 0);
     return r;
   }
@@ -671,6 +668,8 @@ QvoResult QvosTablePartition::BuildPartitionSQL(int execute) {
     r = failed;
   } catch (const COleDispatchException& e) {
     r.SetFailure(e.m_strDescription.c_str(), 8, 0);
+  } catch (const qvos::RefusedValue& e) {
+    r.SetFailure("QVS", e.message(), 1, 0);
   } catch (const std::exception&) {
     r.SetFailure("QVS", kMsgUnexpected, 3, 0);
   }

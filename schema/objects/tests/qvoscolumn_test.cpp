@@ -134,6 +134,59 @@ TEST(QvosColumnTest, DatatypeDescriptions) {
   }
 }
 
+// Built-in type names are written as the type whatever their case and
+// whether their size stands in the name (as the column dialog stores it);
+// only a user-defined type is a quoted name.
+TEST(QvosColumnTest, BuiltInTypesAreWrittenAsTheType) {
+  struct Case {
+    const char *type, *length, *precision, *want;
+  } cases[] = {
+      {"VARCHAR2(30)", "", "", "VARCHAR2(30)"},
+      {"VARCHAR2(30)", "40", "", "VARCHAR2(30)"},
+      {"varchar2( 30 )", "", "", "VARCHAR2(30)"},
+      {"number", "", "", "NUMBER"},
+      {"number", "8", "2", "NUMBER(8,2)"},
+      {"NUMBER(10,2)", "", "", "NUMBER(10,2)"},
+      {"Number(7)", "", "", "NUMBER(7)"},
+      {"VARCHAR2()", "", "", "VARCHAR2"},
+      {"NCHAR", "", "", "NCHAR"},
+      {"nvarchar2(20)", "", "", "NVARCHAR2(20)"},
+      {"TIMESTAMP", "", "", "TIMESTAMP"},
+      {"timestamp(6)  with time zone", "", "", "TIMESTAMP(6) WITH TIME ZONE"},
+      {"interval day(2) to second(6)", "", "", "INTERVAL DAY(2) TO SECOND(6)"},
+      {"long raw", "", "", "LONG RAW"},
+      {"rowid", "", "", "ROWID"},
+      {"MLSLABEL", "", "", "MLSLABEL"},
+      {"double precision", "", "", "DOUBLE PRECISION"},
+      {"date", "7", "", "DATE"},
+      {"clob", "", "", "CLOB"},
+      // Not a built-in: a user's type, quoted as the dictionary stores it.
+      {"ADDRESS_T", "", "", "\"ADDRESS_T\""},
+      {"address_t", "", "", "\"address_t\""},
+      {"NUMBER_T", "", "", "\"NUMBER_T\""},
+      // A size that is no number, or text after the type, is no built-in.
+      {"VARCHAR2(-3)", "", "", "\"VARCHAR2(-3)\""},
+      {"VARCHAR2(30) DEFAULT 1", "", "", "\"VARCHAR2(30) DEFAULT 1\""},
+      {"NUMBER(1,2,3)", "", "", "\"NUMBER(1,2,3)\""},
+      {"VARCHAR2(30); DROP TABLE X", "", "", "\"VARCHAR2(30); DROP TABLE X\""},
+      // Sizes in the length fields stand only as digits.
+      {"VARCHAR2", "+5", "", "VARCHAR2"},
+      {"NUMBER", " 9 ", "-1", "NUMBER(9)"},
+  };
+  for (const Case& k : cases) {
+    QvosColumn c;
+    c.SetDatatype(k.type);
+    c.SetLength(k.length);
+    c.SetPrecision(k.precision);
+    EXPECT_EQ(c.GetDatatypeDesc(), k.want) << k.type;
+  }
+  // With a schema the name is a user's type, even one named like a built-in.
+  QvosColumn u;
+  u.SetDatatype("NCHAR");
+  u.SetDatatypeSchema("SALES");
+  EXPECT_EQ(u.GetDatatypeDesc(), "\"SALES\".\"NCHAR\"");
+}
+
 TEST(QvosColumnTest, PredefinedTypes) {
   for (const char* t : {"VARCHAR2", "NUMBER", "DATE", "RAW", "CHAR", "CHARACTER", "CHARACTER VARYING", "CHAR VARYING",
                         "NUMERIC", "DECIMAL", "DEC", "INTEGER", "INT", "SMALLINT", "FLOAT", "DOUBLE PRECISION", "REAL",
