@@ -274,3 +274,24 @@ void QvosColumnList::InsertColumnAfter(int index, QvosColumn* column) {
   // Past the last entry: at the tail.
   InsertAfter(FindIndex(index), column);
 }
+
+// ---- QvosColumnRowItem ----
+
+QvosColumnRowItem::~QvosColumnRowItem() = default;
+
+CString QvosColumnRowItem::GetTextData(int column) {
+  if (column < 0 || column > 4) QmrAssertFailedLine(kSource, 1009);
+  if (!column_) return CString();
+  switch (column) {
+    case 0:
+      return column_->GetColumnName();
+    case 1:
+      return column_->GetDatatype();
+    case 2:
+      return column_->GetDefaultValue();
+    case 3:
+      return column_->IsNotNull() ? "No" : "Yes";
+    default:
+      return column_->GetClusterColumnName();
+  }
+}

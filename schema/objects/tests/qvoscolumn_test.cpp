@@ -210,6 +210,27 @@ TEST(QvosColumnTest, MaximumLengths) {
   }
 }
 
+TEST(QvosColumnTest, RowItemShowsTheColumnAsItIsNow) {
+  QvosColumn c;
+  c.SetColumnName("ORDER_DATE");
+  c.SetDatatype("DATE");
+  c.SetDefaultValue("SYSDATE");
+  c.SetClusterColumnName("K1");
+  QvosColumnRowItem row;
+  row.SetColumn(&c);
+  EXPECT_EQ(row.GetColumn(), &c);
+  const char* want[] = {"ORDER_DATE", "DATE", "SYSDATE", "Yes", "K1"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(row.GetTextData(i), want[i]) << i;
+  // A column outside 0 to 4 is a failed check and shows the cluster column.
+  EXPECT_EQ(row.GetTextData(5), "K1");
+  EXPECT_EQ(row.GetTextData(-1), "K1");
+  // The row reads the column when asked.
+  c.SetNotNull(1);
+  c.SetDatatype("VARCHAR2(30)");
+  EXPECT_EQ(row.GetTextData(3), "No");
+  EXPECT_EQ(row.GetTextData(1), "VARCHAR2(30)");
+}
+
 class QvosColumnListTest : public ::testing::Test {
  protected:
   ~QvosColumnListTest() override {
