@@ -64,7 +64,8 @@ QvoResult QvosPartExchangePage::FillTablesSchemaList() {
   } catch (const COleDispatchException& e) {
     QmrTrace("UserList: %s\n", e.m_strDescription.c_str());
   }
-  owners->SelectString(-1, partition_->GetExchangeWithOwner());
+  // Nothing chosen yet shows no choice (an empty text would match the first entry).
+  if (!partition_->GetExchangeWithOwner().IsEmpty()) owners->SelectString(-1, partition_->GetExchangeWithOwner());
   ownerText_ = partition_->GetExchangeWithOwner();
   return QvoResult::SUCCESS;
 }
@@ -83,7 +84,7 @@ void QvosPartExchangePage::FillTablesList() {
     QmrAssertFailedLine(kSource, 188);
     QmrTrace("Failure obtaining tables for this schema!!!\n");
   }
-  tables->SelectString(-1, partition_->GetExchangeWithTable());
+  if (!partition_->GetExchangeWithTable().IsEmpty()) tables->SelectString(-1, partition_->GetExchangeWithTable());
 }
 
 void QvosPartExchangePage::OnSelChangeOwner() {
