@@ -37,6 +37,14 @@ int QvosTable::RemovePartition(QvosTablePartition* partition) {
   POSITION pos = partitions_.Find(partition);
   if (!pos) return 0;
   partitions_.RemoveAt(pos);
+  // A partition being split takes its pending copy with it.
+  if (partition->IsItSplitted()) {
+    for (POSITION p = partitions_.GetHeadPosition(); p;) {
+      POSITION at = p;
+      if (static_cast<QvosTablePartition*>(partitions_.GetNext(p))->GetSplitParent() == partition)
+        partitions_.RemoveAt(at);
+    }
+  }
   if (partition->IsSplit())
     partition->CancelSplit();  // the partition being split deletes its copy
   else

@@ -30,6 +30,7 @@ constexpr UINT kMsgMerge = 6036;
 constexpr UINT kMsgSplitCaption = 3559;
 constexpr UINT kMsgPlaceholder = 6045;
 constexpr UINT kMsgNoHighValue = 6047;
+constexpr UINT kMsgDuplicate = 6050;
 constexpr UINT kMsgBadHighValue = 6048;
 constexpr UINT kMsgDegree = 1602;
 constexpr UINT kMsgInstances = 1603;
@@ -529,6 +530,16 @@ QvoResult QvosTablePartition::ValidatePartition() {
   if ((!GetPartName().IsEmpty() || IsCreating() || IsSplit()) && !qvos::NormaliseTypedName(GetPartName(), stored)) {
     r.SetFailure("QVS", kMsgBadName, 11, 0);
     return r;
+  }
+  if (table_) {
+    CObList& list = table_->GetPartitionList();
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+      auto* other = static_cast<QvosTablePartition*>(list.GetNext(pos));
+      if (other != this && !other->GetOldPartName().IsEmpty() && other->GetOldPartName() == GetPartName()) {
+        r.SetFailure("QVS", kMsgDuplicate, 11, 0);
+        return r;
+      }
+    }
   }
   const QvxnString placeholder = Placeholder();
   for (POSITION pos = highValues_.GetHeadPosition(); pos;) {

@@ -616,6 +616,34 @@ TEST_F(QvosTablePartitionTest, AnEditTakesTheWorkingCopyOnlyWhenAccepted) {
   EXPECT_TRUE(Statements().empty());
 }
 
+TEST_F(QvosTablePartitionTest, TheTablesListKeepsNamesApartAndSplitPairsTogether) {
+  QvosTable table;
+  QvosTablePartition* parts[2];
+  const char* names[] = {"SALES.ORDER_HISTORY.P1995", "SALES.ORDER_HISTORY.P1996"};
+  for (int i = 0; i < 2; ++i) {
+    parts[i] = new QvosTablePartition(&table);
+    ASSERT_TRUE(parts[i]->Init(names[i], &ses_, 1).Succeeded());
+    table.GetPartitionList().AddTail(parts[i]);
+  }
+  // The name of another partition of the table is refused.
+  parts[1]->SetPartName("P1995");
+  QvoResult r = parts[1]->ValidatePartition();
+  EXPECT_EQ(r.GetMessageNumber(), 6050u);
+  EXPECT_EQ(r.GetCause(), 11);
+  parts[1]->SetPartName("P1996");
+  EXPECT_TRUE(parts[1]->ValidatePartition().Succeeded());
+  // Removing a partition being split removes its pending copy too.
+  ScopedLauncher sheet([](QvosTablePartition& c) {
+    c.SetPartName("P1996A");
+    return c.Commit();
+  });
+  ASSERT_NE(parts[1]->SplitPartition(), nullptr);
+  EXPECT_EQ(table.GetPartitionList().GetCount(), 3);
+  EXPECT_EQ(table.RemovePartition(parts[1]), 1);
+  EXPECT_EQ(table.GetPartitionList().GetCount(), 1);
+  EXPECT_EQ(table.GetPartitionList().GetHead(), parts[0]);
+}
+
 TEST_F(QvosTablePartitionTest, BoundsFollowTheTablesColumns) {
   QvosTable table;
   for (const char* spec : {"ORDER_YEAR:NUMBER", "REGION:VARCHAR2"}) {
