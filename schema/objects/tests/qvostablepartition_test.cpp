@@ -486,6 +486,17 @@ TEST_F(QvosTablePartitionTest, AFailedMergeLosesNoRow) {
   EXPECT_EQ(RowCounts(), "P1995=3 P1996=2");
   EXPECT_TRUE(TableExists("P1995_DUMMY_PTAB"));  // not ours: left alone
   EXPECT_EQ(Dictionary(), loaded_);
+  // A partition to merge into that is not there: the rows wait in the
+  // scratch table once their partition is gone.
+  QveParamSet drop;
+  for (const char* s : {"SALES", "P1995_DUMMY_PTAB"}) drop.AddItem(s);
+  ses_.DoVoidSQLAction("TableDrop", &drop, nullptr);
+  responder.ExpectMessage(6036).Answer(IDYES);
+  r = p->MergePartition("P2001", 1);
+  EXPECT_EQ(r.GetCause(), 5);
+  EXPECT_NE(r.GetErrorText().Find("specified partition does not exist"), -1) << r.GetErrorText().str();
+  EXPECT_EQ(RowCounts(), "P1995_DUMMY_PTAB=3 P1996=2");
+  EXPECT_EQ(p->IsDummyTableCreated(), 1);
   // Without a partition to merge into nothing is asked and nothing runs.
   plat::srv::ClearStatementLog();
   r = p->MergePartition("", 1);
