@@ -548,6 +548,8 @@ TEST_F(QvosTablePartitionTest, ASplitFromTheTreeRunsTheSplitWhenAccepted) {
   EXPECT_EQ(caption, "Split of P1996");
   EXPECT_EQ(preview, split);
   EXPECT_EQ(Statements(), std::vector<std::string>{split});
+  EXPECT_EQ(Dictionary(),
+            "P1995(1996, 'EAST')1200;P1996(1996, 'WEST');P1996A(1997, 'EAST');PMAX(MAXVALUE, MAXVALUE)0;");
   EXPECT_EQ(p->IsItSplitted(), 0);
   EXPECT_EQ(p->SplitAtClause(), "");  // no pending copy any more
 }
