@@ -12,7 +12,10 @@ struct LauncherInstall {
       QvoSessPropertySheet sheet(object->GetDialogCaption(), parent, 0);
       int r = sheet.DoModal(object, nullptr);
       QvoResult result;
-      if (r == -1) result.SetFailure("The object's property sheet cannot be shown.", 3, 0);
+      if (r == -1)
+        result.SetFailure("The object's property sheet cannot be shown.", 3, 0);
+      else if (r != IDOK)
+        result.SetFailure("", 7, 0);  // cancelled
       return result;
     });
   }

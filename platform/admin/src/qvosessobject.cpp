@@ -23,9 +23,11 @@ void SetSessionInfo(SessionInfo info) {
   std::lock_guard<std::mutex> g(Mu());
   Info() = std::move(info);
 }
-void SetDialogLauncher(DialogLauncher launcher) {
+DialogLauncher SetDialogLauncher(DialogLauncher launcher) {
   std::lock_guard<std::mutex> g(Mu());
+  DialogLauncher previous = std::move(Launcher());
   Launcher() = std::move(launcher);
+  return previous;
 }
 }  // namespace plat::admin
 

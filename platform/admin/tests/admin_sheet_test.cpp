@@ -358,6 +358,12 @@ TEST_F(ObjectSheets, LaunchDialogShowsTheObjectsSheet) {
   obj.SetDialogCaption("Tablespace USERS");
   EXPECT_TRUE(obj.LaunchDialog().Succeeded());
   EXPECT_EQ(obj.committedName, "LAUNCHED");
+  // Cancelled: a declined result, and nothing committed.
+  responder().ExpectSheet(901).SetText(9011, "CANCELLED").Press(IDCANCEL);
+  QvoResult cancelled = obj.LaunchDialog();
+  EXPECT_TRUE(cancelled.Failed());
+  EXPECT_EQ(cancelled.GetCause(), 7);
+  EXPECT_EQ(obj.committedName, "LAUNCHED");
 }
 
 TEST_F(ObjectSheets, RadioGroupDateAndTimeControls) {

@@ -27,6 +27,7 @@ extern const char* const k_storedcode_sql;
 extern const char* const k_queuedict_sql;
 extern const char* const k_viewsnap_sql;
 extern const char* const k_catalog_sql;
+extern const char* const k_tablerows_sql;
 }  // namespace sql
 
 namespace {
@@ -121,6 +122,7 @@ void Populate(Database& db) {
   db.ExecScript(sql::k_storedcode_sql);
   db.ExecScript(sql::k_queuedict_sql);
   db.ExecScript(sql::k_viewsnap_sql);
+  db.ExecScript(sql::k_tablerows_sql);
 }
 
 void Upgrade(Database& db, int from) {
@@ -135,11 +137,12 @@ void Upgrade(Database& db, int from) {
   // 4 their constraints and partitions (the script adds only what is missing),
   // layout 5 stored code: functions, procedures, packages and their source,
   // layout 6 the advanced queues and their queue tables, layout 7 views,
-  // snapshots and snapshot logs.
+  // snapshots and snapshot logs, layout 8 the rows of the tables.
   if (from < 4) db.ExecScript(sql::k_schemadict_sql);
   if (from < 5) db.ExecScript(sql::k_storedcode_sql);
   if (from < 6) db.ExecScript(sql::k_queuedict_sql);
   if (from < 7) db.ExecScript(sql::k_viewsnap_sql);
+  if (from < 8) db.ExecScript(sql::k_tablerows_sql);
 }
 
 }  // namespace sim_init

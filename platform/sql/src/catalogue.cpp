@@ -548,7 +548,11 @@ void RunSteps(const Action& a, const std::vector<ParamValue>& values, plat::srv:
   size_t nb = 0;
   for (size_t i = 0; i < np; ++i) {
     const ActionParam& p = a.params[i];
-    if (p.rest) continue;
+    if (p.rest) {
+      // A rest of clause pieces is also bound whole, as the statement joins them.
+      if (p.type == ActionParam::Type::Clause) binds[nb++] = Bind::Text(p.textBindName, values[i].shown);
+      continue;
+    }
     binds[nb++] = p.type == ActionParam::Type::Number ? Bind::Int(p.bindName, values[i].number)
                                                       : Bind::Text(p.bindName, values[i].text);
     if (p.type == ActionParam::Type::Fragment) binds[nb++] = Bind::Text(p.textBindName, values[i].shown);

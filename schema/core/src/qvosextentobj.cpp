@@ -260,24 +260,36 @@ void QvosExtentObj::SetAutoCalcChanged(int changed) {
 
 // ---- clauses ----
 
+namespace {
+
+// The value as it stands in the clause, or the refusal of the check it fails.
+CString Written(const QvxnString& v, UINT message) {
+  CString digits;
+  if (!qvos::UnsignedNumber(v, digits)) throw qvos::RefusedValue(message);
+  return digits;
+}
+
+}  // namespace
+
 QvxnString QvosExtentObj::StorageClause() {
   const unsigned mask = GetStorageItemMask();
   const bool creating = IsCreating() != FALSE;
-  // A value stands in the text only as a whole number: anything else is
-  // refused by ValidateStorage before a statement runs, and never pasted.
-  auto item = [&](unsigned bit, const char* keyword, const QvxnString& v, const QvxnString& was, QvxnString& out) {
-    if ((mask & bit) && !v.IsEmpty() && (creating || v.Compare(was)) && qvos::IsWholeNumber(v)) {
+  // A value stands in the text only as digits; one that fails its check
+  // stops the statement (RefusedValue) instead of being left out of it.
+  auto item = [&](unsigned bit, const char* keyword, const QvxnString& v, const QvxnString& was, UINT message,
+                  QvxnString& out) {
+    if ((mask & bit) && !v.IsEmpty() && (creating || v.Compare(was))) {
       out += keyword;
-      out += v;
+      out += Written(v, message);
     }
   };
   QvxnString out;
-  item(kPctFree, " PCTFREE ", cur_.pctFree, loaded_.pctFree, out);
-  item(kPctUsed, " PCTUSED ", cur_.pctUsed, loaded_.pctUsed, out);
+  item(kPctFree, " PCTFREE ", cur_.pctFree, loaded_.pctFree, 3465, out);
+  item(kPctUsed, " PCTUSED ", cur_.pctUsed, loaded_.pctUsed, 3466, out);
   const bool snapshot = GetType() == 50 || GetType() == 51;
   if (!(snapshot && creating && cur_.iniTrans.Compare("1") == 0 && loaded_.iniTrans.Compare("1") == 0))
-    item(kIniTrans, " INITRANS ", cur_.iniTrans, loaded_.iniTrans, out);
-  item(kMaxTrans, " MAXTRANS ", cur_.maxTrans, loaded_.maxTrans, out);
+    item(kIniTrans, " INITRANS ", cur_.iniTrans, loaded_.iniTrans, 3467, out);
+  item(kMaxTrans, " MAXTRANS ", cur_.maxTrans, loaded_.maxTrans, 3468, out);
   const QvxnString items = StorageItemsClause(mask, creating);
   if (!items.IsEmpty()) {
     out += " STORAGE (";
@@ -289,32 +301,32 @@ QvxnString QvosExtentObj::StorageClause() {
 
 QvxnString QvosExtentObj::StorageItemsClause(unsigned mask, int creating) {
   QvxnString out;
-  auto item = [&](unsigned bit, const char* keyword, const QvxnString& v, const QvxnString& was) {
-    if ((mask & bit) && !v.IsEmpty() && (creating || v.Compare(was)) && qvos::IsWholeNumber(v)) {
+  auto item = [&](unsigned bit, const char* keyword, const QvxnString& v, const QvxnString& was, UINT message) {
+    if ((mask & bit) && !v.IsEmpty() && (creating || v.Compare(was))) {
       out += keyword;
-      out += v;
+      out += Written(v, message);
     }
   };
   auto sized = [&](unsigned bit, const char* keyword, const QvxnString& v, QvosUnit u, const QvxnString& was,
-                   QvosUnit wasUnit) {
-    if ((mask & bit) && !v.IsEmpty() && (creating || v.Compare(was) || u != wasUnit) && qvos::IsWholeNumber(v)) {
+                   QvosUnit wasUnit, UINT message) {
+    if ((mask & bit) && !v.IsEmpty() && (creating || v.Compare(was) || u != wasUnit)) {
       out += keyword;
-      out += v;
+      out += Written(v, message);
       out += UnitLetter(u);
     }
   };
-  sized(kInitial, " INITIAL ", cur_.iniExtent, cur_.iniUnit, loaded_.iniExtent, loaded_.iniUnit);
-  sized(kNext, " NEXT ", cur_.nextExtent, cur_.nextUnit, loaded_.nextExtent, loaded_.nextUnit);
-  item(kMinExtents, " MINEXTENTS ", cur_.minExtents, loaded_.minExtents);
+  sized(kInitial, " INITIAL ", cur_.iniExtent, cur_.iniUnit, loaded_.iniExtent, loaded_.iniUnit, 3460);
+  sized(kNext, " NEXT ", cur_.nextExtent, cur_.nextUnit, loaded_.nextExtent, loaded_.nextUnit, 3461);
+  item(kMinExtents, " MINEXTENTS ", cur_.minExtents, loaded_.minExtents, 3463);
   if (mask & kMaxExtents) {
     if (cur_.maxExtValueYN)
-      item(kMaxExtents, " MAXEXTENTS ", cur_.maxExtents, loaded_.maxExtents);
+      item(kMaxExtents, " MAXEXTENTS ", cur_.maxExtents, loaded_.maxExtents, 3464);
     else if (creating || loaded_.maxExtValueYN != cur_.maxExtValueYN)
       out += " MAXEXTENTS UNLIMITED";
   }
-  item(kPctIncrease, " PCTINCREASE ", cur_.pctIncrease, loaded_.pctIncrease);
-  item(kFreelists, " FREELISTS ", cur_.freelists, loaded_.freelists);
-  item(kFreelistGroups, " FREELIST GROUPS ", cur_.freelistGroups, loaded_.freelistGroups);
+  item(kPctIncrease, " PCTINCREASE ", cur_.pctIncrease, loaded_.pctIncrease, 3462);
+  item(kFreelists, " FREELISTS ", cur_.freelists, loaded_.freelists, 3469);
+  item(kFreelistGroups, " FREELIST GROUPS ", cur_.freelistGroups, loaded_.freelistGroups, 3470);
   return out;
 }
 
@@ -346,8 +358,11 @@ QvoResult QvosExtentObj::ValidateStorage() const {
                                {&cur_.freelists, 3469},
                                {&cur_.freelistGroups, 3470}});
   QvoResult r;
+  // Digits only, blanks around removed: a sign or any other character is
+  // refused rather than written into the statement.
+  CString digits;
   for (const Check& c : checks) {
-    if (!c.value->IsEmpty() && !qvos::IsWholeNumber(*c.value)) {
+    if (!c.value->IsEmpty() && !qvos::UnsignedNumber(*c.value, digits)) {
       r.SetFailure("QVS", c.message, 1, 0);
       return r;
     }
@@ -373,14 +388,14 @@ QvxnString QvosExtentObj::GetAutoCalcStorageSQL() {
   const uint32_t block = session ? static_cast<uint32_t>(session->GetBlockSize()) : 2048u;
 
   QvxnString out;
-  if (estimatedPctFree_.Compare("-1") && (mask & kPctFree) && !estimatedPctFree_.IsEmpty() &&
-      qvos::IsWholeNumber(estimatedPctFree_)) {
+  CString digits;
+  if (estimatedPctFree_.Compare("-1") && (mask & kPctFree) && !estimatedPctFree_.IsEmpty()) {
     out += " PCTFREE ";
-    out += estimatedPctFree_;
+    out += Written(estimatedPctFree_, 3465);
   }
-  if ((mask & kPctUsed) && !estimatedPctUsed_.IsEmpty() && qvos::IsWholeNumber(estimatedPctUsed_)) {
+  if ((mask & kPctUsed) && !estimatedPctUsed_.IsEmpty()) {
     out += " PCTUSED ";
-    out += estimatedPctUsed_;
+    out += Written(estimatedPctUsed_, 3466);
   }
   if (mask & kIniTrans) {
     if (GetType() == 39)

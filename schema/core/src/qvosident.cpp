@@ -87,6 +87,22 @@ bool IsWholeNumber(const CString& text) {
   return QvxnString::ConvertToInteger(text, v) != FALSE;
 }
 
+bool UnsignedNumber(const CString& text, CString& digits) {
+  const std::string& s = text.str();
+  size_t b = 0, e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  if (b == e || e - b > 10) return false;
+  unsigned long long v = 0;
+  for (size_t i = b; i < e; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    v = v * 10 + static_cast<unsigned>(s[i] - '0');
+  }
+  if (v > 2147483647ull) return false;
+  digits = CString(s.substr(b, e - b));
+  return true;
+}
+
 bool IsSingleFragment(const CString& text) {
   const std::string& s = text.str();
   char quote = 0;

@@ -25,6 +25,13 @@ CString ObjectPart(const CString& qualified) {
   return qvos::NormaliseTypedName(name, stored) ? stored : name;
 }
 
+// The value as the clause writes it; one that fails its check stops the statement.
+CString Written(const QvxnString& v, UINT message) {
+  CString digits;
+  if (!qvos::UnsignedNumber(v, digits)) throw qvos::RefusedValue(message);
+  return digits;
+}
+
 }  // namespace
 
 // ---- QvosLobDSIX ----
@@ -169,11 +176,12 @@ QvoResult QvosLobStorage::Validate() const {
     r.SetFailure("QVS", kMsgBadName, 1, 0);
     return r;
   }
-  if (!chunk_.IsEmpty() && !qvos::IsWholeNumber(chunk_)) {
+  CString digits;
+  if (!chunk_.IsEmpty() && !qvos::UnsignedNumber(chunk_, digits)) {
     r.SetFailure("QVS", kMsgChunk, 1, 0);
     return r;
   }
-  if (!pctVersion_.IsEmpty() && !qvos::IsWholeNumber(pctVersion_)) {
+  if (!pctVersion_.IsEmpty() && !qvos::UnsignedNumber(pctVersion_, digits)) {
     r.SetFailure("QVS", kMsgPctVersion, 1, 0);
     return r;
   }
@@ -246,13 +254,13 @@ void QvosLobStorage::StoreAsClause(QvxnString& out, int attribute) {
   out += ds_.StorageClause();
   if (inRow_ != loadedInRow_) out += inRow_ ? " ENABLE STORAGE IN ROW" : " DISABLE STORAGE IN ROW";
   CachingItems(out);
-  if (chunk_.Compare(loadedChunk_) && qvos::IsWholeNumber(chunk_)) {
+  if (!chunk_.IsEmpty() && chunk_.Compare(loadedChunk_)) {
     out += " CHUNK ";
-    out += chunk_;
+    out += Written(chunk_, kMsgChunk);
   }
-  if (pctVersion_.Compare(loadedPctVersion_) && qvos::IsWholeNumber(pctVersion_)) {
+  if (!pctVersion_.IsEmpty() && pctVersion_.Compare(loadedPctVersion_)) {
     out += " PCTVERSION ";
-    out += pctVersion_;
+    out += Written(pctVersion_, kMsgPctVersion);
   }
   const QvxnString ixTablespace = ix_.TablespaceClause(), ixStorage = ix_.StorageClause();
   if (!ixTablespace.IsEmpty() || !ixStorage.IsEmpty()) {
@@ -277,9 +285,9 @@ void QvosLobStorage::ModifyLobClause(QvxnString& out) {
   out += " ) (";
   out += ds_.StorageClause();
   CachingItems(out);
-  if (pctVersion_.Compare(loadedPctVersion_) && qvos::IsWholeNumber(pctVersion_)) {
+  if (!pctVersion_.IsEmpty() && pctVersion_.Compare(loadedPctVersion_)) {
     out += " PCTVERSION ";
-    out += pctVersion_;
+    out += Written(pctVersion_, kMsgPctVersion);
   }
   const QvxnString ixStorage = ix_.StorageClause();
   if (!ixStorage.IsEmpty()) {

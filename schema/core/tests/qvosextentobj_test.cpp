@@ -155,11 +155,46 @@ TEST(QvosExtentObjValidate, MessagesInTheirOrder) {
   EXPECT_EQ(u.ValidateStorage().GetMessageNumber(), 3464u);
   u.SetMaxExtValueYN(0);
   EXPECT_TRUE(u.ValidateStorage().Succeeded());
-  // No range is checked.
+  // No range is checked, but a sign is no part of a storage value.
   TestExtent v;
-  v.SetPctFree("-5");
   v.SetPctUsed("99");
   EXPECT_TRUE(v.ValidateStorage().Succeeded());
+  v.SetPctFree("-5");
+  EXPECT_EQ(v.ValidateStorage().GetMessageNumber(), 3465u);
+}
+
+// Values are written as digits: blanks around are removed, a sign, a tab
+// inside or any other character fails its check, and no clause is built
+// from a value that failed.
+TEST(QvosExtentObjValidate, ValuesAsTyped) {
+  struct Case {
+    const char* typed;
+    const char* written;  // nullptr: refused
+  } cases[] = {
+      {"20 ", "20"}, {" 7", "7"}, {"\t1", "1"}, {"1\t", "1"}, {"0", "0"}, {"2147483647", "2147483647"},
+      {"+5", nullptr}, {"-3", nullptr}, {"1 2", nullptr}, {"2147483648", nullptr}, {" ", nullptr}, {"5.0", nullptr},
+  };
+  for (const Case& c : cases) {
+    TestExtent t;
+    t.SetPctFree(c.typed);
+    t.SetNextExtent(c.typed, QVOS_MEGABYTES);
+    t.SetMinExtents(c.typed);
+    if (c.written) {
+      EXPECT_TRUE(t.ValidateStorage().Succeeded()) << c.typed;
+      const std::string w = c.written;
+      EXPECT_EQ(t.StorageClause(), " PCTFREE " + w + " STORAGE ( NEXT " + w + "M MINEXTENTS " + w + ")") << c.typed;
+    } else {
+      QvoResult r = t.ValidateStorage();
+      EXPECT_EQ(r.GetMessageNumber(), 3461u) << c.typed;
+      EXPECT_EQ(r.GetCause(), 1) << c.typed;
+      try {
+        t.StorageClause();
+        ADD_FAILURE() << "a clause was built from " << c.typed;
+      } catch (const qvos::RefusedValue& e) {
+        EXPECT_EQ(e.message(), 3465u) << c.typed;  // PCTFREE is written first
+      }
+    }
+  }
 }
 
 TEST(QvosExtentObjHostile, ValuesThatAreNoNumberNeverReachTheText) {
@@ -168,7 +203,7 @@ TEST(QvosExtentObjHostile, ValuesThatAreNoNumberNeverReachTheText) {
     t.SetCreating(TRUE);
     t.SetIniExtent(bad, QVOS_KILOBYTES);
     t.SetPctFree(bad);
-    EXPECT_EQ(t.StorageClause(), "") << bad;
+    EXPECT_THROW(t.StorageClause(), qvos::RefusedValue) << bad;
     EXPECT_EQ(t.ValidateStorage().GetMessageNumber(), 3460u) << bad;
   }
 }

@@ -1,3 +1,4 @@
+#include "qvos/qvosident.h"
 #include "qvos/qvoslobstorage.h"
 
 #include <gtest/gtest.h>
@@ -194,9 +195,8 @@ TEST_F(QvosLobStorageTest, ValidateChecksNumbersInOrder) {
     ASSERT_TRUE(r.Failed()) << c.message;
     EXPECT_EQ(r.GetMessageNumber(), c.message);
     EXPECT_EQ(r.GetCause(), 1);
-    // The bad numbers are not in the text either.
-    EXPECT_EQ(list.StoreAsClause().Find("x"), -1);
-    EXPECT_EQ(list.StoreAsClause().Find("8K"), -1);
+    // No statement text is built from them either.
+    EXPECT_THROW(list.StoreAsClause(), qvos::RefusedValue);
   }
 }
 

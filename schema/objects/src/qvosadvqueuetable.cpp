@@ -339,7 +339,8 @@ QvoResult QvosAdvQueueTable::Validate() const {
   }
   r = ValidateStorage();
   if (r.Failed()) return r;
-  return columnLobs_.Validate();
+  // The definitions the statement is built from: per column, or the one for all attributes.
+  return lobTogether_ ? attributeLobs_.Validate() : columnLobs_.Validate();
 }
 
 QvoResult QvosAdvQueueTable::Apply(int mode) {
@@ -351,26 +352,26 @@ QvoResult QvosAdvQueueTable::Apply(int mode) {
   }
   QveParamSet p;
   const char* action;
-  if (IsCreating()) {
-    action = "CreateQueueTable";
-    p.AddItem((owner_ + "." + GetObjectName()).str());
-    p.AddItem(IsPayloadTypeObject() ? (objectSchema_ + "." + objectType_).str() : payload_.str());
-    p.AddItem(SortKeysText().str());
-    p.AddItem(comment_.str());
-    p.AddItem(multiple_ ? "TRUE" : "FALSE");
-    p.AddItem(grouping_ ? "DBMS_AQADM.TRANSACTIONAL" : "DBMS_AQADM.NONE");
-    QvxnString storage = StorageClause() + " " + TablespaceClause() + " ";
-    storage += lobTogether_ ? attributeLobs_.AttributeStoreAsClause() : columnLobs_.StoreAsClause();
-    p.AddItem(storage.str());
-  } else {
-    action = "QueueTableAlter";
-    p.AddItem((GetSchemaName().IsEmpty() ? owner_ : QvxnString(GetSchemaName())).str());
-    p.AddItem(GetObjectName().str());
-    QvxnString storage = StorageClause();
-    if (m_lobStorageChanged) storage += " " + columnLobs_.AlterClause();
-    p.AddItem(storage.str());
-  }
   try {
+    if (IsCreating()) {
+      action = "CreateQueueTable";
+      p.AddItem((owner_ + "." + GetObjectName()).str());
+      p.AddItem(IsPayloadTypeObject() ? (objectSchema_ + "." + objectType_).str() : payload_.str());
+      p.AddItem(SortKeysText().str());
+      p.AddItem(comment_.str());
+      p.AddItem(multiple_ ? "TRUE" : "FALSE");
+      p.AddItem(grouping_ ? "DBMS_AQADM.TRANSACTIONAL" : "DBMS_AQADM.NONE");
+      QvxnString storage = StorageClause() + " " + TablespaceClause() + " ";
+      storage += lobTogether_ ? attributeLobs_.AttributeStoreAsClause() : columnLobs_.StoreAsClause();
+      p.AddItem(storage.str());
+    } else {
+      action = "QueueTableAlter";
+      p.AddItem((GetSchemaName().IsEmpty() ? owner_ : QvxnString(GetSchemaName())).str());
+      p.AddItem(GetObjectName().str());
+      QvxnString storage = StorageClause();
+      if (m_lobStorageChanged) storage += " " + columnLobs_.AlterClause();
+      p.AddItem(storage.str());
+    }
     if (mode == 1) {
       s->DoVoidSQLAction(action, &p, nullptr);
     } else {
@@ -381,6 +382,11 @@ QvoResult QvosAdvQueueTable::Apply(int mode) {
   } catch (const COleDispatchException& e) {
     SetSQLText("");
     r.SetFailure(e.m_strDescription.c_str(), 8, 0);
+    return r;
+  } catch (const qvos::RefusedValue& e) {
+    // A value that fails its check: no statement is built from it.
+    SetSQLText("");
+    r.SetFailure("QVS", e.message(), 1, 0);
     return r;
   } catch (const std::exception&) {
     QmrAssertFailedLine(kSource, 380);

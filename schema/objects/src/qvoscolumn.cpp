@@ -1,5 +1,8 @@
 #include "qvos/qvoscolumn.h"
 
+#include <cctype>
+#include <string>
+
 #include "plat/admin/qmrtrace.h"
 #include "qvos/qvosident.h"
 
@@ -8,12 +11,7 @@ namespace {
 constexpr const char* kSource = "qvoscol";
 
 // A size as it may stand between the parentheses of a datatype.
-bool SizeText(const QvxnString& v, CString& out) {
-  if (!qvos::IsWholeNumber(v)) return false;
-  out = v;
-  out.Trim();
-  return true;
-}
+bool SizeText(const QvxnString& v, CString& out) { return qvos::UnsignedNumber(v, out); }
 
 }  // namespace
 
@@ -84,25 +82,107 @@ int QvosColumn::IsPredefinedType(const QvxnString& datatype) {
   return 0;
 }
 
+namespace {
+
+// The server's own type names, beside the twenty of IsPredefinedType: they
+// are written as they stand, never quoted as if a user had defined them.
+bool IsBuiltInName(const std::string& name) {
+  static const char* const kNames[] = {
+      "VARCHAR2", "NUMBER", "DATE", "RAW", "CHAR", "CHARACTER", "CHARACTER VARYING", "CHAR VARYING", "NUMERIC",
+      "DECIMAL", "DEC", "INTEGER", "INT", "SMALLINT", "FLOAT", "DOUBLE PRECISION", "REAL", "BLOB", "CLOB", "BFILE",
+      "LONG", "LONG RAW", "ROWID", "UROWID", "MLSLABEL", "VARCHAR", "NCHAR", "NVARCHAR2", "NCHAR VARYING",
+      "NATIONAL CHAR", "NATIONAL CHARACTER", "NATIONAL CHAR VARYING", "NATIONAL CHARACTER VARYING", "NCLOB",
+      "TIMESTAMP", "TIMESTAMP WITH TIME ZONE", "TIMESTAMP WITH LOCAL TIME ZONE", "INTERVAL YEAR TO MONTH",
+      "INTERVAL DAY TO SECOND", "BINARY_FLOAT", "BINARY_DOUBLE"};
+  for (const char* n : kNames)
+    if (name == n) return true;
+  return false;
+}
+
+// A datatype as an editor may hold it ("number", "VARCHAR2(30)",
+// "timestamp(6) with time zone"): words and size groups of whole numbers.
+// On success `bare` is the upper-case name without sizes, `written` the
+// type as a statement writes it (upper case, single blanks, "(10,2)").
+bool ParseBuiltIn(const std::string& text, std::string& bare, std::string& written, bool& sized) {
+  bare.clear();
+  written.clear();
+  sized = false;
+  size_t i = 0;
+  const size_t n = text.size();
+  auto blank = [&](size_t k) { return k < n && (text[k] == ' ' || text[k] == '\t'); };
+  while (blank(i)) ++i;
+  while (i < n) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (std::isalpha(c) || c == '_') {
+      std::string word;
+      while (i < n && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'))
+        word.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(text[i++]))));
+      if (!bare.empty()) bare += ' ';
+      bare += word;
+      if (!written.empty()) written += ' ';
+      written += word;
+    } else if (c == '(') {
+      // Sizes: one or two whole numbers; an empty group stands for no size.
+      std::string figures[2];
+      int count = 0;
+      ++i;
+      for (;;) {
+        while (blank(i)) ++i;
+        std::string digits;
+        while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) digits.push_back(text[i++]);
+        while (blank(i)) ++i;
+        if (digits.empty()) {
+          if (count == 0 && i < n && text[i] == ')') break;
+          return false;
+        }
+        if (count == 2 || digits.size() > 9) return false;
+        figures[count++] = digits;
+        if (i < n && text[i] == ',') {
+          ++i;
+          continue;
+        }
+        break;
+      }
+      if (i >= n || text[i] != ')') return false;
+      ++i;
+      if (written.empty() || written.back() == ')') return false;
+      if (count) {
+        written += "(" + figures[0] + (count == 2 ? "," + figures[1] : "") + ")";
+        sized = true;
+      }
+    } else {
+      return false;
+    }
+    while (blank(i)) ++i;
+  }
+  return IsBuiltInName(bare);
+}
+
+}  // namespace
+
 QvxnString QvosColumn::GetDatatypeDesc() const {
   const QvxnString& type = GetDatatype();
   QvxnString out;
   CString size, scale;
-  if (IsPredefinedType(type)) {
-    out = type;
-    if (type == "NUMBER") {
+  std::string bare, written;
+  bool sized = false;
+  // A type with a schema or a REF is always one a user defined.
+  if (GetDatatypeSchema().IsEmpty() && GetDatatypeRef().IsEmpty() && ParseBuiltIn(type.str(), bare, written, sized)) {
+    // A size held in the datatype itself (as the column dialog stores it)
+    // is the one written; otherwise the length and precision fields give it.
+    if (sized) return QvxnString(written);
+    out = QvxnString(written);
+    if (bare == "NUMBER") {
       if (SizeText(GetLength(), size)) {
         out += "(" + size;
         if (SizeText(GetPrecision(), scale)) out += "," + scale;
         out += ")";
       }
-    } else if (type == "CHAR" || type == "VARCHAR2" || type == "RAW") {
+    } else if (bare == "CHAR" || bare == "VARCHAR2" || bare == "RAW") {
       if (SizeText(GetLength(), size)) out += "(" + size + ")";
     }
     return out;
   }
-  // The built-ins the list leaves out stand as they are.
-  if (type == "LONG" || type == "LONG RAW" || type == "ROWID" || type == "MLSLABEL") return type;
   // A user-defined type: its schema and name only as quoted names.
   CString quotedType, quotedSchema;
   if (!qvos::QuoteStoredName(type, quotedType)) {
@@ -193,4 +273,25 @@ void QvosColumnList::InsertColumnBefore(int index, QvosColumn* column) {
 void QvosColumnList::InsertColumnAfter(int index, QvosColumn* column) {
   // Past the last entry: at the tail.
   InsertAfter(FindIndex(index), column);
+}
+
+// ---- QvosColumnRowItem ----
+
+QvosColumnRowItem::~QvosColumnRowItem() = default;
+
+CString QvosColumnRowItem::GetTextData(int column) {
+  if (column < 0 || column > 4) QmrAssertFailedLine(kSource, 1009);
+  if (!column_) return CString();
+  switch (column) {
+    case 0:
+      return column_->GetColumnName();
+    case 1:
+      return column_->GetDatatype();
+    case 2:
+      return column_->GetDefaultValue();
+    case 3:
+      return column_->IsNotNull() ? "No" : "Yes";
+    default:
+      return column_->GetClusterColumnName();
+  }
 }

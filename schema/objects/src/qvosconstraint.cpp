@@ -216,3 +216,31 @@ void QvosConstraintList::RemoveConstraint(QvosConstraint* constraint) {
   RemoveAt(pos);
   delete constraint;
 }
+
+// ---- QvosConstraintColRowItem ----
+
+QvosConstraintColRowItem::~QvosConstraintColRowItem() = default;
+
+void QvosConstraintColRowItem::SetConstraintColumn(QvosConstraint* constraint, const QvxnString& column) {
+  constraint_ = constraint;
+  column_ = column;
+}
+
+void QvosConstraintColRowItem::GetConstraintColumn(QvosConstraint** constraint, QvxnString& column) const {
+  if (constraint) *constraint = constraint_;
+  column = column_;
+}
+
+CString QvosConstraintColRowItem::GetTextData(int column) {
+  switch (column) {
+    case 0:
+      return column_;
+    case 1:
+      return CString();
+    case 2:
+      return "No";
+    default:
+      QmrAssertFailedLine(kSource, 205);
+      return "No";
+  }
+}

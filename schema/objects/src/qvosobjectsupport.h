@@ -9,6 +9,7 @@
 #include "plat/ole/coledispatchexception.h"
 #include "plat/sql/cowubses.h"
 #include "plat/ui/collections.h"
+#include "qvos/qvosident.h"
 #include "qvos/qvosquery.h"
 
 namespace qvos::detail {
@@ -27,6 +28,8 @@ QvoResult Guarded(F&& body, int otherCause = 3) {
     body();
   } catch (const COleDispatchException& e) {
     r.SetFailure(e.m_strDescription.c_str(), 8, 0);
+  } catch (const qvos::RefusedValue& e) {
+    r.SetFailure("QVS", e.message(), 1, 0);
   } catch (const std::exception&) {
     r.SetFailure("QVS", kMsgUnexpected, otherCause, 0);
   }

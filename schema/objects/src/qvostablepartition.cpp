@@ -1,16 +1,18 @@
 #include "qvos/qvostablepartition.h"
 
-#include "qvos/qvosquery.h"
-
 #include <cctype>
 #include <memory>
 #include <vector>
 
 #include "plat/admin/qmrtrace.h"
+#include "plat/admin/qvxxutility.h"
 #include "plat/sql/cowubses.h"
 #include "plat/ui/messagebox.h"
 #include "plat/ui/waitcursor.h"
 #include "qvos/qvosident.h"
+#include "qvos/qvospartexchangepage.h"
+#include "qvos/qvosquery.h"
+#include "qvos/qvostable.h"
 
 using qvos::Query;
 
@@ -24,8 +26,11 @@ constexpr UINT kMsgDrop = 6027;
 constexpr UINT kMsgTruncate = 6028;
 constexpr UINT kMsgMakeUnusable = 6032;
 constexpr UINT kMsgRebuild = 6033;
+constexpr UINT kMsgMerge = 6036;
+constexpr UINT kMsgSplitCaption = 3559;
 constexpr UINT kMsgPlaceholder = 6045;
 constexpr UINT kMsgNoHighValue = 6047;
+constexpr UINT kMsgDuplicate = 6050;
 constexpr UINT kMsgBadHighValue = 6048;
 constexpr UINT kMsgDegree = 1602;
 constexpr UINT kMsgInstances = 1603;
@@ -165,6 +170,11 @@ QvosTablePartition::~QvosTablePartition() {
   while (!oldHighValues_.IsEmpty()) delete oldHighValues_.RemoveHead();
   if (pendingSplit_ && pendingSplit_->splitParent_ == this) pendingSplit_->splitParent_ = nullptr;
   delete pendingSplit_;
+  // A split copy that goes first leaves its partition without a dangling link.
+  if (splitParent_ && splitParent_->pendingSplit_ == this) {
+    splitParent_->pendingSplit_ = nullptr;
+    splitParent_->ItsAlreadySplitted(0);
+  }
 }
 
 QvxnString QvosTablePartition::Placeholder() const { return Message(kMsgPlaceholder); }
@@ -314,7 +324,7 @@ void QvosTablePartition::LoadColumnHighValues(QveDataSet& rows, int row, QveData
     hv->m_column = CString(columns.GetItem(i, 0));
     if (static_cast<size_t>(i) < values.size()) hv->m_value = CString(values[i]);
     if (fromTable) {
-      QmrAssertFailedLine(kSource, 700);  // the table's loader hands its own datatypes
+      hv->m_datatype = GetTableColDataType(hv->m_column);
     } else {
       hv->m_datatype = GetColDataTypeStr1(hv->m_column);
     }
@@ -473,8 +483,7 @@ QvxnString JoinedBounds(const CObList& list, const QvxnString& placeholder) {
 }  // namespace
 
 QvxnString QvosTablePartition::ValuesLessThanClause() {
-  return " VALUES LESS THAN ( " + JoinedBounds(highValues_, Placeholder()) + ") " + SegmentClause() +
-         LoggingClause();
+  return " VALUES LESS THAN ( " + JoinedBounds(highValues_, Placeholder()) + ") " + SegmentClause() + LoggingClause();
 }
 
 QvxnString QvosTablePartition::SplitAtClause() {
@@ -497,16 +506,12 @@ QvxnString QvosTablePartition::ParallelClause() const {
   if (!parallel_) return " NOPARALLEL";
   QvxnString out = " PARALLEL (";
   CString v;
-  if (degGiven_ && qvos::IsWholeNumber(degree_)) {
-    v = degree_;
-    v.Trim();
+  if (degGiven_ && qvos::UnsignedNumber(degree_, v)) {
     out += " DEGREE " + v;
   } else {
     out += " DEGREE DEFAULT ";
   }
-  if (instGiven_ && qvos::IsWholeNumber(instances_)) {
-    v = instances_;
-    v.Trim();
+  if (instGiven_ && qvos::UnsignedNumber(instances_, v)) {
     out += " INSTANCES " + v;
   } else {
     out += " INSTANCES DEFAULT ";
@@ -521,9 +526,20 @@ QvoResult QvosTablePartition::ValidatePartition() {
   QvoResult r;
   CString stored;
   // A new partition needs a name: an empty one would make a clause without it.
-  if ((!GetPartName().IsEmpty() || IsCreating()) && !qvos::NormaliseTypedName(GetPartName(), stored)) {
+  // So does a split copy: the new partition of the SPLIT.
+  if ((!GetPartName().IsEmpty() || IsCreating() || IsSplit()) && !qvos::NormaliseTypedName(GetPartName(), stored)) {
     r.SetFailure("QVS", kMsgBadName, 11, 0);
     return r;
+  }
+  if (table_) {
+    CObList& list = table_->GetPartitionList();
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+      auto* other = static_cast<QvosTablePartition*>(list.GetNext(pos));
+      if (other != this && !other->GetOldPartName().IsEmpty() && other->GetOldPartName() == GetPartName()) {
+        r.SetFailure("QVS", kMsgDuplicate, 11, 0);
+        return r;
+      }
+    }
   }
   const QvxnString placeholder = Placeholder();
   for (POSITION pos = highValues_.GetHeadPosition(); pos;) {
@@ -541,11 +557,12 @@ QvoResult QvosTablePartition::ValidatePartition() {
   }
   r = ValidateStorage();
   if (r.Failed()) return r;
-  if (parallel_ && degGiven_ && !qvos::IsWholeNumber(degree_)) {
+  CString digits;
+  if (parallel_ && degGiven_ && !qvos::UnsignedNumber(degree_, digits)) {
     r.SetFailure("QVS", kMsgDegree, 1, 0);
     return r;
   }
-  if (parallel_ && instGiven_ && !qvos::IsWholeNumber(instances_)) {
+  if (parallel_ && instGiven_ && !qvos::UnsignedNumber(instances_, digits)) {
     r.SetFailure("QVS", kMsgInstances, 1, 0);
     return r;
   }
@@ -625,11 +642,15 @@ QvoResult QvosTablePartition::BuildPartitionSQL(int execute) {
         p.AddItem(GetExchangeIncIndexesStatus().str());
         p.AddItem(GetExchangeWoValidStatus().str());
         RunOrCollect("TableAlter8", p, execute, collected);
+        // Done: the next commit does not exchange again.
+        if (execute) exchange_ = 0;
       }
       if (IsSplit() && splitParent_) {
         QvxnString name;
         QveParamSet p;
-        if (!splitParent_->QuotedOldName(name) || !splitParent_->AlterParams(p, " SPLIT PARTITION ", name))
+        QvxnString newName;
+        if (!splitParent_->QuotedOldName(name) || !QuotedNewName(newName) ||
+            !splitParent_->AlterParams(p, " SPLIT PARTITION ", name))
           throw badName();
         p.AddItem(splitParent_->SplitAtClause().str());
         p.AddItem(splitParent_->SplitIntoClause().str());
@@ -671,6 +692,8 @@ QvoResult QvosTablePartition::BuildPartitionSQL(int execute) {
     r = failed;
   } catch (const COleDispatchException& e) {
     r.SetFailure(e.m_strDescription.c_str(), 8, 0);
+  } catch (const qvos::RefusedValue& e) {
+    r.SetFailure("QVS", e.message(), 1, 0);
   } catch (const std::exception&) {
     r.SetFailure("QVS", kMsgUnexpected, 3, 0);
   }
@@ -745,6 +768,7 @@ QvoResult QvosTablePartition::TruncateDropStorage(int now) {
   if (!now) {
     SetTruncateDS(1);
     SetTruncateRS(0);
+    DeferredDone();
     return QvoResult::SUCCESS;
   }
   QvoResult r = RunImmediate({kMsgTruncate, " TRUNCATE PARTITION ", " DROP STORAGE "});
@@ -756,6 +780,7 @@ QvoResult QvosTablePartition::TruncateReuseStorage(int now) {
   if (!now) {
     SetTruncateDS(0);
     SetTruncateRS(1);
+    DeferredDone();
     return QvoResult::SUCCESS;
   }
   QvoResult r = RunImmediate({kMsgTruncate, " TRUNCATE PARTITION ", " REUSE STORAGE "});
@@ -766,6 +791,7 @@ QvoResult QvosTablePartition::TruncateReuseStorage(int now) {
 QvoResult QvosTablePartition::RebuildUnusableLocalIndexes(int now) {
   if (!now) {
     SetRebuildUnLInd(1);
+    DeferredDone();
     return QvoResult::SUCCESS;
   }
   return RunImmediate({kMsgRebuild, " MODIFY PARTITION ", " REBUILD UNUSABLE LOCAL INDEXES "});
@@ -774,7 +800,380 @@ QvoResult QvosTablePartition::RebuildUnusableLocalIndexes(int now) {
 QvoResult QvosTablePartition::MakeLocalIndexesUnusable(int now) {
   if (!now) {
     SetMakeLocalIndUns(1);
+    DeferredDone();
     return QvoResult::SUCCESS;
   }
   return RunImmediate({kMsgMakeUnusable, " MODIFY PARTITION ", " UNUSABLE LOCAL INDEXES"});
+}
+
+void QvosTablePartition::DeferredDone() {
+  if (!table_) {
+    QmrAssertFailedLine(kSource, 1100);  // deferred work belongs to a table's sheet
+    return;
+  }
+  table_->UpdateModified();
+}
+
+// ---- merge ----
+
+bool QvosTablePartition::QuotedScratchName(CString& out) const {
+  return qvos::QuoteStoredName(GetOldPartName() + "_" + "DUMMY_PTAB", out);
+}
+
+QvxnString QvosTablePartition::PreMergeCheck() {
+  try {
+    auto pos = Query(GetSession(), "GetTPartPos", {partOwner_, parent_, GetOldPartName()});
+    if (!pos || pos->NumRows() < 1) return QvxnString();
+    const int position = QvxxUtility::TStrToInt(pos->GetItem(0, 0).c_str());
+    CString next;
+    next.Format("%d", position + 1);
+    auto name = Query(GetSession(), "GetTAdjacentPartName", {partOwner_, parent_, next});
+    return name && name->NumRows() > 0 ? QvxnString(name->GetItem(0, 0)) : QvxnString();
+  } catch (const COleDispatchException& e) {
+    QmrTrace("The next partition is not known: %s\n", e.m_strDescription.c_str());
+  }
+  return QvxnString();
+}
+
+QvxnString QvosTablePartition::GetColumnSQL() {
+  auto rows = Query(GetSession(), "GetColumnDetails", {partOwner_, parent_});
+  QvxnString out = " (";
+  for (int r = 0; rows && r < rows->NumRows(); ++r) {
+    CString name, type, length, precision, scale;
+    if (!qvos::QuoteStoredName(CString(rows->GetItem(r, 0)), name)) throw qvos::RefusedValue(kMsgBadName);
+    const CString datatype(rows->GetItem(r, 1));
+    const bool hasLength = qvos::UnsignedNumber(CString(rows->GetItem(r, 2)), length);
+    const bool hasPrecision = qvos::UnsignedNumber(CString(rows->GetItem(r, 3)), precision);
+    const bool hasScale = qvos::UnsignedNumber(CString(rows->GetItem(r, 4)), scale);
+    if (!datatype.IsEmpty()) {
+      // The dictionary's type name as the column's own would be written.
+      QvosColumn column;
+      column.SetDatatype(datatype);
+      type = column.GetDatatypeDesc();
+      if (type.IsEmpty()) throw qvos::RefusedValue(kMsgBadName);
+      if (hasPrecision && hasScale && scale != "0")
+        type += "(" + precision + "," + scale + ")";
+      else if (hasPrecision)
+        type += "(" + precision + ")";
+      else if (hasLength && (datatype == "CHAR" || datatype == "VARCHAR2" || datatype == "RAW"))
+        type += "(" + length + ")";
+    }
+    if (r) out += ", ";
+    out += name + "  " + type + " ";
+  }
+  out += ") ";
+  return out;
+}
+
+void QvosTablePartition::CreateDummyTable() {
+  CString owner, scratch;
+  if (!qvos::QuoteStoredName(partOwner_, owner) || !QuotedScratchName(scratch)) throw qvos::RefusedValue(kMsgBadName);
+  QveParamSet p;
+  p.AddItem(owner.str());
+  p.AddItem(scratch.str());
+  p.AddItem(GetColumnSQL().str());
+  GetSession()->DoVoidSQLAction("TableCreate", &p, nullptr);
+  scratchExists_ = 1;
+}
+
+void QvosTablePartition::ExchangeWithScratch() {
+  CString owner, scratch;
+  QvxnString name;
+  QveParamSet exchange;
+  if (!QuotedOldName(name) || !AlterParams(exchange, " EXCHANGE PARTITION ", name) ||
+      !qvos::QuoteStoredName(partOwner_, owner) || !QuotedScratchName(scratch))
+    throw qvos::RefusedValue(kMsgBadName);
+  exchange.AddItem(" WITH TABLE ");
+  exchange.AddItem((owner + "." + scratch).str());
+  exchange.AddItem(" WITHOUT VALIDATION");
+  GetSession()->DoVoidSQLAction("TableAlter8", &exchange, nullptr);
+}
+
+void QvosTablePartition::ExchangePartitionWithDummyTable() {
+  mergeExchanged_ = mergeDropped_ = 0;
+  ExchangeWithScratch();
+  mergeExchanged_ = 1;
+  QvxnString name;
+  QveParamSet drop;
+  if (!QuotedOldName(name) || !AlterParams(drop, " DROP PARTITION ", name)) throw qvos::RefusedValue(kMsgBadName);
+  GetSession()->DoVoidSQLAction("TableAlter8", &drop, nullptr);
+  mergeDropped_ = 1;
+}
+
+void QvosTablePartition::InsertDataIntoNextPartition(const QvxnString& next) {
+  CString owner, table, nextName, scratch;
+  if (!qvos::QuoteStoredName(partOwner_, owner) || !qvos::QuoteStoredName(parent_, table) ||
+      !qvos::QuoteStoredName(next, nextName) || !QuotedScratchName(scratch))
+    throw qvos::RefusedValue(kMsgBadName);
+  QveParamSet p;
+  p.AddItem(owner.str());
+  p.AddItem(table.str());
+  p.AddItem("  PARTITION (");
+  p.AddItem(nextName.str());
+  p.AddItem(") ");
+  p.AddItem(" SELECT * FROM ");
+  p.AddItem((owner + "." + scratch).str());
+  GetSession()->DoVoidSQLAction("InsertData", &p, nullptr);
+}
+
+void QvosTablePartition::DropDummyTable() {
+  CString owner, scratch;
+  if (!qvos::QuoteStoredName(partOwner_, owner) || !QuotedScratchName(scratch)) throw qvos::RefusedValue(kMsgBadName);
+  QveParamSet p;
+  p.AddItem(owner.str());
+  p.AddItem(scratch.str());
+  GetSession()->DoVoidSQLAction("TableDrop", &p, nullptr);
+  scratchExists_ = 0;
+}
+
+QvoResult QvosTablePartition::MergePartition(const QvxnString& next, int now) {
+  QvoResult r;
+  if (!now) {
+    SetMergePartition(1);
+    SetAdjacentPartName(next);
+    DeferredDone();
+    return QvoResult::SUCCESS;
+  }
+  // Without the partition to merge into, the rows would have nowhere to go.
+  CString check;
+  if (next.IsEmpty() || !qvos::QuoteStoredName(next, check) || !QuotedScratchName(check)) {
+    r.SetFailure("QVS", kMsgBadName, 11, 0);
+    return r;
+  }
+  const CString text = Insert(Message(kMsgMerge), {GetOldPartName(), next});
+  plat::ui::MessageBoxRequest box;
+  box.text = text.str();
+  box.style = MB_YESNO | MB_ICONQUESTION;
+  box.messageNumber = kMsgMerge;
+  if (plat::ui::ShowMessageBox(box) != IDYES) {
+    r.SetFailure("", 7, 0);
+    return r;
+  }
+  CWaitCursor wait;
+  mergeExchanged_ = mergeDropped_ = 0;
+  try {
+    CreateDummyTable();
+    ExchangePartitionWithDummyTable();
+    InsertDataIntoNextPartition(next);
+    DropDummyTable();
+  } catch (const COleDispatchException& e) {
+    r.SetFailure(e.m_strDescription.c_str(), 5, 0);
+    try {
+      if (!mergeExchanged_) {
+        // Nothing has moved yet: the scratch table goes.
+        if (scratchExists_) DropDummyTable();
+      } else if (!mergeDropped_) {
+        // The rows are in the scratch table and the emptied partition is
+        // still there: they are put back, and the scratch table goes.
+        ExchangeWithScratch();
+        DropDummyTable();
+      } else if (scratchExists_) {
+        // The partition is gone: its rows stay in the scratch table for the user.
+        QmrTrace("Merge of %s: its rows are kept in the table %s_DUMMY_PTAB\n", GetOldPartName().GetString(),
+                 GetOldPartName().GetString());
+      }
+    } catch (const COleDispatchException& again) {
+      QmrTrace("Merge of %s: the scratch table is left as it is: %s\n", GetOldPartName().GetString(),
+               again.m_strDescription.c_str());
+    }
+  } catch (const qvos::RefusedValue& e) {
+    r.SetFailure("QVS", e.message(), 11, 0);
+  } catch (const std::exception&) {
+    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
+  }
+  return r;
+}
+
+// ---- split ----
+
+QvosTablePartition* QvosTablePartition::NewWorkingCopy(QvosTable* table, long flags) {
+  auto* copy = table ? new QvosTablePartition(table) : new QvosTablePartition();
+  // A partition without a name is one being created.
+  copy->SetCreating(TRUE);
+  copy->Init("", GetSession(), flags);
+  return copy;
+}
+
+QvosTablePartition* QvosTablePartition::SplitPartition() {
+  if (!table_) QmrAssertFailedLine(kSource, 1200);  // a split inside the table's sheet
+  if (pendingSplit_) {
+    if (pendingSplit_->LaunchDialog().Succeeded() && table_) table_->UpdateModified();
+    return pendingSplit_;
+  }
+  QvosTablePartition* copy = NewWorkingCopy(table_, 1);
+  ItsAlreadySplitted(1);
+  copy->SetSplit(1);
+  copy->CopyPartColsForSplit(*this);
+  copy->SetDialogCaption((Message(kMsgSplitCaption) + " " + GetPartName()).GetString());
+  copy->parent_ = parent_;
+  copy->partOwner_ = partOwner_;
+  pendingSplit_ = copy;
+  copy->splitParent_ = this;
+  copy->UpdateModified();
+  if (copy->LaunchDialog().Succeeded()) {
+    copy->SetTsName(copy->GetTablespace());
+    copy->SetOldName(copy->GetPartName());
+    copy->QvosExtentObj::SaveExtentState();
+    if (table_) {
+      table_->GetPartitionList().AddTail(copy);
+      table_->UpdateModified();
+    }
+    return copy;
+  }
+  ItsAlreadySplitted(0);
+  pendingSplit_ = nullptr;
+  copy->splitParent_ = nullptr;
+  delete copy;
+  return nullptr;
+}
+
+QvoResult QvosTablePartition::SplitPartitionFromTree() {
+  QvosTablePartition* copy = NewWorkingCopy(nullptr, 2);
+  copy->SetCreating(FALSE);
+  copy->CopyPartColsForSplit(*this);
+  ItsAlreadySplitted(1);
+  copy->SetSplit(1);
+  copy->SetDialogCaption((Message(kMsgSplitCaption) + " " + GetPartName()).GetString());
+  pendingSplit_ = copy;
+  copy->splitParent_ = this;
+  copy->parent_ = parent_;
+  copy->partOwner_ = partOwner_;
+  copy->UpdateModified();
+  // Accepting the sheet commits the copy, which runs the SPLIT.
+  if (copy->LaunchDialog().Succeeded()) {
+    copy->SetTsName(copy->GetTablespace());
+    copy->SetOldName(copy->GetPartName());
+    copy->QvosExtentObj::SaveExtentState();
+    ItsAlreadySplitted(0);
+    copy->SetSplit(0);
+  }
+  ItsAlreadySplitted(0);
+  pendingSplit_ = nullptr;
+  copy->splitParent_ = nullptr;
+  delete copy;
+  return QvoResult::SUCCESS;
+}
+
+void QvosTablePartition::CancelSplit() {
+  QvosTablePartition* parent = splitParent_;
+  bool found = false;
+  if (table_ && parent) {
+    CObList& list = table_->GetPartitionList();
+    for (POSITION pos = list.GetHeadPosition(); pos && !found;) found = list.GetNext(pos) == parent;
+  }
+  if (parent && parent->pendingSplit_ == this) {
+    parent->ItsAlreadySplitted(0);
+    parent->pendingSplit_ = nullptr;
+  }
+  if (!found) QmrTrace("A split copy without its partition in the table is given up\n");
+  splitParent_ = nullptr;
+  delete this;
+}
+
+// ---- edit ----
+
+QvosTablePartition* QvosTablePartition::EditPartition() {
+  QvosTablePartition* copy = NewWorkingCopy(nullptr, 1);
+  copy->SetCreating(IsCreating());
+  copy->CopyPartitionObject(*this);
+  copy->SetEditPartition(1);
+  copy->UpdateModified();
+  QvosTablePartition* result = nullptr;
+  if (copy->LaunchDialog().Succeeded()) {
+    CopyPartitionObject(*copy);
+    UpdateModified();
+    if (table_) table_->UpdateModified();
+    result = this;
+  }
+  delete copy;
+  return result;
+}
+
+void QvosTablePartition::CopyPartitionObject(const QvosTablePartition& source) {
+  SetTsName(source.GetTablespace());
+  PartName() = source.GetPartName();
+  parent_ = source.parent_;
+  partOwner_ = source.partOwner_;
+  SetTablespaceNoUpd(source.GetTablespace());
+  SetPctFreeNoUpd(source.GetPctFree());
+  SetPctUsedNoUpd(source.GetPctUsed());
+  SetIniTransNoUpd(source.GetIniTrans());
+  // The sizes keep their unit: a size given in megabytes stays one.
+  auto& from = const_cast<QvosTablePartition&>(source);
+  SetIniExtentNoUpd(source.GetIniExtent(), from.IniUnit());
+  SetNextExtentNoUpd(source.GetNextExtent(), from.NextUnit());
+  SetMinExtentsNoUpd(source.GetMinExtents());
+  SetMaxExtentsNoUpd(source.GetMaxExtents());
+  SetPctIncreaseNoUpd(source.GetPctIncrease());
+  SetFreelistsNoUpd(source.GetFreelists());
+  SetFreelistGroupsNoUpd(source.GetFreelistGroups());
+  SetMaxExtValueYNNoUpd(source.GetMaxExtValueYN());
+  CopyPartColsForSplit(source);
+}
+
+// ---- partitioning columns ----
+
+QvxnString QvosTablePartition::GetTableColDataType(const QvxnString& column) {
+  if (!table_) {
+    QmrAssertFailedLine(kSource, 1300);  // only a partition of a table's list asks its table
+    return QvxnString();
+  }
+  return table_->GetColDataTypeStr(column);
+}
+
+int QvosTablePartition::PartitionColumnsUpdate() {
+  int reset = 0;
+  if (!table_) return reset;
+  const QvxnString placeholder = Placeholder();
+  for (POSITION cp = table_->GetFirstColumnPos(); cp;) {
+    QvosColumn* column = table_->GetNextColumn(cp);
+    for (POSITION hp = highValues_.GetHeadPosition(); hp;) {
+      auto* hv = static_cast<QvosColHV*>(highValues_.GetNext(hp));
+      if (!column->GetOldColumnName().IsEmpty() && hv->m_column == column->GetOldColumnName())
+        hv->m_column = column->GetColumnName();
+      // A retyped column's bound no longer fits: it is entered again.
+      if (!column->GetOldDatatype().IsEmpty() && hv->m_datatype == column->GetOldDatatype() &&
+          hv->m_column == column->GetColumnName() && column->GetDatatype() != column->GetOldDatatype()) {
+        hv->m_datatype = column->GetDatatype();
+        hv->m_value = placeholder;
+        reset = 1;
+      }
+    }
+  }
+  return reset;
+}
+
+QvosColHV* QvosTablePartition::GetOldColumnHighValueObject(const QvxnString& column) {
+  for (POSITION pos = oldHighValues_.GetHeadPosition(); pos;) {
+    auto* hv = static_cast<QvosColHV*>(oldHighValues_.GetNext(pos));
+    if (hv->m_column == column) return hv;
+  }
+  return nullptr;
+}
+
+void QvosTablePartition::ReorderPartitionColumns() {
+  while (!oldHighValues_.IsEmpty()) delete oldHighValues_.RemoveHead();
+  for (POSITION pos = highValues_.GetHeadPosition(); pos;) {
+    auto* hv = static_cast<QvosColHV*>(highValues_.GetNext(pos));
+    oldHighValues_.AddTail(new QvosColHV(hv->m_column, hv->m_datatype, hv->m_value));
+  }
+  CleanColHV();
+  for (POSITION pos = partitionColumns_.GetHeadPosition(); pos;) {
+    const CString& column = partitionColumns_.GetNext(pos);
+    if (QvosColHV* old = GetOldColumnHighValueObject(column))
+      highValues_.AddTail(new QvosColHV(old->m_column, old->m_datatype, old->m_value));
+  }
+  while (!oldHighValues_.IsEmpty()) delete oldHighValues_.RemoveHead();
+}
+
+// ---- exchange ----
+
+QvoResult QvosTablePartition::ExchangePartition() {
+  QvosPartExchangePage dialog(nullptr, this, 1);
+  if (dialog.DoModal() != IDOK && exchange_) {
+    // A cancelled exchange is not left for a later commit to run.
+    exchange_ = 0;
+    UpdateModified();
+  }
+  return QvoResult::SUCCESS;
 }

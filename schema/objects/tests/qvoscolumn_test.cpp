@@ -134,6 +134,59 @@ TEST(QvosColumnTest, DatatypeDescriptions) {
   }
 }
 
+// Built-in type names are written as the type whatever their case and
+// whether their size stands in the name (as the column dialog stores it);
+// only a user-defined type is a quoted name.
+TEST(QvosColumnTest, BuiltInTypesAreWrittenAsTheType) {
+  struct Case {
+    const char *type, *length, *precision, *want;
+  } cases[] = {
+      {"VARCHAR2(30)", "", "", "VARCHAR2(30)"},
+      {"VARCHAR2(30)", "40", "", "VARCHAR2(30)"},
+      {"varchar2( 30 )", "", "", "VARCHAR2(30)"},
+      {"number", "", "", "NUMBER"},
+      {"number", "8", "2", "NUMBER(8,2)"},
+      {"NUMBER(10,2)", "", "", "NUMBER(10,2)"},
+      {"Number(7)", "", "", "NUMBER(7)"},
+      {"VARCHAR2()", "", "", "VARCHAR2"},
+      {"NCHAR", "", "", "NCHAR"},
+      {"nvarchar2(20)", "", "", "NVARCHAR2(20)"},
+      {"TIMESTAMP", "", "", "TIMESTAMP"},
+      {"timestamp(6)  with time zone", "", "", "TIMESTAMP(6) WITH TIME ZONE"},
+      {"interval day(2) to second(6)", "", "", "INTERVAL DAY(2) TO SECOND(6)"},
+      {"long raw", "", "", "LONG RAW"},
+      {"rowid", "", "", "ROWID"},
+      {"MLSLABEL", "", "", "MLSLABEL"},
+      {"double precision", "", "", "DOUBLE PRECISION"},
+      {"date", "7", "", "DATE"},
+      {"clob", "", "", "CLOB"},
+      // Not a built-in: a user's type, quoted as the dictionary stores it.
+      {"ADDRESS_T", "", "", "\"ADDRESS_T\""},
+      {"address_t", "", "", "\"address_t\""},
+      {"NUMBER_T", "", "", "\"NUMBER_T\""},
+      // A size that is no number, or text after the type, is no built-in.
+      {"VARCHAR2(-3)", "", "", "\"VARCHAR2(-3)\""},
+      {"VARCHAR2(30) DEFAULT 1", "", "", "\"VARCHAR2(30) DEFAULT 1\""},
+      {"NUMBER(1,2,3)", "", "", "\"NUMBER(1,2,3)\""},
+      {"VARCHAR2(30); DROP TABLE X", "", "", "\"VARCHAR2(30); DROP TABLE X\""},
+      // Sizes in the length fields stand only as digits.
+      {"VARCHAR2", "+5", "", "VARCHAR2"},
+      {"NUMBER", " 9 ", "-1", "NUMBER(9)"},
+  };
+  for (const Case& k : cases) {
+    QvosColumn c;
+    c.SetDatatype(k.type);
+    c.SetLength(k.length);
+    c.SetPrecision(k.precision);
+    EXPECT_EQ(c.GetDatatypeDesc(), k.want) << k.type;
+  }
+  // With a schema the name is a user's type, even one named like a built-in.
+  QvosColumn u;
+  u.SetDatatype("NCHAR");
+  u.SetDatatypeSchema("SALES");
+  EXPECT_EQ(u.GetDatatypeDesc(), "\"SALES\".\"NCHAR\"");
+}
+
 TEST(QvosColumnTest, PredefinedTypes) {
   for (const char* t : {"VARCHAR2", "NUMBER", "DATE", "RAW", "CHAR", "CHARACTER", "CHARACTER VARYING", "CHAR VARYING",
                         "NUMERIC", "DECIMAL", "DEC", "INTEGER", "INT", "SMALLINT", "FLOAT", "DOUBLE PRECISION", "REAL",
@@ -155,6 +208,27 @@ TEST(QvosColumnTest, MaximumLengths) {
     EXPECT_EQ(c.GetColMaxLength(), k.want) << k.type;
     EXPECT_EQ(c.GetMaxLength(), k.want) << k.type;
   }
+}
+
+TEST(QvosColumnTest, RowItemShowsTheColumnAsItIsNow) {
+  QvosColumn c;
+  c.SetColumnName("ORDER_DATE");
+  c.SetDatatype("DATE");
+  c.SetDefaultValue("SYSDATE");
+  c.SetClusterColumnName("K1");
+  QvosColumnRowItem row;
+  row.SetColumn(&c);
+  EXPECT_EQ(row.GetColumn(), &c);
+  const char* want[] = {"ORDER_DATE", "DATE", "SYSDATE", "Yes", "K1"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(row.GetTextData(i), want[i]) << i;
+  // A column outside 0 to 4 is a failed check and shows the cluster column.
+  EXPECT_EQ(row.GetTextData(5), "K1");
+  EXPECT_EQ(row.GetTextData(-1), "K1");
+  // The row reads the column when asked.
+  c.SetNotNull(1);
+  c.SetDatatype("VARCHAR2(30)");
+  EXPECT_EQ(row.GetTextData(3), "No");
+  EXPECT_EQ(row.GetTextData(1), "VARCHAR2(30)");
 }
 
 class QvosColumnListTest : public ::testing::Test {

@@ -216,4 +216,21 @@ TEST(QvosNestedTableItemTest, NewWhenEitherValueDiffers) {
   EXPECT_EQ(added.m_storageTable, "");
 }
 
+TEST(QvosConstraintTest, ColumnRowItemGivesBackWhatItHolds) {
+  QvosConstraint k;
+  k.SetConstraintType("UNIQUE");
+  k.AddColumn("ORDER_YEAR", "");
+  QvosConstraintColRowItem row;
+  row.SetConstraintColumn(&k, "ORDER_YEAR");
+  QvosConstraint* back = nullptr;
+  QvxnString column;
+  row.GetConstraintColumn(&back, column);
+  EXPECT_EQ(back, &k);
+  EXPECT_EQ(column, "ORDER_YEAR");
+  EXPECT_EQ(row.GetTextData(0), "ORDER_YEAR");
+  EXPECT_EQ(row.GetTextData(1), "");
+  EXPECT_EQ(row.GetTextData(2), "No");
+  EXPECT_EQ(row.GetTextData(3), "No");  // a failed check
+}
+
 }  // namespace

@@ -379,11 +379,52 @@ TEST_F(QueueTest, NextOnlyChangeAltersWithTheStorageClause) {
   EXPECT_EQ(Recorded(false), (Calls{{"QueueTableAlter", "SALES", "ORDERS_QT", " STORAGE ( NEXT 40K)"}}));
   EXPECT_FALSE(t.IsModified());
 
+  // A signed value is refused with its message and nothing runs; blanks
+  // around a value are not written.
+  t.SetNextExtent("+5", QVOS_MEGABYTES);
+  plat::srv::ClearStatementLog();
+  QvoResult refused = t.Commit();
+  EXPECT_EQ(refused.GetMessageNumber(), 3461u);
+  EXPECT_EQ(refused.GetCause(), 1);
+  EXPECT_TRUE(Recorded(false).empty());
+  EXPECT_TRUE(t.IsModified());
+  t.SetNextExtent("50 ", QVOS_KILOBYTES);
+  ASSERT_TRUE(t.Commit().Succeeded());
+  EXPECT_EQ(Recorded(false), (Calls{{"QueueTableAlter", "SALES", "ORDERS_QT", " STORAGE ( NEXT 50K)"}}));
+
   QvosAdvQueueTable d;
   ASSERT_TRUE(d.Init("SALES.DOCS_QT", &ses_, 0).Succeeded());
   EXPECT_EQ(d.GetObjectSchema(), "SALES");
   EXPECT_EQ(d.GetObjectType(), "DOC_T");
   EXPECT_TRUE(d.IsTransactionalMessageGrouping());
+}
+
+// The one LOB definition for all attributes is checked like the per-column
+// ones: its failing value stops the create instead of being left out.
+TEST_F(QueueTest, AFailingValueOfTheAttributeLobStorageStopsTheCreate) {
+  QvosAdvQueueTable t;
+  t.SetCreating(TRUE);
+  ASSERT_TRUE(t.Init("SALES.LOB_QT", &ses_, 0).Succeeded());
+  t.SetOwner("SALES");
+  t.SetPayloadType("OBJECT");
+  t.SetObjectSchema("SALES");
+  t.SetObjectType("DOC_T");
+  t.SetLobAttributesTogether(1);
+  QvosLobStorage* lob = t.GetOrAddLobStorage("", 1);
+  ASSERT_NE(lob, nullptr);
+  lob->SetChunk("-8");
+  lob->CheckModified();
+  plat::srv::ClearStatementLog();
+  QvoResult r = t.Commit();
+  EXPECT_EQ(r.GetMessageNumber(), 3473u);
+  EXPECT_EQ(r.GetCause(), 1);
+  EXPECT_TRUE(Recorded(false).empty());
+  lob->SetChunk("8192");
+  lob->CheckModified();
+  ASSERT_TRUE(t.Commit().Succeeded());
+  const Calls c = Recorded(false);
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_NE(c[0].back().find(" CHUNK 8192"), std::string::npos) << c[0].back();
 }
 
 TEST_F(QueueTest, LobClosureFollowsAttributesButNotRef) {

@@ -1,15 +1,21 @@
+#include "qvos/qvostablepartition.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "plat/admin/qvosessobject.h"
+#include "plat/server/database.h"
 #include "plat/server/serversession.h"
+#include "plat/server/services.h"
 #include "plat/server/simulator.h"
 #include "plat/sql/cowubses.h"
 #include "plat/testing/fixture.h"
 #include "plat/ui/modalresponder.h"
-#include "qvos/qvostablepartition.h"
+#include "qvos/qvospartexchangepage.h"
+#include "qvos/qvostable.h"
 
 namespace {
 
@@ -168,8 +174,8 @@ TEST_F(QvosTablePartitionTest, ANewPartitionRendersOnlyTheAdd) {
   p.SetPartOwner("SALES");
   p.SetParent("ORDER_HISTORY");
   p.GetPartitionColumns();
-  EXPECT_EQ(Bounds(p), (std::vector<std::string>{"ORDER_YEAR NUMBER <enter a value>",
-                                                 "REGION VARCHAR2 <enter a value>"}));
+  EXPECT_EQ(Bounds(p),
+            (std::vector<std::string>{"ORDER_YEAR NUMBER <enter a value>", "REGION VARCHAR2 <enter a value>"}));
   // A bound left at the placeholder is refused before anything runs.
   p.SetPartName("p1997");
   QvoResult r = p.Commit();
@@ -325,7 +331,7 @@ TEST_F(QvosTablePartitionTest, TheCallsCarryTheFragmentsInOrder) {
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back().action, "TableAlter8");
   EXPECT_EQ(log.back().params, (std::vector<std::string>{"\"SALES\"", "\"ORDER_HISTORY\"", " TRUNCATE PARTITION ",
-                                                        "\"P1996\"", " REUSE STORAGE "}));
+                                                         "\"P1996\"", " REUSE STORAGE "}));
 }
 
 TEST_F(QvosTablePartitionTest, DeferredOperationsOnlySetFlags) {
@@ -379,8 +385,346 @@ TEST_F(QvosTablePartitionTest, CopyKeepsColumnsAndForgetsBounds) {
   EXPECT_EQ(copy.GetParent(), "ORDER_HISTORY");
   EXPECT_EQ(copy.GetIniExtent(), "20");
   EXPECT_EQ(copy.IsTruncateDS(), 0);
-  EXPECT_EQ(Bounds(copy), (std::vector<std::string>{"ORDER_YEAR NUMBER <enter a value>",
-                                                    "REGION VARCHAR2 <enter a value>"}));
+  EXPECT_EQ(Bounds(copy),
+            (std::vector<std::string>{"ORDER_YEAR NUMBER <enter a value>", "REGION VARCHAR2 <enter a value>"}));
+}
+
+// ---- merge, split, edit, exchange ----
+
+// Rows held by each partition of ORDER_HISTORY and by any other table of
+// SALES, as the server's store has them: "P1995=3 P1996=2".
+std::string RowCounts() {
+  auto db = plat::srv::Database::Open(plat::srv::ResolveService("DEMO"));
+  plat::srv::Rows r;
+  db->Execute(
+      "SELECT CASE partition_name WHEN '' THEN table_name ELSE partition_name END, count(*) FROM sim_row"
+      " WHERE owner = 'SALES' GROUP BY 1 ORDER BY 1",
+      {}, &r);
+  std::string out;
+  for (size_t i = 0; i < r.count(); ++i) out += (i ? " " : "") + r.at(i, 0) + "=" + r.at(i, 1);
+  return out;
+}
+
+bool TableExists(const std::string& name) {
+  auto db = plat::srv::Database::Open(plat::srv::ResolveService("DEMO"));
+  plat::srv::Rows r;
+  db->Execute("SELECT count(*) FROM sim_table WHERE owner = 'SALES' AND name = :n", {plat::srv::Bind::Text(":n", name)},
+              &r);
+  return r.at(0, 0) != "0";
+}
+
+// Shows an object's sheet as the test says, and puts the window layer's back.
+class ScopedLauncher {
+ public:
+  explicit ScopedLauncher(std::function<QvoResult(QvosTablePartition&)> sheet)
+      : previous_(plat::admin::SetDialogLauncher([this, sheet](QvoSessObject* o, CWnd*) {
+          ++shown;
+          return sheet(*dynamic_cast<QvosTablePartition*>(o));
+        })) {}
+  ~ScopedLauncher() { plat::admin::SetDialogLauncher(std::move(previous_)); }
+  int shown = 0;
+
+ private:
+  plat::admin::DialogLauncher previous_;
+};
+
+QvoResult Cancelled(QvosTablePartition&) {
+  QvoResult r;
+  r.SetFailure("", 7, 0);
+  return r;
+}
+
+void SetBounds(QvosTablePartition& p, std::vector<std::string> values) {
+  size_t i = 0;
+  for (POSITION pos = p.GetColHVList().GetHeadPosition(); pos && i < values.size();)
+    static_cast<QvosColHV*>(p.GetColHVList().GetNext(pos))->m_value = CString(values[i++]);
+}
+
+TEST_F(QvosTablePartitionTest, AMergeMovesEveryRowIntoTheNextPartition) {
+  EXPECT_EQ(RowCounts(), "P1995=3 P1996=2");
+  auto p = Open("P1995");
+  EXPECT_EQ(p->PreMergeCheck(), "P1996");
+  EXPECT_EQ(Open("PMAX")->PreMergeCheck(), "");
+  auto& responder = plat::ui::ModalResponder::Instance();
+
+  responder.ExpectMessage(6036).Answer(IDNO);
+  QvoResult r = p->MergePartition("P1996", 1);
+  EXPECT_EQ(r.GetCause(), 7);
+  EXPECT_TRUE(Statements().empty());
+
+  responder.ExpectMessage(6036).Answer(IDYES);
+  r = p->MergePartition("P1996", 1);
+  ASSERT_TRUE(r.Succeeded()) << r.GetErrorText().str();
+  EXPECT_EQ(responder.Shown().back().text, "Merge the partitions P1995 and P1996?");
+  EXPECT_EQ(RowCounts(), "P1996=5");
+  EXPECT_FALSE(TableExists("P1995_DUMMY_PTAB"));
+  EXPECT_EQ(p->IsDummyTableCreated(), 0);
+  EXPECT_EQ(Dictionary(), "P1996(1997, 'EAST');PMAX(MAXVALUE, MAXVALUE)0;");
+  EXPECT_EQ(Statements(),
+            (std::vector<std::string>{
+                "CREATE TABLE \"SALES\".\"P1995_DUMMY_PTAB\" (\"ORDER_YEAR\"  NUMBER(4) , \"REGION\"  VARCHAR2(10) , "
+                "\"AMOUNT\"  NUMBER(12,2) , \"CODE\"  CHAR(3) ) ",
+                "ALTER TABLE \"SALES\".\"ORDER_HISTORY\" EXCHANGE PARTITION \"P1995\" WITH TABLE "
+                "\"SALES\".\"P1995_DUMMY_PTAB\" WITHOUT VALIDATION",
+                "ALTER TABLE \"SALES\".\"ORDER_HISTORY\" DROP PARTITION \"P1995\"",
+                "INSERT INTO \"SALES\".\"ORDER_HISTORY\"  PARTITION (\"P1996\")  SELECT * FROM "
+                "\"SALES\".\"P1995_DUMMY_PTAB\"",
+                "DROP TABLE \"SALES\".\"P1995_DUMMY_PTAB\""}));
+}
+
+TEST_F(QvosTablePartitionTest, AFailedMergeLosesNoRow) {
+  auto& responder = plat::ui::ModalResponder::Instance();
+  // The scratch table's name is taken: nothing has moved, nothing is dropped.
+  QveParamSet create;
+  for (const char* s : {"SALES", "P1995_DUMMY_PTAB", " (X NUMBER)"}) create.AddItem(s);
+  ses_.DoVoidSQLAction("TableCreate", &create, nullptr);
+  auto p = Open("P1995");
+  responder.ExpectMessage(6036).Answer(IDYES);
+  QvoResult r = p->MergePartition("P1996", 1);
+  EXPECT_EQ(r.GetCause(), 5);
+  EXPECT_NE(r.GetErrorText().Find("already used"), -1) << r.GetErrorText().str();
+  EXPECT_EQ(RowCounts(), "P1995=3 P1996=2");
+  EXPECT_TRUE(TableExists("P1995_DUMMY_PTAB"));  // not ours: left alone
+  EXPECT_EQ(Dictionary(), loaded_);
+  // A partition to merge into that is not there: the rows wait in the
+  // scratch table once their partition is gone.
+  QveParamSet drop;
+  for (const char* s : {"SALES", "P1995_DUMMY_PTAB"}) drop.AddItem(s);
+  ses_.DoVoidSQLAction("TableDrop", &drop, nullptr);
+  responder.ExpectMessage(6036).Answer(IDYES);
+  r = p->MergePartition("P2001", 1);
+  EXPECT_EQ(r.GetCause(), 5);
+  EXPECT_NE(r.GetErrorText().Find("specified partition does not exist"), -1) << r.GetErrorText().str();
+  EXPECT_EQ(RowCounts(), "P1995_DUMMY_PTAB=3 P1996=2");
+  EXPECT_EQ(p->IsDummyTableCreated(), 1);
+  // Without a partition to merge into nothing is asked and nothing runs.
+  plat::srv::ClearStatementLog();
+  r = p->MergePartition("", 1);
+  EXPECT_EQ(r.GetCause(), 11);
+  EXPECT_TRUE(Statements().empty());
+}
+
+TEST_F(QvosTablePartitionTest, DeferredWorkIsTheTablesChange) {
+  QvosTable table;
+  auto* p = new QvosTablePartition(&table);
+  ASSERT_TRUE(p->Init("SALES.ORDER_HISTORY.P1995", &ses_, 1).Succeeded());
+  table.GetPartitionList().AddTail(p);
+  table.UpdateModified();
+  EXPECT_FALSE(table.IsModified());
+  ASSERT_TRUE(p->MergePartition("P1996", 0).Succeeded());
+  EXPECT_EQ(p->IsMergePartition(), 1);
+  EXPECT_EQ(p->GetAdjacentPartName(), "P1996");
+  EXPECT_TRUE(table.IsModified());
+  EXPECT_EQ(table.IsPartitionChanged(), 1);
+  EXPECT_TRUE(Statements().empty());
+  EXPECT_EQ(RowCounts(), "P1995=3 P1996=2");
+}
+
+TEST_F(QvosTablePartitionTest, ASplitFromTheTreeRunsTheSplitWhenAccepted) {
+  auto p = Open("P1996");
+  const std::string split =
+      "ALTER TABLE \"SALES\".\"ORDER_HISTORY\" SPLIT PARTITION \"P1996\" AT (1996, 'WEST' ) INTO ( PARTITION "
+      "\"P1996\" , PARTITION \"P1996A\" )";
+  {
+    ScopedLauncher sheet(Cancelled);
+    ASSERT_TRUE(p->SplitPartitionFromTree().Succeeded());
+    EXPECT_EQ(sheet.shown, 1);
+    EXPECT_TRUE(Statements().empty());
+    EXPECT_EQ(p->IsItSplitted(), 0);
+  }
+  std::string preview, caption;
+  ScopedLauncher sheet([&](QvosTablePartition& c) {
+    caption = c.GetDialogCaption().str();
+    EXPECT_EQ(c.GetSplitParent(), p.get());
+    EXPECT_EQ(p->IsItSplitted(), 1);
+    EXPECT_EQ(Bounds(c), (std::vector<std::string>{"ORDER_YEAR NUMBER 1997", "REGION VARCHAR2 'EAST'"}));
+    c.SetPartName("p1996a");
+    SetBounds(c, {"1996", "'WEST'"});
+    c.UpdatePartitionSQL();
+    preview = c.GetSQLText().str();
+    return c.Commit();
+  });
+  ASSERT_TRUE(p->SplitPartitionFromTree().Succeeded());
+  EXPECT_EQ(caption, "Split of P1996");
+  EXPECT_EQ(preview, split);
+  EXPECT_EQ(Statements(), std::vector<std::string>{split});
+  EXPECT_EQ(Dictionary(),
+            "P1995(1996, 'EAST')1200;P1996(1996, 'WEST');P1996A(1997, 'EAST');PMAX(MAXVALUE, MAXVALUE)0;");
+  EXPECT_EQ(p->IsItSplitted(), 0);
+  EXPECT_EQ(p->SplitAtClause(), "");  // no pending copy any more
+}
+
+TEST_F(QvosTablePartitionTest, ASplitInTheTablesSheetWaitsForTheTable) {
+  QvosTable table;
+  auto* p = new QvosTablePartition(&table);
+  ASSERT_TRUE(p->Init("SALES.ORDER_HISTORY.P1996", &ses_, 1).Succeeded());
+  table.GetPartitionList().AddTail(p);
+  {
+    ScopedLauncher sheet(Cancelled);
+    EXPECT_EQ(p->SplitPartition(), nullptr);
+    EXPECT_EQ(p->IsItSplitted(), 0);
+    EXPECT_EQ(table.GetPartitionList().GetCount(), 1);
+  }
+  ScopedLauncher sheet([&](QvosTablePartition& c) {
+    c.SetPartName("P1996A");
+    SetBounds(c, {"1996", "'WEST'"});
+    c.SetNextExtent("2", QVOS_MEGABYTES);
+    return c.Commit();
+  });
+  QvosTablePartition* c = p->SplitPartition();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(table.GetPartitionList().GetCount(), 2);
+  EXPECT_EQ(table.GetPartitionList().GetTail(), c);
+  EXPECT_EQ(p->IsItSplitted(), 1);
+  EXPECT_EQ(c->IsSplit(), 1);
+  EXPECT_TRUE(table.IsModified());
+  EXPECT_EQ(c->GetSQLText(), "");  // a temporary copy runs nothing itself
+  EXPECT_EQ(p->SplitAtClause(), " AT (1996, 'WEST' )");
+  EXPECT_EQ(p->SplitIntoClause(), " INTO ( PARTITION \"P1996\" , PARTITION \"P1996A\"  STORAGE ( NEXT 2M))");
+  // Asked again while pending: the same copy is shown, no second one made.
+  EXPECT_EQ(p->SplitPartition(), c);
+  EXPECT_EQ(sheet.shown, 2);
+  EXPECT_EQ(table.GetPartitionList().GetCount(), 2);
+  // Removed from the table's list, the copy gives up the split.
+  EXPECT_EQ(table.RemovePartition(c), 1);
+  EXPECT_EQ(p->IsItSplitted(), 0);
+  EXPECT_EQ(p->SplitAtClause(), "");
+  EXPECT_EQ(table.GetPartitionList().GetCount(), 1);
+  EXPECT_TRUE(Statements().empty());
+}
+
+TEST_F(QvosTablePartitionTest, AnEditTakesTheWorkingCopyOnlyWhenAccepted) {
+  QvosTable table;
+  auto* p = new QvosTablePartition(&table);
+  ASSERT_TRUE(p->Init("SALES.ORDER_HISTORY.P1995", &ses_, 1).Succeeded());
+  table.GetPartitionList().AddTail(p);
+  auto edit = [](QvosTablePartition& e) {
+    EXPECT_EQ(e.IsEditPartition(), 1);
+    EXPECT_EQ(e.GetPartName(), "P1995");
+    EXPECT_EQ(e.GetIniExtent(), "20");
+    e.SetPartName("P1995_OLD");
+    e.SetNextExtent("3", QVOS_MEGABYTES);
+    SetBounds(e, {"1996", "'WEST'"});
+    return e.Commit();
+  };
+  {
+    ScopedLauncher sheet([&](QvosTablePartition& e) {
+      edit(e);
+      return Cancelled(e);
+    });
+    EXPECT_EQ(p->EditPartition(), nullptr);
+    EXPECT_EQ(p->GetPartName(), "P1995");
+    EXPECT_EQ(p->GetNextExtent(), "10");
+    EXPECT_FALSE(table.IsModified());
+  }
+  ScopedLauncher sheet(edit);
+  EXPECT_EQ(p->EditPartition(), p);
+  EXPECT_EQ(p->GetPartName(), "P1995_OLD");
+  EXPECT_EQ(p->GetOldPartName(), "P1995");
+  // The size keeps the unit it was given in.
+  EXPECT_EQ(p->GetNextExtent(), "3");
+  EXPECT_EQ(p->NextUnit(), QVOS_MEGABYTES);
+  EXPECT_EQ(Bounds(*p), (std::vector<std::string>{"ORDER_YEAR NUMBER 1996", "REGION VARCHAR2 'WEST'"}));
+  EXPECT_TRUE(table.IsModified());
+  EXPECT_TRUE(Statements().empty());
+}
+
+TEST_F(QvosTablePartitionTest, TheTablesListKeepsNamesApartAndSplitPairsTogether) {
+  QvosTable table;
+  QvosTablePartition* parts[2];
+  const char* names[] = {"SALES.ORDER_HISTORY.P1995", "SALES.ORDER_HISTORY.P1996"};
+  for (int i = 0; i < 2; ++i) {
+    parts[i] = new QvosTablePartition(&table);
+    ASSERT_TRUE(parts[i]->Init(names[i], &ses_, 1).Succeeded());
+    table.GetPartitionList().AddTail(parts[i]);
+  }
+  // The name of another partition of the table is refused.
+  parts[1]->SetPartName("P1995");
+  QvoResult r = parts[1]->ValidatePartition();
+  EXPECT_EQ(r.GetMessageNumber(), 6050u);
+  EXPECT_EQ(r.GetCause(), 11);
+  parts[1]->SetPartName("P1996");
+  EXPECT_TRUE(parts[1]->ValidatePartition().Succeeded());
+  // Removing a partition being split removes its pending copy too.
+  ScopedLauncher sheet([](QvosTablePartition& c) {
+    c.SetPartName("P1996A");
+    return c.Commit();
+  });
+  ASSERT_NE(parts[1]->SplitPartition(), nullptr);
+  EXPECT_EQ(table.GetPartitionList().GetCount(), 3);
+  EXPECT_EQ(table.RemovePartition(parts[1]), 1);
+  EXPECT_EQ(table.GetPartitionList().GetCount(), 1);
+  EXPECT_EQ(table.GetPartitionList().GetHead(), parts[0]);
+}
+
+TEST_F(QvosTablePartitionTest, BoundsFollowTheTablesColumns) {
+  QvosTable table;
+  for (const char* spec : {"ORDER_YEAR:NUMBER", "REGION:VARCHAR2"}) {
+    auto* c = new QvosColumn;
+    const std::string s = spec;
+    c->SetColumnName(CString(s.substr(0, s.find(':'))));
+    c->SetDatatype(CString(s.substr(s.find(':') + 1)));
+    table.AddColumn(c);
+  }
+  auto* p = new QvosTablePartition(&table);
+  ASSERT_TRUE(p->Init("SALES.ORDER_HISTORY.P1995", &ses_, 1).Succeeded());
+  table.GetPartitionList().AddTail(p);
+  EXPECT_EQ(p->GetTableColDataType("REGION"), "VARCHAR2");
+  EXPECT_EQ(p->GetTableColDataType("NONE"), "");
+
+  // A renamed column: its bound follows the name and keeps its value.
+  QvosColumn* region = table.GetColumn("REGION");
+  region->SetOldColumnName("REGION");
+  region->SetColumnName("AREA");
+  EXPECT_EQ(p->PartitionColumnsUpdate(), 0);
+  EXPECT_EQ(Bounds(*p), (std::vector<std::string>{"ORDER_YEAR NUMBER 1996", "AREA VARCHAR2 'EAST'"}));
+  // A retyped column: the bound has to be entered again, and the table says so.
+  QvosColumn* year = table.GetColumn("ORDER_YEAR");
+  year->SetOldDatatype("NUMBER");
+  year->SetDatatype("VARCHAR2");
+  plat::ui::ModalResponder::Instance().ExpectMessage(6051).Answer(IDOK);
+  table.PartitionColumnsUpdate();
+  EXPECT_EQ(Bounds(*p), (std::vector<std::string>{"ORDER_YEAR VARCHAR2 <enter a value>", "AREA VARCHAR2 'EAST'"}));
+
+  // The bounds take the order of the partitioning columns; one left out goes.
+  CStringList order;
+  order.AddTail(CString("AREA"));
+  order.AddTail(CString("ORDER_YEAR"));
+  table.UpdateManagePartitions(order);
+  EXPECT_EQ(Bounds(*p), (std::vector<std::string>{"AREA VARCHAR2 'EAST'", "ORDER_YEAR VARCHAR2 <enter a value>"}));
+  EXPECT_EQ(p->GetOldColumnHighValueObject("AREA"), nullptr);  // the scratch list is emptied again
+  CStringList one;
+  one.AddTail(CString("ORDER_YEAR"));
+  table.UpdateManagePartitions(one);
+  EXPECT_EQ(Bounds(*p), (std::vector<std::string>{"ORDER_YEAR VARCHAR2 <enter a value>"}));
+}
+
+TEST_F(QvosTablePartitionTest, ExchangeWithATableSwapsTheRows) {
+  auto p = Open("P1995");
+  auto& responder = plat::ui::ModalResponder::Instance();
+  // Without a table the dialog says so and stays; cancelling leaves nothing pending.
+  responder.ExpectDialog(IDD_PART_EXCHANGE).Press(IDC_PX_OK).Press(IDCANCEL);
+  responder.ExpectMessage(3452).Answer(IDOK);
+  ASSERT_TRUE(p->ExchangePartition().Succeeded());
+  EXPECT_EQ(p->IsExchange(), 0);
+  EXPECT_TRUE(Statements().empty());
+
+  std::vector<std::string> tables;
+  responder.ExpectDialog(IDD_PART_EXCHANGE)
+      .Call([&](plat::ui::ModalTarget& t) { EXPECT_EQ(t.GetText(IDC_PX_OWNER), ""); })
+      .Select(IDC_PX_OWNER, 1)
+      .Call([&](plat::ui::ModalTarget& t) { EXPECT_EQ(t.GetText(IDC_PX_OWNER), "SALES"); })
+      .Select(IDC_PX_TABLE, 1)
+      .Call([&](plat::ui::ModalTarget& t) { EXPECT_EQ(t.GetText(IDC_PX_TABLE), "ORDERS"); })
+      .SetCheck(IDC_PX_VALIDATION, 1)
+      .Press(IDC_PX_OK);
+  ASSERT_TRUE(p->ExchangePartition().Succeeded());
+  EXPECT_EQ(Statements(), std::vector<std::string>{"ALTER TABLE \"SALES\".\"ORDER_HISTORY\" EXCHANGE PARTITION "
+                                                   "\"P1995\" WITH TABLE \"SALES\".\"ORDERS\" EXCLUDING INDEXES"
+                                                   " WITH VALIDATION"});
+  EXPECT_EQ(RowCounts(), "ORDERS=3 P1996=2");
+  EXPECT_EQ(p->IsExchange(), 0);  // done: the next commit does not exchange again
+  EXPECT_FALSE(p->IsModified());
 }
 
 }  // namespace

@@ -3,10 +3,23 @@
 // else a user or the dictionary hands in is ever pasted into a statement.
 #pragma once
 
+#include <stdexcept>
+
 #include "plat/admin/qvxnstring.h"
 #include "qvos/qvos_api.h"
 
 namespace qvos {
+
+// Thrown by a clause builder asked to write a value that fails its check:
+// the statement is not built. `message` is the check's message of "QVS".
+class QVOS_API RefusedValue : public std::runtime_error {
+ public:
+  explicit RefusedValue(UINT message) : std::runtime_error("value refused"), message_(message) {}
+  UINT message() const { return message_; }
+
+ private:
+  UINT message_;
+};
 
 // A name as the dictionary stores it (exact case, no quotes): 1 to 30
 // characters, no double quote, no control character. On success `quoted`
@@ -27,6 +40,11 @@ QVOS_API int FindNameSeparator(const CString& qualified);
 
 // A whole number (blanks around allowed) that may stand in a statement as typed.
 QVOS_API bool IsWholeNumber(const CString& text);
+
+// A count or size as a statement writes it: digits only, blanks around
+// allowed and removed (no sign, no other character, at most 2147483647).
+// On success `digits` is the trimmed text.
+QVOS_API bool UnsignedNumber(const CString& text, CString& digits);
 
 // SQL text that is the feature (a CHECK condition, a DEFAULT expression):
 // it may stand in a statement only as one piece of that statement, so it

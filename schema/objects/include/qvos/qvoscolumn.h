@@ -3,6 +3,7 @@
 // the owners' ordered list of columns.
 #pragma once
 
+#include "plat/admin/qvxclistwidget.h"
 #include "plat/admin/qvxnstring.h"
 #include "plat/ui/collections.h"
 #include "qvos/qvos_api.h"
@@ -154,4 +155,19 @@ class QVOS_API QvosColumnList : public CObList {
   void MoveColumnDown(QvosColumn* column);
   void InsertColumnBefore(int index, QvosColumn* column);
   void InsertColumnAfter(int index, QvosColumn* column);
+};
+
+// One column as a row of a multi-column list: name, datatype as stored,
+// default, "Yes" or "No" for nulls allowed, cluster column. The row reads
+// the column each time it is asked; it does not own it.
+class QVOS_API QvosColumnRowItem : public QvxcRowItem {
+ public:
+  QvosColumnRowItem() : QvxcRowItem(-1, 0) {}
+  ~QvosColumnRowItem() override;
+  void SetColumn(QvosColumn* column) { column_ = column; }
+  QvosColumn* GetColumn() const { return column_; }
+  CString GetTextData(int column) override;
+
+ private:
+  QvosColumn* column_ = nullptr;
 };

@@ -4,6 +4,7 @@
 // acts on; the table's ordered list of constraints.
 #pragma once
 
+#include "plat/admin/qvxclistwidget.h"
 #include "plat/admin/qvxnstring.h"
 #include "plat/ui/collections.h"
 #include "qvos/qvos_api.h"
@@ -100,4 +101,19 @@ class QVOS_API QvosConstraintList : public CObList {
 
  private:
   int newCount_ = 0;
+};
+
+// One column of a constraint as a row of a multi-column list: the column
+// name, an empty text, "No". It does not own the constraint.
+class QVOS_API QvosConstraintColRowItem : public QvxcRowItem {
+ public:
+  QvosConstraintColRowItem() : QvxcRowItem(-1, 0) {}
+  ~QvosConstraintColRowItem() override;
+  void SetConstraintColumn(QvosConstraint* constraint, const QvxnString& column);
+  void GetConstraintColumn(QvosConstraint** constraint, QvxnString& column) const;
+  CString GetTextData(int column) override;
+
+ private:
+  QvosConstraint* constraint_ = nullptr;
+  QvxnString column_;
 };

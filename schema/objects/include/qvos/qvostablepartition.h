@@ -57,12 +57,23 @@ class QVOS_API QvosTablePartition : public QvosPartition {
   void UpdateModified() override;
 
   virtual void InitState();
+  // Split inside the table's sheet: the copy that holds the new partition
+  // (shown again while it is pending), kept by the table once accepted; none
+  // when the sheet is cancelled. The table's ALTER carries out the split.
+  virtual QvosTablePartition* SplitPartition();
+  // Split of a partition opened on its own: accepting the copy's sheet runs the SPLIT.
+  virtual QvoResult SplitPartitionFromTree();
+  // The exchange dialog, committing the partition when accepted.
+  virtual QvoResult ExchangePartition();
   // Maintenance: now 0 only sets the flags (the table's ALTER carries them
   // out); now not 0 asks for a confirmation and runs the statement at once.
   virtual QvoResult TruncateDropStorage(int now);
   virtual QvoResult TruncateReuseStorage(int now);
   virtual QvoResult RebuildUnusableLocalIndexes(int now);
   virtual QvoResult MakeLocalIndexesUnusable(int now);
+  // Merges this partition into the next one: its rows move through a
+  // scratch table into next, and this partition is dropped.
+  virtual QvoResult MergePartition(const QvxnString& next, int now);
 
   const QvxnString& GetParent() const { return parent_; }
   void SetParent(const QvxnString& v);
@@ -101,6 +112,34 @@ class QVOS_API QvosTablePartition : public QvosPartition {
   // each with the placeholder value.
   void GetPartitionColumns();
   QvxnString GetColDataTypeStr1(const QvxnString& column);
+  // The datatype of a column of the owning table.
+  QvxnString GetTableColDataType(const QvxnString& column);
+  // The table's partitioning columns as last handed over.
+  CStringList& GetPartitionColumnList() { return partitionColumns_; }
+  // Follows renamed and retyped columns of the table; true when a bound was
+  // reset to the placeholder.
+  int PartitionColumnsUpdate();
+  // Puts the bounds in the order of the partitioning columns.
+  void ReorderPartitionColumns();
+  QvosColHV* GetOldColumnHighValueObject(const QvxnString& column);
+
+  // Edit inside the table's sheet through a working copy: this partition
+  // when accepted, none when cancelled.
+  QvosTablePartition* EditPartition();
+  // The editable values of another partition: names, tablespace, storage, bounds.
+  void CopyPartitionObject(const QvosTablePartition& source);
+  // On a split copy: gives up the split; the partition being split deletes
+  // this copy, which the caller must not use afterwards.
+  void CancelSplit();
+
+  // The steps of a merge.
+  QvxnString PreMergeCheck();
+  void CreateDummyTable();
+  void ExchangePartitionWithDummyTable();
+  void InsertDataIntoNextPartition(const QvxnString& next);
+  void DropDummyTable();
+  QvxnString GetColumnSQL();
+  int IsDummyTableCreated() const { return scratchExists_; }
 
   // Clause fragments (names quoted, values checked before a commit).
   QvxnString SegmentClause();
@@ -137,6 +176,13 @@ class QVOS_API QvosTablePartition : public QvosPartition {
   bool AlterParams(QveParamSet& p, const char* op, const QvxnString& partition);
   bool QuotedOldName(QvxnString& out) const;
   bool QuotedNewName(QvxnString& out) const;
+  // The scratch table of a merge: old part name, "_", "DUMMY_PTAB", quoted.
+  bool QuotedScratchName(CString& out) const;
+  void DeferredDone();
+  // EXCHANGE PARTITION with the scratch table of a merge.
+  void ExchangeWithScratch();
+  // A copy that belongs to nothing yet: temporary, shown with flags.
+  QvosTablePartition* NewWorkingCopy(QvosTable* table, long flags);
   QvoResult RunOrCollect(const char* action, QveParamSet& p, int execute, QvxnString& collected);
   QvxnString Placeholder() const;
 
@@ -147,6 +193,7 @@ class QVOS_API QvosTablePartition : public QvosPartition {
   QvxnString exchTable_, exchOwner_;
   int exchIncIndexes_ = 0, exchValid_ = 0;
   int scratchExists_ = 0;
+  int mergeExchanged_ = 0, mergeDropped_ = 0;  // how far a merge came
   QvosTablePartition* pendingSplit_ = nullptr;
   QvosTablePartition* splitParent_ = nullptr;
   int parallel_ = 0, degGiven_ = 0, instGiven_ = 0;

@@ -89,8 +89,10 @@ struct PLAT_API SessionInfo {
 };
 PLAT_API void SetSessionInfo(SessionInfo info);
 
-// Shows an object's sheet (set by the window layer of the library).
+// Shows an object's sheet (set by the window layer of the library): success
+// when the sheet was accepted, cause 7 when it was cancelled. Answers the
+// launcher it replaces.
 using DialogLauncher = std::function<QvoResult(QvoSessObject*, CWnd*)>;
-PLAT_API void SetDialogLauncher(DialogLauncher launcher);
+PLAT_API DialogLauncher SetDialogLauncher(DialogLauncher launcher);
 
 }  // namespace plat::admin

@@ -66,7 +66,7 @@ struct PLAT_API ActionParam {
   std::string name;
   std::string bindName;  // ":name"
   std::string indexBindName;  // ":name_index"
-  std::string textBindName;   // ":name_text", the whole text of a fragment
+  std::string textBindName;   // ":name_text", the whole text of a fragment or of a rest of clauses
   Type type = Type::Value;
   bool rest = false;
   std::vector<std::string> allowed;  // Fragment
