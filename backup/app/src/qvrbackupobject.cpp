@@ -375,7 +375,9 @@ void QvrBackupObject::GetNextUniqueID(CString& id) {
 
 CoWubSes* QvrBackupObject::GetRepositorySession() {
   QvrDoc* doc = GetCurrentQvrDoc();
-  return doc ? doc->GetRepositorySession() : nullptr;
+  if (!doc) return nullptr;
+  CoWubSes* repository = doc->GetRepositorySession();
+  return repository ? repository : doc->GetConsoleRepositoryConnection();
 }
 
 QvoResult QvrBackupObject::CheckRepositorySession() {

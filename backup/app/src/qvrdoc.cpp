@@ -97,6 +97,7 @@ CoWubSes* QvrDoc::GetSession() {
   CoWubSes* s = nullptr;
   if (repositoryNext_) {
     s = GetRepositorySession();
+    if (!s) s = GetConsoleRepositoryConnection();
     if (!s) s = QvxaDBDoc::GetSession();
   } else {
     s = QvxaDBDoc::GetSession();

@@ -194,6 +194,7 @@ BOOL QvrDoc::GetCatalogConnectString(CString& connect) {
 
 BOOL QvrDoc::ReadDatabaseEntry() {
   CoWubSes* repository = GetRepositorySession();
+  if (!repository) repository = GetConsoleRepositoryConnection();
   if (!repository) return TRUE;
   BOOL result = FALSE;
   QveDataSet* rows = nullptr;
@@ -223,6 +224,7 @@ BOOL QvrDoc::ReadDatabaseEntry() {
 
 void QvrDoc::WriteDatabaseEntry(LPCTSTR flag, BOOL insert) {
   CoWubSes* repository = GetRepositorySession();
+  if (!repository) repository = GetConsoleRepositoryConnection();
   if (!repository) return;
   try {
     QveParamSet params;
