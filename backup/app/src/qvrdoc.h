@@ -149,6 +149,15 @@ class QvrDoc : public QvxaDBDoc {
   CoWubSes* GetCatalogSession() const { return catalogSession_; }
   BOOL IsCatalogReachable() const { return !catalogUnreachable_; }
 
+  // The main window's commands that the release-8 objects start, carried out
+  // by the document (the program has no main frame yet). Create: a new
+  // object of that kind from the factory, initialised as being created on
+  // the target session, its sheet shown; FALSE when the factory has none.
+  BOOL OnObjectCreate(QvoType type, long flags, LPCTSTR text1, LPCTSTR text2);
+  // The catalog logon (command 40044): the stored logon preset in the
+  // catalog logon dialog; OK stores what connected (updated or inserted).
+  void OnCatalogConnect();
+
   // TRUE between a new target session and the idle pass that handled it.
   BOOL IsNewSessionPending() const { return newSessionPending_; }
   void ClearNewSessionPending() { newSessionPending_ = FALSE; }

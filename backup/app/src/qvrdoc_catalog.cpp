@@ -11,6 +11,7 @@
 #include "plat/admin/qvxxutility.h"
 #include "plat/ole/coledispatchexception.h"
 #include "plat/sql/cowubses.h"
+#include "plat/admin/qvxadbapp.h"
 #include "plat/sql/cowubstmt.h"
 #include "plat/ui/collections.h"
 #include "plat/ui/waitcursor.h"
@@ -297,6 +298,27 @@ void QvrDoc::CatalogLogon(CString& user, CString& password, CString& service, BO
   Wipe(typed);
   logon.SetPassword("");
   WriteDatabaseEntry(useCatalog_ ? "YES" : "NO", FALSE);
+}
+
+void QvrDoc::OnCatalogConnect() {
+  CString user, password, service;
+  BOOL found = FALSE;
+  if (!ReadCatalogConnectString(user, password, service, found)) return;
+  QvxaDBApp* app = QvxaDBApp::Current();
+  QvrCatalogLogonDlg logon(this, app ? app->m_pMainWnd : nullptr);
+  logon.SetUsername(user);
+  logon.SetPassword(password);
+  logon.SetService(service);
+  Wipe(password);
+  if (logon.DoModal() == IDOK) {
+    CString typed = logon.GetPassword();
+    if (found)
+      UpdateCatalogConnectString(logon.GetUsername(), typed, logon.GetService());
+    else
+      InsertCatalogConnectString(logon.GetUsername(), typed, logon.GetService());
+    Wipe(typed);
+  }
+  logon.SetPassword("");
 }
 
 // The catalog session

@@ -203,6 +203,20 @@ TEST_F(QvrDocTest, TheLogonDialogConnectsToTheConsolesTarget) {
   EXPECT_EQ(doc_->RetrieveConnectString(), "SYSTEM@DEMO");
 }
 
+TEST_F(QvrDocTest, ADocumentGoingAfterANewOneLeavesTheSessionInformation) {
+  SetPair("ShowStartupDlgVer8", 0, "ShowStartupDlgVer8Value", 0);
+  DeclineCatalog();
+  ASSERT_TRUE(StartDemo());
+  std::unique_ptr<QvrDoc> old = std::move(doc_);
+  DeclineCatalog();
+  ASSERT_TRUE(StartDemo());  // the new document is made while the old one lives
+  old.reset();
+  QvoSessObject obj(18);
+  ASSERT_TRUE(obj.Init("USERS", doc_->GetSession(), 0).Succeeded());
+  EXPECT_EQ(obj.RetrieveConnectString(), "SYSTEM@DEMO");
+  EXPECT_EQ(obj.GetDBVersion(), 6);
+}
+
 TEST_F(QvrDocTest, NoConsoleMeansNoLogon) {
   console_->Stop();
   responder().ExpectMessage(14122);

@@ -371,7 +371,7 @@ TEST_F(QvrSubmitLayout, ARecoveryCatalogLogonFollowsTheDestinations) {
    public:
     BOOL UseRecoveryCatalog() const override { return TRUE; }
     BOOL GetCatalogConnectString(CString& c) override {
-      c = "RMAN/cat$pw@RCAT";
+      c = "RCAT_OWNER/cat$pw@RCAT";
       return TRUE;
     }
   };
@@ -387,7 +387,7 @@ TEST_F(QvrSubmitLayout, ARecoveryCatalogLogonFollowsTheDestinations) {
   ASSERT_GE(log_.calls.size(), 3u);
   EXPECT_EQ(log_.calls[1], "SetDestinations");
   EXPECT_EQ(log_.calls[2], "SetCatalogLogon");
-  EXPECT_EQ(plat::ole::ToUtf8(log_.args["SetCatalogLogon"][0].bstrVal), "RMAN/cat$pw@RCAT");
+  EXPECT_EQ(plat::ole::ToUtf8(log_.args["SetCatalogLogon"][0].bstrVal), "RCAT_OWNER/cat$pw@RCAT");
 }
 
 TEST_F(QvrJobTest, ASubmittedTclJobRunsAndItsFinalNotificationDeletesTheRecordedFiles) {
@@ -563,14 +563,15 @@ TEST_F(QvrJobTest, ATempFolderThatCannotTakeFilesIsAClearErrorAndLeavesNoFile) {
   fs::remove_all(temp_);
   std::ofstream(temp_, std::ios::binary) << "not a folder";
   TestBackupObject obj;
-  responder().ExpectMessage(14013);
+  // Names are free; the command file cannot be created: 10006 (14013 is for no free name).
+  responder().ExpectMessage(10006);
   EXPECT_FALSE(obj.WriteRunBlock("backup database;"));
   EXPECT_EQ(Slurp(temp_), "not a folder");
   fs::remove(temp_);
   if (geteuid() == 0) return;  // root writes into any folder
   fs::create_directories(temp_);
   fs::permissions(temp_, fs::perms::owner_read | fs::perms::owner_exec);
-  responder().ExpectMessage(14013);
+  responder().ExpectMessage(10006);
   EXPECT_TRUE(obj.RunScript("backup database;").Failed());
   fs::permissions(temp_, fs::perms::owner_all);
   EXPECT_TRUE(TempFiles().empty());

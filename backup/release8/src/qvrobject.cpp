@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
+#include <system_error>
 #include <string>
 
 #include "plat/admin/qmrtrace.h"
@@ -423,8 +424,9 @@ QvoResult QvrObject::Init(LPCTSTR name, CoWubSes* session, long flags) {
       ask = 14233;
     }
     if (ask) {
-      if (AppMessageBox(GetAppMessage(ask), MB_YESNO, 0) == IDYES)
-        QmrTrace("QvrObject: a new channel object is asked for; the main window makes it");
+      // Yes: the create command of the main window for a new channel.
+      if (AppMessageBox(GetAppMessage(ask), MB_YESNO, 0) == IDYES && GetCurrentQvrDoc())
+        GetCurrentQvrDoc()->OnObjectCreate(3, 0, "", "");
       return stop;
     }
   }
@@ -432,8 +434,8 @@ QvoResult QvrObject::Init(LPCTSTR name, CoWubSes* session, long flags) {
   if (doc && doc->UseRecoveryCatalog()) {
     CString connect;
     if (!doc->GetCatalogConnectString(connect) || connect.IsEmpty()) {
-      if (AppMessageBox(GetAppMessage(14080), MB_OKCANCEL, 0) == IDOK)
-        QmrTrace("QvrObject: the catalog logon is asked for; the main frame starts it");
+      // OK: the catalog logon command.
+      if (AppMessageBox(GetAppMessage(14080), MB_OKCANCEL, 0) == IDOK) doc->OnCatalogConnect();
       return stop;
     }
   }
@@ -1287,6 +1289,12 @@ BOOL QvrObject::WriteJobScript() {
   plat::TempFile file;
   try {
     file = plat::CreateTempFile(dir, "hxkt", "", true);
+  } catch (const std::system_error& e) {
+    // The name and the file are made together: no free name is 14083, a
+    // folder in which no file can be created is 10006.
+    QmrTrace("QvrObject: no job script in %s: %s", dir.c_str(), e.what());
+    ShowDialog(GetAppMessage(e.code().value() == EEXIST ? 14083 : 10006));
+    return FALSE;
   } catch (const std::exception& e) {
     QmrTrace("QvrObject: no job script in %s: %s", dir.c_str(), e.what());
     ShowDialog(GetAppMessage(14083));

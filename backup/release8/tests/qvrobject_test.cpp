@@ -2,6 +2,8 @@
 // script, and a job that the stand-in console runs through tclsh and plov.
 
 #include "plat/server/serversession.h"
+#include "qvrcatalogdlgs.h"
+#include "qvrclassfactory.h"
 #include "qvrobjecttest.h"
 
 namespace {
@@ -439,6 +441,71 @@ TEST_F(QvrObjectTest, SelectionAndSummaryMembers) {
   obj->SetUntilText("03/15/1998 10:20:30");
   obj->GetRestoreSummaryText(restore);
   EXPECT_EQ(restore, "R\r\n      Restore database until time: Mar 15 1998 10:20:30");
+}
+
+// The channel the create command makes: it records that its sheet was shown.
+class ChannelDouble : public QvrObject {
+ public:
+  ChannelDouble() : QvrObject(QvoType(3)) {}
+  QvoResult LaunchDialog(CWnd*) override {
+    ++launched;
+    creating = IsCreating();
+    return QvoResult::SUCCESS;
+  }
+  static inline int launched = 0;
+  static inline BOOL creating = FALSE;
+};
+
+TEST_F(QvrObjectTest, NoChannelOffersTheCreateCommandAndNoCatalogLogonTheLogon) {
+  AddRepository();
+  QvrClassEntry entry;
+  entry.create = [] { return static_cast<QvoSessObject*>(new ChannelDouble); };
+  QvrClassFactory::Register("QvrChannel", entry);
+  const struct {
+    QvoType type;
+    UINT message;
+    int answer;
+    int launched;
+  } cases[] = {{2, 14079, IDYES, 1}, {19, 14079, IDNO, 0}, {18, 14233, IDYES, 1}, {16387, 14233, IDNO, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    ChannelDouble::launched = 0;
+    QvrObject obj(c.type);
+    responder().ExpectMessage(c.message).Answer(c.answer);
+    QvoResult r = obj.Init("USERS", doc_->GetSession(), 0);
+    EXPECT_TRUE(r.Failed());
+    EXPECT_EQ(r.GetCause(), 2);
+    EXPECT_EQ(ChannelDouble::launched, c.launched);
+    if (c.launched) EXPECT_TRUE(ChannelDouble::creating);
+  }
+  QvrClassFactory::Unregister("QvrChannel");
+
+  // A catalog in use without a stored logon: OK starts the catalog logon.
+  doc_->SetUseRecoveryCatalog(TRUE);
+  for (int answer : {IDOK, IDCANCEL}) {
+    QvrObject obj(18);
+    obj.SetCatalogCommand(1);  // no channel check
+    responder().ExpectMessage(14080).Answer(answer);
+    if (answer == IDOK) responder().ExpectDialog(QVR_IDD_BASIC_LOGON).Press(IDCANCEL);
+    QvoResult r = obj.Init("USERS", doc_->GetSession(), 0);
+    EXPECT_EQ(r.GetCause(), 2);
+    EXPECT_EQ(responder().Pending(), 0u);
+  }
+}
+
+TEST_F(QvrObjectTest, AFolderThatTakesNoFileShows10006) {
+  AddRepository();
+  auto obj = Object(18, "USERS");
+  // The temporary folder is a plain file: names are free, no file can be made.
+  fs::remove_all(clientHome() + "/fenrod/temp");
+  std::ofstream(clientHome() + "/fenrod/temp") << "not a folder";
+  responder().ExpectMessage(10006);
+  EXPECT_FALSE(obj->WriteJobScript());
+  EXPECT_EQ(obj->GetJob().GetScriptFile(), "");
+  responder().ExpectMessage(10006);
+  EXPECT_FALSE(obj->WriteScriptFiles("backup database;"));
+  EXPECT_TRUE(obj->GetJob().GetInputFiles().IsEmpty());
+  EXPECT_EQ(responder().Pending(), 0u);
 }
 
 // The four scripts: catalog x debug.
