@@ -17,6 +17,7 @@
 #include "qvrclassfactory.h"
 #include "qvrconsolelogondlg.h"
 #include "qvrjob.h"
+#include "qvrjobprogressdlg.h"
 #include "qvrmessages.h"
 
 IMPLEMENT_DYNCREATE(QvrDoc, CObject)
@@ -170,6 +171,7 @@ void QvrDoc::OnCloseDocument() {
     notification_->RevokeNotificationObject();
     notification_.reset();
   }
+  CloseProgressDialogs();
   CoWubSes* catalog = catalogSession_;
   ReleaseSession(catalog);
   catalogSession_ = nullptr;
@@ -233,6 +235,35 @@ void QvrDoc::AddProgressDialog(QvrJobProgressListener* dlg) {
 
 void QvrDoc::RemoveProgressDialog(QvrJobProgressListener* dlg) {
   progressDialogs_.erase(std::remove(progressDialogs_.begin(), progressDialogs_.end(), dlg), progressDialogs_.end());
+}
+
+void QvrDoc::OpenProgressDialog(const QvrJobProgressDlg& prepared) {
+  auto* dlg = new QvrJobProgressDlg;
+  dlg->SetJob(prepared.GetJobId(), prepared.GetJobName(), prepared.GetOperation());
+  if (!dlg->Create(QVR_IDD_JOB_PROGRESS, nullptr)) {
+    delete dlg;
+    return;
+  }
+  dlg->SetDeleteOnClose(TRUE);
+  dlg->ShowWindow(SW_SHOW);
+  progressDialogs_.push_back(dlg);
+}
+
+BOOL QvrDoc::IsProgressDialogOpen(DWORD jobId) const {
+  for (QvrJobProgressListener* dlg : progressDialogs_)
+    if (dlg->GetJobId() == jobId) return TRUE;
+  return FALSE;
+}
+
+void QvrDoc::NotifyProgressDialogs(LPARAM hint, QvrJobHint* hintObject) {
+  for (QvrJobProgressListener* dlg : std::vector<QvrJobProgressListener*>(progressDialogs_))
+    dlg->OnJobUpdate(hint, hintObject);
+}
+
+void QvrDoc::CloseProgressDialogs() {
+  std::vector<QvrJobProgressListener*> open;
+  open.swap(progressDialogs_);
+  for (QvrJobProgressListener* dlg : open) dlg->CloseDialog();
 }
 
 BOOL QvrDoc::ResolveConsoleTarget(CString name, QvxnString* result) {

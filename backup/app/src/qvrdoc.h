@@ -34,7 +34,13 @@ class QvrJobProgressListener {
  public:
   virtual ~QvrJobProgressListener() = default;
   virtual void OnJobUpdate(LPARAM hint, QvrJobHint* job) = 0;
+  // The job it follows (0: none in particular).
+  virtual DWORD GetJobId() const { return 0; }
+  // Destroys its window (the document closes).
+  virtual void CloseDialog() {}
 };
+
+class QvrJobProgressDlg;
 
 // Backup methods.
 enum { QVR_METHOD_COPIES = 0, QVR_METHOD_PLOV = 1, QVR_METHOD_UTILITY = 2 };
@@ -97,9 +103,15 @@ class QvrDoc : public QvxaDBDoc {
   // The kind of the object focused in the navigator (4: the jobs folder).
   void SetFocusedObjType(QvoType type) { focusedType_ = type; }
   QvoType GetFocusedObjType() const { return focusedType_; }
-  // The open job progress dialogs.
+  // The open job progress dialogs. Open: a new dialog with the job id and
+  // texts of the prepared one, modeless from template 47, shown, listed.
+  void OpenProgressDialog(const QvrJobProgressDlg& prepared);
   void AddProgressDialog(QvrJobProgressListener* dlg);
   void RemoveProgressDialog(QvrJobProgressListener* dlg);
+  BOOL IsProgressDialogOpen(DWORD jobId) const;
+  void NotifyProgressDialogs(LPARAM hint, QvrJobHint* hintObject);
+  // Destroys every listed dialog's window and empties the list.
+  void CloseProgressDialogs();
   std::vector<QvrJobProgressListener*> GetProgressDialogs() const { return progressDialogs_; }
 
   // Start-up picture of the start-up dialog.

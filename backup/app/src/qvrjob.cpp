@@ -575,7 +575,7 @@ void QvrJob::JobNotification(const VARIANT& notification) {
     case 6: {
       const LPARAM h = status == 5 ? 4 : 3;
       if (jobsFocused) doc->UpdateAllViews(nullptr, h, hint);
-      for (QvrJobProgressListener* dlg : doc->GetProgressDialogs()) dlg->OnJobUpdate(h, hint);
+      doc->NotifyProgressDialogs(h, hint);
       break;
     }
     default:
