@@ -6,12 +6,12 @@
 #include <string>
 
 #include "plat/admin/qmrtrace.h"
+#include "plat/admin/qvxadbapp.h"
 #include "plat/admin/qvxndate.h"
 #include "plat/admin/qvxnmsgdlg.h"
 #include "plat/admin/qvxxutility.h"
 #include "plat/ole/coledispatchexception.h"
 #include "plat/sql/cowubses.h"
-#include "plat/admin/qvxadbapp.h"
 #include "plat/sql/cowubstmt.h"
 #include "plat/ui/collections.h"
 #include "plat/ui/waitcursor.h"

@@ -536,7 +536,8 @@ BOOL QvrJob::IsJobOfTarget(QvrDoc& doc, DWORD jobId) {
   if (!known.empty()) return strcasecmp(known.c_str(), target.c_str()) == 0;
   const std::string service = credential->GetService().str();
   const std::string head = target.substr(0, target.find('.'));
-  return !service.empty() && (strcasecmp(service.c_str(), target.c_str()) == 0 || strcasecmp(service.c_str(), head.c_str()) == 0);
+  return !service.empty() &&
+         (strcasecmp(service.c_str(), target.c_str()) == 0 || strcasecmp(service.c_str(), head.c_str()) == 0);
 }
 
 void QvrJob::JobNotification(const VARIANT& notification) {

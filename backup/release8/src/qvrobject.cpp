@@ -985,7 +985,8 @@ void QvrObject::GetRestoreCommand(CString& text) {
     text += "set newname for datafile '" + Lit(oldName, "name") + "' to '" + Lit(newName, "new name") + "'; \n\r";
   }
   const CString destination = GetArchiveLogDestination();
-  if (!destination.IsEmpty() && kind == 12) text += "set archivelog destination '" + Lit(destination, "archive destination") + "';\n\r";
+  if (!destination.IsEmpty() && kind == 12)
+    text += "set archivelog destination '" + Lit(destination, "archive destination") + "';\n\r";
   if ((kind == 16387 || kind == 2) && untilOn_ && !untilText_.IsEmpty())
     text += "set until time '" + Lit(untilText_, "until time") + "';" + "\r\n";
   text += "restore ( ";
@@ -1022,8 +1023,10 @@ void QvrObject::GetWizardRestoreCommand(CString& text, int s) {
     text += "set newname for datafile '" + Lit(oldName, "name") + "' to '" + Lit(newName, "new name") + "'; \n\r";
   }
   const CString destination = GetArchiveLogDestination();
-  if (!destination.IsEmpty() && s == 3) text += "set archivelog destination '" + Lit(destination, "archive destination") + "';\n\r";
-  if (s == 0 && untilOn_ && !untilText_.IsEmpty()) text += "set until time '" + Lit(untilText_, "until time") + "';" + "\r\n";
+  if (!destination.IsEmpty() && s == 3)
+    text += "set archivelog destination '" + Lit(destination, "archive destination") + "';\n\r";
+  if (s == 0 && untilOn_ && !untilText_.IsEmpty())
+    text += "set until time '" + Lit(untilText_, "until time") + "';" + "\r\n";
   text += "restore (";
   switch (s) {
     case 0: text += " database"; break;
@@ -1048,7 +1051,8 @@ void QvrObject::GetWizardRestoreCommand(CString& text, int s) {
 
 void QvrObject::GetWizardRecoverCommand(CString& text, int s) {
   text.Empty();
-  if (s == 0 && untilOn_ && !untilText_.IsEmpty()) text += "set until time '" + Lit(untilText_, "until time") + "';" + "\r\n";
+  if (s == 0 && untilOn_ && !untilText_.IsEmpty())
+    text += "set until time '" + Lit(untilText_, "until time") + "';" + "\r\n";
   text += "recover ";
   if (s == 0) {
     text += " database ;";
