@@ -105,37 +105,45 @@ namespace {
 // Overwrites a text that held a password.
 void Wipe(std::string& s) { std::fill(s.begin(), s.end(), '\0'); }
 
-// The logon the running console offers for its repository; false (traced)
-// when there is no console or it offers none.
-bool AskConsoleForRepository(std::string* user, std::string* password, std::string* service) {
+// The logon the running console offers for its repository; false when there
+// is no console or it offers none (*why says which).
+bool AskConsoleForRepository(std::string* user, std::string* password, std::string* service, std::string* why) {
   CLSID clsid;
   IUnknown* unk = nullptr;
   if (FAILED(CLSIDFromProgID(u"TamberKybRepositoryCtrl", &clsid)) || FAILED(GetActiveObject(clsid, nullptr, &unk)) ||
-      !unk)
+      !unk) {
+    *why = "no console runs";
     return false;
+  }
   IDispatch* disp = nullptr;
   HRESULT hr = unk->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&disp));
   unk->Release();
-  if (FAILED(hr) || !disp) return false;
+  if (FAILED(hr) || !disp) {
+    *why = "the console's repository control has no dispatch interface";
+    return false;
+  }
   COleDispatchDriver control(disp, TRUE);
   LPOLESTR names[1] = {const_cast<LPOLESTR>(u"GetRepositoryConnection")};
   DISPID id = 0;
-  if (FAILED(disp->GetIDsOfNames(IID_NULL, names, 1, 2048, &id))) return false;
+  if (FAILED(disp->GetIDsOfNames(IID_NULL, names, 1, 2048, &id))) {
+    *why = "the console's repository control does not offer it";
+    return false;
+  }
   BSTR u = nullptr, p = nullptr, s = nullptr;
   BOOL ok = FALSE;
   static const BYTE parms[] = VTS_PBSTR VTS_PBSTR VTS_PBSTR;
   try {
     control.InvokeHelper(id, DISPATCH_METHOD, VT_BOOL, &ok, parms, &u, &p, &s);
   } catch (const std::exception& e) {
-    QmrTrace("QvxaDoc: the console's repository connection cannot be asked for: %s", e.what());
+    *why = std::string("the console cannot be asked: ") + e.what();
     ok = FALSE;
   }
   if (ok) {
     *user = u ? plat::ole::ToUtf8(u) : std::string();
     *password = p ? plat::ole::ToUtf8(p) : std::string();
     *service = s ? plat::ole::ToUtf8(s) : std::string();
-  } else {
-    QmrTrace("QvxaDoc: the console offers no repository connection");
+  } else if (why->empty()) {
+    *why = "the console offers none";
   }
   if (p) std::fill(p, p + SysStringLen(p), u'\0');
   SysFreeString(u);
@@ -150,15 +158,22 @@ CoWubSes* QvxaDoc::GetConsoleRepositoryConnection(BOOL* opened) {
   if (opened) *opened = FALSE;
   if (consoleRepository_ && consoleRepository_->IsConnected()) return consoleRepository_.get();
   consoleRepository_.reset();
-  std::string user, password, service;
-  if (!AskConsoleForRepository(&user, &password, &service)) return nullptr;
+  std::string user, password, service, why;
+  if (!AskConsoleForRepository(&user, &password, &service, &why)) {
+    if (!consoleRepositoryTraced_) QmrTrace("QvxaDoc: no console repository connection: %s", why.c_str());
+    consoleRepositoryTraced_ = TRUE;
+    return nullptr;
+  }
   auto session = std::make_unique<CoWubSes>();
   const short rc = session->OpenSession(user.c_str(), password.c_str(), service.c_str(), 0);
   Wipe(password);
   if (rc == 1 || !session->IsConnected()) {
-    std::string why;
-    session->GetError(nullptr, nullptr, &why);
-    QmrTrace("QvxaDoc: the console's repository connection to %s cannot be opened: %s", service.c_str(), why.c_str());
+    std::string error;
+    session->GetError(nullptr, nullptr, &error);
+    if (!consoleRepositoryTraced_)
+      QmrTrace("QvxaDoc: the console's repository connection to %s cannot be opened: %s", service.c_str(),
+               error.c_str());
+    consoleRepositoryTraced_ = TRUE;
     return nullptr;
   }
   consoleRepository_ = std::move(session);

@@ -82,6 +82,7 @@ class PLAT_API QvxaDoc : public CObject {
 
  private:
   std::unique_ptr<CoWubSes> consoleRepository_;
+  BOOL consoleRepositoryTraced_ = FALSE;  // a missing connection is traced once
   std::vector<std::pair<int, UpdateListener>> listeners_;
   int nextListener_ = 1;
   BOOL modified_ = FALSE;
