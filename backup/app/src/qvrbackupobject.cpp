@@ -316,8 +316,11 @@ BOOL QvrBackupObject::WriteScriptFiles(LPCTSTR text) {
   const std::string dir = std::string(QvxxUtility::GetTamberHome().str()) + "/fenrod/temp/";
   char* made = _tempnam(dir.c_str(), "hxkr");
   if (!made) {
-    QmrTrace("QvrBackupObject: no temporary file in %s: %s", dir.c_str(), strerror(errno));
-    ShowDialog(GetAppMessage(14013));
+    const int error = errno;
+    QmrTrace("QvrBackupObject: no temporary file in %s: %s", dir.c_str(), strerror(error));
+    // The name and the file are made together: no free name is 14013, a
+    // folder in which no file can be created is 10006.
+    ShowDialog(GetAppMessage(error == EEXIST || error == EINVAL ? 14013 : 10006));
     return FALSE;
   }
   const std::string path = made;
@@ -375,7 +378,9 @@ void QvrBackupObject::GetNextUniqueID(CString& id) {
 
 CoWubSes* QvrBackupObject::GetRepositorySession() {
   QvrDoc* doc = GetCurrentQvrDoc();
-  return doc ? doc->GetRepositorySession() : nullptr;
+  if (!doc) return nullptr;
+  CoWubSes* repository = doc->GetRepositorySession();
+  return repository ? repository : doc->GetConsoleRepositoryConnection();
 }
 
 QvoResult QvrBackupObject::CheckRepositorySession() {

@@ -13,9 +13,11 @@
 #include "plat/ole/coledispatchexception.h"
 #include "plat/sql/cowubses.h"
 #include "plat/registry.h"
+#include "plat/ui/waitcursor.h"
 #include "qvrclassfactory.h"
 #include "qvrconsolelogondlg.h"
 #include "qvrjob.h"
+#include "qvrjobprogressdlg.h"
 #include "qvrmessages.h"
 
 IMPLEMENT_DYNCREATE(QvrDoc, CObject)
@@ -97,6 +99,7 @@ CoWubSes* QvrDoc::GetSession() {
   CoWubSes* s = nullptr;
   if (repositoryNext_) {
     s = GetRepositorySession();
+    if (!s) s = GetConsoleRepositoryConnection();
     if (!s) s = QvxaDBDoc::GetSession();
   } else {
     s = QvxaDBDoc::GetSession();
@@ -168,6 +171,7 @@ void QvrDoc::OnCloseDocument() {
     notification_->RevokeNotificationObject();
     notification_.reset();
   }
+  CloseProgressDialogs();
   CoWubSes* catalog = catalogSession_;
   ReleaseSession(catalog);
   catalogSession_ = nullptr;
@@ -233,6 +237,35 @@ void QvrDoc::RemoveProgressDialog(QvrJobProgressListener* dlg) {
   progressDialogs_.erase(std::remove(progressDialogs_.begin(), progressDialogs_.end(), dlg), progressDialogs_.end());
 }
 
+void QvrDoc::OpenProgressDialog(const QvrJobProgressDlg& prepared) {
+  auto* dlg = new QvrJobProgressDlg;
+  dlg->SetJob(prepared.GetJobId(), prepared.GetJobName(), prepared.GetOperation());
+  if (!dlg->Create(QVR_IDD_JOB_PROGRESS, nullptr)) {
+    delete dlg;
+    return;
+  }
+  dlg->SetDeleteOnClose(TRUE);
+  dlg->ShowWindow(SW_SHOW);
+  progressDialogs_.push_back(dlg);
+}
+
+BOOL QvrDoc::IsProgressDialogOpen(DWORD jobId) const {
+  for (QvrJobProgressListener* dlg : progressDialogs_)
+    if (dlg->GetJobId() == jobId) return TRUE;
+  return FALSE;
+}
+
+void QvrDoc::NotifyProgressDialogs(LPARAM hint, QvrJobHint* hintObject) {
+  for (QvrJobProgressListener* dlg : std::vector<QvrJobProgressListener*>(progressDialogs_))
+    dlg->OnJobUpdate(hint, hintObject);
+}
+
+void QvrDoc::CloseProgressDialogs() {
+  std::vector<QvrJobProgressListener*> open;
+  open.swap(progressDialogs_);
+  for (QvrJobProgressListener* dlg : open) dlg->CloseDialog();
+}
+
 BOOL QvrDoc::ResolveConsoleTarget(CString name, QvxnString* result) {
   if (consoleTarget_.IsEmpty()) {
     if (!QvrJob::IsConsoleRunning()) {
@@ -244,6 +277,29 @@ BOOL QvrDoc::ResolveConsoleTarget(CString name, QvxnString* result) {
     if (result) *result = consoleTarget_;
   }
   return !consoleTarget_.IsEmpty();
+}
+
+// Commands of the main window
+
+BOOL QvrDoc::OnObjectCreate(QvoType type, long flags, LPCTSTR, LPCTSTR) {
+  std::unique_ptr<QvoSessObject> object(CreateNewSessObject(type));
+  if (!object) {
+    QmrTrace("QvrDoc: no object of type %d can be created", int(type));
+    return FALSE;
+  }
+  object->SetCreating(TRUE);
+  QvoResult r;
+  {
+    CWaitCursor wait;
+    r = object->Init("", QvxaDBDoc::GetSession(), flags);
+  }
+  if (r.Failed()) {
+    if (r.GetCause() != 2) AppMessageBox(r.GetErrorText(), MB_OK | MB_ICONSTOP, 0);
+    return FALSE;
+  }
+  QvxaDBApp* app = QvxaDBApp::Current();
+  object->LaunchDialog(app ? app->m_pMainWnd : nullptr);
+  return TRUE;
 }
 
 // Object factory

@@ -34,7 +34,13 @@ class QvrJobProgressListener {
  public:
   virtual ~QvrJobProgressListener() = default;
   virtual void OnJobUpdate(LPARAM hint, QvrJobHint* job) = 0;
+  // The job it follows (0: none in particular).
+  virtual DWORD GetJobId() const { return 0; }
+  // Destroys its window (the document closes).
+  virtual void CloseDialog() {}
 };
+
+class QvrJobProgressDlg;
 
 // Backup methods.
 enum { QVR_METHOD_COPIES = 0, QVR_METHOD_PLOV = 1, QVR_METHOD_UTILITY = 2 };
@@ -97,9 +103,15 @@ class QvrDoc : public QvxaDBDoc {
   // The kind of the object focused in the navigator (4: the jobs folder).
   void SetFocusedObjType(QvoType type) { focusedType_ = type; }
   QvoType GetFocusedObjType() const { return focusedType_; }
-  // The open job progress dialogs.
+  // The open job progress dialogs. Open: a new dialog with the job id and
+  // texts of the prepared one, modeless from template 47, shown, listed.
+  void OpenProgressDialog(const QvrJobProgressDlg& prepared);
   void AddProgressDialog(QvrJobProgressListener* dlg);
   void RemoveProgressDialog(QvrJobProgressListener* dlg);
+  BOOL IsProgressDialogOpen(DWORD jobId) const;
+  void NotifyProgressDialogs(LPARAM hint, QvrJobHint* hintObject);
+  // Destroys every listed dialog's window and empties the list.
+  void CloseProgressDialogs();
   std::vector<QvrJobProgressListener*> GetProgressDialogs() const { return progressDialogs_; }
 
   // Start-up picture of the start-up dialog.
@@ -148,6 +160,15 @@ class QvrDoc : public QvxaDBDoc {
   void RunPendingRegistration();
   CoWubSes* GetCatalogSession() const { return catalogSession_; }
   BOOL IsCatalogReachable() const { return !catalogUnreachable_; }
+
+  // The main window's commands that the release-8 objects start, carried out
+  // by the document (the program has no main frame yet). Create: a new
+  // object of that kind from the factory, initialised as being created on
+  // the target session, its sheet shown; FALSE when the factory has none.
+  BOOL OnObjectCreate(QvoType type, long flags, LPCTSTR text1, LPCTSTR text2);
+  // The catalog logon (command 40044): the stored logon preset in the
+  // catalog logon dialog; OK stores what connected (updated or inserted).
+  void OnCatalogConnect();
 
   // TRUE between a new target session and the idle pass that handled it.
   BOOL IsNewSessionPending() const { return newSessionPending_; }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "plat/admin/qmrtrace.h"
+#include "plat/admin/qvxadbapp.h"
 #include "plat/admin/qvxndate.h"
 #include "plat/admin/qvxnmsgdlg.h"
 #include "plat/admin/qvxxutility.h"
@@ -194,6 +195,7 @@ BOOL QvrDoc::GetCatalogConnectString(CString& connect) {
 
 BOOL QvrDoc::ReadDatabaseEntry() {
   CoWubSes* repository = GetRepositorySession();
+  if (!repository) repository = GetConsoleRepositoryConnection();
   if (!repository) return TRUE;
   BOOL result = FALSE;
   QveDataSet* rows = nullptr;
@@ -223,6 +225,7 @@ BOOL QvrDoc::ReadDatabaseEntry() {
 
 void QvrDoc::WriteDatabaseEntry(LPCTSTR flag, BOOL insert) {
   CoWubSes* repository = GetRepositorySession();
+  if (!repository) repository = GetConsoleRepositoryConnection();
   if (!repository) return;
   try {
     QveParamSet params;
@@ -295,6 +298,27 @@ void QvrDoc::CatalogLogon(CString& user, CString& password, CString& service, BO
   Wipe(typed);
   logon.SetPassword("");
   WriteDatabaseEntry(useCatalog_ ? "YES" : "NO", FALSE);
+}
+
+void QvrDoc::OnCatalogConnect() {
+  CString user, password, service;
+  BOOL found = FALSE;
+  if (!ReadCatalogConnectString(user, password, service, found)) return;
+  QvxaDBApp* app = QvxaDBApp::Current();
+  QvrCatalogLogonDlg logon(this, app ? app->m_pMainWnd : nullptr);
+  logon.SetUsername(user);
+  logon.SetPassword(password);
+  logon.SetService(service);
+  Wipe(password);
+  if (logon.DoModal() == IDOK) {
+    CString typed = logon.GetPassword();
+    if (found)
+      UpdateCatalogConnectString(logon.GetUsername(), typed, logon.GetService());
+    else
+      InsertCatalogConnectString(logon.GetUsername(), typed, logon.GetService());
+    Wipe(typed);
+  }
+  logon.SetPassword("");
 }
 
 // The catalog session

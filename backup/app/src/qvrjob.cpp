@@ -194,7 +194,9 @@ BOOL QvrJob::IsConsoleRunning() { return FindConsoleObject("TamberKYBConsole") !
 
 CoWubSes* QvrJob::GetRepositorySession() {
   QvrDoc* doc = GetCurrentQvrDoc();
-  return doc ? doc->GetRepositorySession() : nullptr;
+  if (!doc) return nullptr;
+  CoWubSes* repository = doc->GetRepositorySession();
+  return repository ? repository : doc->GetConsoleRepositoryConnection();
 }
 
 template <typename... Args>
@@ -510,6 +512,34 @@ void QvrJob::RevokeNotificationObject() {
 
 // Notifications
 
+BOOL QvrJob::IsJobOfTarget(QvrDoc& doc, DWORD jobId) {
+  CoWubSes* repository = GetRepositorySession();
+  CoWubSes* session = doc.QvxaDBDoc::GetSession();
+  QvxaCredential* credential = session ? doc.GetCredential(session) : nullptr;
+  if (!repository || !credential) return FALSE;
+  CString id;
+  id.Format("%ld", long(jobId));
+  QveParamSet params;
+  params.AddItem(id.str());
+  QveDataSet* rows = nullptr;
+  std::string target;
+  try {
+    repository->DoDataSQLAction("GetHXKJobTarget", &rows, &params, nullptr);
+    if (rows && rows->NumRows() > 0) target = rows->GetItem(0, 0);
+  } catch (const COleDispatchException& e) {
+    QmrTrace("QvrJob: the target of job %lu cannot be read: %s", (unsigned long)jobId, e.what());
+  }
+  delete rows;
+  if (target.empty()) return FALSE;
+  // The console's name of the target, or the service as the console resolves it.
+  const std::string known = doc.GetConsoleTargetName().str();
+  if (!known.empty()) return strcasecmp(known.c_str(), target.c_str()) == 0;
+  const std::string service = credential->GetService().str();
+  const std::string head = target.substr(0, target.find('.'));
+  return !service.empty() &&
+         (strcasecmp(service.c_str(), target.c_str()) == 0 || strcasecmp(service.c_str(), head.c_str()) == 0);
+}
+
 void QvrJob::JobNotification(const VARIANT& notification) {
   ULONG jobId = 0, element1 = 0, status = 0, count = 0, error = 0;
   CString date, node, output, element9;
@@ -522,6 +552,7 @@ void QvrJob::JobNotification(const VARIANT& notification) {
   }
   QvrDoc* doc = GetCurrentQvrDoc();
   if (!doc) return;
+  if (!doc->IsSubmittedJob(jobId) && IsJobOfTarget(*doc, jobId)) doc->NoteSubmittedJob(jobId);
   if (!doc->IsSubmittedJob(jobId)) {
     QmrTrace("QvrJob::JobNotification: job %lu was not submitted by this program; its notification was refused",
              (unsigned long)jobId);
@@ -545,7 +576,7 @@ void QvrJob::JobNotification(const VARIANT& notification) {
     case 6: {
       const LPARAM h = status == 5 ? 4 : 3;
       if (jobsFocused) doc->UpdateAllViews(nullptr, h, hint);
-      for (QvrJobProgressListener* dlg : doc->GetProgressDialogs()) dlg->OnJobUpdate(h, hint);
+      doc->NotifyProgressDialogs(h, hint);
       break;
     }
     default:

@@ -19,6 +19,7 @@
 #include "plat/ui/collections.h"
 
 class CoWubSes;
+class QvrDoc;
 class QvrJobDispatch;
 
 // The notification object's automation name.
@@ -88,6 +89,9 @@ class QvrJob {
 
  private:
   BOOL RefillTargets();
+  // Whether the repository records the job for the document's target (a job
+  // submitted before this program started).
+  static BOOL IsJobOfTarget(QvrDoc& doc, DWORD jobId);
   // A late-bound BOOL call; FALSE is reported through "GetErrorInfo" and 9004.
   template <typename... Args>
   BOOL Call(COleDispatchDriver& object, const char16_t* method, const BYTE* parms, Args... args);

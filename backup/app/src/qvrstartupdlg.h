@@ -19,6 +19,8 @@ class QvrStartupDlg : public CDialog {
   QvrStartupDlg(QvrDoc* doc, CWnd* parent);
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // Paints the document's start-up picture into the picture control.
+  void OnPaint();
 
   int m_choice = 0;  // 0 the tool, 1 copies
   BOOL m_remember = FALSE;

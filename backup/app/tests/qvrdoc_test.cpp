@@ -2,6 +2,11 @@
 // and archive mode, the backup-method choice, the factory and the settings.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+
+#include <filesystem>
 #include <optional>
 
 #include "plat/admin/qvoidatabase.h"
@@ -19,6 +24,8 @@
 #include "uitestsupport.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using plat::reg::Root;
 using plat::ui::ModalKind;
@@ -203,6 +210,20 @@ TEST_F(QvrDocTest, TheLogonDialogConnectsToTheConsolesTarget) {
   EXPECT_EQ(doc_->RetrieveConnectString(), "SYSTEM@DEMO");
 }
 
+TEST_F(QvrDocTest, ADocumentGoingAfterANewOneLeavesTheSessionInformation) {
+  SetPair("ShowStartupDlgVer8", 0, "ShowStartupDlgVer8Value", 0);
+  DeclineCatalog();
+  ASSERT_TRUE(StartDemo());
+  std::unique_ptr<QvrDoc> old = std::move(doc_);
+  DeclineCatalog();
+  ASSERT_TRUE(StartDemo());  // the new document is made while the old one lives
+  old.reset();
+  QvoSessObject obj(18);
+  ASSERT_TRUE(obj.Init("USERS", doc_->GetSession(), 0).Succeeded());
+  EXPECT_EQ(obj.RetrieveConnectString(), "SYSTEM@DEMO");
+  EXPECT_EQ(obj.GetDBVersion(), 6);
+}
+
 TEST_F(QvrDocTest, NoConsoleMeansNoLogon) {
   console_->Stop();
   responder().ExpectMessage(14122);
@@ -322,6 +343,31 @@ INSTANTIATE_TEST_SUITE_P(
         MethodCase{"MissingShowValue", 7, true, std::nullopt, 0, true, 0, false, 0, false, QVR_METHOD_PLOV,
                    std::nullopt, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QvrDocTest, TheStartupDialogPaintsItsPicture) {
+  // The release-8 picture, installed in the client home.
+  QImage picture(24, 30, QImage::Format_RGB32);
+  picture.fill(QColor(200, 30, 40));
+  fs::create_directories(clientHome() + "/fenrod/admin");
+  ASSERT_TRUE(picture.save(QString::fromStdString(clientHome() + "/fenrod/admin/o8.bmp"), "BMP"));
+  responder().ExpectDialog(QVR_IDD_STARTUP).Call([&](plat::ui::ModalTarget& t) {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    const QImage shown = dialog->grab().toImage();  // painted as the screen would
+    QLabel* control = nullptr;
+    for (QLabel* l : dialog->findChildren<QLabel*>())
+      if (!l->pixmap().isNull()) control = l;
+    ASSERT_NE(control, nullptr) << "no picture was painted";
+    const QPoint middle = control->mapTo(dialog, control->rect().center());
+    EXPECT_EQ(shown.pixelColor(middle), QColor(200, 30, 40));
+    // The picture fills the control's client rectangle.
+    EXPECT_EQ(control->pixmap().size(), control->size());
+    t.Screenshot("qvr_startup_dialog");
+  }).Press(IDOK);
+  DeclineCatalog();
+  ASSERT_TRUE(StartDemo());
+  EXPECT_NE(doc_->GetStartupBitmap(), nullptr);
+}
 
 TEST_F(QvrDocTest, ADamagedRegistryValueShowsTheDialog) {
   plat::reg::CreateKey(Root::ClassesRoot, kQvrRegistryKey);

@@ -2,6 +2,9 @@
 // call sequence of a submission, the recorded temporary files and the
 // notifications that come back, through the stand-in console.
 #include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QWidget>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -29,6 +32,7 @@
 #include "qvrbackupobject.h"
 #include "qvrdoc.h"
 #include "qvrjob.h"
+#include "qvrjobprogressdlg.h"
 #include "qvrmessages.h"
 #include "uitestsupport.h"
 
@@ -371,7 +375,7 @@ TEST_F(QvrSubmitLayout, ARecoveryCatalogLogonFollowsTheDestinations) {
    public:
     BOOL UseRecoveryCatalog() const override { return TRUE; }
     BOOL GetCatalogConnectString(CString& c) override {
-      c = "RMAN/cat$pw@RCAT";
+      c = "RCAT_OWNER/cat$pw@RCAT";
       return TRUE;
     }
   };
@@ -387,7 +391,7 @@ TEST_F(QvrSubmitLayout, ARecoveryCatalogLogonFollowsTheDestinations) {
   ASSERT_GE(log_.calls.size(), 3u);
   EXPECT_EQ(log_.calls[1], "SetDestinations");
   EXPECT_EQ(log_.calls[2], "SetCatalogLogon");
-  EXPECT_EQ(plat::ole::ToUtf8(log_.args["SetCatalogLogon"][0].bstrVal), "RMAN/cat$pw@RCAT");
+  EXPECT_EQ(plat::ole::ToUtf8(log_.args["SetCatalogLogon"][0].bstrVal), "RCAT_OWNER/cat$pw@RCAT");
 }
 
 TEST_F(QvrJobTest, ASubmittedTclJobRunsAndItsFinalNotificationDeletesTheRecordedFiles) {
@@ -563,14 +567,15 @@ TEST_F(QvrJobTest, ATempFolderThatCannotTakeFilesIsAClearErrorAndLeavesNoFile) {
   fs::remove_all(temp_);
   std::ofstream(temp_, std::ios::binary) << "not a folder";
   TestBackupObject obj;
-  responder().ExpectMessage(14013);
+  // Names are free; the command file cannot be created: 10006 (14013 is for no free name).
+  responder().ExpectMessage(10006);
   EXPECT_FALSE(obj.WriteRunBlock("backup database;"));
   EXPECT_EQ(Slurp(temp_), "not a folder");
   fs::remove(temp_);
   if (geteuid() == 0) return;  // root writes into any folder
   fs::create_directories(temp_);
   fs::permissions(temp_, fs::perms::owner_read | fs::perms::owner_exec);
-  responder().ExpectMessage(14013);
+  responder().ExpectMessage(10006);
   EXPECT_TRUE(obj.RunScript("backup database;").Failed());
   fs::permissions(temp_, fs::perms::owner_all);
   EXPECT_TRUE(TempFiles().empty());
@@ -580,6 +585,58 @@ TEST_F(QvrJobTest, ANoScriptObjectSubmitsNothingAndDeletesItsCommandFile) {
   TestBackupObject obj("");
   EXPECT_FALSE(obj.WriteRunBlock("backup database;"));
   EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(QvrJobTest, ProgressDialogsHearTheirJobAndCloseWithTheDocument) {
+  QvrJobProgressDlg prepared;
+  prepared.SetJob(7, "Backup0007", "Backup");
+  doc_->OpenProgressDialog(prepared);
+  prepared.SetJob(9, "Backup0009", "Backup");
+  doc_->OpenProgressDialog(prepared);
+  EXPECT_TRUE(doc_->IsProgressDialogOpen(7));
+  EXPECT_TRUE(doc_->IsProgressDialogOpen(9));
+  EXPECT_FALSE(doc_->IsProgressDialogOpen(8));
+  auto open = doc_->GetProgressDialogs();
+  ASSERT_EQ(open.size(), 2u);
+  auto* first = dynamic_cast<QvrJobProgressDlg*>(open[0]);
+  auto* second = dynamic_cast<QvrJobProgressDlg*>(open[1]);
+  ASSERT_TRUE(first && second);
+  ASSERT_NE(first, &prepared);
+  EXPECT_TRUE(first->IsWindowVisible());
+  CString title, text;
+  first->GetWindowText(title);
+  EXPECT_EQ(title, "Job Progress - Backup0007");
+  first->GetDlgItemText(QVR_IDC_WAITING_JOB_NAME, text);
+  EXPECT_EQ(text, "Backup0007");
+  first->GetDlgItemText(QVR_IDC_PROGRESS_MESSAGE, text);
+  EXPECT_EQ(text, GetAppMessage(14126).str());
+
+  // A notification reaches the dialog of its job only.
+  QvrJobHint other, seven, nine;
+  other.jobId = 8;
+  seven.jobId = 7;
+  nine.jobId = 9;
+  doc_->NotifyProgressDialogs(3, &other);
+  first->GetDlgItemText(QVR_IDC_PROGRESS_MESSAGE, text);
+  EXPECT_EQ(text, GetAppMessage(14126).str());
+  doc_->NotifyProgressDialogs(3, &seven);
+  doc_->NotifyProgressDialogs(4, &nine);
+  first->GetDlgItemText(QVR_IDC_PROGRESS_MESSAGE, text);
+  EXPECT_EQ(text, GetAppMessage(14134).str());
+  EXPECT_TRUE(first->GetDlgItem(QVR_IDC_PROGRESS_DONE)->IsWindowVisible());
+  EXPECT_FALSE(first->GetDlgItem(QVR_IDC_PROGRESS_FAILED)->IsWindowVisible());
+  second->GetDlgItemText(QVR_IDC_PROGRESS_MESSAGE, text);
+  EXPECT_EQ(text, GetAppMessage(14135).str());
+  EXPECT_TRUE(second->GetDlgItem(QVR_IDC_PROGRESS_FAILED)->IsWindowVisible());
+
+  // OK takes a dialog off the list; closing the document closes the rest.
+  first->OnOK();
+  EXPECT_FALSE(doc_->IsProgressDialogOpen(7));
+  QPointer<QWidget> window(static_cast<QWidget*>(second->GetSafeHwnd()));
+  ASSERT_FALSE(window.isNull());
+  doc_->OnCloseDocument();
+  EXPECT_TRUE(doc_->GetProgressDialogs().empty());
+  EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(QvrJobTest, EventNotificationShowsItsTextExactly) {

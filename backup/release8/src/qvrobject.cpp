@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
+#include <system_error>
 #include <string>
 
 #include "plat/admin/qmrtrace.h"
@@ -42,6 +44,28 @@ QvoResult Failure(UINT number, int cause) {
   r.SetFailure("QVR", number, cause, 0);
   return r;
 }
+
+// A channel name as the tool reads it unquoted: a letter, then letters,
+// digits, "_", "$" or "#", 30 characters at most.
+bool IsChannelName(const CString& name) {
+  const std::string& n = name.str();
+  if (n.empty() || n.size() > 30 || !std::isalpha(static_cast<unsigned char>(n[0]))) return false;
+  for (char c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$' && c != '#') return false;
+  return true;
+}
+
+// A whole decimal number from lo to hi, digits only.
+bool IsWholeNumber(const CString& value, long long lo, long long hi) {
+  const std::string& v = value.str();
+  if (v.empty() || v.size() > 10) return false;
+  for (char c : v)
+    if (c < '0' || c > '9') return false;
+  const long long n = std::stoll(v);
+  return n >= lo && n <= hi;
+}
+
+bool HasLineEnd(const CString& value) { return value.str().find_first_of("\r\n") != std::string::npos; }
 
 CString Number(const char* format, const char* word, int n) {
   CString s;
@@ -91,6 +115,36 @@ QvrObject::QvrObject(const QvrObject& o) : QvrBackupObject(o) {
 }
 
 QvrObject::~QvrObject() = default;
+
+// Values the generators refuse to write: the refusal is shown, nothing of the
+// value reaches the command, and the job that the command list was for is not
+// written (WriteJobScript, StoreScriptInCatalog).
+
+CString QvrObject::Lit(const CString& value, const char* what) const {
+  if (!HasLineEnd(value)) return Q(value);
+  CString text;
+  text.FormatMessage(GetAppMessage(14902), what, value.GetString());
+  AppMessageBox(text, MB_OK | MB_ICONSTOP, 0, 14902);
+  refused_ = TRUE;
+  return CString();
+}
+
+BOOL QvrObject::CheckNumber(const CString& value, const char* what, long long lo, long long hi) const {
+  if (IsWholeNumber(value, lo, hi)) return TRUE;
+  CString low, high, text;
+  low.Format("%lld", lo);
+  high.Format("%lld", hi);
+  text.FormatMessage(GetAppMessage(14901), what, value.GetString(), low.GetString(), high.GetString());
+  AppMessageBox(text, MB_OK | MB_ICONSTOP, 0, 14901);
+  refused_ = TRUE;
+  return FALSE;
+}
+
+BOOL QvrObject::TakeRefusal() {
+  const BOOL r = refused_;
+  refused_ = FALSE;
+  return r;
+}
 
 // Accessors that convert dates
 
@@ -291,12 +345,64 @@ QvoResult QvrObject::GetDefaultChannelDevice(CString& device) {
   return QvoResult::SUCCESS;
 }
 
+// Selections and summaries
+
+void QvrObject::GetChannelListText(CString& text) const {
+  for (POSITION p = channels_.GetHeadPosition(); p;) text += channels_.GetNext(p) + "\r\n\t";
+}
+
+void QvrObject::LoadDatafileTablespaceNames() {
+  CoWubSes* session = GetSession();
+  if (!session) return;
+  QveDataSet* rows = nullptr;
+  try {
+    session->DoDataSQLAction("Datafile-Tablespace-Names", &rows, nullptr, nullptr);
+    for (int i = 0; rows && i < rows->NumRows(); ++i)
+      AddDatafileEntry(rows->GetItem(i, 0).c_str(), rows->GetItem(i, 1).c_str());
+  } catch (const std::exception& e) {
+    QmrTrace("QvrObject: the datafile names cannot be read: %s", e.what());
+  }
+  delete rows;
+}
+
+void QvrObject::SetRangeTimesToNow() { archivedLogFromTime_ = untilTime_ = std::time(nullptr); }
+
+void QvrObject::GetRenamedNewNamesText(CString& text) const {
+  CStringList pairs;
+  GetRenamedDatafilePairs(pairs);
+  text = OpenList(pairs);
+}
+
+namespace {
+
+void SummaryLine(CString& text, const CString& line) { text += "\r\n      " + line + "\r\n"; }
+
+}  // namespace
+
+void QvrObject::GetBackupSummaryText(CString& text) {
+  if (includeControlfile_) SummaryLine(text, "Controlfiles are included");
+  if (OptionSupported(8)) SummaryLine(text, "The Incremental level is:\t" + incrementalLevel_);
+  if (deleteInput_) SummaryLine(text, "Delete the archive logs after they have been backed up");
+  if (filesPerSetOn_) {
+    SummaryLine(text, "Maximum files per set are:" + filesPerSet_);
+  } else if (IsDBVersion7()) {
+    CString size;
+    int mb = 0;
+    text += Number("%s%d", "Maximum size of a backupset is:", GetSetSize(size, mb)) + "KB";
+  }
+  if (!tag_.IsEmpty()) SummaryLine(text, "The tag is:\t\t" + tag_);
+}
+
+void QvrObject::GetRestoreSummaryText(CString& text) const {
+  if (untilOn_) text += "\r\n      Restore database until time: " + untilText_;
+}
+
 // Initialisation
 
 QvoResult QvrObject::Init(LPCTSTR name, CoWubSes* session, long flags) {
   QvoResult r = QvrBackupObject::Init(name, session, flags);
   if (r.Failed()) return r;
-  archivedLogFromTime_ = untilTime_ = std::time(nullptr);
+  SetRangeTimesToNow();
   r = CheckRepositorySession();
   if (r.Failed()) {
     AppMessageBox(GetAppMessage(12059), MB_OK, 0);
@@ -318,8 +424,9 @@ QvoResult QvrObject::Init(LPCTSTR name, CoWubSes* session, long flags) {
       ask = 14233;
     }
     if (ask) {
-      if (AppMessageBox(GetAppMessage(ask), MB_YESNO, 0) == IDYES)
-        QmrTrace("QvrObject: a new channel object is asked for; the main window makes it");
+      // Yes: the create command of the main window for a new channel.
+      if (AppMessageBox(GetAppMessage(ask), MB_YESNO, 0) == IDYES && GetCurrentQvrDoc())
+        GetCurrentQvrDoc()->OnObjectCreate(3, 0, "", "");
       return stop;
     }
   }
@@ -327,8 +434,8 @@ QvoResult QvrObject::Init(LPCTSTR name, CoWubSes* session, long flags) {
   if (doc && doc->UseRecoveryCatalog()) {
     CString connect;
     if (!doc->GetCatalogConnectString(connect) || connect.IsEmpty()) {
-      if (AppMessageBox(GetAppMessage(14080), MB_OKCANCEL, 0) == IDOK)
-        QmrTrace("QvrObject: the catalog logon is asked for; the main frame starts it");
+      // OK: the catalog logon command.
+      if (AppMessageBox(GetAppMessage(14080), MB_OKCANCEL, 0) == IDOK) doc->OnCatalogConnect();
       return stop;
     }
   }
@@ -628,13 +735,13 @@ BOOL QvrObject::RestoreAll() {
 
 // Command generation
 
-CString QvrObject::OpenList(const CStringList& names) {
+CString QvrObject::OpenList(const CStringList& names) const {
   CString text;
   bool first = true;
   for (POSITION p = names.GetHeadPosition(); p;) {
     if (!first) text += "', ";
     text += "'";
-    text += Q(names.GetNext(p));
+    text += Lit(names.GetNext(p), "name");
     first = false;
   }
   return text;
@@ -665,31 +772,51 @@ CString QvrObject::RenamedNewNamesList() const {
 
 void QvrObject::GetSetCommandIdCommand(CString& text, int part, int parts) {
   text.Format("%d:%d", part, parts);
-  text = "set command id to '" + text + Q(GetUniqueJobName()) + "';" + "\n";
+  text = "set command id to '" + text + Lit(GetUniqueJobName(), "job name") + "';" + "\n";
 }
 
 int QvrObject::GetAllocateChannelCommands(CString& text) {
+  // A command list starts here: no refusal of an earlier list counts.
+  refused_ = FALSE;
   if (channels_.IsEmpty()) return 0;
   for (POSITION p = channels_.GetHeadPosition(); p;) {
     const CString name = channels_.GetNext(p);
+    // The name is written unquoted: only an identifier can be.
+    if (!IsChannelName(name)) {
+      CString why;
+      why.FormatMessage(GetAppMessage(14900), name.GetString());
+      AppMessageBox(why, MB_OK | MB_ICONSTOP, 0, 14900);
+      refused_ = TRUE;
+      continue;
+    }
     if (LoadChannelParams(name).Failed()) {
       AppMessageBox(GetAppMessage(12059), MB_OK, 0);
       continue;
     }
+    const long long kMost = INT_MAX;
+    if ((maxOpenFilesOn_ && !CheckNumber(maxOpenFiles_, "maxopenfiles", 1, kMost)) ||
+        (readRateOn_ && !CheckNumber(readRate_, "readrate", 1, kMost)) ||
+        (kbytesOn_ && !CheckNumber(kbytes_, "kbytes", 1, kMost)))
+      continue;
+    const BOOL before = refused_;
+    refused_ = FALSE;
     CString command = "allocate channel " + name;
     if (deviceType_ == "DISK")
       command += " type disk";
     else if (!channelNameOption_.IsEmpty())
-      command += " name '" + Q(channelNameOption_) + "'";
+      command += " name '" + Lit(channelNameOption_, "channel name option") + "'";
     else
-      command += " type '" + Q(deviceTypeText_) + "'";
+      command += " type '" + Lit(deviceTypeText_, "device type") + "'";
     if (!formatDirectory_.IsEmpty() && !formatPattern_.IsEmpty()) {
       if (tapeChannel_)
-        command += " format '" + Q(formatPattern_) + "'";
+        command += " format '" + Lit(formatPattern_, "format") + "'";
       else
-        command += " format '" + Q(formatDirectory_ + formatPattern_) + "'";
+        command += " format '" + Lit(formatDirectory_ + formatPattern_, "format") + "'";
     }
-    if (!channelParams_.IsEmpty()) command += " params '" + Q(channelParams_) + "'";
+    if (!channelParams_.IsEmpty()) command += " params '" + Lit(channelParams_, "channel parameters") + "'";
+    const BOOL thisRefused = refused_;
+    refused_ = before || thisRefused;
+    if (thisRefused) continue;
     CString limits;
     if (maxOpenFilesOn_) limits += " maxopenfiles " + maxOpenFiles_;
     if (readRateOn_) limits += " readrate " + readRate_;
@@ -700,15 +827,34 @@ int QvrObject::GetAllocateChannelCommands(CString& text) {
   return 1;
 }
 
-void QvrObject::AppendArchivedLogRange(CString& text, BOOL untilApplies) {
+BOOL QvrObject::AppendArchivedLogRange(CString& text, BOOL untilApplies) {
   if (archivedLogFromOn_ && !archivedLogFromText_.IsEmpty())
-    text += " from time '" + Q(archivedLogFromText_) + "'";
-  if (untilApplies && !untilText_.IsEmpty()) text += " until time '" + Q(untilText_) + "' ";
+    text += " from time '" + Lit(archivedLogFromText_, "from time") + "'";
+  if (untilApplies && !untilText_.IsEmpty()) {
+    text += " until time '" + Lit(untilText_, "until time") + "' ";
+    return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL QvrObject::CheckPageNumbers(BOOL incremental) const {
+  const long long kMost = INT_MAX;
+  BOOL ok = TRUE;
+  if (incremental && !CheckNumber(incrementalLevel_, "incremental level", 0, 4)) ok = FALSE;
+  if (maxCorruptOn_ && !CheckNumber(maxCorrupt_, "maxcorrupt", 0, kMost)) ok = FALSE;
+  if (filesPerSetOn_ && !CheckNumber(filesPerSet_, "filesperset", 1, kMost)) ok = FALSE;
+  return ok;
 }
 
 void QvrObject::GetBackupCommand(CString& text) {
   const QvoType kind = GetType();
-  if (kind != 12 && kind != 11 && OptionSupported(8))
+  const BOOL incremental = kind != 12 && kind != 11 && OptionSupported(8);
+  // A value that is no whole number is not written: the job is refused.
+  if (!CheckPageNumbers(incremental)) {
+    text.Empty();
+    return;
+  }
+  if (incremental)
     text = "backup incremental level " + incrementalLevel_;
   else
     text = "backup full ";
@@ -716,7 +862,7 @@ void QvrObject::GetBackupCommand(CString& text) {
   if (noChecksum_) text += " nochecksum ";
   text += "\n";
   text += "   (";
-  const CString name = Q(GetName());
+  const CString name = Lit(GetName(), "name");
   switch (kind) {
     case 16387: text += " database "; break;
     case 18: text += " tablespace '" + name + "' "; break;
@@ -732,8 +878,8 @@ void QvrObject::GetBackupCommand(CString& text) {
       break;
     default: break;
   }
-  if (!tag_.IsEmpty() && kind != 12) text += " tag '" + Q(tag_) + "' ";
-  if (!backupParams_.IsEmpty()) text += " params '" + Q(backupParams_) + "' ";
+  if (!tag_.IsEmpty() && kind != 12) text += " tag '" + Lit(tag_, "tag") + "' ";
+  if (!backupParams_.IsEmpty()) text += " params '" + Lit(backupParams_, "backup parameters") + "' ";
   if (includeControlfile_) text += " include current controlfile ";
   if (deleteInput_) text += " delete input ";
   if (filesPerSetOn_) text += " filesperset " + filesPerSet_ + " ";
@@ -742,6 +888,10 @@ void QvrObject::GetBackupCommand(CString& text) {
 
 void QvrObject::GetWizardBackupCommand(CString& text, int k) {
   const bool logs = k == 4 || k == 5;
+  if (!CheckPageNumbers(!logs && OptionSupported(8))) {
+    text.Empty();
+    return;
+  }
   if (!logs && OptionSupported(8))
     text = "backup incremental level " + incrementalLevel_;
   else
@@ -758,14 +908,14 @@ void QvrObject::GetWizardBackupCommand(CString& text, int k) {
     case 5:
       text += " archivelog ";
       if (archivedLogFromOn_ && !archivedLogFromText_.IsEmpty())
-        text += " from time '" + Q(archivedLogFromText_) + "'";
+        text += " from time '" + Lit(archivedLogFromText_, "from time") + "'";
       if ((untilOn_ || GetArchiveLogMode() == 1) && !untilText_.IsEmpty())
-        text += " until time '" + Q(untilText_) + "' all";
+        text += " until time '" + Lit(untilText_, "until time") + "' all";
       break;
     default: break;
   }
-  if (!logs && !tag_.IsEmpty()) text += " tag '" + Q(tag_) + "' ";
-  if (!backupParams_.IsEmpty()) text += " params '" + Q(backupParams_) + "' ";
+  if (!logs && !tag_.IsEmpty()) text += " tag '" + Lit(tag_, "tag") + "' ";
+  if (!backupParams_.IsEmpty()) text += " params '" + Lit(backupParams_, "backup parameters") + "' ";
   if (!logs && includeControlfile_) text += " include current controlfile ";
   if (logs && wizardDeleteInput_) text += " delete input ";
   const bool v7 = IsDBVersion7();
@@ -795,31 +945,31 @@ void QvrObject::GetCopyCommand(CString& text) {
   if (kind == 19) text = " copy datafile ";
   else if (kind == 2) text = " copy current controlfile ";
   else if (kind == 12) text = " copy archivelog ";
-  if (kind != 2) text += " '" + Q(GetName()) + "'";
-  text += " to '" + Q(copyDestination_) + "'";
-  if (!tag_.IsEmpty()) text += " tag '" + Q(tag_) + "' ";
+  if (kind != 2) text += " '" + Lit(GetName(), "name") + "'";
+  text += " to '" + Lit(copyDestination_, "copy destination") + "'";
+  if (!tag_.IsEmpty()) text += " tag '" + Lit(tag_, "tag") + "' ";
   text += " ;";
 }
 
 void QvrObject::GetSwitchCommand(CString& text) {
-  text = "switch datafile '" + Q(GetName()) + "' to datafilecopy ";
-  if (switchChoice_ == 1) text += " tag '" + Q(tag_) + "';";
-  else if (switchChoice_ == 2) text += "'" + Q(switchCopyName_) + "';";
+  text = "switch datafile '" + Lit(GetName(), "name") + "' to datafilecopy ";
+  if (switchChoice_ == 1) text += " tag '" + Lit(tag_, "tag") + "';";
+  else if (switchChoice_ == 2) text += "'" + Lit(switchCopyName_, "datafile copy") + "';";
 }
 
 void QvrObject::GetRecoverCommand(CString& text) {
   const QvoType kind = GetType();
   text.Empty();
   if (kind == 16387 && untilOn_ && !untilText_.IsEmpty())
-    text += "set until time '" + Q(untilText_) + "';" + "\r\n";
+    text += "set until time '" + Lit(untilText_, "until time") + "';" + "\r\n";
   text += "recover ";
   if (kind == 16387) {
     text += " database; ";
   } else if (kind == 18) {
-    text += " tablespace '" + Q(GetName()) + "';";
+    text += " tablespace '" + Lit(GetName(), "name") + "';";
   } else if (kind == 19) {
     CString list = RenamedNewNamesList();
-    if (list.IsEmpty()) list = "'" + Q(GetName());
+    if (list.IsEmpty()) list = "'" + Lit(GetName(), "name");
     text += " datafile " + list + "';";
   }
 }
@@ -832,14 +982,15 @@ void QvrObject::GetRestoreCommand(CString& text) {
   for (POSITION p = pairs.GetHeadPosition(); p;) {
     const CString newName = pairs.GetNext(p);
     const CString oldName = p ? pairs.GetNext(p) : CString();
-    text += "set newname for datafile '" + Q(oldName) + "' to '" + Q(newName) + "'; \n\r";
+    text += "set newname for datafile '" + Lit(oldName, "name") + "' to '" + Lit(newName, "new name") + "'; \n\r";
   }
   const CString destination = GetArchiveLogDestination();
-  if (!destination.IsEmpty() && kind == 12) text += "set archivelog destination '" + Q(destination) + "';\n\r";
+  if (!destination.IsEmpty() && kind == 12)
+    text += "set archivelog destination '" + Lit(destination, "archive destination") + "';\n\r";
   if ((kind == 16387 || kind == 2) && untilOn_ && !untilText_.IsEmpty())
-    text += "set until time '" + Q(untilText_) + "';" + "\r\n";
+    text += "set until time '" + Lit(untilText_, "until time") + "';" + "\r\n";
   text += "restore ( ";
-  const CString name = Q(GetName());
+  const CString name = Lit(GetName(), "name");
   switch (kind) {
     case 16387: text += " database"; break;
     case 2: text += "controlfile to '" + name + "');\n\r" + "replicate controlfile from '" + name + "'"; break;
@@ -848,15 +999,16 @@ void QvrObject::GetRestoreCommand(CString& text) {
     case 12:
       if (GetArchiveLogMode() == 1) {
         text += " archivelog ";
-        AppendArchivedLogRange(text, TRUE);
-        if (wizardDeleteInput_) text += " delete input";
+        // The until clause ends in a blank; without it one separates the words.
+        const BOOL until = AppendArchivedLogRange(text, TRUE);
+        if (wizardDeleteInput_) text += until ? "delete input" : " delete input";
       } else {
         text += " archivelog '" + name + "'";
       }
       break;
     default: break;
   }
-  if (!tag_.IsEmpty()) text += " from tag '" + Q(tag_) + "' ";
+  if (!tag_.IsEmpty()) text += " from tag '" + Lit(tag_, "tag") + "' ";
   text += kind == 2 ? ";\n\r" : " );\n\r";
   if (!pairs.IsEmpty() && switchAfterRestore_) text += "switch datafile all; \n\r";
 }
@@ -868,11 +1020,13 @@ void QvrObject::GetWizardRestoreCommand(CString& text, int s) {
   for (POSITION p = pairs.GetHeadPosition(); p;) {
     const CString newName = pairs.GetNext(p);
     const CString oldName = p ? pairs.GetNext(p) : CString();
-    text += "set newname for datafile '" + Q(oldName) + "' to '" + Q(newName) + "'; \n\r";
+    text += "set newname for datafile '" + Lit(oldName, "name") + "' to '" + Lit(newName, "new name") + "'; \n\r";
   }
   const CString destination = GetArchiveLogDestination();
-  if (!destination.IsEmpty() && s == 3) text += "set archivelog destination '" + Q(destination) + "';\n\r";
-  if (s == 0 && untilOn_ && !untilText_.IsEmpty()) text += "set until time '" + Q(untilText_) + "';" + "\r\n";
+  if (!destination.IsEmpty() && s == 3)
+    text += "set archivelog destination '" + Lit(destination, "archive destination") + "';\n\r";
+  if (s == 0 && untilOn_ && !untilText_.IsEmpty())
+    text += "set until time '" + Lit(untilText_, "until time") + "';" + "\r\n";
   text += "restore (";
   switch (s) {
     case 0: text += " database"; break;
@@ -881,22 +1035,24 @@ void QvrObject::GetWizardRestoreCommand(CString& text, int s) {
     case 3:
       if (GetArchiveLogMode() == 1) {
         text += " archivelog ";
-        AppendArchivedLogRange(text, TRUE);
-        if (wizardDeleteInput_) text += " delete input";
+        // The until clause ends in a blank; without it one separates the words.
+        const BOOL until = AppendArchivedLogRange(text, TRUE);
+        if (wizardDeleteInput_) text += until ? "delete input" : " delete input";
       } else {
-        text += " archivelog '" + Q(GetName()) + "'";
+        text += " archivelog '" + Lit(GetName(), "name") + "'";
       }
       break;
     default: break;
   }
-  if (!tag_.IsEmpty()) text += " from tag '" + Q(tag_) + "' ";
+  if (!tag_.IsEmpty()) text += " from tag '" + Lit(tag_, "tag") + "' ";
   text += ");\n\r";
   if (!pairs.IsEmpty()) text += "switch datafile all; \n\r";
 }
 
 void QvrObject::GetWizardRecoverCommand(CString& text, int s) {
   text.Empty();
-  if (s == 0 && untilOn_ && !untilText_.IsEmpty()) text += "set until time '" + Q(untilText_) + "';" + "\r\n";
+  if (s == 0 && untilOn_ && !untilText_.IsEmpty())
+    text += "set until time '" + Lit(untilText_, "until time") + "';" + "\r\n";
   text += "recover ";
   if (s == 0) {
     text += " database ;";
@@ -925,7 +1081,7 @@ void QvrObject::GetReportCommand(CString& text) {
       if (obsoleteCriterion_ == 0) text += Number("%s %d ", "redundancy", reportRedundancy_);
       else if (obsoleteCriterion_ == 1) text += "orphan ";
       if (reportPointInTime_) {
-        if (reportUntilKind_ == 0) text += "until time '" + Q(reportUntilText_) + "';";
+        if (reportUntilKind_ == 0) text += "until time '" + Lit(reportUntilText_, "until time") + "';";
         else if (reportUntilKind_ == 1) text += Number("%s %d;", "until scn ", reportUntilScn_);
         else if (reportUntilKind_ == 2) text += Number("%s %d ", "until logseq", reportUntilLogSeq_) + "thread 1;";
         else QmrAssertFailedLine(kSource, __LINE__);
@@ -936,7 +1092,7 @@ void QvrObject::GetReportCommand(CString& text) {
     case 3:
       objectPart = false;
       text += "schema ";
-      if (reportAtKind_ == 0) text += "at time '" + Q(reportAtText_) + "';";
+      if (reportAtKind_ == 0) text += "at time '" + Lit(reportAtText_, "at time") + "';";
       else if (reportAtKind_ == 1) text += Number("%s %d;", "at scn ", reportAtScn_);
       else if (reportAtKind_ == 2) text += Number("%s %d ", "at logseq", reportAtLogSeq_) + "thread 1;";
       else QmrAssertFailedLine(kSource, __LINE__);
@@ -953,7 +1109,7 @@ void QvrObject::GetReportCommand(CString& text) {
 }
 
 void QvrObject::GetExecuteScriptCommand(CString& text) {
-  text = "execute script '" + Q(storedScriptName_) + "';" + "\n";
+  text = "execute script '" + Lit(storedScriptName_, "stored script name") + "';" + "\n";
 }
 
 namespace {
@@ -985,6 +1141,8 @@ CString QvrObject::CatalogBlockPreamble(const std::string& dbId, const std::stri
 }
 
 BOOL QvrObject::StoreScriptInCatalog(LPCTSTR scriptName, LPCTSTR commandText) {
+  // A refused value (shown) keeps the list out of the catalog too.
+  if (TakeRefusal()) return FALSE;
   CoWubSes* catalog = GetCatalogSession();
   if (!catalog) {
     AppMessageBox(GetAppMessage(14210), MB_OK, 0);
@@ -1113,6 +1271,13 @@ CString QvrObject::JobScriptText(BOOL catalog, BOOL debug) {
 }
 
 BOOL QvrObject::WriteJobScript() {
+  if (TakeRefusal()) {
+    // A value of the command list was refused (shown): the command file just
+    // written goes, and no job is set up.
+    const CWvkStringList& inputs = GetJob().GetInputFiles();
+    if (!inputs.IsEmpty()) unlink(inputs.GetHead().GetString());
+    return FALSE;
+  }
   QvrDoc* doc = GetCurrentQvrDoc();
   CString connect;
   BOOL catalog = FALSE;
@@ -1128,6 +1293,12 @@ BOOL QvrObject::WriteJobScript() {
   plat::TempFile file;
   try {
     file = plat::CreateTempFile(dir, "hxkt", "", true);
+  } catch (const std::system_error& e) {
+    // The name and the file are made together: no free name is 14083, a
+    // folder in which no file can be created is 10006.
+    QmrTrace("QvrObject: no job script in %s: %s", dir.c_str(), e.what());
+    ShowDialog(GetAppMessage(e.code().value() == EEXIST ? 14083 : 10006));
+    return FALSE;
   } catch (const std::exception& e) {
     QmrTrace("QvrObject: no job script in %s: %s", dir.c_str(), e.what());
     ShowDialog(GetAppMessage(14083));

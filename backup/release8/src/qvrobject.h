@@ -59,6 +59,23 @@ class QvrObject : public QvrBackupObject {
   QvoResult GetDefaultChannel(CString& name);
   QvoResult GetDefaultChannelDevice(CString& device);
   BOOL IsTapeChannel() const { return tapeChannel_; }
+  void SetTapeChannel(int on) { tapeChannel_ = on; }
+  BOOL IsChannelListEmpty() const { return channels_.IsEmpty(); }
+  void GetChannels(CStringList& list) const { list.AddTail(channels_); }
+  // Each selected channel name followed by CR, LF and a tab.
+  void GetChannelListText(CString& text) const;
+
+  // Selections and summaries.
+  // One datafile entry per row of "Datafile-Tablespace-Names" on the object's
+  // session; a failure ends the loading quietly, keeping the rows added.
+  void LoadDatafileTablespaceNames();
+  // The start of the archived-log range and the until time become now.
+  void SetRangeTimesToNow();
+  // The new and old names of the renamed entries as an open quoted list.
+  void GetRenamedNewNamesText(CString& text) const;
+  // The summary lines of the confirmation, from the object's choices.
+  void GetBackupSummaryText(CString& text);
+  void GetRestoreSummaryText(CString& text) const;
 
   // Accessors.
   CString GetArchiveLogFromText() const { return archivedLogFromText_; }
@@ -209,12 +226,22 @@ class QvrObject : public QvrBackupObject {
   // The object's session's version and option answers (0 without one).
   BOOL OptionSupported(short option);
   // 'a', 'b', 'c of the names, each escaped (no closing quote).
-  static CString OpenList(const CStringList& names);
+  CString OpenList(const CStringList& names) const;
+  // The value as the inside of a quoted literal; a value holding CR or LF is
+  // refused (shown, not written, the job refused).
+  CString Lit(const CString& value, const char* what) const;
+  // A whole number from lo to hi, else refused like Lit.
+  BOOL CheckNumber(const CString& value, const char* what, long long lo, long long hi) const;
+  // The incremental level (when written), maxcorrupt and filesperset.
+  BOOL CheckPageNumbers(BOOL incremental) const;
+  // Whether a value of the command list was refused since the list began; clears it.
+  BOOL TakeRefusal();
   CString TablespaceList() const;
   CString DatafileList() const;
   // The new names of the renamed datafile entries.
   CString RenamedNewNamesList() const;
-  void AppendArchivedLogRange(CString& text, BOOL untilNeedsFlag);
+  // TRUE when the until clause was written.
+  BOOL AppendArchivedLogRange(CString& text, BOOL untilNeedsFlag);
 
   CStringList channels_;
   CString formatDirectory_ = "$TAMBER_HOME\\";
@@ -272,4 +299,5 @@ class QvrObject : public QvrBackupObject {
   CString archivedLogSetSize_ = "1000";
   int setSizeInMegabytes_ = 1;
   int archivedLogSetSizeInMegabytes_ = 1;
+  mutable BOOL refused_ = FALSE;
 };

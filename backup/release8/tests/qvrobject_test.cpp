@@ -2,6 +2,8 @@
 // script, and a job that the stand-in console runs through tclsh and plov.
 
 #include "plat/server/serversession.h"
+#include "qvrcatalogdlgs.h"
+#include "qvrclassfactory.h"
 #include "qvrobjecttest.h"
 
 namespace {
@@ -205,6 +207,37 @@ TEST_F(QvrObjectTest, CommandTextsOfTheRequestForms) {
          o.SetReportNumbers(0, 0, 42, 0);
        },
        [](QvrObject& o, CString& t) { o.GetReportCommand(t); }, "report schema at scn  42;"},
+      {"restore archived-log range, delete input", 12,
+       [](QvrObject& o) {
+         o.SetArchiveLogMode(1);
+         o.SetArchiveLogFromEnabled(1);
+         o.SetArchiveLogFromText("01/02/1998 10:00:00");
+         o.SetUntilText("01/03/1998 10:00:00");
+         o.SetWizardDeleteInput(1);
+       },
+       [](QvrObject& o, CString& t) { o.GetRestoreCommand(t); },
+       "set archivelog destination '/u01/app/tamber/admin/DEMO/arch/arch';\n\r"
+       "restore (  archivelog  from time 'Jan 02 1998 10:00:00' until time 'Jan 03 1998 10:00:00' delete input"
+       " );\n\r"},
+      {"restore archived-log range without until, delete input", 12,
+       [](QvrObject& o) {
+         o.SetArchiveLogMode(1);
+         o.SetArchiveLogFromEnabled(1);
+         o.SetArchiveLogFromText("01/02/1998 10:00:00");
+         o.SetWizardDeleteInput(1);
+       },
+       [](QvrObject& o, CString& t) { o.GetRestoreCommand(t); },
+       "set archivelog destination '/u01/app/tamber/admin/DEMO/arch/arch';\n\r"
+       "restore (  archivelog  from time 'Jan 02 1998 10:00:00' delete input );\n\r"},
+      {"wizard restore archived-log range, delete input", 16387,
+       [](QvrObject& o) {
+         o.SetArchiveLogMode(1);
+         o.SetUntilText("01/03/1998 10:00:00");
+         o.SetWizardDeleteInput(1);
+       },
+       [](QvrObject& o, CString& t) { o.GetWizardRestoreCommand(t, 3); },
+       "set archivelog destination '/u01/app/tamber/admin/DEMO/arch/arch';\n\r"
+       "restore ( archivelog  until time 'Jan 03 1998 10:00:00' delete input);\n\r"},
       {"execute script", 16387, [](QvrObject& o) { o.SetStoredScriptName("nightly"); },
        [](QvrObject& o, CString& t) { o.GetExecuteScriptCommand(t); }, "execute script 'nightly';\n"},
   };
@@ -274,6 +307,205 @@ TEST_F(QvrObjectTest, HostileNamesStayInsideTheirLiterals) {
     // The script holds no name at all.
     EXPECT_EQ(QvrObject::JobScriptText(TRUE, TRUE).Find(n), -1);
   }
+}
+
+TEST_F(QvrObjectTest, HostileChannelRowsAndValuesRefuseTheJob) {
+  CoWubSes* rep = AddRepository();
+  // A channel row: name, pattern, directory, device, name option, type text, params, kbytes, readrate, maxopenfiles.
+  using Row = std::vector<std::string>;
+  auto disk = [](std::string name) { return Row{name, "b_%s_%p", "$TAMBER_HOME\\", "DISK", "", "", "", "", "", ""}; };
+  const struct {
+    const char* what;
+    Row channel;
+    std::function<void(QvrObject&)> setup;
+    UINT message;  // 0: the job is written
+  } cases[] = {
+      {"a name that adds commands", disk("c1 type disk; backup database; allocate channel c2"), {}, 14900},
+      {"a name with a quote", disk("c1'x"), {}, 14900},
+      {"kbytes that adds a command", Row{"c1", "b_%s_%p", "/b/", "DISK", "", "", "", "1; delete input", "", ""}, {},
+       14901},
+      {"readrate with a line end", Row{"c1", "b_%s_%p", "/b/", "DISK", "", "", "", "", "10\nbackup database", ""},
+       {}, 14901},
+      {"maxopenfiles of 0", Row{"c1", "b_%s_%p", "/b/", "DISK", "", "", "", "", "", "0"}, {}, 14901},
+      {"params with a line end", Row{"c1", "b_%s_%p", "/b/", "DISK", "", "", "a\r\nbackup database", "", "", ""}, {},
+       14902},
+      {"a tape name option with a line end", Row{"c1", "b_%s_%p", "/b/", "TAPE", "t\nx", "", "", "", "", ""}, {},
+       14902},
+      {"an incremental level that adds words", disk("c1"), [](QvrObject& o) { o.SetIncrementalLevel("0 nochecksum"); },
+       14901},
+      {"files per set with a command", disk("c1"),
+       [](QvrObject& o) {
+         o.SetFilesPerSetEnabled(1);
+         o.SetFilesPerSet("4 ); delete input (");
+       },
+       14901},
+      {"a negative maxcorrupt", disk("c1"), [](QvrObject& o) { o.SetMaxCorrupt("-1", 1); }, 14901},
+      {"a tag with a line end", disk("c1"), [](QvrObject& o) { o.SetTag("weekly\r\nbackup database;"); }, 14902},
+      {"quotes in params stay literal", Row{"c1", "b_%s_%p", "/b/", "DISK", "", "", "x' ; backup database; '", "2000",
+                                            "10", "8"},
+       [](QvrObject& o) { o.SetTag("it's"); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AddChannel(rep, c.channel);
+    auto obj = Object(18, "USERS");
+    if (c.setup) c.setup(*obj);
+    obj->AddChannel(c.channel[0].c_str());
+    if (c.message) responder().ExpectMessage(c.message);
+    CString list, id, backup;
+    obj->GetAllocateChannelCommands(list);
+    obj->GetSetCommandIdCommand(id, 1, 1);
+    obj->GetBackupCommand(backup);
+    if (!c.message) responder().ExpectMessage(14186);
+    QvoResult r = obj->RunScript(list + id + backup);
+    const std::string text = (list + id + backup).str();
+    if (c.message) {
+      EXPECT_TRUE(r.Failed());
+      EXPECT_EQ(obj->GetJob().GetJobId(), 0u);
+      EXPECT_EQ(text.find("backup database"), std::string::npos) << text;
+      EXPECT_EQ(text.find("delete input"), std::string::npos) << text;
+      EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+      // The command file written for the refused list is gone.
+      for (const auto& e : fs::directory_iterator(clientHome() + "/fenrod/temp"))
+        EXPECT_NE(e.path().filename().string().rfind("hxkr", 0), 0u) << e.path();
+    } else {
+      EXPECT_TRUE(r.Succeeded()) << r.GetErrorText().str();
+      EXPECT_EQ(text, "allocate channel c1 type disk format '/b/b_%s_%p' params 'x'' ; backup database; '''; \n"
+                      "setlimit channel c1 maxopenfiles 8 readrate 10 kbytes 2000; \n"
+                      "set command id to '1:1HXK0001';\n"
+                      "backup incremental level 0\n   ( tablespace 'USERS'  tag 'it''s' );");
+    }
+    EXPECT_EQ(responder().Pending(), 0u);
+    QveParamSet drop;
+    drop.AddItem(c.channel[0]);
+    drop.AddItem("*");
+    ASSERT_EQ(rep->DoVoidSQLAction("DropChannel", &drop, nullptr), 0);
+  }
+}
+
+TEST_F(QvrObjectTest, SelectionAndSummaryMembers) {
+  AddRepository();
+  auto obj = Object(16387, "DEMO");
+  EXPECT_TRUE(obj->IsChannelListEmpty());
+  obj->AddChannel("c1");
+  obj->AddChannel("c2");
+  EXPECT_FALSE(obj->IsChannelListEmpty());
+  CString channels = "x";
+  obj->GetChannelListText(channels);
+  EXPECT_EQ(channels, "xc1\r\n\tc2\r\n\t");
+  CStringList names;
+  obj->GetChannels(names);
+  EXPECT_EQ(names.GetCount(), 2);
+  obj->SetTapeChannel(1);
+  EXPECT_TRUE(obj->IsTapeChannel());
+  obj->SetTapeChannel(0);
+  EXPECT_FALSE(obj->IsTapeChannel());
+
+  // The datafiles of the database with their tablespaces, from its session.
+  obj->LoadDatafileTablespaceNames();
+  ASSERT_GT(obj->GetDatafileEntries().GetCount(), 0);
+  EXPECT_EQ(obj->CountDatafilesOfTablespace("SYSTEM"), 2);
+  obj->RemoveAllDatafileEntries();
+  obj->AddDatafileEntry("/d/1", "USERS");
+  obj->AddDatafileEntry("/d/2", "USERS");
+  CString renamed = "kept?";
+  obj->GetRenamedNewNamesText(renamed);
+  EXPECT_EQ(renamed, "");
+  obj->SetDatafileNewName("/d/2", "/n/2");
+  obj->GetRenamedNewNamesText(renamed);
+  EXPECT_EQ(renamed, "'/n/2', '/d/2");
+
+  obj->SetArchiveLogFromTime(1);
+  obj->SetArchiveLogUntilTime(1);
+  const time_t before = std::time(nullptr);
+  obj->SetRangeTimesToNow();
+  EXPECT_GE(obj->GetArchiveLogFromTime(), before);
+  EXPECT_GE(obj->GetArchiveLogUntilTime(), before);
+
+  // The summaries from the object's own choices (DEMO supports option 8).
+  obj->SetIncludeControlfile(1);
+  obj->SetIncrementalLevel("1");
+  obj->SetDeleteInput(1);
+  obj->SetFilesPerSetEnabled(1);
+  obj->SetFilesPerSet("4");
+  obj->SetTag("weekly");
+  CString backup;
+  obj->GetBackupSummaryText(backup);
+  EXPECT_EQ(backup, "\r\n      Controlfiles are included\r\n\r\n      The Incremental level is:\t1\r\n"
+                    "\r\n      Delete the archive logs after they have been backed up\r\n"
+                    "\r\n      Maximum files per set are:4\r\n\r\n      The tag is:\t\tweekly\r\n");
+  CString restore = "R";
+  obj->GetRestoreSummaryText(restore);
+  EXPECT_EQ(restore, "R");
+  obj->SetUntilEnabled(1);
+  obj->SetUntilText("03/15/1998 10:20:30");
+  obj->GetRestoreSummaryText(restore);
+  EXPECT_EQ(restore, "R\r\n      Restore database until time: Mar 15 1998 10:20:30");
+}
+
+// The channel the create command makes: it records that its sheet was shown.
+class ChannelDouble : public QvrObject {
+ public:
+  ChannelDouble() : QvrObject(QvoType(3)) {}
+  QvoResult LaunchDialog(CWnd*) override {
+    ++launched;
+    creating = IsCreating();
+    return QvoResult::SUCCESS;
+  }
+  static inline int launched = 0;
+  static inline BOOL creating = FALSE;
+};
+
+TEST_F(QvrObjectTest, NoChannelOffersTheCreateCommandAndNoCatalogLogonTheLogon) {
+  AddRepository();
+  QvrClassEntry entry;
+  entry.create = [] { return static_cast<QvoSessObject*>(new ChannelDouble); };
+  QvrClassFactory::Register("QvrChannel", entry);
+  const struct {
+    QvoType type;
+    UINT message;
+    int answer;
+    int launched;
+  } cases[] = {{2, 14079, IDYES, 1}, {19, 14079, IDNO, 0}, {18, 14233, IDYES, 1}, {16387, 14233, IDNO, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    ChannelDouble::launched = 0;
+    QvrObject obj(c.type);
+    responder().ExpectMessage(c.message).Answer(c.answer);
+    QvoResult r = obj.Init("USERS", doc_->GetSession(), 0);
+    EXPECT_TRUE(r.Failed());
+    EXPECT_EQ(r.GetCause(), 2);
+    EXPECT_EQ(ChannelDouble::launched, c.launched);
+    if (c.launched) EXPECT_TRUE(ChannelDouble::creating);
+  }
+  QvrClassFactory::Unregister("QvrChannel");
+
+  // A catalog in use without a stored logon: OK starts the catalog logon.
+  doc_->SetUseRecoveryCatalog(TRUE);
+  for (int answer : {IDOK, IDCANCEL}) {
+    QvrObject obj(18);
+    obj.SetCatalogCommand(1);  // no channel check
+    responder().ExpectMessage(14080).Answer(answer);
+    if (answer == IDOK) responder().ExpectDialog(QVR_IDD_BASIC_LOGON).Press(IDCANCEL);
+    QvoResult r = obj.Init("USERS", doc_->GetSession(), 0);
+    EXPECT_EQ(r.GetCause(), 2);
+    EXPECT_EQ(responder().Pending(), 0u);
+  }
+}
+
+TEST_F(QvrObjectTest, AFolderThatTakesNoFileShows10006) {
+  AddRepository();
+  auto obj = Object(18, "USERS");
+  // The temporary folder is a plain file: names are free, no file can be made.
+  fs::remove_all(clientHome() + "/fenrod/temp");
+  std::ofstream(clientHome() + "/fenrod/temp") << "not a folder";
+  responder().ExpectMessage(10006);
+  EXPECT_FALSE(obj->WriteJobScript());
+  EXPECT_EQ(obj->GetJob().GetScriptFile(), "");
+  responder().ExpectMessage(10006);
+  EXPECT_FALSE(obj->WriteScriptFiles("backup database;"));
+  EXPECT_TRUE(obj->GetJob().GetInputFiles().IsEmpty());
+  EXPECT_EQ(responder().Pending(), 0u);
 }
 
 // The four scripts: catalog x debug.

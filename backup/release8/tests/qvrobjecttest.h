@@ -41,7 +41,7 @@ class CatalogDoc : public QvrDoc {
  public:
   BOOL UseRecoveryCatalog() const override { return TRUE; }
   BOOL GetCatalogConnectString(CString& c) override {
-    c = "RMAN/cat$pw@RCAT";
+    c = "RCAT_OWNER/cat$pw@RCAT";
     return TRUE;
   }
 };

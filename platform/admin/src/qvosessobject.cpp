@@ -18,10 +18,23 @@ DialogLauncher& Launcher() {
   static DialogLauncher l;
   return l;
 }
+// Who set the session information (null: no one in particular).
+const void*& InfoOwner() {
+  static const void* owner = nullptr;
+  return owner;
+}
 }  // namespace
-void SetSessionInfo(SessionInfo info) {
+void SetSessionInfo(SessionInfo info) { SetSessionInfo(std::move(info), nullptr); }
+void SetSessionInfo(SessionInfo info, const void* owner) {
   std::lock_guard<std::mutex> g(Mu());
   Info() = std::move(info);
+  InfoOwner() = owner;
+}
+void ClearSessionInfo(const void* owner) {
+  std::lock_guard<std::mutex> g(Mu());
+  if (!owner || InfoOwner() != owner) return;
+  Info() = {};
+  InfoOwner() = nullptr;
 }
 DialogLauncher SetDialogLauncher(DialogLauncher launcher) {
   std::lock_guard<std::mutex> g(Mu());

@@ -4,7 +4,11 @@
 #include <cstring>
 #include <strings.h>
 
+#include "plat/admin/qmrtrace.h"
 #include "plat/admin/qvosessobject.h"
+#include "plat/ole/bstr.h"
+#include "plat/ole/coledispatchdriver.h"
+#include "plat/ole/objectregistry.h"
 #include "plat/ui/cframewnd.h"
 #include "plat/sql/cowubses.h"
 
@@ -16,21 +20,28 @@ std::string UserOf(CoWubSes* s) {
   return cs.substr(0, cs.find('@'));
 }
 
+// The documents alive: the session information they set is the same for all
+// of them, and is cleared when the last one goes.
+int g_documents = 0;
+const char kDocumentsOwner = 0;
+
 }  // namespace
 
 QvxaDoc::QvxaDoc() {
+  ++g_documents;
   plat::admin::SessionInfo info;
   info.user = [](CoWubSes* s) { return UserOf(s); };
   info.version = [](CoWubSes* s) { return s && s->IsConnected() ? int(s->GetVersion(nullptr, nullptr, nullptr)) : 0; };
   info.connectString = [](CoWubSes* s) { return s && s->IsConnected() ? s->GetConnectString() : std::string(); };
-  plat::admin::SetSessionInfo(std::move(info));
+  plat::admin::SetSessionInfo(std::move(info), &kDocumentsOwner);
 }
 
 const UINT QvxaDoc::QVXA_EMBEDDED_LAUNCH = WM_USER + 0x0D01;
 
 QvxaDoc::~QvxaDoc() {
+  consoleRepository_.reset();
   credentials_.clear();
-  plat::admin::SetSessionInfo({});
+  if (--g_documents == 0) plat::admin::ClearSessionInfo(&kDocumentsOwner);
 }
 
 BOOL QvxaDoc::OnNewDocument() {
@@ -42,7 +53,10 @@ BOOL QvxaDoc::OnNewDocument() {
   return session != nullptr;
 }
 
-void QvxaDoc::OnCloseDocument() { credentials_.clear(); }
+void QvxaDoc::OnCloseDocument() {
+  consoleRepository_.reset();
+  credentials_.clear();
+}
 
 BOOL QvxaDoc::LaunchLoginDialog(QvxnString*, QvxnString*, QvxnString*, QvxaCredentialRole*, CoWubSes** session,
                                 QvxaCredential** credential, BOOL, BOOL, int) {
@@ -84,6 +98,87 @@ CoWubSes* QvxaDoc::GetRepositorySession() {
   for (auto it = credentials_.rbegin(); it != credentials_.rend(); ++it)
     if ((*it)->IsRepLogin() && (*it)->GetSession()) return (*it)->GetSession();
   return nullptr;
+}
+
+namespace {
+
+// Overwrites a text that held a password.
+void Wipe(std::string& s) { std::fill(s.begin(), s.end(), '\0'); }
+
+// The logon the running console offers for its repository; false when there
+// is no console or it offers none (*why says which).
+bool AskConsoleForRepository(std::string* user, std::string* password, std::string* service, std::string* why) {
+  CLSID clsid;
+  IUnknown* unk = nullptr;
+  if (FAILED(CLSIDFromProgID(u"TamberKybRepositoryCtrl", &clsid)) || FAILED(GetActiveObject(clsid, nullptr, &unk)) ||
+      !unk) {
+    *why = "no console runs";
+    return false;
+  }
+  IDispatch* disp = nullptr;
+  HRESULT hr = unk->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&disp));
+  unk->Release();
+  if (FAILED(hr) || !disp) {
+    *why = "the console's repository control has no dispatch interface";
+    return false;
+  }
+  COleDispatchDriver control(disp, TRUE);
+  LPOLESTR names[1] = {const_cast<LPOLESTR>(u"GetRepositoryConnection")};
+  DISPID id = 0;
+  if (FAILED(disp->GetIDsOfNames(IID_NULL, names, 1, 2048, &id))) {
+    *why = "the console's repository control does not offer it";
+    return false;
+  }
+  BSTR u = nullptr, p = nullptr, s = nullptr;
+  BOOL ok = FALSE;
+  static const BYTE parms[] = VTS_PBSTR VTS_PBSTR VTS_PBSTR;
+  try {
+    control.InvokeHelper(id, DISPATCH_METHOD, VT_BOOL, &ok, parms, &u, &p, &s);
+  } catch (const std::exception& e) {
+    *why = std::string("the console cannot be asked: ") + e.what();
+    ok = FALSE;
+  }
+  if (ok) {
+    *user = u ? plat::ole::ToUtf8(u) : std::string();
+    *password = p ? plat::ole::ToUtf8(p) : std::string();
+    *service = s ? plat::ole::ToUtf8(s) : std::string();
+  } else if (why->empty()) {
+    *why = "the console offers none";
+  }
+  if (p) std::fill(p, p + SysStringLen(p), u'\0');
+  SysFreeString(u);
+  SysFreeString(p);
+  SysFreeString(s);
+  return ok;
+}
+
+}  // namespace
+
+CoWubSes* QvxaDoc::GetConsoleRepositoryConnection(BOOL* opened) {
+  if (opened) *opened = FALSE;
+  if (consoleRepository_ && consoleRepository_->IsConnected()) return consoleRepository_.get();
+  consoleRepository_.reset();
+  std::string user, password, service, why;
+  if (!AskConsoleForRepository(&user, &password, &service, &why)) {
+    if (!consoleRepositoryTraced_) QmrTrace("QvxaDoc: no console repository connection: %s", why.c_str());
+    consoleRepositoryTraced_ = TRUE;
+    return nullptr;
+  }
+  auto session = std::make_unique<CoWubSes>();
+  const short rc = session->OpenSession(user.c_str(), password.c_str(), service.c_str(), 0);
+  Wipe(password);
+  if (rc == 1 || !session->IsConnected()) {
+    std::string error;
+    session->GetError(nullptr, nullptr, &error);
+    if (!consoleRepositoryTraced_)
+      QmrTrace("QvxaDoc: the console's repository connection to %s cannot be opened: %s", service.c_str(),
+               error.c_str());
+    consoleRepositoryTraced_ = TRUE;
+    return nullptr;
+  }
+  consoleRepository_ = std::move(session);
+  if (opened) *opened = TRUE;
+  return consoleRepository_.get();
 }
 
 QvxaCredential* QvxaDoc::GetCredential(CoWubSes* session) const {

@@ -269,6 +269,8 @@ Console::Console(ConsoleOptions options) : options_(std::move(options)) {
     options_.home = h ? h : "";
   }
   home_ = options_.home;
+  if (options_.repositoryLogon && options_.repositoryLogon->service.empty())
+    options_.repositoryLogon->service = options_.repositoryService;
   if (options_.agentSource.empty()) options_.agentSource = TAMBER_CONSOLE_AGENT_DIR;
   store_ = OpenRepositoryJobStore(options_.repositoryService);
   credentials_ = std::make_unique<CredentialStore>(

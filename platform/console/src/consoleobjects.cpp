@@ -290,6 +290,18 @@ class RepositoryControl : public ConsoleObject {
         return Fail(kBadArgument, "GetPreferredCredentials: arguments 3 and 4 must be strings by reference.");
       return true;
     });
+    // The console's repository logon, for the programs' repository connection.
+    Add("GetRepositoryConnection", [this](DispArgs& a) {
+      console_->Record("GetRepositoryConnection()");
+      const auto& logon = console_->repositoryLogon();
+      if (!logon) return Fail(kNotFound, "The console has no repository connection to offer.");
+      HRESULT hr1 = a.SetString(0, logon->user);
+      HRESULT hr2 = a.SetString(1, logon->password);
+      HRESULT hr3 = a.SetString(2, logon->service);
+      if (FAILED(hr1) || FAILED(hr2) || FAILED(hr3))
+        return Fail(kBadArgument, "GetRepositoryConnection: its three arguments must be strings by reference.");
+      return true;
+    });
   }
 };
 

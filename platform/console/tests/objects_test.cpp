@@ -192,4 +192,35 @@ TEST_F(Objects, AnObjectKeptBeyondTheConsoleFailsCleanly) {
   EXPECT_EQ(ErrorText(job), "The console has stopped.");
 }
 
+TEST_F(Objects, TheRepositoryConnectionIsOfferedOnlyWithALogon) {
+  static const BYTE parms[] = VTS_PBSTR VTS_PBSTR VTS_PBSTR;
+  auto ask = [&](BSTR* u, BSTR* p, BSTR* s) {
+    auto control = Running(u"TamberKybRepositoryCtrl");
+    BOOL ok = TRUE;
+    control->InvokeHelper(Id(*control, u"GetRepositoryConnection"), DISPATCH_METHOD, VT_BOOL, &ok, parms, u, p, s);
+    if (!ok) EXPECT_EQ(ErrorText(*control), "The console has no repository connection to offer.");
+    return ok;
+  };
+  BSTR u = nullptr, p = nullptr, s = nullptr;
+  EXPECT_FALSE(ask(&u, &p, &s));
+  EXPECT_EQ(u, nullptr);
+
+  // A console with its own repository logon hands it over, the service filled in.
+  console_->Stop();
+  console_.reset();
+  plat::console::ConsoleOptions o;
+  o.clock = &clock_;
+  o.runJobs = false;
+  o.repositoryLogon = plat::console::Logon{"BKUSER", kPassword, ""};
+  console_ = std::make_unique<plat::console::Console>(o);
+  console_->Start();
+  ASSERT_TRUE(ask(&u, &p, &s));
+  EXPECT_EQ(plat::ole::ToUtf8(u), "BKUSER");
+  EXPECT_EQ(plat::ole::ToUtf8(p), kPassword);
+  EXPECT_EQ(plat::ole::ToUtf8(s), "REPOSITORY");
+  SysFreeString(u);
+  SysFreeString(p);
+  SysFreeString(s);
+}
+
 }  // namespace

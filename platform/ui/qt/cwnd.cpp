@@ -228,6 +228,29 @@ void OnNotify(CWnd* window, UINT id, UINT code, std::function<void()> fn) {
   if (window && window->plat_impl()) window->plat_impl()->handlers.emplace_back(id, code, std::move(fn));
 }
 
+namespace {
+
+// Runs a window's paint handler before the window paints.
+class PaintFilter : public QObject {
+ public:
+  PaintFilter(QObject* parent, std::function<void()> fn) : QObject(parent), fn_(std::move(fn)) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint && o == parent() && fn_) fn_();
+    return false;
+  }
+
+ private:
+  std::function<void()> fn_;
+};
+
+}  // namespace
+
+void OnPaint(CWnd* window, std::function<void()> fn) {
+  QWidget* w = W(window);
+  if (!w || !fn) return;
+  w->installEventFilter(new PaintFilter(w, std::move(fn)));
+}
+
 std::string SaveScreenshot(const CWnd* window, const std::string& name) {
   const char* dir = std::getenv("TAMBER_SCREENSHOTS");
   QWidget* w = W(window);

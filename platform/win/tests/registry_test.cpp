@@ -239,7 +239,7 @@ TEST_F(RegistryTest, FilesOfTheFirstFormatStillRead) {
   WriteFile("registry",
             "TAMBER-REGISTRY 1\n"
             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\TAMBER]\n"
-            "\"ORACLE_HOME\"=sz:\"/opt/x\"\n"
+            "\"TAMBER_HOME\"=sz:\"/opt/x\"\n"
             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\TAMBER\\ZKLIB1.5.5]\n"
             "\"N\"=dword:5\n"
             "[HKEY_CLASSES_ROOT\\A]\n"
@@ -250,7 +250,7 @@ TEST_F(RegistryTest, FilesOfTheFirstFormatStillRead) {
     const char* key;
     const char* name;
     const char* text;
-  } checks[] = {{Root::LocalMachine, "SOFTWARE\\TAMBER", "oracle_home", "/opt/x"},
+  } checks[] = {{Root::LocalMachine, "SOFTWARE\\TAMBER", "tamber_home", "/opt/x"},
                 {Root::LocalMachine, "SOFTWARE\\TAMBER\\ZKLIB1.5.5", "N", "5"},
                 {Root::ClassesRoot, "a\\b", "", "default"}};
   for (int pass = 0; pass < 2; ++pass) {

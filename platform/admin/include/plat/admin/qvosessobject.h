@@ -88,6 +88,10 @@ struct PLAT_API SessionInfo {
   std::function<std::string(CoWubSes*)> connectString;   // may hold "user/password@service"
 };
 PLAT_API void SetSessionInfo(SessionInfo info);
+// The same, marked as set by owner; ClearSessionInfo(owner) empties it only
+// while it is still the one that owner set.
+PLAT_API void SetSessionInfo(SessionInfo info, const void* owner);
+PLAT_API void ClearSessionInfo(const void* owner);
 
 // Shows an object's sheet (set by the window layer of the library): success
 // when the sheet was accepted, cause 7 when it was cancelled. Answers the

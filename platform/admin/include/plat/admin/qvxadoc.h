@@ -51,6 +51,12 @@ class PLAT_API QvxaDoc : public CObject {
   virtual CoWubSes* GetSession(LPCTSTR user, LPCTSTR password, LPCTSTR service, int a, int b, int c,
                                QvxaCredentialRole role);
   virtual CoWubSes* GetRepositorySession();
+  // The console's repository connection: a session to the repository with the
+  // logon the running console offers ("TamberKybRepositoryCtrl"), opened on
+  // the first call and kept until the document closes. Null when no console
+  // runs, it offers no logon or the logon fails (traced). *opened tells
+  // whether this call opened it.
+  CoWubSes* GetConsoleRepositoryConnection(BOOL* opened = nullptr);
   QvxaCredential* GetCredential(CoWubSes* session) const;
   QvxaCredential* FindMatchingCredentialSession(LPCTSTR user, LPCTSTR service) const;
   // Closes the session, drops its credential and clears the pointer.
@@ -75,6 +81,8 @@ class PLAT_API QvxaDoc : public CObject {
   std::vector<std::unique_ptr<QvxaCredential>> credentials_;
 
  private:
+  std::unique_ptr<CoWubSes> consoleRepository_;
+  BOOL consoleRepositoryTraced_ = FALSE;  // a missing connection is traced once
   std::vector<std::pair<int, UpdateListener>> listeners_;
   int nextListener_ = 1;
   BOOL modified_ = FALSE;

@@ -56,6 +56,10 @@ struct PLAT_API Submission {
 
 struct PLAT_API ConsoleOptions {
   std::string repositoryService = "REPOSITORY";
+  // The console's own logon to its repository: the programs that ask for the
+  // console's repository connection get it ("GetRepositoryConnection").
+  // Empty: the console offers no repository connection.
+  std::optional<Logon> repositoryLogon;
   std::string tclsh = "tclsh";
   std::string agentSource;  // shipped agent scripts; empty: the built-in folder
   std::string home;         // client home; empty: $TAMBER_HOME
@@ -116,6 +120,7 @@ class PLAT_API Console {
   std::vector<std::string> RegisteredApplications() const;
   void RegisterApplication(const std::string& progId);
 
+  const std::optional<Logon>& repositoryLogon() const { return options_.repositoryLogon; }
   JobStore& jobs() { return *store_; }
   CredentialStore& credentials() { return *credentials_; }
   const Agent& agent() const { return *agent_; }

@@ -168,6 +168,9 @@ namespace plat::ui {
 // Calls fn when the control id of this window sends code (after OnCommand
 // did not handle it). Several handlers may be bound.
 PLAT_API void OnNotify(CWnd* window, UINT id, UINT code, std::function<void()> fn);
+// Calls fn each time the window is painted, before its own painting (what it
+// draws into controls shows with them). Several handlers may be bound.
+PLAT_API void OnPaint(CWnd* window, std::function<void()> fn);
 // Screenshot of a window into $TAMBER_SCREENSHOTS/<name>.png; the path, or
 // empty when the variable is unset or the window has no widget.
 PLAT_API std::string SaveScreenshot(const CWnd* window, const std::string& name);

@@ -1,0 +1,200 @@
+// The program started as a user starts it: the application, the console in
+// the process and the document, with no logon made by hand. The document then
+// reaches the repository through the console's repository connection.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "plat/admin/qvxadlglogon.h"
+#include "plat/console/console.h"
+#include "plat/registry.h"
+#include "plat/server/simulator.h"
+#include "plat/sql/cowubses.h"
+#include "qvrcatalogdlgs.h"
+#include "qvrdoc.h"
+#include "qvrjob.h"
+#include "qvrobject.h"
+#include "qvrprogram.h"
+#include "qvrstartupdlg.h"
+#include "uitestsupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0;
+}
+
+class QvrProgramTest : public plat::ui::testing::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    fs::create_directories(clientHome() + "/bin");
+    fs::copy_file(TAMBER_PLOV_PROGRAM, clientHome() + "/bin/plov", fs::copy_options::overwrite_existing);
+    password_ = plat::srv::sim::DemoPassword();
+  }
+  // Opens the program's document as a user does: the start-up dialog (the
+  // release's tool, remembered once the program's key exists) and, on the
+  // target's first use, the offer of a recovery catalog (declined).
+  std::unique_ptr<QvrProgram> Start(bool askMethod = true, bool askCatalog = true) {
+    std::string pw = password_;
+    auto program = std::make_unique<QvrProgram>("SYSTEM@DEMO", pw);
+    EXPECT_TRUE(pw.empty());  // taken over
+    if (askMethod) responder().ExpectDialog(QVR_IDD_STARTUP).Press(QVR_IDC_STARTUP_REMEMBER).Press(IDOK);
+    if (askCatalog) responder().ExpectDialog(QVR_IDD_USE_CATALOG).Press(QVR_IDC_NO_CATALOG).Press(IDOK);
+    EXPECT_TRUE(program->OpenDocument());
+    return program;
+  }
+  // A disk channel of every target, recorded as the channel pages record it.
+  static void RecordChannel(CoWubSes* rep, const char* name) {
+    QveParamSet p;
+    for (const char* v : {name, "b_%s_%p", "$TAMBER_HOME\\", "DISK", "", "", "", "", "", "", "*"}) p.AddItem(v);
+    ASSERT_EQ(rep->DoVoidSQLAction("InsertChannel", &p, nullptr), 0);
+  }
+  static int TempRecords(CoWubSes* rep, DWORD job) {
+    QveParamSet p;
+    p.AddItem(std::to_string(job));
+    QveDataSet* rows = nullptr;
+    rep->DoDataSQLAction("GetHXKTempScripts", &rows, &p, nullptr);
+    const int n = rows ? rows->NumRows() : -1;
+    delete rows;
+    return n;
+  }
+  // Submits a tablespace backup through a release-8 object with its checks.
+  DWORD Submit(QvrDoc& doc, std::string* script, std::string* commands) {
+    QvrObject obj(18);
+    QvoResult r = obj.Init("USERS", doc.GetSession(), 0);
+    EXPECT_TRUE(r.Succeeded()) << r.GetErrorText().str();
+    obj.SetJobName("Backup");
+    obj.AddChannel("c1");
+    CString list, id, backup;
+    obj.GetAllocateChannelCommands(list);
+    obj.GetSetCommandIdCommand(id, 1, 1);
+    obj.GetBackupCommand(backup);
+    responder().ExpectMessage(14186);
+    r = obj.RunScript(list + id + backup);
+    EXPECT_TRUE(r.Succeeded()) << r.GetErrorText().str();
+    // The repository numbered the job's name.
+    EXPECT_EQ(obj.GetUniqueJobName().GetLength(), 10) << obj.GetUniqueJobName().str();
+    *script = obj.GetJob().GetScriptFile().str();
+    *commands = obj.GetJob().GetInputFiles().IsEmpty() ? "" : obj.GetJob().GetInputFiles().GetHead().str();
+    return obj.GetJob().GetJobId();
+  }
+  std::string password_;
+};
+
+TEST_F(QvrProgramTest, AUserStartsItAndAJobIsRecordedRunAndCleanedUp) {
+  auto program = Start();
+  QvrDoc& doc = *program->doc();
+  ASSERT_EQ(doc.GetBackupMethod(), QVR_METHOD_PLOV);
+  EXPECT_EQ(doc.GetRepositorySession(), nullptr);  // no repository logon was made
+  CoWubSes* rep = doc.GetConsoleRepositoryConnection();
+  ASSERT_NE(rep, nullptr);
+  EXPECT_EQ(rep->GetConnectionName(), "REPOSITORY");
+  RecordChannel(rep, "c1");
+
+  std::string script, commands;
+  const DWORD job = Submit(doc, &script, &commands);
+  ASSERT_NE(job, 0u);
+  EXPECT_TRUE(Exists(script));
+  EXPECT_TRUE(Exists(commands));
+  EXPECT_EQ(TempRecords(rep, job), 1);
+
+  EXPECT_EQ(program->console().RunDueJobs(), 1);
+  bool succeeded = false;
+  for (auto& s : program->console().jobs().States(job)) succeeded = succeeded || s.status == 6;
+  EXPECT_TRUE(succeeded);
+  // The final notification deleted the files and their record.
+  EXPECT_FALSE(Exists(script));
+  EXPECT_FALSE(Exists(commands));
+  EXPECT_EQ(TempRecords(rep, job), 0);
+}
+
+TEST_F(QvrProgramTest, TheCatalogChoiceIsStoredAndNotAskedAgain) {
+  // The first close makes the program's key; the second start remembers the
+  // method there; the catalog choice is in the repository from the first.
+  Start().reset();
+  Start(true, false).reset();
+  auto third = Start(false, false);
+  EXPECT_EQ(third->doc()->GetBackupMethod(), QVR_METHOD_PLOV);
+  EXPECT_FALSE(third->doc()->UseRecoveryCatalog());
+}
+
+TEST_F(QvrProgramTest, AJobSubmittedBeforeARestartIsCleanedUpAfterIt) {
+  std::string script, commands;
+  DWORD job = 0;
+  {
+    auto first = Start();
+    RecordChannel(first->doc()->GetConsoleRepositoryConnection(), "c1");
+    job = Submit(*first->doc(), &script, &commands);
+    ASSERT_NE(job, 0u);
+  }  // the program ends before the job ran
+  ASSERT_TRUE(Exists(script));
+  auto second = Start(true, false);
+  CoWubSes* rep = second->doc()->GetConsoleRepositoryConnection();
+  ASSERT_NE(rep, nullptr);
+  EXPECT_EQ(TempRecords(rep, job), 1);
+  EXPECT_EQ(second->console().RunDueJobs(), 1);
+  EXPECT_FALSE(Exists(script));
+  EXPECT_FALSE(Exists(commands));
+  EXPECT_EQ(TempRecords(rep, job), 0);
+}
+
+TEST_F(QvrProgramTest, ANotificationOfAnotherTargetsJobIsRefused) {
+  auto program = Start();
+  CoWubSes* rep = program->doc()->GetConsoleRepositoryConnection();
+  // A job of another target that names this program's notification object.
+  plat::console::Submission s;
+  s.name = "Other0001";
+  s.script = WriteFile("other.tcl", "puts done\n");
+  s.scheduleText = "/R=I";
+  s.notifyProgId = kQvrNotificationProgId;
+  s.target = "ELSEWHERE";
+  s.targetType = 16387;
+  std::string error;
+  const uint32_t job = program->console().Commit(s, &error);
+  ASSERT_NE(job, 0u) << error;
+  const std::string kept = clientHome() + "/fenrod/temp/hxkrOTHER";
+  std::ofstream(kept) << "run {}";
+  QveParamSet p;
+  p.AddItem(std::to_string(job));
+  p.AddItem(kept);
+  ASSERT_EQ(rep->DoVoidSQLAction("InsertHXKTempScripts", &p, nullptr), 0);
+  EXPECT_TRUE(program->console().NotifyJob(job, 2, "ended"));
+  program->console().FlushNotifications(kQvrNotificationProgId);
+  EXPECT_TRUE(Exists(kept));
+  EXPECT_EQ(TempRecords(rep, job), 1);
+}
+
+TEST_F(QvrProgramTest, WithWindowsTheLogonAndStartupDialogsAreShown) {
+  // No logon argument: the logon dialog asks, then the start-up dialog.
+  responder()
+      .ExpectDialog(QVXA_IDD_LOGON)
+      .SetText(QVXA_IDC_USER, "SYSTEM")
+      .SetText(QVXA_IDC_PASSWORD, password_)
+      .SetText(QVXA_IDC_SERVICE, "DEMO")
+      .Press(IDOK);
+  responder().ExpectDialog(QVR_IDD_STARTUP).Press(IDOK);
+  responder().ExpectDialog(QVR_IDD_USE_CATALOG).Press(QVR_IDC_NO_CATALOG).Press(IDOK);
+  char name[] = "QVR";
+  char* argv[] = {name, nullptr};
+  testing::internal::CaptureStdout();
+  const int rc = QvrMain(1, argv);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(rc, 0);
+  EXPECT_NE(out.find("Logged on: SYSTEM@DEMO\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Backup method: 1 (recovery tool)\n"), std::string::npos) << out;
+  EXPECT_EQ(responder().Pending(), 0u);
+  std::vector<int> shown;
+  for (const auto& m : responder().Shown())
+    if (m.kind == plat::ui::ModalKind::Dialog) shown.push_back(m.templateId);
+  EXPECT_EQ(shown, (std::vector<int>{QVXA_IDD_LOGON, QVR_IDD_STARTUP, QVR_IDD_USE_CATALOG}));
+}
+
+}  // namespace
