@@ -485,6 +485,10 @@ BOOL RestoreTime(QvxcBuffer& b, time_t& t) {
   BOOL ok = TRUE;
   for (int& x : v) ok = b.Restore(x) && ok;
   if (!ok) return FALSE;
+  // A time this program saved: a date of the calendar and a time of the day.
+  if (v[0] < 1900 || v[0] > 9999 || v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] < 0 || v[3] > 23 ||
+      v[4] < 0 || v[4] > 59 || v[5] < 0 || v[5] > 59)
+    return FALSE;
   struct tm tm {};
   tm.tm_year = v[0] - 1900;
   tm.tm_mon = v[1] - 1;
@@ -494,7 +498,9 @@ BOOL RestoreTime(QvxcBuffer& b, time_t& t) {
   tm.tm_sec = v[5];
   tm.tm_isdst = -1;  // the system decides on daylight saving
   t = mktime(&tm);
-  return TRUE;
+  // No day that the month lacks (31 February would move into March).
+  struct tm back {};
+  return t != time_t(-1) && localtime_r(&t, &back) && back.tm_mday == v[2] && back.tm_mon == v[1] - 1 ? TRUE : FALSE;
 }
 
 void SaveList(QvxcBuffer& b, const CStringList& list) {

@@ -122,6 +122,32 @@ TEST_F(QvrSavedJob, TheBackupLayoutIsWrittenByteForByteAndSavedTwiceUpdates) {
   EXPECT_NE(Blob(name.c_str()).find("\x02\0\0\0T2", 0, 6), std::string::npos);  // the blob was replaced
 }
 
+// A saved job whose times are no times of the calendar is refused whole.
+TEST_F(QvrSavedJob, ABlobWithAnImpossibleTimeIsRefused) {
+  const std::string connect = doc_->RetrieveConnectString().str();
+  auto with = [&](std::vector<int32_t> from) {
+    Bytes b;
+    b.Str("c1").Int(0).Str("Nightly0007@" + connect).Int(3).List({"/d/users01.dbf"}).List({"USERS", "O'X"});
+    b.Int(1).Int(0).List({"c1"}).Int(2).Int(1);
+    for (int32_t v : from) b.Int(v);
+    b.Time(LocalTime(1998, 12, 1, 0, 0, 0)).Int(1).Str("T1").Str("2").Int(1).Str("8").Str("b_%s_%p");
+    b.Str("$TAMBER_HOME\\").Str("D 1 10:00").Int(doc_->IsArchiveLogMode() ? 1 : 0);
+    return b.str();
+  };
+  struct Case {
+    std::vector<int32_t> time;
+    BOOL read;
+  } cases[] = {{{1998, 3, 15, 10, 20, 30}, TRUE},    {{INT32_MIN, 3, 15, 10, 20, 30}, FALSE},
+               {{1998, INT32_MIN, 15, 0, 0, 0}, FALSE}, {{1998, 2, 31, 0, 0, 0}, FALSE},
+               {{1998, 13, 1, 0, 0, 0}, FALSE},       {{1998, 3, 15, 24, 0, 0}, FALSE}};
+  for (const Case& c : cases) {
+    const std::string blob = with(c.time);
+    QvrObject o;
+    o.SetBuf(reinterpret_cast<const BYTE*>(blob.data()), int(blob.size()));
+    EXPECT_EQ(o.DoRestoreAll(), c.read) << c.time[0] << "-" << c.time[1] << "-" << c.time[2];
+  }
+}
+
 TEST_F(QvrSavedJob, AVersion7ServerAddsTheSixSetSizeItems) {
   plat::srv::sim::SetReleaseCode("DEMO", 7);
   auto o = Request();
