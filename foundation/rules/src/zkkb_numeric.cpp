@@ -891,7 +891,9 @@ Number Call_value(const Expr* e) {
     else
       Run<false>(proc.body, 0, static_cast<int>(proc.body.steps.size()), &result);
   }
-  if (ZKKB_Engine::m_script_in_progress) Set_external_return(result);
+  // Nothing in the compact form reads "external_return", and the call that
+  // finishes last is the outermost: only its value is set there.
+  if (ZKKB_Engine::m_script_in_progress && g_depth == 0) Set_external_return(result);
   proc.callee->status = result.kind == ZKKB_FLOAT_DT ? static_cast<int32_t>(Truncate32(result.d)) : result.i;
   ZKUT_Workbench::Refresh();
   return result;
