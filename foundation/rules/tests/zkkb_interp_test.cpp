@@ -415,6 +415,9 @@ TEST_F(Interp, ACallAtTheTopGivesWhatTheCallSequenceGives) {
       {"procedure half(x)\n{\nif (x > 10) return x / 2;\nreturn x;\n}\nint a = 0;\n", "a = half(21) < 10.6;\n", "a", "1", 0,
        true},
       {"procedure inv(x)\n{\nreturn 10 / x;\n}\nint z = 3;\n", "z = inv(0);\n", "z", "3", 8011, true},
+      // The global the procedure changed before its division by zero is changed once.
+      {"procedure bad(x)\n{\ng = g + 1;\nreturn 10 / x;\n}\nint g = 0;\nint z = 3;\n", "z = bad(0);\n", "g", "1",
+       8011, true},
       // Deeper than the compact form goes: the global is changed once a call.
       {tick.c_str(), "int r = tick(150);\n", "g", "151", 0, true},
       {"procedure up(x)\n{\nzk_str_t s = \"a\";\nreturn x + 1;\n}\n", "int u = up(4);\n", "u", "5", 0, false},
