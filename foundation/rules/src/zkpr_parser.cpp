@@ -487,18 +487,17 @@ void ZKPR_Parser::Parse_input() {
       if (!nonempty) Build_pending_at(top);
       if (nonempty && lead && tables.is_semantic_token[t]) Build_leaf_node();
       if (nonempty && len == 0) Build_pending_at(top);
-      // pop X; the last right-side symbol takes its place and its pending nodes
-      const uint32_t inherited = m_pending_count[top];
-      m_stack.pop_back();
-      m_pending_count.pop_back();
+      // X goes; the last right-side symbol takes its place and its pending
+      // nodes, the others are pushed above it
+      if (len) {
+        const uint16_t* rhs = tables.rhs + tables.pr_ptr[p];
+        m_stack[top] = rhs[len - 1];
+        for (unsigned k = len - 1; k-- > 0;) Push(m_stack, m_pending_count, rhs[k]);
+      } else {
+        m_stack.pop_back();
+        m_pending_count.pop_back();
+      }
       if (nonempty) {
-        if (len) {
-          const uint16_t* rhs = tables.rhs + tables.pr_ptr[p];
-          for (unsigned k = len; k-- > 0;) {
-            Push(m_stack, m_pending_count, rhs[k]);
-            if (k == len - 1) m_pending_count.back() = inherited;
-          }
-        }
         if (lead) {
           if (m_split_statements && m_stack.size() == 1 && Rest_of_line_has_text()) {
             // the statement is complete and another one follows on this line
