@@ -43,12 +43,13 @@ std::string Md5Input(long megabytes) {
   return path;
 }
 
-// One pass over a file read in 1 MB pieces; the file named by
+// One pass over a file read in 64 KB pieces, which stay in the processor's
+// cache between the read and the digest (as md5sum reads); the file named by
 // ZKFC_BENCH_MD5_FILE instead when set.
 void BM_Md5File(benchmark::State& state) {
   const char* given = std::getenv("ZKFC_BENCH_MD5_FILE");
   const std::string file = given ? given : Md5Input(state.range(0));
-  std::vector<unsigned char> buf(1 << 20);
+  std::vector<unsigned char> buf(64 << 10);
   long long bytes = 0;
   for (auto _ : state) {
     std::FILE* fp = std::fopen(file.c_str(), "rb");

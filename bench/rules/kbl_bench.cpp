@@ -1,7 +1,8 @@
-// Three small programs run as whole processes by kbl, tclsh and lua5.4: a
+// Five small programs run as whole processes by kbl, tclsh and lua5.4: a
 // loop of integer additions, calls of a small function, string
-// concatenations (scripts/<name>.kvl, .tcl, .lua; the count is the script's
-// first argument). Each program is run once first and its output checked.
+// concatenations, a recursive fibonacci called once from the top, calls that
+// take a string and update an array element and a structure member
+// (scripts/<name>.kvl, .tcl, .lua; the count is the script's first argument). Each program is run once first and its output checked.
 // Every run is one process start; nine repetitions each, interleaved at
 // random over all runs, and the median counts. Prints the ratios kbl / tclsh
 // and kbl / lua5.4 at the full count and the growth from a tenth of the count
@@ -31,10 +32,21 @@ struct Program {
   long count;        // the full count
   long per_count;    // the expected output is count * per_count ...
   bool length;       // ... or the count itself (a string's length)
+  long small = 0;    // the smaller count (else a tenth)
+  long (*value)(long count) = nullptr;  // the expected output, if not as above
+  bool kbl_float = false;  // kbl prints it as a float ("%.2f")
 };
 
-constexpr Program kPrograms[] = {{"loop", 1'000'000, 3, false}, {"call", 100'000, 3, false},
-                                 {"concat", 100'000, 1, true}};
+long Fib(long n) { return n < 2 ? n : Fib(n - 1) + Fib(n - 2); }
+
+// fib(20) to fib(25) is about eleven times the calls.
+constexpr Program kPrograms[] = {{"loop", 1'000'000, 3, false},
+                                 {"call", 100'000, 3, false},
+                                 {"concat", 100'000, 1, true},
+                                 {"fib", 25, 0, false, 20, Fib, true},
+                                 {"record", 100'000, 3, false, 0, nullptr, true}};
+
+long Small(const Program& p) { return p.small ? p.small : p.count / 10; }
 
 std::vector<std::string> Command(Language language, const Program& p, long count) {
   const std::string dir = KBL_BENCH_SCRIPTS, n = std::to_string(count);
@@ -86,7 +98,9 @@ std::string Check(Language language, const Program& p, long count) {
       std::fclose(f);
     }
     std::remove(out);
-    const std::string expected = std::to_string(p.length ? count : count * p.per_count) + "\n";
+    const long value = p.value ? p.value(count) : p.length ? count : count * p.per_count;
+    const std::string expected =
+        std::to_string(value) + (language == kKbl && p.kbl_float ? ".00" : "") + "\n";
     if (status != 0)
       problem = key + "did not run (status " + std::to_string(status) + ")";
     else if (text != expected)
@@ -112,7 +126,7 @@ void Register(const char* prefix, Language language) {
   for (const Program& p : kPrograms) {
     const std::string name = std::string("BM_") + prefix + "_" + p.name;
     benchmark::RegisterBenchmark(name.c_str(), [language, &p](benchmark::State& s) { Run(s, language, p); })
-        ->Arg(p.count / 10)
+        ->Arg(Small(p))
         ->Arg(p.count)
         ->Iterations(1)
         ->Repetitions(9)
@@ -137,7 +151,7 @@ int main(int argc, char** argv) {
   int n = static_cast<int>(args.size());
   bench::Pairs ratios, growth;
   for (const Program& p : kPrograms) {
-    const std::string full = "/" + std::to_string(p.count), tenth = "/" + std::to_string(p.count / 10);
+    const std::string full = "/" + std::to_string(p.count), tenth = "/" + std::to_string(Small(p));
     for (const char* peer : {"Tclsh", "Lua"})
       ratios.push_back({std::string("BM_Kbl_") + p.name + full, std::string("BM_") + peer + "_" + p.name + full});
     for (const char* who : {"Kbl", "Tclsh", "Lua"})

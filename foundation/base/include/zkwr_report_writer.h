@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "zkst_arg.h"
@@ -118,6 +119,10 @@ class ZKFC_API ZKWR_Report_writer {
   // Output to the stream or the buffer; false on a stream error.
   bool Put(const char* text, size_t n);
   bool Put(const std::string& text) { return Put(text.data(), text.size()); }
+  // Takes an opened report stream; its output is gathered in m_pending.
+  void StartStream(std::FILE* fp);
+  // Writes what is gathered; false on a stream error.
+  bool Drain();
   void Check(long page_line, long page_no);
   ZKWR_Field& Field(zkwr_style_name_t style, zkwr_field_name_t name) const;
   void FitColumn(ZKWR_Field& field, long column);
@@ -130,6 +135,7 @@ class ZKFC_API ZKWR_Report_writer {
   int32_t m_write_buffer = 0;
   ZKST_String m_filename;
   std::FILE* m_report_fp = nullptr;
+  std::string m_pending;
   int32_t m_page_width;
   int32_t m_page_length;
   int32_t m_spacing;

@@ -533,7 +533,14 @@ ZKST_String& ZKST_String::Copy(const std::string& text) {
 }
 
 ZKST_String& ZKST_String::Copy(const char* text) {
-  AssignRaw(std::string(text ? text : ""));
+  if (m_formatting) {
+    AssignRaw(std::string(text ? text : ""));
+    return *this;
+  }
+  // Without margins the bytes go straight into the text's own buffer.
+  m_text.assign(text ? text : "");
+  m_locked = 0;
+  SetLineLength();
   return *this;
 }
 

@@ -52,6 +52,9 @@ void Encode(const std::u32string& s, size_t n, std::string& out) {
   }
 }
 
+// What the writer gathers before it writes to the report file.
+constexpr size_t kBufferSize = 64 * 1024;
+
 // The separators after which a wrapped text may break.
 constexpr char32_t kBreakAfter[] = U",.";
 
@@ -79,7 +82,10 @@ ZKWR_Report_writer::~ZKWR_Report_writer() {
   } catch (...) {
     // A destructor reports nothing; the messages stay pending.
   }
-  if (m_report_fp) std::fclose(m_report_fp);
+  if (m_report_fp) {
+    Drain();
+    std::fclose(m_report_fp);
+  }
   for (size_t i = m_styles.size(); i-- > 0;) delete m_styles[i];
 }
 
@@ -114,7 +120,7 @@ void ZKWR_Report_writer::Open() {
   errno = 0;
   std::FILE* fp = std::fopen(m_body_file.c_str(), (m_options & OPT_APPEND) ? "a" : "w");
   if (!fp) OpenError(m_body_file);
-  m_report_fp = fp;
+  StartStream(fp);
   m_is_open = 1;
 }
 
@@ -127,7 +133,8 @@ void ZKWR_Report_writer::Close() {
     Find_style(STYLE_NEXT_HEADER, 1);
   }
   if (!m_write_buffer && m_report_fp) {
-    const bool failed = std::fclose(m_report_fp) != 0;
+    const bool drained = Drain();
+    const bool failed = std::fclose(m_report_fp) != 0 || !drained;
     m_report_fp = nullptr;
     if (failed) {
       m_is_open = 0;
@@ -140,11 +147,12 @@ void ZKWR_Report_writer::Close() {
     if (!contents) contents = &Define_style(STYLE_CONTENTS, ZKWR_DATA);
     if (!m_write_buffer) {
       errno = 0;
-      m_report_fp = std::fopen(m_contents_file.c_str(), "w");
-      if (!m_report_fp) {
+      std::FILE* fp = std::fopen(m_contents_file.c_str(), "w");
+      if (!fp) {
         m_is_open = 0;
         OpenError(m_contents_file);
       }
+      StartStream(fp);
       if (m_options & OPT_BANNER) {
         m_page_line = 1;
         Blank_line();
@@ -176,7 +184,7 @@ void ZKWR_Report_writer::Close() {
       Put("\f", 1);
       if (m_page_no % 2 == 1) Put("\f", 1);
       Put("\n", 1);
-      const bool failed = std::ferror(m_report_fp) != 0;
+      const bool failed = !Drain() || std::ferror(m_report_fp) != 0;
       std::fclose(m_report_fp);
       m_report_fp = nullptr;
       if (failed) {
@@ -195,7 +203,23 @@ void ZKWR_Report_writer::Close() {
 
 // ---- output ----
 void ZKWR_Report_writer::Flush() {
-  if (m_report_fp && std::fflush(m_report_fp) != 0) Log_file_error(errno, m_page_line, m_page_no);
+  if (m_report_fp && (!Drain() || std::fflush(m_report_fp) != 0)) Log_file_error(errno, m_page_line, m_page_no);
+}
+
+void ZKWR_Report_writer::StartStream(std::FILE* fp) {
+  // The writer gathers its pieces itself and hands the stream whole blocks.
+  std::setvbuf(fp, nullptr, _IONBF, 0);
+  m_report_fp = fp;
+  m_pending.clear();
+  m_pending.reserve(kBufferSize);
+}
+
+bool ZKWR_Report_writer::Drain() {
+  if (m_pending.empty()) return !std::ferror(m_report_fp);
+  const size_t n = m_pending.size();
+  const bool ok = std::fwrite(m_pending.data(), 1, n, m_report_fp) == n && !std::ferror(m_report_fp);
+  m_pending.clear();
+  return ok;
 }
 
 bool ZKWR_Report_writer::Put(const char* text, size_t n) {
@@ -207,7 +231,12 @@ bool ZKWR_Report_writer::Put(const char* text, size_t n) {
     errno = EBADF;
     return false;
   }
-  return std::fwrite(text, 1, n, m_report_fp) == n && !std::ferror(m_report_fp);
+  if (m_pending.size() + n > kBufferSize) {
+    if (!Drain()) return false;
+    if (n >= kBufferSize) return std::fwrite(text, 1, n, m_report_fp) == n && !std::ferror(m_report_fp);
+  }
+  m_pending.append(text, n);
+  return true;
 }
 
 void ZKWR_Report_writer::Log_file_error(int error_number, long page_line, long page_no) {
@@ -220,7 +249,7 @@ void ZKWR_Report_writer::Log_file_error(int error_number, long page_line, long p
 }
 
 void ZKWR_Report_writer::Check(long page_line, long page_no) {
-  if (!m_write_buffer && (!m_report_fp || std::ferror(m_report_fp))) Log_file_error(errno, page_line, page_no);
+  if (!m_write_buffer && (!m_report_fp || !Drain())) Log_file_error(errno, page_line, page_no);
 }
 
 long ZKWR_Report_writer::Write(long indent, const ZKST_String& text, long newline) {

@@ -264,6 +264,25 @@ TEST_F(ReportTest, ContinuousReport) {
   EXPECT_EQ(text, "HEAD\nl1\nl2\nl3\nl4\n\nl6\n");
 }
 
+// Output is gathered and written in blocks: Flush puts everything written so far
+// in the file, and lines longer than a block keep their place among the others.
+TEST_F(ReportTest, FlushAndLinesLongerThanABlockKeepTheOrder) {
+  W w(ZKST_String(Path("blocks")), 0, 132, 0, W::OPT_CONTINUOUS);
+  w.Open();
+  w.Writeln(ZKST_String("one"));
+  w.Writeln(ZKST_String("two"));
+  w.Flush();
+  EXPECT_EQ(Read(w.Filename().Text()), "one\ntwo\n");
+  std::string expected = "one\ntwo\n";
+  for (const size_t size : {size_t{70000}, size_t{100}, size_t{65535}, size_t{65536}, size_t{3}, size_t{200000}}) {
+    const std::string line(size, static_cast<char>('a' + size % 26));
+    w.Writeln(ZKST_String(line));
+    expected += line + "\n";
+  }
+  w.Close();
+  EXPECT_EQ(Read(w.Filename().Text()), expected);
+}
+
 TEST_F(ReportTest, LongLinesAreWrittenWholeWithAStatus) {
   const std::string text = Run("long", 20, 10, 0, 0, [](W& w) {
     w.Open();

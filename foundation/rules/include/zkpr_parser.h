@@ -216,6 +216,9 @@ class ZKFC_API ZKPR_Parser {
 
   ZKPR_Tables m_t{};
   const uint16_t* m_dense = nullptr;  // [nonterminal - nt1][terminal] -> production, built from the rows
+  // As m_dense, past the productions that only replace their nonterminal by
+  // another (ZKPR_Tables::through).
+  const uint16_t* m_through = nullptr;
   // The terminals of each name length grouped by first character: those of
   // length n starting with c are m_word_order[m_word_start[(n - 1) * 257 + c]
   // .. m_word_start[(n - 1) * 257 + c + 1]), in terminal order.

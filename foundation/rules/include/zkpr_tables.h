@@ -53,4 +53,9 @@ struct ZKFC_API ZKPR_Tables {
   // word_start[(n - 1) * 257 + c + 1]). Tables without it get it built once.
   const uint16_t* word_order;
   const uint32_t* word_start;
+  // As dense, each cell followed through the productions that only replace
+  // their nonterminal by another (one nonterminal on the right, no node, no
+  // leading terminal) to the production that does more; a cell whose way ends
+  // in no production keeps its own. Tables without it get it made once.
+  const uint16_t* through;
 };

@@ -16,6 +16,7 @@
 #include "zkkb_execute.h"
 #include "zkkb_internal.h"
 #include "zkkb_link.h"
+#include "zkkb_numbers.h"
 #include "zkkb_rule.h"
 #include "zkkb_str.h"
 #include "zkmm_message.h"
@@ -376,6 +377,7 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
 }
 
 void ZKKB_Engine::Subroutine(zkpr_tree* node) {
+  if (node->type == KBN_FUNCTION_CALL && m_fp < 0 && zkkb::Run_numeric_call(node)) return;
   // The rule a call node found last time, kept while the rule table is
   // unchanged: a call in a loop finds its rule again without a lookup.
   struct Found_rule {

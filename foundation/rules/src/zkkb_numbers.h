@@ -228,4 +228,10 @@ inline bool Is_arithmetic(const zkpr_tree* n) {
 // nothing, when the loop has a part the general path must run.
 bool Run_numeric_loop(zkpr_tree* condition, const zkpr_tree* body, const zkpr_tree* step);
 
+// Runs a procedure's call made by a statement at the top of the script,
+// outside any loop, in the compact form and answers true with its value on
+// the argument stack, or answers false, having run nothing, when the general
+// path must call it.
+bool Run_numeric_call(const zkpr_tree* call);
+
 }  // namespace zkkb

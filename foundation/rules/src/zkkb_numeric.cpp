@@ -891,7 +891,9 @@ Number Call_value(const Expr* e) {
     else
       Run<false>(proc.body, 0, static_cast<int>(proc.body.steps.size()), &result);
   }
-  if (ZKKB_Engine::m_script_in_progress) Set_external_return(result);
+  // Nothing in the compact form reads "external_return", and the call that
+  // finishes last is the outermost: only its value is set there.
+  if (ZKKB_Engine::m_script_in_progress && g_depth == 0) Set_external_return(result);
   proc.callee->status = result.kind == ZKKB_FLOAT_DT ? static_cast<int32_t>(Truncate32(result.d)) : result.i;
   ZKUT_Workbench::Refresh();
   return result;
@@ -939,6 +941,36 @@ bool Run_loop(zkpr_tree* condition, const zkpr_tree* body, const zkpr_tree* step
   }
 }
 
+// A call made by a statement at the top, outside any loop: its procedure in
+// the compact form when it qualifies, its value left on the argument stack
+// as the call sequence leaves it. False, with nothing changed, when the call
+// does not qualify or the compact form gives up on it.
+bool Run_call(const zkpr_tree* node) {
+  if (g_scope || g_depth > 0) return false;
+  Program program;
+  std::vector<std::unique_ptr<Proc>> procs;
+  Scope scope;
+  scope.procs = &procs;
+  g_scope = &scope;
+  int budget = kNumberNodes;
+  const int x = Add_expr(program, node, budget);
+  g_scope = nullptr;
+  if (x < 0 || program.exprs[static_cast<size_t>(x)].op != kCall) return false;
+  Link(program);
+  const Undo_mark mark;
+  Number result;
+  try {
+    result = Call_value(&program.exprs[static_cast<size_t>(x)]);
+  } catch (const Fallback&) {
+    mark.Put_back();
+    return false;
+  }
+  ZKKB_Engine::Push_arg(result.kind == ZKKB_FLOAT_DT  ? ZKKB_Engine::Alloc_tmp_float(result.d)
+                        : result.kind == ZKKB_UINT_DT ? ZKKB_Engine::Alloc_tmp_uint(result.u)
+                                                      : ZKKB_Engine::Alloc_tmp_int(result.i));
+  return true;
+}
+
 }  // namespace numeric
 
 }  // namespace
@@ -948,4 +980,9 @@ uint64_t ZKKB_Engine::m_compact_calls = 0;
 
 bool zkkb::Run_numeric_loop(zkpr_tree* condition, const zkpr_tree* body, const zkpr_tree* step) {
   return numeric::Run_loop(condition, body, step);
+}
+
+bool zkkb::Run_numeric_call(const zkpr_tree* call) {
+  if (ZKKB_Engine::m_fp >= 0 || Loop_depth_change(0) != 0) return false;
+  return numeric::Run_call(call);
 }

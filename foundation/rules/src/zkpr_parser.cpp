@@ -91,6 +91,41 @@ const uint16_t* Dense_table(const ZKPR_Tables& t) {
   return slot.get();
 }
 
+// A production that only replaces its nonterminal by another: no node, no
+// leaf, no token taken, the one symbol on the right taking the pending nodes.
+bool Only_replaces(const ZKPR_Tables& t, long p) {
+  if (p <= 0 || !t.nonempty[p] || t.terminal[p] || t.operator_token[p] || t.pr_length[p] != 1) return false;
+  return t.rhs[t.pr_ptr[p]] > t.nt;
+}
+
+// The dense cells followed through such productions to the production that
+// does more (ZKPR_Tables::through), made once per grammar for tables that
+// bring none: the parse loop applies that one at once, which leaves the
+// stacks as the steps in between would have. A cell whose way ends in no
+// production keeps its own, so that a syntax error is met where it was.
+const uint16_t* Through_table(const ZKPR_Tables& t, const uint16_t* dense) {
+  static std::mutex lock;
+  static std::map<const uint16_t*, std::unique_ptr<uint16_t[]>> tables;
+  std::lock_guard<std::mutex> hold(lock);
+  auto& slot = tables[dense];
+  if (!slot) {
+    const size_t nnt = static_cast<size_t>(t.nsy - t.nt), width = static_cast<size_t>(t.nt) + 1;
+    slot = std::make_unique<uint16_t[]>(nnt * width);
+    for (size_t x = 0; x < nnt; ++x)
+      for (size_t k = 0; k < width; ++k) {
+        uint16_t p = dense[x * width + k];
+        const uint16_t first = p;
+        // A chain longer than the grammar's nonterminals would be a cycle.
+        for (size_t steps = 0; Only_replaces(t, p) && steps <= nnt; ++steps) {
+          const size_t y = static_cast<size_t>(t.rhs[t.pr_ptr[p]] - t.nt1);
+          p = y < nnt ? dense[y * width + k] : 0;
+        }
+        slot[x * width + k] = p && !Only_replaces(t, p) ? p : first;
+      }
+  }
+  return slot.get();
+}
+
 // The keyword index of tables that bring none, made once per grammar.
 struct Word_index {
   std::vector<uint16_t> order;
@@ -115,6 +150,7 @@ const Word_index& Words_of(const ZKPR_Tables& t) {
 void ZKPR_Parser::Install(const ZKPR_Tables& tables, uint8_t* blob_vector) {
   m_t = tables;
   m_dense = Dense_table(m_t);
+  m_through = m_t.through ? m_t.through : Through_table(m_t, m_dense);
   Index_words();
   m_blob = blob_vector;
   m_expected.reserve(static_cast<size_t>(m_t.nt) + 1);
@@ -422,7 +458,7 @@ void ZKPR_Parser::Parse_input() {
 
   // The grammar's tables stay as they are during a parse: read once here.
   const ZKPR_Tables tables = m_t;
-  const uint16_t* const dense = m_dense;
+  const uint16_t* const dense = m_through;
   const long rows = tables.nsy - tables.nt;
   int repairs = 0;
   while (!m_stack.empty() && (m_more_input || m_stack.size() > 1)) {
@@ -451,18 +487,17 @@ void ZKPR_Parser::Parse_input() {
       if (!nonempty) Build_pending_at(top);
       if (nonempty && lead && tables.is_semantic_token[t]) Build_leaf_node();
       if (nonempty && len == 0) Build_pending_at(top);
-      // pop X; the last right-side symbol takes its place and its pending nodes
-      const uint32_t inherited = m_pending_count[top];
-      m_stack.pop_back();
-      m_pending_count.pop_back();
+      // X goes; the last right-side symbol takes its place and its pending
+      // nodes, the others are pushed above it
+      if (len) {
+        const uint16_t* rhs = tables.rhs + tables.pr_ptr[p];
+        m_stack[top] = rhs[len - 1];
+        for (unsigned k = len - 1; k-- > 0;) Push(m_stack, m_pending_count, rhs[k]);
+      } else {
+        m_stack.pop_back();
+        m_pending_count.pop_back();
+      }
       if (nonempty) {
-        if (len) {
-          const uint16_t* rhs = tables.rhs + tables.pr_ptr[p];
-          for (unsigned k = len; k-- > 0;) {
-            Push(m_stack, m_pending_count, rhs[k]);
-            if (k == len - 1) m_pending_count.back() = inherited;
-          }
-        }
         if (lead) {
           if (m_split_statements && m_stack.size() == 1 && Rest_of_line_has_text()) {
             // the statement is complete and another one follows on this line

@@ -394,6 +394,65 @@ const Calls kCalls[] = {
 INSTANTIATE_TEST_SUITE_P(Kbl, NumericCalls, testing::ValuesIn(kCalls),
                          [](const testing::TestParamInfo<Calls>& i) { return std::string(i.param.name); });
 
+// A call made by a statement at the top, outside any loop, takes the compact
+// form when its procedure qualifies: run so and, for comparison, in a loop that
+// runs once and holds a statement only the general path runs. Both must leave
+// the same variable, "external_return", status and pending message.
+TEST_F(Interp, ACallAtTheTopGivesWhatTheCallSequenceGives) {
+  struct Case {
+    const char* setup;
+    const char* statement;
+    const char* variable;
+    const char* expect;
+    long status;  // of the run
+    bool compact;
+  };
+  const char* const fib = "procedure fib(n)\n{\nif (n < 2) return n;\nreturn fib(n - 1) + fib(n - 2);\n}\n";
+  const std::string tick = "procedure tick(n)\n{\ng = g + 1;\nif (n <= 0) return 0;\nreturn tick(n - 1);\n}\nint g = 0;\n";
+  const Case cases[] = {
+      {fib, "float t = fib(12);\n", "t", "144.00", 0, true},
+      {fib, "int t = fib(1) + 5;\n", "t", "6", 0, true},
+      {"procedure half(x)\n{\nif (x > 10) return x / 2;\nreturn x;\n}\nint a = 0;\n", "a = half(21) < 10.6;\n", "a", "1", 0,
+       true},
+      {"procedure inv(x)\n{\nreturn 10 / x;\n}\nint z = 3;\n", "z = inv(0);\n", "z", "3", 8011, true},
+      // The global the procedure changed before its division by zero is changed once.
+      {"procedure bad(x)\n{\ng = g + 1;\nreturn 10 / x;\n}\nint g = 0;\nint z = 3;\n", "z = bad(0);\n", "g", "1",
+       8011, true},
+      // Deeper than the compact form goes: the global is changed once a call.
+      {tick.c_str(), "int r = tick(150);\n", "g", "151", 0, true},
+      {"procedure up(x)\n{\nzk_str_t s = \"a\";\nreturn x + 1;\n}\n", "int u = up(4);\n", "u", "5", 0, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<Pending> pending;
+    std::vector<std::string> seen;
+    for (const bool general : {false, true}) {
+      SCOPED_TRACE(general ? "general path" : "compact form");
+      ASSERT_EQ(Run(c.setup), 0) << c.statement;
+      const std::string program =
+          general ? std::string("int once = 1;\nzk_str_t other;\nwhile (once == 1) {\nother = \"b\";\n") + c.statement +
+                        "once = 0;\n}\n"
+                  : std::string(c.statement);
+      ++ZKKB_Engine::m_script_in_progress;  // returns set "external_return"
+      const uint64_t compact_calls = ZKKB_Engine::m_compact_calls;
+      EXPECT_EQ(Run(program), c.status) << c.statement;
+      --ZKKB_Engine::m_script_in_progress;
+      EXPECT_EQ(ZKKB_Engine::m_compact_calls > compact_calls, c.compact && !general) << c.statement;
+      pending.push_back(LastPending());
+      EXPECT_EQ(Var(c.variable), c.expect) << c.statement;
+      EXPECT_EQ(ZKKB_Engine::m_fp, -1);
+      seen.push_back(Var("external_return"));
+      const std::string procedure = std::string(c.setup).substr(10, std::string(c.setup).find('(') - 10);
+      const rule* r = ZKKB_Engine::Find_rule(ZKST_String(procedure));
+      ASSERT_NE(r, nullptr) << procedure;
+      seen.push_back(std::to_string(r->status));
+      ASSERT_EQ(Run("drop all;\n"), 0);
+    }
+    EXPECT_EQ(pending[0], pending[1]) << c.statement;
+    EXPECT_EQ(seen[0], seen[2]) << c.statement;
+    EXPECT_EQ(seen[1], seen[3]) << c.statement;
+  }
+}
+
 // FOR loops in the compact form: the start once, then the condition, the
 // body and the step in turn.
 TEST_F(Interp, NumericForLoopsLeaveWhatTheGeneralPathLeaves) {

@@ -132,6 +132,33 @@ TEST(KblTables, CellTableIsTheRowsSpread) {
   EXPECT_EQ(filled, T().cells);
 }
 
+// The compiled through table is the cell table followed through the
+// productions that only put one nonterminal in place of another, to the
+// first production that does more; a way that ends in no production keeps
+// the cell's own.
+TEST(KblTables, ThroughTableFollowsTheCellsPastProductionsThatOnlyReplace) {
+  ASSERT_NE(T().through, nullptr);
+  const long nnt = T().nsy - T().nt;
+  const size_t width = static_cast<size_t>(T().nt) + 1;
+  auto only_replaces = [](uint16_t p) {
+    return p > 0 && T().nonempty[p] && !T().terminal[p] && !T().operator_token[p] && T().pr_length[p] == 1 &&
+           T().rhs[T().pr_ptr[p]] > T().nt;
+  };
+  size_t differing = 0, passed = 0;
+  for (long x = 0; x < nnt; ++x)
+    for (size_t t = 0; t < width; ++t) {
+      const size_t at = static_cast<size_t>(x) * width + t;
+      uint16_t p = T().dense[at];
+      int steps = 0;
+      while (only_replaces(p) && steps++ < nnt) p = T().dense[(T().rhs[T().pr_ptr[p]] - T().nt1) * width + t];
+      const uint16_t expected = p ? p : T().dense[at];
+      differing += T().through[at] != expected;
+      passed += T().through[at] != T().dense[at];
+    }
+  EXPECT_EQ(differing, 0u);
+  EXPECT_GT(passed, 0u);  // the grammar has such chains
+}
+
 // The compiled keyword index lists, for each length and first character, the
 // terminals of that length and first character in terminal order.
 TEST(KblTables, KeywordIndexGroupsTheTerminalsByLengthAndFirstCharacter) {

@@ -12,7 +12,7 @@ extern const ZKPR_Tables zkpr_mini_tables;
 
 namespace {
 
-// The mini tables without their compiled cell table and keyword index: the
+// The mini tables without their compiled cell tables and keyword index: the
 // parser makes them itself.
 const ZKPR_Tables& Rows_only() {
   static const ZKPR_Tables t = [] {
@@ -20,6 +20,7 @@ const ZKPR_Tables& Rows_only() {
     copy.dense = nullptr;
     copy.word_order = nullptr;
     copy.word_start = nullptr;
+    copy.through = nullptr;
     return copy;
   }();
   return t;
@@ -95,6 +96,7 @@ TEST(MiniScanner, HintsNumbersAndNames) {
 TEST(MiniScanner, TablesWithoutTheirCompiledIndexesParseAlike) {
   ASSERT_NE(zkpr_mini_tables.dense, nullptr);
   ASSERT_NE(zkpr_mini_tables.word_start, nullptr);
+  ASSERT_NE(zkpr_mini_tables.through, nullptr);
   std::vector<std::pair<std::string, Options>> sources;
   for (const Case& c : kCases) sources.emplace_back(c.source, c.options);
   sources.emplace_back("SHOW TABLE\n", Options{});

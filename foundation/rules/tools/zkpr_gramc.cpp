@@ -565,6 +565,24 @@ void Tables::Write(std::ostream& out, const std::string& variable) const {
     for (uint16_t r = entries_[x]; r < entries_[x + 1]; ++r)
       for (uint16_t k = init_[r]; k <= fin_[r]; ++k) dense[x * width + k] = prod_num_[ptr_[r] + k - init_[r]];
   Array(out, "uint16_t", "dense", dense);
+  // The cells followed through the productions that only replace their
+  // nonterminal by another, so that the parse loop applies at once the
+  // production that does more (a way that ends in no production is kept).
+  const auto only_replaces = [this](uint16_t p) {
+    return p > 0 && nonempty_[p] && !terminal_[p] && !operator_token_[p] && pr_length_[p] == 1 &&
+           rhs_[pr_ptr_[p]] > g_.nt;
+  };
+  std::vector<uint16_t> through(dense.size(), 0);
+  for (size_t x = 0; x < static_cast<size_t>(nnt_); ++x)
+    for (size_t k = 0; k < width; ++k) {
+      uint16_t p = dense[x * width + k];
+      for (size_t steps = 0; only_replaces(p) && steps <= static_cast<size_t>(nnt_); ++steps) {
+        const size_t y = static_cast<size_t>(rhs_[pr_ptr_[p]] - g_.Nt1());
+        p = y < static_cast<size_t>(nnt_) ? dense[y * width + k] : 0;
+      }
+      through[x * width + k] = p && !only_replaces(p) ? p : dense[x * width + k];
+    }
+  Array(out, "uint16_t", "through", through);
   // The terminals of each name length grouped by first character, in terminal
   // order: the scanner's keyword index.
   std::vector<uint16_t> word_order;
@@ -587,7 +605,7 @@ void Tables::Write(std::ostream& out, const std::string& variable) const {
   out << "  " << g_.nt << ", " << g_.Nt1() << ", " << g_.nsy << ", " << reserved_limit_ << ",\n";
   out << "  " << g_.eofile << ", " << g_.ident << ", " << g_.intconst << ", " << g_.strings << ", " << g_.integer << ",\n";
   out << "  " << Quote(g_.goal_name) << ",\n";
-  out << "  dense, word_order, word_start,\n";
+  out << "  dense, word_order, word_start, through,\n";
   out << "};\n";
 }
 
