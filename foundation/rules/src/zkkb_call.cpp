@@ -241,6 +241,10 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
   if (m_step_over) m_step_in_progress = m_step_count = 0;
 
   rule copy = *callee;
+  // The callee's record, definition and name stay while this call runs,
+  // also when the rule is dropped or replaced meanwhile.
+  zkkb::Rule_in_use in_use(callee, &copy);
+  const bool own_name = &called_name == callee->name;
   rule* const caller = m_rule_in_progress;
   if (m_fp + 1 >= m_frame_stack_size) IncreaseFrameStack();
   const int16_t frame = ++m_fp;
@@ -366,7 +370,7 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
     if (m_rule_trace) Trace(&copy, 0);
   } catch (...) {
     if (copied) copied->Deallocate_tmp();
-    Note_site(called_name);
+    Note_site(own_name ? *copy.name : called_name);
     leave();
     throw;
   }

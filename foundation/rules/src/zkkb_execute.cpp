@@ -772,13 +772,14 @@ void ZKKB_Engine::Execute_node(zkpr_tree* n) {
     case KBN_FUNCTION_CALL: Subroutine(n); return;
     case KBN_DROP_RULES:
       Drop_rules(0, ZKST_String("*::*"));
-      Reset_stack();
+      // The frames and values of calls that run on are theirs to unwind.
+      if (!zkkb::Rule_in_use::Any()) Reset_stack();
       return;
     case KBN_DROP_VARIABLES: Drop_variables(0); return;
     case KBN_DROP_ALL:
       Drop_variables(0);
       Drop_rules(0, ZKST_String("*::*"));
-      Reset_stack();
+      if (!zkkb::Rule_in_use::Any()) Reset_stack();
       return;
     case KBN_ADD_PACKAGE:
     case KBN_ENABLE_PACKAGE:
