@@ -1019,10 +1019,11 @@ void ZKKB_Engine::Execute_node(zkpr_tree* n) {
     }
     case KBN_BIT_NOT: {
       ZKKB_Var_c* v = Eval(Child(n, 0));
-      Held t(v->Is_temp() ? v : nullptr);
-      if (!v->Is_temp()) {
-        t.Reset(Alloc_tmp_uint(v->Uint()));
-      }
+      // A temporary (a literal's integer included) is negated as it is; a
+      // named value through an unsigned copy.
+      const bool temp = v->Is_temp();
+      Held t(temp ? v : nullptr);
+      if (!temp) t.Reset(Alloc_tmp_uint(v->Uint()));
       t->Bit_negation();
       Push_arg(t.Take());
       return;
