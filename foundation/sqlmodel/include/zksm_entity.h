@@ -382,6 +382,13 @@ class ZKFC_API ZKSM_Literal : public ZKSM_Entity {
   void StringValue(const ZKST_String& text);
   void IntValue(long n);
   void FloatValue(double x);
+  // The text of a numeric literal as written (Int slot 2 set), which the
+  // formatter writes in place of the value's own text.
+  void WrittenText(const ZKST_String& text) {
+    String(0, text);
+    Int(2, 1);
+  }
+  long IsWritten() const { return Int(2); }
 
  protected:
   ZKST_String DumpText() const override { return String(0); }

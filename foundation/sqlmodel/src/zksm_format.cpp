@@ -515,7 +515,7 @@ void ZKSM_Entity::FormatEntity() {
           return;
         }
         case 2: AppendToken(String(0)); return;
-        case 3: AppendToken(ZKST_String(Float_text(Flt(0)))); return;
+        case 3: AppendToken(Int(2) ? String(0) : ZKST_String(Float_text(Flt(0)))); return;
         default: Cannot_format();
       }
     case Hint: {

@@ -1,4 +1,5 @@
 // Parsing a statement's text and interpreting its parse tree into entities.
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -166,6 +167,54 @@ class Tree_optimizer : public ZKPR_OptimizeCallback {
     return ZKSM_Sql::OptimizeTree(tree);
   }
 };
+
+// The digits of a numeric literal as the statement writes it, from the
+// leaf's place (line from 1, column in characters from 0), in the layout's
+// form: the sign the value has, no leading zeros in the whole part ("0" when
+// it has none), no trailing zeros in the fraction and no final ".", an
+// exponent as written. Empty when the place holds no such number.
+std::string Number_written(const std::string& statement, const zkpr_tree* leaf, bool negative) {
+  size_t at = 0;
+  for (int32_t line = 1; line < leaf->line; ++line) {
+    at = statement.find('\n', at);
+    if (at == std::string::npos) return std::string();
+    ++at;
+  }
+  for (int32_t chars = 0; at < statement.size() && statement[at] != '\n';) {
+    if ((static_cast<unsigned char>(statement[at]) & 0xC0) != 0x80) {
+      if (chars == leaf->column) break;
+      ++chars;
+    }
+    ++at;
+  }
+  auto digit = [&](size_t k) { return k < statement.size() && statement[k] >= '0' && statement[k] <= '9'; };
+  size_t k = at;
+  while (k < statement.size() && (statement[k] == '-' || statement[k] == '+')) ++k;
+  std::string whole, fraction, exponent;
+  while (digit(k)) whole += statement[k++];
+  if (k < statement.size() && statement[k] == '.' && !(k + 1 < statement.size() && statement[k + 1] == '.')) {
+    ++k;
+    while (digit(k)) fraction += statement[k++];
+  }
+  if (whole.empty() && fraction.empty()) return std::string();
+  if (k < statement.size() && (statement[k] == 'e' || statement[k] == 'E')) {
+    size_t e = k + 1;
+    if (e < statement.size() && (statement[e] == '+' || statement[e] == '-')) ++e;
+    if (digit(e)) {
+      exponent.assign(statement, k, e - k);
+      while (digit(e)) exponent += statement[e++];
+    }
+  }
+  const size_t lead = whole.find_first_not_of('0');
+  whole = lead == std::string::npos ? "0" : whole.substr(lead);
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  std::string out = whole;
+  if (!fraction.empty()) out += "." + fraction;
+  const bool zero = whole == "0" && fraction.empty();
+  if (zero && !exponent.empty()) exponent.clear();
+  out += exponent;
+  return negative && !zero ? "-" + out : out;
+}
 
 long Hint_type(const ZKST_String& word) {
   for (long i = 1; i < static_cast<long>(std::size(kHintWords)); ++i)
@@ -380,10 +429,15 @@ void ZKSM_Sql::Interpret(zkpr_tree* node, ZKSM_Entity& cur) {
   };
   if (type == 0) {
     auto& lit = static_cast<ZKSM_Literal&>(Add(cur, E::Literal, node));
-    if (node->count == ZKPR_LEAF_LONG) {
-      lit.IntValue(node->u.l);
-    } else if (node->count == ZKPR_LEAF_DOUBLE) {
-      lit.FloatValue(node->u.d);
+    if (node->count == ZKPR_LEAF_LONG || node->count == ZKPR_LEAF_DOUBLE) {
+      if (node->count == ZKPR_LEAF_LONG)
+        lit.IntValue(node->u.l);
+      else
+        lit.FloatValue(node->u.d);
+      // The literal keeps the digits it was written with.
+      const bool negative = node->count == ZKPR_LEAF_LONG ? node->u.l < 0 : std::signbit(node->u.d);
+      const std::string written = Number_written(m_statement.Text(), node, negative);
+      if (!written.empty()) lit.WrittenText(ZKST_String(written));
     } else if (node->count == ZKPR_LEAF_STRING) {
       lit.StringValue(Leaf_text(node, '\''));
     }

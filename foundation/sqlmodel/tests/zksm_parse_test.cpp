@@ -118,6 +118,11 @@ TEST_F(ParseTest, Layout) {
       {"select a from t where x = 1 and y = 2", 0x42, "select A from T where X = 1 and Y = 2"},
       {"select 'O''Brien', 2.5, 3.0, -0.5, 0.0625, -35.04 from t", 0x40,
        "SELECT 'O''Brien', 2.5, 3, -0.5, 0.0625, -35.04 FROM T"},
+      // Numeric literals keep the digits they were written with.
+      {"select 123456789012345678901234567890, 12e45, 1.5E-3, 007, .50, - 4, -2147483649, 0.000 from t", 0x40,
+       "SELECT 123456789012345678901234567890, 12e45, 1.5E-3, 7, 0.5, -4, -2147483649, 0 FROM T"},
+      {"select a\n  from t where b = 0.1234567890123456789012", 0x40,
+       "SELECT A FROM T WHERE B = 0.1234567890123456789012"},
       {"select a from t union select a from u order by 1", 0, "SELECT A\n    FROM T\nUNION \nSELECT A\n    FROM U\nORDER BY 1"},
       {"select a from t for update of a nowait", 0x40, "SELECT A FROM T FOR UPDATE OF A NOWAIT"},
       {"select a * b * c, a / (b * c) from t", 0x40, "SELECT A * B * C, A / (B * C) FROM T"},
