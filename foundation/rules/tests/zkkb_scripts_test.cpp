@@ -460,6 +460,33 @@ TEST_F(Scripts, ACancelDuringATypedStatementIsReportedAndTheLoopGoesOn) {
   EXPECT_EQ(log_, std::vector<std::string>{"again"});
 }
 
+// A host function that signals its message and throws a status of its own
+// ends the run with that message alone, whatever the last system error was.
+TEST_F(Scripts, AHostFunctionsOwnThrowKeepsItsMessageAsTheRunsOnly) {
+  Start();
+  ZKKB_Engine::Define_linkage(ZKST_String("refuse"), [](ZKKB_Link&) {
+    ZKMM_Message* m = ZKMM_Message::NewMessage(7058);
+    m->AddArg(ZKST_String("product X"));
+    m->Signal();
+    errno = ENOENT;  // left behind by a file probe
+    throw 6;
+  });
+  ZKMM_Message::Purge();
+  EXPECT_EQ(Run("log('a');\nrefuse();\nlog('b');\n"), 7058);
+  EXPECT_EQ(log_, std::vector<std::string>{"a"});
+  ASSERT_EQ(ZKMM_Message::Count(), 1) << LastPending();
+  EXPECT_EQ(ZKMM_Message::Pending(0)->Id(), 7058);
+  // With nothing signalled, the run-time library's general message.
+  ZKKB_Engine::Define_linkage(ZKST_String("bare"), [](ZKKB_Link&) {
+    errno = ENOENT;
+    throw 6;
+  });
+  ZKMM_Message::Purge();
+  EXPECT_EQ(Run("bare();\n"), 7003);
+  ASSERT_EQ(ZKMM_Message::Count(), 1) << LastPending();
+  EXPECT_EQ(ZKMM_Message::Pending(0)->Id(), 7003);
+}
+
 TEST_F(Scripts, AnExceptionOfAnotherKindEndsTheRunAsARuntimeError) {
   Start<ZKKB_TTY_Engine>();
   ZKKB_Engine::Define_linkage(ZKST_String("boom"), [](ZKKB_Link&) { throw std::runtime_error("host"); });
