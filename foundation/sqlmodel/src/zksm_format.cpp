@@ -485,6 +485,17 @@ void ZKSM_Entity::FormatEntity() {
         kw("END");
         return;
       }
+      if (Int(8)) {
+        // CAST (value AS type)
+        if (ChildCount() != 1 || !String(2).IsNotEmpty()) Cannot_format();
+        kw("CAST");
+        AppendChar('(');
+        Child(0)->FormatEntity();
+        kw(" AS ");
+        AppendToken(KeyWordAttributes(String(2)));
+        AppendChar(')');
+        return;
+      }
       std::string t;
       if (String(0).IsNotEmpty()) t += Name_of(String(0)).Text() + ".";
       if (String(1).IsNotEmpty()) t += Name_of(String(1)).Text() + ".";

@@ -33,7 +33,7 @@ enum : int32_t {
   N_HINT = 571, N_HINT_NAME = 607, N_HINT_NAMES = 608, N_CONNECT_BY = 610, N_START_WITH = 611,
   N_PLSQL_BLOCK = 768, N_PLSQL_STATEMENTS = 803, N_PLSQL_PROCEDURE = 814, N_JOIN = 850, N_NATURAL_JOIN = 851,
   N_INNER = 852, N_LEFT = 853, N_RIGHT = 854, N_FULL = 855, N_CROSS = 856, N_ON = 857, N_USING = 858, N_CASE = 860,
-  N_WHEN = 861, N_ELSE = 862, N_HINT_FULL = 863, N_CASE_OPERAND = 864,
+  N_WHEN = 861, N_ELSE = 862, N_HINT_FULL = 863, N_CASE_OPERAND = 864, N_CAST = 865, N_CAST_TYPE = 866,
 };
 
 struct RelOp {
@@ -402,6 +402,9 @@ void Interpret_table(ZKSM_Sql& sql, const zkpr_tree* node, ZKSM_TableRef& t) {
     case N_READ_ONLY:
       if (t.ChildCount()) t.Child(0)->Int(1, 1);
       break;
+    case N_ORDER_BY:  // of the subquery
+      if (t.ChildCount()) sql.Interpret(const_cast<zkpr_tree*>(node), *t.Child(0));
+      break;
     case N_QUERY:
       t.Derived(1);
       t.TableName(ZKST_String("ZK$$0"));
@@ -490,6 +493,10 @@ void ZKSM_Sql::Interpret(zkpr_tree* node, ZKSM_Entity& cur) {
           for (uint16_t j = 0; j < ch->count; ++j) Interpret(ch->u.child[j], list);
         } else if (ch->type == N_QUERY_SPEC) {
           Interpret(ch, expression(e, 1, "Query", ch));
+        } else if (ch->type == N_QUERY) {
+          // a parenthesised query, set operations included
+          ZKSM_Entity& q = expression(e, 1, "Query", ch);
+          for (uint16_t j = 0; j < ch->count; ++j) Interpret(ch->u.child[j], q);
         } else {
           Interpret(ch, e);
         }
@@ -715,6 +722,33 @@ void ZKSM_Sql::Interpret(zkpr_tree* node, ZKSM_Entity& cur) {
       c.Name(ZKST_String("CASE"));
       c.Int(5, 1);
       into(c);
+      return;
+    }
+    case N_CAST: {
+      // CAST (value AS type): the value is the only child, the type's text
+      // (its name and sizes) is String slot 2
+      ZKSM_Entity& c = Add(cur, E::Function, node);
+      c.Name(ZKST_String("CAST"));
+      c.Int(8, 1);
+      for (uint16_t k = 0; k < node->count; ++k) {
+        zkpr_tree* ch = node->u.child[k];
+        if (!ch) continue;
+        if (ch->type != N_CAST_TYPE) {
+          Interpret(ch, c);
+          continue;
+        }
+        std::string text, sizes;
+        for (uint16_t j = 0; j < ch->count; ++j) {
+          const zkpr_tree* part = ch->u.child[j];
+          if (!part || !part->Is_leaf()) continue;
+          if (part->count == ZKPR_LEAF_STRING)
+            text = Leaf_text(part).Text();
+          else if (part->count == ZKPR_LEAF_LONG)
+            sizes += (sizes.empty() ? "" : ", ") + std::to_string(static_cast<int>(part->u.l));
+        }
+        if (!sizes.empty()) text += "(" + sizes + ")";
+        c.String(2, ZKST_String(text));
+      }
       return;
     }
     case N_CASE_OPERAND:
