@@ -408,7 +408,7 @@ void ZKSM_Entity::FormatEntity() {
       return;
     }
     case TableRef: {
-      if (Int(5)) {
+      if (static_cast<ZKSM_TableRef&>(*this).JoinKind()) {
         // a join: each JOIN starts a line under FROM; the joined table follows it
         const std::string words = static_cast<ZKSM_TableRef&>(*this).JoinText();
         if (words.empty()) Cannot_format();

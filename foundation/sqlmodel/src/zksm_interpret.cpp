@@ -697,11 +697,11 @@ void ZKSM_Sql::Interpret(zkpr_tree* node, ZKSM_Entity& cur) {
       into(j);
       return;
     }
-    case N_INNER: cur.Int(5, ZKSM_TableRef::InnerJoin); return;
-    case N_LEFT: cur.Int(5, ZKSM_TableRef::LeftJoin); return;
-    case N_RIGHT: cur.Int(5, ZKSM_TableRef::RightJoin); return;
-    case N_FULL: cur.Int(5, ZKSM_TableRef::FullJoin); return;
-    case N_CROSS: cur.Int(5, ZKSM_TableRef::CrossJoin); return;
+    case N_INNER: static_cast<ZKSM_TableRef&>(cur).JoinKind(ZKSM_TableRef::InnerJoin); return;
+    case N_LEFT: static_cast<ZKSM_TableRef&>(cur).JoinKind(ZKSM_TableRef::LeftJoin); return;
+    case N_RIGHT: static_cast<ZKSM_TableRef&>(cur).JoinKind(ZKSM_TableRef::RightJoin); return;
+    case N_FULL: static_cast<ZKSM_TableRef&>(cur).JoinKind(ZKSM_TableRef::FullJoin); return;
+    case N_CROSS: static_cast<ZKSM_TableRef&>(cur).JoinKind(ZKSM_TableRef::CrossJoin); return;
     case N_ON: {
       ZKSM_Entity& on = Add(cur, E::Where, node);
       on.Name(ZKST_String("ON"));

@@ -172,7 +172,7 @@ TEST_F(ParseTest, JoinsCaseAndLinksMakeTheirTrees) {
       {"SELECT A FROM T LEFT JOIN U USING (A) JOIN V W ON W.B = U.B",
        "TopEntity TopEntity\n  Expression Select i0=1\n    QuerySpec QuerySpec\n      Hint List Hint List\n"
        "      Select List Select List\n        Column Reference ||A\n      Table List Table List\n"
-       "        Table Reference ||| i5=1\n          Table Reference ||| i5=2\n            Table Reference ||T|\n"
+       "        Table Reference ||| i7=1\n          Table Reference ||| i7=2\n            Table Reference ||T|\n"
        "            Table Reference ||U|\n            Value List USING i0=1\n              Column Reference ||A\n"
        "          Table Reference |W|V|\n          Where ON i0=1\n            Relational Operator = i0=1\n"
        "              Column Reference |W|B\n              Column Reference |U|B\n"},
@@ -185,7 +185,7 @@ TEST_F(ParseTest, JoinsCaseAndLinksMakeTheirTrees) {
       {"SELECT A FROM (SELECT A FROM T WITH READ ONLY) V NATURAL LEFT JOIN U",
        "TopEntity TopEntity\n  Expression Select i0=1\n    QuerySpec QuerySpec\n      Hint List Hint List\n"
        "      Select List Select List\n        Column Reference ||A\n      Table List Table List\n"
-       "        Table Reference ||| i5=2 i6=1\n          Table Reference |V|ZK$$0| derived i1=1\n"
+       "        Table Reference ||| i6=1 i7=2\n          Table Reference |V|ZK$$0| derived i1=1\n"
        "            Expression Query i0=5 i1=1\n              QuerySpec QuerySpec\n                Hint List Hint List\n"
        "                Select List Select List\n                  Column Reference ||A\n"
        "                Table List Table List\n                  Table Reference ||T|\n"
