@@ -33,7 +33,7 @@ enum : int32_t {
   N_HINT = 571, N_HINT_NAME = 607, N_HINT_NAMES = 608, N_CONNECT_BY = 610, N_START_WITH = 611,
   N_PLSQL_BLOCK = 768, N_PLSQL_STATEMENTS = 803, N_PLSQL_PROCEDURE = 814, N_JOIN = 850, N_NATURAL_JOIN = 851,
   N_INNER = 852, N_LEFT = 853, N_RIGHT = 854, N_FULL = 855, N_CROSS = 856, N_ON = 857, N_USING = 858, N_CASE = 860,
-  N_WHEN = 861, N_ELSE = 862, N_HINT_FULL = 863, N_CASE_OPERAND = 864, N_CAST = 865, N_CAST_TYPE = 866,
+  N_WHEN = 861, N_ELSE = 862, N_HINT_FULL = 863, N_CASE_OPERAND = 864, N_CAST = 865, N_CAST_TYPE = 866, N_VIEW_CLAUSE = 867,
 };
 
 struct RelOp {
@@ -275,6 +275,16 @@ void ZKSM_Sql::Parse(const ZKST_String& goal, long add_semicolon) {
     throw ZKEX_Warning(ZKPR_STATUS_TOO_DEEP);
   }
   if (m_tree) BuildQueryTree();
+}
+
+void ZKSM_Sql::Analyze() {
+  if (!m_tree) {
+    Parse(ZKST_String("zkwk_req_dml"), 1);
+    if (!m_tree) return;
+  }
+  if (!m_query_tree) return;
+  m_query_tree->SqlId(Id());
+  m_query_tree->KeldId(Keld());
 }
 
 long ZKSM_Sql::ParseSql(const ZKST_String& text) {
@@ -724,6 +734,11 @@ void ZKSM_Sql::Interpret(zkpr_tree* node, ZKSM_Entity& cur) {
       into(c);
       return;
     }
+    case N_VIEW_CLAUSE:
+      // VIEW name [(columns)] AS query: the query is the view's
+      for (uint16_t k = 0; k < node->count; ++k)
+        if (node->u.child[k] && node->u.child[k]->type == N_SELECT) Interpret(node->u.child[k], cur);
+      return;
     case N_CAST: {
       // CAST (value AS type): the value is the only child, the type's text
       // (its name and sizes) is String slot 2

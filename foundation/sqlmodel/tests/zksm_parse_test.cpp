@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "zkfl_channel.h"
 #include "zksm_sql.h"
@@ -253,6 +254,95 @@ TEST_F(ParseTest, BindsAreListedOnce) {
   ZKSM_Sql sql;
   ASSERT_EQ(sql.ParseSql(ZKST_String("SELECT A FROM T WHERE A = :D AND B = :E OR C = :D")), 0);
   EXPECT_EQ(sql.BindNames(), (std::vector<std::string>{"D", "E"}));
+}
+
+// The goals the model parses with besides "sql_statement": each accepts its
+// own kind of text, followed by ";".
+TEST_F(ParseTest, GoalsAcceptTheirOwnTexts) {
+  struct Case {
+    const char* goal;
+    const char* text;
+    long add_semicolon;
+    long status;        // 0: parsed
+    const char* first;  // the type name and text of the root's first child
+  };
+  const Case cases[] = {
+      {"zkwk_req_dml", "SELECT A FROM T", 1, 0, "Expression Select"},
+      {"zkwk_req_dml", "UPDATE T SET A = 1;", 0, 0, "Expression Update"},
+      {"zkwk_req_dml", "BEGIN x := 1; END", 1, 0, "Expression PLSQL Block"},
+      {"zkwk_req_dml", "DECLARE v INT; BEGIN v := 1; END;", 0, 0, "Expression PLSQL Block"},
+      {"zkwk_req_dml", "COMMIT", 1, 7064, ""},
+      {"zkvw_statement", "SELECT A FROM T;", 0, 0, "Expression Select"},
+      {"zkvw_statement", "VIEW S.V (A) AS SELECT A FROM T;", 0, 0, "Expression Select"},
+      {"zkvw_statement", "DELETE FROM T;", 0, 7064, ""},
+      {"zk_where_clause", "WHERE A = 1 AND B IS NULL;", 0, 0, "Where WHERE"},
+      {"zk_where_clause", "WHERE A = 1", 0, 7064, ""},  // incomplete at the end
+      {"zk_where_clause", "SELECT A FROM T;", 0, 7064, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.goal) + ": " + c.text);
+    ZKSM_Sql sql;
+    sql.Statement(ZKST_String(c.text));
+    long status = 0;
+    try {
+      sql.Parse(ZKST_String(c.goal), c.add_semicolon);
+    } catch (const ZKEX_Exception& e) {
+      status = e.Status();
+    }
+    EXPECT_EQ(status, c.status);
+    ZKMM_Message::Purge();
+    if (c.status) continue;
+    ASSERT_NE(sql.QueryTree(), nullptr);
+    ASSERT_GE(sql.QueryTree()->ChildCount(), 1);
+    ZKSM_Entity& first = *sql.QueryTree()->Child(0);
+    EXPECT_EQ(first.TypeName().Text() + " " + first.Name().Text(), c.first);
+  }
+  // A view's clause gives the tree its query gives.
+  ZKSM_Sql view, query;
+  view.Statement(ZKST_String("VIEW V AS SELECT A FROM T WHERE B = 2;"));
+  view.Parse(ZKST_String("zkvw_statement"), 0);
+  query.Statement(ZKST_String("SELECT A FROM T WHERE B = 2;"));
+  query.Parse(ZKST_String("zkvw_statement"), 0);
+  EXPECT_EQ(Tree(view), Tree(query));
+}
+
+// Analyze parses a DML statement or block unless a tree is held, and gives
+// the entity tree the statement's ids.
+TEST_F(ParseTest, AnalyzeParsesWithItsGoalAndGivesTheTreeTheStatementsIds) {
+  ZKSM_Sql sql;
+  sql.Id(41);
+  sql.Keld(7);
+  sql.Statement(ZKST_String("BEGIN UPDATE T SET A = 1; END"));
+  sql.Analyze();
+  ASSERT_NE(sql.Tree(), nullptr);
+  ZKSM_TopEntity& root = *sql.QueryTree();
+  EXPECT_EQ(root.SqlId(), 41);
+  ASSERT_GE(root.ChildCount(), 1);
+  EXPECT_EQ(root.Child(0)->Name().Text(), "PLSQL Block");
+  std::vector<ZKSM_Entity*> all{&root};
+  for (size_t k = 0; k < all.size(); ++k)
+    for (long i = 0; i < all[k]->ChildCount(); ++i) all.push_back(all[k]->Child(i));
+  for (ZKSM_Entity* e : all) EXPECT_EQ(e->KeldId(), 7) << e->TypeName().Text();
+  // A tree held already is kept: the text is not parsed again.
+  const zkpr_tree* held = sql.Tree();
+  const long children = root.ChildCount();
+  root.KeldId(0);
+  root.SqlId(0);
+  sql.Analyze();
+  EXPECT_EQ(sql.Tree(), held);
+  EXPECT_EQ(root.ChildCount(), children);
+  EXPECT_EQ(root.SqlId(), 41);
+  for (ZKSM_Entity* e : all) EXPECT_EQ(e->KeldId(), 7) << e->TypeName().Text();
+  // A statement the goal does not accept is the parser's error.
+  ZKSM_Sql bad;
+  bad.Statement(ZKST_String("GRANT SELECT ON T TO U"));
+  EXPECT_THROW(bad.Analyze(), ZKEX_Exception);
+  ZKMM_Message::Purge();
+  // Blank text: nothing to analyze.
+  ZKSM_Sql blank;
+  blank.Statement(ZKST_String("   "));
+  blank.Analyze();
+  EXPECT_EQ(blank.Tree(), nullptr);
 }
 
 }  // namespace
