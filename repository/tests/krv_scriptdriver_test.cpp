@@ -328,6 +328,7 @@ TEST_P(Scripts, DeclarationAndCheckErrorsStopTheRunBeforeAnyStep) {
     EXPECT_EQ(RunIt(KRVMGR_OPT_VALIDATE, c.code), c.status);
     EXPECT_NE(detail.find(c.message), std::string::npos) << detail;
     EXPECT_EQ(detail.find("Successful"), std::string::npos) << detail;
+    EXPECT_EQ(detail.find("07029"), std::string::npos) << detail;
     EXPECT_FALSE(HasTable("KRV_VERSION"));
   }
 }

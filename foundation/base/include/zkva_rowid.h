@@ -55,6 +55,11 @@ class ZKFC_API ZKVA_Identifier : public ZKVA_BaseType {
   Id m_id;
 };
 
+// Instantiated (and exported) once, in the library: before the classes below
+// use them, so that no program makes hidden copies of its own.
+extern template class ZKFC_API ZKVA_Identifier<ZKVA_ROWID, zk_rowid_t>;
+extern template class ZKFC_API ZKVA_Identifier<ZKVA_HASHID, zk_hashid_t>;
+
 class ZKFC_API ZKVA_RowId : public ZKVA_Identifier<ZKVA_ROWID, zk_rowid_t> {
  public:
   ZKVA_RowId() = default;
@@ -81,5 +86,3 @@ class ZKFC_API ZKVA_HashId : public ZKVA_Identifier<ZKVA_HASHID, zk_hashid_t> {
   }
 };
 
-extern template class ZKVA_Identifier<ZKVA_ROWID, zk_rowid_t>;
-extern template class ZKVA_Identifier<ZKVA_HASHID, zk_hashid_t>;

@@ -53,6 +53,11 @@ struct ZKFC_API rule {
   // The state of a frame's variables just after this rule's dummy arguments
   // were bound in an empty frame (see ZKSB_Symbol::Fresh_generation).
   uint64_t bound_generation;
+  // Calls of this rule that run now. A rule dropped while it runs leaves the
+  // table at once, keeps a name of its own and is freed when the last of
+  // them ends.
+  int32_t activations;
+  uint8_t dropped;
 };
 
 // One actual argument of a call.

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <new>
 #include <vector>
 
+#include "zkex_cexception.h"
 #include "zkex_exception.h"
 #include "zkfl_gui_channel.h"
 #include "zkfl_tty_channel.h"
@@ -242,6 +244,10 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
   if (m_step_over) m_step_in_progress = m_step_count = 0;
 
   rule copy = *callee;
+  // The callee's record, definition and name stay while this call runs,
+  // also when the rule is dropped or replaced meanwhile.
+  zkkb::Rule_in_use in_use(callee, &copy);
+  const bool own_name = &called_name == callee->name;
   rule* const caller = m_rule_in_progress;
   if (m_fp + 1 >= m_frame_stack_size) IncreaseFrameStack();
   const int16_t frame = ++m_fp;
@@ -367,7 +373,7 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
     if (m_rule_trace) Trace(&copy, 0);
   } catch (...) {
     if (copied) copied->Deallocate_tmp();
-    Note_site(called_name);
+    Note_site(own_name ? *copy.name : called_name);
     leave();
     throw;
   }
@@ -629,6 +635,27 @@ class ZKKB_DumpCallback : public ZKPR_ErrorCallback {
   }
 };
 
+// Ends a run that an exception of no family kind stopped: a processor
+// exception with its message, no memory with 7091. A host function's own
+// exception (a status it throws after signalling why) adds nothing to the
+// message it signalled: that message is the run's. With no message pending,
+// the run-time library's general message.
+[[noreturn]] void Foreign_failure(std::exception_ptr failure) {
+  long status = 0;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const ZKEX_CException& e) {
+    status = zkmm_xlate_c_error(e.ExceptionCode());
+  } catch (const std::bad_alloc&) {
+    status = 7091;
+  } catch (...) {
+    if (const long pending = ZKMM_Message::Count(); pending > 0) ZKKB_Engine::Fatal_error(ZKMM_Message::Pending(pending - 1)->Id());
+    status = 7003;
+  }
+  ZKMM_Message::InitSignal(status, 0);
+  ZKKB_Engine::Fatal_error(status);
+}
+
 void Run(ZKPR_Parser& p, bool script, bool loop = false, bool own_frame = false, bool debug = false,
          const ZKST_String* source = nullptr) {
   Run_state state;
@@ -708,13 +735,10 @@ void Run(ZKPR_Parser& p, bool script, bool loop = false, bool own_frame = false,
     // A file that cannot be read ends the run at once.
     ZKKB_Engine::Fatal_error(e.Status() ? e.Status() : 7031);
   } catch (...) {
-    // Anything else (no memory, a host function's own exception) ends the
-    // run as the last processor exception, as a runtime error; a debugger
-    // prompt passes it on to the program it stopped.
+    // Anything else ends the run as a runtime error; a debugger prompt
+    // passes it on to the program it stopped.
     if (debug) throw;
-    const long status = zkmm_xlate_c_error(static_cast<unsigned long>(ZKEX_Exception::Internal()));
-    ZKMM_Message::InitSignal(status, 0);
-    ZKKB_Engine::Fatal_error(status);
+    Foreign_failure(std::current_exception());
   }
 }
 

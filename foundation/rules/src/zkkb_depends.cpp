@@ -93,6 +93,8 @@ void ZKKB_Engine::Depends_on_rule(zkpr_tree* node) {
     Fatal_error(8001);
   }
   target->status = 2;
+  // Its outcome is read after it ran, also when it dropped itself.
+  zkkb::Rule_in_use in_use(target, nullptr);
   if (target->definition) {
     Subroutine(target->definition);
   } else {

@@ -337,23 +337,46 @@ struct Drop_walk {
   long all;
 };
 
-void Free_rule(rule* r) {
+void Drop_one(ZKSB_Element_c* e) {
+  auto* w = static_cast<Drop_walk*>(e->Data2());
+  auto* r = static_cast<rule*>(e->Data());
+  if (!w->all && !ZKKB_Engine::Match_rule_name(e->Name(), w->package, w->rule_part)) return;
+  const ZKST_String name(e->Name().Text());
+  // A running rule takes its own name before the table's goes.
+  if (r) zkkb::Rule_in_use::Drop(r);
+  ZKKB_Engine::Rules().Delete(0, 0, name);
+}
+
+}  // namespace
+
+void zkkb::Free_rule_record(rule* r) {
   ZKKB_Engine::Free_rule(r);
   delete[] r->depends;
   ZKPR_Parser::Release_tree(r->definition);
   delete r;
 }
 
-void Drop_one(ZKSB_Element_c* e) {
-  auto* w = static_cast<Drop_walk*>(e->Data2());
-  auto* r = static_cast<rule*>(e->Data());
-  if (!w->all && !ZKKB_Engine::Match_rule_name(e->Name(), w->package, w->rule_part)) return;
-  const ZKST_String name(e->Name().Text());
-  ZKKB_Engine::Rules().Delete(0, 0, name);
-  if (r) Free_rule(r);
+bool zkkb::Rule_in_use::Drop(rule* r) {
+  if (r->activations <= 0) {
+    Free_rule_record(r);
+    return true;
+  }
+  if (r->dropped) return false;
+  const ZKST_String* key = r->name;
+  auto* own = new ZKST_String(key ? key->Text() : std::string());
+  for (Rule_in_use* u = g_rules_in_use; u; u = u->m_outer)
+    if (u->m_copy && u->m_copy->name == key) u->m_copy->name = own;
+  r->name = own;
+  r->dropped = 1;
+  return false;
 }
 
-}  // namespace
+zkkb::Rule_in_use::~Rule_in_use() {
+  g_rules_in_use = m_outer;
+  if (--m_rule->activations > 0 || !m_rule->dropped) return;
+  delete m_rule->name;
+  Free_rule_record(m_rule);
+}
 
 void ZKKB_Engine::Drop_rules(long all, const ZKST_String& pattern) {
   if (!m_rules) return;

@@ -774,13 +774,14 @@ void ZKKB_Engine::Execute_node(zkpr_tree* n) {
     case KBN_FUNCTION_CALL: Subroutine(n); return;
     case KBN_DROP_RULES:
       Drop_rules(0, ZKST_String("*::*"));
-      Reset_stack();
+      // The frames and values of calls that run on are theirs to unwind.
+      if (!zkkb::Rule_in_use::Any()) Reset_stack();
       return;
     case KBN_DROP_VARIABLES: Drop_variables(0); return;
     case KBN_DROP_ALL:
       Drop_variables(0);
       Drop_rules(0, ZKST_String("*::*"));
-      Reset_stack();
+      if (!zkkb::Rule_in_use::Any()) Reset_stack();
       return;
     case KBN_ADD_PACKAGE:
     case KBN_ENABLE_PACKAGE:
@@ -1020,10 +1021,11 @@ void ZKKB_Engine::Execute_node(zkpr_tree* n) {
     }
     case KBN_BIT_NOT: {
       ZKKB_Var_c* v = Eval(Child(n, 0));
-      Held t(v->Is_temp() ? v : nullptr);
-      if (!v->Is_temp()) {
-        t.Reset(Alloc_tmp_uint(v->Uint()));
-      }
+      // A temporary (a literal's integer included) is negated as it is; a
+      // named value through an unsigned copy.
+      const bool temp = v->Is_temp();
+      Held t(temp ? v : nullptr);
+      if (!temp) t.Reset(Alloc_tmp_uint(v->Uint()));
       t->Bit_negation();
       Push_arg(t.Take());
       return;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "zkkb_engine.h"
+#include "zkkb_rule.h"
 #include "zkkb_var.h"
 #include "zkst_string.h"
 
@@ -63,6 +64,36 @@ class No_fast_return {
 // calls in the steady state allocate none.
 zkkb_frame_arg_s* Take_records(short count);
 void Give_records(zkkb_frame_arg_s* records);
+
+// A hold on a rule while it runs: a rule dropped (DROP, DEACTIVATE,
+// DISABLE_PACKAGE, REPLACE) while held is freed when its last hold ends.
+// The call sequence's hold names the call's copy of the record, whose name
+// then follows the rule's own copy of its name.
+class Rule_in_use {
+ public:
+  Rule_in_use(rule* r, rule* copy) : m_rule(r), m_copy(copy), m_outer(g_rules_in_use) {
+    ++r->activations;
+    g_rules_in_use = this;
+  }
+  ~Rule_in_use();
+  Rule_in_use(const Rule_in_use&) = delete;
+  Rule_in_use& operator=(const Rule_in_use&) = delete;
+
+  // Whether any call runs now.
+  static bool Any() { return g_rules_in_use != nullptr; }
+  // Takes a rule out of use by the table: it keeps a name of its own, and is
+  // freed at once when nothing holds it (then answers true).
+  static bool Drop(rule* r);
+
+ private:
+  static inline Rule_in_use* g_rules_in_use = nullptr;
+  rule* m_rule;
+  rule* m_copy;
+  Rule_in_use* m_outer;
+};
+
+// Frees a rule record with its DEPENDS clauses and definition tree.
+void Free_rule_record(rule* r);
 
 // A parser on the engine's list of parsers reading input while it lives.
 class Parser_in_use {

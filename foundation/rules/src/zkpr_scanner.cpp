@@ -332,8 +332,9 @@ long ZKPR_Parser::Scan_numeric_string(long integer) {
     return 1;
   }
   m_token = m_t.intconst;
-  // Whole numbers that fit a 32-bit long are longs; everything else is a double.
-  if (value >= 0 && value <= 2147483647.0 && value == std::floor(value)) {
+  // Whole numbers that fit a 32-bit long, signed ones included, are longs;
+  // everything else is a double.
+  if (value >= -2147483648.0 && value <= 2147483647.0 && value == std::floor(value)) {
     m_kind = ZKPR_LEAF_LONG;
     m_long = static_cast<int32_t>(value);
   } else {

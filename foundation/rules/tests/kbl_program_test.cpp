@@ -86,7 +86,7 @@ TEST_F(Kbl_program, ExitStatusOutputAndMessages) {
       {{"ends.kvl"}, 0, "one\n", ""},
       {{"fails.kvl"}, 1, "before\n", "ZK-08011"},
       {{"undefined.kvl"}, 1, "first\n", "ZK-08022"},
-      {{"missing.kvl"}, 1, "", "ZK-07029"},
+      {{"missing.kvl"}, 1, "", "ZK-07029: missing.kvl: No such file or directory."},
       {{"folder"}, 1, "", "ZK-07029"},
       {{"-C", "printf(\"%1\\n\", 6 * 7);"}, 0, "42.00\n", ""},
       {{"-C", "int x = 1 / 0;"}, 1, "", "ZK-08011"},

@@ -689,6 +689,37 @@ const Builtin kBuiltins[] = {
 INSTANTIATE_TEST_SUITE_P(Kbl, Builtins, testing::ValuesIn(kBuiltins),
                          [](const testing::TestParamInfo<Builtin>& i) { return std::string(i.param.name); });
 
+// A whole-number literal is an integer temporary, a negative one included:
+// "~" negates it as an integer, "%", MIN and MAX take it as an integer.
+TEST_F(Interp, IntegerLiteralsAreIntegersWithTheirSign) {
+  struct Case {
+    const char* expr;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"~0", "-1"},
+      {"~5", "-6"},
+      {"IS_UINT(~0)", "0"},
+      {"IS_INT(~0)", "1"},
+      {"~x", "4294967295"},  // a named integer: through an unsigned copy
+      {"IS_INT(-7)", "1"},
+      {"-7 % 2", "-1"},
+      {"7 % -2", "1"},
+      {"MAX(-5, -3)", "-3"},
+      {"MIN(-5, -3)", "-5"},
+      {"IS_INT(MAX(-5, -3))", "1"},
+      {"-2147483648", "-2147483648"},
+      {"IS_FLOAT(-2147483649)", "1"},
+      {"IS_FLOAT(-2.5)", "1"},
+      {"-2.5", "-2.50"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Run(std::string("int x = 0;\nzk_str_t y;\ny = string(") + c.expr + ");\n"), 0) << c.expr;
+    EXPECT_EQ(Var("y"), c.text) << c.expr;
+    ASSERT_EQ(Run("drop variables;\n"), 0);
+  }
+}
+
 TEST_F(Interp, TokenizeFillsTheArrayAndEmptiesTheRest) {
   ASSERT_EQ(Run("zk_str_t t[4];\nzk_str_t u[1];\ntokenize(t, 'a,b', ',');\ntokenize(u, 'a,b', ',');\n"), 0);
   std::vector<std::string> got;

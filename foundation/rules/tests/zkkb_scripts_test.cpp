@@ -163,6 +163,53 @@ TEST_F(Scripts, ReplaceDropsTheOldDefinitionAndAPlainOneOfATakenNameFails) {
   EXPECT_EQ(Var("d"), "2");
 }
 
+// A rule dropped or replaced while it runs goes on to its end (its record,
+// tree and name stay until then); the table has lost it, or holds its
+// replacement, at once.
+TEST_F(Scripts, ARuleDroppedWhileItRunsEndsItsCallFirst) {
+  struct Case {
+    const char* text;  // defines p, which ends by setting "after"
+    const char* call;  // sets "got"
+    const char* got;
+    const char* exists;  // procedure_exists('p') after the call
+    const char* again;   // what a second call gives, or null
+  };
+  const Case cases[] = {
+      {"procedure p() { deactivate('p'); after = 1; return 1; }\n", "got = p();\n", "1", "0", nullptr},
+      {"procedure p() { execute('replace procedure p() { return 9; }'); after = 1; return 1; }\n", "got = p();\n", "1",
+       "1", "9"},
+      {"procedure p() { execute('drop procedures;'); after = 1; return 1; }\n", "got = 1 + p();\n", "2", "0",
+       nullptr},
+      {"add_package('test', 'zkkbtestpkg');\n"
+       "procedure test() { disable_package('test'); after = 1; return 1; }\n"
+       "procedure p() { return test(); }\n",
+       "got = p();\n", "1", "1", nullptr},
+      // The inner calls end after the drop; the outer ones still run their tree.
+      {"procedure p(n) { if (n > 0) { return p(n - 1) + 1; } deactivate('p'); after = 1; return 0; }\n",
+       "got = p(3);\n", "3", "0", nullptr},
+      // A rule reached through DEPENDS ON drops itself; its outcome is read after.
+      {"rule dep() { deactivate('dep'); after = 1; return success; }\n"
+       "rule r() { depends on rule dep(success) { on match got = 7; } }\n"
+       "procedure p() { return 1; }\n",
+       "r();\n", "7", "1", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Start();
+    ASSERT_EQ(Run(std::string("int after;\nint got;\nint exists;\n") + c.text + c.call +
+                  "exists = procedure_exists('p');\n"),
+              0);
+    EXPECT_EQ(Var("after"), "1");
+    EXPECT_EQ(Var("got"), c.got);
+    EXPECT_EQ(Var("exists"), c.exists);
+    if (c.again) {
+      ASSERT_EQ(Run("int again;\nagain = p();\n"), 0);
+      EXPECT_EQ(Var("again"), c.again);
+    }
+    engine_.reset();
+  }
+}
+
 TEST_F(Scripts, DependsClausesGiveRecordsInSourceOrderWithTheirMasksAndHandlers) {
   Start();
   ASSERT_EQ(Run("rule dep() { return success; }\n"
@@ -411,6 +458,33 @@ TEST_F(Scripts, ACancelDuringATypedStatementIsReportedAndTheLoopGoesOn) {
   EXPECT_TRUE(log_.empty());
   EXPECT_EQ(Run("log('again');\n"), 0);
   EXPECT_EQ(log_, std::vector<std::string>{"again"});
+}
+
+// A host function that signals its message and throws a status of its own
+// ends the run with that message alone, whatever the last system error was.
+TEST_F(Scripts, AHostFunctionsOwnThrowKeepsItsMessageAsTheRunsOnly) {
+  Start();
+  ZKKB_Engine::Define_linkage(ZKST_String("refuse"), [](ZKKB_Link&) {
+    ZKMM_Message* m = ZKMM_Message::NewMessage(7058);
+    m->AddArg(ZKST_String("product X"));
+    m->Signal();
+    errno = ENOENT;  // left behind by a file probe
+    throw 6;
+  });
+  ZKMM_Message::Purge();
+  EXPECT_EQ(Run("log('a');\nrefuse();\nlog('b');\n"), 7058);
+  EXPECT_EQ(log_, std::vector<std::string>{"a"});
+  ASSERT_EQ(ZKMM_Message::Count(), 1) << LastPending();
+  EXPECT_EQ(ZKMM_Message::Pending(0)->Id(), 7058);
+  // With nothing signalled, the run-time library's general message.
+  ZKKB_Engine::Define_linkage(ZKST_String("bare"), [](ZKKB_Link&) {
+    errno = ENOENT;
+    throw 6;
+  });
+  ZKMM_Message::Purge();
+  EXPECT_EQ(Run("bare();\n"), 7003);
+  ASSERT_EQ(ZKMM_Message::Count(), 1) << LastPending();
+  EXPECT_EQ(ZKMM_Message::Pending(0)->Id(), 7003);
 }
 
 TEST_F(Scripts, AnExceptionOfAnotherKindEndsTheRunAsARuntimeError) {

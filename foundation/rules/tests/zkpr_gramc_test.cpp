@@ -183,8 +183,13 @@ TEST(KblTables, KeywordIndexGroupsTheTerminalsByLengthAndFirstCharacter) {
 
 TEST(KblTables, NonterminalNamesAndEmptyAlternatives) {
   ZKPR_Parser_kbl p;
-  EXPECT_EQ(p.Locate_index("type-dim-tail"), 418);
+  EXPECT_EQ(p.Locate_index("type-spec-tail"), 418);
+  EXPECT_EQ(p.Locate_index("type-dim-tail"), 0);
   EXPECT_EQ(p.Locate_index("type-specifier-tail"), 0);
+  // The one number whose name is not the reference name: 390, a nonterminal
+  // without productions there, holds the "+" and "-" of the loosest level.
+  EXPECT_EQ(p.Locate_index("additive-term"), 390);
+  EXPECT_EQ(p.Locate_index("exec-staement"), 0);
   const long nnt = T().nsy - T().nt;
   int nullable = 0;
   for (long x = 0; x < nnt; ++x) nullable += T().produces_empty[x];

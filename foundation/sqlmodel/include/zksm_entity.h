@@ -10,6 +10,7 @@
 #include "zkel_element.h"
 #include "zkfl_channel.h"
 #include "zkst_string.h"
+#include "zkva_basetype.h"
 #include "zkva_int.h"
 
 class ZKSM_Sql;
@@ -49,6 +50,18 @@ class ZKFC_API ZKSM_Entity : public ZKEL_Element {
     GroupBy, ConnectBy, StartWith, Having, TableList, SelectList, UpdateList, InsertList, Hint, HintList,
     SetUnion, SetIntersect, SetMinus, QuerySpec, Expression, Statement, Literal, SortItem
   };
+  enum SqlOperator : long {
+    NoOperator = 0, Equal, NotEqual, Greater, GreaterEqual, Less, LessEqual, IsNull, IsNotNull, And, Or, Plus,
+    Minus, Divide, Multiply, Not, In, Between, Like, All, Any, Exists, Unique, Assign, UnaryMinus, Concat, Power,
+    Prior
+  };
+  enum SqlHint : long {
+    NoHint = 0, AllRows, FirstRows, Choose, RuleHint, Full, RowIdHint, ClusterHint, HashHint, Index, IndexAsc,
+    IndexDesc, AndEqual, UseConcat, Ordered, DrivingSite, UseNl, UseHash, UseMerge, Parallel, NoParallel, Cache,
+    NoCache, PushSubq, Cost, NoCost, MergeAj, HashAj, Star, IndexFfs, IndexCombine, StarTransformation, NoMerge,
+    Append, NoAppend, ParallelIndex
+  };
+  enum SqlVerb : long { NoVerb = 0, SelectVerb, UpdateVerb, InsertVerb, DeleteVerb, SubqueryVerb };
   static constexpr long kStrings = 5, kInts = 30, kFlts = 10;
 
   explicit ZKSM_Entity(EntityType type = TopEntity);
@@ -204,26 +217,93 @@ class ZKFC_API ZKSM_Entity : public ZKEL_Element {
     ZKEL_Element* Clone() const override { return new cls(*this); }               \
   };
 ZKSM_PLAIN_KIND(ZKSM_ValueList, ValueList, "Value List", true)
-ZKSM_PLAIN_KIND(ZKSM_Where, Where, "Where", true)
-ZKSM_PLAIN_KIND(ZKSM_OrderBy, OrderBy, "Order By", true)
-ZKSM_PLAIN_KIND(ZKSM_GroupBy, GroupBy, "Group By", true)
-ZKSM_PLAIN_KIND(ZKSM_ConnectBy, ConnectBy, "Connect By", true)
-ZKSM_PLAIN_KIND(ZKSM_StartWith, StartWith, "Start with", true)
-ZKSM_PLAIN_KIND(ZKSM_Having, Having, "Having", true)
 ZKSM_PLAIN_KIND(ZKSM_TableList, TableList, "Table List", true)
-ZKSM_PLAIN_KIND(ZKSM_SelectList, SelectList, "Select List", true)
-ZKSM_PLAIN_KIND(ZKSM_InsertList, InsertList, "Insert List", true)
 ZKSM_PLAIN_KIND(ZKSM_HintList, HintList, "Hint List", true)
 ZKSM_PLAIN_KIND(ZKSM_SetIntersect, SetIntersect, "SetIntersect", true)
 ZKSM_PLAIN_KIND(ZKSM_SetMinus, SetMinus, "SetMinus", true)
 ZKSM_PLAIN_KIND(ZKSM_Statement, Statement, "Statement", true)
-ZKSM_PLAIN_KIND(ZKSM_Function, Function, "Function", false)
-ZKSM_PLAIN_KIND(ZKSM_Operator, Operator, "Operator", false)
-ZKSM_PLAIN_KIND(ZKSM_RelOperator, RelOperator, "Relational Operator", false)
-ZKSM_PLAIN_KIND(ZKSM_UpdateList, UpdateList, "Update List", true)
-ZKSM_PLAIN_KIND(ZKSM_SetUnion, SetUnion, "SetUnion", true)
-ZKSM_PLAIN_KIND(ZKSM_QuerySpec, QuerySpec, "QuerySpec", true)
 #undef ZKSM_PLAIN_KIND
+
+// The clause kinds: a column met below one is listed with its table by
+// validation (ValidationEntry), under the clause's kind number.
+#define ZKSM_CLAUSE_KIND(cls, kind, kind_name)                                   \
+  class ZKFC_API cls : public ZKSM_Entity {                                       \
+   public:                                                                        \
+    cls() : ZKSM_Entity(kind) { Kind(kind_name, true); }                          \
+    cls(const cls& other) : ZKSM_Entity(other) {}                                 \
+    ZKEL_Element* Clone() const override { return new cls(*this); }               \
+    void ValidationEntry(ZKSM_TableRef& table, ZKSM_Entity& column) override;     \
+  };
+ZKSM_CLAUSE_KIND(ZKSM_Where, Where, "Where")
+ZKSM_CLAUSE_KIND(ZKSM_OrderBy, OrderBy, "Order By")
+ZKSM_CLAUSE_KIND(ZKSM_GroupBy, GroupBy, "Group By")
+ZKSM_CLAUSE_KIND(ZKSM_ConnectBy, ConnectBy, "Connect By")
+ZKSM_CLAUSE_KIND(ZKSM_StartWith, StartWith, "Start with")
+ZKSM_CLAUSE_KIND(ZKSM_Having, Having, "Having")
+ZKSM_CLAUSE_KIND(ZKSM_SelectList, SelectList, "Select List")
+ZKSM_CLAUSE_KIND(ZKSM_InsertList, InsertList, "Insert List")
+#undef ZKSM_CLAUSE_KIND
+
+class ZKFC_API ZKSM_UpdateList : public ZKSM_Entity {
+ public:
+  ZKSM_UpdateList() : ZKSM_Entity(UpdateList) { Kind("Update List", true); }
+  ZKSM_UpdateList(const ZKSM_UpdateList& other) : ZKSM_Entity(other) {}
+  ZKEL_Element* Clone() const override { return new ZKSM_UpdateList(*this); }
+  void ValidationEntry(ZKSM_TableRef& table, ZKSM_Entity& column) override;
+  long NoWait() const { return Int(0); }
+  void NoWait(long n) { Int(0, n); }
+  long ForUpdate() const { return Int(1); }
+  void ForUpdate(long n) { Int(1, n); }
+};
+
+class ZKFC_API ZKSM_Function : public ZKSM_Entity {
+ public:
+  ZKSM_Function() : ZKSM_Entity(Function) { Kind("Function", false); }
+  ZKSM_Function(const ZKSM_Function& other) : ZKSM_Entity(other) {}
+  ZKEL_Element* Clone() const override { return new ZKSM_Function(*this); }
+  long Aggregate() const { return Int(0); }
+  void Aggregate(long n) { Int(0, n); }
+  long Distinct() const { return Int(1); }
+  void Distinct(long n) { Int(1, n); }
+  long Valid() const { return Int(2); }
+  void Valid(long n) { Int(2, n); }
+  const ZKST_String& OwnerName() const { return String(0); }
+  void OwnerName(const ZKST_String& s) { String(0, s); }
+  const ZKST_String& PackageName() const { return String(1); }
+  void PackageName(const ZKST_String& s) { String(1, s); }
+};
+
+// The relational and arithmetic operators: the text as written is the Name.
+#define ZKSM_OPERATOR_KIND(cls, kind, kind_name)                    \
+  class ZKFC_API cls : public ZKSM_Entity {                          \
+   public:                                                           \
+    cls() : ZKSM_Entity(ZKSM_Entity::kind) { Kind(kind_name, false); } \
+    cls(const cls& other) : ZKSM_Entity(other) {}                    \
+    ZKEL_Element* Clone() const override { return new cls(*this); }  \
+    SqlOperator Operator() const { return static_cast<SqlOperator>(Int(0)); } \
+    void Operator(SqlOperator op) { Int(0, op); }                    \
+  };
+ZKSM_OPERATOR_KIND(ZKSM_Operator, Operator, "Operator")
+ZKSM_OPERATOR_KIND(ZKSM_RelOperator, RelOperator, "Relational Operator")
+#undef ZKSM_OPERATOR_KIND
+
+class ZKFC_API ZKSM_SetUnion : public ZKSM_Entity {
+ public:
+  ZKSM_SetUnion() : ZKSM_Entity(SetUnion) { Kind("SetUnion", true); }
+  ZKSM_SetUnion(const ZKSM_SetUnion& other) : ZKSM_Entity(other) {}
+  ZKEL_Element* Clone() const override { return new ZKSM_SetUnion(*this); }
+  long UnionAll() const { return Int(0); }
+  void UnionAll(long n) { Int(0, n); }
+};
+
+class ZKFC_API ZKSM_QuerySpec : public ZKSM_Entity {
+ public:
+  ZKSM_QuerySpec() : ZKSM_Entity(QuerySpec) { Kind("QuerySpec", true); }
+  ZKSM_QuerySpec(const ZKSM_QuerySpec& other) : ZKSM_Entity(other) {}
+  ZKEL_Element* Clone() const override { return new ZKSM_QuerySpec(*this); }
+  long Distinct() const { return Int(0); }
+  void Distinct(long n) { Int(0, n); }
+};
 
 class ZKFC_API ZKSM_TopEntity : public ZKSM_Entity {
  public:
@@ -244,9 +324,92 @@ class ZKFC_API ZKSM_TopEntity : public ZKSM_Entity {
   ZKAR_Array m_expressions, m_parameters;  // refer to nodes of the tree
 };
 
+class ZKFC_API ZKSM_ColumnRef : public ZKSM_Entity {
+ public:
+  ZKSM_ColumnRef() : ZKSM_Entity(ZKSM_Entity::ColumnRef) { Kind("Column Reference", false); }
+  ZKSM_ColumnRef(const ZKSM_ColumnRef& other) : ZKSM_Entity(other), m_parent_table(other.m_parent_table) {}
+  ZKEL_Element* Clone() const override { return new ZKSM_ColumnRef(*this); }
+  const ZKST_String& ColumnName() const { return Name(); }
+  void ColumnName(const ZKST_String& s) { Name(s); }
+  ZKVA_BaseType* AddrColumnName() { return AddrName(); }
+  const ZKST_String& OwnerName() const { return String(0); }
+  void OwnerName(const ZKST_String& s) { String(0, s); }
+  ZKVA_BaseType* AddrOwnerName() { return AddrString(0); }
+  const ZKST_String& TableName() const { return String(1); }
+  void TableName(const ZKST_String& s) { String(1, s); }
+  ZKVA_BaseType* AddrTableName() { return AddrString(1); }
+  const ZKST_String& AliasName() const { return String(2); }
+  void AliasName(const ZKST_String& s) { String(2, s); }
+  ZKVA_BaseType* AddrAliasName() { return AddrString(2); }
+  long TableId() const { return Int(0); }
+  void TableId(long n) { Int(0, n); }
+  long ColumnId() const { return Int(1); }
+  void ColumnId(long n) { Int(1, n); }
+  long Temp() const { return Int(2); }
+  void Temp(long n) { Int(2, n); }
+  long Builtin() const { return Int(3); }
+  void Builtin(long n) { Int(3, n); }
+  long OuterJoin() const { return Int(4); }
+  void OuterJoin(long n) { Int(4, n); }
+  long Valid() const { return Int(5); }
+  void Valid(long n) { Int(5, n); }
+  long Wildcard() const { return Int(6); }
+  void Wildcard(long n) { Int(6, n); }
+  long Key() const { return Int(7); }
+  void Key(long n) { Int(7, n); }
+  // The Update flag (the repository's row update of a node is another operation).
+  long Update() const { return Int(8); }
+  void Update(long n) { Int(8, n); }
+  SqlOperator Operator() const { return static_cast<SqlOperator>(Int(9)); }
+  void Operator(SqlOperator op) { Int(9, op); }
+  EntityType ValidationEntryType() const { return static_cast<EntityType>(Int(10)); }
+  void ValidationEntryType(EntityType type) { Int(10, type); }
+  long Datatype() const { return Int(11); }
+  void Datatype(long code) { Int(11, code); }
+  long KeywordColumn() const { return Int(12); }
+  void KeywordColumn(long n) { Int(12, n); }
+  ZKSM_Entity* ParentTable() const { return m_parent_table; }
+  void ParentTable(ZKSM_Entity& table) { m_parent_table = &table; }
+
+ protected:
+  ZKST_String DumpText() const override;
+
+ private:
+  ZKSM_Entity* m_parent_table = nullptr;
+};
+
+class ZKFC_API ZKSM_Hint : public ZKSM_Entity {
+ public:
+  ZKSM_Hint() : ZKSM_Entity(ZKSM_Entity::Hint) { Kind("Hint", false); }
+  ZKSM_Hint(const ZKSM_Hint& other);
+  ~ZKSM_Hint() override { m_names.Purge(); }
+  ZKEL_Element* Clone() const override { return new ZKSM_Hint(*this); }
+  const ZKST_String& HintName() const { return String(0); }
+  void HintName(const ZKST_String& s) { String(0, s); }
+  SqlHint HintType() const { return static_cast<SqlHint>(Int(0)); }
+  void HintType(SqlHint type) { Int(0, type); }
+  long Param1() const { return Int(1); }
+  void Param1(long n) { Int(1, n); }
+  long Param2() const { return Int(2); }
+  void Param2(long n) { Int(2, n); }
+  long Valid() const { return Int(3); }
+  void Valid(long n) { Int(3, n); }
+  void AddName(const ZKST_String& name);
+  const ZKST_String* GetName(long i) const;
+  long NameCount() const { return m_names.Count(); }
+  ZKAR_Array& HintNames() { return m_names; }
+  void ValidationEntry(ZKSM_TableRef& table, ZKSM_Entity& hint) override;
+
+ protected:
+  ZKST_String DumpText() const override { return String(0); }
+
+ private:
+  ZKAR_Array m_names;  // owns its copies
+};
+
 class ZKFC_API ZKSM_TableRef : public ZKSM_Entity {
  public:
-  ZKSM_TableRef() : ZKSM_Entity(TableRef) { Kind("Table Reference", false); }
+  ZKSM_TableRef() : ZKSM_Entity(ZKSM_Entity::TableRef) { Kind("Table Reference", false); }
   ZKSM_TableRef(const ZKSM_Entity& other, long deep) : ZKSM_Entity(other, deep) {}
   ZKSM_TableRef(const ZKSM_TableRef& other) : ZKSM_Entity(other, 1) {}
   ~ZKSM_TableRef() override { Clear(); }
@@ -257,28 +420,59 @@ class ZKFC_API ZKSM_TableRef : public ZKSM_Entity {
   void Derived(long n) { Int(1, n); }
   long View() const { return Int(2); }
   void View(long n) { Int(2, n); }
+  long Valid() const { return Int(3); }
+  void Valid(long n) { Int(3, n); }
+  long Processed() const { return Int(4); }
+  void Processed(long n) { Int(4, n); }
+  long Verb() const { return Int(5); }
+  void Verb(long n) { Int(5, n); }
   const ZKST_String& OwnerName() const { return String(0); }
   void OwnerName(const ZKST_String& s) { String(0, s); }
+  ZKVA_BaseType* AddrOwnerName() { return AddrString(0); }
   const ZKST_String& TableName() const { return Name(); }
   void TableName(const ZKST_String& s) { Name(s); }
+  ZKVA_BaseType* AddrTableName() { return AddrName(); }
   const ZKST_String& AliasName() const { return String(1); }
   void AliasName(const ZKST_String& s) { String(1, s); }
+  ZKVA_BaseType* AddrAliasName() { return AddrString(1); }
   const ZKST_String& LinkName() const { return String(4); }
   void LinkName(const ZKST_String& s) { String(4, s); }
   // A joined table (JOIN ... ON / USING): its children are the table or join
   // before it, the joined table, then a Where named "ON" or a Value List named
   // "USING"; 0 for a plain table reference.
   enum JoinType : long { NoJoin = 0, InnerJoin, LeftJoin, RightJoin, FullJoin, CrossJoin };
-  long JoinKind() const { return Int(5); }
-  void JoinKind(long kind) { Int(5, kind); }
+  long JoinKind() const { return Int(7); }
+  void JoinKind(long kind) { Int(7, kind); }
   long Natural() const { return Int(6); }
   void Natural(long n) { Int(6, n); }
   // The join's keywords ("LEFT OUTER JOIN", "NATURAL INNER JOIN"); empty for a plain table.
   std::string JoinText() const;
+  // The nodes validation meets, by the clause they were met in: each list
+  // refers to nodes of the tree (the node itself is appended, nothing owned).
   enum ColumnList { SelectCols, InsertCols, UpdateCols, WhereCols, ConnectByCols, StartWithCols, GroupByCols,
                     OrderByCols, HavingCols, HintsList, kLists };
   void AddTo(ColumnList list, ZKSM_Entity& node) { m_lists[list].Insert(&node, 0); }
   long CountOf(ColumnList list) const { return m_lists[list].Count(); }
+  ZKSM_Entity* EntryOf(ColumnList list, long i) const { return static_cast<ZKSM_Entity*>(m_lists[list].Element(i)); }
+#define ZKSM_COLUMN_LIST(name, list)                                                             \
+  void Add##name##Column(ZKSM_Entity& column) { AddTo(list, column); }                          \
+  ZKSM_ColumnRef* name##Column(long i) const { return static_cast<ZKSM_ColumnRef*>(EntryOf(list, i)); } \
+  long name##ColumnCount() const { return CountOf(list); }                                      \
+  ZKAR_Array& name##Columns() { return m_lists[list]; }
+  ZKSM_COLUMN_LIST(Select, SelectCols)
+  ZKSM_COLUMN_LIST(Insert, InsertCols)
+  ZKSM_COLUMN_LIST(Update, UpdateCols)
+  ZKSM_COLUMN_LIST(Where, WhereCols)
+  ZKSM_COLUMN_LIST(ConnectBy, ConnectByCols)
+  ZKSM_COLUMN_LIST(StartWith, StartWithCols)
+  ZKSM_COLUMN_LIST(GroupBy, GroupByCols)
+  ZKSM_COLUMN_LIST(OrderBy, OrderByCols)
+  ZKSM_COLUMN_LIST(Having, HavingCols)
+#undef ZKSM_COLUMN_LIST
+  void AddHint(ZKSM_Entity& hint) { AddTo(HintsList, hint); }
+  ZKSM_Hint* Hint(long i) const { return static_cast<ZKSM_Hint*>(EntryOf(HintsList, i)); }
+  long HintCount() const { return CountOf(HintsList); }
+  ZKAR_Array& Hints() { return m_lists[HintsList]; }
   void Clear();
 
  protected:
@@ -286,33 +480,6 @@ class ZKFC_API ZKSM_TableRef : public ZKSM_Entity {
 
  private:
   ZKAR_Array m_lists[kLists];  // refer to nodes of the tree
-};
-
-class ZKFC_API ZKSM_ColumnRef : public ZKSM_Entity {
- public:
-  ZKSM_ColumnRef() : ZKSM_Entity(ColumnRef) { Kind("Column Reference", false); }
-  ZKSM_ColumnRef(const ZKSM_ColumnRef& other) : ZKSM_Entity(other), m_parent_table(other.m_parent_table) {}
-  ZKEL_Element* Clone() const override { return new ZKSM_ColumnRef(*this); }
-  const ZKST_String& ColumnName() const { return Name(); }
-  void ColumnName(const ZKST_String& s) { Name(s); }
-  const ZKST_String& OwnerName() const { return String(0); }
-  void OwnerName(const ZKST_String& s) { String(0, s); }
-  const ZKST_String& TableName() const { return String(1); }
-  void TableName(const ZKST_String& s) { String(1, s); }
-  const ZKST_String& AliasName() const { return String(2); }
-  void AliasName(const ZKST_String& s) { String(2, s); }
-  long OuterJoin() const { return Int(4); }
-  void OuterJoin(long n) { Int(4, n); }
-  long Temp() const { return Int(2); }
-  void Temp(long n) { Int(2, n); }
-  ZKSM_Entity* ParentTable() const { return m_parent_table; }
-  void ParentTable(ZKSM_Entity& table) { m_parent_table = &table; }
-
- protected:
-  ZKST_String DumpText() const override;
-
- private:
-  ZKSM_Entity* m_parent_table = nullptr;
 };
 
 class ZKFC_API ZKSM_Parameter : public ZKSM_Entity {
@@ -325,46 +492,47 @@ class ZKFC_API ZKSM_Parameter : public ZKSM_Entity {
   ZKST_String DumpText() const override;
 };
 
-class ZKFC_API ZKSM_Hint : public ZKSM_Entity {
- public:
-  ZKSM_Hint() : ZKSM_Entity(Hint) { Kind("Hint", false); }
-  ZKSM_Hint(const ZKSM_Hint& other);
-  ~ZKSM_Hint() override { m_names.Purge(); }
-  ZKEL_Element* Clone() const override { return new ZKSM_Hint(*this); }
-  const ZKST_String& HintName() const { return String(0); }
-  void HintName(const ZKST_String& s) { String(0, s); }
-  void AddName(const ZKST_String& name);
-  const ZKST_String* GetName(long i) const;
-  long NameCount() const { return m_names.Count(); }
-
- protected:
-  ZKST_String DumpText() const override { return String(0); }
-
- private:
-  ZKAR_Array m_names;  // owns its copies
-};
-
 class ZKFC_API ZKSM_Expression : public ZKSM_Entity {
  public:
-  ZKSM_Expression() : ZKSM_Entity(Expression) { Kind("Expression", false); }
+  ZKSM_Expression() : ZKSM_Entity(ZKSM_Entity::Expression) { Kind("Expression", false); }
   ZKSM_Expression(const ZKSM_Expression& other) : ZKSM_Entity(other) {}
   ~ZKSM_Expression() override;
   ZKEL_Element* Clone() const override { return new ZKSM_Expression(*this); }
-  long Verb() const { return Int(0); }
+  SqlVerb Verb() const { return static_cast<SqlVerb>(Int(0)); }
   void Verb(long n) { Int(0, n); }
+  long ReadOnly() const { return Int(1); }
+  void ReadOnly(long n) { Int(1, n); }
   long IsFlagSet(long mask) const { return m_flags & mask; }
   void FlagsOr(long bits) { m_flags |= bits; }
+  using ZKSM_Entity::AddTableRef;  // the child a node adds
   void AddTableRef(ZKSM_TableRef& table) { m_tables.Insert(&table, 0); }
+  ZKSM_TableRef* TableRef(long i) const { return static_cast<ZKSM_TableRef*>(m_tables.Element(i)); }
   long TableCount() const { return m_tables.Count(); }
-  ZKSM_Entity* Where() const { return m_where; }
-  void Where(ZKSM_Entity& where) { m_where = &where; }
+  ZKAR_Array& Tables() { return m_tables; }
+  // The clauses of the expression (nodes of the tree, null when it has none).
+#define ZKSM_CLAUSE(name, slot)                                \
+  ZKSM_Entity* name() const { return m_clauses[slot]; }        \
+  void name(ZKSM_Entity& clause) { m_clauses[slot] = &clause; }
+  ZKSM_CLAUSE(HintList, 0)
+  ZKSM_CLAUSE(Where, 1)
+  ZKSM_CLAUSE(Having, 2)
+  ZKSM_CLAUSE(OrderBy, 3)
+  ZKSM_CLAUSE(GroupBy, 4)
+  ZKSM_CLAUSE(SelectList, 5)
+  ZKSM_CLAUSE(StartWith, 6)
+  ZKSM_CLAUSE(ConnectBy, 7)
+  ZKSM_CLAUSE(UpdateList, 8)
+  ZKSM_CLAUSE(InsertList, 9)
+#undef ZKSM_CLAUSE
+  // The children of the hint list, 0 without one.
+  long HintCount() const { return m_clauses[0] ? m_clauses[0]->ChildCount() : 0; }
   void AddTempColumn(ZKSM_Entity& column);
   long TempColumnCount() const { return m_temp ? m_temp->Count() : 0; }
   ZKSM_Entity* TempColumn(long i) const { return m_temp ? static_cast<ZKSM_Entity*>(m_temp->Element(i)) : nullptr; }
 
  private:
   ZKAR_Array m_tables;  // refers to nodes of the tree
-  ZKSM_Entity* m_where = nullptr;
+  ZKSM_Entity* m_clauses[10] = {};
   ZKAR_Array* m_temp = nullptr;  // owned array; its entries are nodes of the tree
   long m_flags = 0;
 };
@@ -382,6 +550,13 @@ class ZKFC_API ZKSM_Literal : public ZKSM_Entity {
   void StringValue(const ZKST_String& text);
   void IntValue(long n);
   void FloatValue(double x);
+  // The text of a numeric literal as written (Int slot 2 set), which the
+  // formatter writes in place of the value's own text.
+  void WrittenText(const ZKST_String& text) {
+    String(0, text);
+    Int(2, 1);
+  }
+  long IsWritten() const { return Int(2); }
 
  protected:
   ZKST_String DumpText() const override { return String(0); }
@@ -396,6 +571,8 @@ class ZKFC_API ZKSM_SortItem : public ZKSM_Entity {
   void SetAscending() { Int(0, 0); }
   long Descending() const { return Int(0) == 1 ? 1 : 0; }
   long Ascending() const { return Int(0) == 0 ? 1 : 0; }
+  long Aggregate() const { return Int(1); }
+  void Aggregate(long n) { Int(1, n); }
 
  protected:
   ZKST_String DumpText() const override { return ZKST_String(Descending() ? "Descending" : "Ascending"); }

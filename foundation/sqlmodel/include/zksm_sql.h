@@ -46,6 +46,11 @@ class ZKFC_API ZKSM_Sql {
   // ZKEX_Exception, else 0.
   void Parse(const ZKST_String& goal, long add_semicolon);
   long ParseSql(const ZKST_String& text);
+  // A DML statement as written inside PL/SQL, or a PL/SQL block: parsed with
+  // "zkwk_req_dml" unless a tree is held already; the root takes the
+  // statement's Id as its SqlId and every node its Keld. (Validation and the
+  // repository's copy come with those parts.)
+  void Analyze();
   static zkpr_tree* OptimizeTree(zkpr_tree* node);
   static long CheckNodes(zkpr_tree* node);
   void Interpret(zkpr_tree* node, ZKSM_Entity& entity);

@@ -125,6 +125,64 @@ void ZKSM_Entity::ValidationEntry(ZKSM_TableRef& table, ZKSM_Entity& column) {
   if (m_parent) m_parent->ValidationEntry(table, column);
 }
 
+namespace {
+
+// Lists a column with its table under the clause's kind number.
+void List_column(ZKSM_TableRef& table, ZKSM_Entity& column, ZKSM_Entity::EntityType clause,
+                 void (ZKSM_TableRef::*add)(ZKSM_Entity&)) {
+  if (column.IsColumnRef()) static_cast<ZKSM_ColumnRef&>(column).ValidationEntryType(clause);
+  (table.*add)(column);
+}
+
+}  // namespace
+
+void ZKSM_SelectList::ValidationEntry(ZKSM_TableRef& table, ZKSM_Entity& column) {
+  // an alias of a select-list expression is no column of the table
+  if (column.IsColumnRef() && static_cast<ZKSM_ColumnRef&>(column).Temp()) return;
+  List_column(table, column, SelectList, &ZKSM_TableRef::AddSelectColumn);
+}
+
+void ZKSM_InsertList::ValidationEntry(ZKSM_TableRef& table, ZKSM_Entity& column) {
+  List_column(table, column, InsertList, &ZKSM_TableRef::AddInsertColumn);
+}
+
+void ZKSM_UpdateList::ValidationEntry(ZKSM_TableRef& table, ZKSM_Entity& column) {
+  List_column(table, column, UpdateList, &ZKSM_TableRef::AddUpdateColumn);
+}
+
+void ZKSM_Where::ValidationEntry(ZKSM_TableRef& table, ZKSM_Entity& column) {
+  List_column(table, column, Where, &ZKSM_TableRef::AddWhereColumn);
+  // the condition the column takes part in: the nearest relational operator above it
+  if (!column.IsColumnRef()) return;
+  for (ZKSM_Entity* up = column.ParentEntity(); up && up != this; up = up->ParentEntity())
+    if (up->IsRelOperator()) {
+      static_cast<ZKSM_ColumnRef&>(column).Operator(static_cast<ZKSM_RelOperator*>(up)->Operator());
+      return;
+    }
+}
+
+void ZKSM_ConnectBy::ValidationEntry(ZKSM_TableRef& table, ZKSM_Entity& column) {
+  List_column(table, column, ConnectBy, &ZKSM_TableRef::AddConnectByColumn);
+}
+
+void ZKSM_StartWith::ValidationEntry(ZKSM_TableRef& table, ZKSM_Entity& column) {
+  List_column(table, column, StartWith, &ZKSM_TableRef::AddStartWithColumn);
+}
+
+void ZKSM_GroupBy::ValidationEntry(ZKSM_TableRef& table, ZKSM_Entity& column) {
+  List_column(table, column, GroupBy, &ZKSM_TableRef::AddGroupByColumn);
+}
+
+void ZKSM_OrderBy::ValidationEntry(ZKSM_TableRef& table, ZKSM_Entity& column) {
+  List_column(table, column, OrderBy, &ZKSM_TableRef::AddOrderByColumn);
+}
+
+void ZKSM_Having::ValidationEntry(ZKSM_TableRef& table, ZKSM_Entity& column) {
+  List_column(table, column, Having, &ZKSM_TableRef::AddHavingColumn);
+}
+
+void ZKSM_Hint::ValidationEntry(ZKSM_TableRef& table, ZKSM_Entity& hint) { table.AddHint(hint); }
+
 void ZKSM_Entity::ExpressionEntry(ZKSM_Expression& expression) {
   if (m_parent) m_parent->ExpressionEntry(expression);
 }

@@ -408,7 +408,7 @@ void ZKSM_Entity::FormatEntity() {
       return;
     }
     case TableRef: {
-      if (Int(5)) {
+      if (static_cast<ZKSM_TableRef&>(*this).JoinKind()) {
         // a join: each JOIN starts a line under FROM; the joined table follows it
         const std::string words = static_cast<ZKSM_TableRef&>(*this).JoinText();
         if (words.empty()) Cannot_format();
@@ -485,6 +485,17 @@ void ZKSM_Entity::FormatEntity() {
         kw("END");
         return;
       }
+      if (Int(8)) {
+        // CAST (value AS type)
+        if (ChildCount() != 1 || !String(2).IsNotEmpty()) Cannot_format();
+        kw("CAST");
+        AppendChar('(');
+        Child(0)->FormatEntity();
+        kw(" AS ");
+        AppendToken(KeyWordAttributes(String(2)));
+        AppendChar(')');
+        return;
+      }
       std::string t;
       if (String(0).IsNotEmpty()) t += Name_of(String(0)).Text() + ".";
       if (String(1).IsNotEmpty()) t += Name_of(String(1)).Text() + ".";
@@ -515,7 +526,7 @@ void ZKSM_Entity::FormatEntity() {
           return;
         }
         case 2: AppendToken(String(0)); return;
-        case 3: AppendToken(ZKST_String(Float_text(Flt(0)))); return;
+        case 3: AppendToken(Int(2) ? String(0) : ZKST_String(Float_text(Flt(0)))); return;
         default: Cannot_format();
       }
     case Hint: {

@@ -1,4 +1,5 @@
 // Parsing a statement's text and interpreting its parse tree into entities.
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ enum : int32_t {
   N_HINT = 571, N_HINT_NAME = 607, N_HINT_NAMES = 608, N_CONNECT_BY = 610, N_START_WITH = 611,
   N_PLSQL_BLOCK = 768, N_PLSQL_STATEMENTS = 803, N_PLSQL_PROCEDURE = 814, N_JOIN = 850, N_NATURAL_JOIN = 851,
   N_INNER = 852, N_LEFT = 853, N_RIGHT = 854, N_FULL = 855, N_CROSS = 856, N_ON = 857, N_USING = 858, N_CASE = 860,
-  N_WHEN = 861, N_ELSE = 862, N_HINT_FULL = 863, N_CASE_OPERAND = 864,
+  N_WHEN = 861, N_ELSE = 862, N_HINT_FULL = 863, N_CASE_OPERAND = 864, N_CAST = 865, N_CAST_TYPE = 866, N_VIEW_CLAUSE = 867,
 };
 
 struct RelOp {
@@ -167,6 +168,54 @@ class Tree_optimizer : public ZKPR_OptimizeCallback {
   }
 };
 
+// The digits of a numeric literal as the statement writes it, from the
+// leaf's place (line from 1, column in characters from 0), in the layout's
+// form: the sign the value has, no leading zeros in the whole part ("0" when
+// it has none), no trailing zeros in the fraction and no final ".", an
+// exponent as written. Empty when the place holds no such number.
+std::string Number_written(const std::string& statement, const zkpr_tree* leaf, bool negative) {
+  size_t at = 0;
+  for (int32_t line = 1; line < leaf->line; ++line) {
+    at = statement.find('\n', at);
+    if (at == std::string::npos) return std::string();
+    ++at;
+  }
+  for (int32_t chars = 0; at < statement.size() && statement[at] != '\n';) {
+    if ((static_cast<unsigned char>(statement[at]) & 0xC0) != 0x80) {
+      if (chars == leaf->column) break;
+      ++chars;
+    }
+    ++at;
+  }
+  auto digit = [&](size_t k) { return k < statement.size() && statement[k] >= '0' && statement[k] <= '9'; };
+  size_t k = at;
+  while (k < statement.size() && (statement[k] == '-' || statement[k] == '+')) ++k;
+  std::string whole, fraction, exponent;
+  while (digit(k)) whole += statement[k++];
+  if (k < statement.size() && statement[k] == '.' && !(k + 1 < statement.size() && statement[k + 1] == '.')) {
+    ++k;
+    while (digit(k)) fraction += statement[k++];
+  }
+  if (whole.empty() && fraction.empty()) return std::string();
+  if (k < statement.size() && (statement[k] == 'e' || statement[k] == 'E')) {
+    size_t e = k + 1;
+    if (e < statement.size() && (statement[e] == '+' || statement[e] == '-')) ++e;
+    if (digit(e)) {
+      exponent.assign(statement, k, e - k);
+      while (digit(e)) exponent += statement[e++];
+    }
+  }
+  const size_t lead = whole.find_first_not_of('0');
+  whole = lead == std::string::npos ? "0" : whole.substr(lead);
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  std::string out = whole;
+  if (!fraction.empty()) out += "." + fraction;
+  const bool zero = whole == "0" && fraction.empty();
+  if (zero && !exponent.empty()) exponent.clear();
+  out += exponent;
+  return negative && !zero ? "-" + out : out;
+}
+
 long Hint_type(const ZKST_String& word) {
   for (long i = 1; i < static_cast<long>(std::size(kHintWords)); ++i)
     if (word.Text() == kHintWords[i]) return i;
@@ -226,6 +275,16 @@ void ZKSM_Sql::Parse(const ZKST_String& goal, long add_semicolon) {
     throw ZKEX_Warning(ZKPR_STATUS_TOO_DEEP);
   }
   if (m_tree) BuildQueryTree();
+}
+
+void ZKSM_Sql::Analyze() {
+  if (!m_tree) {
+    Parse(ZKST_String("zkwk_req_dml"), 1);
+    if (!m_tree) return;
+  }
+  if (!m_query_tree) return;
+  m_query_tree->SqlId(Id());
+  m_query_tree->KeldId(Keld());
 }
 
 long ZKSM_Sql::ParseSql(const ZKST_String& text) {
@@ -353,6 +412,9 @@ void Interpret_table(ZKSM_Sql& sql, const zkpr_tree* node, ZKSM_TableRef& t) {
     case N_READ_ONLY:
       if (t.ChildCount()) t.Child(0)->Int(1, 1);
       break;
+    case N_ORDER_BY:  // of the subquery
+      if (t.ChildCount()) sql.Interpret(const_cast<zkpr_tree*>(node), *t.Child(0));
+      break;
     case N_QUERY:
       t.Derived(1);
       t.TableName(ZKST_String("ZK$$0"));
@@ -380,10 +442,15 @@ void ZKSM_Sql::Interpret(zkpr_tree* node, ZKSM_Entity& cur) {
   };
   if (type == 0) {
     auto& lit = static_cast<ZKSM_Literal&>(Add(cur, E::Literal, node));
-    if (node->count == ZKPR_LEAF_LONG) {
-      lit.IntValue(node->u.l);
-    } else if (node->count == ZKPR_LEAF_DOUBLE) {
-      lit.FloatValue(node->u.d);
+    if (node->count == ZKPR_LEAF_LONG || node->count == ZKPR_LEAF_DOUBLE) {
+      if (node->count == ZKPR_LEAF_LONG)
+        lit.IntValue(node->u.l);
+      else
+        lit.FloatValue(node->u.d);
+      // The literal keeps the digits it was written with.
+      const bool negative = node->count == ZKPR_LEAF_LONG ? node->u.l < 0 : std::signbit(node->u.d);
+      const std::string written = Number_written(m_statement.Text(), node, negative);
+      if (!written.empty()) lit.WrittenText(ZKST_String(written));
     } else if (node->count == ZKPR_LEAF_STRING) {
       lit.StringValue(Leaf_text(node, '\''));
     }
@@ -436,6 +503,10 @@ void ZKSM_Sql::Interpret(zkpr_tree* node, ZKSM_Entity& cur) {
           for (uint16_t j = 0; j < ch->count; ++j) Interpret(ch->u.child[j], list);
         } else if (ch->type == N_QUERY_SPEC) {
           Interpret(ch, expression(e, 1, "Query", ch));
+        } else if (ch->type == N_QUERY) {
+          // a parenthesised query, set operations included
+          ZKSM_Entity& q = expression(e, 1, "Query", ch);
+          for (uint16_t j = 0; j < ch->count; ++j) Interpret(ch->u.child[j], q);
         } else {
           Interpret(ch, e);
         }
@@ -637,11 +708,11 @@ void ZKSM_Sql::Interpret(zkpr_tree* node, ZKSM_Entity& cur) {
       into(j);
       return;
     }
-    case N_INNER: cur.Int(5, ZKSM_TableRef::InnerJoin); return;
-    case N_LEFT: cur.Int(5, ZKSM_TableRef::LeftJoin); return;
-    case N_RIGHT: cur.Int(5, ZKSM_TableRef::RightJoin); return;
-    case N_FULL: cur.Int(5, ZKSM_TableRef::FullJoin); return;
-    case N_CROSS: cur.Int(5, ZKSM_TableRef::CrossJoin); return;
+    case N_INNER: static_cast<ZKSM_TableRef&>(cur).JoinKind(ZKSM_TableRef::InnerJoin); return;
+    case N_LEFT: static_cast<ZKSM_TableRef&>(cur).JoinKind(ZKSM_TableRef::LeftJoin); return;
+    case N_RIGHT: static_cast<ZKSM_TableRef&>(cur).JoinKind(ZKSM_TableRef::RightJoin); return;
+    case N_FULL: static_cast<ZKSM_TableRef&>(cur).JoinKind(ZKSM_TableRef::FullJoin); return;
+    case N_CROSS: static_cast<ZKSM_TableRef&>(cur).JoinKind(ZKSM_TableRef::CrossJoin); return;
     case N_ON: {
       ZKSM_Entity& on = Add(cur, E::Where, node);
       on.Name(ZKST_String("ON"));
@@ -662,6 +733,38 @@ void ZKSM_Sql::Interpret(zkpr_tree* node, ZKSM_Entity& cur) {
       c.Name(ZKST_String("CASE"));
       c.Int(5, 1);
       into(c);
+      return;
+    }
+    case N_VIEW_CLAUSE:
+      // VIEW name [(columns)] AS query: the query is the view's
+      for (uint16_t k = 0; k < node->count; ++k)
+        if (node->u.child[k] && node->u.child[k]->type == N_SELECT) Interpret(node->u.child[k], cur);
+      return;
+    case N_CAST: {
+      // CAST (value AS type): the value is the only child, the type's text
+      // (its name and sizes) is String slot 2
+      ZKSM_Entity& c = Add(cur, E::Function, node);
+      c.Name(ZKST_String("CAST"));
+      c.Int(8, 1);
+      for (uint16_t k = 0; k < node->count; ++k) {
+        zkpr_tree* ch = node->u.child[k];
+        if (!ch) continue;
+        if (ch->type != N_CAST_TYPE) {
+          Interpret(ch, c);
+          continue;
+        }
+        std::string text, sizes;
+        for (uint16_t j = 0; j < ch->count; ++j) {
+          const zkpr_tree* part = ch->u.child[j];
+          if (!part || !part->Is_leaf()) continue;
+          if (part->count == ZKPR_LEAF_STRING)
+            text = Leaf_text(part).Text();
+          else if (part->count == ZKPR_LEAF_LONG)
+            sizes += (sizes.empty() ? "" : ", ") + std::to_string(static_cast<int>(part->u.l));
+        }
+        if (!sizes.empty()) text += "(" + sizes + ")";
+        c.String(2, ZKST_String(text));
+      }
       return;
     }
     case N_CASE_OPERAND:

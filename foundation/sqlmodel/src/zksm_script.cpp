@@ -1,4 +1,5 @@
 // Runs an SQL script file statement by statement in one transaction.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -44,6 +45,27 @@ void Trim_left(std::string& s) {
   while (b < s.size() && (s[b] == ' ' || s[b] == '\t' || s[b] == '\n' || s[b] == '\r' || s[b] == '\f' || s[b] == '\v'))
     ++b;
   s.erase(0, b);
+}
+
+// Where the first word of a statement's text starts, past the blanks and the
+// comments ("--" to the end of the line, "/*" to "*/") before it.
+size_t Keyword_at(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const char c = s[i];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+      ++i;
+    } else if (s.compare(i, 2, "--") == 0) {
+      const size_t end = s.find('\n', i);
+      i = end == std::string::npos ? s.size() : end + 1;
+    } else if (s.compare(i, 2, "/*") == 0) {
+      const size_t end = s.find("*/", i + 2);
+      i = end == std::string::npos ? s.size() : end + 2;
+    } else {
+      break;
+    }
+  }
+  return i;
 }
 
 // Signals 7031 with the text of 7837 for the script and answers the status.
@@ -152,10 +174,12 @@ std::string ZKSM_FileCallback::StatementText(const zkpr_tree* tree, const std::s
     }
   }
   if (tree->type == SQN_EXECUTE_CALL) {
+    // The keyword itself goes, wherever blanks and comments before it put it.
     Trim_left(text);
-    text.erase(0, Byte_of_char(text, 7));
-    Trim_left(text);
-    text = "BEGIN\n" + text + ";\nEND;";
+    const size_t at = Keyword_at(text);
+    std::string call = text.substr(std::min(at + 7, text.size()));
+    Trim_left(call);
+    text = "BEGIN\n" + text.substr(0, at) + call + ";\nEND;";
   } else if (!tree->Is_leaf()) {
     for (uint16_t k = 0; k < tree->count; ++k) {
       const int32_t type = tree->u.child[k]->type;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "zkfl_channel.h"
 #include "zksm_sql.h"
@@ -78,6 +79,9 @@ TEST_F(ParseTest, RoundTrips) {
       "SELECT CASE WHEN CASE A WHEN 1 THEN 0 END = 0 THEN -1.5 ELSE NVL(B, 2) END + 1 X FROM T ORDER BY "
       "CASE WHEN A IN (1, 2) THEN 0 ELSE 1 END",
       "SELECT A FROM (SELECT A FROM T WITH READ ONLY) V",
+      "SELECT CAST(A AS INT), CAST(B + 1 AS NUMBER(10, 2)) X FROM T WHERE CAST(C AS VARCHAR2(5)) = 'x'",
+      "SELECT * FROM (SELECT A FROM T ORDER BY A DESC) WHERE ROWNUM <= 2",
+      "SELECT * FROM (SELECT A FROM T UNION SELECT B FROM U ORDER BY 1 WITH READ ONLY) V",
       "SELECT A FROM T@L.D@C, S.U@L2 X, V@\"my link\".\"d\"",
       "INSERT INTO T@L.D (A) VALUES (1)",
       "UPDATE S.T@L SET A = 2 WHERE B = 3",
@@ -132,8 +136,20 @@ TEST_F(ParseTest, Layout) {
       {"select a from t where x = 1 and y = 2", 0x42, "select A from T where X = 1 and Y = 2"},
       {"select 'O''Brien', 2.5, 3.0, -0.5, 0.0625, -35.04 from t", 0x40,
        "SELECT 'O''Brien', 2.5, 3, -0.5, 0.0625, -35.04 FROM T"},
+      // Numeric literals keep the digits they were written with.
+      {"select 123456789012345678901234567890, 12e45, 1.5E-3, 007, .50, - 4, -2147483649, 0.000 from t", 0x40,
+       "SELECT 123456789012345678901234567890, 12e45, 1.5E-3, 7, 0.5, -4, -2147483649, 0 FROM T"},
+      {"select a\n  from t where b = 0.1234567890123456789012", 0x40,
+       "SELECT A FROM T WHERE B = 0.1234567890123456789012"},
       {"select a from t union select a from u order by 1", 0, "SELECT A\n    FROM T\nUNION \nSELECT A\n    FROM U\nORDER BY 1"},
       {"select a from t for update of a nowait", 0x40, "SELECT A FROM T FOR UPDATE OF A NOWAIT"},
+      {"select cast(a as int), cast(b as number(10,2)) from t", 0x42,
+       "select cast(A as int), cast(B as number(10, 2)) from T"},
+      {"select * from (select a from t order by a) where rownum <= 2", 0x40,
+       "SELECT * FROM (SELECT A FROM T ORDER BY A) WHERE ROWNUM <= 2"},
+      {"insert into t (a) (select a from u)", 0x40, "INSERT INTO T (A) SELECT A FROM U"},
+      {"insert into t (a) (select a from u union select b from v)", 0x40,
+       "INSERT INTO T (A) SELECT A FROM U UNION  SELECT B FROM V"},
       {"select a * b * c, a / (b * c) from t", 0x40, "SELECT A * B * C, A / (B * C) FROM T"},
       {"select /*+ parallel(t, 4) */ a from t", 0x40, "SELECT /*+ PARALLEL (T, 4) */ A FROM T"},
       {"select a from t join u on t.a = u.a and t.b = u.b left join v using (c) where t.d = 1", 0,
@@ -171,7 +187,7 @@ TEST_F(ParseTest, JoinsCaseAndLinksMakeTheirTrees) {
       {"SELECT A FROM T LEFT JOIN U USING (A) JOIN V W ON W.B = U.B",
        "TopEntity TopEntity\n  Expression Select i0=1\n    QuerySpec QuerySpec\n      Hint List Hint List\n"
        "      Select List Select List\n        Column Reference ||A\n      Table List Table List\n"
-       "        Table Reference ||| i5=1\n          Table Reference ||| i5=2\n            Table Reference ||T|\n"
+       "        Table Reference ||| i7=1\n          Table Reference ||| i7=2\n            Table Reference ||T|\n"
        "            Table Reference ||U|\n            Value List USING i0=1\n              Column Reference ||A\n"
        "          Table Reference |W|V|\n          Where ON i0=1\n            Relational Operator = i0=1\n"
        "              Column Reference |W|B\n              Column Reference |U|B\n"},
@@ -184,7 +200,7 @@ TEST_F(ParseTest, JoinsCaseAndLinksMakeTheirTrees) {
       {"SELECT A FROM (SELECT A FROM T WITH READ ONLY) V NATURAL LEFT JOIN U",
        "TopEntity TopEntity\n  Expression Select i0=1\n    QuerySpec QuerySpec\n      Hint List Hint List\n"
        "      Select List Select List\n        Column Reference ||A\n      Table List Table List\n"
-       "        Table Reference ||| i5=2 i6=1\n          Table Reference |V|ZK$$0| derived i1=1\n"
+       "        Table Reference ||| i6=1 i7=2\n          Table Reference |V|ZK$$0| derived i1=1\n"
        "            Expression Query i0=5 i1=1\n              QuerySpec QuerySpec\n                Hint List Hint List\n"
        "                Select List Select List\n                  Column Reference ||A\n"
        "                Table List Table List\n                  Table Reference ||T|\n"
@@ -252,6 +268,95 @@ TEST_F(ParseTest, BindsAreListedOnce) {
   ZKSM_Sql sql;
   ASSERT_EQ(sql.ParseSql(ZKST_String("SELECT A FROM T WHERE A = :D AND B = :E OR C = :D")), 0);
   EXPECT_EQ(sql.BindNames(), (std::vector<std::string>{"D", "E"}));
+}
+
+// The goals the model parses with besides "sql_statement": each accepts its
+// own kind of text, followed by ";".
+TEST_F(ParseTest, GoalsAcceptTheirOwnTexts) {
+  struct Case {
+    const char* goal;
+    const char* text;
+    long add_semicolon;
+    long status;        // 0: parsed
+    const char* first;  // the type name and text of the root's first child
+  };
+  const Case cases[] = {
+      {"zkwk_req_dml", "SELECT A FROM T", 1, 0, "Expression Select"},
+      {"zkwk_req_dml", "UPDATE T SET A = 1;", 0, 0, "Expression Update"},
+      {"zkwk_req_dml", "BEGIN x := 1; END", 1, 0, "Expression PLSQL Block"},
+      {"zkwk_req_dml", "DECLARE v INT; BEGIN v := 1; END;", 0, 0, "Expression PLSQL Block"},
+      {"zkwk_req_dml", "COMMIT", 1, 7064, ""},
+      {"zkvw_statement", "SELECT A FROM T;", 0, 0, "Expression Select"},
+      {"zkvw_statement", "VIEW S.V (A) AS SELECT A FROM T;", 0, 0, "Expression Select"},
+      {"zkvw_statement", "DELETE FROM T;", 0, 7064, ""},
+      {"zk_where_clause", "WHERE A = 1 AND B IS NULL;", 0, 0, "Where WHERE"},
+      {"zk_where_clause", "WHERE A = 1", 0, 7064, ""},  // incomplete at the end
+      {"zk_where_clause", "SELECT A FROM T;", 0, 7064, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.goal) + ": " + c.text);
+    ZKSM_Sql sql;
+    sql.Statement(ZKST_String(c.text));
+    long status = 0;
+    try {
+      sql.Parse(ZKST_String(c.goal), c.add_semicolon);
+    } catch (const ZKEX_Exception& e) {
+      status = e.Status();
+    }
+    EXPECT_EQ(status, c.status);
+    ZKMM_Message::Purge();
+    if (c.status) continue;
+    ASSERT_NE(sql.QueryTree(), nullptr);
+    ASSERT_GE(sql.QueryTree()->ChildCount(), 1);
+    ZKSM_Entity& first = *sql.QueryTree()->Child(0);
+    EXPECT_EQ(first.TypeName().Text() + " " + first.Name().Text(), c.first);
+  }
+  // A view's clause gives the tree its query gives.
+  ZKSM_Sql view, query;
+  view.Statement(ZKST_String("VIEW V AS SELECT A FROM T WHERE B = 2;"));
+  view.Parse(ZKST_String("zkvw_statement"), 0);
+  query.Statement(ZKST_String("SELECT A FROM T WHERE B = 2;"));
+  query.Parse(ZKST_String("zkvw_statement"), 0);
+  EXPECT_EQ(Tree(view), Tree(query));
+}
+
+// Analyze parses a DML statement or block unless a tree is held, and gives
+// the entity tree the statement's ids.
+TEST_F(ParseTest, AnalyzeParsesWithItsGoalAndGivesTheTreeTheStatementsIds) {
+  ZKSM_Sql sql;
+  sql.Id(41);
+  sql.Keld(7);
+  sql.Statement(ZKST_String("BEGIN UPDATE T SET A = 1; END"));
+  sql.Analyze();
+  ASSERT_NE(sql.Tree(), nullptr);
+  ZKSM_TopEntity& root = *sql.QueryTree();
+  EXPECT_EQ(root.SqlId(), 41);
+  ASSERT_GE(root.ChildCount(), 1);
+  EXPECT_EQ(root.Child(0)->Name().Text(), "PLSQL Block");
+  std::vector<ZKSM_Entity*> all{&root};
+  for (size_t k = 0; k < all.size(); ++k)
+    for (long i = 0; i < all[k]->ChildCount(); ++i) all.push_back(all[k]->Child(i));
+  for (ZKSM_Entity* e : all) EXPECT_EQ(e->KeldId(), 7) << e->TypeName().Text();
+  // A tree held already is kept: the text is not parsed again.
+  const zkpr_tree* held = sql.Tree();
+  const long children = root.ChildCount();
+  root.KeldId(0);
+  root.SqlId(0);
+  sql.Analyze();
+  EXPECT_EQ(sql.Tree(), held);
+  EXPECT_EQ(root.ChildCount(), children);
+  EXPECT_EQ(root.SqlId(), 41);
+  for (ZKSM_Entity* e : all) EXPECT_EQ(e->KeldId(), 7) << e->TypeName().Text();
+  // A statement the goal does not accept is the parser's error.
+  ZKSM_Sql bad;
+  bad.Statement(ZKST_String("GRANT SELECT ON T TO U"));
+  EXPECT_THROW(bad.Analyze(), ZKEX_Exception);
+  ZKMM_Message::Purge();
+  // Blank text: nothing to analyze.
+  ZKSM_Sql blank;
+  blank.Statement(ZKST_String("   "));
+  blank.Analyze();
+  EXPECT_EQ(blank.Tree(), nullptr);
 }
 
 }  // namespace

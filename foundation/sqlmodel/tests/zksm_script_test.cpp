@@ -164,13 +164,16 @@ TEST_P(Script, ExecuteIsWrappedAndUnitsGetThePostfix) {
   sql.AstCallback(cb);
   Run("units.sql",
       "EXECUTE pkg.proc(1);\nEXECUTE IMMEDIATE 'x';\n"
+      "-- the next one\n/* twice */ execute   p2;\n"
       "CREATE OR REPLACE PACKAGE BODY k AS PROCEDURE p IS BEGIN NULL; END; END k;\n/\n"
       "DROP TRIGGER tr;\nCREATE TABLE zs_one (id INTEGER);\n;\n",
       &sql);
   EXPECT_EQ(texts, (std::vector<std::string>{
                        "BEGIN\npkg.proc(1);\nEND;", "EXECUTE IMMEDIATE 'x'",
+                       "BEGIN\n-- the next one\n/* twice */ p2;\nEND;",
                        "CREATE OR REPLACE PACKAGE BODY k AS PROCEDURE p IS BEGIN NULL; END; END k\n/",
-                       "DROP TRIGGER tr\n/", "CREATE TABLE zs_one (id INTEGER)"}));
+                       "DROP TRIGGER tr\n/", "CREATE TABLE zs_one (id INTEGER)",
+                       ""}));  // the lone ";" arrives, with nothing to run
 }
 
 TEST_P(Script, TriggerBodyRunsAsOneStatement) {

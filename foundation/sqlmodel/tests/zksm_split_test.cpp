@@ -28,7 +28,7 @@ TEST_F(SqlSplit, SemicolonsInsideLiteralsCommentsAndBlocks) {
        {{405, "CREATE TABLE t (a INT);"}, {302, "INSERT INTO t VALUES (1);"}}},
       {"three on a line", "DROP TABLE a;DROP TABLE b;  COMMIT;",
        {{402, "DROP TABLE a;"}, {402, "DROP TABLE b;"}, {401, "COMMIT;"}}},
-      {"lone semicolon", ";\nCOMMIT;", {{401, "COMMIT;"}}},
+      {"lone semicolon", ";\nCOMMIT;", {{401, ";"}, {401, "COMMIT;"}}},
       {"block", "BEGIN\n  x := 1;\n  IF x = 1 THEN y := 2; END IF;\nEND;\n/",
        {{403, "BEGIN\n  x := 1;\n  IF x = 1 THEN y := 2; END IF;\nEND;"}}},
       {"nested block and case", "BEGIN BEGIN a; END; b := CASE WHEN c THEN 1 END; END;",
