@@ -9,6 +9,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
@@ -31,6 +34,7 @@
 #include <mutex>
 
 #include "plat/ui/controls.h"
+#include "plat/ui/crichedit.h"
 #include "plat/ui/messagebox.h"
 #include "plat/ui/modalresponder.h"
 #include "plat/ui/qtsupport.h"
@@ -126,6 +130,11 @@ std::string WndImpl::Where() const {
   return s;
 }
 
+UINT MultiLineEditLimit(const QWidget* w) {
+  const QVariant v = w ? w->property("plat_limit") : QVariant();
+  return v.isValid() ? v.toUInt() : 0;
+}
+
 int ControlId(const QWidget* w) {
   QVariant v = w ? w->property("plat_id") : QVariant();
   return v.isValid() ? v.toInt() : 0;
@@ -158,6 +167,8 @@ void SetWidgetText(QWidget* w, const ControlInfo* ci, const QString& text) {
   if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
     QString t = text;
     t.replace("\r\n", "\n");
+    const UINT limit = MultiLineEditLimit(e);
+    if (limit && UINT(t.size()) > limit) t.truncate(int(limit));
     return e->setPlainText(t);
   }
   if (auto* e = qobject_cast<QTextEdit*>(w)) return e->setPlainText(QString(text).replace("\r\n", "\n"));
@@ -289,6 +300,23 @@ void SetBold(CWnd* window, bool bold) {
     f.setBold(bold);
     w->setFont(f);
   }
+}
+
+bool AvailableScreenRect(const CWnd* window, LPRECT rect) {
+  QWidget* w = W(window);
+  QScreen* screen = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  if (!screen || !rect) return false;
+  const QRect a = screen->availableGeometry();
+  *rect = RECT{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()};
+  return true;
+}
+
+void BringToTop(CWnd* window) {
+  QWidget* w = W(window);
+  // The offscreen platform has no stacking order to change.
+  if (!w || QGuiApplication::platformName() == "offscreen") return;
+  w->raise();
+  w->activateWindow();
 }
 
 bool HaveWindowSystem() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
@@ -505,7 +533,17 @@ static const plat::ui::ControlInfo* InfoOf(const CWnd* w) {
   return im->parentWnd ? im->parentWnd->plat_impl()->Info(im->id) : nullptr;
 }
 
-void CWnd::SetWindowText(LPCTSTR text) { plat::ui::SetWidgetText(W(this), InfoOf(this), Q(text)); }
+void CWnd::SetWindowText(LPCTSTR text) {
+  QWidget* w = W(this);
+  const QString t = Q(text);
+  plat::ui::SetWidgetText(w, InfoOf(this), t);
+  // A multi-line edit given more than its limit tells its container.
+  if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
+    const UINT limit = plat::ui::MultiLineEditLimit(e);
+    if (limit && UINT(QString(t).replace("\r\n", "\n").size()) > limit && impl_->parentWnd)
+      plat::ui::Notify(impl_->parentWnd, impl_->id, EN_MAXTEXT);
+  }
+}
 
 void CWnd::GetWindowText(CString& text) const { text = S(plat::ui::WidgetText(W(this), InfoOf(this))); }
 
@@ -618,6 +656,32 @@ void CWnd::UpdateWindow() {
 
 void CWnd::SetRedraw(BOOL redraw) {
   if (QWidget* w = W(this)) w->setUpdatesEnabled(redraw != 0);
+}
+
+void CWnd::SetFont(CFont* font, BOOL) {
+  QWidget* w = W(this);
+  if (!w || !font) return;
+  QFont f = w->font();
+  if (!font->FaceName().empty()) f.setFamily(Q(font->FaceName()));
+  if (font->IsFixedPitch()) {
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+    // A face that is not installed: the system's fixed-pitch face instead.
+    if (!QFontInfo(f).fixedPitch()) f.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+  }
+  if (font->PixelHeight()) f.setPixelSize(std::abs(font->PixelHeight()));
+  else if (font->PointSizeTenths() > 0) f.setPointSizeF(font->PointSizeTenths() / 10.0);
+  if (font->Weight() > 0) f.setWeight(font->Weight() >= 700 ? QFont::Bold : QFont::Normal);
+  f.setItalic(font->IsItalic());
+  w->setFont(f);
+}
+
+CSize CDC::GetTextExtent(LPCTSTR text, int count) const {
+  QWidget* w = W(m_pWnd);
+  const QFontMetrics m = w ? w->fontMetrics() : QFontMetrics(QApplication::font());
+  QString t = Q(text);
+  if (count >= 0) t = QString::fromUtf8(text ? text : "", std::min<int>(count, int(std::strlen(text ? text : ""))));
+  return CSize(m.horizontalAdvance(t), m.height());
 }
 
 void CWnd::SetDlgItemText(int id, LPCTSTR text) { GetDlgItem(id)->SetWindowText(text); }
