@@ -45,7 +45,7 @@ class MessageBoxTest : public ZkguiTest {
   CONTROL BUTTON 7100 20 230 60 14 "Owner's button"
 END
 )", "owner");
-    if (!std::getenv("TAMBER_SCREENSHOTS")) SetEnv("TAMBER_SCREENSHOTS", path("shots"));
+    UseScreenshotDir();
     ASSERT_TRUE(owner_.Create(710));
     owner_.MoveWindow(150, 120, 600, 420);
     app_.m_pMainWnd = &owner_;
