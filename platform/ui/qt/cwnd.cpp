@@ -12,6 +12,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
@@ -239,26 +240,37 @@ void OnNotify(CWnd* window, UINT id, UINT code, std::function<void()> fn) {
   if (window && window->plat_impl()) window->plat_impl()->handlers.emplace_back(id, code, std::move(fn));
 }
 
+static QImage ScreenshotImage(QWidget* w) {
+  // The window's own contents, drawn into a cleared picture.
+  QImage contents(w->size(), QImage::Format_RGB32);
+  contents.fill(w->palette().color(QPalette::Window));
+  w->render(&contents, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  const QRect frame = w->frameGeometry(), inner = w->geometry();
+  if (!w->isWindow() || !w->isVisible() || frame == inner) return contents;
+  // A frame around it: a cleared picture of the frame's size, the frame as
+  // the window system draws it where it draws one (a plain border where the
+  // platform draws none, as offscreen), the contents inside.
+  QImage framed(frame.size(), QImage::Format_RGB32);
+  framed.fill(w->palette().color(QPalette::Dark));
+  QPainter painter(&framed);
+  const QString platform = QGuiApplication::platformName();
+  if (platform != "offscreen" && platform != "minimal" && w->screen()) {
+    const QPixmap screen = w->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    if (!screen.isNull() && screen.size() == frame.size()) painter.drawPixmap(0, 0, screen);
+  }
+  painter.drawImage(inner.topLeft() - frame.topLeft(), contents);
+  painter.end();
+  return framed;
+}
+
 std::string SaveScreenshot(const CWnd* window, const std::string& name) {
   const char* dir = std::getenv("TAMBER_SCREENSHOTS");
   QWidget* w = W(window);
   if (!dir || !*dir || !w) return {};
   QDir().mkpath(Q(dir));
   QString path = Q(dir) + "/" + Q(name) + ".png";
-  QPixmap pix = w->grab();
-  // A shown window with a frame: the frame as the screen shows it, the
-  // window's own contents drawn afresh inside it.
-  const QRect frame = w->frameGeometry();
-  if (w->isWindow() && w->isVisible() && frame != w->geometry() && w->screen()) {
-    QPixmap framed = w->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-    if (!framed.isNull() && framed.size() == frame.size()) {
-      QPainter painter(&framed);
-      painter.drawPixmap(w->geometry().topLeft() - frame.topLeft(), pix);
-      painter.end();
-      pix = framed;
-    }
-  }
-  if (pix.isNull() || !pix.save(path, "PNG")) {
+  const QImage image = ScreenshotImage(w);
+  if (image.isNull() || !image.save(path, "PNG")) {
     Trace("screenshot: could not write " + S(path));
     return {};
   }

@@ -424,6 +424,48 @@ TEST_F(UiDialogs, ScreenshotShowsTheDialogAndItsFrame) {
   EXPECT_GT(dark, 200) << file;
 }
 
+TEST_F(UiDialogs, AScreenshotIsDrawnAfreshWithItsFrameAndShowsNothingOfTheWindowsBehind) {
+  UseScreenshotDir();
+  // A loud window behind the dialog, where its frame lies.
+  QWidget behind;
+  behind.setAutoFillBackground(true);
+  QPalette loud = behind.palette();
+  loud.setColor(QPalette::Window, QColor(255, 0, 255));
+  behind.setPalette(loud);
+  behind.setGeometry(0, 0, 1000, 700);
+  behind.show();
+  behind.repaint();
+  QApplication::processEvents();
+  SampleDlg dlg;
+  std::vector<QImage> shots;
+  QRect frame, inner;
+  responder()
+      .ExpectDialog(100)
+      .Call([&](plat::ui::ModalTarget& t) {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        w->move(100, 100);
+        frame = w->frameGeometry();
+        inner = w->geometry();
+        for (const char* name : {"fresh-1", "fresh-2"}) shots.emplace_back(QString::fromStdString(t.Screenshot(name)));
+      })
+      .Press(IDOK);
+  dlg.DoModal();
+  ASSERT_EQ(shots.size(), 2u);
+  const QImage& img = shots[0];
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(img.size(), frame.size());
+  EXPECT_EQ(img, shots[1]) << "the same window gives the same picture";
+  int behindPixels = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) behindPixels += img.pixel(x, y) == qRgb(255, 0, 255);
+  EXPECT_EQ(behindPixels, 0);
+  // The frame's top rows are one colour, the frame's.
+  const int top = inner.top() - frame.top();
+  for (int y = 0; y < top; ++y)
+    for (int x = 0; x < img.width(); ++x) ASSERT_EQ(img.pixel(x, y), img.pixel(0, 0)) << x << "," << y;
+}
+
 TEST_F(UiDialogs, ScreenshotsGoWhereTheRunSaysAndStay) {
   // A run that names a folder keeps it: the test neither replaces nor removes it.
   const std::string chosen = path("chosen by the run");
