@@ -155,4 +155,35 @@ TEST_F(FirstStartTest, HelpGoesToTheStandardOutputAndABadCommandLineIsNamed) {
   }
 }
 
+// The demo script in a tree of its own (its scripts, the fixture's settings
+// and the program linked in): a run without a folder leaves nothing behind,
+// a run with one keeps it.
+TEST_F(FirstStartTest, TheDemoScriptRemovesItsTemporaryFolderAndKeepsOneGiven) {
+  const fs::path root = path("tree"), temp = path("temp");
+  fs::create_directories(root / "scripts");
+  fs::create_directories(root / "build/bin");
+  fs::create_directories(root / "platform/testing/src");
+  fs::create_directories(temp);
+  fs::copy_file(fs::path(TAMBER_SOURCE_DIR) / "scripts/krvwiz-demo.sh", root / "scripts/krvwiz-demo.sh");
+  fs::create_directory_symlink(fs::path(TAMBER_SOURCE_DIR) / "repository", root / "repository");
+  fs::create_symlink(fs::path(TAMBER_SOURCE_DIR) / "platform/testing/src/fixture.cpp",
+                     root / "platform/testing/src/fixture.cpp");
+  fs::create_symlink(KRVWIZ_PROGRAM, root / "build/bin/krvwiz");
+  auto run = [&](const std::string& args) {
+    const std::string cmd = "TMPDIR=" + temp.string() + " XDG_RUNTIME_DIR=" + path("run") + " bash " +
+                            (root / "scripts/krvwiz-demo.sh").string() + " " + args + " >" + path("demo.out") +
+                            " 2>&1 </dev/null";
+    const int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  };
+  EXPECT_EQ(run("validate"), 0) << ReadFile(path("demo.out"));
+  EXPECT_NE(ReadFile(path("demo.out")).find("removed at the end"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(temp)) << "the temporary folder is gone";
+  const fs::path kept = path("kept");
+  EXPECT_EQ(run("create " + kept.string()), 9) << ReadFile(path("demo.out"));
+  EXPECT_TRUE(fs::exists(kept / "registry"));
+  EXPECT_EQ(run("drop " + kept.string()), 8) << ReadFile(path("demo.out"));
+  EXPECT_TRUE(fs::is_empty(temp));
+}
+
 }  // namespace
