@@ -330,7 +330,7 @@ void ZKUI_WipDialog::ProcessingWhat(const ZKST_String& text, long flags) {
 void ZKUI_WipDialog::ProcessingComplete(long flags) {
   // The level goes down whether or not a window exists.
   if (!EnsureDialog()) {
-    --m_level;
+    m_level = m_level - 1;
     return;
   }
   Delegate([&](ZKUI_WipDialog& d) { d.DoProcessingComplete(flags); });

@@ -151,7 +151,9 @@ TEST_F(FirstStartTest, HelpGoesToTheStandardOutputAndABadCommandLineIsNamed) {
     const std::string out = ReadFile(path("out.txt")), err = ReadFile(path("err.txt"));
     EXPECT_EQ(out.substr(0, c.out.size()), c.out) << c.args << ": " << out;
     EXPECT_EQ(err.substr(0, c.err.size()), c.err) << c.args << ": " << err;
-    if (c.err.empty()) EXPECT_EQ(err, "") << c.args;
+    if (c.err.empty()) {
+      EXPECT_EQ(err, "") << c.args;
+    }
   }
 }
 
