@@ -1,11 +1,15 @@
 #include "krvui_defaults.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include "plat/server/services.h"
+#include "plat/server/simulator.h"
 #include "zkut_environment.h"
 #include "zkut_workbench.h"
 
@@ -105,6 +109,20 @@ bool KRVUI_Defaults::Fill(std::string& error) {
     home = (fs::path(plat::srv::ServicesFile()).parent_path() / "krvwiz" / "home").string();
     if (!MakeHome(home, error)) return false;
     setenv("home", home.c_str(), 1);
+    // The embedded repository with its demo users, so that their password
+    // is there to read before the first logon.
+    try {
+      for (const plat::srv::Service& s : plat::srv::ReadServices())
+        if (s.kind == plat::srv::Service::Kind::Sqlite && s.name.size() == 4 &&
+            std::equal(s.name.begin(), s.name.end(), "DEMO",
+                       [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; })) {
+          plat::srv::sim::DemoPassword();
+          break;
+        }
+    } catch (const std::exception& e) {
+      error = std::string("the embedded repository DEMO cannot be made: ") + e.what();
+      return false;
+    }
   }
   while (home.size() > 1 && home.back() == '/') home.pop_back();
   for (const Default& d : kDefaults) {

@@ -11,7 +11,9 @@ class KRVUI_Defaults {
   // value of this process. Without a "home" setting the home is the folder
   // "krvwiz/home" beside the services file, made on first use with the
   // installation's repository scripts copied in (files already there are
-  // kept). False, with the reason, when that home cannot be made.
+  // kept), and the embedded repository DEMO with its demo password is made
+  // when the services file names it. False, with the reason, when that
+  // home or DEMO cannot be made.
   static bool Fill(std::string& error);
   // The folder the installation's repository scripts are copied from.
   static std::string ScriptsFolder();

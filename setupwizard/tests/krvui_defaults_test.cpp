@@ -66,6 +66,8 @@ class FirstStartTest : public plat::ui::testing::UiTest {
 
 TEST_F(FirstStartTest, TheDefaultsMakeAHomeWithTheScriptsAndKeepWhatIsGiven) {
   SetEnv("allow_ignore", "1");
+  const fs::path demo = plat::srv::ResolveService("DEMO").target;
+  EXPECT_FALSE(fs::exists(demo.parent_path() / "demo-password"));
   std::string error;
   ASSERT_TRUE(KRVUI_Defaults::Fill(error)) << error;
   const fs::path home = fs::path(plat::srv::ServicesFile()).parent_path() / "krvwiz" / "home";
@@ -78,6 +80,8 @@ TEST_F(FirstStartTest, TheDefaultsMakeAHomeWithTheScriptsAndKeepWhatIsGiven) {
   EXPECT_EQ(Setting("version_table"), "KRV_VERSION");
   EXPECT_EQ(Setting("allow_ignore"), "1") << "a setting given stays";
   EXPECT_TRUE(fs::is_directory(home / "fenrod/temp"));
+  // The embedded repository is made, with the demo users' password to read.
+  EXPECT_TRUE(fs::exists(demo.parent_path() / "demo-password")) << demo;
   size_t scripts = 0;
   for (const auto& e : fs::directory_iterator(KRVUI_Defaults::ScriptsFolder())) {
     ++scripts;
