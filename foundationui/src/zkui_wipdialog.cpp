@@ -222,6 +222,8 @@ BOOL ZKUI_WipDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   CenterWindow();
   Edit(this, kPane)->SetLimitText(0);
+  static_cast<CStatic*>(GetDlgItem(kBusy))->SetIcon(plat::ui::ActivityIcon(true));
+  static_cast<CStatic*>(GetDlgItem(kIdle))->SetIcon(plat::ui::ActivityIcon(false));
   GetDlgItem(kBusy)->ShowWindow(SW_HIDE);
   GetDlgItem(kIdle)->ShowWindow(SW_SHOW);
   GetDlgItem(kPause)->SetWindowText(zkui::Text(m_paused ? 26510 : 26509).c_str());

@@ -17,6 +17,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cstring>
 
 #include "plat/ui/modalresponder.h"
@@ -702,6 +703,8 @@ HBITMAP CStatic::GetBitmap() const {
 }
 
 namespace {
+// Ids of the activity pictures, apart from the system icons'.
+constexpr int kWorkingIcon = 0x7F80, kIdleIcon = 0x7F81;
 // The style's picture of a system icon; an icon handle is its id.
 bool StandardPixmapOf(int id, QStyle::StandardPixmap& sp) {
   switch (id) {
@@ -710,10 +713,16 @@ bool StandardPixmapOf(int id, QStyle::StandardPixmap& sp) {
     case IDI_EXCLAMATION: sp = QStyle::SP_MessageBoxWarning; return true;
     case IDI_ASTERISK: sp = QStyle::SP_MessageBoxInformation; return true;
     case IDI_APPLICATION: sp = QStyle::SP_DesktopIcon; return true;
+    case kWorkingIcon: sp = QStyle::SP_BrowserReload; return true;
+    case kIdleIcon: sp = QStyle::SP_DialogApplyButton; return true;
     default: return false;
   }
 }
 }  // namespace
+
+HICON plat::ui::ActivityIcon(bool working) {
+  return reinterpret_cast<HICON>(uintptr_t(working ? kWorkingIcon : kIdleIcon));
+}
 
 HICON plat::ui::SystemIcon(int id) {
   QStyle::StandardPixmap sp;
@@ -727,7 +736,9 @@ HICON CStatic::SetIcon(HICON icon) {
   QStyle::StandardPixmap sp;
   if (icon && StandardPixmapOf(int(reinterpret_cast<uintptr_t>(icon)), sp)) {
     QStyle* style = l->style() ? l->style() : QApplication::style();
-    const int size = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, l);
+    // The window system's icon size, smaller where the control is smaller.
+    int size = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, l);
+    if (l->width() > 0 && l->height() > 0) size = std::min({size, l->width(), l->height()});
     l->setScaledContents(false);
     l->setAlignment(Qt::AlignCenter);
     l->setText(QString());

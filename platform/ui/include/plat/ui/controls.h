@@ -186,6 +186,8 @@ namespace plat::ui {
 // IDI_ASTERISK, IDI_APPLICATION) as the style of the window system draws it;
 // null for another id.
 PLAT_API HICON SystemIcon(int id);
+// The style's pictures for work going on (working) and for none (idle).
+PLAT_API HICON ActivityIcon(bool working);
 // The most characters a multi-line edit holds (its limit 0). Text set beyond
 // a multi-line edit's limit is cut there and the edit sends EN_MAXTEXT.
 inline constexpr UINT kMultiLineEditMaximum = 1u << 20;
