@@ -2,11 +2,19 @@
 # Runs krvwiz in batch mode on the embedded repository DEMO in a directory of
 # its own (default: a new temporary one), with the settings the foundation
 # needs in a registry file there and the repository scripts in its home.
+# A temporary directory is removed at the end; a DIR given is kept.
 #   scripts/krvwiz-demo.sh [validate|create|drop|upgrade] [DIR]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 op="${1:-validate}"
-dir="${2:-$(mktemp -d /tmp/krvwiz-demo.XXXXXX)}"
+if [ -n "${2:-}" ]; then
+  dir="$2"
+  kept="kept"
+else
+  dir="$(mktemp -d "${TMPDIR:-/tmp}/krvwiz-demo.XXXXXX")"
+  trap 'rm -rf "$dir"' EXIT
+  kept="removed at the end; give a DIR to keep them"
+fi
 mkdir -p "$dir/home/rules" "$dir/home/fenrod/temp"
 cp "$root"/repository/scripts/* "$dir/home/"
 # The foundation's settings without a default, as the tests preset them,
@@ -33,5 +41,7 @@ if [ ! -s "$dir/data/demo-password" ]; then
   (umask 077 && head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' >"$dir/data/demo-password")
 fi
 password="$(head -n 1 "$dir/data/demo-password")"
-echo "krvwiz-demo: settings and scripts in $dir" >&2
-exec "$root/build/bin/krvwiz" --batch "$op" --connect SYSTEM@DEMO --password-fd 3 3<<<"$password"
+echo "krvwiz-demo: settings and scripts in $dir ($kept)" >&2
+status=0
+"$root/build/bin/krvwiz" --batch "$op" --connect SYSTEM@DEMO --password-fd 3 3<<<"$password" || status=$?
+exit "$status"

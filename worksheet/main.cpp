@@ -36,10 +36,21 @@ const char* kDefaultText =
     "select db_name, state, archive_mode from sim_instance;\n"
     "select name, status, contents from sim_tablespace order by name;\n";
 
-int Usage() {
-  std::cerr << "usage: QVW [-Embedding | -Automation] [--window] [--connect USER@SERVICE] [--password-fd N] "
-               "[-c TEXT | SCRIPT]\n";
-  return 2;
+int Usage(std::ostream& out = std::cerr, int status = 2) {
+  out << "usage: QVW [-Embedding | -Automation] [--window] [--connect USER@SERVICE] [--password-fd N] "
+         "[-c TEXT | SCRIPT]\n";
+  return status;
+}
+
+// A command line the program cannot take: what is wrong with it, then the usage.
+int BadArgument(const std::string& arg) {
+  if (arg == "--connect" || arg == "--password-fd" || arg == "-c")
+    std::cerr << "QVW: " << arg << " needs a value\n";
+  else if (arg.size() > 1 && arg[0] == '-')
+    std::cerr << "QVW: unknown option " << arg << "\n";
+  else
+    std::cerr << "QVW: unexpected argument " << arg << "\n";
+  return Usage();
 }
 
 }  // namespace
@@ -60,10 +71,12 @@ int main(int argc, char** argv) {
     } else if (a == "-c" && i + 1 < args.size()) {
       text = args[++i];
     } else if (a == "-Embedding" || a == "/Embedding" || a == "-Automation" || a == "/Automation") {
+    } else if (a == "--help" || a == "-h") {
+      return Usage(std::cout, 0);
     } else if (!a.empty() && a[0] != '-' && script.empty()) {
       script = a;
     } else {
-      return Usage();
+      return BadArgument(a);
     }
   }
   if (connect.find('/') != std::string::npos) {

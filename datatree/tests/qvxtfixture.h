@@ -28,10 +28,10 @@ using Root = plat::reg::Root;
 struct TypeSpec {
   std::string name;
   std::string category;  // empty: no value
-  std::vector<std::string> servers;
-  std::vector<std::string> defaultChildren;
-  std::string multiSelect;
-  std::string showState;
+  std::vector<std::string> servers{};
+  std::vector<std::string> defaultChildren{};
+  std::string multiSelect{};
+  std::string showState{};
 };
 
 class NavigatorTest : public plat::ui::testing::UiTest {

@@ -6,6 +6,7 @@
 #include "zkgui_api.h"
 
 #include "plat/ui/cdialog.h"
+#include "plat/ui/crichedit.h"
 #include "zkst_string.h"
 
 // The answer of a box as the repository manager reads it.
@@ -40,6 +41,7 @@ class ZKGUI_API KRV_MessageBox : public CDialog {
   static krvmgr_msgstatus_t MapStatus(unsigned id);
 
   BOOL OnInitDialog() override;
+  void OnShowWindow(BOOL show, UINT status) override;
   void OnOK() override;
   void OnCancel() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -53,6 +55,10 @@ class ZKGUI_API KRV_MessageBox : public CDialog {
   void GetStartLogFile();
   void SetButtons();
   void AddButton(int id);
+  // The message text's size in static 1003's font: the widest line by the sum of the line heights.
+  CSize GetMessageSize();
+  void Layout();
+  void OnMaxtextEdit();
 
   ZKST_String m_text;
   long m_statusNumber = 0;
@@ -63,6 +69,7 @@ class ZKGUI_API KRV_MessageBox : public CDialog {
   long m_style = 0;
   ZKST_String m_detail;
   int m_icon = 0;
+  CFont m_detailFont;
 };
 
 class ZKGUI_API KRVUI_MessageBox {

@@ -1,9 +1,12 @@
 #include "krv_messagebox.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "plat/ui/controls.h"
+#include "plat/ui/cwinapp.h"
 #include "plat/ui/cwnd.h"
 #include "zkmm_message.h"
 #include "zkui_module.h"
@@ -33,12 +36,38 @@ std::string CrLf(const std::string& s) {
   }
   return out;
 }
+
+// The box belongs to the application's main window, when there is one.
+CWnd* MainWindow() {
+  CWinApp* app = CWinApp::Current();
+  return app ? app->m_pMainWnd : nullptr;
+}
+
+// The lines of a text split at its line ends (CR LF or LF).
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    if (text[i] == '\n' || text[i] == '\r') lines.emplace_back();
+    else lines.back() += text[i];
+  }
+  return lines;
+}
+
+CRect ClientRectOf(CWnd* parent, CWnd* control) {
+  CRect r;
+  control->GetWindowRect(&r);
+  parent->ScreenToClient(&r);
+  return r;
+}
+
+constexpr int kMargin = 10;
 }  // namespace
 
-KRV_MessageBox::KRV_MessageBox() : CDialog(23300, nullptr) {}
+KRV_MessageBox::KRV_MessageBox() : CDialog(23300, MainWindow()) {}
 
 KRV_MessageBox::KRV_MessageBox(long number, int style, long statusNumber)
-    : CDialog(23300, nullptr), m_statusNumber(statusNumber), m_style(style) {
+    : CDialog(23300, MainWindow()), m_statusNumber(statusNumber), m_style(style) {
   m_text = zkui::Text(static_cast<unsigned long>(number));
   if (!m_text.IsNotEmpty()) {
     ZKST_String format = zkui::Text(23023);
@@ -51,7 +80,7 @@ KRV_MessageBox::KRV_MessageBox(long number, int style, long statusNumber)
 }
 
 KRV_MessageBox::KRV_MessageBox(ZKST_String text, int style, long statusNumber)
-    : CDialog(23300, nullptr), m_text(std::move(text)), m_statusNumber(statusNumber), m_style(style) {
+    : CDialog(23300, MainWindow()), m_text(std::move(text)), m_statusNumber(statusNumber), m_style(style) {
   DisplayMessageBox();
 }
 
@@ -115,38 +144,116 @@ BOOL KRV_MessageBox::OnInitDialog() {
   if (m_title.IsNotEmpty()) SetWindowText(m_title.c_str());
   SetDlgItemText(kText, CrLf(m_text.Text()).c_str());
   // Question, else information, else error, else warning, else information.
-  m_icon = (m_style & 0x200) ? 32514 : (m_style & 0x100) ? 32516 : (m_style & 0x800) ? 32513 : (m_style & 0x400) ? 32515 : 32516;
-  SetDlgItemText(kIcon, m_icon == 32514 ? "?" : m_icon == 32513 ? "X" : m_icon == 32515 ? "!" : "i");
+  m_icon = (m_style & 0x200)   ? IDI_QUESTION
+           : (m_style & 0x100) ? IDI_ASTERISK
+           : (m_style & 0x800) ? IDI_HAND
+           : (m_style & 0x400) ? IDI_EXCLAMATION
+                               : IDI_ASTERISK;
+  static_cast<CStatic*>(GetDlgItem(kIcon))->SetIcon(plat::ui::SystemIcon(m_icon));
   SetButtons();
   auto* detail = static_cast<CEdit*>(GetDlgItem(kDetail));
   detail->SetLimitText(0);
   if (m_detail.IsNotEmpty()) {
+    std::string face = zkui::Text(23278).Text();
+    if (face.size() > 31) face.resize(31);
+    m_detailFont.CreateFont(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                            PROOF_QUALITY, FIXED_PITCH | FF_MODERN, face.c_str());
+    detail->SetFont(&m_detailFont);
     detail->SetWindowText(m_detail.c_str());
   } else {
-    // No detail: the edit goes and the buttons move up under the text.
-    CRect box, edit;
-    GetWindowRect(&box);
-    detail->GetWindowRect(&edit);
     detail->ShowWindow(SW_HIDE);
-    const int lift = edit.Height();
-    for (int i = 0; i < m_count; ++i) {
-      CWnd* b = GetDlgItem(m_buttonIds[i]);
-      CRect r;
-      b->GetWindowRect(&r);
-      ScreenToClient(&r);
-      r.OffsetRect(0, -lift);
-      b->MoveWindow(&r);
-    }
-    MoveWindow(box.left, box.top, box.Width(), box.Height() - lift);
   }
+  Layout();
   CWnd* first = GetDlgItem(m_buttonIds[0]);
   SetDefID(static_cast<UINT>(m_buttonIds[0]));
   first->SetFocus();
   return FALSE;
 }
 
+CSize KRV_MessageBox::GetMessageSize() {
+  CClientDC dc(GetDlgItem(kText));
+  CSize size;
+  for (const std::string& line : Lines(m_text.Text())) {
+    const CSize extent = dc.GetTextExtent(line.c_str());
+    size.cx = std::max(size.cx, extent.cx);
+    size.cy += extent.cy;
+  }
+  return size;
+}
+
+// The static takes the message's size; the icon sits at the first line; the
+// detail area (when shown) is as wide as its longest line allows on the
+// screen and lies below the text; the buttons come last; the box fits
+// around them all and is centred on its owner.
+void KRV_MessageBox::Layout() {
+  CWnd* text = GetDlgItem(kText);
+  CWnd* icon = GetDlgItem(kIcon);
+  CWnd* detail = GetDlgItem(kDetail);
+  CRect box;
+  GetClientRect(&box);
+  const CSize size = GetMessageSize();
+  CRect textRect = ClientRectOf(this, text);
+  textRect.right = textRect.left + size.cx + 10;
+  textRect.bottom = textRect.top + size.cy;
+  text->MoveWindow(&textRect);
+  const CRect iconRect = ClientRectOf(this, icon);
+  int bottom = std::max(textRect.bottom, iconRect.bottom);
+  int right = textRect.right;
+  if (detail->IsWindowVisible()) {
+    CRect editRect = ClientRectOf(this, detail);
+    CClientDC dc(detail);
+    LONG widest = 0;
+    for (const std::string& line : Lines(m_detail.Text())) widest = std::max(widest, dc.GetTextExtent(line.c_str()).cx);
+    CRect screen(0, 0, 1024, 768);
+    plat::ui::AvailableScreenRect(this, &screen);
+    // Room for the frame and the scroll bar beside the longest line.
+    const LONG wanted = widest + 2 * kMargin + 24;
+    const LONG most = std::max<LONG>(editRect.Width(), screen.Width() - 2 * editRect.left - 40);
+    if (wanted > editRect.Width()) editRect.right = editRect.left + std::min(wanted, most);
+    editRect.OffsetRect(0, bottom + 6 - editRect.top);
+    detail->MoveWindow(&editRect);
+    bottom = editRect.bottom;
+    right = std::max(right, editRect.right);
+  }
+  int buttonsBottom = bottom;
+  for (int i = 0; i < m_count; ++i) {
+    CWnd* b = GetDlgItem(m_buttonIds[i]);
+    CRect r = ClientRectOf(this, b);
+    r.OffsetRect(0, bottom + kMargin - r.top);
+    b->MoveWindow(&r);
+    buttonsBottom = r.bottom;
+  }
+  const int width = std::max<int>(m_lastRight - m_firstLeft + 40, right + kMargin);
+  MoveWindow(0, 0, width, buttonsBottom + kMargin);
+  CenterWindow(m_pParentWnd);
+  (void)box;
+}
+
+void KRV_MessageBox::OnShowWindow(BOOL show, UINT status) {
+  CDialog::OnShowWindow(show, status);
+  if (!show || m_count == 0) return;
+  CRect box;
+  GetClientRect(&box);
+  const int shift = (box.Width() - (m_lastRight - m_firstLeft)) / 2 - m_firstLeft;
+  for (int i = 0; i < m_count; ++i) {
+    CWnd* b = GetDlgItem(m_buttonIds[i]);
+    CRect r = ClientRectOf(this, b);
+    r.OffsetRect(shift, 0);
+    b->MoveWindow(&r);
+  }
+  m_firstLeft += shift;
+  m_lastRight += shift;
+  plat::ui::BringToTop(this);
+}
+
+void KRV_MessageBox::OnMaxtextEdit() { ZKMessageBox(zkui::Text(23010), 1025); }
+
 BOOL KRV_MessageBox::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
+  if (id == kDetail && HIWORD(wParam) == EN_MAXTEXT) {
+    OnMaxtextEdit();
+    return TRUE;
+  }
   if (HIWORD(wParam) == BN_CLICKED && id != IDCANCEL) {
     for (int i = 0; i < m_count; ++i)
       if (m_buttonIds[i] == id) {

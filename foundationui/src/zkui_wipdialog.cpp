@@ -222,6 +222,8 @@ BOOL ZKUI_WipDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   CenterWindow();
   Edit(this, kPane)->SetLimitText(0);
+  static_cast<CStatic*>(GetDlgItem(kBusy))->SetIcon(plat::ui::ActivityIcon(true));
+  static_cast<CStatic*>(GetDlgItem(kIdle))->SetIcon(plat::ui::ActivityIcon(false));
   GetDlgItem(kBusy)->ShowWindow(SW_HIDE);
   GetDlgItem(kIdle)->ShowWindow(SW_SHOW);
   GetDlgItem(kPause)->SetWindowText(zkui::Text(m_paused ? 26510 : 26509).c_str());
@@ -330,7 +332,7 @@ void ZKUI_WipDialog::ProcessingWhat(const ZKST_String& text, long flags) {
 void ZKUI_WipDialog::ProcessingComplete(long flags) {
   // The level goes down whether or not a window exists.
   if (!EnsureDialog()) {
-    --m_level;
+    m_level = m_level - 1;
     return;
   }
   Delegate([&](ZKUI_WipDialog& d) { d.DoProcessingComplete(flags); });

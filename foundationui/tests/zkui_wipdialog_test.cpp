@@ -302,7 +302,17 @@ TEST_F(WipTest, ScreenshotOfTheWindowWithARunningBar) {
   ZKUI_Progress bar(ZKST_String("Steps"), 0, 40, 1);
   for (int i = 0; i < 17; ++i) bar.Step();
   EXPECT_EQ(BarPos(1301), 17);
-  plat::ui::SaveScreenshot(ZKUI_WipDialog::TheDialog(), "zkgui_wip_window");
+  // The markers of work going on and of none are the style's pictures, not letters.
+  ZKUI_WipDialog* d = ZKUI_WipDialog::TheDialog();
+  auto* busy = static_cast<CStatic*>(d->GetDlgItem(1311));
+  auto* idle = static_cast<CStatic*>(d->GetDlgItem(1312));
+  EXPECT_EQ(busy->GetIcon(), plat::ui::ActivityIcon(true));
+  EXPECT_EQ(idle->GetIcon(), plat::ui::ActivityIcon(false));
+  EXPECT_NE(plat::ui::ActivityIcon(true), plat::ui::ActivityIcon(false));
+  EXPECT_EQ(Control(1311), "");
+  EXPECT_TRUE(busy->IsWindowVisible());
+  EXPECT_FALSE(idle->IsWindowVisible());
+  plat::ui::SaveScreenshot(d, "zkgui_wip_window");
   p.Successful();
 }
 

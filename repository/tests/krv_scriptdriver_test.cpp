@@ -469,7 +469,9 @@ TEST_P(Scripts, TheProgressNeverPassesAHundredAndEndsThere) {
   ASSERT_EQ(percents.size(), 5u + 12 + 1 + 2 + 1 + 1 + 1);
   for (size_t i = 0; i < percents.size(); ++i) {
     EXPECT_LE(percents[i], 100) << i;
-    if (i > 0) EXPECT_GE(percents[i], percents[i - 1]) << i;
+    if (i > 0) {
+      EXPECT_GE(percents[i], percents[i - 1]) << i;
+    }
   }
   EXPECT_EQ(percents.back(), 100);
   EXPECT_EQ(Version("CONSOLE"), "C");

@@ -19,8 +19,10 @@
 
 #include "krv_discoverednodelist.h"
 #include "krv_repositorymgr.h"
+#include "krvui_defaults.h"
 #include "krvui_wizard.h"
 #include "plat/secretline.h"
+#include "plat/ui/messagebox.h"
 #include "plat/ui/modalresponder.h"
 #include "plat/ui/qtsupport.h"
 #include "zkex_exception.h"
@@ -29,12 +31,23 @@
 
 namespace {
 
-int Usage() {
-  std::cerr << "usage: krvwiz\n"
-               "       krvwiz --batch validate|create|drop|upgrade [--product CODE] --connect USER@SERVICE "
-               "[--password-fd N]\n"
-               "       krvwiz --batch nodes FILE --connect USER@SERVICE [--password-fd N]\n";
-  return 2;
+int Usage(std::ostream& out = std::cerr, int status = 2) {
+  out << "usage: krvwiz\n"
+         "       krvwiz --batch validate|create|drop|upgrade [--product CODE] --connect USER@SERVICE "
+         "[--password-fd N]\n"
+         "       krvwiz --batch nodes FILE --connect USER@SERVICE [--password-fd N]\n";
+  return status;
+}
+
+// A command line the program cannot take: what is wrong with it, then the usage.
+int BadArgument(const std::string& arg) {
+  if (arg == "--product" || arg == "--connect" || arg == "--password-fd" || arg == "--batch")
+    std::cerr << "krvwiz: " << arg << " needs a value\n";
+  else if (arg.size() > 1 && arg[0] == '-')
+    std::cerr << "krvwiz: unknown option " << arg << "\n";
+  else
+    std::cerr << "krvwiz: unexpected argument " << arg << "\n";
+  return Usage();
 }
 
 // The batch run's output: work-in-progress lines to the standard output, the
@@ -120,9 +133,11 @@ int RunBatch(const Batch& b) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  for (const std::string& a : args)
+    if (a == "--help" || a == "-h") return Usage(std::cout, 0);
   if (!args.empty() && args[0] == "--batch") {
     Batch b;
-    if (args.size() < 2) return Usage();
+    if (args.size() < 2) return BadArgument(args[0]);
     b.operation = args[1];
     size_t i = 2;
     if (b.operation == "nodes") {
@@ -137,7 +152,7 @@ int main(int argc, char** argv) {
       if (args[i] == "--product" && i + 1 < args.size()) b.product = args[++i];
       else if (args[i] == "--connect" && i + 1 < args.size()) b.connect = args[++i];
       else if (args[i] == "--password-fd" && i + 1 < args.size()) b.passwordFd = std::atoi(args[++i].c_str());
-      else return Usage();
+      else return BadArgument(args[i]);
     }
     // No window is made; the library's work-in-progress output goes to the batch channel.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -145,13 +160,23 @@ int main(int argc, char** argv) {
     plat::ui::InstallQtBackends();
     return RunBatch(b);
   }
-  if (!args.empty()) return Usage();
+  if (!args.empty()) return BadArgument(args[0]);
   if (!plat::ui::HaveDisplay()) {
     std::cerr << "krvwiz: the wizard needs a display; without one use --batch (krvwiz --help)\n";
     return 2;
   }
   QApplication qapp(argc, argv);
   plat::ui::InstallQtBackends();
+  // A first start on a fresh installation: the embedded repository's settings.
+  if (std::string error; !KRVUI_Defaults::Fill(error)) {
+    const std::string text = "The wizard cannot start: " + error +
+                             ". Set \"home\" to the folder holding the repository scripts (HOME under "
+                             "HKEY_LOCAL_MACHINE\\SOFTWARE\\TAMBER in the registry file, or the environment "
+                             "variable home).";
+    std::cerr << "krvwiz: " << text << "\n";
+    AfxMessageBox(text.c_str(), MB_ICONHAND);
+    return 6;
+  }
   KRVUI_App app;
   app.InitInstance();
   return app.ExitInstance();

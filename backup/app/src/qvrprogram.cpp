@@ -97,6 +97,11 @@ void QvrProgram::CloseDocument() {
   doc_.reset();
 }
 
+namespace {
+constexpr const char* kUsage =
+    "usage: QVR [--password-fd=N] user@service  (the password on descriptor N, default 0)\n";
+}  // namespace
+
 int QvrMain(int argc, char** argv) {
   std::string logon;
   int passwordFd = 0;
@@ -111,8 +116,14 @@ int QvrMain(int argc, char** argv) {
       }
       passwordFd = int(fd);
     } else if (a == "--help" || a == "-h") {
-      std::printf("usage: QVR [--password-fd=N] user@service  (the password on descriptor N, default 0)\n");
+      std::printf("%s", kUsage);
       return 0;
+    } else if (a.size() > 1 && a[0] == '-') {
+      if (a == "--password-fd")
+        std::fprintf(stderr, "QVR: --password-fd needs its descriptor: --password-fd=N\n%s", kUsage);
+      else
+        std::fprintf(stderr, "QVR: unknown option %s\n%s", a.c_str(), kUsage);
+      return 2;
     } else if (a.find('/') != std::string::npos) {
       std::fprintf(stderr,
                    "QVR: a password on the command line is not accepted; give user@service and the password on "

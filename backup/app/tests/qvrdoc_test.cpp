@@ -308,7 +308,9 @@ TEST_P(MethodChoice, FromTheRegistryPairsOrTheStartupDialog) {
       QvxnString text;
       text.LoadMessage(r8 ? 14124 : 14123, "QVR", 0);
       EXPECT_EQ(t.GetText(QVR_IDC_STARTUP_TOOL), text.str());
-      if (c.key && c.show == 2u) EXPECT_EQ(Dword(show), 1u);  // written back before the dialog
+      if (c.key && c.show == 2u) {
+        EXPECT_EQ(Dword(show), 1u);  // written back before the dialog
+      }
     });
     if (c.tickRemember) e.Press(QVR_IDC_STARTUP_REMEMBER);
     if (c.press == QVR_IDC_STARTUP_TOOL || c.press == QVR_IDC_STARTUP_COPIES) e.Press(c.press);
@@ -454,7 +456,9 @@ TEST_F(QvrDocTest, FactoryGivesTheClassOfEachTypeAndMethod) {
       plat::ui::ClearTrace();
       std::unique_ptr<QvoSessObject> o(doc_->CreateNewSessObject(r.type));
       EXPECT_EQ(classOf(o.get()), want ? want : "none") << "type " << r.type;
-      if (o) EXPECT_EQ(o->GetType(), r.type);
+      if (o) {
+        EXPECT_EQ(o->GetType(), r.type);
+      }
       if (!want) {
         std::string expect = std::string(method == QVR_METHOD_COPIES ? "QvbDoc" : "QvrDoc") +
                              "::CreateNewSessObject got an unknown QVO type";

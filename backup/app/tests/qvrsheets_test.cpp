@@ -94,7 +94,9 @@ void CheckRow(Sheet& sheet, plat::ui::ModalTarget& t, const std::vector<Button>&
                      UINT(QVO_IDC_SQL), UINT(QVR_ID_SCRIPT_APPLY)}) {
     bool listed = false;
     for (const Button& b : row) listed |= b.id == other;
-    if (!listed) EXPECT_EQ(sheet.GetButtonOnID(other), nullptr) << other;
+    if (!listed) {
+      EXPECT_EQ(sheet.GetButtonOnID(other), nullptr) << other;
+    }
   }
   EXPECT_EQ(sheet.GetButtonCount(), int(row.size()));
   t.Screenshot(shot);

@@ -317,7 +317,7 @@ QvoResult QvrObject::GetDefaultChannel(CString& name) {
       p2.AddItem(name.str());
       p2.AddItem(RetrieveConnectString().str());
       repository->DoDataSQLAction("ChannelsParamInfo", &rows, &p2, nullptr);
-      if (rows && rows->NumRows() > 0) tapeChannel_ = CString(rows->GetItem(0, 3)) != "DISK";
+      if (rows && rows->NumRows() > 0) tapeChannel_ = rows->GetItem(0, 3) != "DISK";
     }
   } catch (const COleDispatchException&) {
     delete rows;

@@ -77,7 +77,9 @@ TEST_F(QvrCatalog, TheStoredLogonIsEncryptedAndGivesItsConnectString) {
     EXPECT_EQ(row.at(0, 0), "SYSTEM@DEMO");
     EXPECT_EQ(row.at(0, 1), c.user);
     EXPECT_EQ(row.at(0, 3), c.service);
-    if (!c.password.empty()) EXPECT_EQ(row.at(0, 2).find(c.password), std::string::npos);
+    if (!c.password.empty()) {
+      EXPECT_EQ(row.at(0, 2).find(c.password), std::string::npos);
+    }
     EXPECT_TRUE(doc_->GetCatalogConnectString(connect));
     EXPECT_EQ(connect, c.connect.c_str());
     CString u, p, s;

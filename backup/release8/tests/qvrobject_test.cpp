@@ -476,7 +476,9 @@ TEST_F(QvrObjectTest, NoChannelOffersTheCreateCommandAndNoCatalogLogonTheLogon) 
     EXPECT_TRUE(r.Failed());
     EXPECT_EQ(r.GetCause(), 2);
     EXPECT_EQ(ChannelDouble::launched, c.launched);
-    if (c.launched) EXPECT_TRUE(ChannelDouble::creating);
+    if (c.launched) {
+      EXPECT_TRUE(ChannelDouble::creating);
+    }
   }
   QvrClassFactory::Unregister("QvrChannel");
 

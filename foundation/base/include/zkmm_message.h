@@ -47,6 +47,8 @@ class ZKFC_API ZKMM_Message : public ZKEL_Element {
   static long LogError(long number);
   static void DumpMessages(std::FILE* stream);
   static void DumpMessages();
+  // How often DumpMessages() has written pending messages to the error output in this process.
+  static long ErrorOutputs();
   static void DumpMessages(ZKST_String& result, unsigned long left_margin, unsigned long right_margin);
   static void ReleaseLists();
   // The pending message at a position, null outside the list (for inspection).

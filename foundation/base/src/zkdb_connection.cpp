@@ -461,7 +461,8 @@ void ZKDB_Connection::Map(long message, int code, const ZKST_String& text) {
     zkex_signal(7135);
     throw ZKEX_Warning(7135);
   }
-  if (code == 1034 || code == 3113 || code == 12203 || code == 12547) {
+  // Only an open connection can be lost; a logon that fails is its own error.
+  if (m_open && (code == 1034 || code == 3113 || code == 12203 || code == 12547)) {
     m_open = 0;
     m_lost = true;
     zkex_signal(message, text);

@@ -38,9 +38,11 @@ ZKFL_TTY_Channel::~ZKFL_TTY_Channel() {
 
 long ZKFL_TTY_Channel::Read_next(const ZKST_String& prompt, ZKST_String& line) {
   m_line = 0;
-  // The prompt is shown before the read waits.
-  std::fputs(prompt.c_str(), m_out);
-  std::fflush(m_out);
+  // The prompt is shown before the read waits, to a person at a terminal only.
+  if (::isatty(::fileno(m_in))) {
+    std::fputs(prompt.c_str(), m_out);
+    std::fflush(m_out);
+  }
   char buf[1024];
   if (!std::fgets(buf, sizeof buf, m_in)) {
     if (std::ferror(m_in)) {

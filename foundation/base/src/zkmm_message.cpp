@@ -1,5 +1,6 @@
 #include "zkmm_message.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -263,15 +264,24 @@ void ZKMM_Message::DumpMessages(std::FILE* stream) {
   std::fflush(stream);
 }
 
+namespace {
+std::atomic<long> g_error_outputs{0};
+}  // namespace
+
+long ZKMM_Message::ErrorOutputs() { return g_error_outputs.load(); }
+
 void ZKMM_Message::DumpMessages() {
+  bool wrote = false;
   Dump(
-      [](const ZKST_String& line) {
+      [&wrote](const ZKST_String& line) {
+        wrote = true;
         std::string text(line.View());
         text += '\n';
         std::fputs(text.c_str(), stderr);
         std::fflush(stderr);
       },
       true);
+  if (wrote) ++g_error_outputs;
 }
 
 void ZKMM_Message::DumpMessages(ZKST_String& result, unsigned long left_margin, unsigned long right_margin) {

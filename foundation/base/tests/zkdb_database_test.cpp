@@ -567,6 +567,36 @@ TEST_P(Database, LocalConnectionNameMeansTheLocalService) {
   }).join();
 }
 
+TEST_P(Database, AConnectionNeverMadeReportsItsConnectErrorAlone) {
+  if (pg_) GTEST_SKIP() << "logon failures are injected into the simulated servers";
+  // The server is not there (1034): the logon fails before there is a connection to lose.
+  plat::srv::InjectError({service_, "logon", "", 0, 1034, "QMR-01034: the server gone.db is not available", false});
+  std::thread([&] {
+    ZKMM_Message::Purge();
+    long status = 0;
+    bool lost = false;
+    try {
+      ZKDB_Connection::ConnectToTarget(connect_);
+    } catch (const ZKEX_LostDatabaseConnection&) {
+      lost = true;
+    } catch (const ZKEX_Exception& e) {
+      status = e.Status();
+    }
+    EXPECT_FALSE(lost);
+    EXPECT_NE(status, 0);  // the logon's own message (each interface has its own)
+    EXPECT_NE(status, 7135);
+    // One pending message: the connect error with the server's reason.
+    ASSERT_EQ(ZKMM_Message::Count(), 1);
+    const ZKMM_Message* m = ZKMM_Message::Pending(0);
+    EXPECT_EQ(m->Id(), status);
+    std::string inserts;
+    for (long i = 0; i < m->InsertCount(); ++i) inserts += m->Insert(int(i)).Text() + " ";
+    EXPECT_NE(inserts.find("gone.db"), std::string::npos) << inserts;
+    ZKMM_Message::Purge();
+    EXPECT_EQ(ZKDB_Connection::TargetConnected(), 0);
+  }).join();
+}
+
 TEST_P(Database, CommitAllCommitsOnlyTheConnectionsOfTheThread) {
   std::thread([&] {
     ZKDB_Connection::ConnectToTarget(connect_);

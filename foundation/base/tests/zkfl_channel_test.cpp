@@ -1,6 +1,7 @@
 #include "zkfl_channel.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -353,8 +354,30 @@ TEST_F(ChannelTest, TheTerminalChannelReadsAndWritesTheConsole) {
   std::fflush(stdout);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(lines, (std::vector<std::string>{"typed", std::string(1023, 'x'), std::string(477, 'x')}));
-  EXPECT_EQ(out, "? ? ? ? out\n");
+  EXPECT_EQ(out, "out\n");  // the prompts go to a terminal only, and the input is a file
   EXPECT_EQ(ZKFL_Channel::GetLine(ZKST_String("? "), line), 0);
+}
+
+TEST_F(ChannelTest, TheTerminalChannelPromptsAtATerminal) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const std::string typed = "typed\n";
+  ASSERT_EQ(::write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  const int saved = ::dup(0);
+  ::dup2(slave, 0);
+  testing::internal::CaptureStdout();
+  auto* tty = new ZKFL_TTY_Channel();
+  ::dup2(saved, 0);
+  ::close(saved);
+  ZKST_String line;
+  EXPECT_EQ(ZKFL_Channel::GetLine(ZKST_String("? "), line), 1);
+  delete tty;
+  std::fflush(stdout);
+  const std::string out = testing::internal::GetCapturedStdout();
+  ::close(slave);
+  ::close(master);
+  EXPECT_EQ(line.Text(), "typed");
+  EXPECT_EQ(out, "? ");
 }
 
 TEST_F(ChannelTest, DebugFlagVSetsVerifyOnNewChannels) {

@@ -100,7 +100,9 @@ TEST_F(ProgressTest, RoutingFollowsTheFlags) {
     EXPECT_EQ(factory.wip.lines.size(), c.window) << c.flags;
     EXPECT_EQ(written_.size(), c.batch) << c.flags;
     EXPECT_EQ(logged.size(), c.log) << c.flags;
-    if (c.log) EXPECT_EQ(logged[0], "Timing stack");
+    if (c.log) {
+      EXPECT_EQ(logged[0], "Timing stack");
+    }
   }
 }
 

@@ -90,7 +90,10 @@ TEST_F(Kbl_program, ExitStatusOutputAndMessages) {
       {{"folder"}, 1, "", "ZK-07029"},
       {{"-C", "printf(\"%1\\n\", 6 * 7);"}, 0, "42.00\n", ""},
       {{"-C", "int x = 1 / 0;"}, 1, "", "ZK-08011"},
-      {{"-x"}, 1, "", "ZK-08004"},
+      {{"-x"}, 2, "", "kbl: unknown option -x\nusage: kbl"},
+      {{"--frobnicate"}, 2, "", "kbl: unknown option --frobnicate\n"},
+      {{"-C"}, 2, "", "kbl: -C needs the statements to run\n"},
+      {{"-C", "-P"}, 2, "", "kbl: -C needs the statements to run\n"},
       {{"sum.kvl", "extra"}, 1, "", "ZK-08004"},
   };
   for (const Case& c : cases) {
@@ -107,12 +110,24 @@ TEST_F(Kbl_program, ExitStatusOutputAndMessages) {
 }
 
 TEST_F(Kbl_program, WithoutArgumentsReadsStatementsAndGoesOnAfterAnError) {
+  // Standard input is a file here: no prompt, and the failed statement makes the exit status 1.
   const Result r = Run({}, "printf(\"a\\n\");\nnosuch();\nprintf(\"b\\n\");\n");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("a\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("b\n"), std::string::npos) << r.out;
-  EXPECT_LT(r.out.find("a\n"), r.out.find("b\n")) << r.out;
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "a\nb\n");
   EXPECT_NE(r.err.find("ZK-08022"), std::string::npos) << r.err;
+  const Result clean = Run({}, "printf(\"a\\n\");\nprintf(\"b\\n\");\n");
+  EXPECT_EQ(clean.status, 0) << clean.err;
+  EXPECT_EQ(clean.out, "a\nb\n");
+  EXPECT_EQ(clean.err, "");
+}
+
+TEST_F(Kbl_program, HelpGoesToTheStandardOutput) {
+  for (const char* option : {"--help", "-h"}) {
+    const Result r = Run({option});
+    EXPECT_EQ(r.status, 0) << option;
+    EXPECT_EQ(r.out.rfind("usage: kbl", 0), 0u) << r.out;
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 TEST_F(Kbl_program, SettingsOfTheRegistryComeBeforeTheDefaults) {

@@ -291,7 +291,7 @@ TEST_F(Front_end, TerminalDebugPromptReadsThePipedInput) {
   ::close(saved);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(log_, (std::vector<std::string>{"5", "after 9"}));
-  EXPECT_NE(out.find("kdebug> "), std::string::npos) << out;
+  EXPECT_EQ(out.find("kdebug> "), std::string::npos) << "no prompt when the input is not a terminal: " << out;
   EXPECT_NE(err.find("08022"), std::string::npos) << err;
   // A plain engine does not stop.
   engine_.reset();

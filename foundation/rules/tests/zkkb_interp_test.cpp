@@ -241,7 +241,9 @@ TEST_P(NumericLoops, LeaveWhatTheGeneralPathLeaves) {
     const uint64_t compact_loops = ZKKB_Engine::m_compact_loops;
     ASSERT_EQ(Run(loop), 0) << l.name;
     // (The general run's loop may still hold a compact one.)
-    if (!general) EXPECT_GT(ZKKB_Engine::m_compact_loops, compact_loops) << l.name;
+    if (!general) {
+      EXPECT_GT(ZKKB_Engine::m_compact_loops, compact_loops) << l.name;
+    }
     EXPECT_EQ(Var(l.variable), l.expect) << l.name;
     ASSERT_EQ(Run("drop all;\n"), 0);
   }

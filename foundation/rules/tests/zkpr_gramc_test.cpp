@@ -1,5 +1,7 @@
 // The grammar compiler: the compiled kbl tables against the published
 // figures, and the refusal of a grammar that is not LL(1).
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -264,6 +266,30 @@ TEST_F(Gramc, AcceptsADeclaredResolutionAndRejectsBadText) {
   EXPECT_NE(out.find("g.grammar:19: unknown nonterminal nothing"), std::string::npos) << out;
   EXPECT_NE(Run("%terminals\n\"ab\"\n\"c\"\n%nonterminals\ngoal\n", out), 0);
   EXPECT_NE(out.find("terminals go by name length"), std::string::npos) << out;
+}
+
+TEST_F(Gramc, HelpUnknownOptionsAndMissingArguments) {
+  struct Case {
+    std::string args;
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {"--help", 0, "usage: zkpr_gramc GRAMMAR OUTPUT.cpp VARIABLE [--stats]\n", ""},
+      {"-h", 0, "usage: zkpr_gramc GRAMMAR OUTPUT.cpp VARIABLE [--stats]\n", ""},
+      {"--frobnicate a b c", 2, "",
+       "zkpr_gramc: unknown option --frobnicate\nusage: zkpr_gramc GRAMMAR OUTPUT.cpp VARIABLE [--stats]\n"},
+      {"a b", 2, "", "usage: zkpr_gramc GRAMMAR OUTPUT.cpp VARIABLE [--stats]\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string cmd =
+        std::string(ZKPR_GRAMC) + " " + c.args + " >" + path("out.txt") + " 2>" + path("err.txt");
+    const int rc = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(rc)) << c.args;
+    EXPECT_EQ(WEXITSTATUS(rc), c.status) << c.args;
+    EXPECT_EQ(ReadFile(path("out.txt")), c.out) << c.args;
+    EXPECT_EQ(ReadFile(path("err.txt")), c.err) << c.args;
+  }
 }
 
 }  // namespace

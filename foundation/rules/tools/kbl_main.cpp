@@ -8,8 +8,11 @@
 // -D). The engine's "kb_" settings come from the registry or the environment
 // as for every foundation program; those that neither gives take the defaults
 // below, so that a script runs on a machine with no settings at all. The exit
-// status is 0 when the run ended without an error and 1 when an error ended it.
+// status is 0 when the run ended without an error and 1 when an error ended it
+// (reading standard input: when any statement failed); 2 for a bad command line.
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -68,9 +71,43 @@ int Exit_code(long status) {
   return status > 0 && status < 256 ? static_cast<int>(status) : 1;
 }
 
+constexpr const char* kUsage =
+    "usage: kbl [SCRIPT[.kvl]] [-P VALUE ...]   runs a script\n"
+    "       kbl -C \"statements\" [-P VALUE ...] runs the text\n"
+    "       kbl                                reads statements from standard input\n"
+    "options: -I FILE (initial file), -N (no initial file), -K FILE (compiled script), -L FILE (script),\n"
+    "         -D FLAGS (debug flags), -G\n";
+
+// The engine's options are one letter after "-" (with a suffix for -I and -K);
+// those that take a value must be followed by one. Answers the exit status
+// of a bad command line, or -1 when the run may go on.
+int Check_arguments(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h" || arg == "-?") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg.size() < 2 || arg[0] != '-') continue;
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
+    const bool suffixed = arg.size() > 2;
+    if (!std::strchr("CDGIKLNP", letter) || (suffixed && letter != 'I' && letter != 'K')) {
+      std::fprintf(stderr, "kbl: unknown option %s\n%s", arg.c_str(), kUsage);
+      return 2;
+    }
+    if (std::strchr("CDIKL", letter) && (i + 1 >= argc || argv[i + 1][0] == '-' || argv[i + 1][0] == '\0')) {
+      std::fprintf(stderr, "kbl: %s needs %s\n%s", arg.c_str(), letter == 'C' ? "the statements to run" : "a value",
+                   kUsage);
+      return 2;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int bad = Check_arguments(argc, argv); bad >= 0) return bad;
   try {
     Fill_defaults();
     // With no arguments the terminal engine reads statements until the end of
@@ -78,8 +115,10 @@ int main(int argc, char** argv) {
     // runs under the plain engine, where an error ends the run; its output
     // goes to a terminal channel, made before the engine and ended after it.
     if (argc < 2) {
+      const long before = ZKMM_Message::ErrorOutputs();
       ZKKB_TTY_Engine engine;
-      return Exit_code(engine.Main(argc, argv));
+      const int code = Exit_code(engine.Main(argc, argv));
+      return code == 0 && ZKMM_Message::ErrorOutputs() != before ? 1 : code;
     }
     ZKFL_TTY_Channel channel;
     ZKKB_Engine engine;

@@ -630,25 +630,43 @@ void Tables::Stats(std::ostream& out) const {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::cerr << "usage: zkpr_gramc GRAMMAR OUTPUT.cpp VARIABLE [--stats]\n";
+  static const char kUsage[] = "usage: zkpr_gramc GRAMMAR OUTPUT.cpp VARIABLE [--stats]\n";
+  std::vector<std::string> files;
+  bool stats = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (a == "--stats") {
+      stats = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      std::cerr << "zkpr_gramc: unknown option " << a << "\n" << kUsage;
+      return 2;
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.size() != 3) {
+    std::cerr << kUsage;
     return 2;
   }
   try {
     Grammar g;
-    g.Read(argv[1]);
+    g.Read(files[0]);
     Tables t(g);
     t.Build();
     std::ostringstream text;
-    t.Write(text, argv[3]);
-    const std::string tmp = std::string(argv[2]) + ".tmp";
+    t.Write(text, files[2]);
+    const std::string tmp = files[1] + ".tmp";
     {
       std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
       out << text.str();
       if (!out.flush()) throw GrammarError(tmp + ": cannot write");
     }
-    if (std::rename(tmp.c_str(), argv[2]) != 0) throw GrammarError(std::string(argv[2]) + ": cannot replace");
-    if (argc > 4 && std::string(argv[4]) == "--stats") t.Stats(std::cout);
+    if (std::rename(tmp.c_str(), files[1].c_str()) != 0) throw GrammarError(files[1] + ": cannot replace");
+    if (stats) t.Stats(std::cout);
   } catch (const GrammarError& e) {
     std::cerr << "zkpr_gramc: " << e.what() << "\n";
     return 1;

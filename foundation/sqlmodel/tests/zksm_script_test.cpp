@@ -227,7 +227,9 @@ TEST_P(Script, BadInputIsRefusedWithLineAndFileBeforeItRuns) {
       exists = r.TableExists(ZKST_String("zs_one"));
       r.Commit();
     }
-    if (exists) EXPECT_EQ(Count("zs_one"), 0);
+    if (exists) {
+      EXPECT_EQ(Count("zs_one"), 0);
+    }
   }
 }
 

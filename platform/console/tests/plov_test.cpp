@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <plat/server/database.h>
 #include <plat/server/services.h>
 #include <plat/server/simulator.h>
@@ -214,3 +219,36 @@ TEST_F(PlovCatalog, RegistrationComesFirstAndBackupsAreRecordedInTheCatalog) {
 }
 
 }  // namespace
+
+// The program's own options, apart from the tool's words.
+TEST(PlovProgram, HelpGoesToTheStandardOutputAndAnUnknownOptionIsNamed) {
+  struct Case {
+    const char* program;
+    std::string args;
+    int status;
+    std::string out, err;
+  };
+  const std::string dir = ::testing::TempDir();
+  const Case cases[] = {
+      {TAMBER_PLOV_PROGRAM, "--help", 0,
+       "usage: plov target USER@SERVICE [rcvcat USER@SERVICE | nocatalog] cmdfile FILE [debug]\n", ""},
+      {TAMBER_PLOV80_PROGRAM, "-h", 0,
+       "usage: plov80 target USER@SERVICE [rcvcat USER@SERVICE | nocatalog] cmdfile FILE [debug]\n", ""},
+      {TAMBER_PLOV_PROGRAM, "target a@DEMO --frobnicate", 2, "",
+       "plov: unknown option --frobnicate\n"
+       "usage: plov target USER@SERVICE [rcvcat USER@SERVICE | nocatalog] cmdfile FILE [debug]\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string stem = dir + "/plov-" + std::to_string(getpid());
+    const std::string out = stem + "-out.txt", err = stem + "-err.txt";
+    const int rc = std::system((std::string(c.program) + " " + c.args + " >" + out + " 2>" + err + " </dev/null").c_str());
+    ASSERT_TRUE(WIFEXITED(rc)) << c.args;
+    EXPECT_EQ(WEXITSTATUS(rc), c.status) << c.args;
+    std::ifstream o(out), e(err);
+    std::string outText((std::istreambuf_iterator<char>(o)), {}), errText((std::istreambuf_iterator<char>(e)), {});
+    EXPECT_EQ(outText, c.out) << c.args;
+    EXPECT_EQ(errText, c.err) << c.args;
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+  }
+}

@@ -26,7 +26,7 @@ void Cursor::RowId(int, unsigned char out[16]) { std::memset(out, 0, 16); }
 
 namespace {
 
-std::string Upper(std::string_view s) {
+[[maybe_unused]] std::string Upper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
@@ -540,7 +540,7 @@ int twlog(tw_lda* lda, unsigned char* hda, const char* uid, int uidl, const char
 
 int twlogof(tw_lda* lda) {
   Session* s = SessionOf(lda);
-  if (!s) return lda ? (lda->rc = TW_NOT_CONNECTED) : TW_NOT_CONNECTED;
+  if (!s) return lda ? (lda->rc = TW_NOT_CONNECTED) : int(TW_NOT_CONNECTED);
   try {
     if (!s->lost) s->Rollback();
   } catch (...) {
@@ -553,14 +553,14 @@ int twlogof(tw_lda* lda) {
 
 int twcon(tw_lda* lda) {
   Session* s = SessionOf(lda);
-  if (!s) return lda ? (lda->rc = TW_NOT_CONNECTED) : TW_NOT_CONNECTED;
+  if (!s) return lda ? (lda->rc = TW_NOT_CONNECTED) : int(TW_NOT_CONNECTED);
   CallScope scope(s);
   return Guard(lda, s, [&] { s->Commit(); });
 }
 
 int twrol(tw_lda* lda) {
   Session* s = SessionOf(lda);
-  if (!s) return lda ? (lda->rc = TW_NOT_CONNECTED) : TW_NOT_CONNECTED;
+  if (!s) return lda ? (lda->rc = TW_NOT_CONNECTED) : int(TW_NOT_CONNECTED);
   CallScope scope(s);
   return Guard(lda, s, [&] { s->Rollback(); });
 }

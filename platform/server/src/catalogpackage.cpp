@@ -119,14 +119,14 @@ bool IsIdentifier(const std::string& s) {
 
 struct Block {
   Database& db;
-  std::optional<std::string> dbName, resetTime;
-  std::optional<long long> dbId, resetScn;
+  std::optional<std::string> dbName{}, resetTime{};
+  std::optional<long long> dbId{}, resetScn{};
   long long dbKey = 0;
   enum class Pending { None, Replace, Delete } pending = Pending::None;
-  std::string script;
-  std::vector<std::string> lines;
-  std::optional<std::string> line;  // the block's variable "line"
-  std::string readName;             // getScript's script, for the read loop
+  std::string script{};
+  std::vector<std::string> lines{};
+  std::optional<std::string> line{};  // the block's variable "line"
+  std::string readName{};             // getScript's script, for the read loop
 
   long long ScriptKey(const std::string& name) {
     Rows r;

@@ -362,7 +362,7 @@ TEST_F(WorksheetTest, AnEventCallbackThatPumpsAtOnceRunsTheWholeRunWithoutNestin
   struct Pump {
     CoWubSes* s;
     int events = 0;
-    std::string out;
+    std::string out{};
     int done = 0;
   } pump{&ses_};
   ses_.InitializeWorkSheet(

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 
 #include <cmath>
@@ -40,6 +41,10 @@ class DialogWidget : public QDialog {
     Notify(owner_, IDCANCEL, BN_CLICKED);
   }
   void Finish(int r) { QDialog::done(r); }
+  void showEvent(QShowEvent* e) override {
+    QDialog::showEvent(e);
+    if (auto* d = dynamic_cast<CDialog*>(owner_)) d->OnShowWindow(TRUE, 0);
+  }
 
  private:
   CWnd* owner_;
@@ -256,6 +261,8 @@ BOOL CDialog::OnInitDialog() {
   UpdateData(FALSE);
   return TRUE;
 }
+
+void CDialog::OnShowWindow(BOOL, UINT) {}
 
 void CDialog::OnOK() {
   if (!UpdateData(TRUE)) return;

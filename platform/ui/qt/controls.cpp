@@ -1,6 +1,7 @@
 #include "plat/ui/controls.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -11,10 +12,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cstring>
 
 #include "plat/ui/modalresponder.h"
@@ -152,10 +155,14 @@ void CEdit::AppendText(LPCTSTR text) {
 
 void CEdit::SetLimitText(UINT max) {
   if (auto* e = As<QLineEdit>(this)) e->setMaxLength(max ? int(max) : 32767);
+  // A multi-line edit keeps its limit beside it; 0 is the largest the control holds.
+  if (auto* p = As<QPlainTextEdit>(this))
+    p->setProperty("plat_limit", max && max < plat::ui::kMultiLineEditMaximum ? max : plat::ui::kMultiLineEditMaximum);
 }
 
 UINT CEdit::GetLimitText() const {
   if (auto* e = As<QLineEdit>(this)) return UINT(e->maxLength());
+  if (auto* p = As<QPlainTextEdit>(this)) return plat::ui::MultiLineEditLimit(p);
   return 0;
 }
 
@@ -693,6 +700,61 @@ HBITMAP CStatic::GetBitmap() const {
   auto* l = As<QLabel>(this);
   if (!l) return nullptr;
   return reinterpret_cast<HBITMAP>(uintptr_t(l->property("plat_bitmap").toULongLong()));
+}
+
+namespace {
+// Ids of the activity pictures, apart from the system icons'.
+constexpr int kWorkingIcon = 0x7F80, kIdleIcon = 0x7F81;
+// The style's picture of a system icon; an icon handle is its id.
+bool StandardPixmapOf(int id, QStyle::StandardPixmap& sp) {
+  switch (id) {
+    case IDI_HAND: sp = QStyle::SP_MessageBoxCritical; return true;
+    case IDI_QUESTION: sp = QStyle::SP_MessageBoxQuestion; return true;
+    case IDI_EXCLAMATION: sp = QStyle::SP_MessageBoxWarning; return true;
+    case IDI_ASTERISK: sp = QStyle::SP_MessageBoxInformation; return true;
+    case IDI_APPLICATION: sp = QStyle::SP_DesktopIcon; return true;
+    case kWorkingIcon: sp = QStyle::SP_BrowserReload; return true;
+    case kIdleIcon: sp = QStyle::SP_DialogApplyButton; return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+HICON plat::ui::ActivityIcon(bool working) {
+  return reinterpret_cast<HICON>(uintptr_t(working ? kWorkingIcon : kIdleIcon));
+}
+
+HICON plat::ui::SystemIcon(int id) {
+  QStyle::StandardPixmap sp;
+  return StandardPixmapOf(id, sp) ? reinterpret_cast<HICON>(uintptr_t(id)) : nullptr;
+}
+
+HICON CStatic::SetIcon(HICON icon) {
+  auto* l = As<QLabel>(this);
+  if (!l) return nullptr;
+  HICON old = GetIcon();
+  QStyle::StandardPixmap sp;
+  if (icon && StandardPixmapOf(int(reinterpret_cast<uintptr_t>(icon)), sp)) {
+    QStyle* style = l->style() ? l->style() : QApplication::style();
+    // The window system's icon size, smaller where the control is smaller.
+    int size = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, l);
+    if (l->width() > 0 && l->height() > 0) size = std::min({size, l->width(), l->height()});
+    l->setScaledContents(false);
+    l->setAlignment(Qt::AlignCenter);
+    l->setText(QString());
+    l->setPixmap(style->standardIcon(sp, nullptr, l).pixmap(size, size));
+  } else {
+    l->setPixmap(QPixmap());
+    icon = nullptr;
+  }
+  l->setProperty("plat_icon", QVariant::fromValue<qulonglong>(reinterpret_cast<uintptr_t>(icon)));
+  return old;
+}
+
+HICON CStatic::GetIcon() const {
+  auto* l = As<QLabel>(this);
+  if (!l) return nullptr;
+  return reinterpret_cast<HICON>(uintptr_t(l->property("plat_icon").toULongLong()));
 }
 
 BOOL CBitmapButton::LoadBitmaps(UINT up, UINT down, UINT focus, UINT disabled) {

@@ -80,6 +80,16 @@ BOOL CFont::CreateFixedPitchFont(int tenths) {
   size_ = tenths;
   return TRUE;
 }
+BOOL CFont::CreateFont(int height, int, int, int, int weight, BYTE italic, BYTE, BYTE, BYTE, BYTE, BYTE, BYTE,
+                       BYTE pitchAndFamily, LPCTSTR faceName) {
+  fixed_ = (pitchAndFamily & 0x3) == FIXED_PITCH;
+  size_ = 0;
+  height_ = height;
+  weight_ = weight;
+  italic_ = italic != 0;
+  face_ = faceName ? faceName : "";
+  return TRUE;
+}
 
 // The text's and the selection's sizes in characters (a line end counts one),
 // without copying the text.

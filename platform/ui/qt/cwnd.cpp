@@ -9,6 +9,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
@@ -31,6 +35,7 @@
 #include <mutex>
 
 #include "plat/ui/controls.h"
+#include "plat/ui/crichedit.h"
 #include "plat/ui/messagebox.h"
 #include "plat/ui/modalresponder.h"
 #include "plat/ui/qtsupport.h"
@@ -126,6 +131,11 @@ std::string WndImpl::Where() const {
   return s;
 }
 
+UINT MultiLineEditLimit(const QWidget* w) {
+  const QVariant v = w ? w->property("plat_limit") : QVariant();
+  return v.isValid() ? v.toUInt() : 0;
+}
+
 int ControlId(const QWidget* w) {
   QVariant v = w ? w->property("plat_id") : QVariant();
   return v.isValid() ? v.toInt() : 0;
@@ -158,6 +168,8 @@ void SetWidgetText(QWidget* w, const ControlInfo* ci, const QString& text) {
   if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
     QString t = text;
     t.replace("\r\n", "\n");
+    const UINT limit = MultiLineEditLimit(e);
+    if (limit && UINT(t.size()) > limit) t.truncate(int(limit));
     return e->setPlainText(t);
   }
   if (auto* e = qobject_cast<QTextEdit*>(w)) return e->setPlainText(QString(text).replace("\r\n", "\n"));
@@ -251,26 +263,37 @@ void OnPaint(CWnd* window, std::function<void()> fn) {
   w->installEventFilter(new PaintFilter(w, std::move(fn)));
 }
 
+static QImage ScreenshotImage(QWidget* w) {
+  // The window's own contents, drawn into a cleared picture.
+  QImage contents(w->size(), QImage::Format_RGB32);
+  contents.fill(w->palette().color(QPalette::Window));
+  w->render(&contents, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  const QRect frame = w->frameGeometry(), inner = w->geometry();
+  if (!w->isWindow() || !w->isVisible() || frame == inner) return contents;
+  // A frame around it: a cleared picture of the frame's size, the frame as
+  // the window system draws it where it draws one (a plain border where the
+  // platform draws none, as offscreen), the contents inside.
+  QImage framed(frame.size(), QImage::Format_RGB32);
+  framed.fill(w->palette().color(QPalette::Dark));
+  QPainter painter(&framed);
+  const QString platform = QGuiApplication::platformName();
+  if (platform != "offscreen" && platform != "minimal" && w->screen()) {
+    const QPixmap screen = w->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    if (!screen.isNull() && screen.size() == frame.size()) painter.drawPixmap(0, 0, screen);
+  }
+  painter.drawImage(inner.topLeft() - frame.topLeft(), contents);
+  painter.end();
+  return framed;
+}
+
 std::string SaveScreenshot(const CWnd* window, const std::string& name) {
   const char* dir = std::getenv("TAMBER_SCREENSHOTS");
   QWidget* w = W(window);
   if (!dir || !*dir || !w) return {};
   QDir().mkpath(Q(dir));
   QString path = Q(dir) + "/" + Q(name) + ".png";
-  QPixmap pix = w->grab();
-  // A shown window with a frame: the frame as the screen shows it, the
-  // window's own contents drawn afresh inside it.
-  const QRect frame = w->frameGeometry();
-  if (w->isWindow() && w->isVisible() && frame != w->geometry() && w->screen()) {
-    QPixmap framed = w->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-    if (!framed.isNull() && framed.size() == frame.size()) {
-      QPainter painter(&framed);
-      painter.drawPixmap(w->geometry().topLeft() - frame.topLeft(), pix);
-      painter.end();
-      pix = framed;
-    }
-  }
-  if (pix.isNull() || !pix.save(path, "PNG")) {
+  const QImage image = ScreenshotImage(w);
+  if (image.isNull() || !image.save(path, "PNG")) {
     Trace("screenshot: could not write " + S(path));
     return {};
   }
@@ -312,6 +335,23 @@ void SetBold(CWnd* window, bool bold) {
     f.setBold(bold);
     w->setFont(f);
   }
+}
+
+bool AvailableScreenRect(const CWnd* window, LPRECT rect) {
+  QWidget* w = W(window);
+  QScreen* screen = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  if (!screen || !rect) return false;
+  const QRect a = screen->availableGeometry();
+  *rect = RECT{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()};
+  return true;
+}
+
+void BringToTop(CWnd* window) {
+  QWidget* w = W(window);
+  // The offscreen platform has no stacking order to change.
+  if (!w || QGuiApplication::platformName() == "offscreen") return;
+  w->raise();
+  w->activateWindow();
 }
 
 bool HaveWindowSystem() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
@@ -528,7 +568,17 @@ static const plat::ui::ControlInfo* InfoOf(const CWnd* w) {
   return im->parentWnd ? im->parentWnd->plat_impl()->Info(im->id) : nullptr;
 }
 
-void CWnd::SetWindowText(LPCTSTR text) { plat::ui::SetWidgetText(W(this), InfoOf(this), Q(text)); }
+void CWnd::SetWindowText(LPCTSTR text) {
+  QWidget* w = W(this);
+  const QString t = Q(text);
+  plat::ui::SetWidgetText(w, InfoOf(this), t);
+  // A multi-line edit given more than its limit tells its container.
+  if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
+    const UINT limit = plat::ui::MultiLineEditLimit(e);
+    if (limit && UINT(QString(t).replace("\r\n", "\n").size()) > limit && impl_->parentWnd)
+      plat::ui::Notify(impl_->parentWnd, impl_->id, EN_MAXTEXT);
+  }
+}
 
 void CWnd::GetWindowText(CString& text) const { text = S(plat::ui::WidgetText(W(this), InfoOf(this))); }
 
@@ -641,6 +691,32 @@ void CWnd::UpdateWindow() {
 
 void CWnd::SetRedraw(BOOL redraw) {
   if (QWidget* w = W(this)) w->setUpdatesEnabled(redraw != 0);
+}
+
+void CWnd::SetFont(CFont* font, BOOL) {
+  QWidget* w = W(this);
+  if (!w || !font) return;
+  QFont f = w->font();
+  if (!font->FaceName().empty()) f.setFamily(Q(font->FaceName()));
+  if (font->IsFixedPitch()) {
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+    // A face that is not installed: the system's fixed-pitch face instead.
+    if (!QFontInfo(f).fixedPitch()) f.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+  }
+  if (font->PixelHeight()) f.setPixelSize(std::abs(font->PixelHeight()));
+  else if (font->PointSizeTenths() > 0) f.setPointSizeF(font->PointSizeTenths() / 10.0);
+  if (font->Weight() > 0) f.setWeight(font->Weight() >= 700 ? QFont::Bold : QFont::Normal);
+  f.setItalic(font->IsItalic());
+  w->setFont(f);
+}
+
+CSize CDC::GetTextExtent(LPCTSTR text, int count) const {
+  QWidget* w = W(m_pWnd);
+  const QFontMetrics m = w ? w->fontMetrics() : QFontMetrics(QApplication::font());
+  QString t = Q(text);
+  if (count >= 0) t = QString::fromUtf8(text ? text : "", std::min<int>(count, int(std::strlen(text ? text : ""))));
+  return CSize(m.horizontalAdvance(t), m.height());
 }
 
 void CWnd::SetDlgItemText(int id, LPCTSTR text) { GetDlgItem(id)->SetWindowText(text); }

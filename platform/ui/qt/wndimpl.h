@@ -81,6 +81,9 @@ void SetWidgetText(QWidget* w, const ControlInfo* ci, const QString& text);
 int WidgetCheck(QWidget* w);
 void SetWidgetCheck(QWidget* w, int state);
 
+// The limit of a multi-line edit; 0 when none was set (no limit).
+UINT MultiLineEditLimit(const QWidget* w);
+
 // Sends a notification of control id to its container.
 void Notify(CWnd* container, int id, UINT code);
 void NotifyScroll(CWnd* container, int id, UINT msg, UINT code, int pos);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "plat/ui/crichedit.h"
 #include "plat/ui/windows.h"
 #include "uitestsupport.h"
 
@@ -423,6 +424,48 @@ TEST_F(UiDialogs, ScreenshotShowsTheDialogAndItsFrame) {
   EXPECT_GT(dark, 200) << file;
 }
 
+TEST_F(UiDialogs, AScreenshotIsDrawnAfreshWithItsFrameAndShowsNothingOfTheWindowsBehind) {
+  UseScreenshotDir();
+  // A loud window behind the dialog, where its frame lies.
+  QWidget behind;
+  behind.setAutoFillBackground(true);
+  QPalette loud = behind.palette();
+  loud.setColor(QPalette::Window, QColor(255, 0, 255));
+  behind.setPalette(loud);
+  behind.setGeometry(0, 0, 1000, 700);
+  behind.show();
+  behind.repaint();
+  QApplication::processEvents();
+  SampleDlg dlg;
+  std::vector<QImage> shots;
+  QRect frame, inner;
+  responder()
+      .ExpectDialog(100)
+      .Call([&](plat::ui::ModalTarget& t) {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        w->move(100, 100);
+        frame = w->frameGeometry();
+        inner = w->geometry();
+        for (const char* name : {"fresh-1", "fresh-2"}) shots.emplace_back(QString::fromStdString(t.Screenshot(name)));
+      })
+      .Press(IDOK);
+  dlg.DoModal();
+  ASSERT_EQ(shots.size(), 2u);
+  const QImage& img = shots[0];
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(img.size(), frame.size());
+  EXPECT_EQ(img, shots[1]) << "the same window gives the same picture";
+  int behindPixels = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) behindPixels += img.pixel(x, y) == qRgb(255, 0, 255);
+  EXPECT_EQ(behindPixels, 0);
+  // The frame's top rows are one colour, the frame's.
+  const int top = inner.top() - frame.top();
+  for (int y = 0; y < top; ++y)
+    for (int x = 0; x < img.width(); ++x) ASSERT_EQ(img.pixel(x, y), img.pixel(0, 0)) << x << "," << y;
+}
+
 TEST_F(UiDialogs, ScreenshotsGoWhereTheRunSaysAndStay) {
   // A run that names a folder keeps it: the test neither replaces nor removes it.
   const std::string chosen = path("chosen by the run");
@@ -490,3 +533,63 @@ TEST_F(UiDialogs, LabelsTakeTheMnemonicLikeButtons) {
 }
 
 }  // namespace
+
+namespace {
+const char* kPanesScript = R"(DIALOG 140 0 0 200 120 "Panes"
+CONTROL EDIT 141 5 5 190 60 "" ES_MULTILINE WS_VSCROLL
+CONTROL STATIC 142 5 70 20 20 "" SS_ICON
+CONTROL STATIC 143 30 70 160 10 "label"
+END
+)";
+}  // namespace
+
+TEST_F(UiDialogs, AMultiLineEditCutsTextBeyondItsLimitAndSaysSo) {
+  Register(kPanesScript, "panes");
+  CDialog dlg;
+  ASSERT_TRUE(dlg.Create(140));
+  int full = 0;
+  plat::ui::OnNotify(&dlg, 141, EN_MAXTEXT, [&] { ++full; });
+  auto* edit = static_cast<CEdit*>(dlg.GetDlgItem(141));
+  edit->SetWindowText("no limit set: any length");
+  EXPECT_EQ(full, 0);
+  edit->SetLimitText(10);
+  EXPECT_EQ(edit->GetLimitText(), 10u);
+  edit->SetWindowText("0123456789");
+  EXPECT_EQ(full, 0);
+  edit->SetWindowText("0123456789abc");
+  EXPECT_EQ(full, 1);
+  CString text;
+  edit->GetWindowText(text);
+  EXPECT_EQ(text.str(), "0123456789");
+  edit->SetLimitText(0);
+  EXPECT_EQ(edit->GetLimitText(), plat::ui::kMultiLineEditMaximum);
+  EXPECT_TRUE(dlg.DestroyWindow());
+}
+
+TEST_F(UiDialogs, SystemIconsFontsAndTextExtents) {
+  Register(kPanesScript, "panes");
+  CDialog dlg;
+  ASSERT_TRUE(dlg.Create(140));
+  auto* icon = static_cast<CStatic*>(dlg.GetDlgItem(142));
+  EXPECT_EQ(plat::ui::SystemIcon(12345), nullptr);
+  for (int id : {IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION, IDI_ASTERISK}) {
+    HICON h = plat::ui::SystemIcon(id);
+    ASSERT_NE(h, nullptr);
+    icon->SetIcon(h);
+    EXPECT_EQ(icon->GetIcon(), h);
+    auto* label = static_cast<QLabel*>(static_cast<QWidget*>(icon->GetSafeHwnd()));
+    EXPECT_FALSE(label->pixmap().isNull()) << id;
+  }
+  CWnd* label = dlg.GetDlgItem(143);
+  CFont font;
+  font.CreateFont(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                  PROOF_QUALITY, FIXED_PITCH | FF_MODERN, "No Such Face At All");
+  label->SetFont(&font);
+  CClientDC dc(label);
+  const CSize narrow = dc.GetTextExtent("iiii"), wide = dc.GetTextExtent("WWWW");
+  EXPECT_EQ(narrow.cx, wide.cx) << "a fixed pitch face, even when the named one is missing";
+  EXPECT_GT(narrow.cx, 0);
+  EXPECT_NEAR(dc.GetTextExtent("WWWWWWWW").cx, 2 * wide.cx, 1);
+  EXPECT_EQ(dc.GetTextExtent("WWWWWWWW", 4).cx, wide.cx);
+  EXPECT_TRUE(dlg.DestroyWindow());
+}

@@ -169,7 +169,9 @@ TEST(QvosConstraintTest, HostileInputStaysInert) {
       const bool harmless = std::string(k.name) == "C" && (check ? !*k.check : std::string(k.column) == "A") &&
                             (std::string(type) != "FOREIGN" || std::string(k.refdSchema) == "S");
       EXPECT_EQ(c.ConstraintClause(text) != FALSE, harmless) << k.name << " " << type;
-      if (!harmless) EXPECT_EQ(text, "") << k.name << " " << type;
+      if (!harmless) {
+        EXPECT_EQ(text, "") << k.name << " " << type;
+      }
     }
   }
   QvosConstraint bad;

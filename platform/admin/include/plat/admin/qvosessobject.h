@@ -18,7 +18,7 @@ class COleDataObject;
 class QvoPropertyPage;
 typedef DWORD DROPEFFECT;
 #ifndef DROPEFFECT_NONE
-#define DROPEFFECT_NONE 0
+#define DROPEFFECT_NONE 0u
 #endif
 
 class PLAT_API QvoSessObject : public QvoObject {

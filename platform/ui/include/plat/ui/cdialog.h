@@ -31,6 +31,8 @@ class PLAT_API CDialog : public CWnd {
   BOOL DestroyWindow() override;
 
   virtual BOOL OnInitDialog();
+  // The dialog's window is being shown (show TRUE), after the window system's own handling.
+  virtual void OnShowWindow(BOOL show, UINT status);
   virtual void OnOK();
   virtual void OnCancel();
   void EndDialog(int result);

@@ -8,6 +8,17 @@
 
 
 typedef struct HBITMAP__* HBITMAP;
+typedef struct HICON__* HICON;
+
+// The system's icons (for plat::ui::SystemIcon).
+#define IDI_APPLICATION 32512
+#define IDI_HAND 32513
+#define IDI_ERROR IDI_HAND
+#define IDI_QUESTION 32514
+#define IDI_EXCLAMATION 32515
+#define IDI_WARNING IDI_EXCLAMATION
+#define IDI_ASTERISK 32516
+#define IDI_INFORMATION IDI_ASTERISK
 
 // A picture loaded from a file or from a resource library's bitmap table.
 class PLAT_API CBitmap : public CObject {
@@ -165,7 +176,22 @@ class PLAT_API CStatic : public CWnd {
  public:
   HBITMAP SetBitmap(HBITMAP bitmap);
   HBITMAP GetBitmap() const;
+  // Shows the icon, drawn at the window system's icon size; answers the previous one.
+  HICON SetIcon(HICON icon);
+  HICON GetIcon() const;
 };
+
+namespace plat::ui {
+// One of the system's icons (IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION,
+// IDI_ASTERISK, IDI_APPLICATION) as the style of the window system draws it;
+// null for another id.
+PLAT_API HICON SystemIcon(int id);
+// The style's pictures for work going on (working) and for none (idle).
+PLAT_API HICON ActivityIcon(bool working);
+// The most characters a multi-line edit holds (its limit 0). Text set beyond
+// a multi-line edit's limit is cut there and the edit sends EN_MAXTEXT.
+inline constexpr UINT kMultiLineEditMaximum = 1u << 20;
+}  // namespace plat::ui
 
 class PLAT_API CBitmapButton : public CButton {
  public:

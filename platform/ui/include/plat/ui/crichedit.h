@@ -8,6 +8,7 @@
 #include "plat/api.h"
 
 #include <functional>
+#include <string>
 
 #include "plat/ui/controls.h"
 #include "plat/ui/cwnd.h"
@@ -45,13 +46,46 @@ class PLAT_API CFont : public CObject {
   ~CFont() override;
   // The system's fixed-pitch face at that size in tenths of a point.
   BOOL CreateFixedPitchFont(int pointSizeTenths);
+  // A font by its logical description: height in pixels (a negative height is
+  // the characters' height), weight (400 normal, 700 bold) and face name; a
+  // fixed pitch in the pitch bits (FIXED_PITCH) falls back on the system's
+  // fixed-pitch face when the named face is not installed. The other values
+  // are taken as the window system draws them.
+  BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                  BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                  BYTE pitchAndFamily, LPCTSTR faceName);
   bool IsFixedPitch() const { return fixed_; }
   int PointSizeTenths() const { return size_; }
+  int PixelHeight() const { return height_; }
+  int Weight() const { return weight_; }
+  bool IsItalic() const { return italic_; }
+  const std::string& FaceName() const { return face_; }
 
  private:
   bool fixed_ = false;
   int size_ = 0;
+  int height_ = 0;
+  int weight_ = 0;
+  bool italic_ = false;
+  std::string face_;
 };
+
+// Pitch, quality and character-set values of CFont::CreateFont.
+#ifndef FIXED_PITCH
+#define DEFAULT_PITCH 0
+#define FIXED_PITCH 1
+#define VARIABLE_PITCH 2
+#define FF_DONTCARE 0x00
+#define FF_MODERN 0x30
+#define DEFAULT_QUALITY 0
+#define PROOF_QUALITY 2
+#define ANSI_CHARSET 0
+#define DEFAULT_CHARSET 1
+#define OUT_DEFAULT_PRECIS 0
+#define CLIP_DEFAULT_PRECIS 0
+#define FW_NORMAL 400
+#define FW_BOLD 700
+#endif
 
 class PLAT_API CRichEditCtrl : public CEdit {
  public:

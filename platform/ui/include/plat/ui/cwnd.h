@@ -22,6 +22,7 @@ typedef void* HWND;
 #define EN_KILLFOCUS 0x0200
 #define EN_CHANGE 0x0300
 #define EN_UPDATE 0x0400
+#define EN_MAXTEXT 0x0501
 #define CBN_SELCHANGE 1
 #define CBN_DBLCLK 2
 #define CBN_SETFOCUS 3
@@ -65,6 +66,7 @@ struct WndImpl;
 }
 
 class CWnd;
+class CFont;
 
 // A drawing context. Painting goes through the window it belongs to: drawing a
 // picture or heading into a control shows it in that control.
@@ -74,6 +76,8 @@ class PLAT_API CDC {
   explicit CDC(CWnd* window) : m_pWnd(window) {}
   virtual ~CDC() = default;
   CWnd* GetWindow() const { return m_pWnd; }
+  // Width and height of one line of text in the window's font (count -1: the whole text).
+  CSize GetTextExtent(LPCTSTR text, int count = -1) const;
   CWnd* m_pWnd = nullptr;
 };
 class PLAT_API CPaintDC : public CDC {
@@ -132,6 +136,8 @@ class PLAT_API CWnd : public CCmdTarget {
   void Invalidate(BOOL erase = TRUE);
   void UpdateWindow();
   void SetRedraw(BOOL redraw = TRUE);
+  // The font the window draws its text in (the font object may go after the call).
+  void SetFont(CFont* font, BOOL redraw = TRUE);
 
   void SetDlgItemText(int id, LPCTSTR text);
   int GetDlgItemText(int id, CString& text) const;
@@ -184,6 +190,11 @@ PLAT_API bool HasDlgItem(const CWnd* window, int id);
 PLAT_API void ShowTextPanel(CWnd* window, int id, const std::string& text);
 // Shows a control's text in bold (or not).
 PLAT_API void SetBold(CWnd* window, bool bold);
+// The part of the screen that windows may take (without panels), on the
+// window's screen; false (rect untouched) when there is no screen.
+PLAT_API bool AvailableScreenRect(const CWnd* window, LPRECT rect);
+// Raises the window above the others and makes it the active one.
+PLAT_API void BringToTop(CWnd* window);
 // Starts the window-system backends of the core (message boxes, wait cursor,
 // RunOnUiThread). Idempotent; every window does it.
 PLAT_API void InstallQtBackends();
