@@ -255,6 +255,18 @@ TEST_F(QvwFrameTest, CommandsAreDroppedWhileTheSessionIsBusy) {
   EXPECT_EQ(doc_->GetSession()->m_nBusy, 0);
 }
 
+TEST_F(QvwFrameTest, HelpAboutInTheWindowReachesTheApplicationsAboutBox) {
+  std::string shown;
+  responder()
+      .ExpectDialog(QvwAboutDlg::IDD)
+      .Call([&](plat::ui::ModalTarget& t) { shown = t.GetText(QvwAboutDlg::IDC_VERSION); })
+      .Press(1);
+  ASSERT_TRUE(plat::ui::TriggerMenuItem(frame_.get(), 57664));
+  EXPECT_EQ(shown, "Tamber SQL worksheet\nVersion 8.0.3");
+  // A command nobody takes stays unhandled.
+  EXPECT_FALSE(frame_->SendMessage(WM_COMMAND, MAKEWPARAM(57999, 0), 0));
+}
+
 TEST_F(QvwFrameTest, SpoolAndSpoolOffSwapTheirMenuItems) {
   Connect();
   auto shown = [&](UINT id) {
