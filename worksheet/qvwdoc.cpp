@@ -214,6 +214,14 @@ CString CQvwDoc::HidePassword(const CString& text) {
   // Each line that begins with the word "connect" (in any case) loses what
   // lies between its first "/" and the last "@", or the rest of the line
   // when there is no "@"; other lines stay whole.
+  // Most output holds no connect line at all.
+  {
+    const std::string_view v(text, size_t(text.GetLength()));
+    bool any = false;
+    for (size_t i = v.find_first_of("cC"); !any && i != std::string_view::npos; i = v.find_first_of("cC", i + 1))
+      any = StartsWithConnect(std::string(v.substr(i, 8)), 0);
+    if (!any) return text;
+  }
   const std::string in(text, text.GetLength());
   std::string out;
   out.reserve(in.size());
@@ -268,7 +276,7 @@ int32_t CQvwDoc::OutputCallback(void*, const char* text, uint32_t length, void* 
   }
   std::string copy(text ? text : "", text ? length : 0);
   CString shown = HidePassword(QvxnString::InsertCR(copy.c_str()));
-  d->panes_->AppendDisplay(std::string(shown, shown.GetLength()));
+  d->panes_->AppendDisplay(shown.str());
   d->panes_->RepaintNow();
   return 0;
 }

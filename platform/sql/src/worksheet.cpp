@@ -372,6 +372,8 @@ class WorksheetRun {
     std::vector<bool> numeric;
     std::vector<std::string> cells;  // the page being filled
     std::vector<uint8_t> isNum;
+    std::string out;            // the rows of a later page, formatted
+    std::vector<size_t> chars;  // a row's values' characters
     size_t total = 0;
     bool first = true;
   };
@@ -390,6 +392,8 @@ class WorksheetRun {
   // Writes up to one page of the open query's rows; answers the rows read.
   size_t Page();
   void Flush(bool done);
+  // Writes one row (its values as texts) in the query's columns.
+  void FormatRow(std::string& out, const std::string_view* row);
   void SpoolOff();
 
   CoWubSes& s_;
@@ -841,91 +845,109 @@ void WorksheetRun::OpenQuery(Stmt&& s, size_t entry, int line, const std::string
   cursor_ = std::move(c);
 }
 
+namespace {
+
+// Pads v (n characters) to w characters.
+void Pad(std::string& out, std::string_view v, size_t n, size_t w, bool right) {
+  if (n >= w) {
+    out += v;
+    return;
+  }
+  if (right) out.append(w - n, ' ');
+  out += v;
+  if (!right) out.append(w - n, ' ');
+}
+
+void EndLine(std::string& out, size_t lineStart) {
+  while (out.size() > lineStart && out.back() == ' ') out.pop_back();
+  out += '\n';
+}
+
+}  // namespace
+
+void WorksheetRun::FormatRow(std::string& out, const std::string_view* row) {
+  Cursor& q = *cursor_;
+  const int cols = q.cols;
+  size_t lines = 1;
+  size_t* chars = q.chars.data();
+  for (int c = 0; c < cols; ++c) {
+    chars[c] = Chars(row[c]);
+    const size_t w = std::max<size_t>(q.width[c], 1);
+    if (chars[c] > w) lines = std::max(lines, (chars[c] + w - 1) / w);
+  }
+  if (lines == 1) {
+    const size_t lineStart = out.size();
+    for (int c = 0; c < cols; ++c) {
+      if (c) out += ' ';
+      Pad(out, row[c], chars[c], q.width[c], q.numeric[c]);
+    }
+    EndLine(out, lineStart);
+    return;
+  }
+  // A value wider than its column goes on over the next lines, a column's
+  // width of it on each.
+  std::vector<size_t> at(cols, 0);
+  for (size_t k = 0; k < lines; ++k) {
+    const size_t lineStart = out.size();
+    for (int c = 0; c < cols; ++c) {
+      if (c) out += ' ';
+      const std::string_view v = row[c];
+      const size_t w = std::max<size_t>(q.width[c], 1);
+      if (chars[c] <= w) {
+        if (k == 0) Pad(out, v, chars[c], q.width[c], q.numeric[c]);
+        else out.append(q.width[c], ' ');
+        continue;
+      }
+      const size_t from = at[c], to = CharsEnd(v, from, w);
+      at[c] = to;
+      Pad(out, v.substr(from, to - from), Chars(v.substr(from, to - from)), q.width[c], q.numeric[c]);
+    }
+    EndLine(out, lineStart);
+  }
+}
+
+// Writes the first page: the widths and alignments come from it, then the
+// headings and their dashes, then its rows.
 void WorksheetRun::Flush(bool done) {
   Cursor& q = *cursor_;
   const int cols = q.cols;
-  // Pads v (n characters) to w characters.
-  auto pad = [](std::string& out, std::string_view v, size_t n, size_t w, bool right) {
-    if (n >= w) {
-      out += v;
-      return;
-    }
-    if (right) out.append(w - n, ' ');
-    out += v;
-    if (!right) out.append(w - n, ' ');
-  };
-  auto endLine = [](std::string& out, size_t lineStart) {
-    while (out.size() > lineStart && out.back() == ' ') out.pop_back();
-    out += '\n';
-  };
-  std::string out;
-  if (q.first) {
-    if (q.cells.empty() && done) return;
-    // Numbers are right-aligned when the whole first page holds numbers.
-    const size_t rowsHere = q.cells.size() / cols;
-    for (int c = 0; c < cols; ++c) {
-      bool any = false;
-      for (size_t r = 0; r < rowsHere; ++r) {
-        const std::string& v = q.cells[r * cols + c];
-        q.width[c] = std::max(q.width[c], std::min(Chars(v), kMaxColumnWidth));
-        if (!v.empty()) any = true, q.numeric[c] = q.numeric[c] && q.isNum[r * cols + c];
-      }
-      if (!any) q.numeric[c] = false;
-    }
-    for (int c = 0; c < cols; ++c) {
-      if (c) out += ' ';
-      pad(out, q.headings[c], Chars(q.headings[c]), q.width[c], q.numeric[c]);
-    }
-    endLine(out, 0);
-    for (int c = 0; c < cols; ++c) {
-      if (c) out += ' ';
-      out.append(q.width[c], '-');
-    }
-    out += '\n';
-    q.first = false;
+  if (!q.first) {
+    Emit(q.out);
+    q.out.clear();
+    return;
   }
+  if (q.cells.empty() && done) return;
+  std::string out;
+  // Numbers are right-aligned when the whole first page holds numbers.
   const size_t rowsHere = q.cells.size() / cols;
-  std::vector<size_t> chars(cols);
+  for (int c = 0; c < cols; ++c) {
+    bool any = false;
+    for (size_t r = 0; r < rowsHere; ++r) {
+      const std::string& v = q.cells[r * cols + c];
+      q.width[c] = std::max(q.width[c], std::min(Chars(v), kMaxColumnWidth));
+      if (!v.empty()) any = true, q.numeric[c] = q.numeric[c] && q.isNum[r * cols + c];
+    }
+    if (!any) q.numeric[c] = false;
+  }
+  for (int c = 0; c < cols; ++c) {
+    if (c) out += ' ';
+    Pad(out, q.headings[c], Chars(q.headings[c]), q.width[c], q.numeric[c]);
+  }
+  EndLine(out, 0);
+  for (int c = 0; c < cols; ++c) {
+    if (c) out += ' ';
+    out.append(q.width[c], '-');
+  }
+  out += '\n';
+  q.first = false;
+  q.chars.assign(cols, 0);
+  std::vector<std::string_view> row(cols);
   for (size_t r = 0; r < rowsHere; ++r) {
-    const std::string* row = &q.cells[r * cols];
-    size_t lines = 1;
-    for (int c = 0; c < cols; ++c) {
-      chars[c] = Chars(row[c]);
-      const size_t w = std::max<size_t>(q.width[c], 1);
-      if (chars[c] > w) lines = std::max(lines, (chars[c] + w - 1) / w);
-    }
-    if (lines == 1) {
-      const size_t lineStart = out.size();
-      for (int c = 0; c < cols; ++c) {
-        if (c) out += ' ';
-        pad(out, row[c], chars[c], q.width[c], q.numeric[c]);
-      }
-      endLine(out, lineStart);
-      continue;
-    }
-    // A value wider than its column goes on over the next lines, a column's
-    // width of it on each.
-    std::vector<size_t> at(cols, 0);
-    for (size_t k = 0; k < lines; ++k) {
-      const size_t lineStart = out.size();
-      for (int c = 0; c < cols; ++c) {
-        if (c) out += ' ';
-        const std::string& v = row[c];
-        const size_t w = std::max<size_t>(q.width[c], 1);
-        if (chars[c] <= w) {
-          if (k == 0) pad(out, v, chars[c], q.width[c], q.numeric[c]);
-          else out.append(q.width[c], ' ');
-          continue;
-        }
-        const size_t from = at[c], to = CharsEnd(v, from, w);
-        at[c] = to;
-        pad(out, std::string_view(v).substr(from, to - from), Chars(std::string_view(v).substr(from, to - from)),
-            q.width[c], q.numeric[c]);
-      }
-      endLine(out, lineStart);
-    }
+    for (int c = 0; c < cols; ++c) row[c] = q.cells[r * cols + c];
+    FormatRow(out, row.data());
   }
   q.cells.clear();
+  q.cells.shrink_to_fit();
   q.isNum.clear();
   Emit(out);
 }
@@ -935,13 +957,24 @@ size_t WorksheetRun::Page() {
   sqlite3_stmt* st = q.s.st;
   size_t rows = 0;
   int rc = SQLITE_ROW;
+  std::vector<std::string_view> row(q.cols);
   while (rows < kPageRows && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-    for (int c = 0; c < q.cols; ++c) {
-      const int type = sqlite3_column_type(st, c);
-      const unsigned char* t = sqlite3_column_text(st, c);
-      const int n = sqlite3_column_bytes(st, c);
-      q.cells.emplace_back(t ? reinterpret_cast<const char*>(t) : "", t ? static_cast<size_t>(n) : 0);
-      q.isNum.push_back(type == SQLITE_INTEGER || type == SQLITE_FLOAT);
+    if (q.first) {
+      // The first page is kept until it is complete: it gives the widths.
+      for (int c = 0; c < q.cols; ++c) {
+        const int type = sqlite3_column_type(st, c);
+        const unsigned char* t = sqlite3_column_text(st, c);
+        const int n = sqlite3_column_bytes(st, c);
+        q.cells.emplace_back(t ? reinterpret_cast<const char*>(t) : "", t ? static_cast<size_t>(n) : 0);
+        q.isNum.push_back(type == SQLITE_INTEGER || type == SQLITE_FLOAT);
+      }
+    } else {
+      for (int c = 0; c < q.cols; ++c) {
+        const unsigned char* t = sqlite3_column_text(st, c);
+        row[c] = t ? std::string_view(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st, c)))
+                   : std::string_view();
+      }
+      FormatRow(q.out, row.data());
     }
     ++q.total;
     ++rows;
