@@ -284,6 +284,24 @@ size_t DisplaySize(const char* decl) {
   return 0;
 }
 
+// Whether a statement may hold a form of the server dialect that the
+// client's rewrite changes (a word that starts one of them); most do not.
+bool NeedsRewrite(std::string_view sql) {
+  static const char* const kWords[] = {"SYSDATE", "USER", "ROWNUM", "NVL", "NEXTVAL", "CURRVAL", "SEQUENCE"};
+  for (size_t i = 0; i < sql.size(); ++i) {
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i])));
+    if (c != 'S' && c != 'U' && c != 'R' && c != 'N' && c != 'C') continue;
+    for (const char* w : kWords) {
+      const size_t n = std::strlen(w);
+      if (w[0] != c || sql.size() - i < n) continue;
+      size_t k = 1;
+      while (k < n && std::toupper(static_cast<unsigned char>(sql[i + k])) == w[k]) ++k;
+      if (k == n) return true;
+    }
+  }
+  return false;
+}
+
 // SYSDATE of the server dialect: the local time as "YYYY-MM-DD HH:MM:SS".
 void Sysdate(sqlite3_context* ctx, int, sqlite3_value**) {
   const std::time_t now = std::time(nullptr);
@@ -507,13 +525,14 @@ WorksheetRun::Step WorksheetRun::Advance(Frame& f) {
     if (last && line.empty()) break;
     const std::string_view t = Trim(line);
     if (f.pending.empty()) {
-      if (t.empty() || t.substr(0, 2) == "--" || FirstWord(t) == "REM" || t == "/") continue;
+      if (t.empty() || t.substr(0, 2) == "--" || t == "/") continue;
       size_t e = 0;
       const std::string w = FirstWord(t, &e);
+      if (w == "REM") continue;
       if (t[0] == '@' || w == "CONNECT" || w == "CONN" || w == "SPOOL" || w == "EXIT" || w == "QUIT")
         return Command(t, f.lineNo, f.where, f.depth) ? Step::kRan : Step::kStop;
       f.startLine = f.lineNo;
-      f.block = IsBlockHead(t);
+      f.block = (w == "BEGIN" || w == "DECLARE" || w == "CREATE") && IsBlockHead(t);
       f.scan = ScanState{};
       f.pending.assign(line);
     } else if (t == "/" && !f.scan.inQuote && !f.scan.inName && !f.scan.inComment) {
@@ -697,7 +716,9 @@ void WorksheetRun::RunStatement(std::string text, int line, const std::string& w
     return;
   }
   ServerSession& ss = *s_.server_;
-  const std::string head = Upper(Trim(text));
+  // COMMIT [WORK] and ROLLBACK [WORK] are short.
+  const std::string_view trimmed = Trim(text);
+  const std::string head = trimmed.size() <= 13 ? Upper(trimmed) : std::string();
   if (head == "COMMIT" || head == "COMMIT WORK" || head == "ROLLBACK" || head == "ROLLBACK WORK") {
     const bool commit = head[0] == 'C';
     size_t entry = ss.Announce("", head, nullptr, false);
@@ -767,7 +788,7 @@ void WorksheetRun::RunOne(ServerSession& ss, const std::string& sql, int line, c
     sqlite3* conn = db.Connection();
     if (ws_.dialectConn != conn && InstallDialect(conn)) ws_.dialectConn = conn;
     // The server dialect (DUAL, SYSDATE, ROWNUM ...) as the client rewrites it.
-    const std::string text = plat::tw::Rewrite(sql, false).sql;
+    const std::string text = NeedsRewrite(sql) ? plat::tw::Rewrite(sql, false).sql : sql;
     Stmt s;
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v2(conn, text.data(), static_cast<int>(text.size()), &s.st, &tail);
