@@ -7,6 +7,7 @@
 #include "plat/ui/messagebox.h"
 #include "qvwapp.h"
 #include "qvwchist.h"
+#include "qvwsrvritem.h"
 
 namespace {
 
@@ -99,6 +100,12 @@ void CQvwDoc::SetTitle(const CString& title) {
   }
   std::string caption = plat::ui::AppName() + " - " + std::string(title) + " - [" + std::string(entry) + "]";
   panes_->SetCaption(caption);
+}
+
+CQvwSrvrItem* CQvwDoc::OnGetEmbeddedItem() {
+  serverItems_.push_back(std::make_unique<CQvwSrvrItem>(this));
+  serverItems_.back()->SetEmbedded(TRUE);
+  return serverItems_.back().get();
 }
 
 void CQvwDoc::UpdateTitleFromSession() {
