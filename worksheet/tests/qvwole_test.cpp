@@ -47,7 +47,7 @@ TEST_F(QvwOleTest, TheInPlaceFrameHasItsResizeBarAndPutsItsToolbarInTheContainer
   EXPECT_EQ(bar.GetBarStyle() & (CBRS_TOOLTIPS | CBRS_FLYBY), DWORD(CBRS_TOOLTIPS | CBRS_FLYBY));
   // The toolbar's buttons reach the in-place frame: context help.
   EXPECT_TRUE(bar.plat_Click(57669));
-  EXPECT_TRUE(Traced("WinHelp context help mode\n"));
+  EXPECT_TRUE(Traced("Context help mode\n"));
   EXPECT_FALSE(bar.plat_Click(ID_SEPARATOR));
 }
 
@@ -65,11 +65,11 @@ TEST_F(QvwOleTest, TheInPlaceFramesHelpCommandsGoToTheFrameworksHelp) {
   const struct {
     UINT id;
     const char* trace;
-  } cases[] = {{57666, "WinHelp index\n"},
-               {57671, "WinHelp index\n"},
-               {57668, "WinHelp help on help\n"},
-               {57670, "WinHelp help\n"},
-               {57669, "WinHelp context help mode\n"}};
+  } cases[] = {{57666, "Help index\n"},
+               {57671, "Help index\n"},
+               {57668, "Help on help\n"},
+               {57670, "Help contents\n"},
+               {57669, "Context help mode\n"}};
   for (const auto& c : cases) {
     plat::ui::ClearTrace();
     EXPECT_TRUE(frame.SendMessage(WM_COMMAND, MAKEWPARAM(c.id, 0), 0)) << c.id;

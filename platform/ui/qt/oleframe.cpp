@@ -136,10 +136,10 @@ void COleIPFrameWnd::DockControlBar(CFrameWnd* frame, CToolBar* bar) {
   if (mw && tb) mw->addToolBar(Qt::TopToolBarArea, tb);
 }
 
-void COleIPFrameWnd::OnHelpIndex() { plat::ui::Trace("WinHelp index\n"); }
-void COleIPFrameWnd::OnHelpUsing() { plat::ui::Trace("WinHelp help on help\n"); }
-void COleIPFrameWnd::OnHelp() { plat::ui::Trace("WinHelp help\n"); }
-void COleIPFrameWnd::OnContextHelp() { plat::ui::Trace("WinHelp context help mode\n"); }
+void COleIPFrameWnd::OnHelpIndex() { plat::ui::Trace("Help index\n"); }
+void COleIPFrameWnd::OnHelpUsing() { plat::ui::Trace("Help on help\n"); }
+void COleIPFrameWnd::OnHelp() { plat::ui::Trace("Help contents\n"); }
+void COleIPFrameWnd::OnContextHelp() { plat::ui::Trace("Context help mode\n"); }
 
 // ---- the items ----
 
