@@ -80,16 +80,20 @@ constexpr size_t kStatementWork = 20;
 constexpr int kMaxScriptDepth = 20;  // nested "@" files
 constexpr size_t kMaxColumnWidth = 4000;
 
+// ASCII case and blanks, as the "C" locale has them.
 std::string Upper(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return out;
 }
 
+bool Blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 std::string_view Trim(std::string_view s) {
   size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  while (b < e && Blank(s[b])) ++b;
+  while (e > b && Blank(s[e - 1])) --e;
   return s.substr(b, e - b);
 }
 
@@ -171,7 +175,7 @@ bool ScanLine(std::string_view line, ScanState& st) {
     }
     if (c == '\'') st.inQuote = true;
     if (c == '"') st.inName = true;
-    if (!std::isspace(static_cast<unsigned char>(c))) last = c;
+    if (!Blank(c)) last = c;
   }
   return last == ';' && !st.inQuote && !st.inName && !st.inComment;
 }
@@ -287,16 +291,17 @@ size_t DisplaySize(const char* decl) {
 // Whether a statement may hold a form of the server dialect that the
 // client's rewrite changes (a word that starts one of them); most do not.
 bool NeedsRewrite(std::string_view sql) {
-  static const char* const kWords[] = {"SYSDATE", "USER", "ROWNUM", "NVL", "NEXTVAL", "CURRVAL", "SEQUENCE"};
+  static const char* const kWords[] = {"sysdate", "user", "rownum", "nvl", "nextval", "currval", "sequence"};
+  // ASCII letters compared in lower case ("| 0x20" folds them).
+  auto lower = [](char c) { return static_cast<char>(c | 0x20); };
   for (size_t i = 0; i < sql.size(); ++i) {
-    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i])));
-    if (c != 'S' && c != 'U' && c != 'R' && c != 'N' && c != 'C') continue;
+    const char c = lower(sql[i]);
+    if (c != 's' && c != 'u' && c != 'r' && c != 'n' && c != 'c') continue;
     for (const char* w : kWords) {
-      const size_t n = std::strlen(w);
-      if (w[0] != c || sql.size() - i < n) continue;
+      if (w[0] != c) continue;
       size_t k = 1;
-      while (k < n && std::toupper(static_cast<unsigned char>(sql[i + k])) == w[k]) ++k;
-      if (k == n) return true;
+      while (w[k] && i + k < sql.size() && lower(sql[i + k]) == w[k]) ++k;
+      if (!w[k]) return true;
     }
   }
   return false;
@@ -788,7 +793,9 @@ void WorksheetRun::RunOne(ServerSession& ss, const std::string& sql, int line, c
     sqlite3* conn = db.Connection();
     if (ws_.dialectConn != conn && InstallDialect(conn)) ws_.dialectConn = conn;
     // The server dialect (DUAL, SYSDATE, ROWNUM ...) as the client rewrites it.
-    const std::string text = NeedsRewrite(sql) ? plat::tw::Rewrite(sql, false).sql : sql;
+    std::string rewritten;
+    if (NeedsRewrite(sql)) rewritten = plat::tw::Rewrite(sql, false).sql;
+    const std::string_view text = rewritten.empty() ? std::string_view(sql) : std::string_view(rewritten);
     Stmt s;
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v2(conn, text.data(), static_cast<int>(text.size()), &s.st, &tail);
