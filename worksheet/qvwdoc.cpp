@@ -217,18 +217,18 @@ void CQvwDoc::ClearPendingLogon() {
   pendingRole_ = 0;
 }
 
+bool CQvwDoc::MayHoldConnect(const CString& text) {
+  const std::string_view v(text, size_t(text.GetLength()));
+  for (size_t i = v.find_first_of("cC"); i != std::string_view::npos; i = v.find_first_of("cC", i + 1))
+    if (StartsWithConnect(std::string(v.substr(i, 8)), 0)) return true;
+  return false;
+}
+
 CString CQvwDoc::HidePassword(const CString& text) {
   // Each line that begins with the word "connect" (in any case) loses what
   // lies between its first "/" and the last "@", or the rest of the line
   // when there is no "@"; other lines stay whole.
-  // Most output holds no connect line at all.
-  {
-    const std::string_view v(text, size_t(text.GetLength()));
-    bool any = false;
-    for (size_t i = v.find_first_of("cC"); !any && i != std::string_view::npos; i = v.find_first_of("cC", i + 1))
-      any = StartsWithConnect(std::string(v.substr(i, 8)), 0);
-    if (!any) return text;
-  }
+  if (!MayHoldConnect(text)) return text;
   const std::string in(text, text.GetLength());
   std::string out;
   out.reserve(in.size());
@@ -281,8 +281,11 @@ int32_t CQvwDoc::OutputCallback(void*, const char* text, uint32_t length, void* 
     QmrAssertFailedLine(__FILE__, __LINE__);
     return 0;
   }
-  std::string copy(text ? text : "", text ? length : 0);
-  CString shown = HidePassword(QvxnString::InsertCR(copy.c_str()));
+  // The text up to its length (or a NUL byte), its line ends for the pane,
+  // then the password of a connect line hidden.
+  const size_t n = text ? strnlen(text, length) : 0;
+  CString shown = QvxnString::InsertCR(CString(std::string(text ? text : "", n)));
+  if (MayHoldConnect(shown)) shown = HidePassword(shown);
   d->panes_->AppendDisplay(shown.str());
   d->panes_->RepaintNow();
   return 0;

@@ -82,6 +82,8 @@ class CQvwDoc : public QvxaDBDoc {
   // The password in an echoed connect line is hidden: from the "/" to the
   // service's "@" (or to the line's end).
   static CString HidePassword(const CString& text);
+  // Whether text holds the word "connect" anywhere (a line HidePassword may change).
+  static bool MayHoldConnect(const CString& text);
   // The default answer a prompt text offers after the marker; empty without one.
   static CString DefaultAnswer(const CString& prompt, const CString& marker);
 
