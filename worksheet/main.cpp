@@ -4,7 +4,8 @@
 //
 // It makes the main window, logs on through the logon dialog and runs TEXT,
 // the script file or a small default query, then prints what the display
-// pane showed and ends. With --window (and a display) the window is shown
+// pane showed (also when the run ended with EXIT) and ends: exit status 1
+// when the logon failed, a statement failed or a script could not be read. With --window (and a display) the window is shown
 // and stays until the user closes it.
 // Without a display it starts offscreen and answers the logon dialog itself:
 // the password comes from the descriptor given with --password-fd (one line)
@@ -145,17 +146,20 @@ int main(int argc, char** argv) {
     while (doc->GetSession()->IsRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   };
   run("connect " + connect + "\n");
-  if (doc->GetSession()->IsLoggedOn()) {
+  const bool loggedOn = doc->GetSession()->IsLoggedOn();
+  if (loggedOn) {
     if (!script.empty())
       run("@" + script + "\n");
     else
       run(text.empty() ? kDefaultText : text);
   }
+  // What the window shows now: an EXIT of the run has only asked it to close.
+  const std::string caption(frame.GetTitle());
+  const std::string shown(QvxnString::StripCR(frame.DisplayText().c_str()));
+  const bool failed = !loggedOn || doc->GetSession()->GetFailureCount() > 0;
   plat::ui::ProcessPostedMessages();
-  std::cout << "QVW: " << std::string(frame.GetTitle()) << "\n"
-            << std::string(QvxnString::StripCR(frame.DisplayText().c_str()));
-  const bool ok = doc->GetSession()->IsLoggedOn();
-  doc->GetSession()->CloseSession();
+  std::cout << "QVW: " << caption << "\n" << shown;
+  if (CoWubSes* s = doc->GetSession()) s->CloseSession();
   app.ExitInstance();
-  return ok ? 0 : 1;
+  return failed ? 1 : 0;
 }

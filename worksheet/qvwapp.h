@@ -41,8 +41,8 @@ class CQvwApp : public QvxaDBApp {
   const QvxnString& TempFile() const { return m_tempFile; }
   UINT GetDragFormat() const { return m_dragFormat; }
 
-  // The command map.
-  BOOL OnCommand(UINT id);
+  // The command map (the about box).
+  BOOL OnCommand(UINT id) override;
 
   CQvwDoc* GetDocument() const { return doc_.get(); }
 

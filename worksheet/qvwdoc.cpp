@@ -7,6 +7,7 @@
 #include "plat/ui/messagebox.h"
 #include "qvwapp.h"
 #include "qvwchist.h"
+#include "qvwsrvritem.h"
 
 namespace {
 
@@ -99,6 +100,12 @@ void CQvwDoc::SetTitle(const CString& title) {
   }
   std::string caption = plat::ui::AppName() + " - " + std::string(title) + " - [" + std::string(entry) + "]";
   panes_->SetCaption(caption);
+}
+
+CQvwSrvrItem* CQvwDoc::OnGetEmbeddedItem() {
+  serverItems_.push_back(std::make_unique<CQvwSrvrItem>(this));
+  serverItems_.back()->SetEmbedded(TRUE);
+  return serverItems_.back().get();
 }
 
 void CQvwDoc::UpdateTitleFromSession() {
@@ -210,10 +217,18 @@ void CQvwDoc::ClearPendingLogon() {
   pendingRole_ = 0;
 }
 
+bool CQvwDoc::MayHoldConnect(const CString& text) {
+  const std::string_view v(text, size_t(text.GetLength()));
+  for (size_t i = v.find_first_of("cC"); i != std::string_view::npos; i = v.find_first_of("cC", i + 1))
+    if (StartsWithConnect(std::string(v.substr(i, 8)), 0)) return true;
+  return false;
+}
+
 CString CQvwDoc::HidePassword(const CString& text) {
   // Each line that begins with the word "connect" (in any case) loses what
   // lies between its first "/" and the last "@", or the rest of the line
   // when there is no "@"; other lines stay whole.
+  if (!MayHoldConnect(text)) return text;
   const std::string in(text, text.GetLength());
   std::string out;
   out.reserve(in.size());
@@ -266,9 +281,12 @@ int32_t CQvwDoc::OutputCallback(void*, const char* text, uint32_t length, void* 
     QmrAssertFailedLine(__FILE__, __LINE__);
     return 0;
   }
-  std::string copy(text ? text : "", text ? length : 0);
-  CString shown = HidePassword(QvxnString::InsertCR(copy.c_str()));
-  d->panes_->AppendDisplay(std::string(shown, shown.GetLength()));
+  // The text up to its length (or a NUL byte), its line ends for the pane,
+  // then the password of a connect line hidden.
+  const size_t n = text ? strnlen(text, length) : 0;
+  CString shown = QvxnString::InsertCR(CString(std::string(text ? text : "", n)));
+  if (MayHoldConnect(shown)) shown = HidePassword(shown);
+  d->panes_->AppendDisplay(shown.str());
   d->panes_->RepaintNow();
   return 0;
 }

@@ -3,12 +3,15 @@
 // the spooling state, finishes each run, and keeps the command history.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "plat/admin/qvxnstring.h"
 #include "plat/ui/cdialog.h"
 #include "plat/ui/collections.h"
 #include "qvwpanes.h"
+#include "qvwsrvritem.h"
 #include "qvxa/qvxa.h"
 
 class CQvwApp;
@@ -47,6 +50,13 @@ class CQvwDoc : public QvxaDBDoc {
   void SetTitle(const CString& title);
   BOOL SaveModified();
   void Serialize() {}
+  // The framework's request for the embedded item: a new server item of
+  // this document (the document keeps it).
+  CQvwSrvrItem* OnGetEmbeddedItem();
+  // Whether the document is active in place in a container as a server
+  // (the framework says so when it activates or deactivates it there).
+  BOOL IsInPlaceActive() const { return inPlaceActive_; }
+  void OnInPlaceActivation(BOOL active) { inPlaceActive_ = active; }
 
   void UpdateTitleFromSession();
   void AddToHistory(const QvxnString& command);
@@ -72,6 +82,8 @@ class CQvwDoc : public QvxaDBDoc {
   // The password in an echoed connect line is hidden: from the "/" to the
   // service's "@" (or to the line's end).
   static CString HidePassword(const CString& text);
+  // Whether text holds the word "connect" anywhere (a line HidePassword may change).
+  static bool MayHoldConnect(const CString& text);
   // The default answer a prompt text offers after the marker; empty without one.
   static CString DefaultAnswer(const CString& prompt, const CString& marker);
 
@@ -107,6 +119,8 @@ class CQvwDoc : public QvxaDBDoc {
   QvwPanes* panes_;
   int waitDepth_ = 0;
   bool pendingLogon_ = false;
+  BOOL inPlaceActive_ = FALSE;
+  std::vector<std::unique_ptr<CQvwSrvrItem>> serverItems_;
   CString pendingUser_, pendingPassword_, pendingService_;
   int pendingRole_ = 0;
 };

@@ -594,7 +594,7 @@ void CQvwMfrm::SetEntryText(const QvxnString& text) {
 // ---- the panes, as the document reaches them ----
 
 void CQvwMfrm::AppendDisplay(const std::string& text) {
-  if (display_ && display_->HasBarWindow()) display_->AppendOutput(QvxnString(text.c_str()));
+  if (display_ && display_->HasBarWindow()) display_->AppendOutput(text);
 }
 std::string CQvwMfrm::DisplayText() const {
   return display_ && display_->HasBarWindow() ? Str(display_->GetText()) : std::string();
@@ -614,7 +614,11 @@ std::string CQvwMfrm::EntryFile() const { return entry_ ? Str(entry_->GetPathNam
 void CQvwMfrm::SelectEntryAndFocus() {
   if (entry_ && entry_->HasBarWindow()) entry_->SelectAll();
 }
-void CQvwMfrm::RepaintNow() { UpdateWindow(); }
+void CQvwMfrm::RepaintNow() {
+  // Output the display holds back is painted when the display shows it.
+  if (display_ && display_->HasPending()) return;
+  UpdateWindow();
+}
 void CQvwMfrm::SetCaption(const std::string& caption) { SetTitle(caption.c_str()); }
 void CQvwMfrm::DocumentGone() {
   if (auto* h = QvxcModableDialog::Find<QvwCmdHist>(); h && h->Doc() == doc_) h->DestroyWindow();

@@ -1,5 +1,7 @@
 #include "qvwview.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <cstring>
 
@@ -221,6 +223,11 @@ void CQvwView::FollowDocument() {
 }
 
 CRichEditCtrl* CQvwView::Edit() const {
+  const_cast<CQvwView*>(this)->Sync();
+  return RawEdit();
+}
+
+CRichEditCtrl* CQvwView::RawEdit() const {
   CRichEditCtrl* e = bar_ ? bar_->GetEditCtrl() : nullptr;
   return e && e->GetSafeHwnd() ? e : nullptr;
 }
@@ -352,68 +359,183 @@ void CQvwView::ClearAll() {
 
 BOOL CQvwView::ClipboardHasText() const { return IsClipboardFormatAvailable(CF_TEXT); }
 
+namespace {
+
+// How long appended output may wait before the control shows it.
+constexpr int kShowAfterMs = 500;
+
+// The size of the control's text as it counts it (the last line end not counted).
+long ControlSize(CRichEditCtrl* e) {
+  const int at = e->LineIndex(e->GetLineCount() - 1);
+  return long(at) + e->LineLength(at);
+}
+
+}  // namespace
+
+QvwDisplayView::QvwDisplayView() : timer_(std::make_unique<QTimer>()) {
+  timer_->setSingleShot(true);
+  timer_->setInterval(kShowAfterMs);
+  QObject::connect(timer_.get(), &QTimer::timeout, [this] { Sync(); });
+}
+
+QvwDisplayView::~QvwDisplayView() { timer_->stop(); }
+
+long QvwDisplayView::Units(std::string_view text) {
+  // Every byte but those that continue a character, and one more for a
+  // character beyond the basic plane (two units).
+  long n = long(text.size());
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x80) n += c >= 0xF0 ? 1 : (c < 0xC0 ? -1 : 0);
+  }
+  return n;
+}
+
 void QvwDisplayView::ClearDisplay() {
   NEED_EDIT(e, );
   e->SetReadOnly(FALSE);
   ClearAll();
   e->SetReadOnly(TRUE);
   dropped_ = 0;
+  adopted_ = false;
 }
 
 void QvwDisplayView::SetLimits(int maxLines, long maxChars) {
   maxLines_ = std::max(maxLines, 100);
   maxChars_ = std::max(maxChars, 1000L);
-  if (Edit()) KeepWithinBounds();
+  if (!Edit()) return;
+  Adopt();
+  KeepWithinBounds();
+  Sync();
 }
 
-void QvwDisplayView::AppendOutput(const QvxnString& text) {
-  AppendText(text);
+void QvwDisplayView::Adopt() {
+  CRichEditCtrl* e = RawEdit();
+  if (!e || (adopted_ && ControlSize(e) == controlSize_)) return;
+  // The control's text as it is now (the banner, or what was written to it).
+  CString t;
+  QvxxUtility::GetRichEditText(e, t);
+  text_ = std::string(QvxnString::StripCR(t));
+  units_ = Units(text_);
+  lines_ = long(std::count(text_.begin(), text_.end(), '\n'));
+  shown_ = text_.size();
+  controlSize_ = ControlSize(e);
+  adopted_ = true;
+  pending_ = rewrite_ = false;
+}
+
+void QvwDisplayView::AppendOutput(std::string_view text) {
+  if (!RawEdit()) return QmrAssertFailedLine(__FILE__, __LINE__);
+  Adopt();
+  // Appended with its line ends as "\n".
+  const size_t before = text_.size();
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p)));
+    if (!cr) cr = end;
+    text_.append(p, size_t(cr - p));
+    if (cr < end && !(cr + 1 < end && cr[1] == '\n')) text_ += '\r';
+    p = cr + 1;
+  }
+  const std::string_view t = std::string_view(text_).substr(before);
+  units_ += Units(t);
+  lines_ += long(std::count(t.begin(), t.end(), '\n'));
   KeepWithinBounds();
+  pending_ = true;
+  if (!timer_->isActive()) timer_->start();
+}
+
+void QvwDisplayView::Sync() {
+  if (syncing_ || !pending_) return;
+  CRichEditCtrl* e = RawEdit();
+  if (!e) return;
+  syncing_ = true;
+  timer_->stop();
+  if (rewrite_) {
+    e->SetWindowText(text_.c_str());
+  } else {
+    e->SetSel(1 << 30, 1 << 30);
+    e->ReplaceSel(text_.c_str() + shown_);
+  }
+  shown_ = text_.size();
+  pending_ = rewrite_ = false;
+  controlSize_ = ControlSize(e);
+  // The output takes the focus, with the caret after its end.
+  e->SetFocus();
+  e->SetSel(1 << 30, 1 << 30);
+  syncing_ = false;
+  if (frame_) frame_->RepaintNow();
 }
 
 void QvwDisplayView::KeepWithinBounds() {
-  NEED_EDIT(e, );
-  // Characters and lines as the control counts them (a line end is one).
-  auto size = [e] {
-    const int at = e->LineIndex(e->GetLineCount() - 1);
-    return long(at) + e->LineLength(at);
-  };
-  const int lines = e->GetLineCount();
-  const long total = size();
+  // Lines and characters as the control counts them (a line end is one,
+  // the last one not counted).
+  const bool endsInLine = !text_.empty() && text_.back() == '\n';
+  const long lines = std::max(1L, endsInLine ? lines_ : lines_ + 1);
+  const long total = endsInLine ? units_ - 1 : units_;
   if (lines <= maxLines_ && total <= maxChars_) return;
   // Down to three quarters of the bounds, so that a long query does not
   // trim at every page.
-  const int keepLines = maxLines_ * 3 / 4;
+  const long keepLines = maxLines_ * 3 / 4;
   const long keepChars = maxChars_ * 3 / 4;
-  const int marker = dropped_ > 0 ? 1 : 0;
+  const long marker = dropped_ > 0 ? 1 : 0;
+  // Where each line starts, in bytes and in characters.
+  std::vector<size_t> at{0};
+  std::vector<long> unitsAt{0};
+  at.reserve(size_t(lines));
+  unitsAt.reserve(size_t(lines));
+  const bool ascii = units_ == long(text_.size());  // then characters are bytes
+  long u = 0;
+  for (size_t i = 0; long(at.size()) < lines;) {
+    const void* nl = std::memchr(text_.data() + i, '\n', text_.size() - i);
+    if (!nl) break;
+    const size_t next = size_t(static_cast<const char*>(nl) - text_.data()) + 1;
+    u += ascii ? long(next - i) : Units(std::string_view(text_).substr(i, next - i));
+    at.push_back(next);
+    unitsAt.push_back(u);
+    i = next;
+  }
   // The first line kept: the marker and the kept lines make keepLines, and
   // the kept lines hold at most keepChars (the last line is always kept).
-  int lo = std::max(marker, lines - keepLines + 1), hi = lines - 1;
+  long lo = std::max(marker, lines - keepLines + 1), hi = lines - 1;
   if (lo > hi) lo = hi;
   while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (total - e->LineIndex(mid) > keepChars) lo = mid + 1;
+    const long mid = lo + (hi - lo) / 2;
+    if (total - unitsAt[size_t(mid)] > keepChars) lo = mid + 1;
     else hi = mid;
   }
-  const int cut = lo;
+  const long cut = lo;
   dropped_ += cut - marker;
-  e->SetSel(0, e->LineIndex(cut));
-  e->ReplaceSel("");
   QvxnString pattern;
   pattern.LoadMessage(10027, "QVW", 0);
   CString head;
   head.Format(pattern, static_cast<int>(dropped_));
-  head += "\r\n";
-  e->SetSel(0, 0);
-  e->ReplaceSel(head);
+  std::string kept = std::string(head) + "\n";
+  const size_t from = kept.size();
+  kept.append(text_, at[size_t(cut)], std::string::npos);
   // One line longer than the bound keeps only its end.
-  const long over = size() - keepChars;
-  if (over > 0) {
-    const long from = e->LineIndex(1);
-    e->SetSel(from, from + over);
-    e->ReplaceSel("");
+  const bool endsNow = !kept.empty() && kept.back() == '\n';
+  const long keptUnits = ascii ? long(kept.size()) : Units(kept);
+  long over = keptUnits - (endsNow ? 1 : 0) - keepChars;
+  size_t to = from;
+  while (over > 0 && to < kept.size()) {
+    const auto c = static_cast<unsigned char>(kept[to]);
+    over -= 1 + (c >= 0xF0 ? 1 : 0);
+    ++to;
+    while (to < kept.size() && (static_cast<unsigned char>(kept[to]) & 0xC0) == 0x80) ++to;
   }
-  MoveCaretToEnd();
+  kept.erase(from, to - from);
+  text_ = std::move(kept);
+  if (to > from) {
+    units_ = Units(text_);
+    lines_ = long(std::count(text_.begin(), text_.end(), '\n'));
+  } else {
+    // The marker's line end, and those of the lines after the cut.
+    units_ = keptUnits;
+    lines_ = lines_ - cut + 1;
+  }
+  rewrite_ = pending_ = true;
 }
 
 void CQvwView::OnInitialUpdate() {

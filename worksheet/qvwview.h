@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class QTimer;
+
 #include "plat/admin/qvxnstring.h"
 #include "plat/admin/qvxyorvview.h"
 #include "plat/ui/cframewnd.h"
@@ -159,7 +161,12 @@ class CQvwView : public QvxYorvView {
   void OnDestroy() override;
 
  protected:
+  // The text control, brought up to date first (Sync).
   CRichEditCtrl* Edit() const;
+  // The text control as it is.
+  CRichEditCtrl* RawEdit() const;
+  // Brings the control up to date with what the view holds back.
+  virtual void Sync() {}
   BOOL MakeBar(std::unique_ptr<QvwDialogBar> bar);
   CQvwDoc* doc_ = nullptr;
   CQvwMfrm* frame_ = nullptr;
@@ -169,6 +176,8 @@ class CQvwView : public QvxYorvView {
 
 class QvwDisplayView : public CQvwView {
  public:
+  QvwDisplayView();
+  ~QvwDisplayView() override;
   // The display keeps at most this many lines and characters of output; the
   // oldest lines go first and a first line says how many went.
   static constexpr int kDefaultMaxLines = 10000;
@@ -177,7 +186,7 @@ class QvwDisplayView : public CQvwView {
   BOOL EnsureBar() override;
   void ClearDisplay();
   // Appends output at the end and keeps the display within its bounds.
-  void AppendOutput(const QvxnString& text);
+  void AppendOutput(std::string_view text);
   // Bounds below 100 lines or 1,000 characters are raised to them.
   void SetLimits(int maxLines, long maxChars);
   int MaxLines() const { return maxLines_; }
@@ -185,11 +194,35 @@ class QvwDisplayView : public CQvwView {
   // Lines dropped since the display was last cleared.
   long DroppedLines() const { return dropped_; }
 
+  // Output the control does not show yet (it is shown at the latest when the
+  // event loop runs its timers, when a run ends or when the text is read).
+  bool HasPending() const { return pending_; }
+
+ protected:
+  void Sync() override;
+
  private:
+  // The display's text is kept here (line ends "\n") within its bounds, and
+  // the control follows it: appended output is added to the control only
+  // now and then, so that lines that would scroll away at once are never
+  // laid out.
+  void Adopt();
   void KeepWithinBounds();
+  // Characters as the control counts them (UTF-16 units) of text.
+  static long Units(std::string_view text);
   int maxLines_ = kDefaultMaxLines;
   long maxChars_ = kDefaultMaxChars;
   long dropped_ = 0;
+  std::string text_;      // what the display shows
+  long units_ = 0;        // its characters as the control counts them
+  long lines_ = 0;        // its line ends
+  bool adopted_ = false;  // text_ holds the control's text
+  bool pending_ = false;  // the control lags behind text_
+  bool rewrite_ = false;  // the control is to take text_ whole (its head went)
+  size_t shown_ = 0;      // bytes of text_ the control holds
+  long controlSize_ = 0;  // the control's size after the last update
+  bool syncing_ = false;
+  std::unique_ptr<QTimer> timer_;
 };
 
 class QvwEntryView : public CQvwView {

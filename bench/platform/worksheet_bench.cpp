@@ -1,11 +1,15 @@
 // A three-column query of 10^5 (and 10^6) rows run through the worksheet
 // session to a spool file, beside the sqlite3 shell printing the same query
-// from the same database to a file.
+// from the same database to a file; and the whole QVW program (its display
+// pane included) running a script that spools that query, and a script of
+// 10^4 single-row INSERTs, each beside the sqlite3 shell with the same work
+// (the INSERTs between BEGIN and COMMIT).
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "bench_ratio.h"
@@ -87,14 +91,75 @@ void BM_Sqlite3Shell(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// ---- whole programs ----
+
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// Runs QVW on a script without a display; false when it failed.
+bool RunQvw(const std::string& script) {
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen '" QVW_PROGRAM "' '" +
+                              script + "' > /dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+void BM_QvwProgramSpool(benchmark::State& state) {
+  const std::string dir = TheDemo().dir;
+  const std::string spool = dir + "/qvw.lst", script = dir + "/spool.sql";
+  WriteText(script, "SPOOL " + spool + "\n" + Query(state.range(0)) + "\nSPOOL OFF\n");
+  for (auto _ : state)
+    if (!RunQvw(script)) return state.SkipWithError("QVW failed");
+  state.counters["bytes"] = static_cast<double>(SizeOf(spool));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The INSERTs of a run: rows n .. n + count - 1 of a three-column table.
+std::string Inserts(int64_t count) {
+  std::string text;
+  for (int64_t i = 1; i <= count; ++i)
+    text += "insert into bench_ins values (" + std::to_string(i) + ", " + std::to_string(2 * i) + ", 'row " +
+            std::to_string(i) + "');\n";
+  return text;
+}
+
+void BM_QvwProgramInserts(benchmark::State& state) {
+  const std::string dir = TheDemo().dir;
+  const std::string make = dir + "/make.sql", script = dir + "/inserts.sql";
+  WriteText(make, "create table if not exists bench_ins (n integer, twice integer, label text);\ncommit;\n");
+  if (!RunQvw(make)) return state.SkipWithError("QVW failed");
+  WriteText(script, Inserts(state.range(0)) + "commit;\n");
+  for (auto _ : state)
+    if (!RunQvw(script)) return state.SkipWithError("QVW failed");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_Sqlite3ShellInserts(benchmark::State& state) {
+  const std::string dir = TheDemo().dir;
+  const std::string db = plat::srv::ResolveService("DEMO").target, script = dir + "/peer_inserts.sql";
+  WriteText(script, "create table if not exists bench_ins (n integer, twice integer, label text);\nBEGIN;\n" +
+                        Inserts(state.range(0)) + "COMMIT;\n");
+  const std::string command = "sqlite3 -batch '" + db + "' < '" + script + "' > /dev/null";
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) return state.SkipWithError("sqlite3 failed");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK(BM_WorksheetSpool)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sqlite3Shell)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QvwProgramSpool)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QvwProgramInserts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sqlite3ShellInserts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   return bench::Main(argc, argv,
                      {{"BM_WorksheetSpool/100000", "BM_Sqlite3Shell/100000"},
-                      {"BM_WorksheetSpool/1000000", "BM_Sqlite3Shell/1000000"}},
-                     {{"BM_WorksheetSpool/1000000", "BM_WorksheetSpool/100000"}});
+                      {"BM_WorksheetSpool/1000000", "BM_Sqlite3Shell/1000000"},
+                      {"BM_QvwProgramSpool/100000", "BM_Sqlite3Shell/100000"},
+                      {"BM_QvwProgramSpool/1000000", "BM_Sqlite3Shell/1000000"},
+                      {"BM_QvwProgramInserts/10000", "BM_Sqlite3ShellInserts/10000"},
+                      {"BM_QvwProgramInserts/100000", "BM_Sqlite3ShellInserts/100000"}},
+                     {{"BM_WorksheetSpool/1000000", "BM_WorksheetSpool/100000"},
+                      {"BM_QvwProgramSpool/1000000", "BM_QvwProgramSpool/100000"},
+                      {"BM_QvwProgramInserts/100000", "BM_QvwProgramInserts/10000"}});
 }

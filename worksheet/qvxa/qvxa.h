@@ -58,6 +58,12 @@ class QvxaDBApp {
   BOOL InitInstance(const char* resourceModule, const char* helpPrefix);
   virtual BOOL InitInstance() = 0;
   virtual int ExitInstance() { return 0; }
+  // The application's command map, last in the frame's routing; TRUE when
+  // the command was handled.
+  virtual BOOL OnCommand(UINT id) {
+    (void)id;
+    return FALSE;
+  }
   CString GetAboutBoxVersion() const { return "Version 8.0.3"; }
   // The fixed-pitch font of text panes (made on first use).
   CFont* GetFixedPitchFont();

@@ -47,7 +47,9 @@ BOOL QvxaDBFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
       if (CWnd* bar = GetDlgItem(59393)) bar->ShowWindow(bar->IsWindowVisible() ? SW_HIDE : SW_SHOW);
       return TRUE;
     default:
-      return CFrameWnd::OnCommand(wParam, lParam);
+      // The framework's routing ends at the application's command map.
+      if (CFrameWnd::OnCommand(wParam, lParam)) return TRUE;
+      return app_ && app_->OnCommand(LOWORD(wParam));
   }
 }
 

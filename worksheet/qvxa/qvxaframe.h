@@ -43,7 +43,9 @@ class QvxaDBFrame : public QvxaMainframe {
   // Places the application's window.
   void SetDBAppWindow(int x, int y, int width, int height);
   CRect GetDBAppWindow() const { return appWindow_; }
-  // The framework's commands: exit (57665), about (57664), the status bar (59393).
+  // The framework's commands: exit (57665) and the status bar (59393); the
+  // others go on to the frame's own handling and then to the application's
+  // command map (the about box, 57664).
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnClose() override;
   // Whether the frame ended by exit.

@@ -255,6 +255,18 @@ TEST_F(QvwFrameTest, CommandsAreDroppedWhileTheSessionIsBusy) {
   EXPECT_EQ(doc_->GetSession()->m_nBusy, 0);
 }
 
+TEST_F(QvwFrameTest, HelpAboutInTheWindowReachesTheApplicationsAboutBox) {
+  std::string shown;
+  responder()
+      .ExpectDialog(QvwAboutDlg::IDD)
+      .Call([&](plat::ui::ModalTarget& t) { shown = t.GetText(QvwAboutDlg::IDC_VERSION); })
+      .Press(1);
+  ASSERT_TRUE(plat::ui::TriggerMenuItem(frame_.get(), 57664));
+  EXPECT_EQ(shown, "Tamber SQL worksheet\nVersion 8.0.3");
+  // A command nobody takes stays unhandled.
+  EXPECT_FALSE(frame_->SendMessage(WM_COMMAND, MAKEWPARAM(57999, 0), 0));
+}
+
 TEST_F(QvwFrameTest, SpoolAndSpoolOffSwapTheirMenuItems) {
   Connect();
   auto shown = [&](UINT id) {
@@ -614,27 +626,53 @@ TEST_F(QvwLongRunTest, AMillionRowsRunWhileTheWindowHandlesItsEventsAndTheDispla
   const std::string marker =
       "--- " + std::to_string(dropped) + " earlier lines are not shown; SPOOL keeps the whole output ---\n";
   EXPECT_EQ(shown.substr(0, marker.size()), marker);
-  EXPECT_EQ(Lines(shown) - 1 + static_cast<size_t>(dropped), 1000005u);
-  const std::string tail = "1000000 2000000 row 1000000\n\n1000000 rows selected.\n\n";
+  // The columns keep the widths of the first page (3, 5 and 7); a wider
+  // value goes on over the next lines within its column.
+  auto linesOf = [](size_t n) {
+    const size_t a = std::to_string(n).size(), b = std::to_string(2 * n).size(), c = a + 4;
+    return std::max({(a + 2) / 3, (b + 4) / 5, (c + 6) / 7});
+  };
+  size_t rowLines = 0;
+  for (size_t n = 1; n <= 1000000; ++n) rowLines += linesOf(n);
+  EXPECT_EQ(Lines(shown) - 1 + static_cast<size_t>(dropped), rowLines + 5);
+  const std::string tail = "100 20000 row 100\n000    00 0000\n  0\n\n1000000 rows selected.\n\n";
   ASSERT_GE(shown.size(), tail.size());
   EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail);
   // The spool file has every row, in order.
   RunWatched("SPOOL OFF");
   const std::string file = ReadFile(spool);
-  EXPECT_EQ(Lines(file), 1000005u);
+  EXPECT_EQ(Lines(file), rowLines + 5);
   EXPECT_EQ(file.substr(0, 50), "  n twice label\n--- ----- -------\n  1     2 row 1\n");
+  // Every row, in order: the pieces of its values put together again, and
+  // no line wider than the headings' dashes.
   size_t pos = file.find('\n', file.find('\n') + 1) + 1;
-  size_t expected = 1;
+  size_t expected = 1, widest = 0;
   bool inOrder = true;
+  auto piece = [](const std::string& line, size_t from, size_t width) {
+    std::string p = from < line.size() ? line.substr(from, width) : std::string();
+    p.erase(0, p.find_first_not_of(' ') == std::string::npos ? p.size() : p.find_first_not_of(' '));
+    while (!p.empty() && p.back() == ' ') p.pop_back();
+    return p;
+  };
   for (; expected <= 1000000 && pos < file.size(); ++expected) {
-    const size_t end = file.find('\n', pos);
-    if (std::strtoul(file.c_str() + pos, nullptr, 10) != expected) {
+    std::string n, twice, label;
+    for (size_t k = linesOf(expected); k > 0; --k) {
+      const size_t end = file.find('\n', pos);
+      const std::string line = file.substr(pos, end - pos);
+      widest = std::max(widest, line.size());
+      n += piece(line, 0, 3);
+      twice += piece(line, 4, 5);
+      label += line.size() > 10 ? line.substr(10) : std::string();
+      pos = end + 1;
+    }
+    if (n != std::to_string(expected) || twice != std::to_string(2 * expected) ||
+        label != "row " + std::to_string(expected)) {
       inOrder = false;
       break;
     }
-    pos = end + 1;
   }
   EXPECT_TRUE(inOrder) << "row " << expected;
+  EXPECT_EQ(widest, std::string("--- ----- -------").size());
   EXPECT_EQ(file.substr(file.size() - tail.size()), tail);
 }
 

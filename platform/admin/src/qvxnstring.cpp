@@ -35,10 +35,14 @@ CString QvxnString::InsertCR(const CString& text) {
   const std::string& in = text.str();
   std::string out;
   out.reserve(in.size() + in.size() / 16);
-  for (size_t i = 0; i < in.size(); ++i) {
-    if (in[i] == '\n' && (i == 0 || in[i - 1] != '\r')) out += '\r';
-    out += in[i];
+  // Copied a line at a time.
+  size_t from = 0;
+  for (size_t nl = in.find('\n'); nl != std::string::npos; nl = in.find('\n', nl + 1)) {
+    out.append(in, from, nl - from);
+    if (nl == 0 || in[nl - 1] != '\r') out += '\r';
+    from = nl;
   }
+  out.append(in, from, std::string::npos);
   return CString(std::move(out));
 }
 

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "plat/twdialect.h"
+
 namespace plat::tw {
 
 // A bound value, copied at bind time.
@@ -110,18 +112,7 @@ using PostgresLogonFn = Session* (*)(const char* user, const char* password, con
 
 // ---- dialect ----
 
-struct Rewritten {
-  std::string sql;
-  std::vector<std::string> names;  // placeholders in order of first appearance
-  enum class End { None, Commit, Rollback } end = End::None;
-};
-// Rewrites the server dialect's forms for a backend: placeholders (":name"
-// becomes "$n" on PostgreSQL), SYSDATE, USER, ROWNUM, NVL, X.NEXTVAL /
-// X.CURRVAL, ROWID; recognises "COMMIT" and "ROLLBACK" sent as statements.
-// On the embedded backend, whose users share one set of tables, the owner
-// of "OWNER.name" is dropped when knownOwner says it is a user.
-using OwnerCheck = std::function<bool(std::string_view)>;
-PLAT_API Rewritten Rewrite(std::string_view sql, bool postgres, const OwnerCheck& knownOwner = {});
+// Rewritten, OwnerCheck and Rewrite: plat/twdialect.h.
 
 // Date texts: "YYYY-MM-DD HH:MM:SS" to "MM/DD/YYYY HH24:MI:SS" and back;
 // false when the text is not of that form.

@@ -25,7 +25,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -34,6 +36,7 @@
 #include "plat/server/servererror.h"
 #include "plat/server/serversession.h"
 #include "plat/sql/cowubses.h"
+#include "plat/twdialect.h"
 
 using plat::srv::ServerError;
 using plat::srv::ServerSession;
@@ -60,6 +63,10 @@ struct CoWubSes::Worksheet {
   bool awaiting = false;      // the run waits for ProcessAsyncEvent
   bool inAsyncEvent = false;  // inside the asynchronous-event callback
   bool pumped = false;        // ProcessAsyncEvent was asked from inside it
+  // Errors the runs have shown (statements, commands, scripts), all runs together.
+  uint32_t failures = 0;
+  // The connection on which the dialect's DUAL and SYSDATE were made.
+  sqlite3* dialectConn = nullptr;
 };
 
 namespace plat::sql {
@@ -73,16 +80,20 @@ constexpr size_t kStatementWork = 20;
 constexpr int kMaxScriptDepth = 20;  // nested "@" files
 constexpr size_t kMaxColumnWidth = 4000;
 
+// ASCII case and blanks, as the "C" locale has them.
 std::string Upper(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return out;
 }
 
+bool Blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 std::string_view Trim(std::string_view s) {
   size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  while (b < e && Blank(s[b])) ++b;
+  while (e > b && Blank(s[e - 1])) --e;
   return s.substr(b, e - b);
 }
 
@@ -164,7 +175,7 @@ bool ScanLine(std::string_view line, ScanState& st) {
     }
     if (c == '\'') st.inQuote = true;
     if (c == '"') st.inName = true;
-    if (!std::isspace(static_cast<unsigned char>(c))) last = c;
+    if (!Blank(c)) last = c;
   }
   return last == ';' && !st.inQuote && !st.inName && !st.inComment;
 }
@@ -240,6 +251,84 @@ std::vector<std::pair<std::string, int>> SplitStatements(std::string_view body, 
   return out;
 }
 
+// Characters of UTF-8 text (bytes that do not continue a character).
+size_t Chars(std::string_view v) {
+  size_t n = 0;
+  for (char ch : v) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+  return n;
+}
+
+// The end of n characters of v from byte offset from (never inside a character).
+size_t CharsEnd(std::string_view v, size_t from, size_t n) {
+  size_t i = from;
+  while (i < v.size() && n > 0) {
+    ++i;
+    while (i < v.size() && (static_cast<unsigned char>(v[i]) & 0xC0) == 0x80) ++i;
+    --n;
+  }
+  return i;
+}
+
+// The display size a column's declared type gives: its length for
+// character types, 19 for dates, precision and room for sign and point for
+// numbers of a given precision; 0 when the type says nothing.
+size_t DisplaySize(const char* decl) {
+  if (!decl) return 0;
+  const std::string t = Upper(decl);
+  if (t.find("DATE") != std::string::npos || t.find("TIMESTAMP") != std::string::npos) return 19;
+  const size_t open = t.find('(');
+  if (open == std::string::npos) return 0;
+  const size_t size = static_cast<size_t>(std::strtoul(t.c_str() + open + 1, nullptr, 10));
+  if (t.find("CHAR") != std::string::npos) return size;
+  if (t.find("NUM") != std::string::npos || t.find("DEC") != std::string::npos) {
+    const size_t comma = t.find(',', open);
+    const long scale = comma == std::string::npos ? 0 : std::strtol(t.c_str() + comma + 1, nullptr, 10);
+    return size == 0 ? 0 : size + 1 + (scale > 0 ? 1 : 0);
+  }
+  return 0;
+}
+
+// Whether a statement may hold a form of the server dialect that the
+// client's rewrite changes (a word that starts one of them); most do not.
+bool NeedsRewrite(std::string_view sql) {
+  static const char* const kWords[] = {"sysdate", "user", "rownum", "nvl", "nextval", "currval", "sequence"};
+  // ASCII letters compared in lower case ("| 0x20" folds them).
+  auto lower = [](char c) { return static_cast<char>(c | 0x20); };
+  for (size_t i = 0; i < sql.size(); ++i) {
+    const char c = lower(sql[i]);
+    if (c != 's' && c != 'u' && c != 'r' && c != 'n' && c != 'c') continue;
+    for (const char* w : kWords) {
+      if (w[0] != c) continue;
+      size_t k = 1;
+      while (w[k] && i + k < sql.size() && lower(sql[i + k]) == w[k]) ++k;
+      if (!w[k]) return true;
+    }
+  }
+  return false;
+}
+
+// SYSDATE of the server dialect: the local time as "YYYY-MM-DD HH:MM:SS".
+void Sysdate(sqlite3_context* ctx, int, sqlite3_value**) {
+  const std::time_t now = std::time(nullptr);
+  std::tm lt{};
+  localtime_r(&now, &lt);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday,
+                lt.tm_hour, lt.tm_min, lt.tm_sec);
+  sqlite3_result_text(ctx, buf, -1, SQLITE_TRANSIENT);
+}
+
+// Gives a connection what the dialect's rewritten statements use: the
+// function SYSDATE and the one-row table DUAL. True once both are there
+// for good (outside a transaction, which could take the view back).
+bool InstallDialect(sqlite3* conn) {
+  const bool outside = sqlite3_get_autocommit(conn) != 0;
+  sqlite3_create_function(conn, "sysdate", 0, SQLITE_UTF8, nullptr, Sysdate, nullptr, nullptr);
+  const int rc =
+      sqlite3_exec(conn, "CREATE TEMP VIEW IF NOT EXISTS dual AS SELECT 'X' AS DUMMY", nullptr, nullptr, nullptr);
+  return outside && rc == SQLITE_OK;
+}
+
 void Wipe(char* p, size_t n) {
   volatile char* v = p;
   for (size_t i = 0; i < n; ++i) v[i] = 0;
@@ -290,6 +379,9 @@ class WorksheetRun {
     int startLine = 0;
     bool block = false;
     ScanState scan;
+    // The statements after the first of a line that held several, with their lines.
+    std::vector<std::pair<std::string, int>> queued;
+    size_t nextQueued = 0;
   };
   // A query whose rows are being written.
   struct Cursor {
@@ -303,6 +395,8 @@ class WorksheetRun {
     std::vector<bool> numeric;
     std::vector<std::string> cells;  // the page being filled
     std::vector<uint8_t> isNum;
+    std::string out;            // the rows of a later page, formatted
+    std::vector<size_t> chars;  // a row's values' characters
     size_t total = 0;
     bool first = true;
   };
@@ -321,6 +415,8 @@ class WorksheetRun {
   // Writes up to one page of the open query's rows; answers the rows read.
   size_t Page();
   void Flush(bool done);
+  // Writes one row (its values as texts) in the query's columns.
+  void FormatRow(std::string& out, const std::string_view* row);
   void SpoolOff();
 
   CoWubSes& s_;
@@ -354,6 +450,7 @@ void WorksheetRun::Emit(std::string_view text) {
 void WorksheetRun::Error(const std::string& text, int line, const std::string& where) {
   std::string head = "Error at line " + std::to_string(line);
   if (!where.empty()) head += " of " + where;
+  ++ws_.failures;
   Emit(head + ":\n" + text + "\n\n");
 }
 
@@ -400,9 +497,25 @@ void WorksheetRun::Cancel() {
 // Reads the frame's text up to the next command or statement and runs it.
 WorksheetRun::Step WorksheetRun::Advance(Frame& f) {
   const std::string_view text = f.text;
+  if (f.nextQueued < f.queued.size()) {
+    auto& [stmt, line] = f.queued[f.nextQueued++];
+    RunStatement(std::move(stmt), line, f.where, false);
+    if (f.nextQueued == f.queued.size()) f.queued.clear(), f.nextQueued = 0;
+    return Step::kRan;
+  }
   auto run = [&] {
     std::string stmt = f.block ? std::move(f.pending) : WithoutTerminator(std::move(f.pending));
     f.pending.clear();
+    if (!f.block && stmt.find(';') != std::string::npos) {
+      // Several statements on a line run one after another.
+      auto parts = SplitStatements(stmt, f.startLine);
+      if (parts.size() > 1) {
+        f.queued.assign(std::make_move_iterator(parts.begin() + 1), std::make_move_iterator(parts.end()));
+        f.nextQueued = 0;
+        RunStatement(std::move(parts[0].first), parts[0].second, f.where, false);
+        return Step::kRan;
+      }
+    }
     RunStatement(std::move(stmt), f.startLine, f.where, f.block);
     return Step::kRan;
   };
@@ -417,13 +530,14 @@ WorksheetRun::Step WorksheetRun::Advance(Frame& f) {
     if (last && line.empty()) break;
     const std::string_view t = Trim(line);
     if (f.pending.empty()) {
-      if (t.empty() || t.substr(0, 2) == "--" || FirstWord(t) == "REM" || t == "/") continue;
+      if (t.empty() || t.substr(0, 2) == "--" || t == "/") continue;
       size_t e = 0;
       const std::string w = FirstWord(t, &e);
+      if (w == "REM") continue;
       if (t[0] == '@' || w == "CONNECT" || w == "CONN" || w == "SPOOL" || w == "EXIT" || w == "QUIT")
         return Command(t, f.lineNo, f.where, f.depth) ? Step::kRan : Step::kStop;
       f.startLine = f.lineNo;
-      f.block = IsBlockHead(t);
+      f.block = (w == "BEGIN" || w == "DECLARE" || w == "CREATE") && IsBlockHead(t);
       f.scan = ScanState{};
       f.pending.assign(line);
     } else if (t == "/" && !f.scan.inQuote && !f.scan.inName && !f.scan.inComment) {
@@ -523,6 +637,7 @@ void WorksheetRun::Connect(std::string_view args, int lineNo, const std::string&
       }
     }
     s_.server_ = std::move(next);
+    ws_.dialectConn = nullptr;
     s_.SetError(0, 0, "");
     Emit("Connected.\n");
   } catch (const ServerError& x) {
@@ -606,7 +721,9 @@ void WorksheetRun::RunStatement(std::string text, int line, const std::string& w
     return;
   }
   ServerSession& ss = *s_.server_;
-  const std::string head = Upper(Trim(text));
+  // COMMIT [WORK] and ROLLBACK [WORK] are short.
+  const std::string_view trimmed = Trim(text);
+  const std::string head = trimmed.size() <= 13 ? Upper(trimmed) : std::string();
   if (head == "COMMIT" || head == "COMMIT WORK" || head == "ROLLBACK" || head == "ROLLBACK WORK") {
     const bool commit = head[0] == 'C';
     size_t entry = ss.Announce("", head, nullptr, false);
@@ -674,12 +791,17 @@ void WorksheetRun::RunOne(ServerSession& ss, const std::string& sql, int line, c
   try {
     plat::srv::Database& db = ss.db();
     sqlite3* conn = db.Connection();
+    if (ws_.dialectConn != conn && InstallDialect(conn)) ws_.dialectConn = conn;
+    // The server dialect (DUAL, SYSDATE, ROWNUM ...) as the client rewrites it.
+    std::string rewritten;
+    if (NeedsRewrite(sql)) rewritten = plat::tw::Rewrite(sql, false).sql;
+    const std::string_view text = rewritten.empty() ? std::string_view(sql) : std::string_view(rewritten);
     Stmt s;
     const char* tail = nullptr;
-    int rc = sqlite3_prepare_v2(conn, sql.data(), static_cast<int>(sql.size()), &s.st, &tail);
+    int rc = sqlite3_prepare_v2(conn, text.data(), static_cast<int>(text.size()), &s.st, &tail);
     if (rc != SQLITE_OK) plat::srv::RaiseSqlite(conn, rc);
     if (!s.st) plat::srv::Raise(plat::srv::err::kSyntax, "invalid SQL statement");
-    for (const char* p = tail; p && p < sql.data() + sql.size(); ++p)
+    for (const char* p = tail; p && p < text.data() + text.size(); ++p)
       if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';')
         plat::srv::Raise(plat::srv::err::kSyntax, "invalid SQL statement (one statement at a time)");
     if (sqlite3_column_count(s.st) > 0) {
@@ -727,8 +849,10 @@ void WorksheetRun::RunOne(ServerSession& ss, const std::string& sql, int line, c
   }
 }
 
-// Keeps a query open for its rows: the column widths come from the headings
-// and the first page; a later, wider value is written whole.
+// Keeps a query open for its rows. A column is as wide as its heading, its
+// declared display size and the values of the first page; a later value
+// that is wider wraps within its column, so every line keeps the heading's
+// layout.
 void WorksheetRun::OpenQuery(Stmt&& s, size_t entry, int line, const std::string& where) {
   auto c = std::make_unique<Cursor>();
   c->entry = entry;
@@ -741,63 +865,117 @@ void WorksheetRun::OpenQuery(Stmt&& s, size_t entry, int line, const std::string
   for (int i = 0; i < c->cols; ++i) {
     const char* h = sqlite3_column_name(s.st, i);
     c->headings[i] = h ? h : "";
-    c->width[i] = std::min(c->headings[i].size(), kMaxColumnWidth);
+    c->width[i] = std::min(std::max(Chars(c->headings[i]), DisplaySize(sqlite3_column_decltype(s.st, i))),
+                           kMaxColumnWidth);
   }
   c->cells.reserve(kPageRows * c->cols);
   c->s.st = std::exchange(s.st, nullptr);
   cursor_ = std::move(c);
 }
 
+namespace {
+
+// Pads v (n characters) to w characters.
+void Pad(std::string& out, std::string_view v, size_t n, size_t w, bool right) {
+  if (n >= w) {
+    out += v;
+    return;
+  }
+  if (right) out.append(w - n, ' ');
+  out += v;
+  if (!right) out.append(w - n, ' ');
+}
+
+void EndLine(std::string& out, size_t lineStart) {
+  while (out.size() > lineStart && out.back() == ' ') out.pop_back();
+  out += '\n';
+}
+
+}  // namespace
+
+void WorksheetRun::FormatRow(std::string& out, const std::string_view* row) {
+  Cursor& q = *cursor_;
+  const int cols = q.cols;
+  size_t lines = 1;
+  size_t* chars = q.chars.data();
+  for (int c = 0; c < cols; ++c) {
+    chars[c] = Chars(row[c]);
+    const size_t w = std::max<size_t>(q.width[c], 1);
+    if (chars[c] > w) lines = std::max(lines, (chars[c] + w - 1) / w);
+  }
+  if (lines == 1) {
+    const size_t lineStart = out.size();
+    for (int c = 0; c < cols; ++c) {
+      if (c) out += ' ';
+      Pad(out, row[c], chars[c], q.width[c], q.numeric[c]);
+    }
+    EndLine(out, lineStart);
+    return;
+  }
+  // A value wider than its column goes on over the next lines, a column's
+  // width of it on each.
+  std::vector<size_t> at(cols, 0);
+  for (size_t k = 0; k < lines; ++k) {
+    const size_t lineStart = out.size();
+    for (int c = 0; c < cols; ++c) {
+      if (c) out += ' ';
+      const std::string_view v = row[c];
+      const size_t w = std::max<size_t>(q.width[c], 1);
+      if (chars[c] <= w) {
+        if (k == 0) Pad(out, v, chars[c], q.width[c], q.numeric[c]);
+        else out.append(q.width[c], ' ');
+        continue;
+      }
+      const size_t from = at[c], to = CharsEnd(v, from, w);
+      at[c] = to;
+      Pad(out, v.substr(from, to - from), Chars(v.substr(from, to - from)), q.width[c], q.numeric[c]);
+    }
+    EndLine(out, lineStart);
+  }
+}
+
+// Writes the first page: the widths and alignments come from it, then the
+// headings and their dashes, then its rows.
 void WorksheetRun::Flush(bool done) {
   Cursor& q = *cursor_;
   const int cols = q.cols;
-  auto pad = [](std::string& out, const std::string& v, size_t w, bool right) {
-    if (v.size() >= w) {
-      out += v;
-      return;
-    }
-    if (right) out.append(w - v.size(), ' ');
-    out += v;
-    if (!right) out.append(w - v.size(), ' ');
-  };
-  std::string out;
-  if (q.first) {
-    if (q.cells.empty() && done) return;
-    // Numbers are right-aligned when the whole first page holds numbers.
-    const size_t rowsHere = q.cells.size() / cols;
-    for (int c = 0; c < cols; ++c) {
-      bool any = false;
-      for (size_t r = 0; r < rowsHere; ++r) {
-        const std::string& v = q.cells[r * cols + c];
-        q.width[c] = std::max(q.width[c], std::min(v.size(), kMaxColumnWidth));
-        if (!v.empty()) any = true, q.numeric[c] = q.numeric[c] && q.isNum[r * cols + c];
-      }
-      if (!any) q.numeric[c] = false;
-    }
-    for (int c = 0; c < cols; ++c) {
-      if (c) out += ' ';
-      pad(out, q.headings[c], q.width[c], q.numeric[c]);
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    out += '\n';
-    for (int c = 0; c < cols; ++c) {
-      if (c) out += ' ';
-      out.append(q.width[c], '-');
-    }
-    out += '\n';
-    q.first = false;
+  if (!q.first) {
+    Emit(q.out);
+    q.out.clear();
+    return;
   }
+  if (q.cells.empty() && done) return;
+  std::string out;
+  // Numbers are right-aligned when the whole first page holds numbers.
   const size_t rowsHere = q.cells.size() / cols;
-  for (size_t r = 0; r < rowsHere; ++r) {
-    size_t lineStart = out.size();
-    for (int c = 0; c < cols; ++c) {
-      if (c) out += ' ';
-      pad(out, q.cells[r * cols + c], q.width[c], q.numeric[c]);
+  for (int c = 0; c < cols; ++c) {
+    bool any = false;
+    for (size_t r = 0; r < rowsHere; ++r) {
+      const std::string& v = q.cells[r * cols + c];
+      q.width[c] = std::max(q.width[c], std::min(Chars(v), kMaxColumnWidth));
+      if (!v.empty()) any = true, q.numeric[c] = q.numeric[c] && q.isNum[r * cols + c];
     }
-    while (out.size() > lineStart && out.back() == ' ') out.pop_back();
-    out += '\n';
+    if (!any) q.numeric[c] = false;
+  }
+  for (int c = 0; c < cols; ++c) {
+    if (c) out += ' ';
+    Pad(out, q.headings[c], Chars(q.headings[c]), q.width[c], q.numeric[c]);
+  }
+  EndLine(out, 0);
+  for (int c = 0; c < cols; ++c) {
+    if (c) out += ' ';
+    out.append(q.width[c], '-');
+  }
+  out += '\n';
+  q.first = false;
+  q.chars.assign(cols, 0);
+  std::vector<std::string_view> row(cols);
+  for (size_t r = 0; r < rowsHere; ++r) {
+    for (int c = 0; c < cols; ++c) row[c] = q.cells[r * cols + c];
+    FormatRow(out, row.data());
   }
   q.cells.clear();
+  q.cells.shrink_to_fit();
   q.isNum.clear();
   Emit(out);
 }
@@ -807,13 +985,24 @@ size_t WorksheetRun::Page() {
   sqlite3_stmt* st = q.s.st;
   size_t rows = 0;
   int rc = SQLITE_ROW;
+  std::vector<std::string_view> row(q.cols);
   while (rows < kPageRows && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-    for (int c = 0; c < q.cols; ++c) {
-      const int type = sqlite3_column_type(st, c);
-      const unsigned char* t = sqlite3_column_text(st, c);
-      const int n = sqlite3_column_bytes(st, c);
-      q.cells.emplace_back(t ? reinterpret_cast<const char*>(t) : "", t ? static_cast<size_t>(n) : 0);
-      q.isNum.push_back(type == SQLITE_INTEGER || type == SQLITE_FLOAT);
+    if (q.first) {
+      // The first page is kept until it is complete: it gives the widths.
+      for (int c = 0; c < q.cols; ++c) {
+        const int type = sqlite3_column_type(st, c);
+        const unsigned char* t = sqlite3_column_text(st, c);
+        const int n = sqlite3_column_bytes(st, c);
+        q.cells.emplace_back(t ? reinterpret_cast<const char*>(t) : "", t ? static_cast<size_t>(n) : 0);
+        q.isNum.push_back(type == SQLITE_INTEGER || type == SQLITE_FLOAT);
+      }
+    } else {
+      for (int c = 0; c < q.cols; ++c) {
+        const unsigned char* t = sqlite3_column_text(st, c);
+        row[c] = t ? std::string_view(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st, c)))
+                   : std::string_view();
+      }
+      FormatRow(q.out, row.data());
     }
     ++q.total;
     ++rows;
@@ -856,6 +1045,7 @@ void WorksheetRun::Drive(CoWubSes& s) {
         ended = ws.run->Slice();
     } catch (const std::exception& e) {
       // A failure that is not the server's still ends the run with its text.
+      ++ws.failures;
       const std::string t = std::string("The run ended: ") + e.what() + "\n";
       if (ws.output) ws.output(&ws.cbData, t.data(), static_cast<uint32_t>(t.size()), ws.context, 0);
     }
@@ -946,6 +1136,8 @@ void CoWubSes::SetError(int32_t code, int32_t number, void* /*reserved*/, const 
 void CoWubSes::GetServiceFromWuvcn(std::string* service) const {
   if (service) *service = server_ ? server_->service() : std::string();
 }
+
+uint32_t CoWubSes::GetFailureCount() const { return ws_->failures; }
 
 std::string CoWubSes::GetBanner() const {
   return "Tamber SQL worksheet session, release 8.0\n"

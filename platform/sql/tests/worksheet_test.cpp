@@ -311,13 +311,19 @@ TEST_F(WorksheetTest, ALongQueryRunsInSlicesFromTheEventsAndCompletesOnce) {
   EXPECT_EQ(rec_.asyncEvents, pumps);
   EXPECT_GT(pumps, 10);
   EXPECT_EQ(rec_.busyAtCompletion, 1);
-  // Every row, in order, and the count.
-  const std::string tail = "20000 40000\n\n20000 rows selected.\n\n";
+  // Every row, in order, and the count. The columns keep the widths of the
+  // first page: wider values go on over a second line within their columns
+  // (m from row 500 on, n from row 1,000 on).
+  const std::string tail = "200 400\n 00  00\n\n20000 rows selected.\n\n";
   ASSERT_GE(rec_.output.size(), tail.size());
   EXPECT_EQ(rec_.output.substr(rec_.output.size() - tail.size()), tail);
-  size_t lines = 0;
-  for (char c : rec_.output) lines += c == '\n';
-  EXPECT_EQ(lines, 2u + 20000u + 3u);
+  EXPECT_NE(rec_.output.find("\n999 199\n      8\n100 200\n  0   0\n"), std::string::npos);
+  size_t lines = 0, widest = 0, from = 0;
+  const size_t rowsEnd = rec_.output.size() - std::string("\n20000 rows selected.\n\n").size();
+  for (size_t at; (at = rec_.output.find('\n', from)) != std::string::npos; from = at + 1, ++lines)
+    if (at < rowsEnd) widest = std::max(widest, at - from);
+  EXPECT_EQ(lines, 2u + 499u + 2u * 19501u + 3u);
+  EXPECT_EQ(widest, std::string("--- ---").size());
   EXPECT_EQ(rec_.output.find("select 1"), std::string::npos);  // the refused run ran nothing
   // A ProcessAsyncEvent with no run waiting does nothing.
   ses_.ProcessAsyncEvent();
@@ -392,3 +398,54 @@ TEST_F(WorksheetTest, TheBannerNamesTheCommands) {
 }
 
 }  // namespace
+
+TEST_F(WorksheetTest, ColumnsTakeTheirDeclaredSizesAndALaterWiderValueWrapsWithinItsColumn) {
+  Connect();
+  Run("create table wks_w (code varchar2(6), note text, amount number(5,2), born date);\n"
+      "insert into wks_w values ('ab', 'short', 1.5, '2020-01-02 03:04:05');\ncommit;\n");
+  EXPECT_EQ(Run("select code, amount, born from wks_w;\n"),
+            "code    amount born\n"
+            "------ ------- -------------------\n"
+            "ab         1.5 2020-01-02 03:04:05\n\n1 row selected.\n\n");
+  // A text column without a size is as wide as its first page; from the
+  // second page on, a wider value (here of two-byte characters) goes on over
+  // the next lines, never past its column.
+  Run("insert into wks_w (code, note) select 'r', 'x' from (with recursive c(n) as (select 1 union all "
+      "select n + 1 from c where n < 250) select n from c);\n"
+      "insert into wks_w (code, note) values ('last', 'äöüäöüäöüäöü');\ncommit;\n");
+  const std::string out = Run("select note, code from wks_w order by rowid;\n");
+  EXPECT_EQ(out.substr(0, 33), "note  code\n----- ------\nshort ab\n");
+  EXPECT_NE(out.find("\nx     r\näöüäö last\nüäöüä\nöü\n\n252 rows selected.\n\n"), std::string::npos) << out;
+}
+
+TEST_F(WorksheetTest, SeveralStatementsOnALineRunOneAfterAnother) {
+  Connect();
+  EXPECT_EQ(Run("select 1 as a; select 'x;y' as b; -- the end\n"),
+            "a\n-\n1\n\n1 row selected.\n\nb\n---\nx;y\n\n1 row selected.\n\n");
+  // The second fails on its own; the third still runs, and the error names its line.
+  EXPECT_EQ(Run("select 1 as a;\nselect * from wks_none; select 2 as c;\n"),
+            "a\n-\n1\n\n1 row selected.\n\n"
+            "Error at line 2:\nQMR-00942: table or view does not exist\n\n"
+            "c\n-\n2\n\n1 row selected.\n\n");
+}
+
+TEST_F(WorksheetTest, TheServerDialectHasDualSysdateAndRownum) {
+  Connect();
+  EXPECT_EQ(Run("select 1+1 from dual;\n"), "1+1\n---\n  2\n\n1 row selected.\n\n");
+  EXPECT_EQ(Run("select dummy from dual;\n"), "DUMMY\n-----\nX\n\n1 row selected.\n\n");
+  const std::string now = Run("select sysdate d from dual;\n");
+  ASSERT_EQ(now.size(), std::string("d\n-------------------\n2020-01-02 03:04:05\n\n1 row selected.\n\n").size()) << now;
+  EXPECT_EQ(now.substr(0, 22), "d\n" + std::string(19, '-') + "\n");
+  EXPECT_EQ(std::string() + now[26] + now[29] + now[32] + now[35], "-- :") << now;
+  EXPECT_EQ(Run("select name from sim_tablespace where rownum <= 2 order by name;\n"),
+            "name\n------\nSYSTEM\nTEMP\n\n2 rows selected.\n\n");
+}
+
+TEST_F(WorksheetTest, TheSessionCountsTheErrorsItsRunsShowed) {
+  Connect();
+  const uint32_t before = ses_.GetFailureCount();
+  Run("select 1 as a;\n");
+  EXPECT_EQ(ses_.GetFailureCount(), before);
+  Run("select * from wks_none;\n@" + path("missing.sql") + "\nselect 2 as b;\n");
+  EXPECT_EQ(ses_.GetFailureCount(), before + 2);
+}

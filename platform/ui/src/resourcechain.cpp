@@ -68,6 +68,13 @@ const plat::res::MenuTemplate* FindMenuTemplate(int id) {
   return nullptr;
 }
 
+const plat::res::ToolbarTemplate* FindToolbarTemplate(int id) {
+  std::lock_guard<std::mutex> g(Mu());
+  for (auto& e : Chain())
+    if (auto* t = e.lib->FindToolbar(id)) return t;
+  return nullptr;
+}
+
 const std::string* FindResourceString(int id) {
   std::lock_guard<std::mutex> g(Mu());
   for (auto& e : Chain())

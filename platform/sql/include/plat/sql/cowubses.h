@@ -106,6 +106,9 @@ class PLAT_API CoWubSes {
   int IsLoggedOn() const { return server_ != nullptr; }
   void GetServiceFromWuvcn(std::string* service) const;
   std::string GetBanner() const;
+  // The errors the runs of this session have shown so far (a statement, a
+  // command or a script that failed; a cancelled run), all runs together.
+  uint32_t GetFailureCount() const;
   // Nonzero while a buffer runs; the worksheet clears it when the run completes.
   int32_t m_nBusy = 0;
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "plat/ui/cobject.h"
 #include "plat/ui/cstring.h"
@@ -79,6 +80,19 @@ class PLAT_API CDC {
   // Width and height of one line of text in the window's font (count -1: the whole text).
   CSize GetTextExtent(LPCTSTR text, int count = -1) const;
   CWnd* m_pWnd = nullptr;
+  // The mapping: its mode (1 text, 3 HIMETRIC, 8 anisotropic) and the
+  // window's origin and extent; each setter answers the old value.
+  int SetMapMode(int mode) { return std::exchange(mapMode_, mode); }
+  int GetMapMode() const { return mapMode_; }
+  CPoint SetWindowOrg(int x, int y) { return std::exchange(windowOrg_, CPoint(x, y)); }
+  CPoint GetWindowOrg() const { return windowOrg_; }
+  CSize SetWindowExt(int cx, int cy) { return std::exchange(windowExt_, CSize(cx, cy)); }
+  CSize GetWindowExt() const { return windowExt_; }
+
+ private:
+  int mapMode_ = 1;
+  CPoint windowOrg_{0, 0};
+  CSize windowExt_{1, 1};
 };
 class PLAT_API CPaintDC : public CDC {
  public:

@@ -12,6 +12,7 @@ namespace plat::res {
 struct ResourceLibrary;
 struct DialogTemplate;
 struct MenuTemplate;
+struct ToolbarTemplate;
 }  // namespace plat::res
 
 namespace plat::ui {
@@ -32,6 +33,7 @@ struct PLAT_API FoundDialog {
 };
 PLAT_API FoundDialog FindDialogTemplate(int id);
 PLAT_API const plat::res::MenuTemplate* FindMenuTemplate(int id);
+PLAT_API const plat::res::ToolbarTemplate* FindToolbarTemplate(int id);
 PLAT_API const std::string* FindResourceString(int id);
 // The bitmap file of that id, or empty.
 PLAT_API std::string FindBitmapFile(int id);

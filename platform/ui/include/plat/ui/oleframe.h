@@ -1,0 +1,142 @@
+// The framework's pieces of an OLE server that a document application
+// carries: the in-place frame with its toolbar and resize bar, the server
+// item that draws the document in its container, the container's client
+// item, and the device context they draw on. Nothing here talks to another
+// process: the container side is the framework's state, kept in the objects.
+#pragma once
+
+#include "plat/api.h"
+
+#include <vector>
+
+#include "plat/ui/cframewnd.h"
+#include "plat/ui/cobject.h"
+
+#define AFX_IDW_TOOLBAR 59392
+#define AFX_IDW_RESIZE_BAR 59395
+#define CBRS_TOP (CBRS_ALIGN_TOP | 0x0400u)
+#define CBRS_ALIGN_LEFT 0x4000u
+#define CBRS_ALIGN_RIGHT 0x8000u
+#define CBRS_ALIGN_ANY (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM | CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)
+#define MM_TEXT 1
+#define MM_HIMETRIC 3
+#define MM_ANISOTROPIC 8
+
+enum DVASPECT : DWORD { DVASPECT_CONTENT = 1, DVASPECT_THUMBNAIL = 2, DVASPECT_ICON = 4, DVASPECT_DOCPRINT = 8 };
+
+// A toolbar of command buttons, from a toolbar resource (its image size and
+// buttons); its buttons send WM_COMMAND to the owner.
+class PLAT_API CToolBar : public CWnd {
+ public:
+  CToolBar();
+  ~CToolBar() override;
+  // Makes the bar in the parent (a frame's window): FALSE without one.
+  BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = AFX_IDW_TOOLBAR);
+  // The buttons' image strip: FALSE when the resource has no toolbar of that id.
+  BOOL LoadBitmap(UINT id);
+  // The buttons in order (ID_SEPARATOR is a gap); FALSE before the bar and its image.
+  BOOL SetButtons(const UINT* ids, int count);
+  int GetCount() const { return int(ids_.size()); }
+  UINT GetItemID(int index) const { return index >= 0 && index < GetCount() ? ids_[size_t(index)] : 0; }
+  void SetOwner(CWnd* owner) { owner_ = owner; }
+  CWnd* GetOwner() const { return owner_; }
+  DWORD GetBarStyle() const { return barStyle_; }
+  void SetBarStyle(DWORD style) { barStyle_ = style; }
+  void EnableDocking(DWORD sides) { docking_ = sides; }
+  DWORD GetDocking() const { return docking_; }
+  // Clicks a button as the user would: FALSE for a missing button or a gap.
+  BOOL plat_Click(UINT id);
+
+ private:
+  std::vector<UINT> ids_;
+  CWnd* owner_ = nullptr;
+  DWORD barStyle_ = 0, docking_ = 0;
+  int bitmap_ = 0;
+};
+
+// The bar an in-place frame shows over its item to resize it.
+class PLAT_API COleResizeBar : public CWnd {
+ public:
+  COleResizeBar();
+  ~COleResizeBar() override;
+  // FALSE when the parent has no window.
+  BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE, UINT id = AFX_IDW_RESIZE_BAR);
+};
+
+// The frame of a server's document while it is active in place in a
+// container's window. The framework makes it (OnCreate), asks it for its
+// control bars in the container's frame (OnCreateControlBars) and sends it
+// the commands of those bars.
+class PLAT_API COleIPFrameWnd : public CFrameWnd {
+ public:
+  COleIPFrameWnd();
+  ~COleIPFrameWnd() override;
+  // The framework's creation of the frame's window; -1 when it fails.
+  virtual int OnCreate();
+  // Makes the frame (OnCreate); FALSE when that fails.
+  BOOL Create();
+  virtual BOOL OnCreateControlBars(CFrameWnd* frame, CFrameWnd* doc) {
+    (void)frame, (void)doc;
+    return TRUE;
+  }
+  // Docking of control bars in a frame (the container's, or this one).
+  static void EnableDocking(CFrameWnd* frame, DWORD sides);
+  static DWORD DockingOf(const CFrameWnd* frame);
+  static void DockControlBar(CFrameWnd* frame, CToolBar* bar);
+  // The framework's help commands: each writes its help request to the trace.
+  void OnHelpIndex();
+  void OnHelpUsing();
+  void OnHelp();
+  void OnContextHelp();
+};
+
+// The item through which a server's document appears in a container.
+class PLAT_API COleServerItem : public CObject {
+ public:
+  COleServerItem(CObject* document, BOOL autoDelete) : document_(document), autoDelete_(autoDelete) {}
+  ~COleServerItem() override;
+  CObject* GetDocument() const { return document_; }
+  BOOL IsAutoDelete() const { return autoDelete_; }
+  // The document's embedded item (not a linked one).
+  void SetEmbedded(BOOL embedded) { embedded_ = embedded; }
+  BOOL IsEmbedded() const { return embedded_; }
+  // The item's size for an aspect in HIMETRIC; the framework's answers FALSE (no size).
+  virtual BOOL OnGetExtent(DVASPECT aspect, CSize& size);
+  virtual BOOL OnDraw(CDC* dc, CSize& size) = 0;
+  virtual void Serialize() {}
+
+ private:
+  CObject* document_;
+  BOOL autoDelete_;
+  BOOL embedded_ = FALSE;
+};
+
+// An item of another server embedded in a container document.
+class PLAT_API COleClientItem : public CObject {
+ public:
+  enum ItemState { emptyState, loadedState, openState, activeState, activeUIState };
+  explicit COleClientItem(CObject* container) : container_(container) {}
+  ~COleClientItem() override;
+  CObject* GetDocument() const { return container_; }
+  ItemState GetItemState() const { return state_; }
+  // The framework's handling of a change of the item: records it.
+  virtual void OnChange(UINT notification, DWORD param);
+  UINT LastChange() const { return lastChange_; }
+  virtual void OnGetItemPosition(CRect& position) { position = position_; }
+  // The framework takes the new position; TRUE.
+  virtual BOOL OnChangeItemPosition(const CRect& position);
+  CRect ItemPosition() const { return position_; }
+  virtual void OnDeactivateUI(BOOL undoable);
+  // Ends the activation: the item is loaded again.
+  void Deactivate() { state_ = loadedState; }
+  virtual BOOL CanActivate() { return TRUE; }
+  // Activates the item in place when it may; FALSE when refused.
+  BOOL Activate();
+  virtual void Serialize() {}
+
+ private:
+  CObject* container_;
+  ItemState state_ = loadedState;
+  UINT lastChange_ = 0;
+  CRect position_;
+};
