@@ -313,9 +313,8 @@ void Sysdate(sqlite3_context* ctx, int, sqlite3_value**) {
   std::tm lt{};
   localtime_r(&now, &lt);
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday,
-                lt.tm_hour, lt.tm_min, lt.tm_sec);
-  sqlite3_result_text(ctx, buf, -1, SQLITE_TRANSIENT);
+  const size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &lt);
+  sqlite3_result_text(ctx, buf, int(n), SQLITE_TRANSIENT);
 }
 
 // Gives a connection what the dialect's rewritten statements use: the
