@@ -19,6 +19,7 @@
 #include "qvrjob.h"
 #include "qvrjobprogressdlg.h"
 #include "qvrmessages.h"
+#include "qvrsrvritem.h"
 
 IMPLEMENT_DYNCREATE(QvrDoc, CObject)
 
@@ -55,7 +56,30 @@ QvrDoc::QvrDoc() { g_current = this; }
 QvrDoc::~QvrDoc() {
   // A document that was not closed still owns its catalog session.
   delete catalogSession_;
+  // Its client items go with it (each takes itself off the list).
+  while (!clientItems_.empty()) delete clientItems_.back();
   if (g_current == this) g_current = nullptr;
+}
+
+// OLE
+
+QvrSrvrItem* QvrDoc::OnGetEmbeddedItem() {
+  serverItems_.push_back(std::make_unique<QvrSrvrItem>(this));
+  serverItems_.back()->SetEmbedded(TRUE);
+  return serverItems_.back().get();
+}
+
+void QvrDoc::Serialize() {
+  for (COleClientItem* item : clientItems_) item->Serialize();
+}
+
+void QvrDoc::AddClientItem(COleClientItem* item) {
+  if (item && std::find(clientItems_.begin(), clientItems_.end(), item) == clientItems_.end())
+    clientItems_.push_back(item);
+}
+
+void QvrDoc::RemoveClientItem(COleClientItem* item) {
+  clientItems_.erase(std::remove(clientItems_.begin(), clientItems_.end(), item), clientItems_.end());
 }
 
 // Session and logon

@@ -12,6 +12,7 @@
 #include "plat/admin/qvxnstring.h"
 #include "plat/ui/cobject.h"
 #include "plat/ui/cstring.h"
+#include "plat/ui/oleframe.h"
 
 class CoWubSes;
 class CWnd;
@@ -41,6 +42,9 @@ class QvrJobProgressListener {
 };
 
 class QvrJobProgressDlg;
+class QvrSrvrItem;
+class COleClientItem;
+class COleIPFrameWnd;
 
 // Backup methods.
 enum { QVR_METHOD_COPIES = 0, QVR_METHOD_PLOV = 1, QVR_METHOD_UTILITY = 2 };
@@ -62,6 +66,18 @@ class QvrDoc : public QvxaDBDoc {
   QvoSessObject* CreateNewSessObject(QvoType type) override;
   void OnNewSession(QvxaCredential* credential) override;
   void Refresh() override;
+
+  // OLE: the item through which a container shows this document (a new one,
+  // kept until the document goes), and the client items inserted into it.
+  QvrSrvrItem* OnGetEmbeddedItem();
+  // The document's own data is none; its client items are written with it.
+  void Serialize();
+  void AddClientItem(COleClientItem* item);
+  void RemoveClientItem(COleClientItem* item);
+  const std::vector<COleClientItem*>& GetClientItems() const { return clientItems_; }
+  // The in-place frame while a container has the document active in place.
+  void SetInPlaceFrame(COleIPFrameWnd* frame) { inPlaceFrame_ = frame; }
+  COleIPFrameWnd* GetInPlaceFrame() const { return inPlaceFrame_; }
 
   virtual QvoSessObject* CreateCopiesSessObject(QvoSessObject* source);
   virtual QvoSessObject* CreateCopiesSessObject(QvoType type);
@@ -188,6 +204,9 @@ class QvrDoc : public QvxaDBDoc {
   std::set<DWORD> submittedJobs_;
   QvoType focusedType_ = 0;
   std::vector<QvrJobProgressListener*> progressDialogs_;
+  std::vector<std::unique_ptr<QvrSrvrItem>> serverItems_;
+  std::vector<COleClientItem*> clientItems_;
+  COleIPFrameWnd* inPlaceFrame_ = nullptr;
   int method_ = QVR_METHOD_COPIES;
   BOOL registerPending_ = FALSE;
   CoWubSes* catalogSession_ = nullptr;

@@ -160,6 +160,12 @@ void COleClientItem::OnDeactivateUI(BOOL) {
   if (state_ == activeUIState) state_ = activeState;
 }
 
+BOOL COleClientItem::Draw(CDC* dc, const CRect& bounds, DVASPECT) {
+  if (!dc) return FALSE;
+  lastDrawn_ = bounds;
+  return TRUE;
+}
+
 BOOL COleClientItem::Activate() {
   if (!CanActivate()) return FALSE;
   state_ = activeUIState;

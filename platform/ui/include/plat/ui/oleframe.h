@@ -130,6 +130,10 @@ class PLAT_API COleClientItem : public CObject {
   // Ends the activation: the item is loaded again.
   void Deactivate() { state_ = loadedState; }
   virtual BOOL CanActivate() { return TRUE; }
+  // Draws the item into the rectangle with an aspect (-1: the item's own);
+  // the framework keeps where it last drew it.
+  virtual BOOL Draw(CDC* dc, const CRect& bounds, DVASPECT aspect = DVASPECT(-1));
+  CRect LastDrawn() const { return lastDrawn_; }
   // Activates the item in place when it may; FALSE when refused.
   BOOL Activate();
   virtual void Serialize() {}
@@ -139,4 +143,5 @@ class PLAT_API COleClientItem : public CObject {
   ItemState state_ = loadedState;
   UINT lastChange_ = 0;
   CRect position_;
+  CRect lastDrawn_;
 };
