@@ -22,20 +22,20 @@ std::string Statement(long i) {
   const std::string n = std::to_string(i), m = std::to_string(i % 97), k = std::to_string(i % 13);
   switch (i % 10) {
     case 0:
-      return "SELECT e.empno, e.ename, d.dname FROM emp e JOIN dept d ON e.deptno = d.deptno WHERE e.sal > " + n +
-             " AND d.loc = 'SITE" + k + "' ORDER BY e.ename";
+      return "SELECT e.staffno, e.sname, d.uname FROM staff e JOIN unit d ON e.unitno = d.unitno WHERE e.pay > " + n +
+             " AND d.site = 'SITE" + k + "' ORDER BY e.sname";
     case 1:
-      return "SELECT deptno, COUNT(*), SUM(sal), MAX(hiredate) FROM emp_" + k +
-             " WHERE job IN ('CLERK', 'ANALYST') GROUP BY deptno HAVING SUM(sal) > " + n + " ORDER BY 2 DESC";
+      return "SELECT unitno, COUNT(*), SUM(pay), MAX(joined) FROM staff_" + k +
+             " WHERE role IN ('TELLER', 'PLANNER') GROUP BY unitno HAVING SUM(pay) > " + n + " ORDER BY 2 DESC";
     case 2:
-      return "SELECT ename, CASE WHEN sal > " + n + " THEN 'high' WHEN sal > " + m +
-             " THEN 'mid' ELSE 'low' END band FROM emp WHERE empno = :empno AND deptno = :dept";
+      return "SELECT sname, CASE WHEN pay > " + n + " THEN 'high' WHEN pay > " + m +
+             " THEN 'mid' ELSE 'low' END band FROM staff WHERE staffno = :staffno AND unitno = :unit";
     case 3:
       return "INSERT INTO audit_" + k + " (id, who, what, amount) VALUES (" + n + ", 'user" + m + "', 'update', " + m +
              ".25)";
     case 4:
-      return "UPDATE emp SET sal = sal * 1.05, comm = NVL(comm, 0) + " + m + " WHERE deptno = " + k +
-             " AND hiredate < SYSDATE - 365";
+      return "UPDATE staff SET pay = pay * 1.05, bonus = NVL(bonus, 0) + " + m + " WHERE unitno = " + k +
+             " AND joined < SYSDATE - 365";
     case 5:
       return "DELETE FROM session_log WHERE created < SYSDATE - " + m + " AND status = 'closed' AND id <> " + n;
     case 6:

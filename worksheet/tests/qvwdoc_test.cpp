@@ -83,14 +83,14 @@ TEST_F(QvwDocTest, TheOutputHidesThePasswordOfAConnectLine) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"connect scott/tiger@DEMO\n", "connect scott@DEMO\n"},
-      {"connect scott/tiger\n", "connect scott\n"},
-      {"CONNECT scott/ti@ger@DEMO AS SYSDBA\n", "CONNECT scott@DEMO AS SYSDBA\n"},
+      {"connect bkuser/hush7@DEMO\n", "connect bkuser@DEMO\n"},
+      {"connect bkuser/hush7\n", "connect bkuser\n"},
+      {"CONNECT bkuser/ti@ger@DEMO AS SYSDBA\n", "CONNECT bkuser@DEMO AS SYSDBA\n"},
       {"  Connect u/p\nnext line 1/2\n", "  Connect u\nnext line 1/2\n"},
       // Text that merely mentions the word keeps its slashes.
       {"reconnect at 01/02/2026\n", "reconnect at 01/02/2026\n"},
       {"NAME\n----\nconnect-role a/b\n", "NAME\n----\nconnect-role a/b\n"},
-      {"connect scott@DEMO\n", "connect scott@DEMO\n"},
+      {"connect bkuser@DEMO\n", "connect bkuser@DEMO\n"},
   };
   for (auto& c : cases) EXPECT_EQ(std::string(CQvwDoc::HidePassword(c.in)), c.out) << c.in;
   CQvwDoc::OutputCallback(nullptr, "connect a/secret@DEMO\nrest", 26, doc_, 0);
@@ -204,7 +204,7 @@ TEST_F(QvwDocTest, PromptsAnswerTheTextEmptyCancelOrAuto) {
 }
 
 TEST_F(QvwDocTest, LogonCopiesTheAnswersBackOrReportsTheCancel) {
-  char user[kWubUserBufferSize] = "scott", pw[kWubPasswordBufferSize] = "", svc[kWubServiceBufferSize] = "";
+  char user[kWubUserBufferSize] = "bkuser", pw[kWubPasswordBufferSize] = "", svc[kWubServiceBufferSize] = "";
   char* bufs[3] = {user, pw, svc};
   uint32_t lens[3] = {0, 0, 0};
   int32_t role = 7;
@@ -212,14 +212,14 @@ TEST_F(QvwDocTest, LogonCopiesTheAnswersBackOrReportsTheCancel) {
   const std::string longPassword(40, 'p');
   responder()
       .ExpectDialog(QvxaDlgBasicLogon::IDD)
-      .Call([&](plat::ui::ModalTarget& t) { EXPECT_EQ(t.GetText(QvxaDlgBasicLogon::IDC_USER), "scott"); })
+      .Call([&](plat::ui::ModalTarget& t) { EXPECT_EQ(t.GetText(QvxaDlgBasicLogon::IDC_USER), "bkuser"); })
       .SetText(QvxaDlgBasicLogon::IDC_PASSWORD, longPassword)
       .SetText(QvxaDlgBasicLogon::IDC_SERVICE, "DEMO")
       .Press(kOk);
   (void)shownRole;
   EXPECT_EQ(CQvwDoc::LogonCallback(nullptr, bufs, lens, &role, doc_), 0);
   EXPECT_EQ(std::string(pw), longPassword);  // not cut at 30 bytes
-  EXPECT_EQ(lens[0], 5u);
+  EXPECT_EQ(lens[0], 6u);
   EXPECT_EQ(lens[1], 40u);
   EXPECT_EQ(lens[2], 4u);
   EXPECT_EQ(role, 0);

@@ -242,11 +242,11 @@ TEST_F(Entity, NamedAccessorsOwnTheirSlots) {
   for (const Text_case& c : texts) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<E> e(ZKSM_Sql::NewEntity(c.kind));
-    c.set(*e, ZKST_String("EMP"));
-    EXPECT_EQ((c.slot < 0 ? e->Name() : e->String(c.slot)).Text(), "EMP");
+    c.set(*e, ZKST_String("STAFF"));
+    EXPECT_EQ((c.slot < 0 ? e->Name() : e->String(c.slot)).Text(), "STAFF");
     ZKST_String shown;
     c.addr(*e)->String(shown);
-    EXPECT_EQ(shown.Text(), "EMP");
+    EXPECT_EQ(shown.Text(), "STAFF");
   }
   ZKSM_Function f;
   f.OwnerName(ZKST_String("S"));

@@ -52,7 +52,7 @@ TEST_F(Records, TextCopiesAllThreeFields) {
 
 TEST_F(Records, UserKeepsCopiesOfItsStatements) {
   ZKSM_SqlUser user;
-  user.UserName(ZKST_String("SCOTT"));
+  user.UserName(ZKST_String("BKUSER"));
   EXPECT_EQ(user.Count(), 0);
   EXPECT_EQ(user.FirstStatement(), nullptr);
   EXPECT_EQ(user.NextStatement(), nullptr);
@@ -86,7 +86,7 @@ TEST_F(Records, UserKeepsCopiesOfItsStatements) {
 
 TEST_F(Records, CopiesOfAUserOutliveTheSource) {
   auto source = std::make_unique<ZKSM_SqlUser>();
-  source->UserName(ZKST_String("SCOTT"));
+  source->UserName(ZKST_String("BKUSER"));
   source->AddStatement(Text("one", 1, 1));
   source->AddStatement(Text("two", 2, 1));
   ZKSM_SqlUser copy(*source);
@@ -97,7 +97,7 @@ TEST_F(Records, CopiesOfAUserOutliveTheSource) {
   EXPECT_NE(copy.FirstStatement(), source->FirstStatement());
   source.reset();
   for (ZKSM_SqlUser* u : {&copy, clone.get(), &assigned}) {
-    EXPECT_EQ(u->UserName().Text(), "SCOTT");
+    EXPECT_EQ(u->UserName().Text(), "BKUSER");
     EXPECT_EQ(Texts(*u), (std::vector<std::string>{"one", "two"}));
   }
   ZKSM_SqlUser none;
@@ -112,8 +112,8 @@ TEST_F(Records, ObjectCopiesAllSevenFields) {
   ZKSM_SqlObject o;
   EXPECT_EQ(o.ObjectId(), 0);
   EXPECT_EQ(o.Type(), static_cast<zk_type_t>(0));
-  o.ObjectOwner(ZKST_String("SCOTT"));
-  o.ObjectName(ZKST_String("EMP"));
+  o.ObjectOwner(ZKST_String("BKUSER"));
+  o.ObjectName(ZKST_String("STAFF"));
   o.ObjectType(ZKST_String("TABLE"));
   o.ObjectId(42);
   o.Link(ZKST_String("@REMOTE"));
@@ -123,8 +123,8 @@ TEST_F(Records, ObjectCopiesAllSevenFields) {
   ZKSM_SqlObject assigned;
   assigned = o;
   for (const ZKSM_SqlObject* c : {clone.get(), &assigned}) {
-    EXPECT_EQ(c->ObjectOwner().Text(), "SCOTT");
-    EXPECT_EQ(c->ObjectName().Text(), "EMP");
+    EXPECT_EQ(c->ObjectOwner().Text(), "BKUSER");
+    EXPECT_EQ(c->ObjectName().Text(), "STAFF");
     EXPECT_EQ(c->ObjectType().Text(), "TABLE");
     EXPECT_EQ(c->ObjectId(), 42);
     EXPECT_EQ(c->Link().Text(), "@REMOTE");
@@ -159,16 +159,16 @@ TEST_F(Records, AddObjectMakesAListOfCopiesOrUsesTheOneGiven) {
   ZKSM_Sql sql;
   EXPECT_EQ(sql.FirstObject(), nullptr);
   ZKSM_SqlObject o;
-  o.ObjectName(ZKST_String("EMP"));
+  o.ObjectName(ZKST_String("STAFF"));
   sql.AddObject(o);
-  o.ObjectName(ZKST_String("DEPT"));
+  o.ObjectName(ZKST_String("UNIT"));
   sql.AddObject(o);
   std::unique_ptr<ZKLI_List> made(sql.ObjectList());
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(sql.ObjectCount(), 2);
   std::vector<std::string> names;
   for (ZKSM_SqlObject* x = sql.FirstObject(); x; x = sql.NextObject()) names.push_back(x->ObjectName().Text());
-  EXPECT_EQ(names, (std::vector<std::string>{"EMP", "DEPT"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"STAFF", "UNIT"}));
   sql.ObjectList(nullptr);
 
   ZKLI_List given;  // refers to what is appended
@@ -230,8 +230,8 @@ TEST_F(Records, TypedAddersReturnTheirClasses) {
   ZKSM_Sql sql;
   ZKSM_TopEntity* root = sql.QueryTree();
   ZKSM_ColumnRef* col = root->AddColumnRef();
-  col->ColumnName(ZKST_String("ENAME"));
-  EXPECT_EQ(root->Child(0)->Name().Text(), "ENAME");
+  col->ColumnName(ZKST_String("SNAME"));
+  EXPECT_EQ(root->Child(0)->Name().Text(), "SNAME");
   ZKSM_Literal* lit = root->AddLiteral();
   lit->IntValue(5);
   EXPECT_EQ(lit->Datatype(), ZKSM_Literal::IntegerType);

@@ -35,7 +35,7 @@ TEST_F(Sql, IsQuotedBuildNameAndEdit) {
 
 TEST_F(Sql, ReservedWordsAreTheDialectsKeywords) {
   const std::pair<const char*, long> words[] = {{"SELECT", 1}, {"JOIN", 1},  {"USING", 1},   {"NATURAL", 1},
-                                                {"DISCONNECT", 1}, {"OR", 1}, {"select", 0}, {"EMP", 0},
+                                                {"DISCONNECT", 1}, {"OR", 1}, {"select", 0}, {"STAFF", 0},
                                                 {"", 0},       {"<name>", 0}, {"SELECTS", 0}, {"_|_", 0}};
   for (const auto& [word, reserved] : words) EXPECT_EQ(ZKSM_Sql::IsReservedWord(ZKST_String(word)), reserved) << word;
   ZKST_String out;

@@ -103,17 +103,17 @@ TEST(QvxnString, IdentifierRule) {
     const char* name;
     bool valid;
   } cases[] = {
-      {"EMP", true},       {"emp_2$#", true},  {"\"Mixed Case\"", true}, {"2EMP", false},     {"", false},
+      {"STAFF", true},       {"staff_2$#", true},  {"\"Mixed Case\"", true}, {"2STAFF", false},     {"", false},
       {"A B", false},      {"\"\"", false},    {"\"a\"b\"", false},      {"_X", false},       {"\"x\"", true},
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", true}, {"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE", false},
-      {"emp;drop", false}, {"\"tab\there\"", false},
+      {"staff;drop", false}, {"\"tab\there\"", false},
   };
   for (auto& c : cases) EXPECT_EQ(bool(QvxnString::IsValidTamberID(c.name)), c.valid) << c.name;
   EXPECT_FALSE(QvxnString::IsValidTamberID(nullptr));
   struct Id {
     const char* in;
     const char* out;
-  } ids[] = {{"emp", "EMP"}, {"  Emp ", "EMP"}, {"\"Emp\"", "Emp"}, {"\"a b\"", "a b"}, {"", ""}};
+  } ids[] = {{"staff", "STAFF"}, {"  Staff ", "STAFF"}, {"\"Staff\"", "Staff"}, {"\"a b\"", "a b"}, {"", ""}};
   for (auto& i : ids) EXPECT_EQ(QvxnString::GetTamberId(i.in), i.out) << i.in;
 }
 
@@ -204,13 +204,13 @@ class QvxxCipher : public AdminEnv {};
 TEST_F(QvxxCipher, RoundTripsAndRefusesTamperedText) {
   ASSERT_TRUE(QvxxUtility::InitializeEncryption("DEMO"));
   int len = 0;
-  std::unique_ptr<BYTE[]> enc(QvxxUtility::EncryptString("tiger", len));
+  std::unique_ptr<BYTE[]> enc(QvxxUtility::EncryptString("hush7", len));
   ASSERT_NE(enc, nullptr);
   EXPECT_EQ(len, 24 + 5 + 16);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(enc.get()), size_t(len)).find("tiger"), std::string::npos);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(enc.get()), size_t(len)).find("hush7"), std::string::npos);
   CString out;
   ASSERT_TRUE(QvxxUtility::DecryptString(enc.get(), len, out));
-  EXPECT_EQ(out, "tiger");
+  EXPECT_EQ(out, "hush7");
   // Any changed byte (nonce, text, tag) or a cut value is refused.
   for (int i : {0, 23, 24, 28, len - 1}) {
     std::vector<BYTE> bad(enc.get(), enc.get() + len);
@@ -222,12 +222,12 @@ TEST_F(QvxxCipher, RoundTripsAndRefusesTamperedText) {
   EXPECT_FALSE(QvxxUtility::DecryptString(enc.get(), 10, out));
   // Two encryptions of one text differ; the hex row form reads back.
   int len2 = 0;
-  std::unique_ptr<BYTE[]> enc2(QvxxUtility::EncryptString("tiger", len2));
+  std::unique_ptr<BYTE[]> enc2(QvxxUtility::EncryptString("hush7", len2));
   EXPECT_NE(std::vector<BYTE>(enc.get(), enc.get() + len), std::vector<BYTE>(enc2.get(), enc2.get() + len2));
   CByteArray row;
   ASSERT_TRUE(QvxnString::HexToRaw(QvxnString::RawToHex(enc.get(), len), row));
   ASSERT_TRUE(QvxxUtility::DecryptString(row.GetData(), row.GetSize(), out));
-  EXPECT_EQ(out, "tiger");
+  EXPECT_EQ(out, "hush7");
   // A value made for one context does not open under another.
   ASSERT_TRUE(QvxxUtility::InitializeEncryption("OTHER"));
   EXPECT_FALSE(QvxxUtility::DecryptString(enc.get(), len, out));
@@ -303,13 +303,13 @@ TEST_F(AdminEnv, SessionObjectKeepsStateAndProtocol) {
   EXPECT_EQ(bad.GetCause(), 11);
   EXPECT_EQ(o.inits, 0);
   EXPECT_FALSE(o.IsInitialized());
-  EXPECT_TRUE(o.FullInit("SCOTT.EMP", session, 4).Succeeded());
+  EXPECT_TRUE(o.FullInit("BKUSER.STAFF", session, 4).Succeeded());
   EXPECT_EQ(o.inits, 1);
   EXPECT_TRUE(o.IsInitialized());
   EXPECT_EQ(o.GetSession(), session);
   EXPECT_EQ(o.GetInitFlags(), 4);
-  EXPECT_EQ(o.GetName(), "SCOTT.EMP");
-  EXPECT_EQ(o.GetParentName(), "SCOTT");
+  EXPECT_EQ(o.GetName(), "BKUSER.STAFF");
+  EXPECT_EQ(o.GetParentName(), "BKUSER");
   EXPECT_EQ(o.GetObjTypeText(), "Tablespace");
   EXPECT_EQ(QvoObject::QvoTypeToString(18, 1), "Tablespaces");
   EXPECT_EQ(QvoObject::QvoTypeToString(424242, 1), "Objects");
@@ -320,17 +320,17 @@ TEST_F(AdminEnv, SessionObjectKeepsStateAndProtocol) {
   EXPECT_TRUE(o.IsCreating());
   EXPECT_TRUE(o.IsModified());
   TestObject copy(o);
-  EXPECT_EQ(copy.GetName(), "SCOTT.EMP");
+  EXPECT_EQ(copy.GetName(), "BKUSER.STAFF");
   EXPECT_TRUE(copy.IsModified());
   // No session services: no version, no schema, no connect string.
   plat::admin::SetSessionInfo({});
   EXPECT_EQ(o.GetDBVersion(), 0);
   EXPECT_EQ(o.RetrieveConnectString(), "");
-  plat::admin::SetSessionInfo({[](CoWubSes*) { return std::string("scott"); }, [](CoWubSes*) { return 6; },
-                               [](CoWubSes*) { return std::string("scott/tiger@DEMO"); }});
+  plat::admin::SetSessionInfo({[](CoWubSes*) { return std::string("bkuser"); }, [](CoWubSes*) { return 6; },
+                               [](CoWubSes*) { return std::string("bkuser/hush7@DEMO"); }});
   EXPECT_EQ(o.GetDBVersion(), 6);
-  EXPECT_EQ(o.GetDefaultSchemaName(), "SCOTT");
-  EXPECT_EQ(o.RetrieveConnectString(), "scott@DEMO");  // never the password
+  EXPECT_EQ(o.GetDefaultSchemaName(), "BKUSER");
+  EXPECT_EQ(o.RetrieveConnectString(), "bkuser@DEMO");  // never the password
   plat::admin::SetSessionInfo({});
   EXPECT_EQ(QvoSessObject::OnDragOver(nullptr, 0), DROPEFFECT(DROPEFFECT_NONE));
 }

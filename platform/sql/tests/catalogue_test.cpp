@@ -75,9 +75,9 @@ TEST(CatalogueTest, ParsesActionsAndRendersTheirText) {
   } cases[] = {
       {"Alter", {"USERS", " OFFLINE", "a"}, "ALTER TABLESPACE \"USERS\" OFFLINE -- 'a'"},
       {"Alter", {"\"Mixed Case\"", "", "it's"}, "ALTER TABLESPACE \"Mixed Case\" -- 'it''s'"},
-      {"Dest", {"TO '/arch/'", "3", "-7", "scott.emp", "secret"},
-       "ARCHIVE 3 TO '/arch/' -7 \"SCOTT\".\"EMP\" IDENTIFIED BY ******"},
-      {"Dest", {"", "", "1", "\"scott\".emp", "x"}, "ARCHIVE 1 \"scott\".\"EMP\" IDENTIFIED BY ******"},
+      {"Dest", {"TO '/arch/'", "3", "-7", "bkuser.staff", "secret"},
+       "ARCHIVE 3 TO '/arch/' -7 \"BKUSER\".\"STAFF\" IDENTIFIED BY ******"},
+      {"Dest", {"", "", "1", "\"bkuser\".staff", "x"}, "ARCHIVE 1 \"bkuser\".\"STAFF\" IDENTIFIED BY ******"},
       {"Dest", {"", "", "0", "\"A.B\"", "x"}, "ARCHIVE 0 \"A.B\" IDENTIFIED BY ******"},
       {"List", {"12"}, "SELECT x FROM y WHERE a = 12 AND b IN ()"},
       {"List", {"12", "a", "b'c"}, "SELECT x FROM y WHERE a = 12 AND b IN ('a', 'b''c')"},

@@ -110,18 +110,18 @@ class WorksheetTest : public plat::testing::TempEnv {
 };
 
 TEST_F(WorksheetTest, ConnectAsksTheLogonCallbackAndNeverTakesAPasswordFromTheText) {
-  std::string out = Run("connect scott/tiger@DEMO AS SYSDBA\n");
-  EXPECT_EQ(rec_.logonUserSeen, "scott");
+  std::string out = Run("connect bkuser/hush7@DEMO AS SYSDBA\n");
+  EXPECT_EQ(rec_.logonUserSeen, "bkuser");
   EXPECT_EQ(rec_.logonPasswordSeen, "");
   EXPECT_EQ(rec_.logonServiceSeen, "DEMO");
   EXPECT_EQ(rec_.roleSeen, 2);
-  EXPECT_EQ(out.find("tiger"), std::string::npos);
+  EXPECT_EQ(out.find("hush7"), std::string::npos);
   EXPECT_NE(out.find("Connected.\n"), std::string::npos);
   EXPECT_TRUE(ses_.IsLoggedOn());
   std::string svc;
   ses_.GetServiceFromWuvcn(&svc);
   EXPECT_EQ(svc, "DEMO");
-  for (auto& e : plat::srv::StatementLog()) EXPECT_EQ(e.text.find("tiger"), std::string::npos);
+  for (auto& e : plat::srv::StatementLog()) EXPECT_EQ(e.text.find("hush7"), std::string::npos);
 }
 
 TEST_F(WorksheetTest, TheCallbacksComeInOrderAndTheRunCompletesOnce) {
