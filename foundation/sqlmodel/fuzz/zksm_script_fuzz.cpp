@@ -56,19 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ZKPR_Parser_mwro parser(ZKPR_SRC_FILE);
     Texts cb(&parser);
     parser.Ast_cb(cb);
-    parser.Default_file(".sql");
-    parser.Start_comment("/*");
-    parser.End_comment("*/");
-    parser.Start_comment2("--");
-    parser.Set_save_source();
-    parser.Set_quoted_idents();
-    parser.Set_upcase_data();
-    parser.Set_hints();
-    parser.Set_remarks();
-    parser.Set_nesting();
-    parser.Set_split_statements();
-    parser.Terminators(ZKSM_Sql::Terminators());
-    parser.Operators(ZKSM_Sql::Operators());
+    ZKSM_Sql::ScriptSettings(parser);
     parser.Input_file(File());
     parser.Goal("sql_statement");
     try {

@@ -140,6 +140,9 @@ class ZKFC_API ZKSM_Sql {
   static const ZKST_String& Identifier();
   static const ZKST_String& SystemPrefixes();
   static const char* DefaultCache() { return "EEEEEEEEEEEEEEEE"; }
+  // How a script file is read: comments, hints, remarks, nested blocks,
+  // statements split at their ends, the saved source of each.
+  static void ScriptSettings(ZKPR_Parser& parser);
   static const char* Terminators() { return "(),[]{}\\`;?@."; }
   static const char* Operators() { return "!%&*+-/<=>~^|:"; }
   static long GetStatus(unsigned long kind, unsigned long state);

@@ -103,6 +103,23 @@ long First_overlong_line(const std::string& name) {
 
 }  // namespace
 
+void ZKSM_Sql::ScriptSettings(ZKPR_Parser& parser) {
+  parser.Default_file(".sql");
+  parser.Prompt("sql> ");
+  parser.Start_comment("/*");
+  parser.End_comment("*/");
+  parser.Start_comment2("--");
+  parser.Set_save_source();
+  parser.Set_quoted_idents();
+  parser.Set_upcase_data();
+  parser.Set_hints();
+  parser.Set_remarks();
+  parser.Set_nesting();
+  parser.Set_split_statements();
+  parser.Terminators(Terminators());
+  parser.Operators(Operators());
+}
+
 void ZKSM_Sql::ExecuteCommand(ZKDB_ReadWriteTxn& txn, const ZKST_String& text) {
   txn.ExecuteSql(text, nullptr, nullptr, 0);
 }
@@ -123,20 +140,7 @@ void ZKSM_Sql::ExecuteFile(ZKDB_ReadWriteTxn& txn, const ZKST_String& file) {
   if (m_optimize_cb) parser.Optimize_cb(*m_optimize_cb);
   if (m_error_cb) parser.Error_cb(*m_error_cb);
 
-  parser.Default_file(".sql");
-  parser.Prompt("sql> ");
-  parser.Start_comment("/*");
-  parser.End_comment("*/");
-  parser.Start_comment2("--");
-  parser.Set_save_source();
-  parser.Set_quoted_idents();
-  parser.Set_upcase_data();
-  parser.Set_hints();
-  parser.Set_remarks();
-  parser.Set_nesting();
-  parser.Set_split_statements();
-  parser.Terminators(Terminators());
-  parser.Operators(Operators());
+  ScriptSettings(parser);
 
   ZKST_String full;
   ZKFL_FileServices::ConstructFilename(full, file, ZKST_String(".sql"), 0);

@@ -136,6 +136,26 @@ void COleIPFrameWnd::DockControlBar(CFrameWnd* frame, CToolBar* bar) {
   if (mw && tb) mw->addToolBar(Qt::TopToolBarArea, tb);
 }
 
+BOOL COleIPFrameWnd::CreateResizeBar(COleResizeBar& bar, DWORD style) {
+  if (bar.Create(this, style, AFX_IDW_RESIZE_BAR)) return TRUE;
+  plat::ui::Trace("Failed to create resize bar\n");
+  return FALSE;
+}
+
+BOOL COleIPFrameWnd::CreateInPlaceToolBar(CFrameWnd* container, CToolBar& bar, DWORD style, UINT bitmap,
+                                          const UINT* buttons, int count) {
+  if (!bar.Create(container, style, AFX_IDW_TOOLBAR) || !bar.LoadBitmap(bitmap) || !bar.SetButtons(buttons, count)) {
+    plat::ui::Trace("Failed to create toolbar\n");
+    return FALSE;
+  }
+  bar.SetOwner(this);
+  bar.EnableDocking(CBRS_ALIGN_ANY);
+  EnableDocking(container, CBRS_ALIGN_ANY);
+  DockControlBar(container, &bar);
+  bar.SetBarStyle(bar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
+  return TRUE;
+}
+
 void COleIPFrameWnd::OnHelpIndex() { plat::ui::Trace("Help index\n"); }
 void COleIPFrameWnd::OnHelpUsing() { plat::ui::Trace("Help on help\n"); }
 void COleIPFrameWnd::OnHelp() { plat::ui::Trace("Help contents\n"); }

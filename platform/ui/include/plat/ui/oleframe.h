@@ -83,6 +83,15 @@ class PLAT_API COleIPFrameWnd : public CFrameWnd {
   static void EnableDocking(CFrameWnd* frame, DWORD sides);
   static DWORD DockingOf(const CFrameWnd* frame);
   static void DockControlBar(CFrameWnd* frame, CToolBar* bar);
+  // The framework's in-place pieces, as in-place frames make them: the
+  // resize bar on this frame (traces "Failed to create resize bar" and
+  // answers FALSE when it cannot be made), and a toolbar in the container's
+  // frame with its bitmap and buttons, owned by this frame, dockable on every
+  // side and docked there, with tool tips and fly-by help (traces "Failed to
+  // create toolbar" and answers FALSE when it cannot be made).
+  BOOL CreateResizeBar(COleResizeBar& bar, DWORD style);
+  BOOL CreateInPlaceToolBar(CFrameWnd* container, CToolBar& bar, DWORD style, UINT bitmap, const UINT* buttons,
+                            int count);
   // The framework's help commands: each writes its help request to the trace.
   void OnHelpIndex();
   void OnHelpUsing();
