@@ -12,6 +12,7 @@
 #include "plat/server/database.h"
 #include "plat/server/servererror.h"
 #include "plat/server/serversession.h"
+#include "plat/server/statementcheck.h"
 #include "twbackend.h"
 
 namespace plat::tw {
@@ -273,10 +274,14 @@ class SqliteSession final : public Session {
         " CASE WHEN release_code >= 6 THEN '8.0.5.0.0' ELSE '7.3.4.0.0' END || ' - Production' AS BANNER"
         " FROM main.sim_instance WHERE id = 1;");
     EnsureSequences();
+    // From here on the statements the caller sends are checked as the user's.
+    check_ = std::make_unique<plat::srv::StatementCheck>(db_);
   }
   ~SqliteSession() override {
+    check_.reset();
     if (db_) sqlite3_close_v2(db_);
   }
+  plat::srv::StatementCheck& check() { return *check_; }
 
   std::unique_ptr<Cursor> NewCursor() override;
   void Commit() override {
@@ -353,6 +358,7 @@ class SqliteSession final : public Session {
 
   std::unique_ptr<plat::srv::ServerSession> server_;
   sqlite3* db_ = nullptr;
+  std::unique_ptr<plat::srv::StatementCheck> check_;
   bool haveSequences_ = false;
   std::map<std::string, int64_t> currval_;
 };
@@ -452,7 +458,11 @@ class SqliteCursor final : public Cursor {
   void Prepare(const std::string& sql, const std::vector<std::string>& names) override {
     Close();
     const char* tail = nullptr;
-    int rc = sqlite3_prepare_v3(s_.db(), sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st_, &tail);
+    int rc;
+    {
+      plat::srv::StatementCheck::Scope scope(s_.check(), s_.server(), sql);
+      rc = sqlite3_prepare_v3(s_.db(), sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st_, &tail);
+    }
     if (rc != SQLITE_OK) Fail(s_.db(), rc);
     if (!st_) Raise(900, "invalid SQL statement (empty statement)");
     for (const char* p = tail; p && p < sql.data() + sql.size(); ++p) {
@@ -504,6 +514,7 @@ class SqliteCursor final : public Cursor {
         }
         changes_ = sqlite3_changes64(s_.db());
         sqlite3_reset(st_);
+        s_.check().Finish();
       }
     } catch (const plat::srv::ServerError& e) {
       s_.server().Completed(entry, e.number());

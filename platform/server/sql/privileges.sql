@@ -20,6 +20,34 @@ CREATE TABLE IF NOT EXISTS sim_scratch_table (
   PRIMARY KEY (owner, name)
 );
 
+-- Privileges on tables ("SELECT", "INSERT", "UPDATE", "DELETE", "ALTER")
+-- granted to a user, a role or PUBLIC.
+CREATE TABLE IF NOT EXISTS sim_tab_privilege (
+  grantee    TEXT NOT NULL,
+  owner      TEXT NOT NULL,
+  table_name TEXT NOT NULL,
+  privilege  TEXT NOT NULL,
+  grantor    TEXT NOT NULL DEFAULT '',
+  PRIMARY KEY (grantee, owner, table_name, privilege)
+);
+
+-- The owners of the tables and views users made with their statements; a
+-- table not listed is the server's own and belongs to SYSTEM.
+CREATE TABLE IF NOT EXISTS sim_object (
+  name  TEXT PRIMARY KEY COLLATE NOCASE,
+  owner TEXT NOT NULL,
+  kind  TEXT NOT NULL
+);
+
+-- The dictionary views every user reads: the user's own tables and their columns.
+CREATE VIEW IF NOT EXISTS sim_v_user_tables AS
+  SELECT upper(m.name) AS TABLE_NAME FROM sqlite_master m LEFT JOIN sim_object o ON o.name = m.name
+  WHERE m.type = 'table' AND upper(m.name) NOT LIKE 'SQLITE\_%' ESCAPE '\' AND upper(m.name) NOT LIKE 'SIM\_%' ESCAPE '\'
+  AND ifnull(o.owner, 'SYSTEM') = sim_session_user();
+CREATE VIEW IF NOT EXISTS sim_v_user_tab_columns AS
+  SELECT t.TABLE_NAME, upper(p.name) AS COLUMN_NAME, p.cid + 1 AS COLUMN_ID, upper(p.type) AS DATA_TYPE
+  FROM sim_v_user_tables t, pragma_table_info(t.TABLE_NAME) p;
+
 INSERT OR IGNORE INTO sim_role (name) VALUES ('CONNECT'), ('RESOURCE'), ('DBA');
 
 INSERT OR IGNORE INTO sim_sys_privilege (grantee, privilege) VALUES
@@ -61,4 +89,25 @@ INSERT OR IGNORE INTO sim_sys_privilege (grantee, privilege) VALUES
   ('DBA', 'CREATE CLUSTER'),
   ('DBA', 'CREATE PROCEDURE'),
   ('DBA', 'CREATE TRIGGER'),
-  ('DBA', 'CREATE TYPE');
+  ('DBA', 'CREATE TYPE'),
+  ('DBA', 'SELECT ANY DICTIONARY'),
+  ('DBA', 'INSERT ANY TABLE'),
+  ('DBA', 'UPDATE ANY TABLE'),
+  ('DBA', 'DELETE ANY TABLE'),
+  ('DBA', 'CREATE ANY VIEW'),
+  ('DBA', 'DROP ANY VIEW'),
+  ('DBA', 'CREATE ANY INDEX'),
+  ('DBA', 'DROP ANY INDEX'),
+  ('DBA', 'CREATE ANY TRIGGER'),
+  ('DBA', 'DROP ANY TRIGGER'),
+  ('DBA', 'CREATE ANY PROCEDURE'),
+  ('DBA', 'ALTER ANY PROCEDURE'),
+  ('DBA', 'DROP ANY PROCEDURE'),
+  ('DBA', 'CREATE ANY SNAPSHOT'),
+  ('DBA', 'ALTER ANY SNAPSHOT'),
+  ('DBA', 'DROP ANY SNAPSHOT'),
+  ('DBA', 'MANAGE ANY QUEUE'),
+  ('RESOURCE', 'CREATE VIEW'),
+  ('RESOURCE', 'CREATE SNAPSHOT'),
+  ('CONNECT', 'CREATE SNAPSHOT'),
+  ('DBA', 'CREATE SNAPSHOT');

@@ -257,7 +257,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsRolesAndPrivileges) {
   EXPECT_TRUE(oper->HasPrivilege("CREATE TABLE"));
   Rows r;
   admin->db().Execute("PRAGMA user_version", {}, &r);
-  EXPECT_EQ(r.at(0, 0), "7");
+  EXPECT_EQ(r.at(0, 0), "8");
 }
 
 // A database of the second layout gains the schema objects' tables and the
@@ -278,7 +278,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsTheSchemaDictionary) {
   EXPECT_EQ(r.at(0, 0), "SYS_LOB0000004711C00004$$");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "7");
+  EXPECT_EQ(v.at(0, 0), "8");
   for (const std::string& p : {pw, std::string("!"), std::string()}) {
     try {
       ServerSession::Logon("SALES", p, "DEMO");
@@ -314,7 +314,7 @@ TEST_F(DatabaseTest, TheThirdLayoutGainsConstraintsAndPartitions) {
   EXPECT_EQ(k.at(0, 0), "kept");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "7");
+  EXPECT_EQ(v.at(0, 0), "8");
 }
 
 // A database of the fourth layout gains stored code with the SALES units.
@@ -334,7 +334,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsStoredCode) {
   EXPECT_EQ(r.at(3, 1), "1");        // the package body is wrapped
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "7");
+  EXPECT_EQ(v.at(0, 0), "8");
 }
 
 // A database of the sixth layout gains the views, snapshots and snapshot logs.
@@ -354,7 +354,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsViewsAndSnapshots) {
   EXPECT_EQ(r.at(0, 0), "MLOG$_ORDERS");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "7");
+  EXPECT_EQ(v.at(0, 0), "8");
 }
 
 }  // namespace

@@ -33,6 +33,8 @@
 #include "plat/server/database.h"
 #include "plat/server/servererror.h"
 #include "plat/server/serversession.h"
+#include "plat/server/statementcheck.h"
+#include "plat/sql/adminstatement.h"
 #include "plat/sql/cowubses.h"
 
 using plat::srv::ServerError;
@@ -670,13 +672,34 @@ void WorksheetRun::RunStatement(std::string text, int line, const std::string& w
 
 // One statement; in a block (quiet) errors are thrown and nothing is shown.
 void WorksheetRun::RunOne(ServerSession& ss, const std::string& sql, int line, const std::string& where, bool quiet) {
+  if (plat::sql::IsAdminStatement(sql)) {
+    // The server runs its administration statements as their actions do.
+    try {
+      if (plat::sql::RunAdminStatement(ss, sql)) {
+        const std::string w = Words(sql, 2).back();
+        if (!quiet)
+          Emit(w == "SYSTEM" ? "System altered.\n\n" : w == "DATABASE" ? "Database altered.\n\n" : "Tablespace altered.\n\n");
+        return;
+      }
+    } catch (const ServerError& x) {
+      if (quiet) throw;
+      Error(x.what(), line, where);
+      return;
+    }
+  }
   size_t entry = quiet ? 0 : ss.Announce("", sql, nullptr, false);
   try {
     plat::srv::Database& db = ss.db();
     sqlite3* conn = db.Connection();
+    plat::srv::StatementCheck& check = db.Check();
     Stmt s;
     const char* tail = nullptr;
-    int rc = sqlite3_prepare_v2(conn, sql.data(), static_cast<int>(sql.size()), &s.st, &tail);
+    int rc;
+    {
+      // The user's text: within the user's privileges and objects.
+      plat::srv::StatementCheck::Scope scope(check, ss, sql);
+      rc = sqlite3_prepare_v2(conn, sql.data(), static_cast<int>(sql.size()), &s.st, &tail);
+    }
     if (rc != SQLITE_OK) plat::srv::RaiseSqlite(conn, rc);
     if (!s.st) plat::srv::Raise(plat::srv::err::kSyntax, "invalid SQL statement");
     for (const char* p = tail; p && p < sql.data() + sql.size(); ++p)
@@ -697,6 +720,7 @@ void WorksheetRun::RunOne(ServerSession& ss, const std::string& sql, int line, c
       if (!quiet && !db.InTransaction()) db.BeginRead();
       rc = sqlite3_step(s.st);
       if (rc != SQLITE_DONE && rc != SQLITE_ROW) plat::srv::RaiseSqlite(conn, rc);
+      check.Finish();
       if (!quiet) {
         const int n = sqlite3_changes(conn);
         const std::string w = FirstWord(sql);

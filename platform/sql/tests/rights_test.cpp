@@ -180,7 +180,7 @@ TEST_F(SessionTest, EngineFailuresArriveAsTheServersOwnErrors) {
       {"ALTER SYSTEM KILL SESSION '7,15'", 900, "QMR-00900: invalid SQL statement"},
       {"SELEC 1", 900, "QMR-00900: invalid SQL statement"},
       {"SELECT no_such_column FROM DUAL_X", 942, "QMR-00942: table or view does not exist"},
-      {"INSERT INTO sim_log_member (group_no, member) VALUES (9, '/x.log')", 2291,
+      {"INSERT INTO KYB_JOB_STATES (job_id, status) VALUES (999, 1)", 2291,
        "QMR-02291: integrity constraint violated - parent key not found"},
   };
   CoWubStmt st(&ses_);
