@@ -117,7 +117,7 @@ void RaiseSqlite(sqlite3* db, int rc) {
   if (db && (rc & 0xff) == rc) rc = sqlite3_extended_errcode(db);
   std::string detail(msg ? msg : "");
   int primary = rc & 0xff;
-  if (primary == SQLITE_AUTH) {
+  if (primary == SQLITE_AUTH || Contains(msg, "not authorized") || Contains(msg, "is prohibited")) {
     // Refused by the checks of a user's statement: their error, else the plain refusal.
     int number = 0;
     std::string text;

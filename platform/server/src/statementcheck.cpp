@@ -11,6 +11,10 @@
 
 namespace plat::srv {
 
+namespace sql {
+extern const char* const k_repository_sql;
+}
+
 namespace {
 
 std::atomic<uint64_t> g_stamp{1};
@@ -37,7 +41,21 @@ bool Starts(std::string_view upperName, const char* prefix) {
 bool IsEngine(std::string_view n) { return Starts(n, "SQLITE_"); }
 bool IsDictView(std::string_view n) { return Starts(n, "SIM_V_") || n == "DUAL" || n == "V$VERSION"; }
 bool IsDictionary(std::string_view n) { return Starts(n, "SIM_") && !IsDictView(n); }
-bool IsConsole(std::string_view n) { return Starts(n, "KYB_") || Starts(n, "PLOV_"); }
+// The console's tables: those the repository's schema makes on every server.
+bool IsConsole(std::string_view n) {
+  static const std::unordered_set<std::string> names = [] {
+    std::unordered_set<std::string> out;
+    const std::string text = Upper(sql::k_repository_sql);
+    for (size_t p = 0; (p = text.find("CREATE TABLE ", p)) != std::string::npos;) {
+      p += 13;
+      size_t e = p;
+      while (e < text.size() && (std::isalnum(static_cast<unsigned char>(text[e])) || text[e] == '_')) ++e;
+      out.insert(text.substr(p, e - p));
+    }
+    return out;
+  }();
+  return names.count(std::string(n)) != 0;
+}
 // The client library's sequences: every user's CREATE SEQUENCE and NEXTVAL.
 bool IsPublic(std::string_view n) { return n == "ZK_SEQUENCE"; }
 bool IsReserved(std::string_view n) { return IsEngine(n) || IsDictView(n) || IsDictionary(n) || IsConsole(n); }
@@ -91,8 +109,20 @@ void StatementCheck::Begin(const ServerSession& session, std::string_view sql) {
   user_ = session.user();
   made_.clear();
   dictView_ = false;
+  // The first word after blanks and comments.
   size_t i = 0;
-  while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+  for (;;) {
+    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+    if (sql.compare(i, 2, "--") == 0) {
+      i = sql.find('\n', i);
+      if (i == std::string_view::npos) i = sql.size();
+    } else if (sql.compare(i, 2, "/*") == 0) {
+      i = sql.find("*/", i + 2);
+      i = i == std::string_view::npos ? sql.size() : i + 2;
+    } else {
+      break;
+    }
+  }
   size_t e = i;
   while (e < sql.size() && std::isalpha(static_cast<unsigned char>(sql[e]))) ++e;
   const std::string head = Upper(sql.substr(i, e - i));
@@ -228,7 +258,6 @@ int StatementCheck::Check(int code, const char* a3, const char* a4, const char* 
       // Only the column lists the dictionary views are made of.
       return dictView_ && n3 == "TABLE_INFO" ? SQLITE_OK : Deny(err::kSyntax, kInvalid);
     case SQLITE_READ: {
-      if (n3 == "SIM_USER" && n4 == "PASSWORD_HASH") return SQLITE_IGNORE;  // no session reads a hash
       if (IsDictView(n3)) {
         dictView_ = true;
         return SQLITE_OK;
@@ -238,7 +267,10 @@ int StatementCheck::Check(int code, const char* a3, const char* a4, const char* 
         return SQLITE_OK;
       }
       if (IsEngine(n3)) return ddl_ ? SQLITE_OK : Deny(err::kNoSuchTable, kNoTable);
-      if (IsDictionary(n3)) return r.Has("SELECT ANY DICTIONARY") ? SQLITE_OK : Deny(err::kNoSuchTable, kNoTable);
+      if (IsDictionary(n3)) {
+        if (!r.Has("SELECT ANY DICTIONARY")) return Deny(err::kNoSuchTable, kNoTable);
+        return n3 == "SIM_USER" && n4 == "PASSWORD_HASH" ? SQLITE_IGNORE : SQLITE_OK;  // no session reads a hash
+      }
       if (temp) return SQLITE_OK;
       return TableAccess(n3, "SELECT", "SELECT ANY TABLE");
     }

@@ -8,7 +8,7 @@
 //   - the dictionary's tables ("sim_"...) are read only with SELECT ANY
 //     DICTIONARY and changed by no user's statement; the users' password
 //     hashes read as NULL; the dictionary views ("sim_v_"...) are read by all;
-//   - the console's tables ("KYB_", "PLOV_") are read and changed only with
+//   - the console's tables (those of the repository's schema) are read and changed only with
 //     the ANY TABLE privileges, and no user's statement makes, drops or alters
 //     them;
 //   - another user's table needs a grant on it or the ANY TABLE privilege;
