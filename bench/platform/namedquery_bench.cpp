@@ -10,6 +10,7 @@
 
 #include "bench_demo.h"
 #include "bench_ratio.h"
+#include "plat/server/database.h"
 #include "plat/server/services.h"
 #include "plat/server/simulator.h"
 #include "plat/sql/cowubses.h"
@@ -62,10 +63,10 @@ void BM_DirectQuery(benchmark::State& state) {
 
 constexpr int kInserts = 10000;
 
-std::string InsertScript() {
+std::string InsertScript(const std::string& table) {
   std::string s;
   for (int i = 0; i < kInserts; ++i)
-    s += "INSERT INTO bench_rows (id, label) VALUES (" + std::to_string(i) + ", 'row " + std::to_string(i) + "');\n";
+    s += "INSERT INTO " + table + " (id, label) VALUES (" + std::to_string(i) + ", 'row " + std::to_string(i) + "');\n";
   return s;
 }
 
@@ -81,13 +82,18 @@ void BM_WorksheetInserts(benchmark::State& state) {
   CoWubSes ses;
   ses.InitializeWorkSheet(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, OnLogon);
   ses.ExecuteBuffer("connect SYSTEM@DEMO\nCREATE TABLE bench_rows (id INTEGER, label TEXT);\n", nullptr, nullptr);
-  const std::string script = InsertScript() + "COMMIT;\n";
+  const std::string script = InsertScript("bench_rows") + "COMMIT;\n";
   for (auto _ : state) {
     ses.ExecuteBuffer(script, nullptr, nullptr);
     state.PauseTiming();
     ses.ExecuteBuffer("DELETE FROM bench_rows;\nCOMMIT;\n", nullptr, nullptr);
     state.ResumeTiming();
   }
+  // The rows went in: the run is no empty loop.
+  ses.ExecuteBuffer(script, nullptr, nullptr);
+  plat::srv::Rows n;
+  plat::srv::Database::Open(plat::srv::ResolveService("DEMO"))->Execute("SELECT count(*) FROM bench_rows", {}, &n);
+  if (n.count() != 1 || n.at(0, 0) != std::to_string(kInserts)) state.SkipWithError("the rows did not go in");
   ses.ExecuteBuffer("DROP TABLE bench_rows;\n", nullptr, nullptr);
   state.SetItemsProcessed(state.iterations() * kInserts);
 }
@@ -97,7 +103,7 @@ void BM_DirectInserts(benchmark::State& state) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(plat::srv::ResolveService("DEMO").target.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   sqlite3_exec(db, "CREATE TABLE bench_peer (id INTEGER, label TEXT)", nullptr, nullptr, nullptr);
-  const std::string script = InsertScript();
+  const std::string script = InsertScript("bench_peer");
   for (auto _ : state) {
     // As the shell runs a script: each statement prepared from its text, run and finalised.
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
