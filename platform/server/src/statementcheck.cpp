@@ -86,6 +86,8 @@ bool TakeRefusal(int& number, std::string& text) {
   return true;
 }
 
+bool IsServerTable(std::string_view name) { return IsReserved(Upper(name)); }
+
 uint64_t SecurityStamp() { return g_stamp.load(std::memory_order_acquire); }
 void SecurityChanged() { g_stamp.fetch_add(1, std::memory_order_acq_rel); }
 

@@ -95,6 +95,10 @@ class PLAT_API StatementCheck {
   std::unordered_set<std::string> names_;                // upper-case names of tables and views
 };
 
+// Whether the name is one of the server's own tables or views: the
+// dictionary's, the console's or the engine's.
+PLAT_API bool IsServerTable(std::string_view name);
+
 // The stamp of the privileges and owners this process knows: it moves on
 // whenever a grant, a revoke, an owner or a transaction's rollback may have
 // changed them, so that cached rights are read again.
