@@ -168,11 +168,15 @@ void ServerSession::Require(InstanceState need) {
   sqlite3* c = db_->Connection();
   const unsigned version = DataVersion(c);
   const int64_t changes = sqlite3_total_changes64(c);
-  if (state_.conn != c || state_.dataVersion != version || state_.changes != changes) {
+  auto read = [&] {
     Rows r;
     db_->Execute(kStateSql, {}, &r);
     state_ = {c, DataVersion(c), changes, r.count() == 1 ? ParseState(r.at(0, 0)) : InstanceState::Down};
-  }
+  };
+  if (state_.conn != c || state_.dataVersion != version || state_.changes != changes)
+    read();
+  else if (static_cast<int>(state_.state) < static_cast<int>(need))
+    read();  // a refusal is never made on a state read before
   const InstanceState st = state_.state;
   if (static_cast<int>(st) >= static_cast<int>(need)) return;
   if (st == InstanceState::Down) Raise(err::kNotAvailable, "the instance is not available");
