@@ -76,9 +76,6 @@ class PLAT_API Session {
   // Interrupts the running call; called from another thread, under callMu.
   virtual void Interrupt() = 0;
   virtual bool IsPostgres() const = 0;
-  // Whether a name (as the statement folds it) is a user the server knows,
-  // whose name may qualify a table; only the embedded backend needs it.
-  virtual bool KnownOwner(std::string_view) { return false; }
 
   std::string user;  // upper-cased logon user
   std::string service;
@@ -118,8 +115,9 @@ struct Rewritten {
 // Rewrites the server dialect's forms for a backend: placeholders (":name"
 // becomes "$n" on PostgreSQL), SYSDATE, USER, ROWNUM, NVL, X.NEXTVAL /
 // X.CURRVAL, ROWID; recognises "COMMIT" and "ROLLBACK" sent as statements.
-// On the embedded backend, whose users share one set of tables, the owner
-// of "OWNER.name" is dropped when knownOwner says it is a user.
+// When knownOwner is given, the owner of "OWNER.name" is dropped when it
+// says the name is a user's (the embedded backend's server resolves users'
+// schemas itself and gives none).
 using OwnerCheck = std::function<bool(std::string_view)>;
 PLAT_API Rewritten Rewrite(std::string_view sql, bool postgres, const OwnerCheck& knownOwner = {});
 

@@ -115,6 +115,9 @@ const char* DictionaryView(std::string_view sql, size_t i, bool pg, size_t& end,
       {"SYS.USER_TABLES", "(SELECT TABLE_NAME FROM main.sim_v_user_tables)",
        "(SELECT upper(table_name)::text AS TABLE_NAME FROM information_schema.tables"
        " WHERE table_schema = current_schema() AND table_type = 'BASE TABLE')"},
+      {"SYS.ALL_TABLES", "(SELECT OWNER, TABLE_NAME FROM main.sim_v_tables)",
+       "(SELECT upper(table_schema)::text AS OWNER, upper(table_name)::text AS TABLE_NAME"
+       " FROM information_schema.tables WHERE table_type = 'BASE TABLE')"},
       {"SYS.USER_TAB_COLUMNS",
        "(SELECT TABLE_NAME, COLUMN_NAME, COLUMN_ID, DATA_TYPE FROM main.sim_v_user_tab_columns)",
        "(SELECT upper(table_name)::text AS TABLE_NAME, upper(column_name)::text AS COLUMN_NAME,"

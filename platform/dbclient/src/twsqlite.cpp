@@ -292,20 +292,6 @@ class SqliteSession final : public Session {
   }
   void Interrupt() override {}  // the progress handler reads the flag
   bool IsPostgres() const override { return false; }
-  // The logged-on user and every user of the server's dictionary.
-  bool KnownOwner(std::string_view name) override {
-    if (name == user) return true;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM main.sim_user WHERE name = ?1", -1, &st, nullptr) != SQLITE_OK) {
-      sqlite3_finalize(st);
-      return false;
-    }
-    sqlite3_bind_text(st, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-    const bool known = sqlite3_step(st) == SQLITE_ROW;
-    sqlite3_finalize(st);
-    return known;
-  }
-
   // Work is implicit transactions: the first changing statement begins one.
   void BeginForWrite() {
     if (sqlite3_get_autocommit(db_)) Exec("BEGIN IMMEDIATE");
@@ -459,13 +445,17 @@ class SqliteCursor final : public Cursor {
     Close();
     const char* tail = nullptr;
     int rc;
+    std::string text;
     {
+      // The caller's text: within the user's privileges and schema.
       plat::srv::StatementCheck::Scope scope(s_.check(), s_.server(), sql);
-      rc = sqlite3_prepare_v3(s_.db(), sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st_, &tail);
+      text = s_.check().Resolve(sql);
+      rc = sqlite3_prepare_v3(s_.db(), text.data(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &st_,
+                              &tail);
     }
     if (rc != SQLITE_OK) Fail(s_.db(), rc);
     if (!st_) Raise(900, "invalid SQL statement (empty statement)");
-    for (const char* p = tail; p && p < sql.data() + sql.size(); ++p) {
+    for (const char* p = tail; p && p < text.data() + text.size(); ++p) {
       if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';') {
         sqlite3_finalize(st_);
         st_ = nullptr;
@@ -514,7 +504,6 @@ class SqliteCursor final : public Cursor {
         }
         changes_ = sqlite3_changes64(s_.db());
         sqlite3_reset(st_);
-        s_.check().Finish();
       }
     } catch (const plat::srv::ServerError& e) {
       s_.server().Completed(entry, e.number());

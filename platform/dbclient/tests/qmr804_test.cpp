@@ -489,7 +489,6 @@ TEST_F(SqliteClientTest, OwnerQualifiedNamesOfKnownUsers) {
       return rc;
     };
     ASSERT_EQ(exec("CREATE TABLE SYSTEM.zo (a INTEGER)"), 0) << service;
-    const bool repository = std::string(service) == "REPOSITORY";
     struct Case {
       const char* sql;
       int rc;
@@ -498,8 +497,9 @@ TEST_F(SqliteClientTest, OwnerQualifiedNamesOfKnownUsers) {
         {"SELECT 1 FROM SYSTEM.zo", 0},
         {"SELECT SYSTEM.zo.a FROM \"SYSTEM\".zo WHERE ROWNUM = 1", 0},
         {"SELECT 1 FROM SYS.zo", 0},
-        {"SELECT 1 FROM KYBOPER.zo", 0},
-        {"SELECT 1 FROM SCOTT.zo", repository ? 0 : 942},  // a user of that server only
+        // Every other user has a schema of its own.
+        {"SELECT 1 FROM KYBOPER.zo", 942},
+        {"SELECT 1 FROM SCOTT.zo", 942},
         {"SELECT 1 FROM NOSUCH.zo", 942},
         {"SELECT 1 FROM SYSTEM.nosuch", 942},
     };

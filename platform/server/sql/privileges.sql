@@ -31,22 +31,24 @@ CREATE TABLE IF NOT EXISTS sim_tab_privilege (
   PRIMARY KEY (grantee, owner, table_name, privilege)
 );
 
--- The owners of the tables and views users made with their statements; a
--- table not listed is the server's own and belongs to SYSTEM.
-CREATE TABLE IF NOT EXISTS sim_object (
-  name  TEXT PRIMARY KEY COLLATE NOCASE,
-  owner TEXT NOT NULL,
-  kind  TEXT NOT NULL
-);
-
--- The dictionary views every user reads: the user's own tables and their columns.
-CREATE VIEW IF NOT EXISTS sim_v_user_tables AS
-  SELECT upper(m.name) AS TABLE_NAME FROM sqlite_master m LEFT JOIN sim_object o ON o.name = m.name
-  WHERE m.type = 'table' AND upper(m.name) NOT LIKE 'SQLITE\_%' ESCAPE '\' AND upper(m.name) NOT LIKE 'SIM\_%' ESCAPE '\'
-  AND ifnull(o.owner, 'SYSTEM') = sim_session_user();
-CREATE VIEW IF NOT EXISTS sim_v_user_tab_columns AS
+-- The dictionary views every user reads. A table of a user's schema is kept
+-- as "OWNER.NAME"; any other is SYSTEM's. STORED_NAME is the name as kept.
+DROP VIEW IF EXISTS sim_v_user_tab_columns;
+DROP VIEW IF EXISTS sim_v_user_tables;
+DROP VIEW IF EXISTS sim_v_tables;
+CREATE VIEW sim_v_tables AS
+  SELECT CASE WHEN u.name IS NULL THEN 'SYSTEM' ELSE u.name END AS OWNER,
+         upper(CASE WHEN u.name IS NULL THEN m.name ELSE substr(m.name, length(u.name) + 2) END) AS TABLE_NAME,
+         m.name AS STORED_NAME
+  FROM sqlite_master m LEFT JOIN sim_user u ON instr(m.name, '.') > 0
+       AND upper(substr(m.name, 1, instr(m.name, '.') - 1)) = u.name
+  WHERE m.type = 'table' AND upper(m.name) NOT LIKE 'SQLITE\_%' ESCAPE '\' AND upper(m.name) NOT LIKE 'SIM\_%' ESCAPE '\';
+CREATE VIEW sim_v_user_tables AS
+  SELECT TABLE_NAME, STORED_NAME FROM sim_v_tables
+  WHERE OWNER = CASE sim_session_user() WHEN 'SYS' THEN 'SYSTEM' ELSE sim_session_user() END;
+CREATE VIEW sim_v_user_tab_columns AS
   SELECT t.TABLE_NAME, upper(p.name) AS COLUMN_NAME, p.cid + 1 AS COLUMN_ID, upper(p.type) AS DATA_TYPE
-  FROM sim_v_user_tables t, pragma_table_info(t.TABLE_NAME) p;
+  FROM sim_v_user_tables t, pragma_table_info(t.STORED_NAME) p;
 
 INSERT OR IGNORE INTO sim_role (name) VALUES ('CONNECT'), ('RESOURCE'), ('DBA');
 

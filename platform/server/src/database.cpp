@@ -300,7 +300,6 @@ void Database::Execute(std::string_view sql, const Bind* binds, size_t nbinds, R
         out->cells.emplace_back();
     }
   }
-  if (st == c.userStmt) c.check->Finish();
 }
 
 int Database::Changes() { return sqlite3_changes(Connection()); }

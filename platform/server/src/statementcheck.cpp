@@ -109,7 +109,6 @@ void StatementCheck::Begin(const ServerSession& session, std::string_view sql) {
   const Rights& r = session.rights();  // may read the dictionary: before the checks start
   Refresh();
   user_ = session.user();
-  made_.clear();
   dictView_ = false;
   // The first word after blanks and comments.
   size_t i = 0;
@@ -140,7 +139,7 @@ void StatementCheck::Refresh() {
   sqlite3_file_control(conn_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
   const uint64_t stamp = SecurityStamp();
   if (stamp == stamp_ && version == dataVersion_) return;
-  owners_.clear();
+  users_.clear();
   names_.clear();
   auto read = [&](const char* sql, auto&& row) {
     sqlite3_stmt* st = nullptr;
@@ -153,7 +152,7 @@ void StatementCheck::Refresh() {
     const unsigned char* t = sqlite3_column_text(st, col);
     return std::string(t ? reinterpret_cast<const char*>(t) : "");
   };
-  read("SELECT upper(name), owner FROM sim_object", [&](sqlite3_stmt* st) { owners_[text(st, 0)] = text(st, 1); });
+  read("SELECT upper(name) FROM sim_user", [&](sqlite3_stmt* st) { users_.insert(text(st, 0)); });
   read("SELECT upper(name) FROM sqlite_master WHERE type IN ('table', 'view')",
        [&](sqlite3_stmt* st) { names_.insert(text(st, 0)); });
   stamp_ = stamp;
@@ -161,32 +160,11 @@ void StatementCheck::Refresh() {
 }
 
 std::string StatementCheck::OwnerOf(std::string_view name) {
-  if (!active()) Refresh();
-  auto it = owners_.find(Upper(name));
-  return it == owners_.end() ? std::string("SYSTEM") : it->second;
-}
-
-void StatementCheck::Finish() {
-  if (made_.empty()) return;
-  const Rights* keep = rights_;
-  rights_ = nullptr;  // the dictionary's own statements
-  for (const Made& m : made_) {
-    const std::string name = Upper(m.name);
-    if (!m.kind.empty() && names_.count(name)) continue;  // "IF NOT EXISTS" of an existing table
-    sqlite3_stmt* st = nullptr;
-    const char* sql = m.kind.empty() ? "DELETE FROM sim_object WHERE name = ?1"
-                                     : "INSERT OR REPLACE INTO sim_object (name, owner, kind) VALUES (?1, ?2, ?3)";
-    if (sqlite3_prepare_v2(conn_, sql, -1, &st, nullptr) == SQLITE_OK) {
-      sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 2, user_.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 3, m.kind.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_step(st);
-    }
-    sqlite3_finalize(st);
-  }
-  made_.clear();
-  rights_ = keep;
-  SecurityChanged();
+  // "OWNER.NAME" is a table of that user's schema; any other is SYSTEM's.
+  const std::string n = Upper(name);
+  const size_t dot = n.find('.');
+  if (dot != std::string::npos && users_.count(n.substr(0, dot))) return n.substr(0, dot);
+  return "SYSTEM";
 }
 
 int StatementCheck::Callback(void* self, int code, const char* a3, const char* a4, const char* db,
@@ -293,9 +271,11 @@ int StatementCheck::Check(int code, const char* a3, const char* a4, const char* 
     case SQLITE_CREATE_VIEW: {
       const bool table = code == SQLITE_CREATE_TABLE;
       if (int rc = definition(n3); rc != SQLITE_OK) return rc;
-      if (!(table ? r.Has("CREATE TABLE") || r.Has("CREATE ANY TABLE") : r.Has("CREATE VIEW") || r.Has("CREATE ANY VIEW")))
+      // In the user's own schema CREATE TABLE (VIEW) will do, in another's only the ANY privilege.
+      const char* any = table ? "CREATE ANY TABLE" : "CREATE ANY VIEW";
+      const bool own = OwnerOf(n3) == user_ || (user_ == "SYS" && OwnerOf(n3) == "SYSTEM");
+      if (!(r.Has(any) || (own && r.Has(table ? "CREATE TABLE" : "CREATE VIEW"))))
         return Deny(err::kInsufficientPrivileges, kNoPrivilege);
-      made_.push_back({n3, table ? "TABLE" : "VIEW"});
       return SQLITE_OK;
     }
     case SQLITE_CREATE_TEMP_TABLE:
@@ -311,10 +291,7 @@ int StatementCheck::Check(int code, const char* a3, const char* a4, const char* 
     case SQLITE_DROP_TABLE:
     case SQLITE_DROP_VIEW: {
       if (IsReserved(n3) || IsPublic(n3)) return Deny(err::kInsufficientPrivileges, kNoPrivilege);
-      if (int rc = ownerOrAny(n3, code == SQLITE_DROP_TABLE ? "DROP ANY TABLE" : "DROP ANY VIEW"); rc != SQLITE_OK)
-        return rc;
-      made_.push_back({n3, ""});
-      return SQLITE_OK;
+      return ownerOrAny(n3, code == SQLITE_DROP_TABLE ? "DROP ANY TABLE" : "DROP ANY VIEW");
     }
     case SQLITE_DROP_TEMP_TABLE:
     case SQLITE_DROP_TEMP_VIEW:
@@ -330,6 +307,188 @@ int StatementCheck::Check(int code, const char* a3, const char* a4, const char* 
     default:
       return Deny(err::kSyntax, kInvalid);
   }
+}
+
+
+// ---- schemas ----
+
+namespace {
+
+struct Token {
+  enum Kind { Word, Quoted, Dot, Open, Close, Comma, Other } kind;
+  size_t begin, end;  // in the text
+  std::string name;   // Word and Quoted: the name as the server folds it
+};
+
+// The statement's tokens outside literals and comments.
+std::vector<Token> Tokens(std::string_view s) {
+  std::vector<Token> out;
+  for (size_t i = 0; i < s.size();) {
+    const char c = s[i];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
+      while (i < s.size() && s[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+      const size_t e = s.find("*/", i + 2);
+      i = e == std::string_view::npos ? s.size() : e + 2;
+    } else if (c == '\'') {
+      size_t j = i + 1;
+      for (; j < s.size(); ++j)
+        if (s[j] == '\'') {
+          if (j + 1 < s.size() && s[j + 1] == '\'') { ++j; continue; }
+          break;
+        }
+      out.push_back({Token::Other, i, std::min(j + 1, s.size()), {}});
+      i = std::min(j + 1, s.size());
+    } else if (c == '"') {
+      const size_t e = s.find('"', i + 1);
+      const size_t end = e == std::string_view::npos ? s.size() : e + 1;
+      const std::string_view inner = e == std::string_view::npos ? s.substr(i + 1) : s.substr(i + 1, e - i - 1);
+      out.push_back({Token::Quoted, i, end, Upper(inner)});
+      i = end;
+    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80) {
+      size_t j = i;
+      while (j < s.size() && (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '_' || s[j] == '$' ||
+                              s[j] == '#' || static_cast<unsigned char>(s[j]) >= 0x80))
+        ++j;
+      out.push_back({Token::Word, i, j, Upper(s.substr(i, j - i))});
+      i = j;
+    } else {
+      const Token::Kind k = c == '.' ? Token::Dot : c == '(' ? Token::Open : c == ')' ? Token::Close
+                          : c == ',' ? Token::Comma : Token::Other;
+      out.push_back({k, i, i + 1, {}});
+      ++i;
+    }
+  }
+  return out;
+}
+
+bool NeverATable(const std::string& w) {
+  static const std::unordered_set<std::string> words = {"IF",     "NOT",    "EXISTS", "SELECT", "VALUES", "DEFAULT",
+                                                        "SET",    "WHERE",  "AS",     "ON",     "UNIQUE", "TEMP",
+                                                        "TEMPORARY", "FROM", "JOIN", "TABLE", "VIEW", "INDEX",
+                                                        "WITH", "DISTINCT", "ALL", "LATERAL"};
+  return words.count(w) != 0;
+}
+
+bool IsName(const Token& t) { return t.kind == Token::Word || t.kind == Token::Quoted; }
+
+// Words after which a name in a FROM list is no table's alias.
+bool ClauseWord(const std::string& w) {
+  static const std::unordered_set<std::string> words = {
+      "WHERE", "ORDER", "GROUP", "HAVING", "LIMIT", "UNION", "EXCEPT", "INTERSECT", "JOIN", "INNER", "LEFT",
+      "RIGHT", "FULL", "CROSS", "NATURAL", "OUTER", "ON", "USING", "SET", "VALUES", "WINDOW", "INDEXED", "NOT",
+      "DEFAULT", "SELECT", "RETURNING", "DO", "AS", "MINUS", "FOR", "CONNECT", "START"};
+  return words.count(w) != 0;
+}
+
+}  // namespace
+
+std::string StorageName(std::string_view owner, std::string_view name) {
+  const std::string o = Upper(owner);
+  return o == "SYSTEM" || o == "SYS" ? Upper(name) : o + "." + Upper(name);
+}
+
+std::string StatementCheck::Resolve(std::string_view sql) const {
+  const std::vector<Token> t = Tokens(sql);
+  const bool ownSchema = !(user_ == "SYSTEM" || user_ == "SYS");
+  auto quoted = [](const std::string& n) {
+    std::string q = "\"";
+    for (char c : n) {
+      if (c == '"') q += '"';
+      q += c;
+    }
+    return q + "\"";
+  };
+  std::string out;
+  size_t copied = 0;
+  auto replace = [&](size_t from, size_t to, const std::string& with) {
+    out.append(sql.substr(copied, from - copied));
+    out += with;
+    copied = to;
+  };
+  // The statement's head: a definition names its object in the user's schema.
+  std::string head;
+  if (!t.empty() && t[0].kind == Token::Word) head = t[0].name;
+  std::vector<bool> inFrom{false};
+  int depth = 0;
+  bool createIndexOn = false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const Token& x = t[i];
+    if (x.kind == Token::Open) {
+      ++depth;
+      inFrom.push_back(false);
+      continue;
+    }
+    if (x.kind == Token::Close) {
+      if (depth > 0) --depth, inFrom.pop_back();
+      continue;
+    }
+    if (x.kind == Token::Word) {
+      if (x.name == "FROM" || x.name == "JOIN")
+        inFrom.back() = true;
+      else if (ClauseWord(x.name) && x.name != "AS")
+        inFrom.back() = false;
+      if (NeverATable(x.name)) continue;
+    }
+    if (!IsName(x)) continue;
+    const Token* prev = i > 0 ? &t[i - 1] : nullptr;
+    if (prev && prev->kind == Token::Dot) continue;
+    const bool dotted = i + 2 < t.size() && t[i + 1].kind == Token::Dot && IsName(t[i + 2]);
+    const std::string pw = prev && prev->kind == Token::Word ? prev->name : "";
+    // Where a table's name stands.
+    const bool afterIfExists = pw == "EXISTS" && i >= 2 && (t[i - 2].name == "IF" || t[i - 2].name == "NOT");
+    const bool tablePlace = pw == "FROM" || pw == "JOIN" || pw == "INTO" || pw == "UPDATE" || pw == "TABLE" ||
+                            pw == "VIEW" || pw == "INDEX" || pw == "REFERENCES" || pw == "TRIGGER" || afterIfExists ||
+                            (createIndexOn && pw == "ON") ||
+                            (prev && prev->kind == Token::Comma && inFrom.back());
+    if (x.kind == Token::Word && pw == "INDEX" && head == "CREATE") createIndexOn = true;
+    const bool listed = pw == "FROM" || pw == "JOIN" || (prev && prev->kind == Token::Comma && inFrom.back());
+    auto alias = [&](size_t next, const std::string& name) -> std::string {
+      if (!listed) return {};
+      if (next < t.size() && IsName(t[next]) && !(t[next].kind == Token::Word && ClauseWord(t[next].name) &&
+                                                   t[next].name != "AS"))
+        return {};
+      if (next < t.size() && t[next].kind == Token::Word && t[next].name == "AS") return {};
+      return " AS " + quoted(name);
+    };
+    if (dotted) {
+      // OWNER.NAME of a known user: the table of that user's schema.
+      const std::string& owner = x.name;
+      if (!users_.count(owner)) continue;
+      const Token& n = t[i + 2];
+      if (n.kind == Token::Word && (n.name == "NEXTVAL" || n.name == "CURRVAL")) continue;
+      const std::string& name = n.name;
+      // OWNER.NAME.COLUMN outside the table list names the table by the alias the list gives it.
+      const bool column = !tablePlace && i + 3 < t.size() && t[i + 3].kind == Token::Dot;
+      const std::string stored = column ? name : StorageName(owner, name);
+      replace(x.begin, n.end, quoted(stored) + (tablePlace ? alias(i + 3, name) : ""));
+      i += 2;
+      continue;
+    }
+    if (!ownSchema || !tablePlace) continue;
+    if (i + 1 < t.size() && t[i + 1].kind == Token::Open && pw != "TABLE" && pw != "INTO" && pw != "ON" &&
+        pw != "REFERENCES" && pw != "EXISTS")
+      continue;  // a table-valued function
+    const std::string& name = x.name;
+    const std::string stored = StorageName(user_, name);
+    const bool defining = head == "CREATE" && (pw == "TABLE" || pw == "VIEW" || pw == "INDEX" || pw == "TRIGGER" ||
+                                               (afterIfExists && i >= 3));
+    const bool temporary = head == "CREATE" && t.size() > 1 && (t[1].name == "TEMP" || t[1].name == "TEMPORARY");
+    if (temporary) continue;
+    // The server's own tables and the session's temporary ones keep their names.
+    if (IsReserved(name) || IsPublic(name)) continue;
+    if (!defining) {
+      if (sqlite3_table_column_metadata(conn_, "temp", name.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr) == SQLITE_OK)
+        continue;
+    }
+    replace(x.begin, x.end, quoted(stored) + alias(i + 1, name));
+  }
+  if (copied == 0) return std::string(sql);
+  out.append(sql.substr(copied));
+  return out;
 }
 
 }  // namespace plat::srv

@@ -117,9 +117,10 @@ short CoWubStmt::Run(bool keepRows, Rows* rows) {
       if (own_) {
         s.db().Execute(text_, binds.data(), binds.size(), rows ? rows : &local);
       } else {
-        // The user's own text: within the user's privileges and objects.
-        plat::srv::StatementCheck::Scope scope(s.db().Check(), s, text_);
-        s.db().Execute(text_, binds.data(), binds.size(), rows ? rows : &local);
+        // The user's own text: within the user's privileges and schema.
+        plat::srv::StatementCheck& check = s.db().Check();
+        plat::srv::StatementCheck::Scope scope(check, s, text_);
+        s.db().Execute(check.Resolve(text_), binds.data(), binds.size(), rows ? rows : &local);
       }
       if (keepRows && local.columns > 0) data_ = std::make_unique<QveDataSet>(std::move(local));
     }
@@ -179,8 +180,9 @@ short CoWubStmt::Parse() {
     if (own_) {
       s.db().Prepare(text_);
     } else if (!plat::sql::IsAdminStatement(text_)) {
-      plat::srv::StatementCheck::Scope scope(s.db().Check(), s, text_);
-      s.db().Prepare(text_);
+      plat::srv::StatementCheck& check = s.db().Check();
+      plat::srv::StatementCheck::Scope scope(check, s, text_);
+      s.db().Prepare(check.Resolve(text_));
     }
   } catch (const ServerError& e) {
     return Fail(e.number(), e.what());

@@ -695,14 +695,16 @@ void WorksheetRun::RunOne(ServerSession& ss, const std::string& sql, int line, c
     Stmt s;
     const char* tail = nullptr;
     int rc;
+    std::string text;
     {
-      // The user's text: within the user's privileges and objects.
+      // The user's text: within the user's privileges and schema.
       plat::srv::StatementCheck::Scope scope(check, ss, sql);
-      rc = sqlite3_prepare_v2(conn, sql.data(), static_cast<int>(sql.size()), &s.st, &tail);
+      text = check.Resolve(sql);
+      rc = sqlite3_prepare_v2(conn, text.data(), static_cast<int>(text.size()), &s.st, &tail);
     }
     if (rc != SQLITE_OK) plat::srv::RaiseSqlite(conn, rc);
     if (!s.st) plat::srv::Raise(plat::srv::err::kSyntax, "invalid SQL statement");
-    for (const char* p = tail; p && p < sql.data() + sql.size(); ++p)
+    for (const char* p = tail; p && p < text.data() + text.size(); ++p)
       if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';')
         plat::srv::Raise(plat::srv::err::kSyntax, "invalid SQL statement (one statement at a time)");
     if (sqlite3_column_count(s.st) > 0) {
@@ -720,7 +722,6 @@ void WorksheetRun::RunOne(ServerSession& ss, const std::string& sql, int line, c
       if (!quiet && !db.InTransaction()) db.BeginRead();
       rc = sqlite3_step(s.st);
       if (rc != SQLITE_DONE && rc != SQLITE_ROW) plat::srv::RaiseSqlite(conn, rc);
-      check.Finish();
       if (!quiet) {
         const int n = sqlite3_changes(conn);
         const std::string w = FirstWord(sql);

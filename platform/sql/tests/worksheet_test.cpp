@@ -447,7 +447,9 @@ TEST_F(WorksheetTest, AUsersStatementsStayWithinItsPrivilegesAndTheOwnersOfTable
   std::string out = Run("select name, password_hash from sim_user where name = 'SYSTEM';\n");
   EXPECT_NE(out.find("SYSTEM\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("$argon2"), std::string::npos) << out;
-  EXPECT_NE(Run("select a from notes;\n").find("1 row selected."), std::string::npos);
+  EXPECT_EQ(Run("select a from notes;\n"), "Error at line 1:\n" + noTable + "\n\n");  // not SYSTEM's
+  out = Run("select kyboper.notes.a from kyboper.notes;\n");
+  EXPECT_NE(out.find("1 row selected."), std::string::npos) << out;
   EXPECT_EQ(Run("UPDATE sim_instance SET state = 'DOWN';\n"), "Error at line 1:\n" + noPrivilege + "\n\n");
   EXPECT_EQ(Run("DROP TABLE KYB_JOB_STATES;\n"), "Error at line 1:\n" + noPrivilege + "\n\n");
   EXPECT_EQ(Run("CREATE TABLE memo (a);\n"), "Created.\n\n");
@@ -455,11 +457,22 @@ TEST_F(WorksheetTest, AUsersStatementsStayWithinItsPrivilegesAndTheOwnersOfTable
   // grant holds at once in the open session.
   rec_.user = "KYBOPER";
   Run("connect KYBOPER@DEMO\n");
-  EXPECT_EQ(Run("select a from memo;\n"), "Error at line 1:\n" + noTable + "\n\n");
+  EXPECT_EQ(Run("select a from system.memo;\n"), "Error at line 1:\n" + noTable + "\n\n");
   plat::srv::sim::GrantOnTable("DEMO", "KYBOPER", "SELECT", "SYSTEM", "MEMO");
-  EXPECT_EQ(Run("select a from memo;\n"), "no rows selected\n\n");
-  EXPECT_EQ(Run("INSERT INTO memo VALUES (2);\n"), "Error at line 1:\n" + noPrivilege + "\n\n");
-  EXPECT_EQ(Run("DROP TABLE memo;\n"), "Error at line 1:\n" + noPrivilege + "\n\n");
+  EXPECT_EQ(Run("select m.a from system.memo m;\n"), "no rows selected\n\n");
+  // Its own name is the user's own schema, where no MEMO is.
+  EXPECT_EQ(Run("select a from memo;\n"), "Error at line 1:\n" + noTable + "\n\n");
+  EXPECT_EQ(Run("INSERT INTO system.memo VALUES (2);\n"), "Error at line 1:\n" + noPrivilege + "\n\n");
+  EXPECT_EQ(Run("DROP TABLE system.memo;\n"), "Error at line 1:\n" + noPrivilege + "\n\n");
+  // SYSTEM.T and KYBOPER.T are two tables.
+  EXPECT_EQ(Run("CREATE TABLE t (v VARCHAR(10));\n"), "Created.\n\n");
+  Run("INSERT INTO t VALUES ('kyboper');\nCOMMIT;\n");
+  rec_.user = "SYSTEM";
+  Run("connect SYSTEM@DEMO\n");
+  EXPECT_EQ(Run("CREATE TABLE t (v VARCHAR(10));\n"), "Created.\n\n");
+  Run("INSERT INTO t VALUES ('system');\nCOMMIT;\n");
+  EXPECT_NE(Run("select v from t;\n").find("system\n\n1 row selected."), std::string::npos);
+  EXPECT_NE(Run("select x.v from KYBOPER.t x;\n").find("kyboper\n\n1 row selected."), std::string::npos);
 }
 
 }  // namespace

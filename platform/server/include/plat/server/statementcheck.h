@@ -11,7 +11,8 @@
 //   - the console's tables (those of the repository's schema) are read and changed only with
 //     the ANY TABLE privileges, and no user's statement makes, drops or alters
 //     them;
-//   - another user's table needs a grant on it or the ANY TABLE privilege;
+//   - every user has its own schema of tables (see Resolve); another user's
+//     table needs a grant on it or the ANY TABLE privilege;
 //     making a table or view needs CREATE TABLE or CREATE VIEW;
 //   - the engine's own statements and tables (ATTACH, DETACH, PRAGMA, virtual
 //     tables, "sqlite_master") are refused.
@@ -49,9 +50,13 @@ class PLAT_API StatementCheck {
   // session's; sql is the text about to be prepared.
   void Begin(const ServerSession& session, std::string_view sql);
   void End();
-  // After the user's statement ran: the tables and views it made or dropped
-  // are entered in the dictionary with their owner.
-  void Finish();
+  // The statement with the names of tables in users' schemas as the server
+  // keeps them (between Begin and End): "OWNER.NAME" of a user is that user's
+  // table, and a table's unqualified name in the statement of a user other
+  // than SYSTEM and SYS is the user's own, unless it is one of the server's
+  // tables or the session's temporary ones. SYSTEM's (and SYS's) tables are
+  // kept under their plain names.
+  std::string Resolve(std::string_view sql) const;
   bool active() const { return rights_ != nullptr; }
 
   // Marks a user's statement for its scope.
@@ -66,8 +71,8 @@ class PLAT_API StatementCheck {
     StatementCheck& c_;
   };
 
-  // The owner of a table or view of the service's database (names compare
-  // without regard to case); tables the server made belong to SYSTEM.
+  // The owner of a table or view as the server keeps it: "OWNER.NAME" of a
+  // known user is that user's; any other belongs to SYSTEM.
   std::string OwnerOf(std::string_view name);
 
  private:
@@ -83,21 +88,18 @@ class PLAT_API StatementCheck {
   std::string user_;
   bool ddl_ = false;       // the statement makes, drops or alters an object
   bool dictView_ = false;  // it reads a dictionary view
-  struct Made {
-    std::string name;
-    std::string kind;  // "TABLE", "VIEW"; empty for a drop
-  };
-  std::vector<Made> made_;
-  // Owners and names of the database's tables and views, with the stamp they were read at.
+  // The users and the names of the database's tables and views, with the stamp they were read at.
   uint64_t stamp_ = ~0ull;
   unsigned dataVersion_ = 0;
-  std::unordered_map<std::string, std::string> owners_;  // upper-case name -> owner
+  std::unordered_set<std::string> users_;                // upper-case user names
   std::unordered_set<std::string> names_;                // upper-case names of tables and views
 };
 
 // Whether the name is one of the server's own tables or views: the
 // dictionary's, the console's or the engine's.
 PLAT_API bool IsServerTable(std::string_view name);
+// The name under which the server keeps a table of owner's schema.
+PLAT_API std::string StorageName(std::string_view owner, std::string_view name);
 
 // The stamp of the privileges and owners this process knows: it moves on
 // whenever a grant, a revoke, an owner or a transaction's rollback may have
