@@ -238,9 +238,11 @@ void Database::Execute(std::string_view sql, const Bind* binds, size_t nbinds, R
   Conn& c = ThreadConn();
   sqlite3* conn = c.db;
   sqlite3_stmt* st = Prepare(sql);
+  const int nparams = sqlite3_bind_parameter_count(st);
   struct Reset {
     sqlite3_stmt* s;
     Conn& c;
+    bool bound;
     ~Reset() {
       if (s == c.userStmt) {
         sqlite3_finalize(s);
@@ -248,10 +250,10 @@ void Database::Execute(std::string_view sql, const Bind* binds, size_t nbinds, R
         return;
       }
       sqlite3_reset(s);
-      sqlite3_clear_bindings(s);
+      if (bound) sqlite3_clear_bindings(s);
     }
-  } reset{st, c};
-  for (size_t i = 0; i < nbinds; ++i) {
+  } reset{st, c, nparams > 0};
+  for (size_t i = 0; nparams > 0 && i < nbinds; ++i) {
     const Bind& b = binds[i];
     char name[128];
     if (b.name.size() >= sizeof name) continue;

@@ -11,7 +11,8 @@
 
 namespace plat::srv {
 
-size_t AppendLog(LogEntry e);
+size_t AppendLog(std::string_view service, std::string_view user, std::string_view action,
+                 const std::vector<std::string>* params, std::string_view text, bool query);
 void CompleteLog(size_t seq, int error);
 void CheckInjection(std::string_view service, std::string_view action, std::string_view text);
 
@@ -186,14 +187,7 @@ void ServerSession::Require(InstanceState need) {
 
 size_t ServerSession::Announce(std::string_view action, std::string_view text, const std::vector<std::string>* params,
                                bool query) {
-  LogEntry e;
-  e.service = service_;
-  e.user = user_;
-  e.action.assign(action);
-  if (params) e.params = *params;
-  e.text.assign(text);
-  e.query = query;
-  size_t seq = AppendLog(std::move(e));
+  size_t seq = AppendLog(service_, user_, action, params, text, query);
   try {
     CheckInjection(service_, action, text);
   } catch (const ServerError& x) {

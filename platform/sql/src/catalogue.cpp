@@ -616,8 +616,10 @@ plat::srv::Rows RunAction(plat::srv::ServerSession& s, const Action& a, const st
 void RunSteps(const Action& a, const std::vector<ParamValue>& values, plat::srv::ServerSession& s,
               plat::srv::Rows* out) {
   plat::srv::Database& db = s.db();
-  // Binds: every parameter by its name, and the session's user.
-  Bind binds[72];
+  // Binds: every parameter by its name, and the session's user (kept per
+  // thread: a query's binds cost no allocation).
+  thread_local std::vector<Bind> bindStore(72);
+  Bind* binds = bindStore.data();
   const size_t np = std::min<size_t>(a.params.size(), 32);
   size_t nb = 0;
   for (size_t i = 0; i < np; ++i) {
