@@ -28,7 +28,8 @@ thread_local Refusal t_refusal;
 
 std::string Upper(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return out;
 }
 
@@ -323,6 +324,7 @@ struct Token {
 // The statement's tokens outside literals and comments.
 std::vector<Token> Tokens(std::string_view s) {
   std::vector<Token> out;
+  out.reserve(s.size() / 4 + 4);
   for (size_t i = 0; i < s.size();) {
     const char c = s[i];
     if (std::isspace(static_cast<unsigned char>(c))) {
@@ -391,8 +393,10 @@ std::string StorageName(std::string_view owner, std::string_view name) {
 }
 
 std::string StatementCheck::Resolve(std::string_view sql) const {
-  const std::vector<Token> t = Tokens(sql);
   const bool ownSchema = !(user_ == "SYSTEM" || user_ == "SYS");
+  // SYSTEM's names are kept as they are: only OWNER.NAME can name another schema.
+  if (!ownSchema && sql.find('.') == std::string_view::npos) return std::string(sql);
+  const std::vector<Token> t = Tokens(sql);
   auto quoted = [](const std::string& n) {
     std::string q = "\"";
     for (char c : n) {
