@@ -83,17 +83,17 @@ void BM_WorksheetInserts(benchmark::State& state) {
   ses.InitializeWorkSheet(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, OnLogon);
   ses.ExecuteBuffer("connect SYSTEM@DEMO\nCREATE TABLE bench_rows (id INTEGER, label TEXT);\n", nullptr, nullptr);
   const std::string script = InsertScript("bench_rows") + "COMMIT;\n";
+  auto db = plat::srv::Database::Open(plat::srv::ResolveService("DEMO"));
   for (auto _ : state) {
     ses.ExecuteBuffer(script, nullptr, nullptr);
     state.PauseTiming();
+    // The rows went in: the run is no empty loop.
+    plat::srv::Rows n;
+    db->Execute("SELECT count(*) FROM bench_rows", {}, &n);
+    if (n.count() != 1 || n.at(0, 0) != std::to_string(kInserts)) state.SkipWithError("the rows did not go in");
     ses.ExecuteBuffer("DELETE FROM bench_rows;\nCOMMIT;\n", nullptr, nullptr);
     state.ResumeTiming();
   }
-  // The rows went in: the run is no empty loop.
-  ses.ExecuteBuffer(script, nullptr, nullptr);
-  plat::srv::Rows n;
-  plat::srv::Database::Open(plat::srv::ResolveService("DEMO"))->Execute("SELECT count(*) FROM bench_rows", {}, &n);
-  if (n.count() != 1 || n.at(0, 0) != std::to_string(kInserts)) state.SkipWithError("the rows did not go in");
   ses.ExecuteBuffer("DROP TABLE bench_rows;\n", nullptr, nullptr);
   state.SetItemsProcessed(state.iterations() * kInserts);
 }
