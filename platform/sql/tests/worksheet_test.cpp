@@ -422,6 +422,8 @@ TEST_F(WorksheetTest, AUsersStatementsStayWithinItsPrivilegesAndTheOwnersOfTable
       {"CREATE TABLE kyb_jobs (a);", "QMR-00955: name is already used by an existing object"},
       {"CREATE TABLE notes (a);", ""},
       {"INSERT INTO notes VALUES (1);", ""},
+      {"CREATE INDEX notes_a ON notes (a);", ""},
+      {"CREATE VIEW notes_v AS SELECT a FROM notes;", ""},
       {"CREATE TEMP TABLE scratch (a);", ""},
       {"INSERT INTO scratch SELECT a FROM notes;", ""},
   };
@@ -433,6 +435,7 @@ TEST_F(WorksheetTest, AUsersStatementsStayWithinItsPrivilegesAndTheOwnersOfTable
       EXPECT_EQ(out, "Error at line 1:\n" + c.error + "\n\n") << c.sql;
   }
   EXPECT_NE(Run("select count(*) from scratch;\n").find("1 row selected."), std::string::npos);
+  EXPECT_NE(Run("select a from notes_v;\n").find("1 row selected."), std::string::npos);
   Run("COMMIT;\n");
   // Nothing changed: SYSTEM still logs on as an administrator and the tablespaces are online.
   auto sys = plat::srv::ServerSession::Logon("SYSTEM", rec_.password, "DEMO");
