@@ -555,6 +555,17 @@ TEST_F(SqliteClientTest, AUsersStatementsStayWithinItsPrivileges) {
   while (twfen(&q, 1) == 0) names.emplace_back(name);
   twclose(&q);
   EXPECT_EQ(names, std::vector<std::string>{"ZK_MINE"});
+  // Every table shows with its owner.
+  ASSERT_EQ(twopen(&q, &c.lda, nullptr, -1, -1, nullptr, -1), 0);
+  ASSERT_EQ(twparse(&q, "SELECT OWNER FROM SYS.ALL_TABLES WHERE TABLE_NAME IN ('ZK_MINE', 'KYB_JOBS') ORDER BY 1", -1,
+                    1, 2),
+            0);
+  ASSERT_EQ(twdefin(&q, 1, name, sizeof name, TW_STRING, -1, nullptr, nullptr, -1, -1, nullptr, nullptr), 0);
+  ASSERT_EQ(twexec(&q), 0);
+  names.clear();
+  while (twfen(&q, 1) == 0) names.emplace_back(name);
+  twclose(&q);
+  EXPECT_EQ(names, (std::vector<std::string>{"KYBOPER", "SYSTEM"}));
   twlogof(&c.lda);
 }
 
