@@ -302,7 +302,8 @@ TEST_P(Database, OwnerQualifiedNamesFindTheirTables) {
   } cases[] = {
       {owner + ".zt_row", 1},
       {pg_ ? "PUBLIC.ZT_ROW" : "system.ZT_ROW", 1},
-      {pg_ ? "\"public\".zt_row" : "KYBOPER.zt_row", 1},  // another user's name qualifies too
+      {pg_ ? "\"public\".zt_row" : "SYS.zt_row", 1},
+      {pg_ ? "other_schema.zt_row" : "KYBOPER.zt_row", 0},  // another user's schema is another set of tables
       {owner + ".zt_nosuch", 0},
       {"nosuch.zt_row", 0},
   };

@@ -198,7 +198,9 @@ TEST_F(Objects, TheRepositoryConnectionIsOfferedOnlyWithALogon) {
     auto control = Running(u"TamberKybRepositoryCtrl");
     BOOL ok = TRUE;
     control->InvokeHelper(Id(*control, u"GetRepositoryConnection"), DISPATCH_METHOD, VT_BOOL, &ok, parms, u, p, s);
-    if (!ok) EXPECT_EQ(ErrorText(*control), "The console has no repository connection to offer.");
+    if (!ok) {
+      EXPECT_EQ(ErrorText(*control), "The console has no repository connection to offer.");
+    }
     return ok;
   };
   BSTR u = nullptr, p = nullptr, s = nullptr;

@@ -78,9 +78,6 @@ class PLAT_API Session {
   // Interrupts the running call; called from another thread, under callMu.
   virtual void Interrupt() = 0;
   virtual bool IsPostgres() const = 0;
-  // Whether a name (as the statement folds it) is a user the server knows,
-  // whose name may qualify a table; only the embedded backend needs it.
-  virtual bool KnownOwner(std::string_view) { return false; }
 
   std::string user;  // upper-cased logon user
   std::string service;

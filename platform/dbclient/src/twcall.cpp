@@ -602,7 +602,7 @@ int twparse(tw_cda* cda, const char* sql, int sqll, int, int) {
   return Guard(cda, st->session, [&] {
     Session* s = st->session;
     st->rw = Rewrite(sqll < 0 ? std::string_view(sql) : std::string_view(sql, static_cast<size_t>(sqll)),
-                     s->IsPostgres(), [s](std::string_view owner) { return s->KnownOwner(owner); });
+                     s->IsPostgres());
     st->values.assign(st->rw.names.size(), Value{});
     st->bound.assign(st->rw.names.size(), 0);
     if (st->rw.end == Rewritten::End::None) {

@@ -113,15 +113,14 @@ const char* DictionaryView(std::string_view sql, size_t i, bool pg, size_t& end,
     const char* sqlite;
     const char* postgres;
   } views[] = {
-      {"SYS.USER_TABLES",
-       "(SELECT upper(name) AS TABLE_NAME FROM main.sqlite_master"
-       " WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\')",
+      {"SYS.USER_TABLES", "(SELECT TABLE_NAME FROM main.sim_v_user_tables)",
        "(SELECT upper(table_name)::text AS TABLE_NAME FROM information_schema.tables"
        " WHERE table_schema = current_schema() AND table_type = 'BASE TABLE')"},
+      {"SYS.ALL_TABLES", "(SELECT OWNER, TABLE_NAME FROM main.sim_v_tables)",
+       "(SELECT upper(table_schema)::text AS OWNER, upper(table_name)::text AS TABLE_NAME"
+       " FROM information_schema.tables WHERE table_type = 'BASE TABLE')"},
       {"SYS.USER_TAB_COLUMNS",
-       "(SELECT upper(m.name) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME, p.cid + 1 AS COLUMN_ID,"
-       " upper(p.type) AS DATA_TYPE FROM main.sqlite_master m, pragma_table_info(m.name) p"
-       " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\')",
+       "(SELECT TABLE_NAME, COLUMN_NAME, COLUMN_ID, DATA_TYPE FROM main.sim_v_user_tab_columns)",
        "(SELECT upper(table_name)::text AS TABLE_NAME, upper(column_name)::text AS COLUMN_NAME,"
        " ordinal_position::integer AS COLUMN_ID, upper(data_type)::text AS DATA_TYPE"
        " FROM information_schema.columns WHERE table_schema = current_schema())"},

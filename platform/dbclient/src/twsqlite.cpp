@@ -12,6 +12,7 @@
 #include "plat/server/database.h"
 #include "plat/server/servererror.h"
 #include "plat/server/serversession.h"
+#include "plat/server/statementcheck.h"
 #include "twbackend.h"
 
 namespace plat::tw {
@@ -223,10 +224,14 @@ class SqliteSession final : public Session {
         " CASE WHEN release_code >= 6 THEN '8.0.5.0.0' ELSE '7.3.4.0.0' END || ' - Production' AS BANNER"
         " FROM main.sim_instance WHERE id = 1;");
     EnsureSequences();
+    // From here on the statements the caller sends are checked as the user's.
+    check_ = std::make_unique<plat::srv::StatementCheck>(db_);
   }
   ~SqliteSession() override {
+    check_.reset();
     if (db_) sqlite3_close_v2(db_);
   }
+  plat::srv::StatementCheck& check() { return *check_; }
 
   std::unique_ptr<Cursor> NewCursor() override;
   void Commit() override {
@@ -237,20 +242,6 @@ class SqliteSession final : public Session {
   }
   void Interrupt() override {}  // the progress handler reads the flag
   bool IsPostgres() const override { return false; }
-  // The logged-on user and every user of the server's dictionary.
-  bool KnownOwner(std::string_view name) override {
-    if (name == user) return true;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM main.sim_user WHERE name = ?1", -1, &st, nullptr) != SQLITE_OK) {
-      sqlite3_finalize(st);
-      return false;
-    }
-    sqlite3_bind_text(st, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-    const bool known = sqlite3_step(st) == SQLITE_ROW;
-    sqlite3_finalize(st);
-    return known;
-  }
-
   // Work is implicit transactions: the first changing statement begins one.
   void BeginForWrite() {
     if (sqlite3_get_autocommit(db_)) Exec("BEGIN IMMEDIATE");
@@ -303,6 +294,7 @@ class SqliteSession final : public Session {
 
   std::unique_ptr<plat::srv::ServerSession> server_;
   sqlite3* db_ = nullptr;
+  std::unique_ptr<plat::srv::StatementCheck> check_;
   bool haveSequences_ = false;
   std::map<std::string, int64_t> currval_;
 };
@@ -393,10 +385,18 @@ class SqliteCursor final : public Cursor {
   void Prepare(const std::string& sql, const std::vector<std::string>& names) override {
     Close();
     const char* tail = nullptr;
-    int rc = sqlite3_prepare_v3(s_.db(), sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st_, &tail);
+    int rc;
+    std::string text;
+    {
+      // The caller's text: within the user's privileges and schema.
+      plat::srv::StatementCheck::Scope scope(s_.check(), s_.server(), sql);
+      text = s_.check().Resolve(sql);
+      rc = sqlite3_prepare_v3(s_.db(), text.data(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &st_,
+                              &tail);
+    }
     if (rc != SQLITE_OK) Fail(s_.db(), rc);
     if (!st_) Raise(900, "invalid SQL statement (empty statement)");
-    for (const char* p = tail; p && p < sql.data() + sql.size(); ++p) {
+    for (const char* p = tail; p && p < text.data() + text.size(); ++p) {
       if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';') {
         sqlite3_finalize(st_);
         st_ = nullptr;

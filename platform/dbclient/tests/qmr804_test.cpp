@@ -492,7 +492,6 @@ TEST_F(SqliteClientTest, OwnerQualifiedNamesOfKnownUsers) {
       return rc;
     };
     ASSERT_EQ(exec("CREATE TABLE SYSTEM.zo (a INTEGER)"), 0) << service;
-    const bool repository = std::string(service) == "REPOSITORY";
     struct Case {
       const char* sql;
       int rc;
@@ -501,8 +500,9 @@ TEST_F(SqliteClientTest, OwnerQualifiedNamesOfKnownUsers) {
         {"SELECT 1 FROM SYSTEM.zo", 0},
         {"SELECT SYSTEM.zo.a FROM \"SYSTEM\".zo WHERE ROWNUM = 1", 0},
         {"SELECT 1 FROM SYS.zo", 0},
-        {"SELECT 1 FROM KYBOPER.zo", 0},
-        {"SELECT 1 FROM SCOTT.zo", repository ? 0 : 942},  // a user of that server only
+        // Every other user has a schema of its own.
+        {"SELECT 1 FROM KYBOPER.zo", 942},
+        {"SELECT 1 FROM SCOTT.zo", 942},
         {"SELECT 1 FROM NOSUCH.zo", 942},
         {"SELECT 1 FROM SYSTEM.nosuch", 942},
     };
@@ -511,6 +511,65 @@ TEST_F(SqliteClientTest, OwnerQualifiedNamesOfKnownUsers) {
     twcon(&c.lda);
     twlogof(&c.lda);
   }
+}
+
+// The client library's statements are checked as the worksheet's are: an
+// ordinary user reaches its own tables and no dictionary, console or engine table.
+TEST_F(SqliteClientTest, AUsersStatementsStayWithinItsPrivileges) {
+  Conn c;
+  const std::string pw = plat::srv::sim::DemoPassword();
+  ASSERT_EQ(twlog(&c.lda, c.hda, "KYBOPER", -1, pw.c_str(), -1, "DEMO", -1, 0), 0);
+  auto exec = [&](const std::string& sql) {
+    tw_cda k;
+    int rc = twopen(&k, &c.lda, nullptr, -1, -1, nullptr, -1);
+    if (!rc) rc = twparse(&k, sql.c_str(), -1, 1, 2);
+    if (!rc) rc = twexec(&k);
+    twclose(&k);
+    return rc;
+  };
+  struct Case {
+    const char* sql;
+    int rc;
+  } cases[] = {
+      {"UPDATE sim_user SET password_hash = 'x'", 942},
+      {"SELECT password_hash FROM sim_user", 942},
+      {"DROP TABLE KYB_JOB_STATES", 1031},
+      {"ATTACH DATABASE 'x.db' AS x", 900},
+      {"PRAGMA foreign_keys = OFF", 900},
+      {"SELECT name FROM sqlite_master", 942},
+      {"CREATE TABLE zk_mine (a INTEGER)", 0},
+      {"INSERT INTO zk_mine (a) VALUES (1)", 0},
+      {"SELECT TABLE_NAME FROM SYS.USER_TABLES", 0},
+      {"SELECT COLUMN_NAME FROM SYS.USER_TAB_COLUMNS", 0},
+      {"CREATE SEQUENCE zk_seq", 0},
+      {"SELECT zk_seq.NEXTVAL FROM DUAL", 0},
+      {"SELECT BANNER FROM V$VERSION", 0},
+  };
+  for (const Case& k : cases) EXPECT_EQ(exec(k.sql), k.rc) << k.sql;
+  EXPECT_EQ(twcon(&c.lda), 0);
+  // The user's own tables, and only those, are in its dictionary view.
+  tw_cda q;
+  ASSERT_EQ(twopen(&q, &c.lda, nullptr, -1, -1, nullptr, -1), 0);
+  ASSERT_EQ(twparse(&q, "SELECT TABLE_NAME FROM SYS.USER_TABLES", -1, 1, 2), 0);
+  char name[64] = {};
+  ASSERT_EQ(twdefin(&q, 1, name, sizeof name, TW_STRING, -1, nullptr, nullptr, -1, -1, nullptr, nullptr), 0);
+  ASSERT_EQ(twexec(&q), 0);
+  std::vector<std::string> names;
+  while (twfen(&q, 1) == 0) names.emplace_back(name);
+  twclose(&q);
+  EXPECT_EQ(names, std::vector<std::string>{"ZK_MINE"});
+  // Every table shows with its owner.
+  ASSERT_EQ(twopen(&q, &c.lda, nullptr, -1, -1, nullptr, -1), 0);
+  ASSERT_EQ(twparse(&q, "SELECT OWNER FROM SYS.ALL_TABLES WHERE TABLE_NAME IN ('ZK_MINE', 'KYB_JOBS') ORDER BY 1", -1,
+                    1, 2),
+            0);
+  ASSERT_EQ(twdefin(&q, 1, name, sizeof name, TW_STRING, -1, nullptr, nullptr, -1, -1, nullptr, nullptr), 0);
+  ASSERT_EQ(twexec(&q), 0);
+  names.clear();
+  while (twfen(&q, 1) == 0) names.emplace_back(name);
+  twclose(&q);
+  EXPECT_EQ(names, (std::vector<std::string>{"KYBOPER", "SYSTEM"}));
+  twlogof(&c.lda);
 }
 
 TEST_F(SqliteClientTest, LostConnectionStaysLost) {

@@ -86,9 +86,7 @@ TEST(Dialect, KnownOwnersAreDroppedOnTheEmbeddedBackend) {
 
 TEST(Dialect, DictionaryViewsBecomeDerivedTablesOverTheCatalogue) {
   const plat::tw::OwnerCheck known = [](std::string_view n) { return n == "SYS"; };
-  const std::string tables_lite =
-      "(SELECT upper(name) AS TABLE_NAME FROM main.sqlite_master"
-      " WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\')";
+  const std::string tables_lite = "(SELECT TABLE_NAME FROM main.sim_v_user_tables)";
   const std::string tables_pg =
       "(SELECT upper(table_name)::text AS TABLE_NAME FROM information_schema.tables"
       " WHERE table_schema = current_schema() AND table_type = 'BASE TABLE')";
@@ -110,9 +108,9 @@ TEST(Dialect, DictionaryViewsBecomeDerivedTablesOverTheCatalogue) {
     EXPECT_EQ(Rewrite(k.in, true).sql, k.postgres) << k.in;
   }
   const std::string columns = Rewrite("SELECT COLUMN_NAME FROM SYS.USER_TAB_COLUMNS WHERE TABLE_NAME=:1", false).sql;
-  EXPECT_TRUE(columns.ends_with("pragma_table_info(m.name) p WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\') "
-                               "USER_TAB_COLUMNS WHERE TABLE_NAME=:1"))
-      << columns;
+  EXPECT_EQ(columns,
+            "SELECT COLUMN_NAME FROM (SELECT TABLE_NAME, COLUMN_NAME, COLUMN_ID, DATA_TYPE FROM main.sim_v_user_tab_columns)"
+            " USER_TAB_COLUMNS WHERE TABLE_NAME=:1");
   // In a literal or as part of a longer name the view is left alone.
   for (const char* in : {"SELECT 'SYS.USER_TABLES' FROM t", "SELECT 1 FROM SYS.USER_TABLESX", "SELECT 1 FROM XSYS.USER_TABLES"})
     EXPECT_EQ(Rewrite(in, true).sql, in);

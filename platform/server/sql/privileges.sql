@@ -20,6 +20,36 @@ CREATE TABLE IF NOT EXISTS sim_scratch_table (
   PRIMARY KEY (owner, name)
 );
 
+-- Privileges on tables ("SELECT", "INSERT", "UPDATE", "DELETE", "ALTER")
+-- granted to a user, a role or PUBLIC.
+CREATE TABLE IF NOT EXISTS sim_tab_privilege (
+  grantee    TEXT NOT NULL,
+  owner      TEXT NOT NULL,
+  table_name TEXT NOT NULL,
+  privilege  TEXT NOT NULL,
+  grantor    TEXT NOT NULL DEFAULT '',
+  PRIMARY KEY (grantee, owner, table_name, privilege)
+);
+
+-- The dictionary views every user reads. A table of a user's schema is kept
+-- as "OWNER.NAME"; any other is SYSTEM's. STORED_NAME is the name as kept.
+DROP VIEW IF EXISTS sim_v_user_tab_columns;
+DROP VIEW IF EXISTS sim_v_user_tables;
+DROP VIEW IF EXISTS sim_v_tables;
+CREATE VIEW sim_v_tables AS
+  SELECT CASE WHEN u.name IS NULL THEN 'SYSTEM' ELSE u.name END AS OWNER,
+         upper(CASE WHEN u.name IS NULL THEN m.name ELSE substr(m.name, length(u.name) + 2) END) AS TABLE_NAME,
+         m.name AS STORED_NAME
+  FROM sqlite_master m LEFT JOIN sim_user u ON instr(m.name, '.') > 0
+       AND upper(substr(m.name, 1, instr(m.name, '.') - 1)) = u.name
+  WHERE m.type = 'table' AND upper(m.name) NOT LIKE 'SQLITE\_%' ESCAPE '\' AND upper(m.name) NOT LIKE 'SIM\_%' ESCAPE '\';
+CREATE VIEW sim_v_user_tables AS
+  SELECT TABLE_NAME, STORED_NAME FROM sim_v_tables
+  WHERE OWNER = CASE sim_session_user() WHEN 'SYS' THEN 'SYSTEM' ELSE sim_session_user() END;
+CREATE VIEW sim_v_user_tab_columns AS
+  SELECT t.TABLE_NAME, upper(p.name) AS COLUMN_NAME, p.cid + 1 AS COLUMN_ID, upper(p.type) AS DATA_TYPE
+  FROM sim_v_user_tables t, pragma_table_info(t.STORED_NAME) p;
+
 INSERT OR IGNORE INTO sim_role (name) VALUES ('CONNECT'), ('RESOURCE'), ('DBA');
 
 INSERT OR IGNORE INTO sim_sys_privilege (grantee, privilege) VALUES
@@ -61,4 +91,25 @@ INSERT OR IGNORE INTO sim_sys_privilege (grantee, privilege) VALUES
   ('DBA', 'CREATE CLUSTER'),
   ('DBA', 'CREATE PROCEDURE'),
   ('DBA', 'CREATE TRIGGER'),
-  ('DBA', 'CREATE TYPE');
+  ('DBA', 'CREATE TYPE'),
+  ('DBA', 'SELECT ANY DICTIONARY'),
+  ('DBA', 'INSERT ANY TABLE'),
+  ('DBA', 'UPDATE ANY TABLE'),
+  ('DBA', 'DELETE ANY TABLE'),
+  ('DBA', 'CREATE ANY VIEW'),
+  ('DBA', 'DROP ANY VIEW'),
+  ('DBA', 'CREATE ANY INDEX'),
+  ('DBA', 'DROP ANY INDEX'),
+  ('DBA', 'CREATE ANY TRIGGER'),
+  ('DBA', 'DROP ANY TRIGGER'),
+  ('DBA', 'CREATE ANY PROCEDURE'),
+  ('DBA', 'ALTER ANY PROCEDURE'),
+  ('DBA', 'DROP ANY PROCEDURE'),
+  ('DBA', 'CREATE ANY SNAPSHOT'),
+  ('DBA', 'ALTER ANY SNAPSHOT'),
+  ('DBA', 'DROP ANY SNAPSHOT'),
+  ('DBA', 'MANAGE ANY QUEUE'),
+  ('RESOURCE', 'CREATE VIEW'),
+  ('RESOURCE', 'CREATE SNAPSHOT'),
+  ('CONNECT', 'CREATE SNAPSHOT'),
+  ('DBA', 'CREATE SNAPSHOT');

@@ -7,6 +7,7 @@
 
 #include "plat/server/database.h"
 #include "plat/server/servererror.h"
+#include "plat/server/statementcheck.h"
 
 namespace plat::srv {
 namespace {
@@ -177,6 +178,8 @@ struct Block {
   void ReadInto(const std::string& table) {
     NeedDatabase();
     if (!IsIdentifier(table)) Raise(kBadStatement, "\"" + table + "\" is not a table name");
+    // The server's own tables take no script lines.
+    if (IsServerTable(table)) Raise(err::kInsufficientPrivileges, "insufficient privileges");
     const long long key = ScriptKey(readName);
     if (key == 0) Raise(kNoScript, "stored script not found: " + readName);
     Rows r;

@@ -14,10 +14,14 @@
 #include <map>
 
 #include "plat/server/servererror.h"
+#include "plat/server/statementcheck.h"
 
 namespace fs = std::filesystem;
 
 namespace plat::srv {
+
+// The last refusal of a user's statement on this thread (statementcheck.cpp).
+bool TakeRefusal(int& number, std::string& text);
 
 namespace sim_init {
 // Fills a new database, or brings one of an earlier layout up to date (simulator.cpp).
@@ -96,8 +100,12 @@ void ToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 struct Database::Conn {
   sqlite3* db = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*, TransparentHash, std::equal_to<>> stmts;
+  std::unique_ptr<StatementCheck> check;
+  sqlite3_stmt* userStmt = nullptr;  // the user's statement being run
   ~Conn() {
     for (auto& [sql, st] : stmts) sqlite3_finalize(st);
+    if (userStmt) sqlite3_finalize(userStmt);
+    check.reset();
     if (db) sqlite3_close_v2(db);
   }
 };
@@ -109,6 +117,13 @@ void RaiseSqlite(sqlite3* db, int rc) {
   if (db && (rc & 0xff) == rc) rc = sqlite3_extended_errcode(db);
   std::string detail(msg ? msg : "");
   int primary = rc & 0xff;
+  if (primary == SQLITE_AUTH || Contains(msg, "not authorized") || Contains(msg, "is prohibited")) {
+    // Refused by the checks of a user's statement: their error, else the plain refusal.
+    int number = 0;
+    std::string text;
+    if (TakeRefusal(number, text)) Raise(number, text);
+    Raise(err::kInsufficientPrivileges, "insufficient privileges");
+  }
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) Raise(54, "resource busy");
   if (primary == SQLITE_CONSTRAINT) {
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) Raise(1, "unique constraint violated");
@@ -175,6 +190,7 @@ Database::Conn& Database::ThreadConn() {
     sqlite3_create_function(c->db, "to_char", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ToChar, nullptr, nullptr);
     sqlite3_exec(c->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr,
                  nullptr, nullptr);
+    c->check = std::make_unique<StatementCheck>(c->db);
     slot = std::move(c);
   }
   t_cache = {serial_, slot.get()};
@@ -182,13 +198,23 @@ Database::Conn& Database::ThreadConn() {
 }
 
 sqlite3* Database::Connection() { return ThreadConn().db; }
+StatementCheck& Database::Check() { return *ThreadConn().check; }
 
 sqlite3_stmt* Database::Prepare(std::string_view sql) {
   Conn& c = ThreadConn();
-  if (auto it = c.stmts.find(sql); it != c.stmts.end()) return it->second;
+  // A user's statement is checked for that user: it is prepared afresh and
+  // kept apart from the server's own, which a cache could hand to any user.
+  const bool user = c.check->active();
+  if (user) {
+    if (c.userStmt) sqlite3_finalize(c.userStmt);
+    c.userStmt = nullptr;
+  } else if (auto it = c.stmts.find(sql); it != c.stmts.end()) {
+    return it->second;
+  }
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
-  int rc = sqlite3_prepare_v3(c.db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
+  int rc = sqlite3_prepare_v3(c.db, sql.data(), static_cast<int>(sql.size()), user ? 0 : SQLITE_PREPARE_PERSISTENT,
+                              &st, &tail);
   if (rc != SQLITE_OK) RaiseSqlite(c.db, rc);
   if (!st) Raise(err::kSyntax, "invalid SQL statement");
   for (const char* p = tail; p && p < sql.data() + sql.size(); ++p) {
@@ -197,6 +223,7 @@ sqlite3_stmt* Database::Prepare(std::string_view sql) {
       Raise(err::kSyntax, "invalid SQL statement (only one statement may be sent at a time)");
     }
   }
+  if (user) return c.userStmt = st;
   // Texts with literals in them (explicit statements) would grow the cache
   // without end: past a bound it starts again.
   if (c.stmts.size() >= kStatementCacheLimit) {
@@ -208,16 +235,25 @@ sqlite3_stmt* Database::Prepare(std::string_view sql) {
 }
 
 void Database::Execute(std::string_view sql, const Bind* binds, size_t nbinds, Rows* out) {
-  sqlite3* conn = Connection();
+  Conn& c = ThreadConn();
+  sqlite3* conn = c.db;
   sqlite3_stmt* st = Prepare(sql);
+  const int nparams = sqlite3_bind_parameter_count(st);
   struct Reset {
     sqlite3_stmt* s;
+    Conn& c;
+    bool bound;
     ~Reset() {
+      if (s == c.userStmt) {
+        sqlite3_finalize(s);
+        c.userStmt = nullptr;
+        return;
+      }
       sqlite3_reset(s);
-      sqlite3_clear_bindings(s);
+      if (bound) sqlite3_clear_bindings(s);
     }
-  } reset{st};
-  for (size_t i = 0; i < nbinds; ++i) {
+  } reset{st, c, nparams > 0};
+  for (size_t i = 0; nparams > 0 && i < nbinds; ++i) {
     const Bind& b = binds[i];
     char name[128];
     if (b.name.size() >= sizeof name) continue;

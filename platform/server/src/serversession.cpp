@@ -1,15 +1,18 @@
 #include "plat/server/serversession.h"
 
 #include <sodium.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cctype>
 
 #include "plat/server/servererror.h"
+#include "plat/server/statementcheck.h"
 
 namespace plat::srv {
 
-size_t AppendLog(LogEntry e);
+size_t AppendLog(std::string_view service, std::string_view user, std::string_view action,
+                 const std::vector<std::string>* params, std::string_view text, bool query);
 void CompleteLog(size_t seq, int error);
 void CheckInjection(std::string_view service, std::string_view action, std::string_view text);
 
@@ -55,24 +58,9 @@ std::unique_ptr<ServerSession> ServerSession::Logon(std::string_view user, std::
   bool ok = rows.count() == 1 && !password.empty() && sodium_init() >= 0 &&
             crypto_pwhash_str_verify(rows.at(0, 0).c_str(), password.data(), password.size()) == 0;
   if (!ok) Raise(err::kBadLogon, "invalid user name or password; logon denied");
-  // The roles the user holds, through any depth of role grants, and the
-  // system privileges of the user and of those roles.
-  Rows rights;
-  s->db_->Execute(
-      "WITH RECURSIVE held (role) AS (SELECT role FROM sim_role_grant WHERE grantee = :u"
-      " UNION SELECT g.role FROM sim_role_grant g JOIN held h ON g.grantee = h.role)"
-      " SELECT 'R', role FROM held"
-      " UNION SELECT 'P', privilege FROM sim_sys_privilege WHERE grantee = :u OR grantee IN (SELECT role FROM held)",
-      {Bind::Text(":u", s->user_)}, &rights);
-  for (size_t i = 0; i < rights.count(); ++i) {
-    if (rights.at(i, 0) == "R")
-      s->dba_ = s->dba_ || rights.at(i, 1) == "DBA";
-    else
-      s->privileges_.push_back(rights.at(i, 1));
-  }
-  std::sort(s->privileges_.begin(), s->privileges_.end());
+  const bool dba = s->rights().dba;
   InstanceState st = s->Instance().state;
-  if (!s->dba_) {
+  if (!dba) {
     if (st == InstanceState::Down) Raise(err::kNotAvailable, "the instance is not available");
     if (st != InstanceState::Open) Raise(err::kStartingOrStopping, "the instance is starting or shutting down");
   }
@@ -116,15 +104,81 @@ bool ServerSession::OptionSupported(int id) {
   return r.count() == 1 && r.at(0, 0) == "1";
 }
 
-bool ServerSession::HasPrivilege(std::string_view privilege) const {
-  return std::binary_search(privileges_.begin(), privileges_.end(), privilege, std::less<>());
+bool Rights::Has(std::string_view privilege) const {
+  return std::binary_search(privileges.begin(), privileges.end(), privilege, std::less<>());
+}
+
+bool Rights::HasOn(std::string_view owner, std::string_view name, std::string_view privilege) const {
+  auto it = objects.find(std::string(owner) + "." + std::string(name));
+  return it != objects.end() && std::find(it->second.begin(), it->second.end(), privilege) != it->second.end();
+}
+
+bool Rights::AnyOn(std::string_view owner, std::string_view name) const {
+  return objects.count(std::string(owner) + "." + std::string(name)) != 0;
+}
+
+const Rights& ServerSession::rights() const {
+  std::lock_guard<std::mutex> lock(rightsMu_);
+  const uint64_t stamp = SecurityStamp();
+  if (stamp == rightsStamp_) return rights_;
+  // The roles the user holds, through any depth of role grants, and the
+  // system privileges of the user and of those roles; the privileges on
+  // objects granted to them or to PUBLIC.
+  Rows r;
+  db_->Execute(
+      "WITH RECURSIVE held (role) AS (SELECT role FROM sim_role_grant WHERE grantee = :u"
+      " UNION SELECT g.role FROM sim_role_grant g JOIN held h ON g.grantee = h.role)"
+      " SELECT 'R', role, '' FROM held"
+      " UNION SELECT 'P', privilege, '' FROM sim_sys_privilege WHERE grantee = :u OR grantee IN (SELECT role FROM held)"
+      " UNION SELECT 'O', owner || '.' || table_name, privilege FROM sim_tab_privilege"
+      " WHERE grantee IN (:u, 'PUBLIC') OR grantee IN (SELECT role FROM held)",
+      {Bind::Text(":u", user_)}, &r);
+  Rights fresh;
+  for (size_t i = 0; i < r.count(); ++i) {
+    const std::string& kind = r.at(i, 0);
+    if (kind == "R")
+      fresh.dba = fresh.dba || r.at(i, 1) == "DBA";
+    else if (kind == "P")
+      fresh.privileges.push_back(r.at(i, 1));
+    else
+      fresh.objects[r.at(i, 1)].push_back(r.at(i, 2));
+  }
+  std::sort(fresh.privileges.begin(), fresh.privileges.end());
+  rights_ = std::move(fresh);
+  rightsStamp_ = stamp;
+  return rights_;
+}
+
+namespace {
+unsigned DataVersion(sqlite3* c) {
+  unsigned v = 0;
+  sqlite3_file_control(c, "main", SQLITE_FCNTL_DATA_VERSION, &v);
+  return v;
+}
+}  // namespace
+
+bool ServerSession::StateMayHaveChanged() {
+  sqlite3* c = db_->Connection();
+  return state_.conn != c || state_.dataVersion != DataVersion(c);
 }
 
 void ServerSession::Require(InstanceState need) {
   if (need == InstanceState::Down) return;
-  Rows r;
-  db_->Execute(kStateSql, {}, &r);
-  InstanceState st = r.count() == 1 ? ParseState(r.at(0, 0)) : InstanceState::Down;
+  // The state read last stands while nothing changed the database: neither
+  // this connection (its count of changes) nor another (the data version).
+  sqlite3* c = db_->Connection();
+  const unsigned version = DataVersion(c);
+  const int64_t changes = sqlite3_total_changes64(c);
+  auto read = [&] {
+    Rows r;
+    db_->Execute(kStateSql, {}, &r);
+    state_ = {c, DataVersion(c), changes, r.count() == 1 ? ParseState(r.at(0, 0)) : InstanceState::Down};
+  };
+  if (state_.conn != c || state_.dataVersion != version || state_.changes != changes)
+    read();
+  else if (static_cast<int>(state_.state) < static_cast<int>(need))
+    read();  // a refusal is never made on a state read before
+  const InstanceState st = state_.state;
   if (static_cast<int>(st) >= static_cast<int>(need)) return;
   if (st == InstanceState::Down) Raise(err::kNotAvailable, "the instance is not available");
   if (need == InstanceState::Open) Raise(err::kNotOpen, "the database is not open");
@@ -133,14 +187,7 @@ void ServerSession::Require(InstanceState need) {
 
 size_t ServerSession::Announce(std::string_view action, std::string_view text, const std::vector<std::string>* params,
                                bool query) {
-  LogEntry e;
-  e.service = service_;
-  e.user = user_;
-  e.action.assign(action);
-  if (params) e.params = *params;
-  e.text.assign(text);
-  e.query = query;
-  size_t seq = AppendLog(std::move(e));
+  size_t seq = AppendLog(service_, user_, action, params, text, query);
   try {
     CheckInjection(service_, action, text);
   } catch (const ServerError& x) {

@@ -12,6 +12,7 @@
 
 #include "plat/keyfile.h"
 #include "plat/server/servererror.h"
+#include "plat/server/statementcheck.h"
 
 namespace fs = std::filesystem;
 
@@ -142,7 +143,10 @@ void Upgrade(Database& db, int from) {
   if (from < 5) db.ExecScript(sql::k_storedcode_sql);
   if (from < 6) db.ExecScript(sql::k_queuedict_sql);
   if (from < 7) db.ExecScript(sql::k_viewsnap_sql);
+  // Layout 8 added the rows of the tables by partition, the owners of users'
+  // tables, the grants on tables and the dictionary views of the users' own tables.
   if (from < 8) db.ExecScript(sql::k_tablerows_sql);
+  if (from < 8 && from >= 2) db.ExecScript(sql::k_privileges_sql);
 }
 
 }  // namespace sim_init
@@ -190,6 +194,7 @@ void SetUser(std::string_view service, std::string_view user, std::string_view p
     db->Rollback();
     throw;
   }
+  SecurityChanged();
 }
 
 void Grant(std::string_view service, std::string_view grantee, std::string_view what) {
@@ -203,6 +208,25 @@ void Grant(std::string_view service, std::string_view grantee, std::string_view 
   else
     db->Execute("INSERT OR IGNORE INTO sim_sys_privilege (grantee, privilege) VALUES (:g, :w)",
                 {Bind::Text(":g", who), Bind::Text(":w", name)});
+  SecurityChanged();
+}
+
+void Revoke(std::string_view service, std::string_view grantee, std::string_view what) {
+  const std::string who = Upper(grantee), name = Upper(what);
+  auto db = OpenService(service);
+  db->Execute("DELETE FROM sim_role_grant WHERE grantee = :g AND role = :w", {Bind::Text(":g", who), Bind::Text(":w", name)});
+  db->Execute("DELETE FROM sim_sys_privilege WHERE grantee = :g AND privilege = :w",
+              {Bind::Text(":g", who), Bind::Text(":w", name)});
+  SecurityChanged();
+}
+
+void GrantOnTable(std::string_view service, std::string_view grantee, std::string_view privilege, std::string_view owner,
+                  std::string_view table) {
+  OpenService(service)->Execute(
+      "INSERT OR IGNORE INTO sim_tab_privilege (grantee, owner, table_name, privilege) VALUES (:g, :o, :t, :p)",
+      {Bind::Text(":g", Upper(grantee)), Bind::Text(":o", Upper(owner)), Bind::Text(":t", Upper(table)),
+       Bind::Text(":p", Upper(privilege))});
+  SecurityChanged();
 }
 
 std::string DemoPassword() {

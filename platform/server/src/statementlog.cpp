@@ -3,6 +3,7 @@
 #include <cctype>
 #include <deque>
 #include <mutex>
+#include <unordered_set>
 
 #include "plat/server/servererror.h"
 #include "plat/server/serversession.h"
@@ -12,10 +13,32 @@ namespace {
 
 constexpr size_t kLogLimit = 20000;  // oldest entries are dropped beyond this
 
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view v) const noexcept { return std::hash<std::string_view>{}(v); }
+};
+
+// An entry as kept: services, users and actions are few and kept once.
+struct Stored {
+  const std::string* service = nullptr;
+  const std::string* user = nullptr;
+  const std::string* action = nullptr;
+  std::vector<std::string> params;
+  std::string text;
+  bool query = false;
+  int error = -1;
+};
+
 struct Log {
   std::mutex mu;
-  std::deque<LogEntry> entries;
+  std::deque<Stored> entries;
   size_t first = 0;  // sequence number of entries.front()
+  std::unordered_set<std::string, NameHash, std::equal_to<>> names;
+  const std::string* Intern(std::string_view v) {
+    auto it = names.find(v);
+    if (it == names.end()) it = names.emplace(v).first;
+    return &*it;
+  }
 };
 Log& TheLog() {
   static Log log;
@@ -66,14 +89,28 @@ bool IsUserBefore(const std::string& t, size_t slash) {
 
 }  // namespace
 
-size_t AppendLog(LogEntry e) {
+size_t AppendLog(std::string_view service, std::string_view user, std::string_view action,
+                 const std::vector<std::string>* params, std::string_view text, bool query) {
   Log& log = TheLog();
   std::lock_guard<std::mutex> lock(log.mu);
-  log.entries.push_back(std::move(e));
-  if (log.entries.size() > kLogLimit) {
+  // Past the limit the oldest entry goes, and its room takes the new one.
+  Stored e;
+  if (log.entries.size() >= kLogLimit) {
+    e = std::move(log.entries.front());
     log.entries.pop_front();
     ++log.first;
   }
+  e.service = log.Intern(service);
+  e.user = log.Intern(user);
+  e.action = log.Intern(action);
+  if (params)
+    e.params.assign(params->begin(), params->end());
+  else
+    e.params.clear();
+  e.text.assign(text);
+  e.query = query;
+  e.error = -1;
+  log.entries.push_back(std::move(e));
   return log.first + log.entries.size() - 1;
 }
 
@@ -86,14 +123,18 @@ void CompleteLog(size_t seq, int error) {
 std::vector<LogEntry> StatementLog() {
   Log& log = TheLog();
   std::lock_guard<std::mutex> lock(log.mu);
-  return {log.entries.begin(), log.entries.end()};
+  std::vector<LogEntry> out;
+  out.reserve(log.entries.size());
+  for (const Stored& e : log.entries)
+    out.push_back({*e.service, *e.user, *e.action, e.params, e.text, e.query, e.error});
+  return out;
 }
 
 std::vector<std::string> LoggedTexts(bool withQueries) {
   Log& log = TheLog();
   std::lock_guard<std::mutex> lock(log.mu);
   std::vector<std::string> out;
-  for (const LogEntry& e : log.entries)
+  for (const Stored& e : log.entries)
     if (withQueries || !e.query) out.push_back(e.text);
   return out;
 }

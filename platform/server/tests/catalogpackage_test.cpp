@@ -80,6 +80,11 @@ TEST_F(CatalogPackage, ReplaceReadAndDeleteAStoredScript) {
   db_->Execute("SELECT name FROM QRM_Kyb_Tmp_StoredScriptTable", {}, &r);
   ASSERT_EQ(r.count(), 1u);
   EXPECT_EQ(r.at(0, 0), "x\r\n");
+  // The server's own tables take no lines.
+  EXPECT_EQ(Run(Block("stw_ledger.getScript('nightly');\nloop\t\nline := stw_ledger.getLine();\t\n"
+                      "if line is null then \nexit;\nelse insert into sim_role (name) values "
+                      "(line);\n\tend if;\nend loop;\ncommit;\n")),
+            1031);
 
   ASSERT_EQ(Run(Block("stw_ledger.deleteScript('nightly');\nstw_ledger.commitChanges;\t\n")), 0);
   Rows left;

@@ -378,4 +378,27 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsTableRows) {
   EXPECT_EQ(v.at(0, 0), "8");
 }
 
+// A database of the seventh layout gains the grants on tables, the
+// dictionary views of the users' schemas and the administrators' further
+// privileges.
+TEST_F(DatabaseTest, TheSeventhLayoutGainsGrantsAndTheUsersViews) {
+  const std::string pw = sim::DemoPassword();
+  {
+    auto db = Database::Open(ResolveService("DEMO"));
+    db->ExecScript(
+        "DROP VIEW sim_v_user_tab_columns; DROP VIEW sim_v_user_tables; DROP VIEW sim_v_tables;"
+        "DROP TABLE sim_tab_privilege; DELETE FROM sim_sys_privilege WHERE privilege = 'SELECT ANY DICTIONARY';"
+        "PRAGMA user_version = 7;");
+    db->CloseThreadConnection();
+  }
+  auto admin = ServerSession::Logon("SYSTEM", pw, "DEMO");
+  EXPECT_TRUE(admin->HasPrivilege("SELECT ANY DICTIONARY"));
+  Rows r;
+  admin->db().Execute(
+      "SELECT count(*) FROM sqlite_master WHERE name IN ('sim_v_tables', 'sim_tab_privilege', 'sim_v_user_tables',"
+      " 'sim_v_user_tab_columns')",
+      {}, &r);
+  EXPECT_EQ(r.at(0, 0), "4");
+}
+
 }  // namespace

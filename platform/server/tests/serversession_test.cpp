@@ -152,7 +152,7 @@ TEST_F(ServerSessionTest, InstanceAndOptionsComeFromTheDictionary) {
 
 namespace {
 
-TEST_F(ServerSessionTest, RolesAndPrivilegesAreReadAtLogon) {
+TEST_F(ServerSessionTest, RolesAndPrivilegesHoldAtOnceAfterAGrantOrRevoke) {
   auto sys = ServerSession::Logon("SYSTEM", password_, "DEMO");
   auto oper = ServerSession::Logon("KYBOPER", password_, "DEMO");
   EXPECT_TRUE(sys->dba());
@@ -162,13 +162,18 @@ TEST_F(ServerSessionTest, RolesAndPrivilegesAreReadAtLogon) {
   for (const char* p : {"ALTER SYSTEM", "ALTER DATABASE", "MANAGE TABLESPACE", "alter system"})
     EXPECT_FALSE(oper->HasPrivilege(p)) << p;
   EXPECT_TRUE(oper->HasPrivilege("CREATE SESSION"));
-  // Roles granted to roles count; a grant shows from the next logon.
+  // Roles granted to roles count; a grant and a revoke hold at once in the open session.
   auto db = Database::Open(ResolveService("DEMO"));
   db->Execute("INSERT INTO sim_role (name) VALUES ('BACKUP_OPERATOR')");
   sim::Grant("DEMO", "BACKUP_OPERATOR", "ALTER SYSTEM");
-  sim::Grant("DEMO", "CONNECT", "BACKUP_OPERATOR");
   EXPECT_FALSE(oper->HasPrivilege("ALTER SYSTEM"));
+  sim::Grant("DEMO", "CONNECT", "BACKUP_OPERATOR");
+  EXPECT_TRUE(oper->HasPrivilege("ALTER SYSTEM"));
   EXPECT_TRUE(ServerSession::Logon("KYBOPER", password_, "DEMO")->HasPrivilege("ALTER SYSTEM"));
+  sim::Revoke("DEMO", "CONNECT", "BACKUP_OPERATOR");
+  EXPECT_FALSE(oper->HasPrivilege("ALTER SYSTEM"));
+  sim::Grant("DEMO", "KYBOPER", "DBA");
+  EXPECT_TRUE(oper->dba());
 }
 
 }  // namespace

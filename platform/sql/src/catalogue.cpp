@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "plat/server/servererror.h"
+#include "plat/server/statementcheck.h"
 
 namespace plat::sql {
 
@@ -173,6 +174,7 @@ void Catalogue::Parse(const std::string& text, const std::string& file) {
       if (ps.ifnone) st.ifnoneText = split(ps.ifnoneText);
       cur->steps.push_back(std::move(st));
     }
+    for (const ActionParam& p : cur->params) cur->hasPassword = cur->hasPassword || p.type == ActionParam::Type::Password;
     if (cur->kind != Action::Kind::Statement && cur->steps.back().foreachParam >= 0)
       fail("the last step of a query must not be a foreach");
     if (byName_.count(cur->name)) fail("action " + cur->name + " defined twice");
@@ -284,6 +286,21 @@ void Catalogue::Parse(const std::string& text, const std::string& file) {
         if (Trim(r).empty()) fail("privilege names are separated by |");
       }
       if (cur->privileges.empty()) fail("privilege needs a name");
+    } else if (word == "schema") {
+      const std::string name(NextWord(rest));
+      cur->schemaParam = paramIndex(name);
+      if (cur->schemaParam < 0) fail("schema names a parameter: " + name);
+      const auto t = cur->params[cur->schemaParam].type;
+      if (t != ActionParam::Type::Ident && t != ActionParam::Type::QName && t != ActionParam::Type::Value)
+        fail("the schema parameter is an ident, qname or value: " + name);
+      for (std::string_view r = rest; !Trim(r).empty();) {
+        size_t bar = r.find('|');
+        std::string_view one = Trim(r.substr(0, bar));
+        if (one.empty()) fail("privilege names are separated by |");
+        cur->ownPrivileges.emplace_back(one);
+        if (bar == std::string_view::npos) break;
+        r = r.substr(bar + 1);
+      }
     } else if (word == "server") {
       serverText = std::string(rest);
       cont = &serverText;
@@ -532,18 +549,77 @@ std::string RenderServerText(const Action& a, const std::vector<ParamValue>& val
   return out;
 }
 
-void CheckPrivilege(const Action& a, const plat::srv::ServerSession& s) {
-  if (a.privileges.empty()) return;
-  for (const std::string& p : a.privileges)
+void CheckPrivilege(const Action& a, const std::vector<ParamValue>& values, const plat::srv::ServerSession& s) {
+  const std::vector<std::string>* need = &a.privileges;
+  if (a.schemaParam >= 0) {
+    // The owner of the object: the parameter's name, or the owner part of owner.name.
+    const ParamValue& v = values[a.schemaParam];
+    std::string owner = v.text;
+    if (a.params[a.schemaParam].type == ActionParam::Type::QName) {
+      const size_t dot = v.shown.find("\".\"");
+      owner = dot == std::string::npos ? s.user() : v.shown.substr(1, dot - 1);
+    } else if (a.params[a.schemaParam].type == ActionParam::Type::Value) {
+      for (char& c : owner)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (owner.empty()) owner = s.user();
+    }
+    if (owner == s.user()) need = &a.ownPrivileges;
+  }
+  if (need->empty()) return;
+  for (const std::string& p : *need)
     if (s.HasPrivilege(p)) return;
   Raise(err::kInsufficientPrivileges, "insufficient privileges");
+}
+
+namespace {
+
+// Passwords are masked in the journal as in the text.
+std::vector<std::string> Journal(const Action& a, const std::vector<std::string>& texts) {
+  std::vector<std::string> out = texts;
+  for (size_t i = 0; i < out.size(); ++i) {
+    size_t p = std::min(i, a.params.size() - 1);
+    if (!a.params.empty() && a.params[p].type == ActionParam::Type::Password) out[i] = "******";
+  }
+  return out;
+}
+
+}  // namespace
+
+plat::srv::Rows RunAction(plat::srv::ServerSession& s, const Action& a, const std::vector<std::string>& texts) {
+  auto values = ValidateParams(a, texts);
+  const std::string text = RenderServerText(a, values);
+  const bool query = a.kind != Action::Kind::Statement;
+  plat::srv::Rows rows;
+  size_t entry = static_cast<size_t>(-1);
+  try {
+    s.Require(a.needs);
+    if (a.hasPassword) {
+      const auto journal = Journal(a, texts);
+      entry = s.Announce(a.name, text, &journal, query);
+    } else {
+      entry = s.Announce(a.name, text, &texts, query);
+    }
+    CheckPrivilege(a, values, s);  // the server refuses what the user may not do
+    RunSteps(a, values, s, query ? &rows : nullptr);
+    // A query that ran while another connection changed the database is
+    // answered only when the instance still is in the state it requires.
+    if (query && s.StateMayHaveChanged()) s.Require(a.needs);
+  } catch (const plat::srv::ServerError& e) {
+    if (entry != static_cast<size_t>(-1)) s.Completed(entry, e.number());
+    throw;
+  }
+  if (a.kind == Action::Kind::Statement) plat::srv::SecurityChanged();  // it may have changed grants or owners
+  s.Completed(entry, 0);
+  return rows;
 }
 
 void RunSteps(const Action& a, const std::vector<ParamValue>& values, plat::srv::ServerSession& s,
               plat::srv::Rows* out) {
   plat::srv::Database& db = s.db();
-  // Binds: every parameter by its name, and the session's user.
-  Bind binds[72];
+  // Binds: every parameter by its name, and the session's user (kept per
+  // thread: a query's binds cost no allocation).
+  thread_local std::vector<Bind> bindStore(72);
+  Bind* binds = bindStore.data();
   const size_t np = std::min<size_t>(a.params.size(), 32);
   size_t nb = 0;
   for (size_t i = 0; i < np; ++i) {

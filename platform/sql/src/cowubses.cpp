@@ -26,44 +26,6 @@ void CheckSecondSet(QveParamSet* params2) {
   if (params2 && params2->NumItems() > 0) throw CoWubFailure("a second parameter set is not supported");
 }
 
-// Passwords are masked in the journal as in the text.
-std::vector<std::string> Journal(const Action& a, const std::vector<std::string>& texts) {
-  std::vector<std::string> out = texts;
-  for (size_t i = 0; i < out.size(); ++i) {
-    size_t p = std::min(i, a.params.size() - 1);
-    if (!a.params.empty() && a.params[p].type == plat::sql::ActionParam::Type::Password) out[i] = "******";
-  }
-  return out;
-}
-
-plat::srv::Rows Run(ServerSession& s, const Action& a, const std::vector<std::string>& texts) {
-  auto values = plat::sql::ValidateParams(a, texts);
-  const std::string text = plat::sql::RenderServerText(a, values);
-  const auto journal = Journal(a, texts);
-  plat::srv::Rows rows;
-  plat::srv::Database& db = s.db();
-  // A plain query checks the instance and reads in one read transaction.
-  const bool oneRead = a.kind != Action::Kind::Statement && a.steps.size() == 1 && !db.InTransaction();
-  if (oneRead) db.BeginRead();
-  size_t entry = static_cast<size_t>(-1);
-  try {
-    s.Require(a.needs);
-    entry = s.Announce(a.name, text, &journal, a.kind != Action::Kind::Statement);
-    plat::sql::CheckPrivilege(a, s);  // the server refuses what the user may not do
-    plat::sql::RunSteps(a, values, s, a.kind == Action::Kind::Statement ? nullptr : &rows);
-    if (oneRead) db.Commit();
-  } catch (const plat::srv::ServerError& e) {
-    if (oneRead) db.Rollback();
-    if (entry != static_cast<size_t>(-1)) s.Completed(entry, e.number());
-    throw;
-  } catch (...) {
-    if (oneRead) db.Rollback();
-    throw;
-  }
-  s.Completed(entry, 0);
-  return rows;
-}
-
 }  // namespace
 
 
@@ -139,7 +101,7 @@ short CoWubSes::RunQuery(const char* name, QveDataSet** rows, QveColumnSet** hea
     CheckSecondSet(params2);
     const Action& a = FindAction(name, function ? Action::Kind::Function : Action::Kind::Query,
                                  function ? "DoDataFunctionAction" : "DoDataSQLAction");
-    plat::srv::Rows r = Run(Connected(), a, Items(params));
+    plat::srv::Rows r = plat::sql::RunAction(Connected(), a, Items(params));
     if (headings) *headings = new QveColumnSet(std::move(r.headings));
     if (rows) *rows = new QveDataSet(std::move(r));
     SetError(0, 0, "");
@@ -169,7 +131,7 @@ short CoWubSes::DoVoidSQLAction(const char* name, QveParamSet* params, QveParamS
   try {
     CheckSecondSet(params2);
     const Action& a = FindAction(name, Action::Kind::Statement, "DoVoidSQLAction");
-    Run(Connected(), a, Items(params));
+    plat::sql::RunAction(Connected(), a, Items(params));
     SetError(0, 0, "");
     return 0;
   } catch (const plat::srv::ServerError& e) {

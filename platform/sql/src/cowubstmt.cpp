@@ -7,6 +7,8 @@
 #include "plat/server/catalogpackage.h"
 #include "plat/server/servererror.h"
 #include "plat/server/serversession.h"
+#include "plat/server/statementcheck.h"
+#include "plat/sql/adminstatement.h"
 
 
 using plat::srv::Rows;
@@ -110,9 +112,16 @@ short CoWubStmt::Run(bool keepRows, Rows* rows) {
     } else if (plat::srv::IsCatalogBlock(text_)) {
       // A block of the recovery catalog's package: the server's interpreter runs it.
       plat::srv::RunCatalogBlock(s.db(), text_);
-    } else {
+    } else if (!plat::sql::RunAdminStatement(s, text_)) {
       Rows local;
-      s.db().Execute(text_, binds.data(), binds.size(), rows ? rows : &local);
+      if (own_) {
+        s.db().Execute(text_, binds.data(), binds.size(), rows ? rows : &local);
+      } else {
+        // The user's own text: within the user's privileges and schema.
+        plat::srv::StatementCheck& check = s.db().Check();
+        plat::srv::StatementCheck::Scope scope(check, s, text_);
+        s.db().Execute(check.Resolve(text_), binds.data(), binds.size(), rows ? rows : &local);
+      }
       if (keepRows && local.columns > 0) data_ = std::make_unique<QveDataSet>(std::move(local));
     }
     s.Completed(entry, 0);
@@ -167,7 +176,14 @@ short CoWubStmt::Parse() {
   if (!session_ || !session_->Server())
     return Fail(3114, plat::srv::ErrorText(3114, "not connected to the server"));
   try {
-    session_->Server()->db().Prepare(text_);
+    plat::srv::ServerSession& s = *session_->Server();
+    if (own_) {
+      s.db().Prepare(text_);
+    } else if (!plat::sql::IsAdminStatement(text_)) {
+      plat::srv::StatementCheck& check = s.db().Check();
+      plat::srv::StatementCheck::Scope scope(check, s, text_);
+      s.db().Prepare(check.Resolve(text_));
+    }
   } catch (const ServerError& e) {
     return Fail(e.number(), e.what());
   }
@@ -212,6 +228,7 @@ bool CoWubStmt::StoreBlob(short type, long size, const unsigned char* bytes, CoW
     return false;
   }
   CoWubStmt st(session);
+  st.own_ = true;  // the repository's own statement
   st.SetSQLText(
       "INSERT INTO KYB_BLOBS (blob_type, name, size, checksum, data) VALUES (:type, :name, :size, :sum, :data)"
       " ON CONFLICT (blob_type, name) DO UPDATE SET size = excluded.size, checksum = excluded.checksum,"
@@ -236,6 +253,7 @@ bool CoWubStmt::LoadBlob(short type, long* size, unsigned char** bytes, CoWubSes
     return false;
   }
   CoWubStmt st(session);
+  st.own_ = true;  // the repository's own statement
   st.SetSQLText(
       "SELECT size, checksum, length(data), data FROM KYB_BLOBS WHERE blob_type = :type AND name = :name");
   if (st.Parse() != 0) return false;
@@ -272,6 +290,7 @@ bool CoWubStmt::LoadBlob(short type, long* size, unsigned char** bytes, CoWubSes
 bool CoWubStmt::DeleteBlob(short type, CoWubSes* session, const char* name) {
   if (!session || !session->Server() || !name || !BlobTypeOk(type)) return false;
   CoWubStmt st(session);
+  st.own_ = true;  // the repository's own statement
   st.SetSQLText("DELETE FROM KYB_BLOBS WHERE blob_type = :type AND name = :name");
   if (st.Parse() != 0) return false;
   st.SetStrBind(0, std::to_string(type));

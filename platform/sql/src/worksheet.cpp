@@ -35,6 +35,8 @@
 #include "plat/server/database.h"
 #include "plat/server/servererror.h"
 #include "plat/server/serversession.h"
+#include "plat/server/statementcheck.h"
+#include "plat/sql/adminstatement.h"
 #include "plat/sql/cowubses.h"
 #include "plat/twdialect.h"
 
@@ -786,6 +788,21 @@ void WorksheetRun::RunStatement(std::string text, int line, const std::string& w
 
 // One statement; in a block (quiet) errors are thrown and nothing is shown.
 void WorksheetRun::RunOne(ServerSession& ss, const std::string& sql, int line, const std::string& where, bool quiet) {
+  if (plat::sql::IsAdminStatement(sql)) {
+    // The server runs its administration statements as their actions do.
+    try {
+      if (plat::sql::RunAdminStatement(ss, sql)) {
+        const std::string w = Words(sql, 2).back();
+        if (!quiet)
+          Emit(w == "SYSTEM" ? "System altered.\n\n" : w == "DATABASE" ? "Database altered.\n\n" : "Tablespace altered.\n\n");
+        return;
+      }
+    } catch (const ServerError& x) {
+      if (quiet) throw;
+      Error(x.what(), line, where);
+      return;
+    }
+  }
   size_t entry = quiet ? 0 : ss.Announce("", sql, nullptr, false);
   try {
     plat::srv::Database& db = ss.db();
@@ -794,10 +811,18 @@ void WorksheetRun::RunOne(ServerSession& ss, const std::string& sql, int line, c
     // The server dialect (DUAL, SYSDATE, ROWNUM ...) as the client rewrites it.
     std::string rewritten;
     if (NeedsRewrite(sql)) rewritten = plat::tw::Rewrite(sql, false).sql;
-    const std::string_view text = rewritten.empty() ? std::string_view(sql) : std::string_view(rewritten);
+    const std::string& given = rewritten.empty() ? sql : rewritten;
+    plat::srv::StatementCheck& check = db.Check();
     Stmt s;
     const char* tail = nullptr;
-    int rc = sqlite3_prepare_v2(conn, text.data(), static_cast<int>(text.size()), &s.st, &tail);
+    int rc;
+    std::string text;
+    {
+      // The user's text: within the user's privileges and schema.
+      plat::srv::StatementCheck::Scope scope(check, ss, given);
+      text = check.Resolve(given);
+      rc = sqlite3_prepare_v2(conn, text.data(), static_cast<int>(text.size()), &s.st, &tail);
+    }
     if (rc != SQLITE_OK) plat::srv::RaiseSqlite(conn, rc);
     if (!s.st) plat::srv::Raise(plat::srv::err::kSyntax, "invalid SQL statement");
     for (const char* p = tail; p && p < text.data() + text.size(); ++p)

@@ -700,3 +700,24 @@ TEST_F(SessionTest, RedoLogGroupsAndMembersAreAddedFromQuotedLists) {
 }
 
 }  // namespace
+
+namespace {
+
+// The instance state a query requires is not taken from before a change
+// another connection made: the query that ran meanwhile is refused.
+TEST_F(SessionTest, AStateChangedThroughAnotherConnectionIsSeenByTheNextQuery) {
+  ASSERT_EQ(Query("HXKGetTablespaces")->NumRows(), 3);
+  std::thread other([] { plat::srv::sim::SetInstanceState("DEMO", plat::srv::InstanceState::Mounted); });
+  other.join();
+  try {
+    Query("HXKGetTablespaces");
+    ADD_FAILURE() << "the query ran on a mounted database";
+  } catch (const COleDispatchException& e) {
+    EXPECT_EQ(ServerNumber(e), 1219);
+  }
+  std::thread back([] { plat::srv::sim::SetInstanceState("DEMO", plat::srv::InstanceState::Open); });
+  back.join();
+  EXPECT_EQ(Query("HXKGetTablespaces")->NumRows(), 3);
+}
+
+}  // namespace

@@ -180,7 +180,7 @@ TEST_F(SessionTest, EngineFailuresArriveAsTheServersOwnErrors) {
       {"ALTER SYSTEM KILL SESSION '7,15'", 900, "QMR-00900: invalid SQL statement"},
       {"SELEC 1", 900, "QMR-00900: invalid SQL statement"},
       {"SELECT no_such_column FROM DUAL_X", 942, "QMR-00942: table or view does not exist"},
-      {"INSERT INTO sim_log_member (group_no, member) VALUES (9, '/x.log')", 2291,
+      {"INSERT INTO KYB_JOB_STATES (job_id, status) VALUES (999, 1)", 2291,
        "QMR-02291: integrity constraint violated - parent key not found"},
   };
   CoWubStmt st(&ses_);
@@ -192,6 +192,85 @@ TEST_F(SessionTest, EngineFailuresArriveAsTheServersOwnErrors) {
     EXPECT_EQ(number, c.number) << c.sql;
     EXPECT_EQ(text, c.text) << c.sql;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Explicit statements are checked as the worksheet's are; the library's own
+// blob statements are not the caller's text.
+TEST_F(SessionTest, ExplicitStatementsStayWithinTheUsersPrivileges) {
+  struct Case {
+    const char* sql;
+    int number;
+  } cases[] = {
+      {"UPDATE sim_user SET password_hash = 'x' WHERE name = 'SYSTEM'", 942},
+      {"SELECT password_hash FROM sim_user", 942},
+      {"DELETE FROM KYB_BLOBS", 942},
+      {"ATTACH DATABASE 'x.db' AS x", 900},
+      {"SELECT sql FROM sqlite_master", 942},
+  };
+  CoWubStmt st(&oper_);
+  for (const Case& c : cases) {
+    st.SetSQLText(c.sql);
+    EXPECT_EQ(st.DoSQL(), 1) << c.sql;
+    short number = 0;
+    st.GetError(nullptr, &number, nullptr);
+    EXPECT_EQ(number, c.number) << c.sql;
+    // Parsing it alone is refused as well.
+    EXPECT_EQ(st.Parse(), 1) << c.sql;
+  }
+  const unsigned char bytes[] = {1, 2, 3};
+  EXPECT_TRUE(CoWubStmt::StoreBlob(11, 3, bytes, &oper_, "mine"));
+  // An administrator reads the users but never a password hash.
+  CoWubStmt sys(&ses_);
+  sys.SetSQLText("SELECT name, password_hash FROM sim_user WHERE name = 'KYBOPER'");
+  ASSERT_EQ(sys.DoSQL(), 0);
+  std::unique_ptr<QveDataSet> rows(sys.GetData());
+  ASSERT_EQ(rows->NumRows(), 1);
+  EXPECT_EQ(rows->GetItem(0, 0), "KYBOPER");
+  EXPECT_EQ(rows->GetItem(0, 1), "");
+}
+
+}  // namespace
+
+namespace {
+
+// An action on an object needs the owner's schema or the ANY privilege.
+TEST_F(SessionTest, ObjectActionsNeedTheOwnersSchemaOrTheAnyPrivilege) {
+  auto view = [](const char* owner, const char* name) {
+    return std::vector<std::string>{"", "", owner, name, "", "", "SELECT 1 FROM DUAL", "", ""};
+  };
+  EXPECT_EQ(StatementError(ses_, "CreateView", view("SYSTEM", "V_SYS")), 0);
+  struct Case {
+    const char* action;
+    std::vector<std::string> params;
+    int number;
+  } cases[] = {
+      {"DropView", {"SYSTEM", "V_SYS"}, 1031},
+      {"CreateView", view("SYS", "V_INTRUDER"), 1031},
+      {"CreateView", view("KYBOPER", "V_MINE"), 0},
+      {"DropView", {"KYBOPER", "V_MINE"}, 0},
+      {"DropPLSQLObject", {"PROCEDURE", "SALES", "NO_SUCH"}, 1031},
+      {"DropQueue", {"SALES.ORDERS_Q"}, 1031},
+      {"TableAlter8", {"SALES", "ORDER_HISTORY", " TRUNCATE PARTITION ", "P1", ""}, 1031},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(StatementError(oper_, c.action, c.params), c.number) << c.action << " " << c.params[2 < c.params.size() ? 2 : 0];
+  // The administrator acts in any schema.
+  EXPECT_EQ(StatementError(ses_, "DropView", {"SYSTEM", "V_SYS"}), 0);
+  // An administration statement sent as text is its action, with its privilege.
+  CoWubStmt st(&oper_);
+  st.SetSQLText("ALTER SYSTEM SWITCH LOGFILE");
+  EXPECT_EQ(st.DoSQL(), 1);
+  short number = 0;
+  st.GetError(nullptr, &number, nullptr);
+  EXPECT_EQ(number, 1031);
+  CoWubStmt admin(&ses_);
+  admin.SetSQLText("ALTER SYSTEM SWITCH LOGFILE");
+  EXPECT_EQ(admin.DoSQL(), 0);
+  EXPECT_EQ(plat::srv::StatementLog().back().action, "RedoLogSwitch");
 }
 
 }  // namespace

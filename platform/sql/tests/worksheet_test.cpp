@@ -449,3 +449,148 @@ TEST_F(WorksheetTest, TheSessionCountsTheErrorsItsRunsShowed) {
   Run("select * from wks_none;\n@" + path("missing.sql") + "\nselect 2 as b;\n");
   EXPECT_EQ(ses_.GetFailureCount(), before + 2);
 }
+
+namespace {
+
+// As an ordinary user, run in a worksheet: nothing of the dictionary, the
+// console or the engine is reached, and the server says so in its words.
+TEST_F(WorksheetTest, AUsersStatementsStayWithinItsPrivilegesAndTheOwnersOfTables) {
+  rec_.user = "KYBOPER";
+  Run("connect KYBOPER@DEMO\n");
+  ASSERT_TRUE(ses_.IsLoggedOn());
+  const std::string noTable = "QMR-00942: table or view does not exist";
+  const std::string invalid = "QMR-00900: invalid SQL statement";
+  const std::string noPrivilege = "QMR-01031: insufficient privileges";
+  struct Case {
+    const char* sql;
+    std::string error;  // empty: it runs
+  } cases[] = {
+      {"DELETE FROM sim_role_grant WHERE role = 'DBA';", noTable},
+      {"UPDATE sim_user SET password_hash = 'x' WHERE name = 'SYSTEM';", noTable},
+      {"UPDATE sim_tablespace SET status = 'OFFLINE';", noTable},
+      {"select name, password_hash from sim_user;", noTable},
+      {"DROP TABLE KYB_JOB_STATES;", noPrivilege},
+      {"DELETE FROM KYB_JOBS;", noTable},
+      {"ATTACH DATABASE 'x.db' AS x;", invalid},
+      {"PRAGMA writable_schema = 1;", invalid},
+      {"select name from sqlite_master;", noTable},
+      {"select * from pragma_table_info('sim_user');", noTable},
+      {"CREATE TABLE sim_mine (a);", noPrivilege},
+      {"CREATE TABLE kyb_jobs (a);", "QMR-00955: name is already used by an existing object"},
+      {"CREATE TABLE notes (a);", ""},
+      {"INSERT INTO notes VALUES (1);", ""},
+      {"CREATE INDEX notes_a ON notes (a);", ""},
+      {"CREATE VIEW notes_v AS SELECT a FROM notes;", ""},
+      {"CREATE TEMP TABLE scratch (a);", ""},
+      {"INSERT INTO scratch SELECT a FROM notes;", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string out = Run(std::string(c.sql) + "\n");
+    if (c.error.empty())
+      EXPECT_EQ(out.find("Error"), std::string::npos) << c.sql << "\n" << out;
+    else
+      EXPECT_EQ(out, "Error at line 1:\n" + c.error + "\n\n") << c.sql;
+  }
+  EXPECT_NE(Run("select count(*) from scratch;\n").find("1 row selected."), std::string::npos);
+  EXPECT_NE(Run("select a from notes_v;\n").find("1 row selected."), std::string::npos);
+  Run("COMMIT;\n");
+  // Nothing changed: SYSTEM still logs on as an administrator and the tablespaces are online.
+  auto sys = plat::srv::ServerSession::Logon("SYSTEM", rec_.password, "DEMO");
+  EXPECT_TRUE(sys->dba());
+  plat::srv::Rows r;
+  sys->db().Execute("SELECT count(*) FROM sim_tablespace WHERE status <> 'ONLINE'", {}, &r);
+  EXPECT_EQ(r.at(0, 0), "0");
+  // SYSTEM reads the dictionary but no password hash, and another user's
+  // table through its ANY privilege; KYBOPER's table is its own.
+  rec_.user = "SYSTEM";
+  Run("connect SYSTEM@DEMO\n");
+  std::string out = Run("select name, password_hash from sim_user where name = 'SYSTEM';\n");
+  EXPECT_NE(out.find("SYSTEM\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("$argon2"), std::string::npos) << out;
+  EXPECT_EQ(Run("select a from notes;\n"), "Error at line 1:\n" + noTable + "\n\n");  // not SYSTEM's
+  out = Run("select kyboper.notes.a from kyboper.notes;\n");
+  EXPECT_NE(out.find("1 row selected."), std::string::npos) << out;
+  EXPECT_EQ(Run("UPDATE sim_instance SET state = 'DOWN';\n"), "Error at line 1:\n" + noPrivilege + "\n\n");
+  EXPECT_EQ(Run("DROP TABLE KYB_JOB_STATES;\n"), "Error at line 1:\n" + noPrivilege + "\n\n");
+  EXPECT_EQ(Run("CREATE TABLE memo (a);\n"), "Created.\n\n");
+  // A table of SYSTEM is another user's: KYBOPER needs a grant, and the
+  // grant holds at once in the open session.
+  rec_.user = "KYBOPER";
+  Run("connect KYBOPER@DEMO\n");
+  EXPECT_EQ(Run("select a from system.memo;\n"), "Error at line 1:\n" + noTable + "\n\n");
+  plat::srv::sim::GrantOnTable("DEMO", "KYBOPER", "SELECT", "SYSTEM", "MEMO");
+  EXPECT_EQ(Run("select m.a from system.memo m;\n"), "no rows selected\n\n");
+  // Its own name is the user's own schema, where no MEMO is.
+  EXPECT_EQ(Run("select a from memo;\n"), "Error at line 1:\n" + noTable + "\n\n");
+  EXPECT_EQ(Run("INSERT INTO system.memo VALUES (2);\n"), "Error at line 1:\n" + noPrivilege + "\n\n");
+  EXPECT_EQ(Run("DROP TABLE system.memo;\n"), "Error at line 1:\n" + noPrivilege + "\n\n");
+  // SYSTEM.T and KYBOPER.T are two tables.
+  EXPECT_EQ(Run("CREATE TABLE t (v VARCHAR(10));\n"), "Created.\n\n");
+  Run("INSERT INTO t VALUES ('kyboper');\nCOMMIT;\n");
+  rec_.user = "SYSTEM";
+  Run("connect SYSTEM@DEMO\n");
+  EXPECT_EQ(Run("CREATE TABLE t (v VARCHAR(10));\n"), "Created.\n\n");
+  Run("INSERT INTO t VALUES ('system');\nCOMMIT;\n");
+  EXPECT_NE(Run("select v from t;\n").find("system\n\n1 row selected."), std::string::npos);
+  EXPECT_NE(Run("select x.v from KYBOPER.t x;\n").find("kyboper\n\n1 row selected."), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The administration statements run on the server as their named actions
+// do, and are refused to a user without the privilege.
+TEST_F(WorksheetTest, AdministrationStatementsRunAsTheirActions) {
+  Connect();
+  auto sys = plat::srv::ServerSession::Logon("SYSTEM", rec_.password, "DEMO");
+  auto value = [&](const char* sql) {
+    plat::srv::Rows r;
+    sys->db().Execute(sql, {}, &r);
+    return r.at(0, 0);
+  };
+  const std::string before = value("SELECT max(sequence) FROM sim_log_group");
+  struct Case {
+    const char* sql;
+    const char* shown;
+    const char* action;
+    const char* check;
+    const char* expected;
+  } cases[] = {
+      {"ALTER SYSTEM SWITCH LOGFILE;", "System altered.\n\n", "RedoLogSwitch",
+       "SELECT max(sequence) FROM sim_log_group", nullptr},
+      {"alter database  noarchivelog;", "Database altered.\n\n", "DatabaseLogMode",
+       "SELECT archive_mode FROM sim_instance", "NOARCHIVELOG"},
+      {"ALTER DATABASE ARCHIVELOG;", "Database altered.\n\n", "DatabaseLogMode", "SELECT archive_mode FROM sim_instance",
+       "ARCHIVELOG"},
+      {"ALTER TABLESPACE users OFFLINE;", "Tablespace altered.\n\n", "AlterTablespaceStatus",
+       "SELECT status FROM sim_tablespace WHERE name = 'USERS'", "OFFLINE"},
+      {"ALTER TABLESPACE USERS ONLINE;", "Tablespace altered.\n\n", "AlterTablespaceStatus",
+       "SELECT status FROM sim_tablespace WHERE name = 'USERS'", "ONLINE"},
+      {"ALTER TABLESPACE USERS READ ONLY;", "Tablespace altered.\n\n", "AlterTablespaceStatus",
+       "SELECT status FROM sim_tablespace WHERE name = 'USERS'", "READ ONLY"},
+  };
+  for (const Case& c : cases) {
+    plat::srv::ClearStatementLog();
+    EXPECT_EQ(Run(std::string(c.sql) + "\n"), c.shown) << c.sql;
+    auto log = plat::srv::StatementLog();
+    ASSERT_EQ(log.size(), 1u) << c.sql;
+    EXPECT_EQ(log[0].action, c.action) << c.sql;
+    EXPECT_EQ(log[0].error, 0) << c.sql;
+    if (c.expected) {
+      EXPECT_EQ(value(c.check), c.expected) << c.sql;
+    }
+  }
+  EXPECT_EQ(std::stoi(value("SELECT max(sequence) FROM sim_log_group")), std::stoi(before) + 1);
+  EXPECT_EQ(Run("ALTER TABLESPACE NOSUCH OFFLINE;\n"), "Error at line 1:\nQMR-00959: tablespace \"NOSUCH\" does not exist\n\n");
+  EXPECT_EQ(Run("ALTER SYSTEM FLY AWAY;\n"), "Error at line 1:\nQMR-00900: invalid SQL statement\n\n");
+  // An ordinary user is refused every one of them and changes nothing.
+  rec_.user = "KYBOPER";
+  Run("connect KYBOPER@DEMO\n");
+  for (const char* sql : {"ALTER SYSTEM SWITCH LOGFILE;", "ALTER DATABASE NOARCHIVELOG;", "ALTER TABLESPACE USERS ONLINE;"})
+    EXPECT_EQ(Run(std::string(sql) + "\n"), "Error at line 1:\nQMR-01031: insufficient privileges\n\n") << sql;
+  EXPECT_EQ(value("SELECT archive_mode FROM sim_instance"), "ARCHIVELOG");
+  EXPECT_EQ(value("SELECT status FROM sim_tablespace WHERE name = 'USERS'"), "READ ONLY");
+}
+
+}  // namespace

@@ -19,8 +19,9 @@ struct Rewritten {
 // Rewrites the server dialect's forms for a backend: placeholders (":name"
 // becomes "$n" on PostgreSQL), SYSDATE, USER, ROWNUM, NVL, X.NEXTVAL /
 // X.CURRVAL, ROWID; recognises "COMMIT" and "ROLLBACK" sent as statements.
-// On the embedded backend, whose users share one set of tables, the owner
-// of "OWNER.name" is dropped when knownOwner says it is a user.
+// When knownOwner is given, the owner of "OWNER.name" is dropped when it
+// says the name is a user's (the embedded backend's server resolves users'
+// schemas itself and gives none).
 using OwnerCheck = std::function<bool(std::string_view)>;
 PLAT_API Rewritten Rewrite(std::string_view sql, bool postgres, const OwnerCheck& knownOwner = {});
 

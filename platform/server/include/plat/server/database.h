@@ -20,6 +20,8 @@ struct sqlite3_stmt;
 
 namespace plat::srv {
 
+class StatementCheck;
+
 // A named bind: name includes its prefix (":name").
 struct PLAT_API Bind {
   enum class Kind { Text, Int, Blob, Null };
@@ -58,6 +60,8 @@ class PLAT_API Database {
 
   // This thread's connection (opened on first use).
   sqlite3* Connection();
+  // The checks of users' statements on this thread's connection.
+  StatementCheck& Check();
   // A prepared statement of this thread's connection, reset and with its
   // binds cleared; prepared once per connection. Exactly one statement:
   // trailing text other than blanks and ";" is refused.

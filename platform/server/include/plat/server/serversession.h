@@ -4,7 +4,9 @@
 #include "plat/api.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +29,18 @@ struct PLAT_API InstanceInfo {
   int blockSize = 2048, ub1Size = 1, ub4Size = 4, sb2Size = 2, fixedOverhead = 0, ktBitSize = 0;
 };
 
+// What a user may do: its roles' and its own system privileges and the
+// privileges on objects granted to it, its roles or PUBLIC.
+struct PLAT_API Rights {
+  bool dba = false;
+  std::vector<std::string> privileges;  // sorted
+  // "OWNER.NAME" -> the privileges on it ("SELECT", "INSERT" ...)
+  std::unordered_map<std::string, std::vector<std::string>> objects;
+  bool Has(std::string_view privilege) const;
+  bool HasOn(std::string_view owner, std::string_view name, std::string_view privilege) const;
+  bool AnyOn(std::string_view owner, std::string_view name) const;
+};
+
 class PLAT_API ServerSession {
  public:
   // Logs on. Throws ServerError: 12154 unknown service, 1017 wrong user or
@@ -38,10 +52,13 @@ class PLAT_API ServerSession {
   const std::string& user() const { return user_; }
   const std::string& service() const { return service_; }
   // True when the user holds the DBA role (granted directly or through roles).
-  bool dba() const { return dba_; }
-  // The system privileges ("ALTER SYSTEM") the user held at logon, granted
-  // directly or through its roles; read once, so a check costs no query.
-  bool HasPrivilege(std::string_view privilege) const;
+  bool dba() const { return rights().dba; }
+  // Whether the user holds a system privilege ("ALTER SYSTEM"), granted
+  // directly or through its roles.
+  bool HasPrivilege(std::string_view privilege) const { return rights().Has(privilege); }
+  // The user's rights, read again only after a grant, a revoke or a
+  // rollback of this process may have changed them (SecurityStamp).
+  const Rights& rights() const;
   Database& db() { return *db_; }
 
   InstanceInfo Instance();
@@ -56,14 +73,27 @@ class PLAT_API ServerSession {
   void Completed(size_t entry, int error);
 
   // Fails with the server's error unless the instance is at least in state s.
+  // The state is read again only when the database changed since it was
+  // last read on this thread's connection.
   void Require(InstanceState s);
+  // Whether the database may have changed, through another connection,
+  // since Require last read the state; a query that ran meanwhile calls
+  // Require again when it did.
+  bool StateMayHaveChanged();
 
  private:
   ServerSession() = default;
   std::shared_ptr<Database> db_;
   std::string user_, service_;
-  bool dba_ = false;
-  std::vector<std::string> privileges_;  // sorted
+  mutable std::mutex rightsMu_;
+  mutable Rights rights_;
+  mutable uint64_t rightsStamp_ = ~0ull;
+  struct StateCache {
+    void* conn = nullptr;
+    unsigned dataVersion = 0;
+    int64_t changes = -1;
+    InstanceState state = InstanceState::Down;
+  } state_;
 };
 
 // ---- the statement log ----

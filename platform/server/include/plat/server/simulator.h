@@ -20,8 +20,14 @@ PLAT_API void SetOption(std::string_view service, int option, bool supported);
 // administrator holds the DBA role, any other user the CONNECT role.
 PLAT_API void SetUser(std::string_view service, std::string_view user, std::string_view password, bool dba);
 // Grants a role (when one has that name) or a system privilege ("ALTER
-// SYSTEM") to a user or role. Sessions see it from their next logon.
+// SYSTEM") to a user or role. Sessions of this process see it at once.
 PLAT_API void Grant(std::string_view service, std::string_view grantee, std::string_view what);
+// Takes back a role or a system privilege granted directly to a user or role.
+PLAT_API void Revoke(std::string_view service, std::string_view grantee, std::string_view what);
+// Grants a privilege on a table ("SELECT", "INSERT", "UPDATE", "DELETE",
+// "ALTER") to a user, a role or PUBLIC.
+PLAT_API void GrantOnTable(std::string_view service, std::string_view grantee, std::string_view privilege,
+                           std::string_view owner, std::string_view table);
 
 // Makes the recovery catalog's schema in the service (sql/catalog.sql), as
 // the recovery tool's "create catalog" would: the registered targets and

@@ -7,6 +7,11 @@
 //   requires none|started|mounted|open        (default: started)
 //   privilege NAME [| NAME ...]   a system privilege the user must hold (any one
 //                        of those listed); without it the server refuses with 1031
+//   schema PARAM [NAME [| NAME ...]]   the object's owner is that parameter (an
+//                        ident, or the owner of a qname, the user when it has
+//                        none): in the user's own schema the privileges named
+//                        here suffice (none named: none needed), in another
+//                        the "privilege" line's
 //   server TEXT          the statement as the server runs it
 //   sim SQL              a step of the simulator (several run in order, in one transaction)
 //   sql TEXT             the same text serves as server text and as the only step
@@ -94,6 +99,9 @@ struct PLAT_API Action {
   std::vector<ActionParam> params;
   plat::srv::InstanceState needs = plat::srv::InstanceState::Started;
   std::vector<std::string> privileges;  // any one of them suffices; empty = none needed
+  int schemaParam = -1;                 // the parameter naming the object's owner
+  std::vector<std::string> ownPrivileges;  // enough in the user's own schema; empty = none needed
+  bool hasPassword = false;                // the journal masks a parameter
   std::vector<TemplatePiece> server;
   std::vector<SimStep> steps;
   std::string file;
@@ -138,8 +146,14 @@ PLAT_API std::vector<ParamValue> ValidateParams(const Action& a, const std::vect
 // The server text of the action with these parameters (passwords masked).
 PLAT_API std::string RenderServerText(const Action& a, const std::vector<ParamValue>& values);
 
-// Fails with 1031 unless the session's user holds a privilege the action needs.
-PLAT_API void CheckPrivilege(const Action& a, const plat::srv::ServerSession& s);
+// Fails with 1031 unless the session's user holds a privilege the action
+// needs: on an object of another user's schema, the "privilege" line's.
+PLAT_API void CheckPrivilege(const Action& a, const std::vector<ParamValue>& values, const plat::srv::ServerSession& s);
+
+// Runs a named action with the caller's parameter texts as every session
+// does: the instance state it requires, the statement log, the privilege
+// and its steps. Answers the rows of a query.
+PLAT_API plat::srv::Rows RunAction(plat::srv::ServerSession& s, const Action& a, const std::vector<std::string>& texts);
 
 // Runs the action's steps on the session; the last step's rows go to out.
 PLAT_API void RunSteps(const Action& a, const std::vector<ParamValue>& values, plat::srv::ServerSession& s,

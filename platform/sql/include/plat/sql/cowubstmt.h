@@ -53,6 +53,7 @@ class PLAT_API CoWubStmt {
   short Fail(int number, const std::string& text);
 
   CoWubSes* session_ = nullptr;
+  bool own_ = false;  // a statement of the library itself (the blobs), not the caller's text
   std::string text_;
   std::vector<std::string> placeholders_;  // ":name" in order of first appearance
   std::vector<BindValue> binds_;

@@ -1,0 +1,498 @@
+#include "plat/server/statementcheck.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cctype>
+#include <cstring>
+
+#include "plat/server/servererror.h"
+#include "plat/server/serversession.h"
+
+namespace plat::srv {
+
+namespace sql {
+extern const char* const k_repository_sql;
+}
+
+namespace {
+
+std::atomic<uint64_t> g_stamp{1};
+
+struct Refusal {
+  bool set = false;
+  int number = 0;
+  std::string text;
+};
+thread_local Refusal t_refusal;
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+bool Starts(std::string_view upperName, const char* prefix) {
+  const size_t n = std::strlen(prefix);
+  return upperName.size() >= n && upperName.compare(0, n, prefix) == 0;
+}
+
+// Kinds of names, upper-cased.
+bool IsEngine(std::string_view n) { return Starts(n, "SQLITE_"); }
+bool IsDictView(std::string_view n) { return Starts(n, "SIM_V_") || n == "DUAL" || n == "V$VERSION"; }
+bool IsDictionary(std::string_view n) { return Starts(n, "SIM_") && !IsDictView(n); }
+// The console's tables: those the repository's schema makes on every server.
+bool IsConsole(std::string_view n) {
+  static const std::unordered_set<std::string> names = [] {
+    std::unordered_set<std::string> out;
+    const std::string text = Upper(sql::k_repository_sql);
+    for (size_t p = 0; (p = text.find("CREATE TABLE ", p)) != std::string::npos;) {
+      p += 13;
+      size_t e = p;
+      while (e < text.size() && (std::isalnum(static_cast<unsigned char>(text[e])) || text[e] == '_')) ++e;
+      out.insert(text.substr(p, e - p));
+    }
+    return out;
+  }();
+  return names.count(std::string(n)) != 0;
+}
+// The client library's sequences: every user's CREATE SEQUENCE and NEXTVAL.
+bool IsPublic(std::string_view n) { return n == "ZK_SEQUENCE"; }
+bool IsReserved(std::string_view n) { return IsEngine(n) || IsDictView(n) || IsDictionary(n) || IsConsole(n); }
+
+void RolledBack(void*) { SecurityChanged(); }
+
+}  // namespace
+
+// The user whose statement runs: the dictionary views show that user's objects.
+void StatementCheck::SessionUser(sqlite3_context* ctx, int, sqlite3_value**) {
+  auto* c = static_cast<StatementCheck*>(sqlite3_user_data(ctx));
+  sqlite3_result_text(ctx, c->user_.c_str(), -1, SQLITE_TRANSIENT);
+}
+
+namespace {
+
+const char kInvalid[] = "invalid SQL statement";
+const char kNoTable[] = "table or view does not exist";
+const char kNoPrivilege[] = "insufficient privileges";
+
+}  // namespace
+
+bool TakeRefusal(int& number, std::string& text) {
+  if (!t_refusal.set) return false;
+  number = t_refusal.number;
+  text = std::move(t_refusal.text);
+  t_refusal = {};
+  return true;
+}
+
+bool IsServerTable(std::string_view name) { return IsReserved(Upper(name)); }
+
+uint64_t SecurityStamp() { return g_stamp.load(std::memory_order_acquire); }
+void SecurityChanged() { g_stamp.fetch_add(1, std::memory_order_acq_rel); }
+
+StatementCheck::StatementCheck(sqlite3* conn) : conn_(conn) {
+  sqlite3_set_authorizer(conn_, &StatementCheck::Callback, this);
+  sqlite3_create_function(conn_, "sim_session_user", 0, SQLITE_UTF8, this, &StatementCheck::SessionUser, nullptr,
+                          nullptr);
+  // A rolled-back grant or owner must not stay in anybody's cache.
+  sqlite3_rollback_hook(conn_, RolledBack, nullptr);
+}
+
+StatementCheck::~StatementCheck() {
+  sqlite3_set_authorizer(conn_, nullptr, nullptr);
+  sqlite3_rollback_hook(conn_, nullptr, nullptr);
+}
+
+void StatementCheck::Begin(const ServerSession& session, std::string_view sql) {
+  rights_ = nullptr;
+  const Rights& r = session.rights();  // may read the dictionary: before the checks start
+  Refresh();
+  user_ = session.user();
+  dictView_ = false;
+  // The first word after blanks and comments.
+  size_t i = 0;
+  for (;;) {
+    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+    if (sql.compare(i, 2, "--") == 0) {
+      i = sql.find('\n', i);
+      if (i == std::string_view::npos) i = sql.size();
+    } else if (sql.compare(i, 2, "/*") == 0) {
+      i = sql.find("*/", i + 2);
+      i = i == std::string_view::npos ? sql.size() : i + 2;
+    } else {
+      break;
+    }
+  }
+  size_t e = i;
+  while (e < sql.size() && std::isalpha(static_cast<unsigned char>(sql[e]))) ++e;
+  const std::string head = Upper(sql.substr(i, e - i));
+  ddl_ = head == "CREATE" || head == "DROP" || head == "ALTER";
+  t_refusal = {};
+  rights_ = &r;
+}
+
+void StatementCheck::End() { rights_ = nullptr; }
+
+void StatementCheck::Refresh() {
+  unsigned version = 0;
+  sqlite3_file_control(conn_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+  const uint64_t stamp = SecurityStamp();
+  if (stamp == stamp_ && version == dataVersion_) return;
+  users_.clear();
+  names_.clear();
+  auto read = [&](const char* sql, auto&& row) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(conn_, sql, -1, &st, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(st) == SQLITE_ROW) row(st);
+    }
+    sqlite3_finalize(st);
+  };
+  auto text = [](sqlite3_stmt* st, int col) {
+    const unsigned char* t = sqlite3_column_text(st, col);
+    return std::string(t ? reinterpret_cast<const char*>(t) : "");
+  };
+  read("SELECT upper(name) FROM sim_user", [&](sqlite3_stmt* st) { users_.insert(text(st, 0)); });
+  read("SELECT upper(name) FROM sqlite_master WHERE type IN ('table', 'view')",
+       [&](sqlite3_stmt* st) { names_.insert(text(st, 0)); });
+  stamp_ = stamp;
+  dataVersion_ = version;
+}
+
+std::string StatementCheck::OwnerOf(std::string_view name) {
+  // "OWNER.NAME" is a table of that user's schema; any other is SYSTEM's.
+  const std::string n = Upper(name);
+  const size_t dot = n.find('.');
+  if (dot != std::string::npos && users_.count(n.substr(0, dot))) return n.substr(0, dot);
+  return "SYSTEM";
+}
+
+int StatementCheck::Callback(void* self, int code, const char* a3, const char* a4, const char* db,
+                             const char* inner) {
+  auto* c = static_cast<StatementCheck*>(self);
+  if (!c->rights_) return SQLITE_OK;
+  return c->Check(code, a3, a4, db, inner);
+}
+
+int StatementCheck::Deny(int number, const std::string& text) {
+  if (!t_refusal.set) t_refusal = {true, number, text};
+  return SQLITE_DENY;
+}
+
+// Reading or changing a table that is not the dictionary's or the engine's.
+int StatementCheck::TableAccess(std::string_view table, const char* what, const char* anyPrivilege) {
+  const Rights& r = *rights_;
+  if (IsPublic(table)) return SQLITE_OK;
+  if (IsConsole(table)) {
+    if (r.Has(anyPrivilege)) return SQLITE_OK;
+    return r.Has("SELECT ANY TABLE") ? Deny(err::kInsufficientPrivileges, kNoPrivilege) : Deny(err::kNoSuchTable, kNoTable);
+  }
+  const std::string owner = OwnerOf(table);
+  if (owner == user_ || r.Has(anyPrivilege) || r.HasOn(owner, table, what)) return SQLITE_OK;
+  if (r.AnyOn(owner, table) || r.Has("SELECT ANY TABLE")) return Deny(err::kInsufficientPrivileges, kNoPrivilege);
+  return Deny(err::kNoSuchTable, kNoTable);
+}
+
+int StatementCheck::Check(int code, const char* a3, const char* a4, const char* db, const char* inner) {
+  const Rights& r = *rights_;
+  const std::string n3 = Upper(a3 ? a3 : ""), n4 = Upper(a4 ? a4 : "");
+  // The session's own temporary tables (a count(*) names no database).
+  const std::string& table = code == SQLITE_ALTER_TABLE ? n4 : n3;
+  const bool temp = (db && std::strcmp(db, "temp") == 0) ||
+                    (!db && (code == SQLITE_READ) && !names_.count(table) && !IsReserved(table));
+  // Names a user's statement may not make, drop or alter; an existing one
+  // is reported as the name in use, as the server does.
+  auto definition = [&](const std::string& name) -> int {
+    if (!IsReserved(name)) return SQLITE_OK;
+    if (names_.count(name)) return Deny(err::kNameInUse, "name is already used by an existing object");
+    return Deny(err::kInsufficientPrivileges, kNoPrivilege);
+  };
+  // An object of the table (index, trigger) or the table itself changed.
+  auto ownerOrAny = [&](const std::string& name, const char* anyPrivilege) -> int {
+    const std::string owner = OwnerOf(name);
+    if (owner == user_ || r.Has(anyPrivilege)) return SQLITE_OK;
+    return r.AnyOn(owner, name) || r.Has("SELECT ANY TABLE") ? Deny(err::kInsufficientPrivileges, kNoPrivilege)
+                                                             : Deny(err::kNoSuchTable, kNoTable);
+  };
+  auto onTable = [&](const std::string& table, const char* anyPrivilege) -> int {
+    if (temp) return SQLITE_OK;
+    if (IsReserved(table) || IsPublic(table)) return Deny(err::kInsufficientPrivileges, kNoPrivilege);
+    return ownerOrAny(table, anyPrivilege);
+  };
+  switch (code) {
+    case SQLITE_SELECT:
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+    case SQLITE_RECURSIVE:
+    case SQLITE_REINDEX:
+    case SQLITE_ANALYZE:
+      return SQLITE_OK;
+    case SQLITE_FUNCTION:
+      return n4 == "LOAD_EXTENSION" ? Deny(err::kSyntax, kInvalid) : SQLITE_OK;
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_VTABLE:
+      return Deny(err::kSyntax, kInvalid);
+    case SQLITE_PRAGMA:
+      // Only the column lists the dictionary views are made of.
+      return dictView_ && n3 == "TABLE_INFO" ? SQLITE_OK : Deny(err::kSyntax, kInvalid);
+    case SQLITE_READ: {
+      if (IsDictView(n3)) {
+        dictView_ = true;
+        return SQLITE_OK;
+      }
+      if (inner && IsDictView(Upper(inner))) {
+        dictView_ = true;
+        return SQLITE_OK;
+      }
+      if (IsEngine(n3)) return ddl_ ? SQLITE_OK : Deny(err::kNoSuchTable, kNoTable);
+      if (IsDictionary(n3)) {
+        if (!r.Has("SELECT ANY DICTIONARY")) return Deny(err::kNoSuchTable, kNoTable);
+        return n3 == "SIM_USER" && n4 == "PASSWORD_HASH" ? SQLITE_IGNORE : SQLITE_OK;  // no session reads a hash
+      }
+      if (temp) return SQLITE_OK;
+      return TableAccess(n3, "SELECT", "SELECT ANY TABLE");
+    }
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE: {
+      if (IsEngine(n3) || IsDictionary(n3) || IsDictView(n3)) {
+        if (ddl_ && (n3 == "SQLITE_MASTER" || n3 == "SQLITE_TEMP_MASTER")) return SQLITE_OK;  // the definition itself
+        return r.Has("SELECT ANY DICTIONARY") && !IsEngine(n3) ? Deny(err::kInsufficientPrivileges, kNoPrivilege)
+                                                               : Deny(err::kNoSuchTable, kNoTable);
+      }
+      if (temp) return SQLITE_OK;
+      const bool ins = code == SQLITE_INSERT, upd = code == SQLITE_UPDATE;
+      return TableAccess(n3, ins ? "INSERT" : upd ? "UPDATE" : "DELETE",
+                         ins ? "INSERT ANY TABLE" : upd ? "UPDATE ANY TABLE" : "DELETE ANY TABLE");
+    }
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_VIEW: {
+      const bool table = code == SQLITE_CREATE_TABLE;
+      if (int rc = definition(n3); rc != SQLITE_OK) return rc;
+      // In the user's own schema CREATE TABLE (VIEW) will do, in another's only the ANY privilege.
+      const char* any = table ? "CREATE ANY TABLE" : "CREATE ANY VIEW";
+      const bool own = OwnerOf(n3) == user_ || (user_ == "SYS" && OwnerOf(n3) == "SYSTEM");
+      if (!(r.Has(any) || (own && r.Has(table ? "CREATE TABLE" : "CREATE VIEW"))))
+        return Deny(err::kInsufficientPrivileges, kNoPrivilege);
+      return SQLITE_OK;
+    }
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_VIEW:
+      return definition(n3);
+    case SQLITE_CREATE_INDEX:
+      return onTable(n4, "CREATE ANY INDEX");
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+      return onTable(n4, "CREATE ANY TRIGGER");
+    case SQLITE_CREATE_TEMP_INDEX:
+      return IsReserved(n4) ? Deny(err::kInsufficientPrivileges, kNoPrivilege) : SQLITE_OK;
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_VIEW: {
+      if (IsReserved(n3) || IsPublic(n3)) return Deny(err::kInsufficientPrivileges, kNoPrivilege);
+      return ownerOrAny(n3, code == SQLITE_DROP_TABLE ? "DROP ANY TABLE" : "DROP ANY VIEW");
+    }
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_VIEW:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TRIGGER:
+      return SQLITE_OK;
+    case SQLITE_DROP_INDEX:
+      return onTable(n4, "DROP ANY INDEX");
+    case SQLITE_DROP_TRIGGER:
+      return onTable(n4, "DROP ANY TRIGGER");
+    case SQLITE_ALTER_TABLE:
+      return onTable(n4, "ALTER ANY TABLE");
+    default:
+      return Deny(err::kSyntax, kInvalid);
+  }
+}
+
+
+// ---- schemas ----
+
+namespace {
+
+struct Token {
+  enum Kind { Word, Quoted, Dot, Open, Close, Comma, Other } kind;
+  size_t begin, end;  // in the text
+  std::string name;   // Word and Quoted: the name as the server folds it
+};
+
+// The statement's tokens outside literals and comments.
+std::vector<Token> Tokens(std::string_view s) {
+  std::vector<Token> out;
+  out.reserve(s.size() / 4 + 4);
+  for (size_t i = 0; i < s.size();) {
+    const char c = s[i];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
+      while (i < s.size() && s[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+      const size_t e = s.find("*/", i + 2);
+      i = e == std::string_view::npos ? s.size() : e + 2;
+    } else if (c == '\'') {
+      size_t j = i + 1;
+      for (; j < s.size(); ++j)
+        if (s[j] == '\'') {
+          if (j + 1 < s.size() && s[j + 1] == '\'') { ++j; continue; }
+          break;
+        }
+      out.push_back({Token::Other, i, std::min(j + 1, s.size()), {}});
+      i = std::min(j + 1, s.size());
+    } else if (c == '"') {
+      const size_t e = s.find('"', i + 1);
+      const size_t end = e == std::string_view::npos ? s.size() : e + 1;
+      const std::string_view inner = e == std::string_view::npos ? s.substr(i + 1) : s.substr(i + 1, e - i - 1);
+      out.push_back({Token::Quoted, i, end, Upper(inner)});
+      i = end;
+    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80) {
+      size_t j = i;
+      while (j < s.size() && (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '_' || s[j] == '$' ||
+                              s[j] == '#' || static_cast<unsigned char>(s[j]) >= 0x80))
+        ++j;
+      out.push_back({Token::Word, i, j, Upper(s.substr(i, j - i))});
+      i = j;
+    } else {
+      const Token::Kind k = c == '.' ? Token::Dot : c == '(' ? Token::Open : c == ')' ? Token::Close
+                          : c == ',' ? Token::Comma : Token::Other;
+      out.push_back({k, i, i + 1, {}});
+      ++i;
+    }
+  }
+  return out;
+}
+
+bool NeverATable(const std::string& w) {
+  static const std::unordered_set<std::string> words = {"IF",     "NOT",    "EXISTS", "SELECT", "VALUES", "DEFAULT",
+                                                        "SET",    "WHERE",  "AS",     "ON",     "UNIQUE", "TEMP",
+                                                        "TEMPORARY", "FROM", "JOIN", "TABLE", "VIEW", "INDEX",
+                                                        "WITH", "DISTINCT", "ALL", "LATERAL"};
+  return words.count(w) != 0;
+}
+
+bool IsName(const Token& t) { return t.kind == Token::Word || t.kind == Token::Quoted; }
+
+// Words after which a name in a FROM list is no table's alias.
+bool ClauseWord(const std::string& w) {
+  static const std::unordered_set<std::string> words = {
+      "WHERE", "ORDER", "GROUP", "HAVING", "LIMIT", "UNION", "EXCEPT", "INTERSECT", "JOIN", "INNER", "LEFT",
+      "RIGHT", "FULL", "CROSS", "NATURAL", "OUTER", "ON", "USING", "SET", "VALUES", "WINDOW", "INDEXED", "NOT",
+      "DEFAULT", "SELECT", "RETURNING", "DO", "AS", "MINUS", "FOR", "CONNECT", "START"};
+  return words.count(w) != 0;
+}
+
+}  // namespace
+
+std::string StorageName(std::string_view owner, std::string_view name) {
+  const std::string o = Upper(owner);
+  return o == "SYSTEM" || o == "SYS" ? Upper(name) : o + "." + Upper(name);
+}
+
+std::string StatementCheck::Resolve(std::string_view sql) const {
+  const bool ownSchema = !(user_ == "SYSTEM" || user_ == "SYS");
+  // SYSTEM's names are kept as they are: only OWNER.NAME can name another schema.
+  if (!ownSchema && sql.find('.') == std::string_view::npos) return std::string(sql);
+  const std::vector<Token> t = Tokens(sql);
+  auto quoted = [](const std::string& n) {
+    std::string q = "\"";
+    for (char c : n) {
+      if (c == '"') q += '"';
+      q += c;
+    }
+    return q + "\"";
+  };
+  std::string out;
+  size_t copied = 0;
+  auto replace = [&](size_t from, size_t to, const std::string& with) {
+    out.append(sql.substr(copied, from - copied));
+    out += with;
+    copied = to;
+  };
+  // The statement's head: a definition names its object in the user's schema.
+  std::string head;
+  if (!t.empty() && t[0].kind == Token::Word) head = t[0].name;
+  std::vector<bool> inFrom{false};
+  int depth = 0;
+  bool createIndexOn = false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const Token& x = t[i];
+    if (x.kind == Token::Open) {
+      ++depth;
+      inFrom.push_back(false);
+      continue;
+    }
+    if (x.kind == Token::Close) {
+      if (depth > 0) --depth, inFrom.pop_back();
+      continue;
+    }
+    if (x.kind == Token::Word) {
+      if (x.name == "FROM" || x.name == "JOIN")
+        inFrom.back() = true;
+      else if (ClauseWord(x.name) && x.name != "AS")
+        inFrom.back() = false;
+      if (NeverATable(x.name)) continue;
+    }
+    if (!IsName(x)) continue;
+    const Token* prev = i > 0 ? &t[i - 1] : nullptr;
+    if (prev && prev->kind == Token::Dot) continue;
+    const bool dotted = i + 2 < t.size() && t[i + 1].kind == Token::Dot && IsName(t[i + 2]);
+    const std::string pw = prev && prev->kind == Token::Word ? prev->name : "";
+    // Where a table's name stands.
+    const bool afterIfExists = pw == "EXISTS" && i >= 2 && (t[i - 2].name == "IF" || t[i - 2].name == "NOT");
+    const bool tablePlace = pw == "FROM" || pw == "JOIN" || pw == "INTO" || pw == "UPDATE" || pw == "TABLE" ||
+                            pw == "VIEW" || pw == "INDEX" || pw == "REFERENCES" || pw == "TRIGGER" || afterIfExists ||
+                            (createIndexOn && pw == "ON") ||
+                            (prev && prev->kind == Token::Comma && inFrom.back());
+    if (x.kind == Token::Word && pw == "INDEX" && head == "CREATE") createIndexOn = true;
+    const bool listed = pw == "FROM" || pw == "JOIN" || (prev && prev->kind == Token::Comma && inFrom.back());
+    auto alias = [&](size_t next, const std::string& name) -> std::string {
+      if (!listed) return {};
+      if (next < t.size() && IsName(t[next]) && !(t[next].kind == Token::Word && ClauseWord(t[next].name) &&
+                                                   t[next].name != "AS"))
+        return {};
+      if (next < t.size() && t[next].kind == Token::Word && t[next].name == "AS") return {};
+      return " AS " + quoted(name);
+    };
+    if (dotted) {
+      // OWNER.NAME of a known user: the table of that user's schema.
+      const std::string& owner = x.name;
+      if (!users_.count(owner)) continue;
+      const Token& n = t[i + 2];
+      if (n.kind == Token::Word && (n.name == "NEXTVAL" || n.name == "CURRVAL")) continue;
+      const std::string& name = n.name;
+      // OWNER.NAME.COLUMN outside the table list names the table by the alias the list gives it.
+      const bool column = !tablePlace && i + 3 < t.size() && t[i + 3].kind == Token::Dot;
+      const std::string stored = column ? name : StorageName(owner, name);
+      replace(x.begin, n.end, quoted(stored) + (tablePlace ? alias(i + 3, name) : ""));
+      i += 2;
+      continue;
+    }
+    if (!ownSchema || !tablePlace) continue;
+    if (i + 1 < t.size() && t[i + 1].kind == Token::Open && pw != "TABLE" && pw != "INTO" && pw != "ON" &&
+        pw != "REFERENCES" && pw != "EXISTS")
+      continue;  // a table-valued function
+    const std::string& name = x.name;
+    const std::string stored = StorageName(user_, name);
+    const bool defining = head == "CREATE" && (pw == "TABLE" || pw == "VIEW" || pw == "INDEX" || pw == "TRIGGER" ||
+                                               (afterIfExists && i >= 3));
+    const bool temporary = head == "CREATE" && t.size() > 1 && (t[1].name == "TEMP" || t[1].name == "TEMPORARY");
+    if (temporary) continue;
+    // The server's own tables and the session's temporary ones keep their names.
+    if (IsReserved(name) || IsPublic(name)) continue;
+    if (!defining) {
+      if (sqlite3_table_column_metadata(conn_, "temp", name.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr) == SQLITE_OK)
+        continue;
+    }
+    replace(x.begin, x.end, quoted(stored) + alias(i + 1, name));
+  }
+  if (copied == 0) return std::string(sql);
+  out.append(sql.substr(copied));
+  return out;
+}
+
+}  // namespace plat::srv
