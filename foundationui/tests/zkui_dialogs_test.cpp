@@ -121,11 +121,11 @@ struct LoginCase {
 
 TEST_F(DialogsTest, TheLoginDialogRoundTripsAConnectString) {
   const LoginCase cases[] = {
-      {"scott/tiger@DEMO", nullptr, IDOK, IDOK, "scott/tiger@DEMO"},
-      {"scott", nullptr, IDOK, IDOK, "scott"},
-      {"scott/tiger@DEMO", "", IDOK, IDOK, "scott@DEMO"},
-      {"scott/tiger", nullptr, IDOK, IDOK, "scott/tiger"},
-      {"scott/tiger@DEMO", "other", IDCANCEL, IDCANCEL, ""},
+      {"bkuser/hush7@DEMO", nullptr, IDOK, IDOK, "bkuser/hush7@DEMO"},
+      {"bkuser", nullptr, IDOK, IDOK, "bkuser"},
+      {"bkuser/hush7@DEMO", "", IDOK, IDOK, "bkuser@DEMO"},
+      {"bkuser/hush7", nullptr, IDOK, IDOK, "bkuser/hush7"},
+      {"bkuser/hush7@DEMO", "other", IDCANCEL, IDCANCEL, ""},
   };
   for (const LoginCase& c : cases) {
     ZKUI_DbLoginInfo dlg;

@@ -132,7 +132,9 @@ TEST_P(Run, HardPasswordsTypedInTheLoginLogOn) {
   for (const std::string& password : HardPasswords()) {
     SCOPED_TRACE(password);
     const std::string user = SetSecondUser(GetParam(), logon_, password);
-    Sql(logon_, "DROP TABLE IF EXISTS krv_made");
+    // The second user's table, in its own schema on the embedded server.
+    Sql(logon_, "DROP TABLE IF EXISTS " + std::string(std::string(GetParam()) == "postgresql" ? "" : user + ".") +
+                    "krv_made");
     responder().ExpectDialog(23301).SetText(1088, user).SetText(1089, password).SetText(1090, service).Press(IDOK);
     KRV_RepositoryMgr mgr;
     mgr.Batch(1);

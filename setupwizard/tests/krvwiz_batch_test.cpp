@@ -85,15 +85,22 @@ class Batch : public RepoEnv, public ::testing::WithParamInterface<const char*> 
     return status;
   }
   // The console's recorded version, "-" when there is none.
-  std::string Version() {
-    if (!HasTable("KRV_VERSION")) return "-";
+  // The console's version in the repository of the logon's user, or (owner
+  // given) in that user's schema on the embedded server.
+  std::string Version(const std::string& owner = "") {
+    if (owner.empty() ? !HasTable("KRV_VERSION")
+                      : Count(logon_, "SELECT count(*) FROM SYS.ALL_TABLES WHERE OWNER = '" + owner +
+                                          "' AND TABLE_NAME = 'KRV_VERSION'") != 1)
+      return "-";
     ZKDB_Connection::ConnectToRepository(ZKST_String(logon_));
     ZKST_String v("-");
     {
       ZKDB_ReadOnlyRepositoryTxn t;
       ZKLI_List out;
       out.Append(&v);
-      t.Select(ZKST_String("SELECT VERSION FROM KRV_VERSION WHERE PRODUCT = 'CONSOLE'"), nullptr, &out);
+      t.Select(ZKST_String("SELECT VERSION FROM " + (owner.empty() ? "" : owner + ".") +
+                           "KRV_VERSION WHERE PRODUCT = 'CONSOLE'"),
+               nullptr, &out);
       t.Commit();
     }
     ZKDB_Connection::DisconnectRepository();
@@ -219,7 +226,8 @@ TEST_P(Batch, HardPasswordsLogOn) {
     EXPECT_EQ(RunToEnd("validate", output, user + service, password), 0) << output;
     EXPECT_EQ(output.find(password), std::string::npos) << "the password is never shown";
   }
-  EXPECT_EQ(Version(), "C");
+  // The repository is the second user's: in its own schema on the embedded server.
+  EXPECT_EQ(Version(std::string(GetParam()) == "postgresql" ? "" : "KRVPW"), "C");
 }
 
 // Four validates at once on a dropped repository, several times: one run at

@@ -75,8 +75,8 @@ class KrvwizTest : public plat::ui::testing::UiTest {
     return [page](plat::ui::ModalTarget& t) { EXPECT_EQ(t.ActiveTemplate(), page); };
   }
   // The connection page filled in and Finish pressed.
-  static void LogOnAndFinish(plat::ui::Expectation& e, const std::string& user = "scott",
-                             const std::string& password = "tiger", const std::string& service = "REPO") {
+  static void LogOnAndFinish(plat::ui::Expectation& e, const std::string& user = "bkuser",
+                             const std::string& password = "hush7", const std::string& service = "REPO") {
     e.Call(On(kPage3)).SetText(1025, user).SetText(1026, password).SetText(1027, service).Press(ZKWIZ_FINISH);
   }
 };
@@ -136,7 +136,7 @@ TEST_F(KrvwizTest, TheProductChoicesSendTheirCodesAndTheLogon) {
     EXPECT_EQ(w.sheet.DoModal(), ID_WIZFINISH) << c.name;
     EXPECT_EQ(w.page1.Manager().Product().str(), c.code) << c.name;
     EXPECT_EQ(w.page1.Manager().Option(), c.drop ? KRVMGR_OPT_DROP : KRVMGR_OPT_VALIDATE) << c.name;
-    EXPECT_EQ(w.page1.Manager().Connect().str(), "scott/tiger@REPO") << c.name;
+    EXPECT_EQ(w.page1.Manager().Connect().str(), "bkuser/hush7@REPO") << c.name;
     EXPECT_EQ(w.page1.Choice(), c.choice) << c.name;
     EXPECT_EQ(responder().Pending(), 0u) << c.name;
   }

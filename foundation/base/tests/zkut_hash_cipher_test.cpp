@@ -189,33 +189,33 @@ std::string Dec(const char* key, const std::string& hex) {
 }
 
 TEST_F(DigestTest, CipherFormat) {
-  for (const char* key : {"", "scott", "SYSTEM.DB1"}) {
+  for (const char* key : {"", "bkuser", "SYSTEM.DB1"}) {
     EXPECT_EQ(Enc(key, ""), "30213021");
     EXPECT_EQ(Dec(key, "30213021"), "");
   }
-  const std::string eight = Enc("scott", "12345678");
+  const std::string eight = Enc("bkuser", "12345678");
   EXPECT_EQ(eight.size(), 24u);
   EXPECT_EQ(eight.substr(0, 8), "38213821");
-  // "tiger" under the key "SCOTT" and three blanks, padded with three blanks.
-  EXPECT_EQ(Enc("scott", "tiger"), "352138215DD5EB01F7CF574A");
-  EXPECT_EQ(Dec("SCOTT", "352138215dd5eb01f7cf574a"), "tiger");
+  // "hush7" under the key "BKUSER" and two blanks, padded with three blanks.
+  EXPECT_EQ(Enc("bkuser", "hush7"), "35213821FAAFD0610F1D65DC");
+  EXPECT_EQ(Dec("BKUSER", "35213821faafd0610f1d65dc"), "hush7");
 }
 
 TEST_F(DigestTest, CipherKeyNames) {
-  const std::string base = Enc("scott", "tiger");
-  EXPECT_EQ(Enc("SCOTT", "tiger"), base);
-  EXPECT_EQ(Enc("Scott.orders", "tiger"), base);
-  EXPECT_EQ(Enc("scott.", "tiger"), base);
-  EXPECT_EQ(Enc("scott   xyz", "tiger"), base);  // only the first 8 bytes
-  EXPECT_NE(Enc("scot", "tiger"), base);
+  const std::string base = Enc("bkuser", "hush7");
+  EXPECT_EQ(Enc("BKUSER", "hush7"), base);
+  EXPECT_EQ(Enc("Bkuser.orders", "hush7"), base);
+  EXPECT_EQ(Enc("bkuser.", "hush7"), base);
+  EXPECT_EQ(Enc("bkuser   xyz", "hush7"), base);  // only the first 8 bytes
+  EXPECT_NE(Enc("bkuse", "hush7"), base);
   // A name starting with "." is not cut.
-  EXPECT_NE(Enc(".scott", "tiger"), Enc("", "tiger"));
-  EXPECT_EQ(Dec(".SCOTT", Enc(".scott", "tiger")), "tiger");
+  EXPECT_NE(Enc(".bkuser", "hush7"), Enc("", "hush7"));
+  EXPECT_EQ(Dec(".BKUSER", Enc(".bkuser", "hush7")), "hush7");
 
   // The setting names the key for every caller.
-  ASSERT_TRUE(plat::reg::SetString(plat::reg::Root::LocalMachine, zkut::kRootKey, "CIPHER_KEY_NAME", "scott"));
-  EXPECT_EQ(Enc("anybody", "tiger"), base);
-  EXPECT_EQ(Dec("someone", base), "tiger");
+  ASSERT_TRUE(plat::reg::SetString(plat::reg::Root::LocalMachine, zkut::kRootKey, "CIPHER_KEY_NAME", "bkuser"));
+  EXPECT_EQ(Enc("anybody", "hush7"), base);
+  EXPECT_EQ(Dec("someone", base), "hush7");
 }
 
 TEST_F(DigestTest, CipherRoundTripsEveryLength) {
@@ -256,14 +256,14 @@ TEST_F(DigestTest, CipherTakesAnyBytes) {
       {"leading zero byte", std::string("\0abc", 4), std::string()},
   };
   for (const auto& c : cases) {
-    const std::string hex = Enc("scott", c.text);
-    EXPECT_EQ(Dec("SCOTT", hex), c.back) << c.what;
+    const std::string hex = Enc("bkuser", c.text);
+    EXPECT_EQ(Dec("BKUSER", hex), c.back) << c.what;
     EXPECT_EQ(Dec("other", hex), "status 7046") << c.what;
   }
 }
 
 TEST_F(DigestTest, DamagedCipherTextsGiveAStatus) {
-  const std::string good = Enc("scott", "tiger");  // 352138215DD5EB01F7CF574A
+  const std::string good = Enc("bkuser", "hush7");  // 352138215DD5EB01F7CF574A
   std::string flipped = good;
   flipped[good.size() - 1] = flipped.back() == 'A' ? 'B' : 'A';
   const struct {
@@ -283,7 +283,7 @@ TEST_F(DigestTest, DamagedCipherTextsGiveAStatus) {
       {"twenty digits", std::string(40, '3') + "21", "status 7045"},
       {"a cipher byte changed", flipped, "status 7046"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Dec("scott", c.hex), c.outcome) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(Dec("bkuser", c.hex), c.outcome) << c.what;
 }
 
 }  // namespace

@@ -169,10 +169,10 @@ TEST(Digits, Grouping) {
 TEST(ConnectStrings, BuildSplitAndDisplay) {
   struct Build {
     const char *u, *p, *s, *expected;
-  } builds[] = {{"scott", "tiger", "db", "scott/tiger@db"},
-                {"a/b", "tiger", "db", "a/b@db"},
-                {"scott", "", "db", "scott@db"},
-                {"scott@x", "pw", "db", "scott@x/pw"},
+  } builds[] = {{"bkuser", "hush7", "db", "bkuser/hush7@db"},
+                {"a/b", "hush7", "db", "a/b@db"},
+                {"bkuser", "", "db", "bkuser@db"},
+                {"bkuser@x", "pw", "db", "bkuser@x/pw"},
                 {"", "", "", ""}};
   for (const Build& b : builds) {
     ZKST_String out;
@@ -181,7 +181,7 @@ TEST(ConnectStrings, BuildSplitAndDisplay) {
   }
   struct Split {
     const char *text, *u, *p, *s, *shown;
-  } splits[] = {{"scott", "scott", "", "", "scott"},
+  } splits[] = {{"bkuser", "bkuser", "", "", "bkuser"},
                 {"/pw", "", "pw", "", ""},
                 {"A@B/C", "A", "C", "B", "A@B"},
                 {"u/p@s", "u", "p", "s", "u@s"},
@@ -200,8 +200,8 @@ TEST(ConnectStrings, MaskedInTexts) {
   struct Case {
     const char* text;
     const char* shown;
-  } cases[] = {{"connect scott/tiger@db now", "connect scott@db now"},
-               {"scott/tiger@db", "scott@db"},
+  } cases[] = {{"connect bkuser/hush7@db now", "connect bkuser@db now"},
+               {"bkuser/hush7@db", "bkuser@db"},
                {"/usr/bin/tool a@b", "/usr/bin/tool a@b"},
                {"a/b/c@d", "a/b/c@d"},
                {"u/@s x/y", "u/@s x/y"},
@@ -248,9 +248,9 @@ TEST_F(Utilities, InvokeCommandRunsAnArgvWithoutWaiting) {
   EXPECT_EQ(const_cast<ZKMM_Message*>(ZKMM_Message::Pending(0))->Message().Text(), "Cannot start /no/such/program arg");
   EXPECT_EQ(StatusOf([] { ZKUT_Workbench::InvokeCommand(ZKST_String("  ")); }), 7143);
   ZKMM_Message::Purge();
-  StatusOf([] { ZKUT_Workbench::InvokeCommand(ZKST_String("/no/such/tool scott/tiger@db")); });
+  StatusOf([] { ZKUT_Workbench::InvokeCommand(ZKST_String("/no/such/tool bkuser/hush7@db")); });
   EXPECT_EQ(const_cast<ZKMM_Message*>(ZKMM_Message::Pending(0))->Message().Text(),
-            "Cannot start /no/such/tool scott@db");
+            "Cannot start /no/such/tool bkuser@db");
 }
 
 }  // namespace

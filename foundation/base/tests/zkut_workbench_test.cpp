@@ -181,12 +181,12 @@ TEST_F(Workbench, PrintToLogWritesFormattedLinesWithoutCarriageReturns) {
   ZKUT_Workbench::Register(MakeClient("Printer"));
   ZKUT_Workbench::PrintToLog(ZKST_String("a\r%1-%2\r"), ZKST_Arg("x"), ZKST_Arg(7L));
   ZKUT_Workbench::PrintToLog(7183, ZKST_Arg("key"));
-  ZKUT_Workbench::PrintToLog(ZKST_String("logon %1 done"), ZKST_Arg("scott/tiger@db"));
+  ZKUT_Workbench::PrintToLog(ZKST_String("logon %1 done"), ZKST_Arg("bkuser/hush7@db"));
   std::vector<std::string> lines = Lines(ReadFile(path("tamber/startlog")));
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[lines.size() - 3], "ax-7");
   EXPECT_EQ(lines[lines.size() - 2], "K=key");
-  EXPECT_EQ(lines.back(), "logon scott@db done");
+  EXPECT_EQ(lines.back(), "logon bkuser@db done");
 }
 
 TEST_F(Workbench, UnRegisterMovesTheCurrentClientAndReleasesAtTheEnd) {
@@ -489,8 +489,8 @@ TEST_F(Accessors, DoNothingWithoutAWorkbenchAndActOnTheCurrentClient) {
   EXPECT_EQ(ZKUT_Workbench::IsWipBatch(), 0);
 
   ZKUT_Workbench::Register(MakeClient("One"));
-  ZKUT_Workbench::SetUser(ZKST_String("SCOTT"));
-  EXPECT_EQ(ZKUT_Workbench::GetUser(s).Text(), "SCOTT");
+  ZKUT_Workbench::SetUser(ZKST_String("BKUSER"));
+  EXPECT_EQ(ZKUT_Workbench::GetUser(s).Text(), "BKUSER");
   ZKUT_Workbench::SessionId(42);
   EXPECT_EQ(ZKUT_Workbench::Current()->SessionId(), 42);
   EXPECT_EQ(ZKUT_Workbench::StartLog().Text(), "zklib.log");

@@ -120,7 +120,7 @@ TEST_F(ModulesTest, LoadOnFirstUseAndAFaultyModuleIsNotAvailable) {
     if (std::string(c.file) == "other") std::filesystem::copy_file(other, file);
     SetEnv("TAMBER_LIBDIR", dir);
     for (int again = 0; again < 2; ++again) {  // the same answer each time, no stale state
-      Attempt pg = LogOn("scott", "tiger", "PG");
+      Attempt pg = LogOn("bkuser", "hush7", "PG");
       EXPECT_EQ(pg.rc, TW_NOT_AVAILABLE) << pg.text;
       EXPECT_EQ(pg.text.rfind("QMR-01034: the server of service \"PG\" is not available (", 0), 0u) << pg.text;
       EXPECT_NE(pg.text.find(c.why), std::string::npos) << pg.text;
@@ -133,7 +133,7 @@ TEST_F(ModulesTest, LoadOnFirstUseAndAFaultyModuleIsNotAvailable) {
 
   // The build's own module: the backend runs and reports its own failure to connect.
   UnsetEnv("TAMBER_LIBDIR");
-  Attempt pg = LogOn("scott", "tiger", "PG");
+  Attempt pg = LogOn("bkuser", "hush7", "PG");
   EXPECT_EQ(pg.rc, TW_NOT_AVAILABLE) << pg.text;
   EXPECT_EQ(pg.text.find("module"), std::string::npos) << pg.text;
   EXPECT_TRUE(Loaded("lib" + module + ".so"));

@@ -478,7 +478,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, ClientTest, ::testing::Values("sqlite", "post
 class SqliteClientTest : public plat::testing::TempEnv {};
 
 TEST_F(SqliteClientTest, OwnerQualifiedNamesOfKnownUsers) {
-  plat::srv::sim::SetUser("REPOSITORY", "scott", "tiger-7x", false);
+  plat::srv::sim::SetUser("REPOSITORY", "bkuser", "hush7-7x", false);
   for (const char* service : {"DEMO", "REPOSITORY"}) {
     Conn c;
     ASSERT_EQ(twlog(&c.lda, c.hda, "SYSTEM", -1, plat::srv::sim::DemoPassword().c_str(), -1, service, -1, 0), 0)
@@ -502,7 +502,7 @@ TEST_F(SqliteClientTest, OwnerQualifiedNamesOfKnownUsers) {
         {"SELECT 1 FROM SYS.zo", 0},
         // Every other user has a schema of its own.
         {"SELECT 1 FROM KYBOPER.zo", 942},
-        {"SELECT 1 FROM SCOTT.zo", 942},
+        {"SELECT 1 FROM BKUSER.zo", 942},
         {"SELECT 1 FROM NOSUCH.zo", 942},
         {"SELECT 1 FROM SYSTEM.nosuch", 942},
     };

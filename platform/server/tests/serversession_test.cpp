@@ -114,10 +114,10 @@ TEST_F(ServerSessionTest, SecretsAreMasked) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"CREATE USER X IDENTIFIED BY tiger", "CREATE USER X IDENTIFIED BY ******"},
+      {"CREATE USER X IDENTIFIED BY hush7", "CREATE USER X IDENTIFIED BY ******"},
       {"alter user x identified by \"a b\" default tablespace users",
        "alter user x identified by ****** default tablespace users"},
-      {"CONNECT scott/tiger@prod", "CONNECT scott/******@prod"},
+      {"CONNECT bkuser/hush7@prod", "CONNECT bkuser/******@prod"},
       {"CREATE DATABASE LINK L CONNECT TO u IDENTIFIED BY p USING 'svc'",
        "CREATE DATABASE LINK L CONNECT TO u IDENTIFIED BY ****** USING 'svc'"},
       {"SELECT a/b FROM t", "SELECT a/b FROM t"},

@@ -269,9 +269,9 @@ TEST(UiTrace, MasksSecrets) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"ALTER USER scott IDENTIFIED BY tiger;", "ALTER USER scott IDENTIFIED BY ****;"},
+      {"ALTER USER bkuser IDENTIFIED BY hush7;", "ALTER USER bkuser IDENTIFIED BY ****;"},
       {"create user x identified  by \"p w\" default", "create user x identified  by **** default"},
-      {"connect scott/tiger@DEMO now", "connect scott/****@DEMO now"},
+      {"connect bkuser/hush7@DEMO now", "connect bkuser/****@DEMO now"},
       {"path /usr/lib/x stays", "path /usr/lib/x stays"},
       {"identified by", "identified by"},
   };

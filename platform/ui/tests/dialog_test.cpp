@@ -84,7 +84,7 @@ TEST_F(UiDialogs, ModalDialogExchangesDataWithItsControls) {
         seenName = t.GetText(101);
         seenSize = t.GetCheck(104);
       })
-      .SetText(101, "scott")
+      .SetText(101, "bkuser")
       .SetCheck(102, 1)
       .SetCheck(103, 2)
       .SetCheck(106, 1)
@@ -94,7 +94,7 @@ TEST_F(UiDialogs, ModalDialogExchangesDataWithItsControls) {
   EXPECT_EQ(dlg.DoModal(), IDOK);
   EXPECT_EQ(seenName, "initial");
   EXPECT_EQ(seenSize, 1);
-  EXPECT_EQ(dlg.name, "scott");
+  EXPECT_EQ(dlg.name, "bkuser");
   EXPECT_EQ(dlg.enabled, 1);
   EXPECT_EQ(dlg.mixed, 2);
   EXPECT_EQ(dlg.size, 2);
@@ -405,7 +405,7 @@ TEST_F(UiDialogs, ScreenshotShowsTheDialogAndItsFrame) {
   QSize frame;
   responder()
       .ExpectDialog(100)
-      .SetText(101, "scott")
+      .SetText(101, "bkuser")
       .Call([&](plat::ui::ModalTarget& t) {
         file = t.Screenshot("sample-dialog");
         if (QWidget* w = QApplication::activeModalWidget()) frame = w->frameGeometry().size();
