@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "plat/admin/qvxabasiclogondlg.h"
 #include "plat/admin/qvxnstring.h"
 #include "plat/secretline.h"
 #include "plat/server/simulator.h"
@@ -132,10 +133,10 @@ int main(int argc, char** argv) {
     }
     auto& responder = plat::ui::ModalResponder::Instance();
     responder.Install([](const std::string& m) { std::cerr << "QVW: " << m << "\n"; });
-    responder.ExpectDialog(QvxaDlgBasicLogon::IDD)
-        .SetText(QvxaDlgBasicLogon::IDC_USER, user)
-        .SetText(QvxaDlgBasicLogon::IDC_PASSWORD, password)
-        .SetText(QvxaDlgBasicLogon::IDC_SERVICE, service)
+    responder.ExpectDialog(QvxaBasicLogonDlg::IDD)
+        .SetText(QvxaBasicLogonDlg::IDC_USER, user)
+        .SetText(QvxaBasicLogonDlg::IDC_PASSWORD, password)
+        .SetText(QvxaBasicLogonDlg::IDC_SERVICE, service)
         .Press(1);
     std::fill(password.begin(), password.end(), '\0');
   }

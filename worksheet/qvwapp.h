@@ -10,7 +10,8 @@
 #include "plat/ui/cdialog.h"
 #include "qvwdoc.h"
 #include "qvwpanes.h"
-#include "qvxa/qvxa.h"
+#include "plat/admin/qvxadbapp.h"
+#include "plat/ui/oletemplateserver.h"
 
 class QvwAboutDlg : public CDialog {
  public:

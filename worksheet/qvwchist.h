@@ -6,7 +6,7 @@
 #include "plat/admin/qvxnstring.h"
 #include "plat/ui/collections.h"
 #include "plat/ui/controls.h"
-#include "qvxa/qvxaframe.h"
+#include "plat/admin/qvxadialog.h"
 
 class CQvwDoc;
 class CQvwMfrm;

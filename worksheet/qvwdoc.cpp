@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "plat/admin/qmrtrace.h"
+#include "plat/admin/qvxabasiclogondlg.h"
 #include "plat/admin/qvxnmsgdlg.h"
 #include "plat/ui/messagebox.h"
 #include "qvwapp.h"
@@ -363,11 +364,11 @@ int32_t CQvwDoc::LogonCallback(void*, char** buffers, uint32_t* lengths, int32_t
     d->RestoreWaitCursor();
     return 0;
   }
-  QvxaDlgBasicLogon dlg;
+  QvxaBasicLogonDlg dlg;
   dlg.SetUsername(buffers[0][0] ? buffers[0] : "");
   dlg.SetPassword(buffers[1][0] ? buffers[1] : "");
   dlg.SetService(buffers[2][0] ? buffers[2] : "");
-  dlg.SetRole(*role == 1 || *role == 2 ? *role : 0);
+  dlg.SetRole(*role == 1 || *role == 2 ? QvxaCredentialRole(*role) : QVXA_ROLE_DEFAULT);
   const INT_PTR r = dlg.DoModal();
   if (r == IDOK) {
     // The password is copied back whole (up to its buffer), not cut at 30 bytes.

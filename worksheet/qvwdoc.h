@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "plat/admin/qvxadoc.h"
 #include "plat/admin/qvxnstring.h"
+#include "plat/sql/cowubses.h"
 #include "plat/ui/cdialog.h"
 #include "plat/ui/collections.h"
 #include "qvwpanes.h"
 #include "qvwsrvritem.h"
-#include "qvxa/qvxa.h"
 
 class CQvwApp;
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "plat/admin/qvxabasiclogondlg.h"
 #include "plat/admin/qmrtrace.h"
 #include "plat/admin/qvxcprint.h"
 #include "plat/admin/qvxnmsgdlg.h"
@@ -262,11 +263,11 @@ void CQvwMfrm::SyncMenu() {
 // ---- commands ----
 
 void CQvwMfrm::OnConnect() {
-  QvxaDlgBasicLogon dlg(this);
+  QvxaBasicLogonDlg dlg(this);
   dlg.SetUsername("");
   dlg.SetPassword("");
   dlg.SetService("");
-  dlg.SetRole(0);
+  dlg.SetRole(QVXA_ROLE_DEFAULT);
   if (dlg.DoModal() == IDOK) {
     const CString user = dlg.GetUsername(), service = dlg.GetService();
     const int role = dlg.GetRole();

@@ -11,7 +11,7 @@
 #include "plat/ui/cframewnd.h"
 #include "qvwpanes.h"
 #include "qvwview.h"
-#include "qvxa/qvxaframe.h"
+#include "plat/admin/qvxamainframe.h"
 
 class CQvwApp;
 class CQvwDoc;

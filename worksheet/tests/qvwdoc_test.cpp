@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "plat/admin/qvxabasiclogondlg.h"
 #include "plat/server/simulator.h"
 #include "plat/ui/resourcechain.h"
 #include "qvwapp.h"
@@ -31,14 +32,14 @@ class QvwDocTest : public plat::ui::testing::UiTest {
   void ExpectLogon(const std::string& user = "SYSTEM", const std::string& service = "DEMO",
                    std::string* seenUser = nullptr, std::string* seenService = nullptr) {
     responder()
-        .ExpectDialog(QvxaDlgBasicLogon::IDD)
+        .ExpectDialog(QvxaBasicLogonDlg::IDD)
         .Call([=](plat::ui::ModalTarget& t) {
-          if (seenUser) *seenUser = t.GetText(QvxaDlgBasicLogon::IDC_USER);
-          if (seenService) *seenService = t.GetText(QvxaDlgBasicLogon::IDC_SERVICE);
+          if (seenUser) *seenUser = t.GetText(QvxaBasicLogonDlg::IDC_USER);
+          if (seenService) *seenService = t.GetText(QvxaBasicLogonDlg::IDC_SERVICE);
         })
-        .SetText(QvxaDlgBasicLogon::IDC_USER, user)
-        .SetText(QvxaDlgBasicLogon::IDC_PASSWORD, password_)
-        .SetText(QvxaDlgBasicLogon::IDC_SERVICE, service)
+        .SetText(QvxaBasicLogonDlg::IDC_USER, user)
+        .SetText(QvxaBasicLogonDlg::IDC_PASSWORD, password_)
+        .SetText(QvxaBasicLogonDlg::IDC_SERVICE, service)
         .Press(kOk);
   }
   std::string Display() const { return std::string(QvxnString::StripCR(panes_.display_.c_str())); }
@@ -211,10 +212,10 @@ TEST_F(QvwDocTest, LogonCopiesTheAnswersBackOrReportsTheCancel) {
   int shownRole = -1;
   const std::string longPassword(40, 'p');
   responder()
-      .ExpectDialog(QvxaDlgBasicLogon::IDD)
-      .Call([&](plat::ui::ModalTarget& t) { EXPECT_EQ(t.GetText(QvxaDlgBasicLogon::IDC_USER), "bkuser"); })
-      .SetText(QvxaDlgBasicLogon::IDC_PASSWORD, longPassword)
-      .SetText(QvxaDlgBasicLogon::IDC_SERVICE, "DEMO")
+      .ExpectDialog(QvxaBasicLogonDlg::IDD)
+      .Call([&](plat::ui::ModalTarget& t) { EXPECT_EQ(t.GetText(QvxaBasicLogonDlg::IDC_USER), "bkuser"); })
+      .SetText(QvxaBasicLogonDlg::IDC_PASSWORD, longPassword)
+      .SetText(QvxaBasicLogonDlg::IDC_SERVICE, "DEMO")
       .Press(kOk);
   (void)shownRole;
   EXPECT_EQ(CQvwDoc::LogonCallback(nullptr, bufs, lens, &role, doc_), 0);
@@ -224,7 +225,7 @@ TEST_F(QvwDocTest, LogonCopiesTheAnswersBackOrReportsTheCancel) {
   EXPECT_EQ(lens[2], 4u);
   EXPECT_EQ(role, 0);
 
-  responder().ExpectDialog(QvxaDlgBasicLogon::IDD).Press(kCancel);
+  responder().ExpectDialog(QvxaBasicLogonDlg::IDD).Press(kCancel);
   EXPECT_EQ(CQvwDoc::LogonCallback(nullptr, bufs, lens, &role, doc_), 1);
   short code = 0, number = 0;
   doc_->GetSession()->GetError(&code, &number, nullptr);

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 
+#include "plat/admin/qvxabasiclogondlg.h"
 #include "plat/server/simulator.h"
 #include "plat/tempfile.h"
 #include "plat/ui/cframewnd.h"
@@ -57,12 +58,12 @@ class QvwFrameTest : public plat::ui::testing::UiTest {
   }
   void ExpectLogon(int role = 0, const std::string& service = "DEMO") {
     responder()
-        .ExpectDialog(QvxaDlgBasicLogon::IDD)
-        .SetText(QvxaDlgBasicLogon::IDC_USER, "SYSTEM")
-        .SetText(QvxaDlgBasicLogon::IDC_PASSWORD, password_)
-        .SetText(QvxaDlgBasicLogon::IDC_SERVICE, service)
+        .ExpectDialog(QvxaBasicLogonDlg::IDD)
+        .SetText(QvxaBasicLogonDlg::IDC_USER, "SYSTEM")
+        .SetText(QvxaBasicLogonDlg::IDC_PASSWORD, password_)
+        .SetText(QvxaBasicLogonDlg::IDC_SERVICE, service)
         .Call([role](plat::ui::ModalTarget& t) {
-          if (role) t.Select(QvxaDlgBasicLogon::IDC_ROLE, role);
+          if (role) t.Select(QvxaBasicLogonDlg::IDC_ROLE, role);
         })
         .Press(kOk);
   }
@@ -181,7 +182,7 @@ TEST_F(QvwFrameTest, ConnectAsksOnceAndKeepsThePasswordOutOfEveryText) {
   EXPECT_EQ(std::string(frame_->GetTitle()), "QVW - DEMO - [Untitled]");
   // Cancelled: nothing runs.
   const auto stored = doc_->m_commandsStored;
-  responder().ExpectDialog(QvxaDlgBasicLogon::IDD).Press(kCancel);
+  responder().ExpectDialog(QvxaBasicLogonDlg::IDD).Press(kCancel);
   frame_->SendCommand(CQvwMfrm::ID_CONNECT);
   EXPECT_EQ(doc_->m_commandsStored, stored);
 }
@@ -240,13 +241,13 @@ TEST_F(QvwFrameTest, CommandsAreDroppedWhileTheSessionIsBusy) {
   // During a run (the session's logon request is open) commands have no effect.
   frame_->SetEntryText(std::string("connect SYSTEM@DEMO"));
   responder()
-      .ExpectDialog(QvxaDlgBasicLogon::IDD)
+      .ExpectDialog(QvxaBasicLogonDlg::IDD)
       .Call([this](plat::ui::ModalTarget&) {
         EXPECT_EQ(doc_->GetSession()->m_nBusy, 1);
         ClickEntryButton(CQvwMfrm::ID_NEW_ENTRY);
         frame_->SendCommand(CQvwMfrm::ID_HISTORY);
       })
-      .SetText(QvxaDlgBasicLogon::IDC_PASSWORD, password_)
+      .SetText(QvxaBasicLogonDlg::IDC_PASSWORD, password_)
       .Press(kOk);
   frame_->SendCommand(CQvwMfrm::ID_EXECUTE);
   EXPECT_EQ(History(), nullptr);

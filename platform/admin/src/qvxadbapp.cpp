@@ -26,3 +26,10 @@ void QvxaDBApp::SetCommandLine(LPCTSTR commandLine) {
   commandLine_ = commandLine;
   m_bCmdLineLogon = !commandLine_.IsEmpty();
 }
+
+void QvxaDBApp::ParseCommandLine(const std::vector<std::string>& args) {
+  for (const auto& a : args) {
+    if (a == "-Embedding" || a == "/Embedding") m_bRunEmbedded = true;
+    if (a == "-Automation" || a == "/Automation") m_bRunAutomated = true;
+  }
+}

@@ -8,6 +8,7 @@
 #include "plat/resources.h"
 #include "plat/testing/fixture.h"
 #include "plat/ui/framework.h"
+#include "plat/ui/oletemplateserver.h"
 #include "plat/ui/runonuithread.h"
 #include "plat/ui/waitcursor.h"
 
@@ -413,6 +414,21 @@ TEST(UiThreads, WithoutWindowsRunOnUiThreadCallsDirectly) {
     EXPECT_EQ(plat::ui::WaitCursorDepth(), 1);
   }
   EXPECT_EQ(plat::ui::WaitCursorDepth(), 0);
+}
+
+TEST(UiOleTemplateServer, KeepsWhatWasAskedInOrder) {
+  COleTemplateServer::Journal().clear();
+  COleTemplateServer server;
+  server.ConnectTemplate("{0A1B2C3D-0000-0000-0000-000000000001}", nullptr, false);
+  server.UpdateRegistry(OAT_SERVER);
+  server.UpdateRegistry(OAT_INPLACE_SERVER);
+  COleTemplateServer::RegisterAll();
+  COleTemplateServer::UpdateRegistryAll();
+  EXPECT_EQ(COleTemplateServer::Journal(),
+            (std::vector<std::string>{"ConnectTemplate {0A1B2C3D-0000-0000-0000-000000000001} single",
+                                      "UpdateRegistry server", "UpdateRegistry inplace", "RegisterAll",
+                                      "UpdateRegistryAll"}));
+  COleTemplateServer::Journal().clear();
 }
 
 }  // namespace

@@ -1,13 +1,20 @@
 // The database-application framework's application: its resource module,
 // the command line it was started with and whether that still holds the
-// start logon.
+// start logon, the embedding and automation switches, the about box's
+// version text, the fixed-pitch font of text panes and the application's
+// command map.
 #pragma once
 
 #include "plat/api.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "plat/ui/cstring.h"
 
 class CWnd;
+class CFont;
 
 class PLAT_API QvxaDBApp {
  public:
@@ -22,6 +29,26 @@ class PLAT_API QvxaDBApp {
   // Registers the resource module and the framework's own ("qvxar"); FALSE
   // when the program's module is missing.
   virtual BOOL InitInstance(LPCTSTR resourceModule, LPCTSTR helpPrefix);
+  // The program's own start, on top of the framework's.
+  virtual BOOL InitInstance() { return TRUE; }
+  virtual int ExitInstance() { return 0; }
+
+  // The application's command map, last in a frame's routing; TRUE when the
+  // command was handled.
+  virtual BOOL OnCommand(UINT id) {
+    (void)id;
+    return FALSE;
+  }
+
+  // Takes the switches "-Embedding"/"/Embedding" and "-Automation"/"/Automation".
+  void ParseCommandLine(const std::vector<std::string>& args);
+  bool m_bRunEmbedded = false;
+  bool m_bRunAutomated = false;
+
+  // The framework's version line of about boxes.
+  CString GetAboutBoxVersion() const { return "Version 8.0.3"; }
+  // The fixed-pitch font of text panes (made on first use; the window half).
+  CFont* GetFixedPitchFont();
 
   // The command line (arguments after the program name, joined by blanks)
   // and the password that came apart from it.
@@ -42,4 +69,5 @@ class PLAT_API QvxaDBApp {
  private:
   CString commandLine_, startPassword_, resourceModule_;
   CString queueSubscriberTable_;
+  std::shared_ptr<CFont> fixedFont_;
 };

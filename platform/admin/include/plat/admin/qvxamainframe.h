@@ -1,16 +1,17 @@
-// The framework's main frames and modeless dialogs: the main frame with its
-// active view and embedded launch, the database frame that adds the common
-// menus and places the application's window, and the dialog that is made
-// for a view.
+// The framework's main frames: the main frame with its active view and the
+// embedded launch, and the database frame that makes the window, adds the
+// common menus, places the application's window and routes the commands on
+// to the application's command map.
 #pragma once
 
-#include "plat/admin/qvxcmodabledialog.h"
+#include "plat/api.h"
+
 #include "plat/ui/cframewnd.h"
-#include "qvxa.h"
 
 class QvxaDBApp;
+class QvxaDBDoc;
 
-class QvxaMainframe : public CFrameWnd {
+class PLAT_API QvxaMainframe : public CFrameWnd {
  public:
   // The view that last had the focus (the first view until then).
   CView* GetView() const { return activeView_; }
@@ -31,14 +32,17 @@ class QvxaMainframe : public CFrameWnd {
   QvxaDBDoc* doc_ = nullptr;
 };
 
-class QvxaDBFrame : public QvxaMainframe {
+class PLAT_API QvxaDBFrame : public QvxaMainframe {
  public:
   // Makes the window: creation, then the client area; FALSE when either fails.
   BOOL LoadFrame(UINT menuId, QvxaDBApp* app, QvxaDBDoc* doc);
+  // The frame window under the application's name, with the menu bar of
+  // menuId when one was given; -1 when either cannot be made.
   virtual int OnCreate();
   virtual BOOL OnCreateClient() { return TRUE; }
   // Appends the framework's common popups (View with the status bar, Help
-  // with the about box) to the menu bar.
+  // with the about box) to the menu bar, each only when its command is not
+  // there yet.
   void OnAddCommonMenus(int position, int flags);
   // Places the application's window.
   void SetDBAppWindow(int x, int y, int width, int height);
@@ -55,15 +59,4 @@ class QvxaDBFrame : public QvxaMainframe {
   CRect appWindow_;
   UINT menuId_ = 0;
   bool exitRequested_ = false;
-};
-
-// A modeless dialog of the framework, made for a view.
-class QvxaDialog : public QvxcModableDialog {
- public:
-  explicit QvxaDialog(UINT templateId) : QvxcModableDialog(templateId) {}
-  BOOL Create(CView* view, CWnd* parent);
-  CView* GetView() const { return view_; }
-
- private:
-  CView* view_ = nullptr;
 };

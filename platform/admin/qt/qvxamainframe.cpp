@@ -1,9 +1,8 @@
-#include "qvxaframe.h"
+#include "plat/admin/qvxamainframe.h"
 
-#include <QApplication>
-
+#include "plat/admin/qvxadbapp.h"
+#include "plat/admin/qvxadoc.h"
 #include "plat/ui/messagebox.h"
-#include "plat/ui/qtsupport.h"
 
 LRESULT QvxaMainframe::OnEmbeddedLaunch(WPARAM, LPARAM) { return doc_ && doc_->GetSession() ? 1 : 0; }
 
@@ -56,9 +55,4 @@ BOOL QvxaDBFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
 void QvxaDBFrame::OnClose() {
   exitRequested_ = true;
   DestroyWindow();
-}
-
-BOOL QvxaDialog::Create(CView* view, CWnd* parent) {
-  view_ = view;
-  return CreateModeless(m_nIDTemplate, parent);
 }
