@@ -337,8 +337,9 @@ ParamValue Validate(const Action& a, const ActionParam& p, size_t pos, const std
       AppendLiteral(out.shown, v);
       break;
     case ActionParam::Type::Password:
+      // An empty password shows as nothing, so "{ p}" leaves no mask behind.
       out.text = v;
-      out.shown = "******";
+      out.shown = v.empty() ? "" : "******";
       break;
     case ActionParam::Type::Code:
       // The program text is the statement's own body; only a NUL byte, which

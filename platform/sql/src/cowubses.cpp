@@ -31,7 +31,8 @@ std::vector<std::string> Journal(const Action& a, const std::vector<std::string>
   std::vector<std::string> out = texts;
   for (size_t i = 0; i < out.size(); ++i) {
     size_t p = std::min(i, a.params.size() - 1);
-    if (!a.params.empty() && a.params[p].type == plat::sql::ActionParam::Type::Password) out[i] = "******";
+    if (!a.params.empty() && a.params[p].type == plat::sql::ActionParam::Type::Password && !out[i].empty())
+      out[i] = "******";
   }
   return out;
 }
