@@ -389,7 +389,10 @@ QvoResult QvosTrigger::Commit() {
   if (r.Failed()) return r;
   r = Apply(1);
   if (r.Failed()) return r;
-  if (IsCreating()) SetObjectName(QvxnString::GetTamberId(GetObjectName()));
+  if (IsCreating()) {
+    SetObjectName(QvxnString::GetTamberId(GetObjectName()));
+    enabled_ = 1;  // a created trigger is enabled
+  }
   AcceptChanges();
   UpdateModified();
   return QvoResult::SUCCESS;
