@@ -1,7 +1,7 @@
 #include "qvos/qvosdl.h"
 
-#include "plat/admin/qvxnmsgdlg.h"
 #include "plat/admin/qvxndate.h"
+#include "plat/admin/qvxnmsgdlg.h"
 #include "plat/ui/controls.h"
 #include "plat/ui/waitcursor.h"
 #include "qvosobjectsupport.h"
@@ -73,8 +73,8 @@ QvoResult QvosDBLink::SetDBLinkName(LPCTSTR name) {
 
 QvoResult QvosDBLink::Load() {
   QvoResult r = Guarded([&] {
-    auto rows = Query(GetSession(), "GetDBLinkDetails",
-                      {GetSchemaName(), GetObjectName(), QvxnDate::GetDateTimeFormat()});
+    auto rows =
+        Query(GetSession(), "GetDBLinkDetails", {GetSchemaName(), GetObjectName(), QvxnDate::GetDateTimeFormat()});
     loadedUser_ = Cell(rows, 0, 3);
     loadedPrivileged_ = loadedUser_ == "CURRENT_USER" ? 1 : 0;
     loadedPassword_ = !IsCreating() && !loadedUser_.IsEmpty() && !loadedPrivileged_ ? kPasswordMask : "";
@@ -281,7 +281,7 @@ void QvosDLGeneralPage::InitializeDialog() {
   SetDlgItemText(IDC_DL_NAME, link_->GetObjectName());
   GetDlgItem(IDC_DL_NAME)->EnableWindow(creating);
 
-  const int mode = link_->GetPrivileged()         ? IDC_DL_CURRENTUSER
+  const int mode = link_->GetPrivileged()            ? IDC_DL_CURRENTUSER
                    : !link_->GetUsername().IsEmpty() ? IDC_DL_FIXEDUSER
                                                      : IDC_DL_CONNECTEDUSER;
   const bool currentUserOffered = link_->GetServerVersion() >= 6;

@@ -110,10 +110,9 @@ void QvosSequence::RestoreLoaded() {
 }
 
 void QvosSequence::UpdateModified() {
-  const int modified = !IsCreating() && (ascending_ != loadedAscending_ || min_ != loadedMin_ ||
-                                         max_ != loadedMax_ || increment_ != loadedIncrement_ ||
-                                         initial_ != loadedInitial_ || cycle_ != loadedCycle_ ||
-                                         order_ != loadedOrder_ || cache_ != loadedCache_);
+  const int modified = !IsCreating() && (ascending_ != loadedAscending_ || min_ != loadedMin_ || max_ != loadedMax_ ||
+                                         increment_ != loadedIncrement_ || initial_ != loadedInitial_ ||
+                                         cycle_ != loadedCycle_ || order_ != loadedOrder_ || cache_ != loadedCache_);
   if (!modified && !IsCreating())
     SetSQLText("");
   else
@@ -256,7 +255,7 @@ void QvosSEGeneralPage::SetObject(QvoSessObject* object) {
 BOOL QvosSEGeneralPage::OnInitDialog() {
   QvoPropertyPage::OnInitDialog();
   if (sequence_) {
-    const int id = sequence_->IsCreating() ? IDC_SE_NAME
+    const int id = sequence_->IsCreating()     ? IDC_SE_NAME
                    : sequence_->GetAscending() ? IDC_SE_ASCENDING
                                                : IDC_SE_DESCENDING;
     GetDlgItem(id)->SetFocus();
@@ -367,8 +366,8 @@ BOOL QvosSEGeneralPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   QvosSequence& s = *sequence_;
   CString text;
   bool handled = true;
-  if (code == EN_CHANGE && (id == IDC_SE_NAME || id == IDC_SE_MIN || id == IDC_SE_MAX || id == IDC_SE_START ||
-                            id == IDC_SE_CACHE)) {
+  if (code == EN_CHANGE &&
+      (id == IDC_SE_NAME || id == IDC_SE_MIN || id == IDC_SE_MAX || id == IDC_SE_START || id == IDC_SE_CACHE)) {
     GetDlgItemText(id, text);
     if (id == IDC_SE_NAME) s.SetSeqName(text);
     if (id == IDC_SE_MIN) s.SetMin(text);

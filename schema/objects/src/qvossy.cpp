@@ -343,8 +343,8 @@ void QvosSYGeneralPage::OnObjectSchemaChange() {
   s.SetSynObjectSchema(owner);
   CWaitCursor wait;
   CoWubSes* session = s.GetSession();
-  const qvos::SynonymTargetType info = qvos::SynonymTypeInfo(
-      SelectedText(this, IDC_SY_TYPE), session && session->IsOptionSupported(1) == 1 ? 1 : 0);
+  const qvos::SynonymTargetType info =
+      qvos::SynonymTypeInfo(SelectedText(this, IDC_SY_TYPE), session && session->IsOptionSupported(1) == 1 ? 1 : 0);
   QveParamSet p;
   p.AddItem(owner.IsEmpty() ? std::string(" ") : owner.str());
   if (info.listAction.IsEmpty()) {

@@ -96,8 +96,8 @@ int QvosTrigger::CompareLists() {
 }
 
 int QvosTrigger::onlyEnabledModified() {
-  return enabledChanged_ && !(timingChanged_ || tabSchemaChanged_ || tableChanged_ || replaceChanged_ ||
-                              bodyChanged_ || insertChanged_ || deleteChanged_ || updateChanged_ || columnsChanged_ ||
+  return enabledChanged_ && !(timingChanged_ || tabSchemaChanged_ || tableChanged_ || replaceChanged_ || bodyChanged_ ||
+                              insertChanged_ || deleteChanged_ || updateChanged_ || columnsChanged_ ||
                               forEachRowChanged_ || refOldChanged_ || refNewChanged_ || conditionChanged_);
 }
 

@@ -83,8 +83,8 @@ void QvosTRGeneralPage::InitializeDialog() {
   CheckDlgButton(IDC_TR_REPLACE, t.GetReplace() ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(IDC_TR_ENABLED, t.GetEnabled() ? BST_CHECKED : BST_UNCHECKED);
   SetDlgItemText(IDC_TR_BODY, QvxnString::InsertCR(t.GetTriggerBody()));
-  for (UINT id : {IDC_TR_NAME, IDC_TR_OWNER, IDC_TR_TABOWNER, IDC_TR_TABLE, IDC_TR_ONTABLE, IDC_TR_ONVIEW,
-                  IDC_TR_REPLACE})
+  for (UINT id :
+       {IDC_TR_NAME, IDC_TR_OWNER, IDC_TR_TABOWNER, IDC_TR_TABLE, IDC_TR_ONTABLE, IDC_TR_ONVIEW, IDC_TR_REPLACE})
     GetDlgItem(id)->EnableWindow(creating);
   GetDlgItem(IDC_TR_ENABLED)->EnableWindow(!creating);
   GetDlgItem(IDC_TR_BODY)->EnableWindow(TRUE);

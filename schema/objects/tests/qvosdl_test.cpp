@@ -1,6 +1,8 @@
 // Database links on a fresh DEMO server: the create parameters, the masked
 // password in the SQL panel and the statement log, the password bound
 // intact, the drop and re-create of a stored link, the test and the page.
+#include "qvos/qvosdl.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,7 +14,6 @@
 #include "plat/console/schemamanager.h"
 #include "plat/server/simulator.h"
 #include "plat/ui/trace.h"
-#include "qvos/qvosdl.h"
 #include "qvosobjectstest.h"
 
 namespace {
@@ -112,11 +113,22 @@ TEST_F(QvosDBLinkTest, CreateParametersByConnectionMode) {
     V params;
     const char* panel;
   } cases[] = {
-      {"CURR", 1, 1, "SOMEONE", "secret", "HQ_DB",
+      {"CURR",
+       1,
+       1,
+       "SOMEONE",
+       "secret",
+       "HQ_DB",
        {"PUBLIC ", "CURR", " CONNECT TO CURRENT_USER", "", "", "", " USING", "HQ_DB"},
        "CREATE PUBLIC DATABASE LINK \"CURR\" CONNECT TO CURRENT_USER USING 'HQ_DB'"},
       {"PLAIN", 0, 0, "", "", "", {"", "PLAIN", "", "", "", "", "", ""}, "CREATE DATABASE LINK \"PLAIN\""},
-      {"QUOTED", 0, 0, "", "", "it's", {"", "QUOTED", "", "", "", "", " USING", "it's"},
+      {"QUOTED",
+       0,
+       0,
+       "",
+       "",
+       "it's",
+       {"", "QUOTED", "", "", "", "", " USING", "it's"},
        "CREATE DATABASE LINK \"QUOTED\" USING 'it''s'"},
   };
   for (const Case& c : cases) {
@@ -145,8 +157,8 @@ TEST_F(QvosDBLinkTest, APasswordWithoutAUserIsRefused) {
 }
 
 TEST_F(QvosDBLinkTest, HostileNamesAreRefusedBeforeAnyStatement) {
-  for (const char* name : {"x\"; DROP TABLE t; --", "a' OR '1'='1", "two words", "", "A23456789012345678901234567890X",
-                           "line\nend"}) {
+  for (const char* name :
+       {"x\"; DROP TABLE t; --", "a' OR '1'='1", "two words", "", "A23456789012345678901234567890X", "line\nend"}) {
     auto l = NewLink(name);
     const QvoResult r = l->Commit();
     EXPECT_TRUE(r.Failed()) << name;
@@ -188,8 +200,9 @@ TEST_F(QvosDBLinkTest, AChangedLinkIsDroppedAndCreatedAgain) {
   ASSERT_TRUE(hq.Init("PUBLIC.HQ", &ses_, 0).Succeeded());
   Service(hq, "HQ2_DB");
   EXPECT_TRUE(hq.IsModified());
-  EXPECT_EQ(hq.GetSQLText(),
-            "DROP PUBLIC DATABASE LINK \"HQ\"CREATE PUBLIC DATABASE LINK \"HQ\" CONNECT TO CURRENT_USER USING 'HQ2_DB'");
+  EXPECT_EQ(
+      hq.GetSQLText(),
+      "DROP PUBLIC DATABASE LINK \"HQ\"CREATE PUBLIC DATABASE LINK \"HQ\" CONNECT TO CURRENT_USER USING 'HQ2_DB'");
   ASSERT_TRUE(hq.Commit().Succeeded());
   V order;
   for (const auto& e : plat::srv::StatementLog())
@@ -287,8 +300,10 @@ TEST_F(QvosDBLinkPage, AStoredLinkIsShownDisabledAndTested) {
     const char* name;
     int checked;  // the mode's radio
     bool currentEnabled;
-  } cases[] = {{5, "PUBLIC.HQ", 0, false}, {7, "PUBLIC.HQ", IDC_DL_CURRENTUSER, false},
-               {7, "SALES.BRANCH", IDC_DL_FIXEDUSER, false}, {7, "SALES.ARCHIVE", IDC_DL_CONNECTEDUSER, false}};
+  } cases[] = {{5, "PUBLIC.HQ", 0, false},
+               {7, "PUBLIC.HQ", IDC_DL_CURRENTUSER, false},
+               {7, "SALES.BRANCH", IDC_DL_FIXEDUSER, false},
+               {7, "SALES.ARCHIVE", IDC_DL_CONNECTEDUSER, false}};
   for (const Case& c : cases) {
     plat::srv::sim::SetReleaseCode("DEMO", c.release);
     QvoSessObject* l = host_->Open(43, c.name);
@@ -330,6 +345,27 @@ TEST_F(QvosDBLinkPage, AStoredLinkIsShownDisabledAndTested) {
   int tests = 0;
   for (const auto& e : plat::srv::StatementLog()) tests += e.action == "TestDBLink";
   EXPECT_EQ(tests, 1);
+}
+
+TEST_F(QvosDBLinkPage, TheCurrentUserModeIsOfferedFromRelease6On) {
+  for (int release : {5, 6}) {
+    plat::srv::sim::SetReleaseCode("DEMO", release);
+    QvoSessObject* l = host_->New(43, "SYSTEM");
+    ASSERT_NE(l, nullptr);
+    bool enabled = release < 6;
+    int checked = -1;
+    plat::ui::ModalResponder::Instance()
+        .ExpectSheet(9250)
+        .Call([&](ModalTarget& t) {
+          enabled = l->GetPropertySheet()->GetPage(0)->GetDlgItem(IDC_DL_CURRENTUSER)->IsWindowEnabled();
+          checked = t.GetCheck(IDC_DL_CONNECTEDUSER);
+        })
+        .Press(IDCANCEL);
+    EXPECT_EQ(host_->ShowSheet(l), IDCANCEL);
+    EXPECT_EQ(enabled, release >= 6) << release;
+    EXPECT_EQ(checked, 1) << release;
+    host_->Close(l);
+  }
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // Sequences on a fresh DEMO server: the defaults of a new sequence, alters
 // that carry only what changed, the checks of the numbers, hostile names, the
 // drop and the general page with its direction and cache choices.
+#include "qvos/qvosse.h"
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/console/schemamanager.h"
-#include "qvos/qvosse.h"
 #include "qvosobjectstest.h"
 
 namespace {
@@ -51,11 +52,42 @@ TEST_F(QvosSequenceTest, CreateClausesOfTheValues) {
     int cycle, order;
     V clauses;  // increment, start, maximum, minimum, cycle, cache, order
   } cases[] = {
-      {0, "", "", "", "", "20", 0, 0, {" INCREMENT BY -1", "", " NOMAXVALUE", " NOMINVALUE", " NOCYCLE", " CACHE 20", " NOORDER"}},
-      {0, "-5", "100", "100", "-100", "0", 1, 1,
+      {0,
+       "",
+       "",
+       "",
+       "",
+       "20",
+       0,
+       0,
+       {" INCREMENT BY -1", "", " NOMAXVALUE", " NOMINVALUE", " NOCYCLE", " CACHE 20", " NOORDER"}},
+      {0,
+       "-5",
+       "100",
+       "100",
+       "-100",
+       "0",
+       1,
+       1,
        {" INCREMENT BY -5", " START WITH 100", " MAXVALUE 100", " MINVALUE -100", " CYCLE", " NOCACHE", " ORDER"}},
-      {1, "3", "", "", "", " 0 ", 0, 0, {" INCREMENT BY 3", "", " NOMAXVALUE", " NOMINVALUE", " NOCYCLE", " NOCACHE", " NOORDER"}},
-      {1, "", "", "", "", "50", 0, 0, {" INCREMENT BY 1", "", " NOMAXVALUE", " NOMINVALUE", " NOCYCLE", " CACHE 50", " NOORDER"}},
+      {1,
+       "3",
+       "",
+       "",
+       "",
+       " 0 ",
+       0,
+       0,
+       {" INCREMENT BY 3", "", " NOMAXVALUE", " NOMINVALUE", " NOCYCLE", " NOCACHE", " NOORDER"}},
+      {1,
+       "",
+       "",
+       "",
+       "",
+       "50",
+       0,
+       0,
+       {" INCREMENT BY 1", "", " NOMAXVALUE", " NOMINVALUE", " NOCYCLE", " CACHE 50", " NOORDER"}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -97,7 +129,8 @@ TEST_F(QvosSequenceTest, AnAlterCarriesOnlyWhatChanged) {
   s.SetInterval("2");
   s.UpdateModified();
   ASSERT_TRUE(s.Commit().Succeeded());
-  EXPECT_EQ(LastParams("SequenceAlter"), (V{"\"SALES\"", "\"ORDER_SEQ\"", " INCREMENT BY 2", "", "", "", " NOCACHE", ""}));
+  EXPECT_EQ(LastParams("SequenceAlter"),
+            (V{"\"SALES\"", "\"ORDER_SEQ\"", " INCREMENT BY 2", "", "", "", " NOCACHE", ""}));
   QvosSequence stored;
   ASSERT_TRUE(stored.Init("SALES.ORDER_SEQ", &ses_, 0).Succeeded());
   EXPECT_EQ(stored.GetCycle(), 1);
@@ -117,8 +150,8 @@ TEST_F(QvosSequenceTest, BadNumbersAreRefusedBeforeAnyStatement) {
     const char *min, *max, *increment, *initial, *cache;
     UINT message;
   } cases[] = {
-      {"x", "", "", "", "20", 2603}, {"", "1e3", "", "", "20", 2604}, {"", "", "1;", "", "20", 2605},
-      {"", "", "", "0x10", "20", 2606}, {"", "", "", "", "many", 2607}, {"", "", "", "", "-1", 2608},
+      {"x", "", "", "", "20", 2603},    {"", "1e3", "", "", "20", 2604}, {"", "", "1;", "", "20", 2605},
+      {"", "", "", "0x10", "20", 2606}, {"", "", "", "", "many", 2607},  {"", "", "", "", "-1", 2608},
       {"", "", "", "", "", 2607},
   };
   for (const Case& c : cases) {
@@ -142,12 +175,9 @@ TEST_F(QvosSequenceTest, AQuotedNameKeepsItsFormInEveryStatement) {
     const char* typed;
     const char* sent;  // nullptr: refused with message 1000
   } cases[] = {
-      {"x\"; DROP TABLE t; --", nullptr},
-      {"line\nend", nullptr},
-      {"A23456789012345678901234567890X", nullptr},
-      {"", nullptr},
-      {"a' OR '1'='1", "\"A' OR '1'='1\""},
-      {"two words", "\"TWO WORDS\""},
+      {"x\"; DROP TABLE t; --", nullptr},           {"line\nend", nullptr},
+      {"A23456789012345678901234567890X", nullptr}, {"", nullptr},
+      {"a' OR '1'='1", "\"A' OR '1'='1\""},         {"two words", "\"TWO WORDS\""},
   };
   for (const Case& c : cases) {
     auto s = NewSequence(c.typed);
@@ -247,7 +277,8 @@ TEST_F(QvosSequencePage, DirectionAndCacheRadiosOfANewSequence) {
   EXPECT_EQ(label, Msg(2701));
   EXPECT_EQ(increment, "7");  // the sign comes from the direction alone
   EXPECT_EQ(cacheText, "");
-  EXPECT_EQ(panel, "CREATE SEQUENCE \"SALES\".\"PAGE_SEQ\" INCREMENT BY -7 NOMAXVALUE NOMINVALUE CYCLE NOCACHE NOORDER");
+  EXPECT_EQ(panel,
+            "CREATE SEQUENCE \"SALES\".\"PAGE_SEQ\" INCREMENT BY -7 NOMAXVALUE NOMINVALUE CYCLE NOCACHE NOORDER");
   EXPECT_EQ(LastParams("SequenceCreate"), (V{"\"SALES\"", "\"PAGE_SEQ\"", " INCREMENT BY -7", "", " NOMAXVALUE",
                                              " NOMINVALUE", " CYCLE", " NOCACHE", " NOORDER"}));
 }

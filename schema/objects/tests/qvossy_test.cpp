@@ -1,13 +1,14 @@
 // Synonyms on a fresh DEMO server: the six create parameters, the checks
 // before a commit, a stored synonym that is never altered, the drop and the
 // page's local and remote modes.
+#include "qvos/qvossy.h"
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/console/schemamanager.h"
-#include "qvos/qvossy.h"
 #include "qvosobjectstest.h"
 
 namespace {
@@ -34,13 +35,28 @@ TEST_F(QvosSynonymTest, CreateParametersOfLocalAndRemoteObjects) {
     V params;
     const char* panel;
   } cases[] = {
-      {"PUBLIC", "ALL_ORDERS", 1, "SALES", "ORDERS", "",
+      {"PUBLIC",
+       "ALL_ORDERS",
+       1,
+       "SALES",
+       "ORDERS",
+       "",
        {"PUBLIC ", "", "\"ALL_ORDERS\"", "\"SALES\".", "\"ORDERS\"", ""},
        "CREATE PUBLIC SYNONYM \"ALL_ORDERS\" FOR \"SALES\".\"ORDERS\""},
-      {"SALES", "far_orders", 0, "KYBOPER", "ORDERS", "BRANCH",
+      {"SALES",
+       "far_orders",
+       0,
+       "KYBOPER",
+       "ORDERS",
+       "BRANCH",
        {"", "\"SALES\".", "\"FAR_ORDERS\"", "KYBOPER.", "ORDERS", "@BRANCH"},
        "CREATE SYNONYM \"SALES\".\"FAR_ORDERS\" FOR KYBOPER.ORDERS@BRANCH"},
-      {"SALES", "\"Mixed Syn\"", 1, "PUBLIC", "ORDERS", "",
+      {"SALES",
+       "\"Mixed Syn\"",
+       1,
+       "PUBLIC",
+       "ORDERS",
+       "",
        {"", "\"SALES\".", "\"Mixed Syn\"", "", "\"ORDERS\"", ""},
        "CREATE SYNONYM \"SALES\".\"Mixed Syn\" FOR \"ORDERS\""},
   };

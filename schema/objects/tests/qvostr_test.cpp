@@ -1,13 +1,14 @@
 // Triggers on a fresh DEMO server: loading, the create and alter statements
 // of each kind of change, the clauses, the body bound whole, hostile names,
 // the drop, and the general and timing pages.
+#include "qvos/qvostr.h"
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/console/schemamanager.h"
-#include "qvos/qvostr.h"
 #include "qvos/qvostrpg.h"
 #include "qvosobjectstest.h"
 
@@ -124,8 +125,24 @@ TEST_F(QvosTriggerTest, TheClausesOfTheValues) {
   } cases[] = {
       {0, 1, 1, {}, 0, "", "", "", {" DELETE OR UPDATE", "", "", "", ""}},
       {1, 0, 1, {"A", "B"}, 0, "O", "N", "x > 1", {" INSERT OR UPDATE", " OF \"A\", \"B\"", "", "", ""}},
-      {1, 1, 1, {"A"}, 1, "", "", "", {" DELETE OR INSERT OR UPDATE", " OF \"A\"", " REFERENCING OLD AS OLD NEW AS NEW", " FOR EACH ROW", ""}},
-      {1, 0, 0, {"A"}, 1, "O", "N", "n.x > 1", {" INSERT", "", " REFERENCING OLD AS O NEW AS N", " FOR EACH ROW", " WHEN (n.x > 1)"}},
+      {1,
+       1,
+       1,
+       {"A"},
+       1,
+       "",
+       "",
+       "",
+       {" DELETE OR INSERT OR UPDATE", " OF \"A\"", " REFERENCING OLD AS OLD NEW AS NEW", " FOR EACH ROW", ""}},
+      {1,
+       0,
+       0,
+       {"A"},
+       1,
+       "O",
+       "N",
+       "n.x > 1",
+       {" INSERT", "", " REFERENCING OLD AS O NEW AS N", " FOR EACH ROW", " WHEN (n.x > 1)"}},
       {0, 0, 0, {}, 0, "", "", "", {"", "", "", "", ""}},
   };
   for (const Case& c : cases) {
@@ -166,9 +183,10 @@ TEST_F(QvosTriggerTest, TheBodyIsBoundWholeAndRenderedWithoutItsLastSemicolon) {
   t->SetForEachRow(1);
   t->SetTriggerBody(body.c_str());
   t->CheckBodyModified();
-  EXPECT_EQ(t->GetSQLText(),
-            "CREATE TRIGGER \"SALES\".\"NOTES_FILL\" BEFORE INSERT ON \"SALES\".\"ORDERS\" REFERENCING OLD AS OLD NEW AS "
-            "NEW FOR EACH ROW BEGIN\r\n  :new.notes := 'it''s \"q\" -- ; DROP TABLE orders;';\r\nEND");
+  EXPECT_EQ(
+      t->GetSQLText(),
+      "CREATE TRIGGER \"SALES\".\"NOTES_FILL\" BEFORE INSERT ON \"SALES\".\"ORDERS\" REFERENCING OLD AS OLD NEW AS "
+      "NEW FOR EACH ROW BEGIN\r\n  :new.notes := 'it''s \"q\" -- ; DROP TABLE orders;';\r\nEND");
   ASSERT_TRUE(t->Commit().Succeeded()) << t->Commit().GetErrorText();
   const std::string sent = "BEGIN\n  :new.notes := 'it''s \"q\" -- ; DROP TABLE orders;';\nEND;";
   EXPECT_EQ(LastParams("CreateTrigger").at(11), " " + sent);
@@ -363,6 +381,57 @@ TEST_F(QvosTriggerPages, TheViewButtonAndTheRowLevelBoxOfANewTrigger) {
   EXPECT_EQ(t->GetCondition(), "");
   EXPECT_EQ(t->GetRefOld(), "");
   EXPECT_EQ(t->GetForEachRow(), 1);
+}
+
+TEST_F(QvosTriggerPages, TheTableButtonAgainAndColumnsTheTableNoLongerHas) {
+  QvoSessObject* o = host_->Open(53, "SALES.ORDERS_AUDIT");
+  auto* t = dynamic_cast<QvosTrigger*>(o);
+  ASSERT_NE(t, nullptr);
+  t->GetUpdColumns()->AddTail(CString("GONE"));
+  int selectedCount = -1;
+  plat::ui::ModalResponder::Instance()
+      .ExpectSheet(9606)
+      .SelectPage(1)
+      .Call([&](ModalTarget&) { selectedCount = static_cast<CListBox*>(Item(t, 1, IDC_TR_COLUMNS))->GetSelCount(); })
+      .Press(IDCANCEL);
+  EXPECT_EQ(host_->ShowSheet(o), IDCANCEL);
+  EXPECT_EQ(selectedCount, 2);
+  EXPECT_EQ(Columns(*t), (V{"CUSTOMER_ID", "NOTES", "GONE"}));
+
+  auto* n = dynamic_cast<QvosTrigger*>(host_->New(53, "SALES"));
+  ASSERT_NE(n, nullptr);
+  n->SetCondition("1 = 1");
+  n->GetUpdColumns()->AddTail(CString("NOTES"));
+  V tables;
+  plat::ui::ModalResponder::Instance()
+      .ExpectSheet(9606)
+      .Call([&](ModalTarget& m) {
+        auto* tabOwner = static_cast<CComboBox*>(Item(n, 0, IDC_TR_TABOWNER));
+        m.Select(IDC_TR_TABOWNER, tabOwner->FindStringExact(-1, "SALES"));
+      })
+      .Press(IDC_TR_ONVIEW)
+      .Call([&](ModalTarget&) {
+        n->SetCondition("2 = 2");
+        n->GetUpdColumns()->AddTail(CString("NOTES"));
+      })
+      .Press(IDC_TR_ONTABLE)
+      .Call([&](ModalTarget&) { tables = Items(n, 0, IDC_TR_TABLE); })
+      .Press(IDCANCEL);
+  EXPECT_EQ(host_->ShowSheet(n), IDCANCEL);
+  EXPECT_EQ(n->GetBeforeAfterInstead(), QvosTrigger::kBefore);
+  EXPECT_EQ(tables, (V{"CUSTOMERS", "ORDERS", "ORDER_HISTORY"}));
+  EXPECT_EQ(n->GetCondition(), "2 = 2");
+  EXPECT_EQ(Columns(*n), V{"NOTES"});
+
+  // Update set before any table is chosen: the columns are asked for an empty table.
+  auto* e = dynamic_cast<QvosTrigger*>(host_->New(53, "SALES"));
+  plat::srv::ClearStatementLog();
+  plat::ui::ModalResponder::Instance().ExpectSheet(9606).SelectPage(1).Press(IDC_TR_UPDATE).Press(IDCANCEL);
+  EXPECT_EQ(host_->ShowSheet(e), IDCANCEL);
+  V lastColumnList;
+  for (const auto& entry : plat::srv::StatementLog())
+    if (entry.action == "ColumnList") lastColumnList = entry.params;
+  EXPECT_EQ(lastColumnList, (V{"", ""}));
 }
 
 }  // namespace

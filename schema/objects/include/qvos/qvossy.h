@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "plat/admin/qvopropertypage.h"
-#include "plat/sql/qveparamset.h"
 #include "plat/admin/qvxnstring.h"
+#include "plat/sql/qveparamset.h"
 #include "qvos/qvos_api.h"
 #include "qvos/qvoschemaobject.h"
 
