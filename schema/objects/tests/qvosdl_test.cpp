@@ -168,6 +168,15 @@ TEST_F(QvosDBLinkTest, HostileNamesAreRefusedBeforeAnyStatement) {
   Fixed(*bad, "x\" IDENTIFIED BY y", "pw");
   EXPECT_EQ(bad->Commit().GetCause(), 11);
   EXPECT_EQ(Runs("CreateDBLink"), 0);
+
+  // Created between double quotes, the name stays quoted in its drop.
+  auto quoted = NewLink("\"Mixed Link\"");
+  ASSERT_TRUE(quoted->Commit().Succeeded());
+  EXPECT_EQ(LastParams("CreateDBLink").at(1), "\"Mixed Link\"");
+  quoted->SetCreating(FALSE);
+  plat::ui::ModalResponder::Instance().ExpectMessage(1201).Answer(IDYES);
+  ASSERT_TRUE(quoted->Drop().Succeeded()) << quoted->Drop().GetErrorText();
+  EXPECT_EQ(LastParams("DropDBLink"), (V{"", "\"Mixed Link\""}));
 }
 
 TEST_F(QvosDBLinkTest, LoadsStoredLinksWithTheMaskInPlaceOfThePassword) {

@@ -72,6 +72,11 @@ TEST_F(QvosSynonymTest, CreateParametersOfLocalAndRemoteObjects) {
     ASSERT_TRUE(s->Commit().Succeeded()) << c.name << ": " << s->Commit().GetErrorText();
     EXPECT_EQ(LastParams("CreateSynonym"), c.params) << c.name;
   }
+  QvosSynonym mixed;
+  ASSERT_TRUE(mixed.Init("SALES.Mixed Syn", &ses_, 0).Succeeded());
+  plat::ui::ModalResponder::Instance().ExpectMessage(3201).Answer(IDYES);
+  ASSERT_TRUE(mixed.Drop().Succeeded());
+  EXPECT_EQ(LastParams("DropSynonym"), (V{"", "\"SALES\".", "\"Mixed Syn\""}));
   QvosSynonym remote;
   ASSERT_TRUE(remote.Init("SALES.FAR_ORDERS", &ses_, 0).Succeeded());
   EXPECT_EQ(remote.IsLocal(), 0);
