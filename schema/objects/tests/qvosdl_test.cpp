@@ -102,7 +102,9 @@ TEST_F(QvosDBLinkTest, AHostilePasswordIsBoundIntactAndNeverShown) {
     for (const auto& p : e.params) EXPECT_EQ(p.find("p w'"), std::string::npos) << p;
   }
   for (const auto& line : plat::ui::TraceLines()) EXPECT_EQ(line.find("p w'"), std::string::npos) << line;
+  ASSERT_TRUE(std::filesystem::exists(path("data/demo.db")));  // the server's store is among the files searched
   EXPECT_EQ(FilesHolding("p w'\"@x"), V{});
+  EXPECT_FALSE(FilesHolding("BRANCH3").empty());  // and the search finds what the server keeps
 }
 
 TEST_F(QvosDBLinkTest, CreateParametersByConnectionMode) {
@@ -300,6 +302,8 @@ TEST_F(QvosDBLinkPage, ANewLinkIsTypedWithItsPasswordMaskedAndCommitted) {
   EXPECT_EQ(LastParams("CreateDBLink"),
             (V{"", "TYPED", " CONNECT TO", "\"LINKUSER\"", " IDENTIFIED BY", "******", " USING", "BRANCH_DB"}));
   for (const auto& line : host_->Journal()) EXPECT_EQ(line.find("p w'"), std::string::npos) << line;
+  for (const auto& line : plat::ui::TraceLines()) EXPECT_EQ(line.find("p w'"), std::string::npos) << line;
+  for (const auto& e : plat::srv::StatementLog()) EXPECT_EQ(e.text.find("p w'"), std::string::npos) << e.text;
   EXPECT_EQ(FilesHolding("p w'\"@x"), V{});
 }
 
