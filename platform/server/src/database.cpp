@@ -1,6 +1,7 @@
 #include "plat/server/database.h"
 
 #include <fcntl.h>
+#include <sodium.h>
 #include <sqlite3.h>
 
 #include <strings.h>
@@ -38,7 +39,7 @@ struct TransparentHash {
 
 std::atomic<uint64_t> g_serial{0};
 // The layout of the dictionary, kept in the file's user_version.
-constexpr int kLayout = 8;
+constexpr int kLayout = 9;
 constexpr size_t kStatementCacheLimit = 512;
 
 std::mutex& RegistryMutex() {
@@ -57,6 +58,21 @@ struct ThreadCache {
 thread_local ThreadCache t_cache;
 
 bool Contains(const char* msg, const char* what) { return msg && std::strstr(msg, what) != nullptr; }
+
+// sim_password_ok(hash, password): 1 when the password matches a user's
+// stored hash, else 0 (also for NULL). Lets a step check a password it was
+// handed without the password being kept anywhere.
+void PasswordOk(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  int ok = 0;
+  if (argc == 2 && sqlite3_value_type(argv[0]) == SQLITE_TEXT && sqlite3_value_type(argv[1]) != SQLITE_NULL &&
+      sodium_init() >= 0) {
+    const char* hash = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const char* pw = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    const int n = sqlite3_value_bytes(argv[1]);
+    ok = hash && pw && n > 0 && crypto_pwhash_str_verify(hash, pw, static_cast<unsigned long long>(n)) == 0;
+  }
+  sqlite3_result_int(ctx, ok);
+}
 
 // to_char(time, format): a time "YYYY-MM-DD HH:MM:SS" in the server's
 // date-format words (YYYY YY MM MON DD HH24 HH12 HH MI SS AM PM); any other
@@ -188,6 +204,7 @@ Database::Conn& Database::ThreadConn() {
     sqlite3_busy_timeout(c->db, 15000);
     sqlite3_extended_result_codes(c->db, 1);
     sqlite3_create_function(c->db, "to_char", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ToChar, nullptr, nullptr);
+    sqlite3_create_function(c->db, "sim_password_ok", 2, SQLITE_UTF8, nullptr, PasswordOk, nullptr, nullptr);
     sqlite3_exec(c->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr,
                  nullptr, nullptr);
     c->check = std::make_unique<StatementCheck>(c->db);

@@ -27,6 +27,7 @@ extern const char* const k_schemadict_sql;
 extern const char* const k_storedcode_sql;
 extern const char* const k_queuedict_sql;
 extern const char* const k_viewsnap_sql;
+extern const char* const k_schemaobjs_sql;
 extern const char* const k_catalog_sql;
 extern const char* const k_tablerows_sql;
 }  // namespace sql
@@ -124,6 +125,7 @@ void Populate(Database& db) {
   db.ExecScript(sql::k_queuedict_sql);
   db.ExecScript(sql::k_viewsnap_sql);
   db.ExecScript(sql::k_tablerows_sql);
+  db.ExecScript(sql::k_schemaobjs_sql);
 }
 
 void Upgrade(Database& db, int from) {
@@ -138,7 +140,8 @@ void Upgrade(Database& db, int from) {
   // 4 their constraints and partitions (the script adds only what is missing),
   // layout 5 stored code: functions, procedures, packages and their source,
   // layout 6 the advanced queues and their queue tables, layout 7 views,
-  // snapshots and snapshot logs, layout 8 the rows of the tables.
+  // snapshots and snapshot logs, layout 8 the rows of the tables, layout 9
+  // database links, sequences, synonyms and triggers.
   if (from < 4) db.ExecScript(sql::k_schemadict_sql);
   if (from < 5) db.ExecScript(sql::k_storedcode_sql);
   if (from < 6) db.ExecScript(sql::k_queuedict_sql);
@@ -147,6 +150,8 @@ void Upgrade(Database& db, int from) {
   // tables, the grants on tables and the dictionary views of the users' own tables.
   if (from < 8) db.ExecScript(sql::k_tablerows_sql);
   if (from < 8 && from >= 2) db.ExecScript(sql::k_privileges_sql);
+  // Layout 9 added database links, sequences, synonyms and triggers.
+  if (from < 9) db.ExecScript(sql::k_schemaobjs_sql);
 }
 
 }  // namespace sim_init

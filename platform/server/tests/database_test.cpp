@@ -185,7 +185,6 @@ TEST_F(DatabaseTest, TwoProcessesLoseNoWrite) {
   Database::Open(ResolveService("DEMO"))->Execute("SELECT next_value FROM KYB_UNIQUE_ID", {}, &r);
   EXPECT_EQ(r.at(0, 0), std::to_string(1 + 2 * kEach));
 }
-
 }  // namespace
 
 namespace {
@@ -201,7 +200,6 @@ TEST_F(DatabaseTest, ManyDistinctTextsStayCorrect) {
   db->Execute("SELECT count(*) FROM sim_tablespace", {}, &r);
   EXPECT_EQ(r.at(0, 0), "3");
 }
-
 }  // namespace
 
 namespace {
@@ -257,7 +255,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsRolesAndPrivileges) {
   EXPECT_TRUE(oper->HasPrivilege("CREATE TABLE"));
   Rows r;
   admin->db().Execute("PRAGMA user_version", {}, &r);
-  EXPECT_EQ(r.at(0, 0), "8");
+  EXPECT_EQ(r.at(0, 0), "9");
 }
 
 // A database of the second layout gains the schema objects' tables and the
@@ -278,7 +276,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsTheSchemaDictionary) {
   EXPECT_EQ(r.at(0, 0), "SYS_LOB0000004711C00004$$");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "8");
+  EXPECT_EQ(v.at(0, 0), "9");
   for (const std::string& p : {pw, std::string("!"), std::string()}) {
     try {
       ServerSession::Logon("SALES", p, "DEMO");
@@ -314,7 +312,7 @@ TEST_F(DatabaseTest, TheThirdLayoutGainsConstraintsAndPartitions) {
   EXPECT_EQ(k.at(0, 0), "kept");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "8");
+  EXPECT_EQ(v.at(0, 0), "9");
 }
 
 // A database of the fourth layout gains stored code with the SALES units.
@@ -334,7 +332,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsStoredCode) {
   EXPECT_EQ(r.at(3, 1), "1");        // the package body is wrapped
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "8");
+  EXPECT_EQ(v.at(0, 0), "9");
 }
 
 // A database of the sixth layout gains the views, snapshots and snapshot logs.
@@ -354,7 +352,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsViewsAndSnapshots) {
   EXPECT_EQ(r.at(0, 0), "MLOG$_ORDERS");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "8");
+  EXPECT_EQ(v.at(0, 0), "9");
 }
 
 // A database of the seventh layout gains the rows of the tables.
@@ -375,7 +373,43 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsTableRows) {
   EXPECT_EQ(r.at(0, 0) + "=" + r.at(0, 1) + " " + r.at(1, 0) + "=" + r.at(1, 1), "P1995=3 P1996=2");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "8");
+  EXPECT_EQ(v.at(0, 0), "9");
+}
+
+// A database of the eighth layout gains the database links, sequences,
+// synonyms and triggers.
+TEST_F(DatabaseTest, AnEarlierLayoutGainsLinksSequencesSynonymsAndTriggers) {
+  const std::string pw = sim::DemoPassword();
+  {
+    auto db = Database::Open(ResolveService("DEMO"));
+    db->ExecScript(
+        "DROP VIEW sim_named_object; DROP TABLE sim_db_link; DROP TABLE sim_sequence; DROP TABLE sim_synonym;"
+        "DROP TABLE sim_trigger; DROP TABLE sim_trigger_column; PRAGMA user_version = 8;");
+    db->CloseThreadConnection();
+  }
+  auto admin = ServerSession::Logon("SYSTEM", pw, "DEMO");
+  Rows r;
+  admin->db().Execute(
+      "SELECT (SELECT count(*) FROM sim_db_link) || ' ' || (SELECT count(*) FROM sim_sequence) || ' ' ||"
+      " (SELECT count(*) FROM sim_synonym) || ' ' || (SELECT count(*) FROM sim_trigger_column) || ' ' ||"
+      " (SELECT count(*) FROM sim_named_object WHERE type = 'TRIGGER')",
+      {}, &r);
+  EXPECT_EQ(r.at(0, 0), "3 2 2 2 2");
+  Rows v;
+  admin->db().Execute("PRAGMA user_version", {}, &v);
+  EXPECT_EQ(v.at(0, 0), "9");
+}
+
+// The check of a password against a user's hash keeps nothing and answers 0 or 1.
+TEST_F(DatabaseTest, PasswordCheckOfTheSteps) {
+  sim::SetUser("DEMO", "CHECKED", "a b'\"@c", false);
+  auto admin = ServerSession::Logon("SYSTEM", sim::DemoPassword(), "DEMO");
+  Rows r;
+  admin->db().Execute(
+      "SELECT sim_password_ok(password_hash, :right) || sim_password_ok(password_hash, :wrong) ||"
+      " sim_password_ok(password_hash, '') || sim_password_ok(NULL, :right) FROM sim_user WHERE name = 'CHECKED'",
+      {Bind::Text(":right", "a b'\"@c"), Bind::Text(":wrong", "a b'\"@")}, &r);
+  EXPECT_EQ(r.at(0, 0), "1000");
 }
 
 // A database of the seventh layout gains the grants on tables, the

@@ -354,8 +354,9 @@ ParamValue Validate(const Action& a, const ActionParam& p, size_t pos, const std
       AppendLiteral(out.shown, v);
       break;
     case ActionParam::Type::Password:
+      // An empty password shows as nothing, so "{ p}" leaves no mask behind.
       out.text = v;
-      out.shown = "******";
+      out.shown = v.empty() ? "" : "******";
       break;
     case ActionParam::Type::Code:
       // The program text is the statement's own body; only a NUL byte, which
@@ -578,7 +579,7 @@ std::vector<std::string> Journal(const Action& a, const std::vector<std::string>
   std::vector<std::string> out = texts;
   for (size_t i = 0; i < out.size(); ++i) {
     size_t p = std::min(i, a.params.size() - 1);
-    if (!a.params.empty() && a.params[p].type == ActionParam::Type::Password) out[i] = "******";
+    if (!a.params.empty() && a.params[p].type == ActionParam::Type::Password && !out[i].empty()) out[i] = "******";
   }
   return out;
 }

@@ -79,6 +79,7 @@ TEST(CatalogueTest, ParsesActionsAndRendersTheirText) {
        "ARCHIVE 3 TO '/arch/' -7 \"BKUSER\".\"STAFF\" IDENTIFIED BY ******"},
       {"Dest", {"", "", "1", "\"bkuser\".staff", "x"}, "ARCHIVE 1 \"bkuser\".\"STAFF\" IDENTIFIED BY ******"},
       {"Dest", {"", "", "0", "\"A.B\"", "x"}, "ARCHIVE 0 \"A.B\" IDENTIFIED BY ******"},
+      {"Dest", {"", "", "0", "A", ""}, "ARCHIVE 0 \"A\" IDENTIFIED BY "},
       {"List", {"12"}, "SELECT x FROM y WHERE a = 12 AND b IN ()"},
       {"List", {"12", "a", "b'c"}, "SELECT x FROM y WHERE a = 12 AND b IN ('a', 'b''c')"},
   };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "plat/admin/qvoresult.h"
+#include "plat/admin/qvxnstring.h"
 #include "plat/ole/coledispatchexception.h"
 #include "plat/sql/cowubses.h"
 #include "plat/ui/collections.h"
@@ -35,6 +36,35 @@ QvoResult Guarded(F&& body, int otherCause = 3) {
   }
   return r;
 }
+
+// A name as the dictionary holds it, between double quotes, so that a name
+// created quoted reaches every later statement the same way; a name that is
+// no stored name is passed as it stands and refused by the server.
+inline CString StoredName(const CString& name) {
+  CString quoted;
+  return qvos::QuoteStoredName(name, quoted) ? quoted : name;
+}
+
+inline QvoResult Failure(UINT message, int cause) {
+  QvoResult r;
+  r.SetFailure("QVS", message, cause, 0);
+  return r;
+}
+
+inline QvoResult Declined() {
+  QvoResult r;
+  r.SetFailure("", 7, 0);
+  return r;
+}
+
+inline QvxnString LoadedText(UINT number, const char* catalogue = "QVS") {
+  QvxnString m;
+  m.LoadMessage(number, catalogue, 0);
+  return m;
+}
+
+// Asks the object's drop question (message formatted with the name): IDYES or another answer.
+int AskDrop(UINT message, const CString& name);
 
 inline CString Cell(const std::unique_ptr<QveDataSet>& rows, int row, int col) {
   return rows && row < rows->NumRows() ? CString(rows->GetItem(row, col)) : CString();
