@@ -77,6 +77,7 @@ CString Number(const char* format, const char* word, int n) {
 
 QvrObject::QvrObject() = default;
 QvrObject::QvrObject(QvoType type) : QvrBackupObject(type) {}
+QvrObject::QvrObject(BOOL reopened, LPCTSTR uniqueJobName) : QvrBackupObject(reopened, uniqueJobName) {}
 
 QvrObject::QvrObject(const QvrObject& o) : QvrBackupObject(o) {
   formatDirectory_ = o.formatDirectory_;

@@ -1,0 +1,171 @@
+// The release-8 backup wizard's object on DEMO: its visited pages, the
+// summary the confirm dialog shows, and the commit that writes the command
+// file and the job script.
+#include "qvrbkwiz.h"
+
+#include "plat/admin/qmrtrace.h"
+#include "qvrobjecttest.h"
+#include "qvrscriptconfirmdlg.h"
+
+namespace {
+
+using namespace qvrtest;
+
+std::string Golden(const std::string& name) { return Slurp(std::string(TAMBER_QVR_TEST_DATA) + "/" + name); }
+
+class QvrBackupWizardTest : public QvrObjectTest {
+ protected:
+  std::unique_ptr<QvrBackupWizard> Wizard() {
+    if (!repository_) {
+      repository_ = AddRepository();
+      AddChannel(repository_, {"c1", "b_%s_%p", "$TAMBER_HOME\\", "DISK", "", "", "", "", "", ""});
+    }
+    auto w = std::make_unique<QvrBackupWizard>();
+    QvoResult r = w->Init("", doc_->GetSession(), 0);
+    EXPECT_TRUE(r.Succeeded()) << r.GetErrorText().str();
+    w->SetJobName("Nightly");
+    w->AddChannel("c1");
+    return w;
+  }
+  std::vector<std::string> TempFiles() {
+    std::vector<std::string> out;
+    const std::string dir = clientHome() + "/fenrod/temp";
+    if (!fs::exists(dir)) return out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    return out;
+  }
+  CoWubSes* repository_ = nullptr;
+};
+
+TEST_F(QvrBackupWizardTest, TheCommittedJobWritesItsCommandFileAndScriptByteForByte) {
+  struct Case {
+    int kind, mode;
+    const char* golden;
+  } cases[] = {{3, 0, "bkwiz_archivelogs.cmd"}, {1, 2, "bkwiz_tablespaces.cmd"}, {0, 1, "bkwiz_database.cmd"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    auto w = Wizard();
+    w->SetBackupKind(c.kind);
+    w->SetArchiveLogMode(c.mode);
+    w->AddTablespace("USERS");
+    w->AddTablespace("TOOLS");
+    w->SetArchiveLogFromEnabled(1);
+    w->SetArchiveLogFromText("12/01/2026 10:00:00");
+    w->SetUntilText("12/02/2026 10:00:00");
+    std::string summary;
+    responder().ExpectDialog(QVR_IDD_SCRIPT_CONFIRM).Call([&](plat::ui::ModalTarget& t) {
+      summary = t.GetText(QVR_IDC_SCRIPT_SUMMARY);
+    }).Press(IDOK);
+    responder().ExpectMessage(14186);
+    QvoResult r = w->Commit();
+    ASSERT_TRUE(r.Succeeded()) << r.GetErrorText().str();
+    CString shown;
+    w->GetSummaryText(shown);
+    EXPECT_EQ(summary, shown.str());
+    EXPECT_EQ(Slurp(w->GetJob().GetInputFiles().GetHead().str()), Golden(c.golden));
+    EXPECT_EQ(Slurp(w->GetJob().GetScriptFile().str()), Golden("bkwiz_job.tcl"));
+    EXPECT_NE(w->GetJob().GetJobId(), 0u);
+  }
+}
+
+TEST_F(QvrBackupWizardTest, CancelWritesNothingAndNoChannelGives14061) {
+  auto w = Wizard();
+  w->SetBackupKind(0);
+  responder().ExpectDialog(QVR_IDD_SCRIPT_CONFIRM).Press(IDCANCEL);
+  QvoResult r = w->Commit();
+  EXPECT_TRUE(r.Failed());
+  EXPECT_EQ(r.GetCause(), 2);
+  EXPECT_EQ(r.GetErrorText(), "");
+  EXPECT_TRUE(TempFiles().empty());
+  EXPECT_EQ(w->GetJob().GetJobId(), 0u);
+
+  w->RemoveAllChannels();
+  responder().ExpectDialog(QVR_IDD_SCRIPT_CONFIRM).Press(IDOK);
+  r = w->Commit();
+  EXPECT_TRUE(r.Failed());
+  EXPECT_EQ(r.GetCause(), 3);
+  EXPECT_NE(r.GetErrorText().str().find(GetAppMessage(14061).str()), std::string::npos) << r.GetErrorText().str();
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(QvrBackupWizardTest, TheVisitedPagesAreAStackAndUnderflowIsReported) {
+  auto w = Wizard();
+  w->PushVisitedPage(7386);
+  w->PushVisitedPage(7298);
+  EXPECT_EQ(w->GetPreviousPage(), 7298u);
+  w->PopVisitedPage();
+  EXPECT_EQ(w->GetPreviousPage(), 7386u);
+  w->PopVisitedPage();
+  EXPECT_EQ(w->GetVisitedPageCount(), 0u);
+  const size_t before = plat::ui::TraceLines().size();
+  w->PopVisitedPage();
+  EXPECT_EQ(w->GetPreviousPage(), UINT(-1));
+  EXPECT_EQ(w->GetVisitedPageCount(), 0u);
+  ASSERT_GT(plat::ui::TraceLines().size(), before);
+  EXPECT_NE(plat::ui::TraceLines().back().find("qvrbkwiz"), std::string::npos) << plat::ui::TraceLines().back();
+}
+
+TEST_F(QvrBackupWizardTest, PageTemplatesFollowTheArchiveModeAndTheSummaryItsChoices) {
+  auto w = Wizard();
+  w->SetArchiveLogModeOn(0);
+  EXPECT_EQ(w->GetObjectPageId(), 7322u);
+  w->SetArchiveLogModeOn(1);
+  EXPECT_EQ(w->GetObjectPageId(), 7386u);
+  EXPECT_EQ(w->GetChannelPageId(), 7298u);
+  EXPECT_EQ(w->GetOptionsPageId(), 7299u);
+  EXPECT_EQ(w->GetFilterPageId(), 7300u);
+  EXPECT_EQ(w->GetSchedulePageId(), 7301u);
+  EXPECT_EQ(w->GetTablespacePageId(), 7387u);
+  EXPECT_EQ(w->GetDatafilePageId(), 7293u);
+  EXPECT_EQ(w->GetArchiveLogPageId(), 7294u);
+
+  CStringList names;
+  w->GetTablespaceNames(names);
+  EXPECT_NE(names.Find("USERS"), nullptr);
+
+  w->SetJobDescription("");
+  w->SetBackupKind(1);
+  w->SetArchiveLogMode(2);
+  w->AddTablespace("USERS");
+  w->BuildSummaryText();
+  CString s;
+  w->GetSummaryText(s);
+  const std::string M = "\r\n", T = "\t", I = "      ";
+  auto m = [](UINT n) { return std::string(GetAppMessage(n).str()); };
+  EXPECT_EQ(s.str(), m(14220) + T + T + "Nightly0001" + M + m(14222) + T + T + M + I + m(14225) + M + M + m(14226) +
+                         M + I + m(14104) + M + T + m(14106) + M + M + I + m(12098) + M + T + "USERS" + M + T + M + I +
+                         m(14110) + M + T + "c1" + M + T + M + I + "The Incremental level is:\t0" + M + M + I + m(12099) +
+                         m(14000))
+      << s.str();
+}
+
+TEST_F(QvrBackupWizardTest, ScheduleSummaries) {
+  auto w = Wizard();
+  auto m = [](UINT n) { return std::string(GetAppMessage(n).str()); };
+  const std::string I = "      ", II = I + I, M = "\r\n";
+  struct Case {
+    const char* schedule;
+    std::string want;
+  } cases[] = {
+      {"/R=I", I + m(12099) + m(14000)},
+      {"/R=O/SD=12/01/26/ST=10:30", I + m(12099) + m(14001) + M + II + m(14008) + "12/01/26 " + m(14009) + "10:30"},
+      {"/R=D/DI=07/SD=12/01/26/ST=10:30/ED=12/31/26",
+       I + m(12099) + m(14002) + "07" + M + II + m(14008) + "12/01/26 " + m(14009) + "10:30" + M + II + m(14010) +
+           "12/31/26"},
+      {"/R=H/HI=02:15/SD=12/01/26/ST=10:30/ED=12/31/26/ET=23:00/GMT",
+       I + m(12099) + m(14003) + "02 " + m(14004) + "15" + M + II + m(14008) + "12/01/26 " + m(14009) + "10:30" + M +
+           II + m(14010) + "12/31/26 " + m(14011) + "23:00" + M + II + m(14012)},
+      {"/R=W/DAY=MO,FR/SD=12/01/26/ST=10:30",
+       I + m(12099) + m(14005) + "MO,FR" + M + II + m(14008) + "12/01/26 " + m(14009) + "10:30"},
+      {"/R=X/SD=12/01/26/ST=10:30",
+       I + m(12099) + "Unknown repetition /R=X" + M + II + m(14008) + "12/01/26 " + m(14009) + "10:30"},
+  };
+  for (const Case& c : cases) {
+    w->SetSchedule(c.schedule);
+    CString s;
+    w->GetScheduleSummary(s);
+    EXPECT_EQ(s.str(), c.want) << c.schedule;
+  }
+}
+
+}  // namespace
