@@ -5,7 +5,9 @@
 
 #include "plat/admin/qmrtrace.h"
 #include "qvrobjecttest.h"
+#include "qvrjobprogressdlg.h"
 #include "qvrscriptconfirmdlg.h"
+#include "plat/ui/controls.h"
 
 namespace {
 
@@ -13,7 +15,7 @@ using namespace qvrtest;
 
 std::string Golden(const std::string& name) { return Slurp(std::string(TAMBER_QVR_TEST_DATA) + "/" + name); }
 
-class QvrBackupWizardTest : public QvrObjectTest {
+class QvrBackupWizardTest : public QvrObjectRun {
  protected:
   std::unique_ptr<QvrBackupWizard> Wizard() {
     if (!repository_) {
@@ -165,6 +167,64 @@ TEST_F(QvrBackupWizardTest, ScheduleSummaries) {
     CString s;
     w->GetScheduleSummary(s);
     EXPECT_EQ(s.str(), c.want) << c.schedule;
+  }
+}
+
+// A wizard committed with the confirmation answered; its job's progress dialog
+// is open while the console runs the job through tclsh and the tool.
+TEST_F(QvrBackupWizardTest, ACommittedJobRunsToItsEndAndItsProgressDialogShowsIt) {
+  InstallTool(TAMBER_PLOV_PROGRAM, "plov");
+  plat::console::plov::EnsureTables("DEMO");
+  for (bool crash : {false, true}) {
+    SCOPED_TRACE(crash ? "the tool dies" : "the tool ends");
+    if (crash) plat::console::plov::InjectCrash("DEMO", "backup");
+    auto w = Wizard();
+    w->SetBackupKind(crash ? 1 : 0);
+    w->SetArchiveLogMode(crash ? 2 : 1);
+    w->AddTablespace("USERS");
+    w->AddTablespace("SYSTEM");
+    w->SetArchiveLogFromEnabled(1);
+    w->SetArchiveLogFromText("12/01/2026 10:00:00");
+    w->SetUntilText("12/02/2026 10:00:00");
+    responder().ExpectDialog(QVR_IDD_SCRIPT_CONFIRM).Press(IDOK);
+    responder().ExpectMessage(14186);
+    ASSERT_TRUE(w->Commit().Succeeded());
+    const DWORD job = w->GetJob().GetJobId();
+    const std::string script = w->GetJob().GetScriptFile().str();
+    const std::string commands = w->GetJob().GetInputFiles().GetHead().str();
+    ASSERT_TRUE(fs::exists(script) && fs::exists(commands));
+
+    QvrJobProgressDlg prepared;
+    prepared.SetJob(job, w->GetUniqueJobName(), GetAppMessage(12079).str().c_str());
+    doc_->OpenProgressDialog(prepared);
+    ASSERT_EQ(doc_->GetProgressDialogs().size(), 1u);
+    auto* dlg = dynamic_cast<QvrJobProgressDlg*>(doc_->GetProgressDialogs()[0]);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(dlg->IsWaitingShown());  // nothing has run yet
+    EXPECT_TRUE(dlg->IsTimerRunning());
+
+    EXPECT_EQ(console_->RunDueJobs(), 1);
+    bool succeeded = false, failed = false;
+    for (auto& s : console_->jobs().States(job)) {
+      succeeded = succeeded || s.status == plat::console::status::kRunSucceeded;
+      failed = failed || s.status == plat::console::status::kEndedFailed;
+    }
+    EXPECT_EQ(succeeded, !crash);
+    EXPECT_EQ(failed, crash);
+    // The final notification deleted the job's files and ended the dialog.
+    EXPECT_FALSE(fs::exists(script));
+    EXPECT_FALSE(fs::exists(commands));
+    EXPECT_FALSE(dlg->IsTimerRunning());
+    CString text;
+    dlg->GetDlgItemText(QVR_IDC_PROGRESS_MESSAGE, text);
+    EXPECT_EQ(text, GetAppMessage(crash ? 14135 : 14134).str());
+    EXPECT_EQ(dlg->GetDlgItem(QVR_IDC_PROGRESS_DONE)->IsWindowVisible(), !crash);
+    EXPECT_EQ(dlg->GetDlgItem(QVR_IDC_PROGRESS_FAILED)->IsWindowVisible(), crash);
+    // The tool's sessions show all the work done, or half of it when it died.
+    EXPECT_TRUE(dlg->PollProgress().Succeeded());
+    EXPECT_EQ(dlg->GetPercent(), crash ? 50 : 100);
+    dlg->OnOK();
+    EXPECT_TRUE(doc_->GetProgressDialogs().empty());
   }
 }
 

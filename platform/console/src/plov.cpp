@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <cstdlib>
+#include <csignal>
 #include <ctime>
 #include <fstream>
 #include <map>
@@ -136,6 +136,9 @@ struct Run {
         kind = x;
         if (x == "database") objs.emplace_back("database", dbName);
         if (x == "archivelog" && i + 1 < w.size() && w[i + 1] == "all") objs.emplace_back("archivelog", "all");
+        // The archived logs of a time range.
+        if (x == "archivelog" && i + 1 < w.size() && (w[i + 1] == "from" || w[i + 1] == "until"))
+          objs.emplace_back("archivelog", "range");
       } else if (x == "current" && i + 1 < w.size() && w[i + 1] == "controlfile") {
         objs.emplace_back("controlfile", "current");
         ++i;
@@ -262,7 +265,7 @@ struct Run {
         db->Execute("INSERT INTO plov_backup_object (set_key, object_kind, object_name) VALUES (:s, :k, :n)",
                     {Bind::Text(":s", r.at(0, 0)), Bind::Text(":k", kind), Bind::Text(":n", name)});
         Progress(100);
-        if (Crashes(verb)) std::_Exit(137);  // the tool dies with its work half done
+        if (Crashes(verb)) std::raise(SIGKILL);  // the tool dies with its work half done
       }
       RecordInCatalog(type, level, Option(w, "tag"), objs);
       out << "channel " << channels.front() << ": starting " << Lower(type) << " backup set\n";

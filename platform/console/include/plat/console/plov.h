@@ -12,7 +12,7 @@
 // one progress session per command id ("id=" and the command id; a backup
 // adds its work object by object, with the elapsed days). A row of plov_fault
 // makes the command of that name fail; a row of plov_crash makes the tool
-// die (exit status 137, nothing more written) in the middle of it.
+// die (killed, nothing more written) in the middle of it.
 //
 // With a recovery catalog (rcvcat), the catalog's schema must be in the
 // catalog's service (sim::CreateRecoveryCatalog); "register database;"
