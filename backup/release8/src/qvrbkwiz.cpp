@@ -96,8 +96,8 @@ QvoResult QvrBackupWizard::Commit() {
     if (result.Failed()) return result;
   }
   BuildSummaryText();
-  QvrScriptConfirmDlg confirm(this);
-  if (confirm.DoModal() != IDOK) {
+  const BOOL confirmed = confirm_ ? confirm_(summary_) : QvrScriptConfirmDlg(this).DoModal() == IDOK;
+  if (!confirmed) {
     result.SetFailure("", 2, 0);
     return result;
   }

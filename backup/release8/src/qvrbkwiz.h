@@ -3,6 +3,7 @@
 // writes the recovery tool's command file and job script and submits the job.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "qvrobject.h"
@@ -51,6 +52,11 @@ class QvrBackupWizard : public QvrObject {
   UINT GetArchiveLogPageId() { return GetArchivedLogPageId(); }
   static constexpr UINT kSaveSubmitPageId = 7312;
 
+  // Who confirms the summary before anything is written: the confirm dialog,
+  // or (a program without windows, where the request itself is the
+  // confirmation) this function, given the summary.
+  void SetConfirmation(std::function<BOOL(const CString& summary)> confirm) { confirm_ = std::move(confirm); }
+
   // The command list Commit wrote last (channels and backups).
   CString GetCommandText() const { return commandText_; }
 
@@ -60,4 +66,5 @@ class QvrBackupWizard : public QvrObject {
   std::vector<UINT> visited_;
   CString summary_;
   CString commandText_;
+  std::function<BOOL(const CString&)> confirm_;
 };
