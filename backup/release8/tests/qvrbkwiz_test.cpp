@@ -70,6 +70,38 @@ TEST_F(QvrBackupWizardTest, TheCommittedJobWritesItsCommandFileAndScriptByteForB
   }
 }
 
+TEST_F(QvrBackupWizardTest, NamesWithQuotesBlanksAndOtherBytesStayInsideTheirLiterals) {
+  struct Case {
+    int kind;
+    std::vector<std::string> names;
+    std::string object;
+  } cases[] = {
+      {1, {"O'X", "MY TS", "\xc3\x9cBERSICHT"}, "( tablespace 'O''X', 'MY TS', '\xc3\x9cBERSICHT' );"},
+      {2, {"/d/a b'c.dbf", "/d/');drop"}, "( datafile '/d/a b''c.dbf', '/d/'');drop' );"},
+  };
+  for (const Case& c : cases) {
+    auto w = Wizard();
+    w->SetBackupKind(c.kind);
+    w->SetArchiveLogMode(2);
+    for (const std::string& n : c.names) {
+      if (c.kind == 1) w->AddTablespace(n.c_str());
+      if (c.kind == 2) w->AddDatafile(n.c_str());
+    }
+    responder().ExpectDialog(QVR_IDD_SCRIPT_CONFIRM).Press(IDOK);
+    responder().ExpectMessage(14186);
+    ASSERT_TRUE(w->Commit().Succeeded());
+    const std::string file = Slurp(w->GetJob().GetInputFiles().GetHead().str());
+    EXPECT_NE(file.find("\r\n   " + c.object + "\r\n} "), std::string::npos) << file;
+    // The tool reads the same names back, each one literal.
+    auto commands = plat::console::plov::ParseCommands(file);
+    ASSERT_EQ(commands.size(), 3u) << file;
+    std::vector<std::string> literals;
+    for (const std::string& word : commands[2].words)
+      if (word.size() >= 2 && word.front() == '\'') literals.push_back(word);
+    EXPECT_EQ(literals.size(), c.names.size()) << file;
+  }
+}
+
 TEST_F(QvrBackupWizardTest, CancelWritesNothingAndNoChannelGives14061) {
   auto w = Wizard();
   w->SetBackupKind(0);
