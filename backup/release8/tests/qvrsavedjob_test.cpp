@@ -174,6 +174,53 @@ TEST_F(QvrSavedJob, AReopenedRequestGetsItsFieldsBackAndADuplicateNameOnce) {
   EXPECT_FALSE(other.LoadJobBlob("missing"));
 }
 
+TEST_F(QvrSavedJob, AStoredRequestReopensWithEveryFieldAsItWas) {
+  auto o = Request();
+  ASSERT_TRUE(o->StoreJobBlob());
+  // Read back into a new object (Init of a reopened job would then set the
+  // range times to now, as every release-8 initialisation does).
+  QvrObject r(18);
+  r.SetCheckChannels(0);
+  ASSERT_TRUE(r.Init("USERS", doc_->GetSession(), 0).Succeeded());
+  ASSERT_TRUE(r.LoadJobBlob(("Nightly0007@" + std::string(doc_->RetrieveConnectString().str())).c_str()));
+  auto list = [](const QvrObject& x, bool tablespaces) {
+    CStringList l;
+    if (tablespaces)
+      x.GetTablespaces(l);
+    else
+      x.GetDatafiles(l);
+    std::vector<std::string> v;
+    for (POSITION p = l.GetHeadPosition(); p;) v.push_back(l.GetNext(p).str());
+    return v;
+  };
+  EXPECT_EQ(r.GetUniqueJobName(), o->GetUniqueJobName());
+  EXPECT_EQ(r.GetJobType(), o->GetJobType());
+  EXPECT_EQ(r.GetBackupKind(), o->GetBackupKind());
+  EXPECT_EQ(list(r, true), list(*o, true));
+  EXPECT_EQ(list(r, false), list(*o, false));
+  EXPECT_EQ(r.GetIncludeControlfile(), o->GetIncludeControlfile());
+  EXPECT_EQ(r.IsTapeChannel(), o->IsTapeChannel());
+  EXPECT_EQ(r.GetChannels().GetCount(), 1);
+  EXPECT_EQ(r.GetChannels().GetHead(), "c1");
+  EXPECT_EQ(r.GetArchiveLogMode(), o->GetArchiveLogMode());
+  EXPECT_EQ(r.GetArchiveLogFromEnabled(), o->GetArchiveLogFromEnabled());
+  EXPECT_EQ(r.GetArchiveLogFromTime(), o->GetArchiveLogFromTime());
+  EXPECT_EQ(r.GetArchiveLogUntilTime(), o->GetArchiveLogUntilTime());
+  EXPECT_EQ(r.GetWizardDeleteInput(), o->GetWizardDeleteInput());
+  EXPECT_EQ(r.GetTag(), o->GetTag());
+  EXPECT_EQ(r.GetIncrementalLevel(), o->GetIncrementalLevel());
+  EXPECT_EQ(r.GetFilesPerSetEnabled(), o->GetFilesPerSetEnabled());
+  EXPECT_EQ(r.GetFilesPerSet(), o->GetFilesPerSet());
+  EXPECT_EQ(r.GetFormatPattern(), o->GetFormatPattern());
+  EXPECT_EQ(r.GetFormatDirectory(), o->GetFormatDirectory());
+  EXPECT_EQ(r.GetSchedule(), o->GetSchedule());
+  EXPECT_EQ(r.IsArchiveLogModeOn(), o->IsArchiveLogModeOn());
+  // Storing it again gives the same bytes.
+  ASSERT_TRUE(r.StoreJobBlob());
+  EXPECT_EQ(Blob(("Nightly0007@" + std::string(doc_->RetrieveConnectString().str())).c_str()),
+            BackupLayout(doc_->RetrieveConnectString().str()).str());
+}
+
 TEST_F(QvrSavedJob, ADamagedOrForeignBlobIsRefusedAndChangesNothing) {
   const std::string connect = doc_->RetrieveConnectString().str();
   const std::string good = BackupLayout(connect).str();
