@@ -79,8 +79,8 @@ void QvrJobProgressDlg::StopAnimation() {
 }
 
 UINT QvrJobProgressDlg::GetPollingInterval() {
-  const auto seconds = plat::reg::QueryDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey,
-                                             "JobProgressPollingIntervalInSeconds");
+  const auto seconds =
+      plat::reg::QueryDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "JobProgressPollingIntervalInSeconds");
   return (seconds ? *seconds : 1) * 1000;
 }
 

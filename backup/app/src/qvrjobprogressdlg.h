@@ -6,10 +6,10 @@
 // opens it, keeps it in its list and closes it with itself.
 #pragma once
 
+#include "plat/admin/qvoresult.h"
 #include "plat/ui/cdialog.h"
 #include "plat/ui/cstring.h"
 #include "plat/ui/windowtimer.h"
-#include "plat/admin/qvoresult.h"
 #include "qvrdoc.h"
 
 #define QVR_IDD_JOB_PROGRESS 47

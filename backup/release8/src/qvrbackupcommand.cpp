@@ -85,7 +85,8 @@ bool Parse(int argc, char** argv, Request* r, std::string* why) {
     return false;
   }
   if ((r->kind == 1 || r->kind == 2) == r->objects.empty()) {
-    *why = r->objects.empty() ? "a tablespace or datafile backup needs --object" : "only tablespace and datafile backups take --object";
+    *why = r->objects.empty() ? "a tablespace or datafile backup needs --object"
+                              : "only tablespace and datafile backups take --object";
     return false;
   }
   return true;
@@ -94,15 +95,24 @@ bool Parse(int argc, char** argv, Request* r, std::string* why) {
 const char* StatusText(int status) {
   namespace st = plat::console::status;
   switch (status) {
-    case st::kSubmitted: return "submitted";
-    case st::kStarted: return "started";
-    case st::kCompleted: return "completed";
-    case st::kCancelled: return "cancelled";
-    case st::kEndedFailed: return "ended failed";
-    case st::kRunFailed: return "run failed";
-    case st::kRunSucceeded: return "run succeeded";
-    case st::kRunEndedMore: return "run ended, more to come";
-    default: return "unknown";
+    case st::kSubmitted:
+      return "submitted";
+    case st::kStarted:
+      return "started";
+    case st::kCompleted:
+      return "completed";
+    case st::kCancelled:
+      return "cancelled";
+    case st::kEndedFailed:
+      return "ended failed";
+    case st::kRunFailed:
+      return "run failed";
+    case st::kRunSucceeded:
+      return "run succeeded";
+    case st::kRunEndedMore:
+      return "run ended, more to come";
+    default:
+      return "unknown";
   }
 }
 

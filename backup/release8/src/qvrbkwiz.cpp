@@ -148,18 +148,28 @@ void QvrBackupWizard::BuildSummaryText() {
   s += CString(kCrLf) + Msg(14226) + kCrLf;
   s += kInd + Msg(14104) + kCrLf;
   switch (GetBackupKind()) {
-    case 0: s += kTab + Msg(14105) + kCrLf; break;
-    case 1: s += kTab + Msg(14106) + kCrLf; break;
-    case 2: s += kTab + Msg(14107) + kCrLf; break;
-    default: break;
+    case 0:
+      s += kTab + Msg(14105) + kCrLf;
+      break;
+    case 1:
+      s += kTab + Msg(14106) + kCrLf;
+      break;
+    case 2:
+      s += kTab + Msg(14107) + kCrLf;
+      break;
+    default:
+      break;
   }
   switch (GetArchiveLogMode()) {
-    case 0: s += kTab + Msg(14062) + kCrLf; break;
+    case 0:
+      s += kTab + Msg(14062) + kCrLf;
+      break;
     case 1:
       s += kTab + Msg(14187) + kCrLf + kCrLf + kInd + Msg(14108) + kCrLf + kInd + "From " + GetArchiveLogFromText() +
            " to " + GetUntilText() + kCrLf;
       break;
-    default: break;
+    default:
+      break;
   }
   if (GetBackupKind() == 1) {
     s += CString(kCrLf) + kInd + Msg(12098) + kCrLf + kTab;

@@ -95,9 +95,9 @@ TEST_F(QvrBackupCommand, ADyingToolEndsTheJobFailed) {
   RecordChannel("c1");
   plat::console::plov::InjectCrash("DEMO", "backup");
   std::string out;
-  const int rc = Run({"--backup", "tablespace", "--object", "USERS", "--channel", "c1", "--connect", "SYSTEM@DEMO",
-                      "--password-fd=3"},
-                     plat::srv::sim::DemoPassword(), &out);
+  const int rc = Run(
+      {"--backup", "tablespace", "--object", "USERS", "--channel", "c1", "--connect", "SYSTEM@DEMO", "--password-fd=3"},
+      plat::srv::sim::DemoPassword(), &out);
   EXPECT_EQ(rc, 4) << out;  // ended failed
   EXPECT_NE(out.find("was killed"), std::string::npos) << out;
 }

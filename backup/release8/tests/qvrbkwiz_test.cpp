@@ -4,10 +4,10 @@
 #include "qvrbkwiz.h"
 
 #include "plat/admin/qmrtrace.h"
-#include "qvrobjecttest.h"
-#include "qvrjobprogressdlg.h"
-#include "qvrscriptconfirmdlg.h"
 #include "plat/ui/controls.h"
+#include "qvrjobprogressdlg.h"
+#include "qvrobjecttest.h"
+#include "qvrscriptconfirmdlg.h"
 
 namespace {
 
@@ -55,9 +55,10 @@ TEST_F(QvrBackupWizardTest, TheCommittedJobWritesItsCommandFileAndScriptByteForB
     w->SetArchiveLogFromText("12/01/2026 10:00:00");
     w->SetUntilText("12/02/2026 10:00:00");
     std::string summary;
-    responder().ExpectDialog(QVR_IDD_SCRIPT_CONFIRM).Call([&](plat::ui::ModalTarget& t) {
-      summary = t.GetText(QVR_IDC_SCRIPT_SUMMARY);
-    }).Press(IDOK);
+    responder()
+        .ExpectDialog(QVR_IDD_SCRIPT_CONFIRM)
+        .Call([&](plat::ui::ModalTarget& t) { summary = t.GetText(QVR_IDC_SCRIPT_SUMMARY); })
+        .Press(IDOK);
     responder().ExpectMessage(14186);
     QvoResult r = w->Commit();
     ASSERT_TRUE(r.Succeeded()) << r.GetErrorText().str();
@@ -166,10 +167,10 @@ TEST_F(QvrBackupWizardTest, PageTemplatesFollowTheArchiveModeAndTheSummaryItsCho
   w->GetSummaryText(s);
   const std::string M = "\r\n", T = "\t", I = "      ";
   auto m = [](UINT n) { return std::string(GetAppMessage(n).str()); };
-  EXPECT_EQ(s.str(), m(14220) + T + T + "Nightly0001" + M + m(14222) + T + T + M + I + m(14225) + M + M + m(14226) +
-                         M + I + m(14104) + M + T + m(14106) + M + M + I + m(12098) + M + T + "USERS" + M + T + M + I +
-                         m(14110) + M + T + "c1" + M + T + M + I + "The Incremental level is:\t0" + M + M + I + m(12099) +
-                         m(14000))
+  EXPECT_EQ(s.str(), m(14220) + T + T + "Nightly0001" + M + m(14222) + T + T + M + I + m(14225) + M + M + m(14226) + M +
+                         I + m(14104) + M + T + m(14106) + M + M + I + m(12098) + M + T + "USERS" + M + T + M + I +
+                         m(14110) + M + T + "c1" + M + T + M + I + "The Incremental level is:\t0" + M + M + I +
+                         m(12099) + m(14000))
       << s.str();
 }
 
@@ -183,9 +184,8 @@ TEST_F(QvrBackupWizardTest, ScheduleSummaries) {
   } cases[] = {
       {"/R=I", I + m(12099) + m(14000)},
       {"/R=O/SD=12/01/26/ST=10:30", I + m(12099) + m(14001) + M + II + m(14008) + "12/01/26 " + m(14009) + "10:30"},
-      {"/R=D/DI=07/SD=12/01/26/ST=10:30/ED=12/31/26",
-       I + m(12099) + m(14002) + "07" + M + II + m(14008) + "12/01/26 " + m(14009) + "10:30" + M + II + m(14010) +
-           "12/31/26"},
+      {"/R=D/DI=07/SD=12/01/26/ST=10:30/ED=12/31/26", I + m(12099) + m(14002) + "07" + M + II + m(14008) + "12/01/26 " +
+                                                          m(14009) + "10:30" + M + II + m(14010) + "12/31/26"},
       {"/R=H/HI=02:15/SD=12/01/26/ST=10:30/ED=12/31/26/ET=23:00/GMT",
        I + m(12099) + m(14003) + "02 " + m(14004) + "15" + M + II + m(14008) + "12/01/26 " + m(14009) + "10:30" + M +
            II + m(14010) + "12/31/26 " + m(14011) + "23:00" + M + II + m(14012)},

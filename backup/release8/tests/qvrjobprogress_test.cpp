@@ -42,7 +42,9 @@ class QvrJobProgress : public QvrObjectTest {
     return s.str();
   }
   static bool Visible(QvrJobProgressDlg& d, int id) { return d.GetDlgItem(id)->IsWindowVisible(); }
-  static int Bar(QvrJobProgressDlg& d) { return static_cast<CProgressCtrl*>(d.GetDlgItem(QVR_IDC_PROGRESS_BAR))->GetPos(); }
+  static int Bar(QvrJobProgressDlg& d) {
+    return static_cast<CProgressCtrl*>(d.GetDlgItem(QVR_IDC_PROGRESS_BAR))->GetPos();
+  }
   static CAnimateCtrl* Clip(QvrJobProgressDlg& d) {
     return static_cast<CAnimateCtrl*>(d.GetDlgItem(QVR_IDC_PROGRESS_ANIMATION));
   }
