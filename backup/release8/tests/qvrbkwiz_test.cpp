@@ -5,6 +5,8 @@
 
 #include "plat/admin/qmrtrace.h"
 #include "plat/ui/controls.h"
+#include "plat/ui/cpropertypage.h"
+#include "plat/ui/cpropertysheet.h"
 #include "qvrjobprogressdlg.h"
 #include "qvrobjecttest.h"
 #include "qvrscriptconfirmdlg.h"
@@ -172,6 +174,69 @@ TEST_F(QvrBackupWizardTest, PageTemplatesFollowTheArchiveModeAndTheSummaryItsCho
                          m(14110) + M + T + "c1" + M + T + M + I + "The Incremental level is:\t0" + M + M + I +
                          m(12099) + m(14000))
       << s.str();
+}
+
+TEST_F(QvrBackupWizardTest, TheFirstPageMakesRoomForFinishBetweenNextAndCancel) {
+  CPropertySheet sheet("Backup");
+  CPropertyPage page(QVR_IDD_SCRIPT_CONFIRM);
+  sheet.AddPage(&page);
+  sheet.SetWizardMode();
+  ASSERT_TRUE(sheet.Create());
+  CWnd* finish = sheet.GetDlgItem(ID_WIZFINISH);
+  finish->ShowWindow(SW_HIDE);
+  RECT back{}, next{}, cancel{};
+  sheet.GetDlgItem(ID_WIZBACK)->GetWindowRect(&back);
+  sheet.GetDlgItem(ID_WIZNEXT)->GetWindowRect(&next);
+  sheet.GetDlgItem(IDCANCEL)->GetWindowRect(&cancel);
+  const int shift = cancel.right - next.right;
+  ASSERT_GT(shift, 0);
+  EXPECT_TRUE(ShowWizardFinishButton(&page));
+  RECT back2{}, next2{};
+  sheet.GetDlgItem(ID_WIZBACK)->GetWindowRect(&back2);
+  sheet.GetDlgItem(ID_WIZNEXT)->GetWindowRect(&next2);
+  EXPECT_EQ(back2.left, back.left - shift);
+  EXPECT_EQ(next2.left, next.left - shift);
+  EXPECT_EQ(next2.right - next2.left, next.right - next.left);
+  EXPECT_TRUE(finish->IsWindowVisible());
+  EXPECT_FALSE(ShowWizardFinishButton(nullptr));
+  sheet.DestroyWindow();
+}
+
+TEST_F(QvrBackupWizardTest, WithoutASessionTheNameListsStayAsTheyWere) {
+  QvrBackupWizard w;
+  CStringList names;
+  names.AddTail("kept");
+  responder().ExpectMessage(12059);
+  w.GetTablespaceNames(names);
+  responder().ExpectMessage(12059);
+  w.GetArchiveLogNames(names);
+  ASSERT_EQ(names.GetCount(), 1);
+  EXPECT_EQ(names.GetHead(), "kept");
+}
+
+TEST_F(QvrBackupWizardTest, AReopenedJobKeptInTheLibraryAsksBeforeTheSummary) {
+  Wizard();  // the channel
+  // The library holds the job already.
+  QveParamSet p;
+  for (const char* v : {"Nightly0042", "", "SYSTEM@DEMO", "Nightly"}) p.AddItem(v);
+  ASSERT_EQ(repository_->DoVoidSQLAction("HXKInsertSavedJobs", &p, nullptr), 0);
+  QvrBackupWizard w(TRUE, "Nightly0042");
+  responder().ExpectMessageText("Nightly0042");  // no blob of it yet
+  ASSERT_TRUE(w.Init("", doc_->GetSession(), 0).Succeeded());
+  w.AddChannel("c1");
+  w.SetSaveInLibrary(1);
+  responder().ExpectMessage(14084).Answer(IDCANCEL);
+  QvoResult r = w.Commit();
+  EXPECT_EQ(r.GetCause(), 2);
+  CString summary;
+  w.GetSummaryText(summary);
+  EXPECT_TRUE(summary.IsEmpty());  // the summary was not built, nothing shown
+  EXPECT_TRUE(TempFiles().empty());
+  // A new job is not asked.
+  auto fresh = Wizard();
+  fresh->SetSaveInLibrary(1);
+  responder().ExpectDialog(QVR_IDD_SCRIPT_CONFIRM).Press(IDCANCEL);
+  EXPECT_EQ(fresh->Commit().GetCause(), 2);
 }
 
 TEST_F(QvrBackupWizardTest, ScheduleSummaries) {
