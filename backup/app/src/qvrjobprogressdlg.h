@@ -1,12 +1,15 @@
 // The job progress dialog (template 47): modeless, it follows one job of the
-// recovery tool and shows how it ended when the job's final notification
-// arrives. The document opens it, keeps it in its list and closes it with
-// itself. Polling the target for the work done is not built yet: until the
-// notification the dialog shows its waiting view.
+// recovery tool. On a timer it asks the target, through the document's
+// current session, for the tool's session of the job and its work done, total
+// work and elapsed time, and shows a bar, an animation and the texts of the
+// job's steps; the job's final notification shows how it ended. The document
+// opens it, keeps it in its list and closes it with itself.
 #pragma once
 
+#include "plat/admin/qvoresult.h"
 #include "plat/ui/cdialog.h"
 #include "plat/ui/cstring.h"
+#include "plat/ui/windowtimer.h"
 #include "qvrdoc.h"
 
 #define QVR_IDD_JOB_PROGRESS 47
@@ -48,13 +51,44 @@ class QvrJobProgressDlg : public CDialog, public QvrJobProgressListener {
   void PostNcDestroy() override;
   BOOL IsWaitingShown() const { return waitingShown_; }
 
+  // The timer message: a tick of this dialog's timer polls.
+  void OnTimer(UINT_PTR id);
+  // Asks the target for the job's progress (see the fields below).
+  QvoResult PollProgress();
+  // "JobProgressPollingIntervalInSeconds" in milliseconds (1000 without it).
+  static UINT GetPollingInterval();
+
+  UINT_PTR GetTimerId() const { return timerId_; }
+  BOOL IsTimerRunning() const { return timerRunning_; }
+  int GetPercent() const { return percent_; }
+  int GetPhase() const { return phase_; }
+
  private:
   void ShowWaitingView();
+  void UpdateProgressView();
   void Show(int id, BOOL show);
+  void PlayAnimation(UINT clip);
+  void StopAnimation();
+  void StopTimer();
+  void SetBar(int pos);
 
   CString jobName_;
   BOOL waitingShown_ = FALSE;
+  BOOL timerRunning_ = FALSE;
+  BOOL step2Pending_ = TRUE;
+  BOOL step1Pending_ = TRUE;
+  BOOL otherStepPending_ = TRUE;
   CString operation_;
+  int phase_ = -1;
   DWORD jobId_ = 0;
+  CString sessionKey_;
+  CString initialInfo_;
+  CString workDone_;
+  CString elapsedDays_;
+  CString totalWork_;
+  int percent_ = 0;
+  CString commandIdText_;
+  UINT_PTR timerId_ = 0;
   BOOL deleteOnClose_ = FALSE;
+  plat::ui::WindowTimer timer_;
 };

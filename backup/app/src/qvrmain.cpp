@@ -9,6 +9,10 @@
 // dialogs (without a logon argument the logon dialog asks); without one and
 // without a logon argument it logs on to the demo service as SYSTEM with the
 // installation's demo password.
+//
+//   QVR --backup ... --connect USER@SERVICE [--password-fd N]
+//
+// runs a backup without windows (backup/README.md).
 #include <QApplication>
 
 #include <cstdio>
@@ -17,6 +21,7 @@
 
 #include "plat/ui/cwnd.h"
 #include "plat/ui/qtsupport.h"
+#include "qvrbackupcommand.h"
 #include "qvrprogram.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +31,7 @@ int main(int argc, char** argv) {
       qapp = std::make_unique<QApplication>(argc, argv);
       plat::ui::InstallQtBackends();
     }
+    if (QvrIsBackupCommand(argc, argv)) return QvrBackupMain(argc, argv);
     return QvrMain(argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "QVR: %s\n", e.what());

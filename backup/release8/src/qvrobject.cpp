@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <string>
+#include <vector>
 
 #include "plat/admin/qmrtrace.h"
 #include "plat/admin/qvxnmsgdlg.h"
@@ -77,6 +78,7 @@ CString Number(const char* format, const char* word, int n) {
 
 QvrObject::QvrObject() = default;
 QvrObject::QvrObject(QvoType type) : QvrBackupObject(type) {}
+QvrObject::QvrObject(BOOL reopened, LPCTSTR uniqueJobName) : QvrBackupObject(reopened, uniqueJobName) {}
 
 QvrObject::QvrObject(const QvrObject& o) : QvrBackupObject(o) {
   formatDirectory_ = o.formatDirectory_;
@@ -606,18 +608,38 @@ QvoResult QvrObject::GetJobLibInfo() {
 }
 
 BOOL QvrObject::LoadJobBlob(LPCTSTR blobName) {
+  const CString name = blobName ? blobName : "";
   long size = 0;
   unsigned char* bytes = nullptr;
-  if (!CoWubStmt::LoadBlob(11, &size, &bytes, GetRepositorySession(), blobName ? blobName : "")) {
+  CoWubSes* repository = GetRepositorySession();
+  if (!CoWubStmt::LoadBlob(11, &size, &bytes, repository, name.GetString())) {
     free(bytes);
+    std::string why = "there is no session to the repository";
+    if (repository) repository->GetError(nullptr, nullptr, &why);
+    CString text = GetAppMessage(14903);
+    text.Replace("%1", name);
+    text.Replace("%2", why.c_str());
+    ShowDialog(text);
     return FALSE;
   }
   if (size <= 0 || !bytes) {
     free(bytes);
     return TRUE;
   }
-  SetBuf(bytes, int(size));
+  // Read into a copy first: a blob that is cut short, too long or not this
+  // layout is refused before any field of the object changed.
+  const std::vector<BYTE> data(bytes, bytes + size);
   free(bytes);
+  QvrObject probe(*this);
+  probe.SetJobBaseName(GetJobBaseName());  // which layout the bytes have
+  probe.SetBuf(data.data(), int(data.size()));
+  if (!probe.DoRestoreAll()) {
+    CString text = GetAppMessage(14904);
+    text.Replace("%1", name);
+    ShowDialog(text);
+    return FALSE;
+  }
+  SetBuf(data.data(), int(data.size()));
   return DoRestoreAll();
 }
 

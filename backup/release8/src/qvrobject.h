@@ -21,6 +21,8 @@ class QvrObject : public QvrBackupObject {
  public:
   QvrObject();
   explicit QvrObject(QvoType type);
+  // Reopened from the saved job of that unique name.
+  QvrObject(BOOL reopened, LPCTSTR uniqueJobName);
   QvrObject(const QvrObject& other);
   QvrObject& operator=(const QvrObject&) = delete;
   ~QvrObject() override;

@@ -194,8 +194,106 @@ TEST_F(QvrSavedJob, AReopenedRequestGetsItsFieldsBackAndADuplicateNameOnce) {
   QvrObject other(18);
   other.SetCheckChannels(0);
   other.Init("USERS", doc_->GetSession(), 0);
+  responder().ExpectMessageText("\"cut\" is damaged");
   EXPECT_FALSE(other.LoadJobBlob("cut"));
+  responder().ExpectMessageText("\"missing\" cannot be read");
   EXPECT_FALSE(other.LoadJobBlob("missing"));
+}
+
+TEST_F(QvrSavedJob, AStoredRequestReopensWithEveryFieldAsItWas) {
+  auto o = Request();
+  ASSERT_TRUE(o->StoreJobBlob());
+  // Read back into a new object (Init of a reopened job would then set the
+  // range times to now, as every release-8 initialisation does).
+  QvrObject r(18);
+  r.SetCheckChannels(0);
+  ASSERT_TRUE(r.Init("USERS", doc_->GetSession(), 0).Succeeded());
+  ASSERT_TRUE(r.LoadJobBlob(("Nightly0007@" + std::string(doc_->RetrieveConnectString().str())).c_str()));
+  auto list = [](const QvrObject& x, bool tablespaces) {
+    CStringList l;
+    if (tablespaces)
+      x.GetTablespaces(l);
+    else
+      x.GetDatafiles(l);
+    std::vector<std::string> v;
+    for (POSITION p = l.GetHeadPosition(); p;) v.push_back(l.GetNext(p).str());
+    return v;
+  };
+  EXPECT_EQ(r.GetUniqueJobName(), o->GetUniqueJobName());
+  EXPECT_EQ(r.GetJobType(), o->GetJobType());
+  EXPECT_EQ(r.GetBackupKind(), o->GetBackupKind());
+  EXPECT_EQ(list(r, true), list(*o, true));
+  EXPECT_EQ(list(r, false), list(*o, false));
+  EXPECT_EQ(r.GetIncludeControlfile(), o->GetIncludeControlfile());
+  EXPECT_EQ(r.IsTapeChannel(), o->IsTapeChannel());
+  EXPECT_EQ(r.GetChannels().GetCount(), 1);
+  EXPECT_EQ(r.GetChannels().GetHead(), "c1");
+  EXPECT_EQ(r.GetArchiveLogMode(), o->GetArchiveLogMode());
+  EXPECT_EQ(r.GetArchiveLogFromEnabled(), o->GetArchiveLogFromEnabled());
+  EXPECT_EQ(r.GetArchiveLogFromTime(), o->GetArchiveLogFromTime());
+  EXPECT_EQ(r.GetArchiveLogUntilTime(), o->GetArchiveLogUntilTime());
+  EXPECT_EQ(r.GetWizardDeleteInput(), o->GetWizardDeleteInput());
+  EXPECT_EQ(r.GetTag(), o->GetTag());
+  EXPECT_EQ(r.GetIncrementalLevel(), o->GetIncrementalLevel());
+  EXPECT_EQ(r.GetFilesPerSetEnabled(), o->GetFilesPerSetEnabled());
+  EXPECT_EQ(r.GetFilesPerSet(), o->GetFilesPerSet());
+  EXPECT_EQ(r.GetFormatPattern(), o->GetFormatPattern());
+  EXPECT_EQ(r.GetFormatDirectory(), o->GetFormatDirectory());
+  EXPECT_EQ(r.GetSchedule(), o->GetSchedule());
+  EXPECT_EQ(r.IsArchiveLogModeOn(), o->IsArchiveLogModeOn());
+  // Storing it again gives the same bytes.
+  ASSERT_TRUE(r.StoreJobBlob());
+  EXPECT_EQ(Blob(("Nightly0007@" + std::string(doc_->RetrieveConnectString().str())).c_str()),
+            BackupLayout(doc_->RetrieveConnectString().str()).str());
+}
+
+TEST_F(QvrSavedJob, ADamagedOrForeignBlobIsRefusedAndChangesNothing) {
+  const std::string connect = doc_->RetrieveConnectString().str();
+  const std::string good = BackupLayout(connect).str();
+  struct Case {
+    const char* what;
+    short type;
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {"cut short", 11, good.substr(0, good.size() - 3), "is damaged"},
+      {"cut inside a string", 11, good.substr(0, 9), "is damaged"},
+      {"too long", 11, good + std::string("\x01\0\0\0", 4), "is damaged"},
+      {"of another type", 12, good, "cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "Nightly0007@" + connect;
+    CoWubStmt::DeleteBlob(11, rep_, name.c_str());
+    CoWubStmt::DeleteBlob(12, rep_, name.c_str());
+    ASSERT_TRUE(CoWubStmt::StoreBlob(c.type, long(c.bytes.size()),
+                                     reinterpret_cast<const unsigned char*>(c.bytes.data()), rep_, name.c_str()));
+    QvrObject o(TRUE, "Nightly0007");
+    o.SetCheckChannels(0);
+    responder().ExpectMessageText(c.message);
+    EXPECT_TRUE(o.Init("USERS", doc_->GetSession(), 0).Succeeded());
+    // Every field as a new object has it.
+    QvrObject fresh(18);
+    CStringList a, b;
+    o.GetTablespaces(a);
+    o.GetDatafiles(b);
+    EXPECT_EQ(a.GetCount(), 0);
+    EXPECT_EQ(b.GetCount(), 0);
+    EXPECT_TRUE(o.IsChannelListEmpty());
+    EXPECT_EQ(o.GetUniqueJobName(), "Nightly0007");
+    EXPECT_EQ(o.GetBackupKind(), fresh.GetBackupKind());
+    EXPECT_EQ(o.GetTag(), fresh.GetTag());
+    EXPECT_EQ(o.GetSchedule(), fresh.GetSchedule());
+    EXPECT_EQ(o.GetFormatPattern(), fresh.GetFormatPattern());
+    EXPECT_EQ(o.GetIncludeControlfile(), fresh.GetIncludeControlfile());
+    EXPECT_EQ(o.GetArchiveLogMode(), fresh.GetArchiveLogMode());
+    // The stored bytes stay as they were.
+    long size = 0;
+    unsigned char* bytes = nullptr;
+    ASSERT_TRUE(CoWubStmt::LoadBlob(c.type, &size, &bytes, rep_, name.c_str()));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), size_t(size)), c.bytes);
+    free(bytes);
+  }
 }
 
 TEST_F(QvrSavedJob, TheReportLayoutIsReadOnlyUnderTheReportBaseName) {
@@ -232,6 +330,7 @@ TEST_F(QvrSavedJob, TheReportLayoutIsReadOnlyUnderTheReportBaseName) {
   EXPECT_EQ(report.GetReportRedundancy(), 2);
   EXPECT_EQ(report.GetReportAtLogSeq(), 14);
   EXPECT_EQ(report.GetReportAtTime(), LocalTime(1999, 6, 7, 8, 9, 10));
+  responder().ExpectMessageText("is damaged");
   EXPECT_FALSE(backup.LoadJobBlob(name.c_str()));  // read in the backup layout, the bytes do not fit
 }
 

@@ -101,7 +101,14 @@ proc exec {args} {
     flush $f
     chan close $f write
     set out [encoding convertfrom utf-8 [read $f]]
-    catch {close $f}
+    # A tool that ended with an error status still answers its output; one
+    # that was killed never finished its work, and the job fails.
+    if {[catch {close $f} closed opts]} {
+        set code [dict get $opts -errorcode]
+        if {[lindex $code 0] eq "CHILDKILLED"} {
+            error "[file tail [lindex $args 0]] was killed by [lindex $code 2] before it finished\n$out"
+        }
+    }
     return [string trimright $out "\n"]
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <csignal>
 #include <ctime>
 #include <fstream>
 #include <map>
@@ -36,6 +37,7 @@ const char* const kTables =
     " client_info TEXT NOT NULL, command_id TEXT NOT NULL, work_done INTEGER NOT NULL, total_work INTEGER NOT NULL,"
     " started TEXT NOT NULL DEFAULT (datetime('now')), elapsed_days REAL NOT NULL DEFAULT 0);"
     "CREATE TABLE IF NOT EXISTS plov_fault (command TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS plov_crash (command TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS plov_run_environ (run_id INTEGER NOT NULL, process TEXT NOT NULL,"
     " environ TEXT NOT NULL);";
 
@@ -109,6 +111,21 @@ struct Run {
          Bind::Int(":d", done), Bind::Int(":t", total)});
   }
 
+  bool Crashes(const std::string& command) {
+    Rows r;
+    db->Execute("SELECT count(*) FROM plov_crash WHERE command = :c", {Bind::Text(":c", command)}, &r);
+    return r.at(0, 0) != "0";
+  }
+
+  // Work done on the current command's session, with the time it has taken.
+  void Progress(int64_t done) {
+    if (commandId.empty()) return;
+    db->Execute(
+        "UPDATE plov_session SET work_done = min(total_work, work_done + :d),"
+        " elapsed_days = julianday('now') - julianday(started) WHERE run_id = :r AND command_id = :c",
+        {Bind::Int(":d", done), Bind::Int(":r", runId), Bind::Text(":c", commandId)});
+  }
+
   // The objects a backup or restore names: pairs of kind and name.
   std::vector<std::pair<std::string, std::string>> Objects(const std::vector<std::string>& w, size_t from) {
     std::vector<std::pair<std::string, std::string>> objs;
@@ -119,6 +136,9 @@ struct Run {
         kind = x;
         if (x == "database") objs.emplace_back("database", dbName);
         if (x == "archivelog" && i + 1 < w.size() && w[i + 1] == "all") objs.emplace_back("archivelog", "all");
+        // The archived logs of a time range.
+        if (x == "archivelog" && i + 1 < w.size() && (w[i + 1] == "from" || w[i + 1] == "until"))
+          objs.emplace_back("archivelog", "range");
       } else if (x == "current" && i + 1 < w.size() && w[i + 1] == "controlfile") {
         objs.emplace_back("controlfile", "current");
         ++i;
@@ -232,19 +252,22 @@ struct Run {
       int64_t level = 0;
       for (size_t i = 0; i + 1 < w.size(); ++i)
         if (w[i] == "level") level = std::atoll(w[i + 1].c_str());
-      Session(0, 100);
+      // One unit of work per object: the session shows each one done as it is.
+      const int64_t total = int64_t(objs.size()) * 100;
+      Session(0, total);
       db->Execute(
           "INSERT INTO plov_backup_set (run_id, command_id, backup_type, level, tag) VALUES (:r, :c, :t, :l, :g)",
           {Bind::Int(":r", runId), Bind::Text(":c", commandId), Bind::Text(":t", type),
            type == "FULL" ? Bind::Null(":l") : Bind::Int(":l", level), Bind::Text(":g", Option(w, "tag"))});
       Rows r;
       db->Execute("SELECT last_insert_rowid()", {}, &r);
-      for (const auto& [kind, name] : objs)
+      for (const auto& [kind, name] : objs) {
         db->Execute("INSERT INTO plov_backup_object (set_key, object_kind, object_name) VALUES (:s, :k, :n)",
                     {Bind::Text(":s", r.at(0, 0)), Bind::Text(":k", kind), Bind::Text(":n", name)});
+        Progress(100);
+        if (Crashes(verb)) std::raise(SIGKILL);  // the tool dies with its work half done
+      }
       RecordInCatalog(type, level, Option(w, "tag"), objs);
-      db->Execute("UPDATE plov_session SET work_done = total_work WHERE run_id = :r AND command_id = :c",
-                  {Bind::Int(":r", runId), Bind::Text(":c", commandId)});
       out << "channel " << channels.front() << ": starting " << Lower(type) << " backup set\n";
       for (const auto& [kind, name] : objs) out << "including " << kind << " " << name << " in backup set\n";
       out << "channel " << channels.front() << ": backup set " << r.at(0, 0) << " complete\n";
@@ -434,6 +457,10 @@ std::vector<Command> ParseCommands(const std::string& text) {
 }
 
 void EnsureTables(const std::string& service) { Open(service); }
+
+void InjectCrash(const std::string& service, const std::string& command) {
+  Open(service)->Execute("INSERT INTO plov_crash (command) VALUES (:c)", {Bind::Text(":c", Lower(command))});
+}
 
 void InjectFailure(const std::string& service, const std::string& command) {
   Open(service)->Execute("INSERT INTO plov_fault (command) VALUES (:c)", {Bind::Text(":c", Lower(command))});

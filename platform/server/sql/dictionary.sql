@@ -184,3 +184,16 @@ CREATE TABLE sim_error (
   text     TEXT    NOT NULL,
   PRIMARY KEY (owner, name, kind, sequence)
 );
+
+-- Sessions of the recovery tool with their progress (client_info "id=" and
+-- the command id), as the tool writes them while it works.
+CREATE TABLE IF NOT EXISTS plov_session (
+  sid          INTEGER PRIMARY KEY,
+  run_id       INTEGER NOT NULL,
+  client_info  TEXT    NOT NULL,
+  command_id   TEXT    NOT NULL,
+  work_done    INTEGER NOT NULL,
+  total_work   INTEGER NOT NULL,
+  started      TEXT    NOT NULL DEFAULT (datetime('now')),
+  elapsed_days REAL    NOT NULL DEFAULT 0
+);

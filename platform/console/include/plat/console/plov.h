@@ -9,8 +9,10 @@
 //
 // On the target it keeps, in tables of its own: every run (command line, the
 // command file as read), the backup sets and their objects, the copies, and
-// one progress session per command id. A row of plov_fault makes the command
-// of that name fail.
+// one progress session per command id ("id=" and the command id; a backup
+// adds its work object by object, with the elapsed days). A row of plov_fault
+// makes the command of that name fail; a row of plov_crash makes the tool
+// die (killed, nothing more written) in the middle of it.
 //
 // With a recovery catalog (rcvcat), the catalog's schema must be in the
 // catalog's service (sim::CreateRecoveryCatalog); "register database;"
@@ -33,6 +35,9 @@ PLAT_API int Main(const std::vector<std::string>& argv, const std::string& stdin
 PLAT_API void EnsureTables(const std::string& service);
 // Makes every later command of that name ("backup", "copy", ...) fail.
 PLAT_API void InjectFailure(const std::string& service, const std::string& command);
+// Makes the tool die in the middle of every later command of that name (a
+// backup: after its first object); only for the tool run as a program.
+PLAT_API void InjectCrash(const std::string& service, const std::string& command);
 
 // A command of the command file: its words, quoted literals as they were written.
 struct PLAT_API Command {

@@ -1,0 +1,208 @@
+#include "qvrbackupcommand.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plat/console/jobstore.h"
+#include "plat/secretline.h"
+#include "qvrbkwiz.h"
+#include "qvrprogram.h"
+
+namespace {
+
+struct Request {
+  int kind = -1;  // the wizard's backup kind
+  std::vector<std::string> objects, channels;
+  bool archivedLogs = false;
+  std::string logon;
+  int passwordFd = 0;
+};
+
+int Usage(const std::string& why) {
+  std::fprintf(stderr, "QVR: %s\n", why.c_str());
+  std::fprintf(stderr,
+               "usage: QVR --backup database|tablespace|datafile|archivelogs [--object NAME]... [--archivelogs]\n"
+               "           [--channel NAME]... --connect USER@SERVICE [--password-fd N]\n");
+  return 2;
+}
+
+bool ParseFd(const std::string& text, int* fd) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || !end || *end || v < 0 || v > 1024) return false;
+  *fd = int(v);
+  return true;
+}
+
+// FALSE with the reason when the arguments cannot be used.
+bool Parse(int argc, char** argv, Request* r, std::string* why) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= argc) {
+        *why = "\"" + a + "\" needs a value";
+        return false;
+      }
+      *out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--backup") {
+      if (!value(&v)) return false;
+      static const char* const kinds[] = {"database", "tablespace", "datafile", "archivelogs"};
+      for (int k = 0; k < 4; ++k)
+        if (v == kinds[k]) r->kind = k;
+      if (r->kind < 0) {
+        *why = "unknown backup \"" + v + "\"";
+        return false;
+      }
+    } else if (a == "--object") {
+      if (!value(&v)) return false;
+      r->objects.push_back(v);
+    } else if (a == "--channel") {
+      if (!value(&v)) return false;
+      r->channels.push_back(v);
+    } else if (a == "--archivelogs") {
+      r->archivedLogs = true;
+    } else if (a == "--connect") {
+      if (!value(&r->logon)) return false;
+    } else if (a == "--password-fd" || a.rfind("--password-fd=", 0) == 0) {
+      if (a == "--password-fd" ? !value(&v) : (v = a.substr(14), false)) return false;
+      if (!ParseFd(v, &r->passwordFd)) {
+        *why = "bad --password-fd value \"" + v + "\"";
+        return false;
+      }
+    } else {
+      *why = "unknown argument \"" + a + "\"";
+      return false;
+    }
+  }
+  if (r->logon.empty() || r->logon.find('@') == std::string::npos || r->logon.find('/') != std::string::npos) {
+    *why = "--connect USER@SERVICE is needed (the password comes on its descriptor, never on the command line)";
+    return false;
+  }
+  if ((r->kind == 1 || r->kind == 2) == r->objects.empty()) {
+    *why = r->objects.empty() ? "a tablespace or datafile backup needs --object"
+                              : "only tablespace and datafile backups take --object";
+    return false;
+  }
+  return true;
+}
+
+const char* StatusText(int status) {
+  namespace st = plat::console::status;
+  switch (status) {
+    case st::kSubmitted:
+      return "submitted";
+    case st::kStarted:
+      return "started";
+    case st::kCompleted:
+      return "completed";
+    case st::kCancelled:
+      return "cancelled";
+    case st::kEndedFailed:
+      return "ended failed";
+    case st::kRunFailed:
+      return "run failed";
+    case st::kRunSucceeded:
+      return "run succeeded";
+    case st::kRunEndedMore:
+      return "run ended, more to come";
+    default:
+      return "unknown";
+  }
+}
+
+bool IsFinal(int status) {
+  namespace st = plat::console::status;
+  return status == st::kCompleted || status == st::kEndedFailed || status == st::kCancelled;
+}
+
+}  // namespace
+
+bool QvrIsBackupCommand(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--backup") == 0) return true;
+  return false;
+}
+
+int QvrBackupMain(int argc, char** argv) {
+  Request req;
+  std::string why;
+  if (!Parse(argc, argv, &req, &why)) return Usage(why);
+  std::string password;
+  if (!plat::ReadSecretLine(req.passwordFd, password)) {
+    std::fprintf(stderr, "QVR: the password cannot be read from descriptor %d\n", req.passwordFd);
+    return 2;
+  }
+  QvrProgram program(req.logon, password);
+  if (!program.OpenDocument()) {
+    std::fprintf(stderr, "QVR: the logon to \"%s\" failed\n", req.logon.c_str());
+    return 1;
+  }
+  QvrDoc& doc = *program.doc();
+  QvrBackupWizard wizard;
+  QvoResult r = wizard.Init("", doc.GetSession(), 0);
+  if (r.Failed()) {
+    std::fprintf(stderr, "QVR: the backup cannot be prepared: %s\n",
+                 r.GetErrorText().IsEmpty() ? "stopped" : r.GetErrorText().str().c_str());
+    return 1;
+  }
+  wizard.SetJobName("Backup");
+  wizard.SetBackupKind(req.kind);
+  wizard.SetArchiveLogMode(req.kind == 3 || req.archivedLogs ? 0 : 2);
+  for (const std::string& o : req.objects) {
+    if (req.kind == 1) wizard.AddTablespace(o.c_str());
+    if (req.kind == 2) wizard.AddDatafile(o.c_str());
+  }
+  if (req.channels.empty()) {
+    CString channel;
+    if (wizard.GetDefaultChannel(channel).Succeeded() && !channel.IsEmpty()) wizard.AddChannel(channel);
+  }
+  CStringList known;
+  wizard.GetDiskChannelNames(known);
+  wizard.GetTapeChannelNames(known);
+  for (const std::string& c : req.channels) {
+    if (!known.Find(c.c_str())) {
+      std::fprintf(stderr, "QVR: no channel \"%s\" is recorded for this database\n", c.c_str());
+      return 1;
+    }
+    wizard.AddChannel(c.c_str());
+  }
+  wizard.SetConfirmation([](const CString& summary) {
+    std::string text = summary.str();
+    for (size_t at; (at = text.find('\r')) != std::string::npos;) text.erase(at, 1);
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+    return TRUE;
+  });
+  r = wizard.Commit();
+  const DWORD job = wizard.GetJob().GetJobId();
+  if (r.Failed() || job == 0) {
+    std::fprintf(stderr, "QVR: the job was not submitted%s%s\n", r.Failed() ? ": " : "",
+                 r.Failed() ? r.GetErrorText().str().c_str() : "");
+    return 1;
+  }
+  std::printf("Job %u submitted: %s\n", unsigned(job), wizard.GetUniqueJobName().str().c_str());
+  std::fflush(stdout);
+  size_t shown = 0;
+  int last = -1;
+  for (;;) {
+    const int ran = program.console().RunDueJobs();
+    const auto states = program.console().jobs().States(job);
+    for (; shown < states.size(); ++shown) {
+      last = states[shown].status;
+      std::printf("Job %u: %s (%d)\n", unsigned(job), StatusText(last), last);
+      if (!states[shown].output.empty()) std::printf("%s\n", states[shown].output.c_str());
+      std::fflush(stdout);
+    }
+    if (IsFinal(last)) return last;
+    if (ran == 0) {
+      std::fprintf(stderr, "QVR: the console ran nothing and the job has not ended\n");
+      return 1;
+    }
+  }
+}

@@ -1,0 +1,221 @@
+#include "qvrbkwiz.h"
+
+#include <cstring>
+
+#include "plat/admin/qmrtrace.h"
+#include "plat/admin/qvopropertysheet.h"
+#include "plat/admin/qvxnmsgdlg.h"
+#include "plat/ole/coledispatchexception.h"
+#include "plat/sql/cowubses.h"
+#include "qvrmessages.h"
+#include "qvrscriptconfirmdlg.h"
+
+namespace {
+
+const char* const kSource = "qvrbkwiz";
+const char* const kCrLf = "\r\n";
+const char* const kTab = "\t";
+const char* const kInd = "      ";
+
+CString Msg(UINT n) { return CString(GetAppMessage(n)); }
+
+// n characters of s from position p; what is there when s is shorter.
+CString Mid(const CString& s, int p, int n) {
+  if (p < 0 || n <= 0 || p >= s.GetLength()) return CString();
+  return s.Mid(p, n);
+}
+
+// The n characters after the tag, or an empty text when s lacks the tag.
+CString After(const CString& s, const char* tag, int n) {
+  const int at = s.Find(tag);
+  if (at < 0) return CString();
+  return Mid(s, at + int(strlen(tag)), n);
+}
+
+}  // namespace
+
+QvrBackupWizard::QvrBackupWizard() = default;
+QvrBackupWizard::QvrBackupWizard(BOOL reopened, LPCTSTR jobName) : QvrObject(reopened, jobName) {}
+QvrBackupWizard::~QvrBackupWizard() = default;
+
+QvoResult QvrBackupWizard::Init(LPCTSTR name, CoWubSes* session, long flags) {
+  return QvrObject::Init(name, session, flags);
+}
+
+int QvrBackupWizard::ShowWizard() {
+  QvoSessPropertySheet sheet("", nullptr, 0);
+  return sheet.DoWizard(this);
+}
+
+void QvrBackupWizard::PushVisitedPage(UINT id) { visited_.push_back(id); }
+
+void QvrBackupWizard::PopVisitedPage() {
+  if (visited_.empty()) {
+    QmrAssertFailedLine(kSource, __LINE__);
+    return;
+  }
+  visited_.pop_back();
+}
+
+UINT QvrBackupWizard::GetPreviousPageId() {
+  if (visited_.empty()) {
+    // Back on a page never left with Next: the sheet stays where it is.
+    QmrAssertFailedLine(kSource, __LINE__);
+    return UINT(-1);
+  }
+  return visited_.back();
+}
+
+void QvrBackupWizard::RunQuery(const char* action, CStringList& list) {
+  CoWubSes* session = GetSession();
+  if (!session) {
+    QvxnMsgDlg(GetAppMessage(12059)).DoModal();
+    return;
+  }
+  QveDataSet* rows = nullptr;
+  CStringList found;
+  try {
+    session->DoDataSQLAction(action, &rows, nullptr, nullptr);
+    for (int i = 0; rows && i < rows->NumRows(); ++i) found.AddTail(CString(rows->GetItem(i, 0)));
+  } catch (const COleDispatchException& e) {
+    delete rows;
+    QvxnMsgDlg(e.m_strDescription.c_str()).DoModal();
+    return;
+  }
+  delete rows;
+  list.AddTail(found);
+}
+
+void QvrBackupWizard::QueryTablespaces(CStringList& list) { RunQuery("HXKGetTablespaces", list); }
+void QvrBackupWizard::QueryArchivedLogs(CStringList& list) { RunQuery("HXKGetArchivelogs", list); }
+
+QvoResult QvrBackupWizard::Commit() {
+  QvoResult result;
+  if (GetSaveInLibrary() && IsReopened()) {
+    result = GetJobLibInfo();
+    if (result.Failed()) return result;
+  }
+  BuildSummaryText();
+  const BOOL confirmed = confirm_ ? confirm_(summary_) : QvrScriptConfirmDlg(this).DoModal() == IDOK;
+  if (!confirmed) {
+    result.SetFailure("", 2, 0);
+    return result;
+  }
+  CString channels;
+  if (!GetAllocateChannelCommands(channels)) {
+    result.SetFailure("QVR", 14061, 3, 0);
+    return result;
+  }
+  const int kind = GetBackupKind();
+  const int mode = GetArchiveLogMode();
+  CString main;
+  if (kind >= 0 && kind <= 2) GetWizardBackupCommand(main, kind);
+  CString text;
+  GetSetCommandIdCommand(text, (mode == 0 || mode == 1) && !main.IsEmpty() ? 1 : 0, 2);
+  text += main;
+  if (mode == 0 || mode == 1) {
+    if (!main.IsEmpty()) {
+      CString second;
+      GetSetCommandIdCommand(second, 2, 2);
+      text += second;
+    }
+    CString logs;
+    GetWizardBackupCommand(logs, mode == 0 ? 4 : 5);
+    text += "\n";
+    text += logs;
+  }
+  commandText_ = channels + text;
+  if (WriteRunBlock(commandText_)) SubmitJob();
+  if (GetStoreAsScript()) {
+    CString script = "{";
+    script += "\n";
+    script += commandText_;
+    script += "\n}\n";
+    StoreScriptInCatalog(GetUniqueJobName(), script);
+  }
+  return QvoSessObject::Commit();
+}
+
+void QvrBackupWizard::BuildSummaryText() {
+  CString& s = summary_;
+  s = "";
+  s += Msg(14220) + kTab + kTab + GetUniqueJobName() + kCrLf;
+  if (!GetJobDescription().IsEmpty()) s += Msg(14221) + kTab + GetJobDescription() + kCrLf + kCrLf;
+  s += Msg(14222) + kTab + kTab + kCrLf;
+  if (GetSubmitJob()) s += kInd + Msg(14225) + kCrLf;
+  if (GetSaveInLibrary()) s += kInd + Msg(14223) + kCrLf;
+  if (GetStoreAsScript()) s += kInd + Msg(14224) + kCrLf;
+  s += CString(kCrLf) + Msg(14226) + kCrLf;
+  s += kInd + Msg(14104) + kCrLf;
+  switch (GetBackupKind()) {
+    case 0:
+      s += kTab + Msg(14105) + kCrLf;
+      break;
+    case 1:
+      s += kTab + Msg(14106) + kCrLf;
+      break;
+    case 2:
+      s += kTab + Msg(14107) + kCrLf;
+      break;
+    default:
+      break;
+  }
+  switch (GetArchiveLogMode()) {
+    case 0:
+      s += kTab + Msg(14062) + kCrLf;
+      break;
+    case 1:
+      s += kTab + Msg(14187) + kCrLf + kCrLf + kInd + Msg(14108) + kCrLf + kInd + "From " + GetArchiveLogFromText() +
+           " to " + GetUntilText() + kCrLf;
+      break;
+    default:
+      break;
+  }
+  if (GetBackupKind() == 1) {
+    s += CString(kCrLf) + kInd + Msg(12098) + kCrLf + kTab;
+    GetTablespaceLinesText(s);
+  }
+  if (GetBackupKind() == 2) {
+    s += CString(kCrLf) + kInd + Msg(14109) + kCrLf + kTab;
+    GetDatafileLinesText(s);
+  }
+  s += CString(kCrLf) + kInd + Msg(14110) + kCrLf + kTab;
+  GetChannelListText(s);
+  GetBackupSummaryText(s);
+  CString schedule;
+  GetScheduleSummary(schedule);
+  s += CString(kCrLf) + schedule;
+}
+
+void QvrBackupWizard::GetScheduleSummary(CString& text) {
+  const CString s = GetSchedule();
+  const CString r = Mid(s, 0, 4);
+  text = CString(kInd) + Msg(12099);
+  if (r == "/R=I") {
+    text += Msg(14000);
+    return;
+  }
+  CString line;
+  const int sd = s.Find("/SD=");
+  if (r == "/R=O") {
+    line = Msg(14001);
+  } else if (r == "/R=D") {
+    line = Msg(14002) + Mid(s, 8, 2);
+  } else if (r == "/R=H") {
+    line = Msg(14003) + Mid(s, 8, 2) + " " + Msg(14004) + Mid(s, 11, 2);
+  } else if (r == "/R=W") {
+    line = Msg(14005) + Mid(s, 9, sd - 9);
+  } else if (r == "/R=M") {
+    line = Msg(14006) + Mid(s, 9, sd - 9);
+  } else {
+    line = Msg(14007);
+    line.Replace("%1", r);
+  }
+  text += line;
+  text += CString(kCrLf) + kInd + kInd + Msg(14008) + After(s, "/SD=", 8) + " " + Msg(14009) + After(s, "/ST=", 5);
+  if (s.Find("/ED=") >= 0) {
+    text += CString(kCrLf) + kInd + kInd + Msg(14010) + After(s, "/ED=", 8);
+    if (s.Find("/ET=") >= 0) text += CString(" ") + Msg(14011) + After(s, "/ET=", 5);
+  }
+  if (s.Find("/GMT") >= 0) text += CString(kCrLf) + kInd + kInd + Msg(14012);
+}

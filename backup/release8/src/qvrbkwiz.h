@@ -1,0 +1,70 @@
+// The release-8 backup wizard's object: what its pages choose, the stack of
+// the pages left with Next, the summary the user confirms, and the commit that
+// writes the recovery tool's command file and job script and submits the job.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "qvrobject.h"
+#include "qvrservices.h"
+
+class QvrBackupWizard : public QvrObject {
+ public:
+  QvrBackupWizard();
+  // Reopened from the job library's saved job of that name.
+  QvrBackupWizard(BOOL reopened, LPCTSTR jobName);
+  ~QvrBackupWizard() override;
+
+  QvoResult Init(LPCTSTR name, CoWubSes* session, long flags) override;
+  // The sheet of the wizard's pages: what DoWizard answers.
+  int ShowWizard();
+  QvoResult Commit() override;
+
+  // Visited pages.
+  void PushVisitedPage(UINT id) override;
+  void PopVisitedPage() override;
+  UINT GetPreviousPageId() override;
+  UINT GetPreviousPage() { return GetPreviousPageId(); }
+  size_t GetVisitedPageCount() const { return visited_.size(); }
+
+  // The summary: rebuilt on every Finish, shown by the confirm dialog.
+  void BuildSummaryText();
+  void GetScriptText(CString& text) override { text = summary_; }
+  void GetSummaryText(CString& text) { GetScriptText(text); }
+  // The schedule string of the owned job as readable lines.
+  void GetScheduleSummary(CString& text);
+
+  // The target's tablespace and archived-log names (column 0 of each row).
+  void QueryTablespaces(CStringList& list) override;
+  void QueryArchivedLogs(CStringList& list) override;
+  void GetTablespaceNames(CStringList& list) { QueryTablespaces(list); }
+  void GetArchiveLogNames(CStringList& list) { QueryArchivedLogs(list); }
+
+  // Page templates of this wizard.
+  UINT GetBackupObjectPageTemplate() override { return IsArchiveLogModeOn() ? 7386 : 7322; }
+  UINT GetObjectPageId() { return GetBackupObjectPageTemplate(); }
+  UINT GetChannelsPageId() override { return 7298; }
+  UINT GetChannelPageId() { return GetChannelsPageId(); }
+  UINT GetOptionsPageId() override { return 7299; }
+  UINT GetFilterPageId() override { return IsDBVersion7() ? 30374 : 7300; }
+  UINT GetSchedulePageId() override { return 7301; }
+  UINT GetArchiveLogPageId() { return GetArchivedLogPageId(); }
+  static constexpr UINT kSaveSubmitPageId = 7312;
+
+  // Who confirms the summary before anything is written: the confirm dialog,
+  // or (a program without windows, where the request itself is the
+  // confirmation) this function, given the summary.
+  void SetConfirmation(std::function<BOOL(const CString& summary)> confirm) { confirm_ = std::move(confirm); }
+
+  // The command list Commit wrote last (channels and backups).
+  CString GetCommandText() const { return commandText_; }
+
+ private:
+  void RunQuery(const char* action, CStringList& list);
+
+  std::vector<UINT> visited_;
+  CString summary_;
+  CString commandText_;
+  std::function<BOOL(const CString&)> confirm_;
+};
