@@ -14,6 +14,7 @@
 #include <map>
 
 #include "plat/server/servererror.h"
+#include "simddl.h"
 
 namespace fs = std::filesystem;
 
@@ -173,6 +174,7 @@ Database::Conn& Database::ThreadConn() {
     sqlite3_busy_timeout(c->db, 15000);
     sqlite3_extended_result_codes(c->db, 1);
     sqlite3_create_function(c->db, "to_char", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ToChar, nullptr, nullptr);
+    sqlite3_create_function(c->db, "sim_ddl", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SimDdl, nullptr, nullptr);
     sqlite3_exec(c->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr,
                  nullptr, nullptr);
     slot = std::move(c);
