@@ -208,6 +208,7 @@ QvoResult QvosTable::LoadTable() {
     }
     LoadFreeListInfo();
     LoadConstraints();
+    LoadNestedTableInfo();
     if (GetSession()->IsOptionSupported(0)) LoadTableType();
   });
   SaveExtentState();
@@ -335,6 +336,18 @@ void QvosTable::LoadConstraints() {
   }
 }
 
+void QvosTable::LoadNestedTableInfo() {
+  if (IsCreating() || !GetSession()->IsOptionSupported(1)) return;
+  auto rows = Query(GetSession(), "GetNestedTableNamesCols", {GetSchemaName(), GetObjectName()});
+  while (!nestedTables_.IsEmpty()) delete static_cast<QvosNestedTableItem*>(nestedTables_.RemoveHead());
+  for (int r = 0; rows && r < rows->NumRows(); ++r) {
+    auto* n = new QvosNestedTableItem;
+    n->m_storageTable = n->m_loadedStorageTable = CString(rows->GetItem(r, 0));
+    n->m_column = n->m_loadedColumn = CString(rows->GetItem(r, 1));
+    nestedTables_.AddTail(n);
+  }
+}
+
 QvoResult QvosTable::LoadFreeListInfo() {
   return Guarded([&] {
     auto rows =
@@ -436,12 +449,88 @@ void QvosTable::AddColumn(QvosColumn* column) {
 }
 
 void QvosTable::RemoveColumn(QvosColumn* column) {
-  if (column && column->IsPartitionedColumn()) {
-    partColumns_.RemoveAll();
-    RemovePartitionList();
-    Notice(Message(kMsgPartColumnRemoved), kMsgPartColumnRemoved);
-  }
+  if (!column) return;
+  RemoveNestedTableInfo(column);
+  RemovePartitionedColumn(column);
   columns_.RemoveColumn(column);
+  UpdateModified();
+}
+
+QvosColumn* QvosTable::GetNextColumn(const QvosColumn* column) const {
+  for (POSITION pos = columns_.GetHeadPosition(); pos;)
+    if (columns_.GetNext(pos) == column) return pos ? static_cast<QvosColumn*>(columns_.GetAt(pos)) : nullptr;
+  return nullptr;
+}
+
+QvosColumn* QvosTable::GetPrevColumn(const QvosColumn* column) const {
+  QvosColumn* prev = nullptr;
+  for (POSITION pos = columns_.GetHeadPosition(); pos;) {
+    auto* c = static_cast<QvosColumn*>(columns_.GetNext(pos));
+    if (c == column) return prev;
+    prev = c;
+  }
+  return nullptr;
+}
+
+void QvosTable::RemovePartitionedColumn(const QvosColumn* column) {
+  if (!column || !column->IsPartitionedColumn()) return;
+  partColumns_.RemoveAll();
+  RemovePartitionList();
+  Notice(Message(kMsgPartColumnRemoved), kMsgPartColumnRemoved);
+  CheckPartitionColumns();
+}
+
+void QvosTable::UpdatePartitionColList() {
+  for (POSITION pos = columns_.GetHeadPosition(); pos;) {
+    auto* c = static_cast<QvosColumn*>(columns_.GetNext(pos));
+    if (!c->IsPartitionedColumn()) continue;
+    for (POSITION p = partColumns_.GetHeadPosition(); p;) {
+      POSITION at = p;
+      if (partColumns_.GetNext(p) == c->GetOldColumnName()) partColumns_.SetAt(at, c->GetColumnName());
+    }
+  }
+  PartitionColumnsUpdate();
+  CheckPartitionColumns();
+}
+
+BOOL QvosTable::CompareLists() const {
+  if (partColumns_.GetCount() != loadedPartColumns_.GetCount()) return FALSE;
+  for (POSITION a = partColumns_.GetHeadPosition(), b = loadedPartColumns_.GetHeadPosition(); a && b;)
+    if (partColumns_.GetNext(a) != loadedPartColumns_.GetNext(b)) return FALSE;
+  return TRUE;
+}
+
+void QvosTable::AddNestedTableInfo(const CStringList& paths) {
+  for (POSITION pos = paths.GetHeadPosition(); pos;) {
+    auto* n = new QvosNestedTableItem;
+    n->m_column = paths.GetNext(pos);
+    nestedTables_.AddTail(n);
+  }
+  UpdateModified();
+}
+
+void QvosTable::RemoveNestedTableInfo(const QvosColumn* column) {
+  if (!column || !column->IsNew() || !GetSession() || !GetSession()->IsOptionSupported(1)) return;
+  const CString key = QvxnString::GetTamberId(column->GetColumnName());
+  for (POSITION pos = nestedTables_.GetHeadPosition(); pos;) {
+    POSITION at = pos;
+    auto* n = static_cast<QvosNestedTableItem*>(nestedTables_.GetNext(pos));
+    if (!n->IsNew()) continue;
+    std::string part = n->m_column.str();
+    part.erase(0, part.find_first_not_of(' ') == std::string::npos ? part.size() : part.find_first_not_of(' '));
+    if (!part.empty() && part[0] == '"') part.erase(0, 1);
+    part = part.substr(0, part.find_first_of("\"."));
+    if (CString(part) == key) {
+      nestedTables_.RemoveAt(at);
+      delete n;
+    }
+  }
+  UpdateModified();
+}
+
+void QvosTable::RemoveAllNestedTableInfo() {
+  if (!GetSession() || !GetSession()->IsOptionSupported(1)) return;
+  while (!nestedTables_.IsEmpty()) delete static_cast<QvosNestedTableItem*>(nestedTables_.RemoveHead());
   UpdateModified();
 }
 
@@ -1233,6 +1322,8 @@ QvoResult QvosTable::Commit() {
   CWaitCursor wait;
   r = BuildStatements(1);
   if (r.Failed()) return r;
+  // Also when the empty-storage question was declined and nothing ran.
+  SaveExtentState();
   return QvoResult::SUCCESS;
 }
 

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "plat/server/serversession.h"
+#include "plat/server/simulator.h"
 #include "plat/ui/modalresponder.h"
 #include "qvos/qvostablepartition.h"
 #include "qvostestkinds.h"
@@ -329,6 +331,149 @@ TEST_F(QvosTableTest, DropAsksFirst) {
   EXPECT_TRUE(gone.Init("SALES.CUSTOMERS", &ses_, 0).Failed());
   plat::ui::ModalResponder::Instance().ExpectMessage(3401).Answer(IDYES);
   EXPECT_EQ(t->Drop().GetCause(), 8);  // the server's refusal
+}
+
+TEST_F(QvosTableTest, TheChecksBeforeACommitRunNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(QvosTable&)> edit;
+    UINT message;
+    int cause;
+  } cases[] = {
+      {"bad name", [](QvosTable& t) { t.SetTableName("1ST"); }, 1000, 11},
+      {"RAW without length", [](QvosTable& t) { t.AddColumn(Column("R", "RAW")); }, 1008, 1},
+      {"no columns", [](QvosTable& t) { t.RemoveColumn(t.GetColumn("A")); }, 3405, 1},
+      {"degree missing", [](QvosTable& t) { t.SetParallel(1), t.SetDegValue(1); }, 1604, 11},
+      {"degree no number", [](QvosTable& t) { t.SetParallel(1), t.SetDegValue(1), t.SetDegree("four"); }, 1602, 1},
+      {"instances missing", [](QvosTable& t) { t.SetParallel(1), t.SetInstValue(1); }, 1605, 11},
+      {"instances no number", [](QvosTable& t) { t.SetInstances("2;"); }, 1603, 1},
+      {"default that ends the statement",
+       [](QvosTable& t) { t.AddColumn(Column("N", "NUMBER", "", "", 0, "1; DROP")); }, 1000, 11},
+      {"storage", [](QvosTable& t) { t.SetPctFree("-5"); }, 3465, 1},
+  };
+  for (const Case& c : cases) {
+    plat::srv::ClearStatementLog();
+    auto t = New();
+    t->SetTableName("CHECKED");
+    t->AddColumn(Column("A", "NUMBER"));
+    c.edit(*t);
+    const QvoResult r = t->Commit();
+    EXPECT_EQ(r.GetMessageNumber(), c.message) << c.what;
+    EXPECT_EQ(r.GetCause(), c.cause) << c.what;
+    EXPECT_TRUE(Statements().empty()) << c.what;
+  }
+}
+
+TEST_F(QvosTableTest, ClauseTexts) {
+  auto t = New();
+  t->SetTableSchema("SALES");
+  t->AddColumn(Column("A", "NUMBER"));
+  QvosColumn* b = Column("B", "VARCHAR2", "10");
+  t->AddColumn(b);
+  // A disabled foreign key with cascade.
+  auto* fk = NewConstraint("F1", "FOREIGN", "A");
+  fk->SetRefdSchema("SALES");
+  fk->SetRefdTable("CUSTOMERS");
+  fk->SetRefdColumnAt(0, "CUSTOMER_ID");
+  fk->SetCascadeOnDelete(1);
+  fk->SetDisable(1, 0);
+  t->AddConstraint(fk);
+  EXPECT_EQ(t->NewConstraintsClause(),
+            " CONSTRAINT \"F1\" FOREIGN KEY (\"A\") REFERENCES \"SALES\".\"CUSTOMERS\"(\"CUSTOMER_ID\") ON DELETE "
+            "CASCADE DISABLE");
+  // Of a cluster's two key columns only the second is mapped.
+  t->SetCluster("CUSTOMERS");
+  EXPECT_EQ(t->GetClusterColumnCount(), 2);
+  b->SetClusterColumnIdx(1);
+  b->SetClusterColumnName("NAME");
+  EXPECT_EQ(t->ClusterClause(), " CLUSTER \"SALES\".\"CUSTOMERS\" (\"B\")");
+  // A clustered table passes no segment attributes: the cluster clause is fourth.
+  t->SetTableName("CLUSTERED");
+  t->UpdateModified();
+  ASSERT_TRUE(t->Commit().Succeeded()) << t->GetSQLText();
+  const V p = Params("TableCreate");
+  ASSERT_GE(p.size(), 4u);
+  EXPECT_EQ(p[3], " CLUSTER \"SALES\".\"CUSTOMERS\" (\"B\")");
+  EXPECT_EQ(p.size(), 12u);  // with the partition and nested-table texts of a server that has both options
+
+  // Parallel: with both options, degree 4 and no instances.
+  plat::srv::sim::SetParameter("DEMO", "parallel_max_servers", "4");
+  plat::srv::sim::SetParameter("DEMO", "parallel_server", "TRUE");
+  auto par = New();
+  EXPECT_EQ(par->ParallelClause(), "");  // not parallel: nothing
+  par->SetParallel(1);
+  par->SetDegValue(1);
+  par->SetDegree("4");
+  EXPECT_EQ(par->ParallelClause(), " PARALLEL ( DEGREE 4 INSTANCES DEFAULT  )");
+  auto seq = Open("SALES.ORDERS");
+  EXPECT_EQ(seq->ParallelClause(), "");
+  seq->SetParallel(1);
+  seq->SetParallel(0);
+  EXPECT_EQ(seq->ParallelClause(), "");
+  seq->SetParallel(1);
+  EXPECT_EQ(seq->ParallelClause(), " PARALLEL ( DEGREE DEFAULT  INSTANCES DEFAULT  )");
+  plat::srv::sim::SetParameter("DEMO", "parallel_max_servers", "0");
+  plat::srv::sim::SetParameter("DEMO", "parallel_server", "FALSE");
+  auto none = Open("SALES.ORDERS");
+  none->SetParallel(1);
+  EXPECT_EQ(none->ParallelClause(), " PARALLEL");
+}
+
+TEST_F(QvosTableTest, KeyStatusesAndUniqueColumns) {
+  auto t = New();
+  t->SetStatus(3, 3);
+  EXPECT_FALSE(t->IsStatus(3, 3));
+  EXPECT_TRUE(t->IsStatus(3, 0));
+  t->SetStatus(1, 2);
+  EXPECT_TRUE(t->IsStatus(1, 2));
+  EXPECT_FALSE(t->IsStatus(4, 0));
+  t->SetUniqueColumn("A", 1);
+  t->SetUniqueColumn("A", 1);
+  t->SetUniqueColumn("B", 0);
+  EXPECT_EQ(t->GetUniqueColumnCount(), 1);
+  EXPECT_EQ(t->GetUniqueColumn(0), "A");
+  EXPECT_EQ(t->GetUniqueColumn(-1), "");
+  EXPECT_EQ(t->GetUniqueColumn(1), "");
+}
+
+TEST_F(QvosTableTest, LobColumnsAndTheirDefinitions) {
+  auto plain = New();
+  plain->AddColumn(Column("A", "NUMBER"));
+  plat::srv::ClearStatementLog();
+  EXPECT_EQ(plain->AreLobColumns(), 0);
+  plain->AddColumn(Column("DOC", "CLOB"));
+  EXPECT_EQ(plain->AreLobColumns(), 1);
+  for (const auto& e : plat::srv::StatementLog()) EXPECT_NE(e.action, "GetAreLobColumns");
+  EXPECT_EQ(plain->AreLobColumns2M(), 1);
+
+  auto t = Open("SALES.ORDERS");
+  CStringList paths;
+  t->GetLobColumns(paths);
+  ASSERT_EQ(paths.GetCount(), 2);
+  EXPECT_EQ(paths.GetHead(), "NOTES");
+  EXPECT_EQ(t->IsLobStorageEditable("NOTES"), 0);  // loaded from the dictionary
+  EXPECT_EQ(t->IsLobStorageEditable("\"EXTRA\".BODY"), 1);
+  t->GetLobStorage("NOTES", 0);
+  t->GetLobStorage("\"A\".BODY", 0);
+  t->GetLobStorage("\"A\".X.Y", 0);
+  t->GetLobStorage("\"AB\".BODY", 0);
+  auto list = [&] {
+    std::string out;
+    for (POSITION pos = t->GetLobStorageList().GetHeadPosition(); pos;)
+      out += static_cast<QvosLobStorage*>(t->GetLobStorageList().GetNext(pos))->GetColumnName().str() + ";";
+    return out;
+  };
+  EXPECT_EQ(t->FindLobStorage("NOTES", 0), t->GetLobStorage("NOTES", 0));
+  t->RenameLobColumn("a", "c");
+  EXPECT_EQ(list(), "NOTES;\"C\".BODY;\"C\".X.Y;\"AB\".BODY;");
+  t->RemoveLobStoragesOfColumn("c");
+  EXPECT_EQ(list(), "NOTES;\"AB\".BODY;");
+  t->SetLobAttributeStorage(1);
+  t->RemoveLobStoragesOfColumn("NOTES");
+  EXPECT_EQ(list(), "NOTES;\"AB\".BODY;");
+  t->SetLobAttributeStorage(0);
+  t->RemoveLobStoragesOfColumn("NOTES");
+  EXPECT_EQ(list(), "\"AB\".BODY;");
 }
 
 // Names as a user types them, and the name the server must create, or

@@ -52,7 +52,16 @@ class QVOS_API QvosTable : public QvosExtentObj {
   QvosColumn* GetColumn(const QvxnString& name) const;
   int GetColumnIndex(const QvosColumn* column) const;
   QvxnString GetColDataTypeStr(const QvxnString& name) const;
+  QvosColumn* GetNextColumn(const QvosColumn* column) const;
+  QvosColumn* GetPrevColumn(const QvosColumn* column) const;
   void AddColumn(QvosColumn* column);
+  void InsertColumnBefore(int index, QvosColumn* column) { columns_.InsertColumnBefore(index, column); }
+  void InsertColumnAfter(int index, QvosColumn* column) { columns_.InsertColumnAfter(index, column); }
+  void MoveColumnUp(QvosColumn* column) { columns_.MoveColumnUp(column); }
+  void MoveColumnDown(QvosColumn* column) { columns_.MoveColumnDown(column); }
+  void RemoveColumnAt(POSITION pos) { columns_.RemoveColumnAt(pos); }
+  // Takes the column's nested-table entries and, for a partitioning column,
+  // the partitions with it, then deletes it.
   void RemoveColumn(QvosColumn* column);
   void RemoveTableColumns() { columns_.RemoveAll(); }
   void ColumnChanged() { UpdateModified(); }
@@ -96,6 +105,24 @@ class QVOS_API QvosTable : public QvosExtentObj {
   void SetInstances(const QvxnString& v) override;
 
   BOOL IsObjectTable() const { return objectTable_; }
+  int IsSchemaChanged() const { return schemaChanged_; }
+  void SchemaChanged(int v) { schemaChanged_ = v; }
+
+  // Nested-table storage entries (the table owns them).
+  CObList& GetNestedTableList() { return nestedTables_; }
+  void AddNestedTableInfo(const CStringList& paths);
+  void RemoveNestedTableInfo(const QvosColumn* column);
+  void RemoveAllNestedTableInfo();
+  void NestedTableInfoChanged() { UpdateModified(); }
+
+  // Whether a page has anything to show.
+  BOOL ConstraintInfoDefined() const { return !constraints_.IsEmpty(); }
+  BOOL ClusterInfoDefined() const { return !cluster_.IsEmpty() || clusterColumnCount_ > 0; }
+  BOOL PartitionInfoDefined() const { return !partColumns_.IsEmpty() || !partitions_.IsEmpty(); }
+  BOOL OptionInfoDefined() const {
+    return parallel_ || degSet_ || !degree_.IsEmpty() || instSet_ || !instances_.IsEmpty();
+  }
+  BOOL LobsInfoDefined() const { return !lobs_.IsEmpty() || !attributeLobs_.IsEmpty(); }
   BOOL IsWizardMode() const { return wizardMode_; }
   void SetWizardMode(BOOL on) { wizardMode_ = on; }
 
@@ -109,6 +136,9 @@ class QVOS_API QvosTable : public QvosExtentObj {
   void RemovePartitionList();
   int CheckPartExist(const QvxnString& name);
   void PartitionColumnsUpdate();
+  void UpdatePartitionColList();
+  void RemovePartitionedColumn(const QvosColumn* column);
+  BOOL CompareLists() const;
   void UpdateManagePartitions(const CStringList& columns);
   void UpdatePartitionSQL() { UpdateModified(); }
   void CheckPartitionColumns() { UpdateModified(); }
@@ -170,6 +200,7 @@ class QVOS_API QvosTable : public QvosExtentObj {
   void LoadClusterColumnCount();
   void LoadColumns();
   void LoadConstraints();
+  void LoadNestedTableInfo();
   QvoResult LoadFreeListInfo();
   void LoadTableType();
   QvoResult LoadParallelOptions();
@@ -204,5 +235,6 @@ class QVOS_API QvosTable : public QvosExtentObj {
   QvosLobStorageList lobs_, attributeLobs_;
   int attributeLobStorage_ = 0;
   int forceModified_ = 0;
+  int schemaChanged_ = 1;
   int columnsChanged_ = 0, constraintsChanged_ = 0, parallelChanged_ = 0, partitionChanged_ = 0;
 };
