@@ -145,6 +145,50 @@ QvosTable::QvosTable() : QvosExtentObj(39) {
   SetDialogCaption(caption);
 }
 
+QvosTable::QvosTable(const QvosTable& source)
+    : QvosExtentObj(source),
+      cluster_(source.cluster_),
+      clusterColumnCount_(source.clusterColumnCount_),
+      subquery_(source.subquery_),
+      uniqueStatus_(source.uniqueStatus_),
+      primaryStatus_(source.primaryStatus_),
+      thirdStatus_(source.thirdStatus_),
+      parallel_(source.parallel_),
+      degSet_(source.degSet_),
+      instSet_(source.instSet_),
+      degree_(source.degree_),
+      instances_(source.instances_),
+      pqOption_(source.pqOption_),
+      psOption_(source.psOption_),
+      objectTable_(source.objectTable_),
+      wizardMode_(source.wizardMode_),
+      attributeLobStorage_(source.attributeLobStorage_),
+      copiedSchema_(source.GetSchemaName()) {
+  for (POSITION pos = source.columns_.GetHeadPosition(); pos;) {
+    auto* c = static_cast<QvosColumn*>(source.columns_.GetNext(pos));
+    c->SetNew(1);
+    columns_.AddTail(new QvosColumn(*c));
+  }
+  for (POSITION pos = source.constraints_.GetHeadPosition(); pos;) {
+    auto* copy = new QvosConstraint(*static_cast<QvosConstraint*>(source.constraints_.GetNext(pos)));
+    if (!copy->IsInitialized()) LoadConstraintColumns(copy);
+    copy->SetConstraintName("");
+    constraints_.AddTail(copy);
+  }
+  for (int i = 0; i < source.uniqueColumns_.GetSize(); ++i) uniqueColumns_.Add(source.uniqueColumns_.GetAt(i));
+  CString caption;
+  caption.LoadString(42525);
+  SetDialogCaption(caption);
+  CStringList paths;
+  const_cast<QvosTable&>(source).GetColumnLobPaths(paths);
+  for (POSITION pos = paths.GetHeadPosition(); pos;) {
+    const QvxnString path = paths.GetNext(pos);
+    auto* lob = new QvosLobStorage(this, path);
+    lob->Init(path, GetSession(), source.GetName(), 1);
+    lobs_.AddLobStorage(lob);
+  }
+}
+
 QvosTable::~QvosTable() { ClearAll(); }
 
 void QvosTable::ClearAll() {
@@ -226,7 +270,9 @@ void QvosTable::LoadIsObjectTable() {
 
 void QvosTable::LoadMiscDetails() {
   if (IsCreating()) {
-    CString schema = GetSchemaName().IsEmpty() ? GetDefaultSchemaName() : CString(GetSchemaName());
+    CString schema = !copiedSchema_.IsEmpty()    ? CString(copiedSchema_)
+                     : GetSchemaName().IsEmpty() ? GetDefaultSchemaName()
+                                                 : CString(GetSchemaName());
     if (schema.IsEmpty()) {
       // Without the program's own record of the user, the server names it.
       auto user = Query(GetSession(), "CheckUser", {});

@@ -476,6 +476,24 @@ TEST_F(QvosTableTest, LobColumnsAndTheirDefinitions) {
   EXPECT_EQ(list(), "\"AB\".BODY;");
 }
 
+TEST_F(QvosTableTest, ATableLikeAnotherIsCreatedInItsSchema) {
+  auto source = Open("SALES.ORDERS");
+  QvosTable copy(*source);
+  EXPECT_EQ(source->GetColumn("ORDER_ID")->IsNew(), 1);  // marked on the source too
+  copy.SetCreating(TRUE);
+  ASSERT_TRUE(copy.Init("", &ses_, 0).Succeeded());
+  EXPECT_EQ(copy.GetSchemaName(), "SALES");
+  EXPECT_EQ(copy.GetLobStorageList().GetCount(), 2);  // NOTES and SCAN with the source's settings
+  copy.SetTableName("ORDERS_COPY");
+  ASSERT_TRUE(copy.Commit().Succeeded()) << copy.GetSQLText();
+  auto made = Open("SALES.ORDERS_COPY");
+  EXPECT_EQ(Columns(*made), Columns(*Open("SALES.ORDERS")));
+  ASSERT_EQ(made->GetConstraintCount(), 3);
+  // The copied constraints have no names of their own: the server names them.
+  for (POSITION pos = made->GetFirstConstraintPos(); pos;)
+    EXPECT_EQ(made->GetNextConstraint(pos)->GetConstraintName().Left(5), "SYS_C");
+}
+
 // Names as a user types them, and the name the server must create, or
 // empty when the name is refused before anything runs.
 struct HostileName {

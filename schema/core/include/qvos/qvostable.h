@@ -22,7 +22,10 @@ class QVOS_API QvosTable : public QvosExtentObj {
   enum QvosTableItemType { kUniqueKey = 1, kPrimaryKey = 2, kThirdItem = 3 };
 
   QvosTable();
-  QvosTable(const QvosTable&) = delete;
+  // A new table like the source: its settings, and copies of its columns
+  // (marked new, on the source too), constraints (unnamed) and LOB storage;
+  // it is created in the source's schema. Init must run before it is used.
+  QvosTable(const QvosTable& source);
   QvosTable& operator=(const QvosTable&) = delete;
   // Deletes its columns, constraints, LOB definitions and partitions.
   ~QvosTable() override;
@@ -236,5 +239,6 @@ class QVOS_API QvosTable : public QvosExtentObj {
   int attributeLobStorage_ = 0;
   int forceModified_ = 0;
   int schemaChanged_ = 1;
+  QvxnString copiedSchema_;
   int columnsChanged_ = 0, constraintsChanged_ = 0, parallelChanged_ = 0, partitionChanged_ = 0;
 };
