@@ -1111,6 +1111,15 @@ QvoResult QvosTable::ValidateForCommit() {
     }
     ParallelClause();
     NestedTableClause();
+    // The names of the partition operations.
+    for (POSITION pos = partitions_.GetHeadPosition(); pos;) {
+      auto* p = static_cast<QvosTablePartition*>(partitions_.GetNext(pos));
+      if (p->IsSplit()) continue;
+      if (!p->IsNew()) Quoted(p->GetOldPartName());
+      if (p->IsNew() || p->IsRename()) TypedQuoted(p->GetPartName());
+      if (p->IsMergePartition()) Quoted(p->GetAdjacentPartName());
+      if (p->IsExchange()) Quoted(p->GetExchangeWithOwner()), Quoted(p->GetExchangeWithTable());
+    }
   });
   if (r.Failed()) return r;
   if (!subquery_.IsEmpty() && !qvos::IsSingleFragment(subquery_)) return fail(kMsgBadName, 1);

@@ -528,6 +528,54 @@ std::string StoredColumns(CoWubSes& ses, const std::string& owner, const std::st
   return out;
 }
 
+TEST_F(QvosTableTest, HostilePartitionNamesAreRefusedOrRenamedExactly) {
+  auto t = Open("SALES.ORDER_HISTORY");
+  t->LoadPartitions();
+  auto* p = static_cast<QvosTablePartition*>(t->GetPartitionList().GetHead());
+  std::string current = "P1995";
+  for (const HostileName& n : HostileNames()) {
+    plat::srv::ClearStatementLog();
+    // Changed together with a column: a refused name lets neither statement run.
+    t->GetColumn("CODE")->SetDefaultValue(CString("d" + std::to_string(Statements().size())));
+    t->ColumnChanged();
+    p->SetPartName(CString(n.typed));
+    t->UpdatePartitionSQL();
+    const QvoResult r = t->Commit();
+    if (n.stored.empty()) {
+      EXPECT_EQ(r.GetMessageNumber(), 1000u) << n.typed;
+      EXPECT_TRUE(Statements().empty()) << n.typed;
+      p->SetPartName(CString(current));
+      t->GetColumn("CODE")->SetDefaultValue("");
+      t->ColumnChanged();
+      ASSERT_TRUE(t->Commit().Succeeded()) << n.typed;
+      continue;
+    }
+    ASSERT_TRUE(r.Succeeded()) << n.typed << ": " << r.GetErrorText().GetString();
+    EXPECT_EQ(Statements().back(),
+              "ALTER TABLE \"SALES\".\"ORDER_HISTORY\" RENAME PARTITION \"" + current + "\" TO \"" + n.stored + "\"")
+        << n.typed;
+    current = n.stored;
+    auto again = Open("SALES.ORDER_HISTORY");
+    again->LoadPartitions();
+    EXPECT_EQ(static_cast<QvosTablePartition*>(again->GetPartitionList().GetHead())->GetPartName(), CString(current))
+        << n.typed;
+    p->SetPartName(CString(current));  // the name as the dictionary now holds it
+    p->SetOldName(CString(current));
+  }
+}
+
+TEST_F(QvosTableTest, InWizardModeNothingIsPreviewedButCommitRuns) {
+  auto t = std::make_unique<QvosTable>();
+  t->SetWizardMode(TRUE);
+  t->SetCreating(TRUE);
+  ASSERT_TRUE(t->Init("", &ses_, 0).Succeeded());
+  t->SetTableName("FROM_THE_WIZARD");
+  t->AddColumn(Column("A", "NUMBER"));
+  EXPECT_EQ(t->GetSQLText(), "");
+  ASSERT_TRUE(t->Commit().Succeeded());
+  EXPECT_EQ(Statements(), V{"CREATE TABLE \"SYSTEM\".\"FROM_THE_WIZARD\" (\"A\" NUMBER NULL) "});
+}
+
 TEST_F(QvosTableTest, HostileTableNamesAreRefusedOrCreatedExactly) {
   for (const HostileName& n : HostileNames()) {
     plat::srv::ClearStatementLog();
