@@ -701,6 +701,30 @@ void QvosTable::CopyLists(const CStringList& source, CStringList& target) {
   for (POSITION pos = source.GetHeadPosition(); pos;) target.AddTail(source.GetNext(pos));
 }
 
+QvosTablePartition* QvosTable::AddNewPartition(const CStringList& columns) {
+  auto* p = new QvosTablePartition(this);
+  p->SetNew(1);
+  p->SetCreating(TRUE);
+  CopyLists(columns, p->GetPartitionColumnList());
+  p->Init("", GetSession(), 1);
+  p->SetParent(GetObjectName());
+  p->SetPartOwner(GetSchemaName());
+  // One bound per partitioning column, to be given in the sheet.
+  for (POSITION pos = columns.GetHeadPosition(); pos;) {
+    const CString& column = columns.GetNext(pos);
+    p->AddColHV(new QvosColHV(column, GetColDataTypeStr(column), ""));
+  }
+  if (p->LaunchDialog().Failed()) {
+    delete p;
+    return nullptr;
+  }
+  p->SetTsName(p->GetTablespace());
+  p->SetOldName(p->GetPartName());
+  partitions_.AddTail(p);
+  UpdateModified();
+  return p;
+}
+
 int QvosTable::RemovePartition(QvosTablePartition* partition) {
   POSITION pos = partitions_.Find(partition);
   if (!pos) return 0;
@@ -1366,6 +1390,7 @@ void QvosTable::AfterAlter() {
     p->SetDropPartition(0);
     p->SaveExtentState();
     p->SetMergePartition(0);
+    p->SetCreating(FALSE);
     p->SetOldName(p->GetPartName());
   }
 }

@@ -294,6 +294,40 @@ TEST_F(QvosTableTest, AMergeIssuesItsFiveStatements) {
   EXPECT_EQ(again->GetPartitionList().GetCount(), 2);
 }
 
+TEST_F(QvosTableTest, ANewPartitionIsAddedByTheTablesAlter) {
+  auto t = Open("SALES.ORDER_HISTORY");
+  t->LoadPartitions();
+  ASSERT_EQ(t->GetPartColumns().GetCount(), 2);
+  plat::admin::DialogLauncher previous = plat::admin::SetDialogLauncher([](QvoSessObject*, CWnd*) {
+    QvoResult r;
+    r.SetFailure("", 7, 0);
+    return r;
+  });
+  EXPECT_EQ(t->AddNewPartition(t->GetPartColumns()), nullptr);  // cancelled: nothing added
+  EXPECT_EQ(t->GetPartitionList().GetCount(), 3);
+  plat::admin::SetDialogLauncher([](QvoSessObject* o, CWnd*) {
+    auto* p = dynamic_cast<QvosTablePartition*>(o);
+    const char* values[] = {"1999", "'WEST'"};
+    int i = 0;
+    for (POSITION pos = p->GetColHVList().GetHeadPosition(); pos;)
+      static_cast<QvosColHV*>(p->GetColHVList().GetNext(pos))->m_value = values[i++];
+    p->SetPartName("p1999");
+    return QvoResult(QvoResult::SUCCESS);
+  });
+  QvosTablePartition* added = t->AddNewPartition(t->GetPartColumns());
+  plat::admin::SetDialogLauncher(std::move(previous));
+  ASSERT_NE(added, nullptr);
+  EXPECT_TRUE(Statements().empty());
+  EXPECT_TRUE(t->IsModified());
+  ASSERT_TRUE(t->Commit().Succeeded()) << t->GetSQLText();
+  EXPECT_EQ(Statements(),
+            V{"ALTER TABLE \"SALES\".\"ORDER_HISTORY\" ADD PARTITION \"P1999\" VALUES LESS THAN ( 1999, 'WEST')  "});
+  EXPECT_FALSE(t->IsModified());
+  auto again = Open("SALES.ORDER_HISTORY");
+  again->LoadPartitions();
+  EXPECT_EQ(again->GetPartitionList().GetCount(), 4);
+}
+
 TEST_F(QvosTableTest, TheEstimateOfAThousandRows) {
   auto t = New();
   t->AddColumn(Column("A", "NUMBER", "22"));

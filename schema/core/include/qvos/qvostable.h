@@ -135,6 +135,9 @@ class QVOS_API QvosTable : public QvosExtentObj {
   const QvxnString& GetTableType() const { return tableType_; }
   BOOL IsItPartitionedTable() const { return tableType_ == "YES"; }
   static void CopyLists(const CStringList& source, CStringList& target);
+  // A new partition over the partitioning columns given, through its sheet:
+  // the partition once accepted (the table's ALTER adds it), none when cancelled.
+  QvosTablePartition* AddNewPartition(const CStringList& columns);
   int RemovePartition(QvosTablePartition* partition);
   void RemovePartitionList();
   int CheckPartExist(const QvxnString& name);
