@@ -16,6 +16,7 @@
 
 #include "plat/server/servererror.h"
 #include "plat/server/statementcheck.h"
+#include "simddl.h"
 
 namespace fs = std::filesystem;
 
@@ -205,6 +206,7 @@ Database::Conn& Database::ThreadConn() {
     sqlite3_extended_result_codes(c->db, 1);
     sqlite3_create_function(c->db, "to_char", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ToChar, nullptr, nullptr);
     sqlite3_create_function(c->db, "sim_password_ok", 2, SQLITE_UTF8, nullptr, PasswordOk, nullptr, nullptr);
+    sqlite3_create_function(c->db, "sim_ddl", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SimDdl, nullptr, nullptr);
     sqlite3_exec(c->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr,
                  nullptr, nullptr);
     c->check = std::make_unique<StatementCheck>(c->db);

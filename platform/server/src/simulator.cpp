@@ -179,6 +179,13 @@ void SetOption(std::string_view service, int option, bool supported) {
          {Bind::Int(":i", option), Bind::Int(":s", supported ? 1 : 0)});
 }
 
+void SetParameter(std::string_view service, std::string_view name, std::string_view value) {
+  Update(
+      service,
+      "INSERT INTO sim_parameter (name, value) VALUES (:n, :v) ON CONFLICT (name) DO UPDATE SET value = excluded.value",
+      {Bind::Text(":n", name), Bind::Text(":v", value)});
+}
+
 void SetUser(std::string_view service, std::string_view user, std::string_view password, bool dba) {
   if (password.empty()) Raise(err::kBadLogon, "a user needs a password");
   const std::string hash = HashPassword(password);

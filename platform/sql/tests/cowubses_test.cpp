@@ -564,8 +564,8 @@ TEST_F(SessionTest, EveryBuiltInActionRuns) {
       ++ran;
     } catch (const COleDispatchException& e) {
       // Natural refusals (no such file, last member, database already open ...) are fine.
-      // Dropping a table that does not exist is the server's own 942.
-      if (a->name == "TableDrop" && ServerNumber(e) == 942) continue;
+      // Dropping or altering a table that does not exist is the server's own 942.
+      if ((a->name == "TableDrop" || a->name == "TableAlter") && ServerNumber(e) == 942) continue;
       for (int broken : {600, 900, 904, 942}) EXPECT_NE(ServerNumber(e), broken) << a->name << ": " << e.m_strDescription;
     }
   }

@@ -1,62 +1,247 @@
-// A table (managed-object kind 39). So far the part that its columns and
-// partitions need: the owned column and partition lists, the partitioning
-// column names, the list operations on them, and the change detection of
-// columns, partitions and storage. Loading from the dictionary, constraints,
-// LOB storage, the statements and the pages come with the rest of the table.
+// A table (managed-object kind 39): its columns, constraints, cluster,
+// parallel settings, segment and LOB storage and range partitions, each with
+// a loaded copy; loading from the dictionary, change detection with the
+// preview of the statements, the CREATE, ALTER (then one statement per
+// partition operation) and DROP, the storage estimate and the LOB paths.
+// Names reach the statements only quoted (qvos/qvosident.h): a name that
+// cannot stand there is refused with message 1000 before anything runs.
 #pragma once
 
 #include "plat/ui/collections.h"
 #include "qvos/qvos_api.h"
 #include "qvos/qvoscolumn.h"
+#include "qvos/qvosconstraint.h"
 #include "qvos/qvosextentobj.h"
+#include "qvos/qvoslobstorage.h"
 
 class QvosTablePartition;
+class QvosNestedTableItem;
 
 class QVOS_API QvosTable : public QvosExtentObj {
  public:
+  enum QvosTableItemType { kUniqueKey = 1, kPrimaryKey = 2, kThirdItem = 3 };
+
   QvosTable();
-  QvosTable(const QvosTable&) = delete;
+  // A new table like the source: its settings, and copies of its columns
+  // (marked new, on the source too), constraints (unnamed) and LOB storage;
+  // it is created in the source's schema. Init must run before it is used.
+  QvosTable(const QvosTable& source);
   QvosTable& operator=(const QvosTable&) = delete;
-  // Deletes its columns and partitions.
+  // Deletes its columns, constraints, LOB definitions and partitions.
   ~QvosTable() override;
+
+  using QvosExtentObj::Init;
+  QvoResult Init(LPCTSTR name, CoWubSes* session, long flags) override;
+  QvoResult Reinit(long flags = 0) override;
+  QvoResult Commit() override;
+  QvoResult Drop() override;
+  int GetNumPages() override;
+
+  // Cluster.
+  const QvxnString& GetCluster() const { return cluster_; }
+  void SetCluster(const QvxnString& name);
+  int GetClusterColumnCount() const { return clusterColumnCount_; }
+
+  void SetTableName(const QvxnString& name);
+  void SetTableSchema(const QvxnString& name);
+  const QvxnString& GetSubqueryText() const { return subquery_; }
+  void SetSubqueryText(const QvxnString& text);
 
   // Columns, in table order (the table owns them).
   int GetColumnCount() const { return columns_.GetCount(); }
   BOOL IsColumnListEmpty() const { return columns_.IsEmpty(); }
   POSITION GetFirstColumnPos() const { return columns_.GetHeadPosition(); }
   QvosColumn* GetNextColumn(POSITION& pos) const { return static_cast<QvosColumn*>(columns_.GetNext(pos)); }
-  // The first column of that name (exact), or null.
   QvosColumn* GetColumn(const QvxnString& name) const;
-  // The datatype of the first column of that name, or an empty text.
+  int GetColumnIndex(const QvosColumn* column) const;
   QvxnString GetColDataTypeStr(const QvxnString& name) const;
+  QvosColumn* GetNextColumn(const QvosColumn* column) const;
+  QvosColumn* GetPrevColumn(const QvosColumn* column) const;
   void AddColumn(QvosColumn* column);
+  void InsertColumnBefore(int index, QvosColumn* column) { columns_.InsertColumnBefore(index, column); }
+  void InsertColumnAfter(int index, QvosColumn* column) { columns_.InsertColumnAfter(index, column); }
+  void MoveColumnUp(QvosColumn* column) { columns_.MoveColumnUp(column); }
+  void MoveColumnDown(QvosColumn* column) { columns_.MoveColumnDown(column); }
+  void RemoveColumnAt(POSITION pos) { columns_.RemoveColumnAt(pos); }
+  // Takes the column's nested-table entries and, for a partitioning column,
+  // the partitions with it, then deletes it.
+  void RemoveColumn(QvosColumn* column);
+  void RemoveTableColumns() { columns_.RemoveAll(); }
   void ColumnChanged() { UpdateModified(); }
+  const QvosColumnList& GetLoadedColumns() const { return loadedColumns_; }
+
+  // Constraints (the table owns them).
+  int GetConstraintCount() const { return constraints_.GetCount(); }
+  BOOL IsConstraintListEmpty() const { return constraints_.IsEmpty(); }
+  POSITION GetFirstConstraintPos() const { return constraints_.GetHeadPosition(); }
+  QvosConstraint* GetNextConstraint(POSITION& pos) const {
+    return static_cast<QvosConstraint*>(constraints_.GetNext(pos));
+  }
+  int GetValidConstraintCount() const;
+  QvosConstraint* GetConstraint(const QvxnString& name, int loadDetails);
+  QvxnString GetNewConstraintName() const;
+  void AddConstraint(QvosConstraint* constraint);
+  void RemoveConstraint(QvosConstraint* constraint);
+  void ConstraintChanged() { UpdateModified(); }
+  QvoResult LoadConstraintColumns(QvosConstraint* constraint);
+
+  // Key statuses and the unique-key columns.
+  BOOL IsStatus(int item, int status) const;
+  void SetStatus(int item, int status);
+  int GetUniqueColumnCount() const { return uniqueColumns_.GetSize(); }
+  QvxnString GetUniqueColumn(int index) const;
+  void SetUniqueColumn(const QvxnString& name, int add);
+  void ClearUniqueColumns() { uniqueColumns_.RemoveAll(); }
+
+  // Parallel settings.
+  int GetParallel() override { return parallel_; }
+  int GetDegValue() override { return degSet_; }
+  const QvxnString& GetDegree() override { return degree_; }
+  int GetInstValue() override { return instSet_; }
+  const QvxnString& GetInstances() override { return instances_; }
+  int GetParallelQueryYN() const override { return pqOption_; }
+  int GetParallelServerYN() const override { return psOption_; }
+  void SetParallel(int v) override;
+  void SetDegValue(int v) override;
+  void SetDegree(const QvxnString& v) override;
+  void SetInstValue(int v) override;
+  void SetInstances(const QvxnString& v) override;
+
+  BOOL IsObjectTable() const { return objectTable_; }
+  int IsSchemaChanged() const { return schemaChanged_; }
+  void SchemaChanged(int v) { schemaChanged_ = v; }
+
+  // Nested-table storage entries (the table owns them).
+  CObList& GetNestedTableList() { return nestedTables_; }
+  void AddNestedTableInfo(const CStringList& paths);
+  void RemoveNestedTableInfo(const QvosColumn* column);
+  void RemoveAllNestedTableInfo();
+  void NestedTableInfoChanged() { UpdateModified(); }
+
+  // Whether a page has anything to show.
+  BOOL ConstraintInfoDefined() const { return !constraints_.IsEmpty(); }
+  BOOL ClusterInfoDefined() const { return !cluster_.IsEmpty() || clusterColumnCount_ > 0; }
+  BOOL PartitionInfoDefined() const { return !partColumns_.IsEmpty() || !partitions_.IsEmpty(); }
+  BOOL OptionInfoDefined() const {
+    return parallel_ || degSet_ || !degree_.IsEmpty() || instSet_ || !instances_.IsEmpty();
+  }
+  BOOL LobsInfoDefined() const { return !lobs_.IsEmpty() || !attributeLobs_.IsEmpty(); }
+  BOOL IsWizardMode() const { return wizardMode_; }
+  void SetWizardMode(BOOL on) { wizardMode_ = on; }
 
   // Partitions, in bound order (the table owns them), and the partitioning columns.
   CObList& GetPartitionList() { return partitions_; }
   CStringList& GetPartColumns() { return partColumns_; }
+  const QvxnString& GetTableType() const { return tableType_; }
+  BOOL IsItPartitionedTable() const { return tableType_ == "YES"; }
   static void CopyLists(const CStringList& source, CStringList& target);
-  // Takes the partition out of the list: a pending split copy gives up its
-  // split, any other is deleted. 0 when it is not in the list.
+  // A new partition over the partitioning columns given, through its sheet:
+  // the partition once accepted (the table's ALTER adds it), none when cancelled.
+  QvosTablePartition* AddNewPartition(const CStringList& columns);
   int RemovePartition(QvosTablePartition* partition);
   void RemovePartitionList();
-  // After columns were renamed or retyped: every partition follows them;
-  // message 6051 when the last one had to reset a bound.
+  int CheckPartExist(const QvxnString& name);
   void PartitionColumnsUpdate();
-  // Hands the partitioning columns to every partition and reorders its bounds.
+  void UpdatePartitionColList();
+  void RemovePartitionedColumn(const QvosColumn* column);
+  BOOL CompareLists() const;
   void UpdateManagePartitions(const CStringList& columns);
   void UpdatePartitionSQL() { UpdateModified(); }
   void CheckPartitionColumns() { UpdateModified(); }
+  // Reads the partitions of an existing partitioned table (the partitioning page).
+  void LoadPartitions();
 
-  // Change detection: columns, the first partition with a pending change,
-  // and the storage.
+  // Storage estimate and LOB columns.
+  virtual int AreValidEntries();
+  void GetAutoCalcInitialValue(QvxnString& out) override;
+  void GetAutoCalcNextValue(QvxnString& inOut) override;
+  void GetAutoCalcValue(QvxnString& out, const QvxnString& rows) override;
+  int AreLobColumns();
+  int AreLobColumns2M();
+  virtual void GetColumnLobPaths(CStringList& out);
+  void GetLobColumns(CStringList& out) override;
+  int IsLobStorageEditable(QvxnString path) override;
+  void LobStorageChanged(int changed) override;
+  QvosLobStorage* FindLobStorage(const QvxnString& path, int attribute);
+  QvosLobStorage* GetLobStorage(const QvxnString& path, int attribute);
+  void RemoveUnlistedLobStorages(const CStringList& paths);
+  void SetLobAttributeStorage(int flag);
+  void RemoveLobStoragesOfColumn(const QvxnString& name);
+  void RenameLobColumn(const QvxnString& oldName, const QvxnString& newName);
+  void RemoveAllLobStorages();
+  QvosLobStorageList& GetLobStorageList() { return lobs_; }
+
+  // Statements.
+  QvoResult BuildStatements(int execute);
+  QvoResult ValidateForCommit();
+  QvxnString ConstraintClause(const QvosConstraint* constraint);
+  QvxnString NewConstraintsClause();
+  QvxnString ColumnClause(const QvosColumn* column);
+  QvxnString CreateColumnsClause();
+  QvxnString ClusterClause();
+  QvxnString EnableConstraintsClause();
+  QvxnString DisableConstraintsClause();
+  QvxnString DropConstraintsClause();
+  QvxnString AsQueryClause();
+  QvxnString AddColumnsClause();
+  QvxnString ModifyColumnsClause();
+  QvxnString ParallelClause();
+  QvxnString NestedTableClause();
+  QvxnString PartitionByRangeClause();
+
+  // Change detection: re-renders the statement preview.
+  void SaveExtentState() override;
   void UpdateModified() override;
   int IsColumnsChanged() const { return columnsChanged_; }
+  int IsConstraintsChanged() const { return constraintsChanged_; }
+  int IsParallelChanged() const { return parallelChanged_; }
   int IsPartitionChanged() const { return partitionChanged_; }
+  void AddStorageInfoParams(QveParamSet& params) override;
 
  private:
-  QvosColumnList columns_;
-  CStringList partColumns_;
+  QvoResult LoadTable();
+  void LoadIsObjectTable();
+  void LoadMiscDetails();
+  void LoadParallelInfo();
+  void LoadClusterColumnCount();
+  void LoadColumns();
+  void LoadConstraints();
+  void LoadNestedTableInfo();
+  QvoResult LoadFreeListInfo();
+  void LoadTableType();
+  QvoResult LoadParallelOptions();
+  QvoResult LoadConstraintDetails(QvosConstraint* constraint);
+  void ClearAll();
+  // The quoted name of the table's schema and of the table.
+  CString QuotedSchema() const;
+  CString QuotedTable() const;
+  QvxnString SegmentAttributes(int execute, bool& declined);
+  QvoResult PartitionStatements(int execute, QvxnString& collected, QvosTablePartition*& merging);
+  void AfterAlter();
+
+  QvxnString cluster_, loadedCluster_;
+  int clusterColumnCount_ = 0;
+  QvosColumnList columns_, loadedColumns_;
+  QvxnString subquery_, loadedSubquery_;
+  QvosConstraintList constraints_, loadedConstraints_;
+  int uniqueStatus_ = 0, primaryStatus_ = 0, thirdStatus_ = 0;
+  int loadedUniqueStatus_ = 0, loadedPrimaryStatus_ = 0, loadedThirdStatus_ = 0;
+  CStringArray uniqueColumns_;
+  int parallel_ = 0, degSet_ = 0, instSet_ = 0;
+  QvxnString degree_, instances_;
+  int loadedParallel_ = 0, loadedDegSet_ = 0, loadedInstSet_ = 0;
+  QvxnString loadedDegree_, loadedInstances_;
+  int pqOption_ = 0, psOption_ = 0;
+  int objectTable_ = 0;
+  CObList nestedTables_;
+  QvxnString tableType_;
+  int wizardMode_ = 0;
+  CStringList partColumns_, loadedPartColumns_;
   CObList partitions_;
-  int columnsChanged_ = 0, partitionChanged_ = 0;
+  QvosLobStorageList lobs_, attributeLobs_;
+  int attributeLobStorage_ = 0;
+  int forceModified_ = 0;
+  int schemaChanged_ = 1;
+  QvxnString copiedSchema_;
+  int columnsChanged_ = 0, constraintsChanged_ = 0, parallelChanged_ = 0, partitionChanged_ = 0;
 };

@@ -2,11 +2,10 @@
 // directly, without logging on.
 #pragma once
 
-#include "plat/api.h"
-
 #include <string>
 #include <string_view>
 
+#include "plat/api.h"
 #include "plat/server/serversession.h"
 
 namespace plat::srv::sim {
@@ -16,6 +15,8 @@ PLAT_API void SetArchiveMode(std::string_view service, bool archiveLog);
 // The ordered release code: 1-5 release 7, 6 release 8, 7 release 8 with set sizes.
 PLAT_API void SetReleaseCode(std::string_view service, int code);
 PLAT_API void SetOption(std::string_view service, int option, bool supported);
+// Sets an initialisation parameter of the instance (v$parameter).
+PLAT_API void SetParameter(std::string_view service, std::string_view name, std::string_view value);
 // Creates the user or changes its password (kept only as a salted hash); an
 // administrator holds the DBA role, any other user the CONNECT role.
 PLAT_API void SetUser(std::string_view service, std::string_view user, std::string_view password, bool dba);

@@ -1,0 +1,672 @@
+// The table: loading a seeded table, the statements of a new and an altered
+// table as the server receives them, the estimate, the drop, and names that
+// cannot stand in a statement.
+#include "qvos/qvostable.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plat/server/serversession.h"
+#include "plat/server/simulator.h"
+#include "plat/ui/modalresponder.h"
+#include "qvos/qvostablepartition.h"
+#include "qvostestkinds.h"
+
+namespace {
+
+using V = std::vector<std::string>;
+
+class QvosTableTest : public DemoTest {
+ protected:
+  void SetUp() override {
+    DemoTest::SetUp();
+    plat::ui::ModalResponder::Instance().Install([](const std::string& m) { ADD_FAILURE() << m; });
+    plat::srv::ClearStatementLog();
+  }
+  void TearDown() override {
+    plat::ui::ModalResponder::Instance().Uninstall();
+    DemoTest::TearDown();
+  }
+  static V Statements() {
+    V out;
+    for (const auto& e : plat::srv::StatementLog())
+      if (!e.query) out.push_back(e.text);
+    return out;
+  }
+  static V Params(const std::string& action) {
+    const auto log = plat::srv::StatementLog();
+    for (auto it = log.rbegin(); it != log.rend(); ++it)
+      if (it->action == action && !it->query) return it->params;
+    return {"<" + action + " did not run>"};
+  }
+  std::unique_ptr<QvosTable> Open(const char* name) {
+    auto t = std::make_unique<QvosTable>();
+    EXPECT_TRUE(t->Init(name, &ses_, 0).Succeeded()) << name;
+    return t;
+  }
+  std::unique_ptr<QvosTable> New() {
+    auto t = std::make_unique<QvosTable>();
+    t->SetCreating(TRUE);
+    EXPECT_TRUE(t->Init("", &ses_, 0).Succeeded());
+    return t;
+  }
+  static QvosColumn* Column(const char* name, const char* type, const char* length = "", const char* precision = "",
+                            int notNull = 0, const char* dflt = "") {
+    auto* c = new QvosColumn;
+    c->SetColumnName(name);
+    c->SetDatatype(type);
+    c->SetLength(length);
+    c->SetPrecision(precision);
+    c->SetNotNull(notNull);
+    c->SetDefaultValue(dflt);
+    c->SetNew(1);
+    return c;
+  }
+  // Each column as name, datatype text, default and NOT NULL.
+  static V Columns(const QvosTable& t) {
+    V out;
+    for (POSITION pos = t.GetFirstColumnPos(); pos;) {
+      QvosColumn* c = t.GetNextColumn(pos);
+      out.push_back(c->GetColumnName().str() + " " + c->GetDatatypeDesc().str() + " [" + c->GetDefaultValue().str() +
+                    "]" + (c->IsNotNull() ? " NOT NULL" : ""));
+    }
+    return out;
+  }
+  // Each constraint as name, type, columns, reference and state.
+  static V Constraints(const QvosTable& t) {
+    V out;
+    for (POSITION pos = t.GetFirstConstraintPos(); pos;) {
+      QvosConstraint* c = t.GetNextConstraint(pos);
+      std::string s =
+          c->GetConstraintName().str() + " " + c->GetConstraintType().str() + " (" + c->GetConsColumns().str() + ")";
+      if (!c->GetCheckConstraint().IsEmpty()) s += " " + c->GetCheckConstraint().str();
+      if (!c->GetRefdTable().IsEmpty())
+        s += " -> " + c->GetRefdSchema().str() + "." + c->GetRefdTable().str() + "(" + c->GetRefdColumns().str() + ")";
+      if (c->CascadeOnDelete()) s += " cascade";
+      if (c->IsDisabled()) s += " disabled";
+      out.push_back(s);
+    }
+    return out;
+  }
+};
+
+QvosConstraint* NewConstraint(const char* name, const char* type, const char* column) {
+  auto* c = new QvosConstraint;
+  c->SetConstraintName(name);
+  c->SetConstraintType(type);
+  c->AddColumn(column, "");
+  c->SetNew(1);
+  return c;
+}
+
+TEST_F(QvosTableTest, InitLoadsColumnsConstraintsAndSettings) {
+  auto t = Open("SALES.ORDERS");
+  EXPECT_EQ(Columns(*t), (V{"ORDER_ID NUMBER(10,0) [] NOT NULL", "CUSTOMER_ID NUMBER(10,0) [] NOT NULL",
+                            "ORDER_DATE DATE [SYSDATE]", "NOTES CLOB []", "SCAN BLOB []"}));
+  EXPECT_EQ(Constraints(*t),
+            (V{"ORDERS_CUSTOMER_FK FOREIGN (CUSTOMER_ID) -> SALES.CUSTOMERS(CUSTOMER_ID) cascade",
+               "ORDERS_DATE_CK CHECK () ORDER_DATE > DATE '1990-01-01' disabled", "ORDERS_PK PRIMARY (ORDER_ID)"}));
+  EXPECT_EQ(t->GetCluster(), "");
+  EXPECT_EQ(t->GetParallel(), 0);
+  EXPECT_EQ(t->GetTableType(), "NO");
+  EXPECT_EQ(t->GetTablespace(), "USERS");
+  EXPECT_FALSE(t->IsModified());
+  EXPECT_EQ(t->GetSQLText(), "");
+  EXPECT_TRUE(Statements().empty());  // loading runs nothing
+
+  EXPECT_EQ(Open("SALES.ORDER_HISTORY")->GetTableType(), "YES");
+  QvosTable missing;
+  EXPECT_EQ(missing.Init("SALES.NO_SUCH_TABLE", &ses_, 0).GetMessageNumber(), 3475u);
+}
+
+TEST_F(QvosTableTest, PageCountsFollowTheServerAndTheLobColumns) {
+  struct Case {
+    const char* table;
+    int release;
+    bool adv;
+    int pages;
+  } cases[] = {{"SALES.ORDERS", 6, false, 1},
+               {"SALES.ORDERS", 6, true, 6},
+               {"SALES.CUSTOMERS", 6, true, 5},
+               {"SALES.ORDERS", 5, true, 5}};
+  for (const Case& c : cases) {
+    plat::srv::sim::SetReleaseCode("DEMO", c.release);
+    auto t = Open(c.table);
+    t->SetAdvMode(c.adv);
+    EXPECT_EQ(t->GetNumPages(), c.pages) << c.table << " " << c.release << " " << c.adv;
+  }
+  plat::srv::sim::SetReleaseCode("DEMO", 6);
+  auto n = New();
+  n->SetAdvMode(TRUE);
+  EXPECT_EQ(n->GetNumPages(), 6);  // general, constraints, cluster, partitioning, storage, advanced storage
+  n->AddColumn(Column("DOC", "CLOB"));
+  EXPECT_EQ(n->GetNumPages(), 7);
+}
+
+TEST_F(QvosTableTest, ANewTableWithAUniqueKeyGivesItsColumnList) {
+  auto t = New();
+  t->SetTableName("NEW_ITEMS");
+  t->AddColumn(Column("A", "NUMBER"));
+  t->AddColumn(Column("B", "VARCHAR2", "10", "", 1));
+  t->AddConstraint(NewConstraint("U1", "UNIQUE", "B"));
+  const std::string create =
+      "CREATE TABLE \"SYSTEM\".\"NEW_ITEMS\" (\"A\" NUMBER NULL, \"B\" VARCHAR2(10) NOT NULL,  CONSTRAINT \"U1\" "
+      "UNIQUE  (\"B\")) ";
+  EXPECT_EQ(t->GetSQLText(), create);  // the preview runs nothing
+  EXPECT_TRUE(Statements().empty());
+  ASSERT_TRUE(t->Commit().Succeeded());
+  EXPECT_EQ(Statements(), V{create});
+  const V params = Params("TableCreate");
+  ASSERT_GE(params.size(), 3u);
+  EXPECT_EQ(params[2], " (\"A\" NUMBER NULL, \"B\" VARCHAR2(10) NOT NULL,  CONSTRAINT \"U1\" UNIQUE  (\"B\")) ");
+  EXPECT_EQ(t->GetColumnCount(), 0);  // the created table is read again, not kept
+  auto again = Open("SYSTEM.NEW_ITEMS");
+  EXPECT_EQ(Columns(*again), (V{"A NUMBER []", "B VARCHAR2(10) [] NOT NULL"}));
+  EXPECT_EQ(Constraints(*again), V{"U1 UNIQUE (B)"});
+}
+
+TEST_F(QvosTableTest, EveryColumnKindComesBackAsCommitted) {
+  auto t = New();
+  t->SetTableName("all_kinds");  // typed unquoted: the server stores it in upper case
+  t->AddColumn(Column("ID", "NUMBER", "8", "0", 1));
+  t->AddColumn(Column("PRICE", "NUMBER", "12", "2", 0, "0"));
+  t->AddColumn(Column("ANY_NUMBER", "NUMBER"));
+  t->AddColumn(Column("LABEL", "VARCHAR2", "40", "", 0, "it's new"));
+  t->AddColumn(Column("CODE", "CHAR", "3", "", 1, "ABC"));
+  t->AddColumn(Column("CREATED", "DATE", "", "", 0, "SYSDATE"));
+  t->AddColumn(Column("HASH", "RAW", "16"));
+  t->AddColumn(Column("REMARK", "LONG"));
+  t->AddColumn(Column("BODY", "CLOB"));
+  t->AddColumn(Column("IMAGE", "BLOB"));
+  t->AddColumn(Column("WHERE_AT", "ROWID"));
+  t->AddConstraint(NewConstraint("ALL_KINDS_PK", "PRIMARY", "ID"));
+  auto* check = new QvosConstraint;
+  check->SetConstraintName("PRICE_CK");
+  check->SetConstraintType("CHECK");
+  check->SetNew(1);
+  check->SetCheckConstraint("PRICE >= 0 AND (LABEL <> 'a;b' OR CODE IN ('X','Y'))");
+  check->SetDisable(1, 0);
+  t->AddConstraint(check);
+  auto* fk = NewConstraint("CODE_FK", "FOREIGN", "ID");
+  fk->SetRefdSchema("SALES");
+  fk->SetRefdTable("CUSTOMERS");
+  fk->SetRefdColumnAt(0, "CUSTOMER_ID");
+  fk->SetCascadeOnDelete(1);
+  t->AddConstraint(fk);
+  const V columns = Columns(*t);
+  const V constraints = {"ALL_KINDS_PK PRIMARY (ID)", "CODE_FK FOREIGN (ID) -> SALES.CUSTOMERS(CUSTOMER_ID) cascade",
+                         "PRICE_CK CHECK () PRICE >= 0 AND (LABEL <> 'a;b' OR CODE IN ('X','Y')) disabled"};
+  ASSERT_TRUE(t->Commit().Succeeded()) << t->GetSQLText();
+  auto again = Open("SYSTEM.ALL_KINDS");
+  EXPECT_EQ(Columns(*again), columns);
+  EXPECT_EQ(Constraints(*again), constraints);
+  EXPECT_FALSE(again->IsModified());
+}
+
+TEST_F(QvosTableTest, AnAlterCarriesOnlyWhatChanged) {
+  auto t = Open("SALES.ORDER_HISTORY");
+  t->GetColumn("CODE")->SetDefaultValue("X'Y");
+  t->ColumnChanged();
+  t->AddColumn(Column("NOTE", "VARCHAR2", "20"));
+  QvosConstraint* uk = t->GetConstraint("ORDER_HISTORY_UK", 1);
+  ASSERT_NE(uk, nullptr);
+  uk->SetDisable(1, 0);
+  t->ConstraintChanged();
+  const std::string alter =
+      "ALTER TABLE \"SALES\".\"ORDER_HISTORY\" ADD(\"NOTE\" VARCHAR2(20) NULL) MODIFY(\"CODE\" DEFAULT 'X''Y') "
+      "DISABLE CONSTRAINT \"ORDER_HISTORY_UK\"";
+  EXPECT_EQ(t->GetSQLText(), alter);
+  ASSERT_TRUE(t->Commit().Succeeded());
+  EXPECT_EQ(Statements(), V{alter});
+  EXPECT_FALSE(t->IsModified());
+  EXPECT_EQ(t->GetSQLText(), "");
+  auto again = Open("SALES.ORDER_HISTORY");
+  EXPECT_EQ(Columns(*again), (V{"ORDER_YEAR NUMBER(4,0) [] NOT NULL", "REGION VARCHAR2(10) [] NOT NULL",
+                                "AMOUNT NUMBER(12,2) [0]", "CODE CHAR(3) [X'Y]", "NOTE VARCHAR2(20) []"}));
+  EXPECT_EQ(Constraints(*again), V{"ORDER_HISTORY_UK UNIQUE (ORDER_YEAR, REGION) disabled"});
+
+  // Dropping the constraint and making a column NOT NULL.
+  plat::srv::ClearStatementLog();
+  again->GetConstraint("ORDER_HISTORY_UK", 1)->SetDrop(1);
+  again->GetColumn("NOTE")->SetNotNull(1);
+  again->ColumnChanged();
+  ASSERT_TRUE(again->Commit().Succeeded());
+  EXPECT_EQ(Statements(), V{"ALTER TABLE \"SALES\".\"ORDER_HISTORY\" MODIFY(\"NOTE\" NOT NULL) DROP CONSTRAINT "
+                            "\"ORDER_HISTORY_UK\""});
+  EXPECT_EQ(again->GetConstraintCount(), 0);
+  auto third = Open("SALES.ORDER_HISTORY");
+  EXPECT_TRUE(Constraints(*third).empty());
+  EXPECT_EQ(Columns(*third).back(), "NOTE VARCHAR2(20) [] NOT NULL");
+}
+
+TEST_F(QvosTableTest, PartitionOperationsRunInTheirOrderAfterTheAlter) {
+  auto t = Open("SALES.ORDER_HISTORY");
+  t->LoadPartitions();
+  ASSERT_EQ(t->GetPartitionList().GetCount(), 3);
+  auto* p1995 = static_cast<QvosTablePartition*>(t->GetPartitionList().GetHead());
+  // Marked in the reverse of the order in which they run.
+  p1995->SetPartName("P1995_OLD");
+  ASSERT_TRUE(p1995->MakeLocalIndexesUnusable(0).Succeeded());
+  ASSERT_TRUE(p1995->TruncateDropStorage(0).Succeeded());
+  EXPECT_TRUE(Statements().empty());
+  const V expected = {"ALTER TABLE \"SALES\".\"ORDER_HISTORY\" TRUNCATE PARTITION \"P1995\" DROP STORAGE ",
+                      "ALTER TABLE \"SALES\".\"ORDER_HISTORY\" MODIFY PARTITION \"P1995\" UNUSABLE LOCAL INDEXES",
+                      "ALTER TABLE \"SALES\".\"ORDER_HISTORY\" RENAME PARTITION \"P1995\" TO \"P1995_OLD\""};
+  // The preview runs the texts together.
+  EXPECT_EQ(t->GetSQLText(), expected[0] + expected[1] + expected[2]);
+  ASSERT_TRUE(t->Commit().Succeeded());
+  EXPECT_EQ(Statements(), expected);
+  EXPECT_FALSE(t->IsModified());
+  EXPECT_EQ(p1995->GetOldPartName(), "P1995_OLD");
+  EXPECT_EQ(p1995->IsTruncateDS(), 0);
+}
+
+TEST_F(QvosTableTest, AMergeIssuesItsFiveStatements) {
+  auto t = Open("SALES.ORDER_HISTORY");
+  t->LoadPartitions();
+  auto* p1995 = static_cast<QvosTablePartition*>(t->GetPartitionList().GetHead());
+  ASSERT_TRUE(p1995->MergePartition("P1996", 0).Succeeded());
+  const std::string preview = t->GetSQLText().str();
+  EXPECT_NE(preview.find("CREATE TABLE \"SALES\".\"<generated name>\""), std::string::npos) << preview;
+  EXPECT_TRUE(Statements().empty());
+  ASSERT_TRUE(t->Commit().Succeeded());
+  V actions;
+  for (const auto& e : plat::srv::StatementLog())
+    if (!e.query) actions.push_back(e.action);
+  EXPECT_EQ(actions, (V{"TableCreate", "TableAlter8", "TableAlter8", "InsertData", "TableDrop"}));
+  const V s = Statements();
+  ASSERT_EQ(s.size(), 5u);
+  EXPECT_EQ(s[1],
+            "ALTER TABLE \"SALES\".\"ORDER_HISTORY\" EXCHANGE PARTITION \"P1995\" WITH TABLE "
+            "\"SALES\".\"P1995_DUMMY_PTAB\" WITHOUT VALIDATION");
+  EXPECT_EQ(s[2], "ALTER TABLE \"SALES\".\"ORDER_HISTORY\" DROP PARTITION \"P1995\"");
+  EXPECT_EQ(s[3],
+            "INSERT INTO \"SALES\".\"ORDER_HISTORY\"  PARTITION (\"P1996\")  SELECT * FROM "
+            "\"SALES\".\"P1995_DUMMY_PTAB\"");
+  EXPECT_EQ(s[4], "DROP TABLE \"SALES\".\"P1995_DUMMY_PTAB\"");
+  EXPECT_EQ(t->GetPartitionList().GetCount(), 2);
+  auto again = Open("SALES.ORDER_HISTORY");
+  again->LoadPartitions();
+  EXPECT_EQ(again->GetPartitionList().GetCount(), 2);
+}
+
+TEST_F(QvosTableTest, ANewPartitionIsAddedByTheTablesAlter) {
+  auto t = Open("SALES.ORDER_HISTORY");
+  t->LoadPartitions();
+  ASSERT_EQ(t->GetPartColumns().GetCount(), 2);
+  plat::admin::DialogLauncher previous = plat::admin::SetDialogLauncher([](QvoSessObject*, CWnd*) {
+    QvoResult r;
+    r.SetFailure("", 7, 0);
+    return r;
+  });
+  EXPECT_EQ(t->AddNewPartition(t->GetPartColumns()), nullptr);  // cancelled: nothing added
+  EXPECT_EQ(t->GetPartitionList().GetCount(), 3);
+  plat::admin::SetDialogLauncher([](QvoSessObject* o, CWnd*) {
+    auto* p = dynamic_cast<QvosTablePartition*>(o);
+    const char* values[] = {"1999", "'WEST'"};
+    int i = 0;
+    for (POSITION pos = p->GetColHVList().GetHeadPosition(); pos;)
+      static_cast<QvosColHV*>(p->GetColHVList().GetNext(pos))->m_value = values[i++];
+    p->SetPartName("p1999");
+    return QvoResult(QvoResult::SUCCESS);
+  });
+  QvosTablePartition* added = t->AddNewPartition(t->GetPartColumns());
+  plat::admin::SetDialogLauncher(std::move(previous));
+  ASSERT_NE(added, nullptr);
+  EXPECT_TRUE(Statements().empty());
+  EXPECT_TRUE(t->IsModified());
+  ASSERT_TRUE(t->Commit().Succeeded()) << t->GetSQLText();
+  EXPECT_EQ(Statements(),
+            V{"ALTER TABLE \"SALES\".\"ORDER_HISTORY\" ADD PARTITION \"P1999\" VALUES LESS THAN ( 1999, 'WEST')  "});
+  EXPECT_FALSE(t->IsModified());
+  auto again = Open("SALES.ORDER_HISTORY");
+  again->LoadPartitions();
+  EXPECT_EQ(again->GetPartitionList().GetCount(), 4);
+}
+
+TEST_F(QvosTableTest, TheEstimateOfAThousandRows) {
+  auto t = New();
+  t->AddColumn(Column("A", "NUMBER", "22"));
+  t->AddColumn(Column("B", "VARCHAR2", "10"));
+  t->SetIniTransNoUpd("1");
+  t->SetEstimatedPctFree("10");
+  t->SetIniNoRows("1000");
+  QvxnString out;
+  t->GetAutoCalcInitialValue(out);
+  EXPECT_EQ(out, "40960");
+  t->SetEstimatedPctFree("0");
+  t->GetAutoCalcInitialValue(out);
+  EXPECT_EQ(out, "40960");
+  // A row longer than a block: rows x (R / S) blocks. 2000 + 3 + 3 + 2 = 2008 against 1954.
+  auto wide = New();
+  wide->AddColumn(Column("W", "VARCHAR2", "2000"));
+  wide->SetIniTransNoUpd("1");
+  wide->GetAutoCalcValue(out, "10");
+  EXPECT_EQ(out, "20480");
+  EXPECT_EQ(t->AreValidEntries(), 1);
+  t->AddColumn(Column("L", "LONG"));
+  EXPECT_EQ(t->AreValidEntries(), 0);
+  EXPECT_EQ(New()->AreValidEntries(), 1);
+}
+
+TEST_F(QvosTableTest, DropAsksFirst) {
+  auto t = Open("SALES.CUSTOMERS");
+  plat::ui::ModalResponder::Instance().ExpectMessageText("Drop SALES.CUSTOMERS?").Answer(IDNO);
+  EXPECT_EQ(t->Drop().GetCause(), 7);
+  EXPECT_TRUE(Statements().empty());
+  plat::ui::ModalResponder::Instance().ExpectMessage(3401).Answer(IDYES);
+  ASSERT_TRUE(t->Drop().Succeeded());
+  EXPECT_EQ(Statements(), V{"DROP TABLE \"SALES\".\"CUSTOMERS\""});
+  QvosTable gone;
+  EXPECT_TRUE(gone.Init("SALES.CUSTOMERS", &ses_, 0).Failed());
+  plat::ui::ModalResponder::Instance().ExpectMessage(3401).Answer(IDYES);
+  EXPECT_EQ(t->Drop().GetCause(), 8);  // the server's refusal
+}
+
+TEST_F(QvosTableTest, TheChecksBeforeACommitRunNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(QvosTable&)> edit;
+    UINT message;
+    int cause;
+  } cases[] = {
+      {"bad name", [](QvosTable& t) { t.SetTableName("1ST"); }, 1000, 11},
+      {"RAW without length", [](QvosTable& t) { t.AddColumn(Column("R", "RAW")); }, 1008, 1},
+      {"no columns", [](QvosTable& t) { t.RemoveColumn(t.GetColumn("A")); }, 3405, 1},
+      {"degree missing", [](QvosTable& t) { t.SetParallel(1), t.SetDegValue(1); }, 1604, 11},
+      {"degree no number", [](QvosTable& t) { t.SetParallel(1), t.SetDegValue(1), t.SetDegree("four"); }, 1602, 1},
+      {"instances missing", [](QvosTable& t) { t.SetParallel(1), t.SetInstValue(1); }, 1605, 11},
+      {"instances no number", [](QvosTable& t) { t.SetInstances("2;"); }, 1603, 1},
+      {"default that ends the statement",
+       [](QvosTable& t) { t.AddColumn(Column("N", "NUMBER", "", "", 0, "1; DROP")); }, 1000, 11},
+      {"storage", [](QvosTable& t) { t.SetPctFree("-5"); }, 3465, 1},
+  };
+  for (const Case& c : cases) {
+    plat::srv::ClearStatementLog();
+    auto t = New();
+    t->SetTableName("CHECKED");
+    t->AddColumn(Column("A", "NUMBER"));
+    c.edit(*t);
+    const QvoResult r = t->Commit();
+    EXPECT_EQ(r.GetMessageNumber(), c.message) << c.what;
+    EXPECT_EQ(r.GetCause(), c.cause) << c.what;
+    EXPECT_TRUE(Statements().empty()) << c.what;
+  }
+}
+
+TEST_F(QvosTableTest, ClauseTexts) {
+  auto t = New();
+  t->SetTableSchema("SALES");
+  t->AddColumn(Column("A", "NUMBER"));
+  QvosColumn* b = Column("B", "VARCHAR2", "10");
+  t->AddColumn(b);
+  // A disabled foreign key with cascade.
+  auto* fk = NewConstraint("F1", "FOREIGN", "A");
+  fk->SetRefdSchema("SALES");
+  fk->SetRefdTable("CUSTOMERS");
+  fk->SetRefdColumnAt(0, "CUSTOMER_ID");
+  fk->SetCascadeOnDelete(1);
+  fk->SetDisable(1, 0);
+  t->AddConstraint(fk);
+  EXPECT_EQ(t->NewConstraintsClause(),
+            " CONSTRAINT \"F1\" FOREIGN KEY (\"A\") REFERENCES \"SALES\".\"CUSTOMERS\"(\"CUSTOMER_ID\") ON DELETE "
+            "CASCADE DISABLE");
+  // Of a cluster's two key columns only the second is mapped.
+  t->SetCluster("CUSTOMERS");
+  EXPECT_EQ(t->GetClusterColumnCount(), 2);
+  b->SetClusterColumnIdx(1);
+  b->SetClusterColumnName("NAME");
+  EXPECT_EQ(t->ClusterClause(), " CLUSTER \"SALES\".\"CUSTOMERS\" (\"B\")");
+  // A clustered table passes no segment attributes: the cluster clause is fourth.
+  t->SetTableName("CLUSTERED");
+  t->UpdateModified();
+  ASSERT_TRUE(t->Commit().Succeeded()) << t->GetSQLText();
+  const V p = Params("TableCreate");
+  ASSERT_GE(p.size(), 4u);
+  EXPECT_EQ(p[3], " CLUSTER \"SALES\".\"CUSTOMERS\" (\"B\")");
+  EXPECT_EQ(p.size(), 12u);  // with the partition and nested-table texts of a server that has both options
+
+  // Parallel: with both options, degree 4 and no instances.
+  plat::srv::sim::SetParameter("DEMO", "parallel_max_servers", "4");
+  plat::srv::sim::SetParameter("DEMO", "parallel_server", "TRUE");
+  auto par = New();
+  EXPECT_EQ(par->ParallelClause(), "");  // not parallel: nothing
+  par->SetParallel(1);
+  par->SetDegValue(1);
+  par->SetDegree("4");
+  EXPECT_EQ(par->ParallelClause(), " PARALLEL ( DEGREE 4 INSTANCES DEFAULT  )");
+  auto seq = Open("SALES.ORDERS");
+  EXPECT_EQ(seq->ParallelClause(), "");
+  seq->SetParallel(1);
+  seq->SetParallel(0);
+  EXPECT_EQ(seq->ParallelClause(), "");
+  seq->SetParallel(1);
+  EXPECT_EQ(seq->ParallelClause(), " PARALLEL ( DEGREE DEFAULT  INSTANCES DEFAULT  )");
+  plat::srv::sim::SetParameter("DEMO", "parallel_max_servers", "0");
+  plat::srv::sim::SetParameter("DEMO", "parallel_server", "FALSE");
+  auto none = Open("SALES.ORDERS");
+  none->SetParallel(1);
+  EXPECT_EQ(none->ParallelClause(), " PARALLEL");
+}
+
+TEST_F(QvosTableTest, KeyStatusesAndUniqueColumns) {
+  auto t = New();
+  t->SetStatus(3, 3);
+  EXPECT_FALSE(t->IsStatus(3, 3));
+  EXPECT_TRUE(t->IsStatus(3, 0));
+  t->SetStatus(1, 2);
+  EXPECT_TRUE(t->IsStatus(1, 2));
+  EXPECT_FALSE(t->IsStatus(4, 0));
+  t->SetUniqueColumn("A", 1);
+  t->SetUniqueColumn("A", 1);
+  t->SetUniqueColumn("B", 0);
+  EXPECT_EQ(t->GetUniqueColumnCount(), 1);
+  EXPECT_EQ(t->GetUniqueColumn(0), "A");
+  EXPECT_EQ(t->GetUniqueColumn(-1), "");
+  EXPECT_EQ(t->GetUniqueColumn(1), "");
+}
+
+TEST_F(QvosTableTest, LobColumnsAndTheirDefinitions) {
+  auto plain = New();
+  plain->AddColumn(Column("A", "NUMBER"));
+  plat::srv::ClearStatementLog();
+  EXPECT_EQ(plain->AreLobColumns(), 0);
+  plain->AddColumn(Column("DOC", "CLOB"));
+  EXPECT_EQ(plain->AreLobColumns(), 1);
+  for (const auto& e : plat::srv::StatementLog()) EXPECT_NE(e.action, "GetAreLobColumns");
+  EXPECT_EQ(plain->AreLobColumns2M(), 1);
+
+  auto t = Open("SALES.ORDERS");
+  CStringList paths;
+  t->GetLobColumns(paths);
+  ASSERT_EQ(paths.GetCount(), 2);
+  EXPECT_EQ(paths.GetHead(), "NOTES");
+  EXPECT_EQ(t->IsLobStorageEditable("NOTES"), 0);  // loaded from the dictionary
+  EXPECT_EQ(t->IsLobStorageEditable("\"EXTRA\".BODY"), 1);
+  t->GetLobStorage("NOTES", 0);
+  t->GetLobStorage("\"A\".BODY", 0);
+  t->GetLobStorage("\"A\".X.Y", 0);
+  t->GetLobStorage("\"AB\".BODY", 0);
+  auto list = [&] {
+    std::string out;
+    for (POSITION pos = t->GetLobStorageList().GetHeadPosition(); pos;)
+      out += static_cast<QvosLobStorage*>(t->GetLobStorageList().GetNext(pos))->GetColumnName().str() + ";";
+    return out;
+  };
+  EXPECT_EQ(t->FindLobStorage("NOTES", 0), t->GetLobStorage("NOTES", 0));
+  t->RenameLobColumn("a", "c");
+  EXPECT_EQ(list(), "NOTES;\"C\".BODY;\"C\".X.Y;\"AB\".BODY;");
+  t->RemoveLobStoragesOfColumn("c");
+  EXPECT_EQ(list(), "NOTES;\"AB\".BODY;");
+  t->SetLobAttributeStorage(1);
+  t->RemoveLobStoragesOfColumn("NOTES");
+  EXPECT_EQ(list(), "NOTES;\"AB\".BODY;");
+  t->SetLobAttributeStorage(0);
+  t->RemoveLobStoragesOfColumn("NOTES");
+  EXPECT_EQ(list(), "\"AB\".BODY;");
+}
+
+TEST_F(QvosTableTest, ATableLikeAnotherIsCreatedInItsSchema) {
+  auto source = Open("SALES.ORDERS");
+  QvosTable copy(*source);
+  EXPECT_EQ(source->GetColumn("ORDER_ID")->IsNew(), 1);  // marked on the source too
+  copy.SetCreating(TRUE);
+  ASSERT_TRUE(copy.Init("", &ses_, 0).Succeeded());
+  EXPECT_EQ(copy.GetSchemaName(), "SALES");
+  EXPECT_EQ(copy.GetLobStorageList().GetCount(), 2);  // NOTES and SCAN with the source's settings
+  copy.SetTableName("ORDERS_COPY");
+  ASSERT_TRUE(copy.Commit().Succeeded()) << copy.GetSQLText();
+  auto made = Open("SALES.ORDERS_COPY");
+  EXPECT_EQ(Columns(*made), Columns(*Open("SALES.ORDERS")));
+  ASSERT_EQ(made->GetConstraintCount(), 3);
+  // The copied constraints have no names of their own: the server names them.
+  for (POSITION pos = made->GetFirstConstraintPos(); pos;)
+    EXPECT_EQ(made->GetNextConstraint(pos)->GetConstraintName().Left(5), "SYS_C");
+}
+
+// Names as a user types them, and the name the server must create, or
+// empty when the name is refused before anything runs.
+struct HostileName {
+  std::string typed, stored;
+};
+
+std::vector<HostileName> HostileNames() {
+  return {{"O'Brien", ""},
+          {"\"O'Brien\"", "O'Brien"},
+          {"\"say \"\"hi\"\"\"", ""},
+          {"\"a;b\"", "a;b"},
+          {"\"x -- y\"", "x -- y"},
+          {"\"two\nlines\"", ""},
+          {std::string(30, 'N'), std::string(30, 'N')},
+          {std::string(31, 'N'), ""},
+          {std::string(128, 'N'), ""},
+          {"select", "SELECT"},
+          {"\"Grüße\"", "Grüße"},
+          {"", ""},
+          {"a b", ""}};
+}
+
+std::string StoredColumns(CoWubSes& ses, const std::string& owner, const std::string& table) {
+  QveParamSet p;
+  p.AddItem(owner);
+  p.AddItem(table);
+  QveDataSet* raw = nullptr;
+  ses.DoDataSQLAction("GetColumnDetails", &raw, &p, nullptr);
+  std::unique_ptr<QveDataSet> rows(raw);
+  std::string out;
+  for (int r = 0; r < rows->NumRows(); ++r) out += std::string(rows->GetItem(r, 0)) + ";";
+  return out;
+}
+
+TEST_F(QvosTableTest, HostilePartitionNamesAreRefusedOrRenamedExactly) {
+  auto t = Open("SALES.ORDER_HISTORY");
+  t->LoadPartitions();
+  auto* p = static_cast<QvosTablePartition*>(t->GetPartitionList().GetHead());
+  std::string current = "P1995";
+  for (const HostileName& n : HostileNames()) {
+    plat::srv::ClearStatementLog();
+    // Changed together with a column: a refused name lets neither statement run.
+    t->GetColumn("CODE")->SetDefaultValue(CString("d" + std::to_string(Statements().size())));
+    t->ColumnChanged();
+    p->SetPartName(CString(n.typed));
+    t->UpdatePartitionSQL();
+    const QvoResult r = t->Commit();
+    if (n.stored.empty()) {
+      EXPECT_EQ(r.GetMessageNumber(), 1000u) << n.typed;
+      EXPECT_TRUE(Statements().empty()) << n.typed;
+      p->SetPartName(CString(current));
+      t->GetColumn("CODE")->SetDefaultValue("");
+      t->ColumnChanged();
+      ASSERT_TRUE(t->Commit().Succeeded()) << n.typed;
+      continue;
+    }
+    ASSERT_TRUE(r.Succeeded()) << n.typed << ": " << r.GetErrorText().GetString();
+    EXPECT_EQ(Statements().back(),
+              "ALTER TABLE \"SALES\".\"ORDER_HISTORY\" RENAME PARTITION \"" + current + "\" TO \"" + n.stored + "\"")
+        << n.typed;
+    current = n.stored;
+    auto again = Open("SALES.ORDER_HISTORY");
+    again->LoadPartitions();
+    EXPECT_EQ(static_cast<QvosTablePartition*>(again->GetPartitionList().GetHead())->GetPartName(), CString(current))
+        << n.typed;
+    p->SetPartName(CString(current));  // the name as the dictionary now holds it
+    p->SetOldName(CString(current));
+  }
+}
+
+TEST_F(QvosTableTest, InWizardModeNothingIsPreviewedButCommitRuns) {
+  auto t = std::make_unique<QvosTable>();
+  t->SetWizardMode(TRUE);
+  t->SetCreating(TRUE);
+  ASSERT_TRUE(t->Init("", &ses_, 0).Succeeded());
+  t->SetTableName("FROM_THE_WIZARD");
+  t->AddColumn(Column("A", "NUMBER"));
+  EXPECT_EQ(t->GetSQLText(), "");
+  ASSERT_TRUE(t->Commit().Succeeded());
+  EXPECT_EQ(Statements(), V{"CREATE TABLE \"SYSTEM\".\"FROM_THE_WIZARD\" (\"A\" NUMBER NULL) "});
+}
+
+TEST_F(QvosTableTest, HostileTableNamesAreRefusedOrCreatedExactly) {
+  for (const HostileName& n : HostileNames()) {
+    plat::srv::ClearStatementLog();
+    auto t = New();
+    t->SetTableName(CString(n.typed));
+    t->AddColumn(Column("C", "NUMBER"));
+    const QvoResult r = t->Commit();
+    if (n.stored.empty()) {
+      EXPECT_EQ(r.GetMessageNumber(), 1000u) << n.typed;
+      EXPECT_TRUE(Statements().empty()) << n.typed;
+      continue;
+    }
+    ASSERT_TRUE(r.Succeeded()) << n.typed << ": " << r.GetErrorText().GetString();
+    EXPECT_EQ(StoredColumns(ses_, "SYSTEM", n.stored), "C;") << n.typed;
+    // Altered and dropped under the same name.
+    QvosTable again;
+    ASSERT_TRUE(again.Init(("SYSTEM." + n.stored).c_str(), &ses_, 0).Succeeded()) << n.typed;
+    again.AddColumn(Column("D", "DATE"));
+    ASSERT_TRUE(again.Commit().Succeeded()) << n.typed;
+    EXPECT_EQ(StoredColumns(ses_, "SYSTEM", n.stored), "C;D;") << n.typed;
+    plat::ui::ModalResponder::Instance().ExpectMessage(3401).Answer(IDYES);
+    ASSERT_TRUE(again.Drop().Succeeded()) << n.typed;
+    EXPECT_EQ(StoredColumns(ses_, "SYSTEM", n.stored), "") << n.typed;
+  }
+}
+
+TEST_F(QvosTableTest, HostileColumnAndConstraintNamesAreRefusedOrCreatedExactly) {
+  int made = 0;
+  for (const HostileName& n : HostileNames()) {
+    plat::srv::ClearStatementLog();
+    const std::string table = "HOSTILE_" + std::to_string(made);
+    auto t = New();
+    t->SetTableName(CString(table));
+    t->AddColumn(Column(n.typed.c_str(), "VARCHAR2", "5"));
+    t->AddConstraint(NewConstraint(n.stored.empty() ? "OK_PK" : n.stored.c_str(), "PRIMARY",
+                                   n.stored.empty() ? n.typed.c_str() : n.stored.c_str()));
+    const QvoResult r = t->Commit();
+    if (n.stored.empty()) {
+      EXPECT_TRUE(r.Failed()) << n.typed;
+      EXPECT_TRUE(Statements().empty()) << n.typed;
+      continue;
+    }
+    ASSERT_TRUE(r.Succeeded()) << n.typed << ": " << r.GetErrorText().GetString();
+    ++made;
+    EXPECT_EQ(StoredColumns(ses_, "SYSTEM", table), n.stored + ";") << n.typed;
+    auto again = Open(("SYSTEM." + table).c_str());
+    EXPECT_EQ(Constraints(*again), V{n.stored + " PRIMARY (" + n.stored + ")"}) << n.typed;
+    // The loaded column altered and the constraint dropped by their stored names.
+    again->GetColumn(CString(n.stored))->SetDefaultValue("v");
+    again->GetConstraint(CString(n.stored), 1)->SetDrop(1);
+    again->ColumnChanged();
+    ASSERT_TRUE(again->Commit().Succeeded()) << n.typed;
+    auto third = Open(("SYSTEM." + table).c_str());
+    EXPECT_TRUE(Constraints(*third).empty()) << n.typed;
+    EXPECT_EQ(Columns(*third), V{n.stored + " VARCHAR2(5) [v]"}) << n.typed;
+  }
+  EXPECT_EQ(made, 6);
+}
+
+}  // namespace
