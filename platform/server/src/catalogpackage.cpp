@@ -1,6 +1,7 @@
 #include "plat/server/catalogpackage.h"
 
 #include <cctype>
+#include <charconv>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,7 +102,10 @@ std::optional<long long> Number(const std::string& stmt, std::string_view name) 
   if (i == v.size()) return std::nullopt;
   for (size_t j = i; j < v.size(); ++j)
     if (!std::isdigit(static_cast<unsigned char>(v[j]))) return std::nullopt;
-  return std::stoll(v);
+  long long n = 0;
+  const auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (r.ec != std::errc()) return std::nullopt;  // beyond what a number of the catalog holds
+  return n;
 }
 
 // MM-DD-YYYY HH24:MI:SS as the catalog keeps times: YYYY-MM-DD HH:MM:SS.

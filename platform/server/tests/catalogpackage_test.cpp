@@ -111,6 +111,13 @@ TEST_F(CatalogPackage, OtherBlocksAreRefusedAndChangeNothing) {
            .substr(0, 200),
        6550},
       {"declare\nbegin\nstw_ledger.replaceScript('s');\nend;\n", 20001},
+      // A number no catalog number holds.
+      {[&] {
+         std::string t = Block("stw_ledger.replaceScript('s');\n");
+         t.replace(t.find("db_id := 1234"), 13, "db_id := 99999999999999999999");
+         return t;
+       }(),
+       6550},
   };
   for (const Case& c : cases) EXPECT_EQ(Run(c.text), c.error) << c.text;
   Rows r;
