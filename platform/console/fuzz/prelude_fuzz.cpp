@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -83,25 +84,32 @@ class Tclsh {
     from_ = fdopen(out[0], "rb");
     signal(SIGPIPE, SIG_IGN);
   }
-  // Sends the records and reads the answer up to its "end" line.
-  std::string Ask(const std::string& records) {
-    if (fwrite(records.data(), 1, records.size(), to_) != records.size() || fflush(to_) != 0) abort();
-    std::string answer;
+  ~Tclsh() {
+    if (to_) fclose(to_);
+    if (from_) fclose(from_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    if (!script_.empty()) unlink(script_.c_str());
+  }
+  // Sends the records and reads the answer up to its "end" line; false when
+  // tclsh ended instead.
+  bool Ask(const std::string& records, std::string& answer) {
+    if (fwrite(records.data(), 1, records.size(), to_) != records.size() || fflush(to_) != 0) return false;
+    answer.clear();
     for (;;) {
       std::string line;
       for (int c; (c = fgetc(from_)) != '\n';) {
-        if (c == EOF) abort();  // tclsh ended: the prelude's block failed
+        if (c == EOF) return false;
         line += char(c);
       }
       if (line == "end") {
         if (!script_.empty()) unlink(script_.c_str());  // read by now
         script_.clear();
-        return answer;
+        return true;
       }
       const size_t space = line.rfind(' ');
       const size_t n = std::stoul(line.substr(space + 1));
       std::string value(n + 1, '\0');
-      if (fread(value.data(), 1, n + 1, from_) != n + 1) abort();
+      if (fread(value.data(), 1, n + 1, from_) != n + 1) return false;
       answer += line + "\n" + value;
     }
   }
@@ -153,7 +161,7 @@ void Out(std::string* out, const std::string& name, const std::string& value) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Tclsh tclsh;
+  static auto tclsh = std::make_unique<Tclsh>();
   static const Agent agent("tclsh", TAMBER_CONSOLE_AGENT_DIR, "/nonexistent/jobs");
   Input in(data, size);
   AgentJob job;
@@ -170,7 +178,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Out(&want, "home", job.home);
   std::string records, error;
   if (!agent.Input(job, &records, &error)) abort();  // the names made here are plain
-  const std::string got = tclsh.Ask(records);
+  // The prelude reads one job in a fresh tclsh; the one kept for all inputs
+  // may end after many of them, and is then started again for this input.
+  std::string got;
+  if (!tclsh->Ask(records, got)) {
+    tclsh = std::make_unique<Tclsh>();
+    if (!tclsh->Ask(records, got)) {
+      fprintf(stderr, "tclsh ended while reading:\n%s\n", records.c_str());
+      abort();
+    }
+  }
   if (got != want) {
     fprintf(stderr, "the job saw:\n%s\nwanted:\n%s\n", got.c_str(), want.c_str());
     abort();
