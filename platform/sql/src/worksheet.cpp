@@ -125,6 +125,15 @@ size_t DisplaySize(const char* decl) {
 // Whether a statement may hold a form of the server dialect that the
 // client's rewrite changes (a word that starts one of them); most do not.
 bool NeedsRewrite(std::string_view sql) {
+  // A number of more digits than a double holds (the dialect keeps it as its text).
+  for (size_t i = 0, digits = 0; i < sql.size(); ++i) {
+    const char c = sql[i];
+    if (c >= '0' && c <= '9') {
+      if (++digits > 15) return true;
+    } else if (c != '.') {
+      digits = 0;
+    }
+  }
   static const char* const kWords[] = {"sysdate", "user", "rownum", "nvl", "nextval", "currval", "sequence"};
   // ASCII letters compared in lower case ("| 0x20" folds them).
   auto lower = [](char c) { return static_cast<char>(c | 0x20); };

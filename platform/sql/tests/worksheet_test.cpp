@@ -441,6 +441,18 @@ TEST_F(WorksheetTest, TheServerDialectHasDualSysdateAndRownum) {
             "name\n------\nSYSTEM\nTEMP\n\n2 rows selected.\n\n");
 }
 
+// A number typed with more digits than a double holds keeps them all; others
+// compute as before.
+TEST_F(WorksheetTest, TypedNumbersKeepEveryDigit) {
+  Connect();
+  Run("create table wks_n (n number);\ninsert into wks_n values (98765432109876.125);\n"
+      "insert into wks_n values (-0.12345678901234567890);\ncommit;\n");
+  const std::string out = Run("select n from wks_n order by rowid;\n");
+  EXPECT_NE(out.find("98765432109876.125\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("-0.12345678901234567890\n"), std::string::npos) << out;
+  EXPECT_NE(Run("select 0.1 + 0.2 s from dual;\n").find("0.3\n"), std::string::npos);
+}
+
 TEST_F(WorksheetTest, TheSessionCountsTheErrorsItsRunsShowed) {
   Connect();
   const uint32_t before = ses_.GetFailureCount();
