@@ -659,9 +659,9 @@ TEST_F(QvosTablePartitionTest, TheTablesListKeepsNamesApartAndSplitPairsTogether
 
 TEST_F(QvosTablePartitionTest, BoundsFollowTheTablesColumns) {
   QvosTable table;
-  for (const char* spec : {"ORDER_YEAR:NUMBER", "REGION:VARCHAR2"}) {
+  for (const char* column : {"ORDER_YEAR:NUMBER", "REGION:VARCHAR2"}) {
     auto* c = new QvosColumn;
-    const std::string s = spec;
+    const std::string s = column;
     c->SetColumnName(CString(s.substr(0, s.find(':'))));
     c->SetDatatype(CString(s.substr(s.find(':') + 1)));
     table.AddColumn(c);
