@@ -44,7 +44,7 @@ function(tamber_add_fuzzer name)
     set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/fuzz-seeds/${name})
   endif()
   add_test(NAME ${name}
-    COMMAND ${name} -max_total_time=60 -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 ${F_ARGS} ${corpus} ${seeds})
+    COMMAND ${name} -max_total_time=60 -timeout=20 -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz/${name}- -rss_limit_mb=2048 -print_final_stats=1 ${F_ARGS} ${corpus} ${seeds})
   set_tests_properties(${name} PROPERTIES LABELS long TIMEOUT 300)
 endfunction()
 
