@@ -126,8 +126,14 @@ void QvrListPage::SetObject(QvoSessObject* object) {
   object_ = object;
 }
 
+// The list is made before the base fills the page (InitializeDialog).
 BOOL QvrListPage::OnInitDialog() {
-  QvoPropertyPage::OnInitDialog();
+  CreateList();
+  return QvoPropertyPage::OnInitDialog();
+}
+
+void QvrListPage::CreateList() {
+  if (list_.GetSafeHwnd()) return;
   CRect rect;
   if (CWnd* frame = GetDlgItem(int(placeholderId_))) {
     frame->GetWindowRect(&rect);
@@ -135,7 +141,6 @@ BOOL QvrListPage::OnInitDialog() {
     frame->ShowWindow(SW_HIDE);
   }
   list_.Create(rect, WS_VISIBLE | kQvrListStyle, this, listId_);
-  return TRUE;
 }
 
 void QvrListPage::LoadList(const char* action, const std::vector<std::string>& params, BOOL widen, BOOL gauge,
@@ -143,6 +148,7 @@ void QvrListPage::LoadList(const char* action, const std::vector<std::string>& p
   action_ = action;
   QveDataSet* rows = nullptr;
   QveColumnSet* headings = nullptr;
+  CreateList();
   load_ = Guard(Failures{cause, 12017, cause}, [&] {
     CoWubSes* s = object_ ? object_->GetSession() : nullptr;
     if (!s) throw CoWubFailure(std::string("no session for ") + action);
@@ -245,7 +251,6 @@ void QvrTablespaceGeneralPg::SetObject(QvoSessObject* object) {
 }
 
 BOOL QvrTablespaceGeneralPg::OnInitDialog() {
-  QvrListPage::OnInitDialog();
   // Entries in the order normal, temporary, immediate.
   if (CComboBox* modes = Combo(this, ids_.mode)) {
     modes->ResetContent();
@@ -255,7 +260,7 @@ BOOL QvrTablespaceGeneralPg::OnInitDialog() {
       modes->AddString(text);
     }
   }
-  return TRUE;
+  return QvrListPage::OnInitDialog();
 }
 
 const char* QvrTablespaceGeneralPg::ListAction() const {

@@ -94,6 +94,7 @@ class QvrListPage : public QvoPropertyPage {
  protected:
   // Fills the list from a query with headings; failures give message 12017
   // followed by the server's text, with cause.
+  void CreateList();
   void LoadList(const char* action, const std::vector<std::string>& params, BOOL widen, BOOL gauge, int cause);
   QvoSessObject* object_;
 

@@ -40,9 +40,9 @@ void QvrRedoLogGroupGeneralPg::SetObject(QvoSessObject* object) {
 }
 
 BOOL QvrRedoLogGroupGeneralPg::OnInitDialog() {
-  QvoPropertyPage::OnInitDialog();
+  // The unit buttons exist before the base fills the page.
   if (units_.SubclassDlgItem(ids_.unit, this)) units_.InitParseText();
-  return TRUE;
+  return QvoPropertyPage::OnInitDialog();
 }
 
 void QvrRedoLogGroupGeneralPg::InitializeDialog() {
