@@ -106,8 +106,8 @@ QvoResult QvrDatafile::BuildStatements(int execute) {
       if (s.cause == 22) QvoSessObject::SetName(newName_);
     } else {
       std::string server;
-      QvoResult r =
-          Guard(Failures{8}, [&] { text += qvrnav::StatementText(GetSession(), s.action, s.params); }, &server);
+      QvoResult r = Guard(
+          Failures{8}, [&] { text += qvrnav::StatementText(GetSession(), s.action, s.params); }, &server);
       if (r.Failed()) {
         CString shown = qvrnav::LeadingMessage(12031);
         if (!server.empty()) shown += CString("\n") + server.c_str();

@@ -277,8 +277,7 @@ QvoResult QvrRedoLogMember::LoadInfo() {
     if (IsCreating())
       qvrnav::Statement(GetSession(), "CommitSQL", QveParamSet());
     else
-      group = std::atoi(
-          qvrnav::Query(GetSession(), "GetLogFileGroupNumber", {GetName().str()})->GetItem(0, 0).c_str());
+      group = std::atoi(qvrnav::Query(GetSession(), "GetLogFileGroupNumber", {GetName().str()})->GetItem(0, 0).c_str());
   });
   if (r.Failed()) return r;
   group_ = group;

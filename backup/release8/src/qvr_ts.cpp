@@ -58,7 +58,7 @@ void QvrTablespace::RefreshState() {
 }
 
 QvoResult QvrTablespace::BuildStatements(int execute) {
-  const CString name = IsCreating() && GetName().IsEmpty() ? creationName_ : GetName();
+  const CString name = IsCreating() && !creationName_.IsEmpty() ? creationName_ : GetName();
   std::vector<QveParamSet> steps;
   if (requestedOffline_ != committedOffline_) {
     QveParamSet p;
@@ -161,6 +161,4 @@ void QvrTablespace::AcceptChanges() {
   SetModified(FALSE);
 }
 
-QvoPropertyPage* QvrTablespace::GetPageAt(int index) {
-  return index == 0 ? new QvrTablespaceGeneralPg(this) : nullptr;
-}
+QvoPropertyPage* QvrTablespace::GetPageAt(int index) { return index == 0 ? new QvrTablespaceGeneralPg(this) : nullptr; }

@@ -47,8 +47,8 @@ QvoResult Guard(const Failures& f, Fn fn, std::string* server) {
     return QvoResult::SUCCESS;
   } catch (const COleDispatchException& e) {
     if (server) *server = e.m_strDescription;
-    CString text = f.prefix ? LeadingMessage(f.prefix) + "\n" + e.m_strDescription.c_str()
-                            : CString(e.m_strDescription.c_str());
+    CString text =
+        f.prefix ? LeadingMessage(f.prefix) + "\n" + e.m_strDescription.c_str() : CString(e.m_strDescription.c_str());
     return FailureText(text, f.serverCause);
   } catch (const std::exception&) {
     QvoResult r;

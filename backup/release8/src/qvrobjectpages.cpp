@@ -58,8 +58,8 @@ void QvrArchivedLogGeneralPg::InitializeDialog() {
   SetDlgItemText(int(ids_.thread), rows->GetItem(0, 1).c_str());
   SetDlgItemText(int(ids_.sequence), rows->GetItem(0, 2).c_str());
   // Blocks times block size, in kilobytes.
-  const unsigned long long bytes = std::strtoull(rows->GetItem(0, 7).c_str(), nullptr, 10) *
-                                   std::strtoull(rows->GetItem(0, 8).c_str(), nullptr, 10);
+  const unsigned long long bytes =
+      std::strtoull(rows->GetItem(0, 7).c_str(), nullptr, 10) * std::strtoull(rows->GetItem(0, 8).c_str(), nullptr, 10);
   SetDlgItemInt(int(ids_.sizeKb), UINT(bytes / 1024), FALSE);
   SetDlgItemText(int(ids_.backedUp), rows->GetItem(0, 9).c_str());
 }

@@ -72,9 +72,8 @@ void QvrRedoLogGroupGeneralPg::InitializeDialog() {
       ++listed_;
     }
     std::unique_ptr<QveDataSet> rows;
-    QvoResult r = Guard(Failures{3}, [&] {
-      rows = qvrnav::Query(g.GetSession(), "GetRedoLogThreadInfo", {g.GetName().str()});
-    });
+    QvoResult r =
+        Guard(Failures{3}, [&] { rows = qvrnav::Query(g.GetSession(), "GetRedoLogThreadInfo", {g.GetName().str()}); });
     if (r.Succeeded()) SetDlgItemText(int(ids_.thread), rows->GetItem(0, 0).c_str());
   }
   filling_ = false;

@@ -87,7 +87,8 @@ TEST_F(QvrNavObjects, DatafileRenameAndOfflineRunRenameFirstAndReachTheDictionar
   EXPECT_TRUE(Sent().empty());
   QvoResult r = d->Commit();
   ASSERT_TRUE(r.Succeeded()) << r.GetErrorText().str();
-  EXPECT_EQ(Sent(), (Strings{"RenameDatafile(" + file + "|" + moved + ")", "ChangeDatafileStatus(" + moved + "| OFFLINE)"}));
+  EXPECT_EQ(Sent(),
+            (Strings{"RenameDatafile(" + file + "|" + moved + ")", "ChangeDatafileStatus(" + moved + "| OFFLINE)"}));
   EXPECT_EQ(d->GetName(), moved.c_str());
   EXPECT_FALSE(d->IsModified());
   EXPECT_EQ(d->IsCommittedOffline(), 1);
@@ -119,7 +120,8 @@ TEST_F(QvrNavObjects, DatafileSizeIsBytesBeyondFourGigabytes) {
     const char* bytes;
     const char* text;
     uint64_t size;
-  } cases[] = {{"102400", "100", 102400ull}, {"4294967296", "4194304", 4294967296ull},
+  } cases[] = {{"102400", "100", 102400ull},
+               {"4294967296", "4194304", 4294967296ull},
                {"10737418240", "10485760", 10737418240ull}};
   for (const Case& c : cases) {
     Dict(std::string("UPDATE sim_datafile SET bytes = ") + c.bytes + " WHERE file_id = 3");
@@ -326,8 +328,7 @@ TEST_F(QvrNavObjects, HostileDatafileNamesStayQuotedAndAreStoredAsTyped) {
   for (const char* name : kHostile) {
     auto d = Datafile(current);
     d->SetName(name);
-    EXPECT_EQ(d->GetSQLText().str(),
-              "ALTER DATABASE RENAME FILE '" + Doubled(current) + "' TO '" + Doubled(name) + "'")
+    EXPECT_EQ(d->GetSQLText().str(), "ALTER DATABASE RENAME FILE '" + Doubled(current) + "' TO '" + Doubled(name) + "'")
         << name;
     ASSERT_TRUE(d->Commit().Succeeded()) << name;
     EXPECT_EQ(FileOf(4), name);
@@ -430,7 +431,9 @@ TEST_F(QvrNavObjects, NewGroupChecks) {
     bool member;
     UINT message;
     int cause;
-  } cases[] = {{"", 0, 10, true, 1001, 11}, {"9", 0, 0, true, 1002, 1}, {"9", 0, 10, false, 1003, 1},
+  } cases[] = {{"", 0, 10, true, 1001, 11},
+               {"9", 0, 0, true, 1002, 1},
+               {"9", 0, 10, false, 1003, 1},
                {"9", 1, 0, false, 1003, 1}};
   for (const Case& c : cases) {
     auto g = Group("", true);
@@ -567,8 +570,8 @@ TEST_F(QvrNavObjects, FactoryMakesTheReleaseEightClasses) {
   struct Case {
     QvoType type;
     const char* cls;
-  } cases[] = {{2, "QvrControlfile"}, {9, "QvrRedoLogGroup"}, {10, "QvrRedoLogMember"},
-               {12, "QvrArchivedLog"}, {18, "QvrTablespace"}, {19, "QvrDatafile"}};
+  } cases[] = {{2, "QvrControlfile"},  {9, "QvrRedoLogGroup"}, {10, "QvrRedoLogMember"},
+               {12, "QvrArchivedLog"}, {18, "QvrTablespace"},  {19, "QvrDatafile"}};
   for (const Case& c : cases) {
     std::unique_ptr<QvoSessObject> o(doc_->CreateNewSessObject(c.type));
     ASSERT_NE(o, nullptr) << c.cls;

@@ -262,11 +262,7 @@ TEST_F(QvrNavPages, ReadOnlyBoxOfAnOlderServerLeavesTheRequest) {
   plat::srv::sim::SetReleaseCode("DEMO", 1);
   QvoSessPropertySheet sheet("Tablespace");
   int box = -1;
-  responder()
-      .ExpectSheet(7176)
-      .Press(7180)
-      .Call([&](ModalTarget& t2) { box = t2.GetCheck(7180); })
-      .Press(IDCANCEL);
+  responder().ExpectSheet(7176).Press(7180).Call([&](ModalTarget& t2) { box = t2.GetCheck(7180); }).Press(IDCANCEL);
   sheet.DoModal(t.get(), nullptr);
   EXPECT_EQ(box, 0);
   EXPECT_FALSE(t->IsReadOnly());
@@ -358,10 +354,7 @@ TEST_F(QvrNavPages, MemberPageSelectsThePresetGroupByItsNumber) {
     }
     QvoSessPropertySheet sheet("Member");
     std::string shown;
-    responder()
-        .ExpectSheet(7066)
-        .Call([&](ModalTarget& t) { shown = t.GetText(7063); })
-        .Press(IDCANCEL);
+    responder().ExpectSheet(7066).Call([&](ModalTarget& t) { shown = t.GetText(7063); }).Press(IDCANCEL);
     sheet.DoModal(m.get(), nullptr);
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(m->GetGroupNumber(), std::atoi(c.shown));

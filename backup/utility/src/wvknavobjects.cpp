@@ -25,9 +25,7 @@ WvkDatafile::~WvkDatafile() = default;
 QvoPropertyPage* WvkDatafile::GetPageAt(int index) { return index == 0 ? new WvkDatafileGeneralPg(this) : nullptr; }
 
 WvkTablespace::~WvkTablespace() = default;
-QvoPropertyPage* WvkTablespace::GetPageAt(int index) {
-  return index == 0 ? new WvkTablespaceGeneralPg(this) : nullptr;
-}
+QvoPropertyPage* WvkTablespace::GetPageAt(int index) { return index == 0 ? new WvkTablespaceGeneralPg(this) : nullptr; }
 
 WvkRedoLogGroup::~WvkRedoLogGroup() = default;
 QvoPropertyPage* WvkRedoLogGroup::GetPageAt(int index) {

@@ -1,8 +1,8 @@
 #include "wvknavpages.h"
 
 WvkArchivedLogGeneralPg::WvkArchivedLogGeneralPg(QvoSessObject* object)
-    : QvrArchivedLogGeneralPg(object, 30163,
-                              {.name = 30036, .thread = 30174, .sequence = 30175, .sizeKb = 30186, .backedUp = 30189}) {}
+    : QvrArchivedLogGeneralPg(
+          object, 30163, {.name = 30036, .thread = 30174, .sequence = 30175, .sizeKb = 30186, .backedUp = 30189}) {}
 
 WvkArchivedLogDetailPg::WvkArchivedLogDetailPg(QvoSessObject* object)
     : QvrArchivedLogDetailPg(object, 30164,
@@ -22,14 +22,14 @@ WvkDatabaseArchivePg::WvkDatabaseArchivePg(QvoSessObject* object)
                             .format = 30209}) {}
 
 WvkDatafileGeneralPg::WvkDatafileGeneralPg(QvrDatafile* object)
-    : QvrDatafileGeneralPg(object, 30146,
-                           {.name = 30108, .tablespace = 30126, .size = 30034, .unit = 30409, .online = 30148,
-                            .offline = 30149}) {}
+    : QvrDatafileGeneralPg(
+          object, 30146,
+          {.name = 30108, .tablespace = 30126, .size = 30034, .unit = 30409, .online = 30148, .offline = 30149}) {}
 
 WvkTablespaceGeneralPg::WvkTablespaceGeneralPg(QvrTablespace* object)
-    : QvrTablespaceGeneralPg(object, 30147,
-                             {.list = 30082, .name = 30079, .online = 30080, .offline = 30081, .readOnly = 30150,
-                              .mode = 30151}) {}
+    : QvrTablespaceGeneralPg(
+          object, 30147,
+          {.list = 30082, .name = 30079, .online = 30080, .offline = 30081, .readOnly = 30150, .mode = 30151}) {}
 
 WvkRedoLogGroupGeneralPg::WvkRedoLogGroupGeneralPg(QvrRedoLogGroup* object)
     : QvrRedoLogGroupGeneralPg(object, 30037,

@@ -1,5 +1,7 @@
 // The older utility's navigator objects: made by a backup-method-2
 // document's factory, the release-8 behaviour on their own templates and ids.
+#include "wvknavobjects.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +10,6 @@
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/ui/trace.h"
 #include "qvrnavtest.h"
-#include "wvknavobjects.h"
 #include "wvknavpages.h"
 
 using namespace qvrtest;
@@ -89,7 +90,8 @@ TEST_F(WvkNavObjects, DatafilePageUsesTheUtilityIdsAndRenames) {
   sheet.DoModal(d.get(), nullptr);
   EXPECT_EQ(shown, (std::map<int, std::string>{{30108, file}, {30126, "USERS"}, {30034, "10240"}, {30409, "KB"}}));
   EXPECT_FALSE(twinIds);
-  EXPECT_EQ(Sent(), (Strings{"RenameDatafile(" + file + "|/u03/it's.dbf)", "ChangeDatafileStatus(/u03/it's.dbf| OFFLINE)"}));
+  EXPECT_EQ(Sent(),
+            (Strings{"RenameDatafile(" + file + "|/u03/it's.dbf)", "ChangeDatafileStatus(/u03/it's.dbf| OFFLINE)"}));
   EXPECT_EQ(FileOf(4), "/u03/it's.dbf");
 }
 
@@ -187,11 +189,7 @@ TEST_F(WvkNavObjects, RedoGroupBrowseOpensTheTwinsFileDialog) {
   // The default extension "dbf" completes a name chosen without one; the
   // whole path is kept, so the member is made where it was chosen.
   responder().ExpectFileDialog().Path("/var/redo/extra01").Answer(IDOK);
-  responder()
-      .ExpectSheet(30037)
-      .Press(30005)
-      .Call([&](ModalTarget& t) { chosen = t.GetText(30030); })
-      .Press(IDCANCEL);
+  responder().ExpectSheet(30037).Press(30005).Call([&](ModalTarget& t) { chosen = t.GetText(30030); }).Press(IDCANCEL);
   sheet.DoModal(g.get(), nullptr);
   EXPECT_EQ(chosen, "/var/redo/extra01.dbf");
 }

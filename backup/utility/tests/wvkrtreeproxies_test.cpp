@@ -1,5 +1,7 @@
 // The utility's tree proxies: the queries each node runs by the database's
 // state, the rows handed back, and the context-menu entries.
+#include "wvkrtreeproxies.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +11,6 @@
 #include "plat/ui/trace.h"
 #include "qvrmessages.h"
 #include "qvrnavtest.h"
-#include "wvkrtreeproxies.h"
 
 using namespace qvrtest;
 

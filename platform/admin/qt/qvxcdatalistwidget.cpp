@@ -89,8 +89,8 @@ CString QvxcDataListWidget::GetGaugeText(int row) const {
   if (!AsNumber(item->GetText(gaugeColumn_).str(), v)) v = 0;
   const int pct = std::clamp(int(v + 0.5), 0, 100);
   const int filled = pct / 10;
-  std::string bar = "[" + std::string(size_t(filled), '#') + std::string(size_t(10 - filled), ' ') + "] " +
-                    std::to_string(pct) + "%";
+  std::string bar =
+      "[" + std::string(size_t(filled), '#') + std::string(size_t(10 - filled), ' ') + "] " + std::to_string(pct) + "%";
   return CString(bar.c_str());
 }
 

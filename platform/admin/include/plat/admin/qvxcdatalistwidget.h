@@ -2,12 +2,11 @@
 // sorting, columns widened to the list, and a column drawn as a gauge.
 #pragma once
 
-#include "plat/api.h"
-
 #include <string>
 #include <vector>
 
 #include "plat/admin/qvxclistwidget.h"
+#include "plat/api.h"
 
 class QveDataSet;
 class QveColumnSet;

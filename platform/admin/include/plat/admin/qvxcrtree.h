@@ -5,11 +5,10 @@
 // become the node's children.
 #pragma once
 
-#include "plat/api.h"
-
 #include <memory>
 
 #include "plat/admin/qvoobject.h"
+#include "plat/api.h"
 #include "plat/ui/cstring.h"
 #include "plat/ui/types.h"
 
@@ -26,8 +25,8 @@ class PLAT_API QvxcRtreeCtrlNode {
   // A node of the given name and kind on a session, below parent (null: a
   // root); it takes the proxy over. A hidden node is skipped by
   // GetVisibleParentNode.
-  QvxcRtreeCtrlNode(LPCTSTR name, QvoType type, CoWubSes* session, QvxcRtreeCtrlNode* parent,
-                    QvxcRtreeProxy* proxy, BOOL visible = TRUE, LPCTSTR context = "");
+  QvxcRtreeCtrlNode(LPCTSTR name, QvoType type, CoWubSes* session, QvxcRtreeCtrlNode* parent, QvxcRtreeProxy* proxy,
+                    BOOL visible = TRUE, LPCTSTR context = "");
   ~QvxcRtreeCtrlNode();
   QvxcRtreeCtrlNode(const QvxcRtreeCtrlNode&) = delete;
   QvxcRtreeCtrlNode& operator=(const QvxcRtreeCtrlNode&) = delete;
