@@ -406,6 +406,9 @@ TEST_F(QvrNavObjects, MemberListsOfOneManyAndNoneWithHostileNames) {
     g->SetFileSize(10, 0);
     for (const std::string& f : c.files) g->AddMember(f.c_str());
     EXPECT_EQ(g->GetMemberListText(), c.text);
+    if (!c.files.empty())
+      EXPECT_EQ(g->GetSQLText().str(),
+                "ALTER DATABASE ADD LOGFILE GROUP " + std::to_string(group) + " " + c.text + " SIZE 10K");
     QvoResult r = g->Commit();
     if (c.files.empty()) {
       EXPECT_EQ(r.GetMessageNumber(), 1003u);
@@ -422,6 +425,18 @@ TEST_F(QvrNavObjects, MemberListsOfOneManyAndNoneWithHostileNames) {
     }
     ++group;
   }
+}
+
+TEST_F(QvrNavObjects, AMemberWithALineBreakIsRefusedAndNothingIsAdded) {
+  auto g = Group("", true);
+  g->SetFileSize(10, 0);
+  g->AddMember("/r/a\nb.log");
+  QvoResult r = g->Commit();
+  EXPECT_TRUE(r.Failed());
+  EXPECT_EQ(r.GetCause(), 4);
+  EXPECT_TRUE(g->IsModified());
+  EXPECT_EQ(One("SELECT count(*) FROM sim_log_group"), "3");
+  EXPECT_EQ(One("SELECT count(*) FROM sim_log_member"), "6");
 }
 
 TEST_F(QvrNavObjects, NewGroupChecks) {
@@ -528,6 +543,7 @@ TEST_F(QvrNavObjects, MemberRenameAndBack) {
   EXPECT_EQ(m->GetName(), file.c_str());
   EXPECT_FALSE(m->IsModified());
   m->SetName("/r/it's here.log");
+  EXPECT_EQ(m->GetSQLText().str(), "ALTER DATABASE RENAME FILE '" + file + "' TO '/r/it''s here.log'");
   ASSERT_TRUE(m->Commit().Succeeded());
   EXPECT_EQ(Sent(), (Strings{"RenameRedoLogMember(" + file + "|/r/it's here.log)"}));
   EXPECT_EQ(One("SELECT group_no FROM sim_log_member WHERE member = '/r/it''s here.log'"), "2");
