@@ -159,6 +159,37 @@ TEST_F(WvkNavObjects, InformationPagesUseTheUtilityIds) {
   EXPECT_EQ(id, 30406);
 }
 
+TEST_F(WvkNavObjects, DatabaseArchivePageUsesTheUtilityIds) {
+  Dict("UPDATE sim_instance SET current_change = 51000");
+  QvoiDatabase source;
+  std::unique_ptr<QvoSessObject> made(doc_->CreateNewSessObject(&source));
+  auto* db = dynamic_cast<WvkDatabase*>(made.get());
+  ASSERT_NE(db, nullptr);
+  ASSERT_TRUE(db->Init("DEMO", Session(), 0).Succeeded());
+  QvoSessPropertySheet sheet("Database");
+  sheet.SetObject(db);
+  ASSERT_TRUE(sheet.AddNPages(3, 1));
+  std::string change, format;
+  int started = -1, stopped = -1;
+  bool twin = true;
+  responder()
+      .ExpectSheet(30041)
+      .Call([&](ModalTarget& t) {
+        change = t.GetText(30210);
+        format = t.GetText(30209);
+        started = t.GetCheck(30046);
+        stopped = t.GetCheck(30048);
+        twin = t.HasControl(7276);
+      })
+      .Press(IDCANCEL);
+  sheet.DoModal(db, nullptr);
+  EXPECT_EQ(change, "51000");
+  EXPECT_EQ(format, "%t_%s.dbf");
+  EXPECT_EQ(started + stopped, 1);
+  EXPECT_EQ(started, One("SELECT automatic_archival FROM sim_instance") == "1" ? 1 : 0);
+  EXPECT_FALSE(twin);
+}
+
 TEST_F(WvkNavObjects, RedoGroupPageUsesTheUtilityIds) {
   auto g = Made<WvkRedoLogGroup>(9, "2");
   QvoSessPropertySheet sheet("Group");
