@@ -61,7 +61,7 @@ void QvrRedoLogGroupGeneralPg::InitializeDialog() {
     Enable(this, ids_.number, FALSE);
     SetDlgItemText(int(ids_.size), std::to_string(g.GetFileSize()).c_str());
     Enable(this, ids_.size, FALSE);
-    units_.EnableWindow(FALSE);
+    units_.EnableButtons(FALSE);
     Enable(this, ids_.unit, FALSE);
     CListBox* list = List(this, ids_.members);
     list->ResetContent();
@@ -125,7 +125,7 @@ BOOL QvrRedoLogGroupGeneralPg::OnCommand(WPARAM wParam, LPARAM lParam) {
         filling_ = false;
       }
       Enable(this, ids_.size, FALSE);
-      units_.EnableWindow(FALSE);
+      units_.EnableButtons(FALSE);
     }
   } else if (id == ids_.sized && code == BN_CLICKED) {
     g.SetReuse(0);
@@ -135,7 +135,7 @@ BOOL QvrRedoLogGroupGeneralPg::OnCommand(WPARAM wParam, LPARAM lParam) {
       filling_ = false;
       asideSize_.Empty();
       Enable(this, ids_.size, TRUE);
-      units_.EnableWindow(TRUE);
+      units_.EnableButtons(TRUE);
     }
     OnSizeChange();
   } else if ((id == ids_.size && code == EN_CHANGE) || (id == ids_.unit && code == WORD(QVXC_RB_CHANGED))) {

@@ -48,6 +48,7 @@ TEST_F(QvrNavPages, ArchivedLogPagesShowTheirRow) {
   responder()
       .ExpectSheet(7195)
       .Call([&](ModalTarget& t) {
+        t.Screenshot("qvr-archived-log");
         for (int id : {7064, 7232, 7233, 7240, 7242}) general[id] = t.GetText(id);
       })
       .SelectPage(1)
@@ -178,6 +179,7 @@ TEST_F(QvrNavPages, DatafileGeneralPageRenamesAndTakesOffline) {
   responder()
       .ExpectSheet(7175)
       .Call([&](ModalTarget& t) {
+        t.Screenshot("qvr-datafile-general");
         for (int id : {7136, 7154, 7062, 7177}) shown[id] = t.GetText(id);
         online = t.GetCheck(7178);
         offline = t.GetCheck(7179);
@@ -230,6 +232,7 @@ TEST_F(QvrNavPages, OfflineOnAReadOnlyTablespaceMakesItReadWriteAtOnce) {
   responder()
       .ExpectSheet(7176)
       .Call([&](ModalTarget& t2) {
+        t2.Screenshot("qvr-tablespace-general");
         before = One("SELECT status FROM sim_tablespace WHERE name = 'USERS'");
         readOnlyBox = t2.GetCheck(7180);
       })
@@ -278,8 +281,11 @@ TEST_F(QvrNavPages, GroupPageRemovesOnlyMembersAddedOnIt) {
   responder()
       .ExpectSheet(7065)
       .Call([&](ModalTarget& t) {
+        t.Screenshot("qvr-redo-group");
         thread = t.GetText(7080);
         numberEnabled = sheet.GetPage(0)->GetDlgItem(7053)->IsWindowEnabled();
+        EXPECT_FALSE(Page<QvrRedoLogGroupGeneralPg>(sheet)->GetUnits().AreButtonsEnabled());
+        EXPECT_FALSE(sheet.GetPage(0)->GetDlgItem(7062)->IsWindowEnabled());
       })
       .SetText(7058, "/r/c.log")
       .Press(7059)
@@ -323,10 +329,12 @@ TEST_F(QvrNavPages, NewGroupPageSizeUnitAndReuse) {
       .Call([&](ModalTarget& t) {
         reused = g->GetSizeClause().str();
         EXPECT_EQ(t.GetText(7062), "");
+        EXPECT_FALSE(Page<QvrRedoLogGroupGeneralPg>(sheet)->GetUnits().AreButtonsEnabled());
       })
       .Press(7055)
       .Call([&](ModalTarget& t) {
         back = t.GetText(7062);
+        EXPECT_TRUE(Page<QvrRedoLogGroupGeneralPg>(sheet)->GetUnits().AreButtonsEnabled());
         EXPECT_EQ(g->GetSizeClause(), "SIZE 100M");
       })
       .Press(IDCANCEL);
