@@ -246,6 +246,15 @@ TEST_F(QvrNavPages, OfflineOnAReadOnlyTablespaceMakesItReadWriteAtOnce) {
       .Call([&](ModalTarget&) { sqlTemporary = t->GetSQLText().str(); })
       .Select(7181, 2)
       .Call([&](ModalTarget&) { sqlImmediate = t->GetSQLText().str(); })
+      .Press(7111)
+      .Call([&](ModalTarget& t2) {
+        CWnd* page = sheet.GetPage(0);
+        EXPECT_FALSE(page->GetDlgItem(7181)->IsWindowVisible());
+        EXPECT_TRUE(page->GetDlgItem(7180)->IsWindowEnabled());
+        EXPECT_EQ(t2.GetCheck(7180), 0);
+        EXPECT_FALSE(t->IsModified());
+        EXPECT_EQ(t->GetSQLText(), "");
+      })
       .Press(IDCANCEL);
   sheet.DoModal(t.get(), nullptr);
   EXPECT_EQ(before, "READ ONLY");
@@ -367,6 +376,32 @@ TEST_F(QvrNavPages, MemberPageSelectsThePresetGroupByItsNumber) {
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(m->GetGroupNumber(), std::atoi(c.shown));
   }
+}
+
+TEST_F(QvrNavPages, ExistingMemberPageOffersOnlyItsName) {
+  const std::string file = One("SELECT member FROM sim_log_member WHERE group_no = 3 ORDER BY member LIMIT 1");
+  auto m = Made<QvrRedoLogMember>(file);
+  QvoSessPropertySheet sheet("Member");
+  std::string shownFile, shownGroup;
+  bool groupEnabled = true, reuseVisible = true;
+  responder()
+      .ExpectSheet(7066)
+      .Call([&](ModalTarget& t) {
+        shownFile = t.GetText(7064);
+        shownGroup = t.GetText(7063);
+        groupEnabled = sheet.GetPage(0)->GetDlgItem(7063)->IsWindowEnabled();
+        reuseVisible = sheet.GetPage(0)->GetDlgItem(7054)->IsWindowVisible() ||
+                       sheet.GetPage(0)->GetDlgItem(7055)->IsWindowVisible();
+      })
+      .SetText(7064, "/r/renamed.log")
+      .Press(IDOK);
+  sheet.DoModal(m.get(), nullptr);
+  EXPECT_EQ(shownFile, file);
+  EXPECT_EQ(shownGroup, "3");
+  EXPECT_FALSE(groupEnabled);
+  EXPECT_FALSE(reuseVisible);
+  EXPECT_EQ(Sent(), (Strings{"RenameRedoLogMember(" + file + "|/r/renamed.log)"}));
+  EXPECT_EQ(One("SELECT group_no FROM sim_log_member WHERE member = '/r/renamed.log'"), "3");
 }
 
 TEST_F(QvrNavPages, MemberPageOfAFailedGroupListShowsTheServerText) {
