@@ -4,7 +4,6 @@
 #pragma once
 
 #include "plat/api.h"
-
 #include "plat/ui/cwnd.h"
 
 #define QVXC_RB_CHANGED ((WORD)-10)
@@ -23,6 +22,9 @@ class PLAT_API QvxcRadioButtons : public CWnd {
   // Chooses a button without notifying; FALSE for an index out of range.
   BOOL SetSelection(int index);
   CString GetButtonText(int index) const;
+  // Enables or disables the buttons (the group, not the control under it).
+  void EnableButtons(BOOL enable);
+  BOOL AreButtonsEnabled() const;
 
  private:
   void* group_ = nullptr;  // the button group widget
