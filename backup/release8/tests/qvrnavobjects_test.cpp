@@ -406,9 +406,10 @@ TEST_F(QvrNavObjects, MemberListsOfOneManyAndNoneWithHostileNames) {
     g->SetFileSize(10, 0);
     for (const std::string& f : c.files) g->AddMember(f.c_str());
     EXPECT_EQ(g->GetMemberListText(), c.text);
-    if (!c.files.empty())
+    if (!c.files.empty()) {
       EXPECT_EQ(g->GetSQLText().str(),
                 "ALTER DATABASE ADD LOGFILE GROUP " + std::to_string(group) + " " + c.text + " SIZE 10K");
+    }
     QvoResult r = g->Commit();
     if (c.files.empty()) {
       EXPECT_EQ(r.GetMessageNumber(), 1003u);
@@ -508,7 +509,9 @@ TEST_F(QvrNavObjects, GroupFailures) {
     g->AddMember("d.log");
     QvoResult r = g->Commit();
     EXPECT_EQ(r.GetCause(), client ? 1 : 4);
-    if (client) EXPECT_EQ(r.GetMessageNumber(), 12016u);
+    if (client) {
+      EXPECT_EQ(r.GetMessageNumber(), 12016u);
+    }
     EXPECT_TRUE(g->IsModified());
     EXPECT_EQ(g->GetSavedMemberCount(), 2);
     plat::srv::ClearInjections();

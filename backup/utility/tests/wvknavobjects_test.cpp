@@ -54,7 +54,9 @@ TEST_F(WvkNavObjects, FactoryOfMethodTwoMakesTheUtilityClasses) {
     EXPECT_TRUE(c.is(o.get())) << c.type;
     EXPECT_EQ(o->GetType(), c.type);
     std::unique_ptr<QvoSessObject> copy(doc_->CreateNewSessObject(o.get()));
-    if (c.type != 2 && c.type != 12) EXPECT_TRUE(c.is(copy.get())) << c.type;
+    if (c.type != 2 && c.type != 12) {
+      EXPECT_TRUE(c.is(copy.get())) << c.type;
+    }
   }
   QvoiDatabase db;
   std::unique_ptr<QvoSessObject> d(doc_->CreateNewSessObject(&db));
