@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -215,16 +214,18 @@ void Mmdx32::Build() {
   grid->addWidget(it.interval, 1, 1);
   grid->addWidget(it.intervalUnit, 1, 2, 1, 2);
 
+  // The week days in two rows, so that a narrow control shows them whole.
   auto* days = new QWidget(frame);
-  auto* row = new QHBoxLayout(days);
+  auto* row = new QGridLayout(days);
   row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(2);
+  row->setHorizontalSpacing(4);
+  row->setVerticalSpacing(1);
   for (int d = 0; d < 7; ++d) {
     it.week[d] = new QCheckBox(kDayNames[d], days);
     add(it.week[d], plat::ui::kScheduleWeekDay0 + d, "BUTTON");
-    row->addWidget(it.week[d]);
+    row->addWidget(it.week[d], d / 4, d % 4);
   }
-  row->addStretch();
+  row->setColumnStretch(4, 1);
   grid->addWidget(label("On:"), 2, 0);
   grid->addWidget(days, 2, 1, 1, 3);
   it.monthDays = edit(plat::ui::kScheduleMonthDays, "1,15", 120);
@@ -249,10 +250,10 @@ void Mmdx32::Build() {
   add(it.gmt, plat::ui::kScheduleGmt, "BUTTON");
   it.offset = label("");
   add(it.offset, plat::ui::kScheduleOffset, "STATIC");
-  grid->addWidget(it.gmt, 6, 1, 1, 2);
-  grid->addWidget(it.offset, 6, 3);
+  grid->addWidget(it.gmt, 6, 1, 1, 3);
+  grid->addWidget(it.offset, 7, 1, 1, 3);
   grid->setColumnStretch(3, 1);
-  grid->setRowStretch(7, 1);
+  grid->setRowStretch(8, 1);
 
   QObject::connect(it.repeat, &QComboBox::currentIndexChanged, frame, [this](int) { UpdateEnabling(); });
   QObject::connect(it.end, &QCheckBox::toggled, frame, [this](bool) { UpdateEnabling(); });
