@@ -80,6 +80,8 @@ void QvrBackupOptionsPg::InitializeDialog() {
     EnableSheetButton(QVR_IDC_NEXT, TRUE);
   }
   levelSpin_.SetRange(0, 4);
+  // The box takes no more than the tag may hold, so typing never trips the length check.
+  static_cast<CComboBox*>(GetDlgItem(kTag))->LimitText(32);
   FillTagList();
   if (Obj()->GetType() == kDatabase && !InWizard()) {
     GetDlgItem(kIncludeControlfile)->EnableWindow(FALSE);

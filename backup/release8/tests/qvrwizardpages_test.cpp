@@ -13,7 +13,14 @@
 #include "plat/ui/cpropertysheet.h"
 #include "plat/ui/mmdx32.h"
 #include "plat/ui/trace.h"
+#include <QDate>
+#include <QLocale>
+#include <QTime>
+
+#include "plat/admin/qvxcdate.h"
 #include "qvrbackupaction.h"
+#include "qvrbackupsheet.h"
+#include "qvruntiltimepg.h"
 #include "qvrbkwiz.h"
 #include "qvrobjecttest.h"
 #include "qvrscriptconfirmdlg.h"
@@ -343,6 +350,78 @@ TEST_F(QvrWizardPages, AStoredScheduleTheControlRefusesFallsBackToImmediately) {
     if (m.kind == ModalKind::MessageBox) box = m;
   EXPECT_EQ(box.text, "The schedule cannot be used: " + Msg(8502) + "\r\n" + Msg(8510));
   EXPECT_EQ(box.style, MB_OK);
+}
+
+TEST_F(QvrWizardPages, ArchivedLogsOnlyTakesAllLogsAndHidesNone) {
+  auto w = Wizard();
+  ASSERT_EQ(w->GetArchiveLogMode(), 2);
+  int mode = -1;
+  bool noneShown = true, deleteEnabled = false;
+  responder()
+      .ExpectSheet(7386)
+      .SetCheck(7303, 1)
+      .Call([&](ModalTarget&) { mode = w->GetArchiveLogMode(); })
+      .Press(ID_WIZNEXT)
+      .Call([&](ModalTarget& t) {
+        CPropertySheet* sheet = dynamic_cast<CPropertySheet*>(w->GetPropertySheet());
+        noneShown = sheet->GetActivePage()->GetDlgItem(7317)->IsWindowVisible();
+        deleteEnabled = sheet->GetActivePage()->GetDlgItem(7108)->IsWindowEnabled();
+        EXPECT_EQ(t.GetText(7380), Msg(14111));
+        EXPECT_EQ(t.GetCheck(7315), 1);
+      })
+      .Press(IDCANCEL);
+  EXPECT_EQ(w->ShowWizard(), IDCANCEL);
+  EXPECT_EQ(mode, 0);
+  EXPECT_FALSE(noneShown);
+  EXPECT_TRUE(deleteEnabled);
+}
+
+TEST_F(QvrWizardPages, WithoutArchivedLogsTheArchivedLogPageSays14114AndKeepsItsControls) {
+  Query("DELETE FROM sim_archived_log");
+  auto w = Wizard();
+  std::string from;
+  responder().ExpectMessageText(Msg(14114)).Answer(IDOK);
+  responder()
+      .ExpectSheet(7386)
+      .Press(ID_WIZNEXT)
+      .Call([&](ModalTarget& t) { from = t.GetText(7361); })
+      .Press(IDCANCEL);
+  EXPECT_EQ(w->ShowWizard(), IDCANCEL);
+  EXPECT_EQ(from, "");
+}
+
+// An object whose only page is the until-time page, in a modal sheet.
+class UntilObject : public QvrObject {
+ public:
+  UntilObject() : QvrObject(QvoType(16387)) {}
+  int GetNumPages() override { return 1; }
+  QvoPropertyPage* GetPageAt(int index) override { return index == 0 ? new QvrUntilTimePg(this) : nullptr; }
+  QvoResult Commit() override { return QvoResult::SUCCESS; }
+};
+
+TEST_F(QvrWizardPages, TheUntilPageStoresItsMomentOnlyWhileItsBoxIsChecked) {
+  Repository();
+  UntilObject o;
+  o.SetCheckChannels(0);
+  ASSERT_TRUE(o.Init("DEMO", doc_->GetSession(), 0).Succeeded());
+  QvxcDate dateFormat;
+  QvxcTime timeFormat;
+  dateFormat.DateInitByLocale();
+  timeFormat.TimeInitByLocale();
+  const std::string date =
+      QLocale().toString(QDate(2027, 2, 14), QString::fromStdString(dateFormat.GetFormat().str())).toStdString();
+  const std::string time =
+      QLocale().toString(QTime(13, 5, 0), QString::fromStdString(timeFormat.GetFormat().str())).toStdString();
+  o.SetUntilText("01/01/2000 00:00:00");
+  for (int checked : {0, 1}) {
+    SCOPED_TRACE(checked);
+    QvrBackupSheet sheet("", nullptr, 0);
+    auto& e = responder().ExpectSheet(7189).Call([](ModalTarget& t) { EXPECT_EQ(t.GetCheck(7127), 0); });
+    if (checked) e.SetCheck(7127, 1).SetText(7137, date).SetText(7133, time);
+    e.Press(IDOK);
+    EXPECT_EQ(sheet.DoModal(&o, nullptr), IDOK);
+    EXPECT_EQ(o.GetUntilText(), checked ? "Feb 14 2027 13:05:00" : "Jan 01 2000 00:00:00");
+  }
 }
 
 class QvrBackupActionTest : public QvrWizardPages {

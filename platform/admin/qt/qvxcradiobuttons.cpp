@@ -73,3 +73,9 @@ CString QvxcRadioButtons::GetButtonText(int index) const {
   if (!g || index < 0 || index >= count_) return CString();
   return CString(g->buttons->button(index)->text().toStdString());
 }
+
+BOOL QvxcRadioButtons::EnableWindow(BOOL enable) {
+  const BOOL was = CWnd::EnableWindow(enable);
+  if (auto* g = static_cast<Group*>(group_)) g->box->setEnabled(enable != FALSE);
+  return was;
+}

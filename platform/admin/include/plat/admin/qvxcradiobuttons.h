@@ -23,6 +23,8 @@ class PLAT_API QvxcRadioButtons : public CWnd {
   // Chooses a button without notifying; FALSE for an index out of range.
   BOOL SetSelection(int index);
   CString GetButtonText(int index) const;
+  // Enables or disables the buttons together with the control under them.
+  BOOL EnableWindow(BOOL enable = TRUE);
 
  private:
   void* group_ = nullptr;  // the button group widget

@@ -25,11 +25,9 @@
 
 #include "plat/api.h"
 
-#include <string>
-#include <string_view>
-
 #include "plat/ole/bstr.h"
 #include "plat/ui/cwnd.h"
+#include "plat/ui/schedulestring.h"
 
 // Dispatch numbers.
 #define MMDX32_DISPID_READONLY 1
@@ -39,17 +37,6 @@
 #define MMDX32_DISPID_PUTSCHEDULE 7
 #define MMDX32_DISPID_GETSCHEDULE 9
 #define MMDX32_DISPID_LASTERROR 11
-
-// Last-error codes.
-#define MMDX32_E_NOTSCHEDULE ((SCODE)0x800A03E8)  // no "/R=" and a known kind, or "/R=I" with more
-#define MMDX32_E_STARTDATE ((SCODE)0x800A03E9)    // start date missing or not a date
-#define MMDX32_E_STARTTIME ((SCODE)0x800A03EA)    // start time missing or not a time
-#define MMDX32_E_ENDDATE ((SCODE)0x800A03EB)      // end date not a date
-#define MMDX32_E_ENDTIME ((SCODE)0x800A03EC)      // end time not a time, or without an end date
-#define MMDX32_E_INTERVAL ((SCODE)0x800A03ED)     // interval missing, out of range or of another kind
-#define MMDX32_E_DAYS ((SCODE)0x800A03EE)         // day list missing, out of range or of another kind
-#define MMDX32_E_ENDBEFORESTART ((SCODE)0x800A03EF)
-#define MMDX32_E_ITEM ((SCODE)0x800A03F0)         // an unknown or repeated item, or a stray "/"
 
 namespace plat::ui {
 
@@ -68,18 +55,6 @@ enum ScheduleItem : int {
   kScheduleGmt = 0xE80F,        // check box: times in GMT
   kScheduleOffset = 0xE810,     // label with the local offset
 };
-
-// The fields of a schedule string.
-struct ScheduleFields {
-  char kind = 'I';  // I O D H W M
-  std::string interval, days, startDate, startTime, endDate, endTime;
-  bool gmt = false;
-};
-// Reads a schedule string: 0 with the fields, or the MMDX32_E_ code of the
-// first fault (fields untouched). Never reads past the text's end.
-PLAT_API SCODE ParseSchedule(std::string_view text, ScheduleFields* fields);
-// The string of the fields, items in the control's order (unchecked).
-PLAT_API std::string ComposeSchedule(const ScheduleFields& fields);
 
 }  // namespace plat::ui
 
