@@ -390,6 +390,39 @@ TEST_F(QvrWizardPages, WithoutArchivedLogsTheArchivedLogPageSays14114AndKeepsIts
   EXPECT_EQ(from, "");
 }
 
+TEST_F(QvrWizardPages, AReopenedJobShowsItsKindAndSelectionAndOffersOnlyTheOtherNames) {
+  auto saved = Wizard();
+  saved->SetBackupKind(1);
+  saved->AddTablespace("USERS");
+  saved->SetIncludeControlfile(1);
+  ASSERT_TRUE(saved->StoreJobBlob());
+  QvrBackupWizard w(TRUE, saved->GetUniqueJobName());
+  ASSERT_TRUE(w.Init(saved->GetUniqueJobName(), doc_->GetSession(), 0).Succeeded());
+  EXPECT_EQ(w.GetUniqueJobName(), saved->GetUniqueJobName());
+  int kind = 0, controlfile = 0;
+  std::string selected;
+  std::vector<std::string> available;
+  responder()
+      .ExpectSheet(7386)
+      .Call([&](ModalTarget& t) { kind = t.GetCheck(7301); })
+      .Press(ID_WIZNEXT)
+      .Call([&](ModalTarget& t) {
+        t.Select(7302, 0);
+        selected = t.GetText(7302);
+        controlfile = t.GetCheck(7099);
+        for (int i = 0; i < 8; ++i) {
+          t.Select(7303, i);
+          if (!t.GetText(7303).empty()) available.push_back(t.GetText(7303));
+        }
+      })
+      .Press(IDCANCEL);
+  EXPECT_EQ(w.ShowWizard(), IDCANCEL);
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(selected, "USERS");
+  EXPECT_EQ(controlfile, 1);
+  EXPECT_EQ(available, (std::vector<std::string>{"SYSTEM", "TEMP"}));
+}
+
 // An object whose only page is the until-time page, in a modal sheet.
 class UntilObject : public QvrObject {
  public:
@@ -416,8 +449,9 @@ TEST_F(QvrWizardPages, TheUntilPageStoresItsMomentOnlyWhileItsBoxIsChecked) {
   for (int checked : {0, 1}) {
     SCOPED_TRACE(checked);
     QvrBackupSheet sheet("", nullptr, 0);
+    std::vector<int> pages;
     auto& e = responder().ExpectSheet(7189).Call([](ModalTarget& t) { EXPECT_EQ(t.GetCheck(7127), 0); });
-    if (checked) e.SetCheck(7127, 1).SetText(7137, date).SetText(7133, time);
+    if (checked) e.SetCheck(7127, 1).SetText(7137, date).SetText(7133, time).Call(Here(pages));
     e.Press(IDOK);
     EXPECT_EQ(sheet.DoModal(&o, nullptr), IDOK);
     EXPECT_EQ(o.GetUntilText(), checked ? "Feb 14 2027 13:05:00" : "Jan 01 2000 00:00:00");
