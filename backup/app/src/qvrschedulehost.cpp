@@ -14,18 +14,27 @@ BOOL QvrScheduleHost::MakeTimeZoneText(CString& text) { return QvrGetGmtOffsetTe
 
 UINT QvrScheduleHost::ScheduleErrorMessage(SCODE code) {
   switch (uint32_t(code)) {
-    case 0x800A03E8u: return 8504;
-    case 0x800A03E9u: return 8505;
-    case 0x800A03EAu: return 8503;
-    case 0x800A03EBu: return 8500;
-    case 0x800A03ECu: return 8501;
-    case 0x800A03EDu: return 8506;
-    case 0x800A03EEu: return 8502;
-    case 0x800A03F0u: return 8507;
+    case 0x800A03E8u:
+      return 8504;
+    case 0x800A03E9u:
+      return 8505;
+    case 0x800A03EAu:
+      return 8503;
+    case 0x800A03EBu:
+      return 8500;
+    case 0x800A03ECu:
+      return 8501;
+    case 0x800A03EDu:
+      return 8506;
+    case 0x800A03EEu:
+      return 8502;
+    case 0x800A03F0u:
+      return 8507;
     case 0:
       QmrAssertFailedLine(kSource, __LINE__);
       return 0;
-    default: return 8508;
+    default:
+      return 8508;
   }
 }
 

@@ -45,16 +45,16 @@ TEST_F(QvrSchedule, TheOffsetIsMinusTheBiasWithTheStandardOrDaylightBias) {
     const char* text;
     bool failedCheck;
   } cases[] = {
-      {-330, 0, 0, TIME_ZONE_ID_UNKNOWN, "+5.5", false},   // UTC+5:30
-      {210, 0, 0, TIME_ZONE_ID_UNKNOWN, "-3.5", false},    // UTC-3:30
-      {0, 0, 0, TIME_ZONE_ID_UNKNOWN, "+0", false},        // UTC
-      {-60, 0, -60, TIME_ZONE_ID_DAYLIGHT, "+2", false},   // UTC+1 in daylight time
-      {-60, 0, -60, TIME_ZONE_ID_STANDARD, "+1", false},   // the same zone in standard time
+      {-330, 0, 0, TIME_ZONE_ID_UNKNOWN, "+5.5", false},  // UTC+5:30
+      {210, 0, 0, TIME_ZONE_ID_UNKNOWN, "-3.5", false},   // UTC-3:30
+      {0, 0, 0, TIME_ZONE_ID_UNKNOWN, "+0", false},       // UTC
+      {-60, 0, -60, TIME_ZONE_ID_DAYLIGHT, "+2", false},  // UTC+1 in daylight time
+      {-60, 0, -60, TIME_ZONE_ID_STANDARD, "+1", false},  // the same zone in standard time
       {300, 0, -60, TIME_ZONE_ID_DAYLIGHT, "-4", false},
-      {300, 0, -60, TIME_ZONE_ID_UNKNOWN, "-5", false},    // neither: the plain bias
-      {-480, -15, 0, TIME_ZONE_ID_STANDARD, "+8", true},   // 8:15, a quarter hour
-      {-345, 0, 0, TIME_ZONE_ID_UNKNOWN, "+5", true},      // UTC+5:45
-      {-20, 0, 0, TIME_ZONE_ID_UNKNOWN, "+0", true},       // not a whole quarter hour
+      {300, 0, -60, TIME_ZONE_ID_UNKNOWN, "-5", false},   // neither: the plain bias
+      {-480, -15, 0, TIME_ZONE_ID_STANDARD, "+8", true},  // 8:15, a quarter hour
+      {-345, 0, 0, TIME_ZONE_ID_UNKNOWN, "+5", true},     // UTC+5:45
+      {-20, 0, 0, TIME_ZONE_ID_UNKNOWN, "+0", true},      // not a whole quarter hour
       {570, 0, 0, TIME_ZONE_ID_UNKNOWN, "-9.5", false},
   };
   for (const Case& c : cases) {
@@ -75,7 +75,10 @@ TEST_F(QvrSchedule, TheSystemsTimeZoneGivesTheText) {
   struct Case {
     const char* tz;
     const char* text;
-  } cases[] = {{"IST-5:30", "+5.5"}, {"NST3:30", "-3.5"}, {"UTC0", "+0"}, {"EST5", "-5"},
+  } cases[] = {{"IST-5:30", "+5.5"},
+               {"NST3:30", "-3.5"},
+               {"UTC0", "+0"},
+               {"EST5", "-5"},
                // daylight time the whole year through: two hours east.
                {"XST-1XDT-2,J1/0,J365/24", "+2"}};
   for (const Case& c : cases) {

@@ -26,11 +26,16 @@ QvoResult QvrBackupAction::Init(LPCTSTR name, CoWubSes* session, long flags) {
 
 QvoPropertyPage* QvrBackupAction::GetPageAt(int index) {
   switch (index) {
-    case 0: return new QvrBackupOptionsPg(this);
-    case 1: return new QvrAllocChannelPg(this);
-    case 2: return new QvrBackupFilterPg(this);
-    case 3: return new QvrSchedulePg(this);
-    default: return nullptr;
+    case 0:
+      return new QvrBackupOptionsPg(this);
+    case 1:
+      return new QvrAllocChannelPg(this);
+    case 2:
+      return new QvrBackupFilterPg(this);
+    case 3:
+      return new QvrSchedulePg(this);
+    default:
+      return nullptr;
   }
 }
 

@@ -122,7 +122,8 @@ void QvrBackupFilterPg::StoreSetSize() {
 }
 
 void QvrBackupFilterPg::EnableFilesPerSet(BOOL on) {
-  if (!version7_ && plat::ui::HasDlgItem(this, kFilesPerSet)) CheckDlgButton(kFilesPerSet, on ? BST_CHECKED : BST_UNCHECKED);
+  if (!version7_ && plat::ui::HasDlgItem(this, kFilesPerSet))
+    CheckDlgButton(kFilesPerSet, on ? BST_CHECKED : BST_UNCHECKED);
   for (int id : {kLow, kHigh, kSlider, kValue}) GetDlgItem(id)->EnableWindow(on);
   Obj()->SetFilesPerSetEnabled(on ? 1 : 0);
 }

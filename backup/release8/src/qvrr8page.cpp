@@ -1,9 +1,9 @@
 #include "qvrr8page.h"
 
 #include "plat/admin/qvopropertysheet.h"
-#include "plat/ui/cpropertysheet.h"
 #include "plat/admin/qvxcdib.h"
 #include "plat/admin/qvxnmsgdlg.h"
+#include "plat/ui/cpropertysheet.h"
 #include "qvrmessages.h"
 
 QvrR8Page::QvrR8Page(QvrObject* object, UINT templateId, UINT headingMessage, int headingItem)

@@ -2,6 +2,9 @@
 // walks them, the schedule page, and the backup action's sheet.
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QLocale>
+#include <QTime>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -9,21 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "plat/admin/qvxcdate.h"
 #include "plat/server/simulator.h"
 #include "plat/ui/cpropertysheet.h"
 #include "plat/ui/mmdx32.h"
 #include "plat/ui/trace.h"
-#include <QDate>
-#include <QLocale>
-#include <QTime>
-
-#include "plat/admin/qvxcdate.h"
 #include "qvrbackupaction.h"
 #include "qvrbackupsheet.h"
-#include "qvruntiltimepg.h"
 #include "qvrbkwiz.h"
 #include "qvrobjecttest.h"
 #include "qvrscriptconfirmdlg.h"
+#include "qvruntiltimepg.h"
 
 namespace {
 
@@ -127,9 +126,15 @@ TEST_F(QvrWizardPages, NextAndBackFollowTheArchiveModeAndTheKind) {
     int release = 6;
   } cases[] = {
       {"whole database", true, 7300, nullptr, {7386, 7294, 7298, 7299, 7300, 7301, 7312}},
-      {"tablespaces", true, 7301, [](ModalTarget& t) { Pick(t, 7303, "USERS"), t.Press(7121); },
+      {"tablespaces",
+       true,
+       7301,
+       [](ModalTarget& t) { Pick(t, 7303, "USERS"), t.Press(7121); },
        {7386, 7387, 7294, 7298, 7299, 7300, 7301, 7312}},
-      {"datafiles", true, 7302, [](ModalTarget& t) { t.Select(7310, 0), t.Press(7121); },
+      {"datafiles",
+       true,
+       7302,
+       [](ModalTarget& t) { t.Select(7310, 0), t.Press(7121); },
        {7386, 7293, 7294, 7298, 7299, 7300, 7301, 7312}},
       {"archived logs only", true, 7303, nullptr, {7386, 7294, 7298, 7300, 7301, 7312}},
       {"no archiving", false, 7300, nullptr, {7322, 7298, 7299, 7300, 7301, 7312}},
@@ -150,8 +155,7 @@ TEST_F(QvrWizardPages, NextAndBackFollowTheArchiveModeAndTheKind) {
        CPropertySheet* sheet = dynamic_cast<CPropertySheet*>(w->GetPropertySheet());
        otherKindsOff = sheet && !sheet->GetActivePage()->GetDlgItem(7303)->IsWindowEnabled();
        (void)t;
-     })
-        .Call(Here(forward));
+     }).Call(Here(forward));
     if (c.archiving) e.SetCheck(c.radio, 1);
     for (size_t i = 1; i < c.walk.size(); ++i) {
       e.Press(ID_WIZNEXT).Call(Here(forward));
@@ -381,11 +385,7 @@ TEST_F(QvrWizardPages, WithoutArchivedLogsTheArchivedLogPageSays14114AndKeepsIts
   auto w = Wizard();
   std::string from;
   responder().ExpectMessageText(Msg(14114)).Answer(IDOK);
-  responder()
-      .ExpectSheet(7386)
-      .Press(ID_WIZNEXT)
-      .Call([&](ModalTarget& t) { from = t.GetText(7361); })
-      .Press(IDCANCEL);
+  responder().ExpectSheet(7386).Press(ID_WIZNEXT).Call([&](ModalTarget& t) { from = t.GetText(7361); }).Press(IDCANCEL);
   EXPECT_EQ(w->ShowWizard(), IDCANCEL);
   EXPECT_EQ(from, "");
 }

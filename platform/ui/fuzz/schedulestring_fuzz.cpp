@@ -16,7 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (plat::ui::ParseSchedule(std::string_view(bytes.get(), size), &fields) != 0) return 0;
   const std::string composed = plat::ui::ComposeSchedule(fields);
   plat::ui::ScheduleFields again;
-  if (plat::ui::ParseSchedule(composed, &again) != 0 || plat::ui::ComposeSchedule(again) != composed)
-    __builtin_trap();
+  if (plat::ui::ParseSchedule(composed, &again) != 0 || plat::ui::ComposeSchedule(again) != composed) __builtin_trap();
   return 0;
 }

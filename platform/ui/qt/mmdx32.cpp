@@ -8,11 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-
 #include <cstring>
 
 #include "wndimpl.h"
-
 
 namespace {
 const char kKinds[] = "IODHWM";

@@ -19,10 +19,8 @@ TEST_F(TimeZone, BiasesComeFromTheZone) {
     LONG bias;
     DWORD state;
   } cases[] = {
-      {"UTC0", 0, TIME_ZONE_ID_UNKNOWN},
-      {"IST-5:30", -330, TIME_ZONE_ID_UNKNOWN},
-      {"NPT-5:45", -345, TIME_ZONE_ID_UNKNOWN},
-      {"NST3:30", 210, TIME_ZONE_ID_UNKNOWN},
+      {"UTC0", 0, TIME_ZONE_ID_UNKNOWN},        {"IST-5:30", -330, TIME_ZONE_ID_UNKNOWN},
+      {"NPT-5:45", -345, TIME_ZONE_ID_UNKNOWN}, {"NST3:30", 210, TIME_ZONE_ID_UNKNOWN},
       {"EST5", 300, TIME_ZONE_ID_UNKNOWN},
   };
   for (const Case& c : cases) {

@@ -24,7 +24,6 @@
 #pragma once
 
 #include "plat/api.h"
-
 #include "plat/ole/bstr.h"
 #include "plat/ui/cwnd.h"
 #include "plat/ui/schedulestring.h"
@@ -51,9 +50,9 @@ enum ScheduleItem : int {
   kScheduleStartTime = 0xE80B,  // edit HH:MM
   kScheduleEnd = 0xE80C,        // check box: the schedule ends
   kScheduleEndDate = 0xE80D,
-  kScheduleEndTime = 0xE80E,    // empty: no end time
-  kScheduleGmt = 0xE80F,        // check box: times in GMT
-  kScheduleOffset = 0xE810,     // label with the local offset
+  kScheduleEndTime = 0xE80E,  // empty: no end time
+  kScheduleGmt = 0xE80F,      // check box: times in GMT
+  kScheduleOffset = 0xE810,   // label with the local offset
 };
 
 }  // namespace plat::ui

@@ -3,11 +3,11 @@
 // control and the tests of its format share it.
 #pragma once
 
-#include "plat/api.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "plat/api.h"
 
 typedef int32_t SCODE;
 
@@ -20,7 +20,7 @@ typedef int32_t SCODE;
 #define MMDX32_E_INTERVAL ((SCODE)0x800A03ED)     // interval missing, out of range or of another kind
 #define MMDX32_E_DAYS ((SCODE)0x800A03EE)         // day list missing, out of range or of another kind
 #define MMDX32_E_ENDBEFORESTART ((SCODE)0x800A03EF)
-#define MMDX32_E_ITEM ((SCODE)0x800A03F0)         // an unknown or repeated item, or a stray "/"
+#define MMDX32_E_ITEM ((SCODE)0x800A03F0)  // an unknown or repeated item, or a stray "/"
 
 namespace plat::ui {
 
