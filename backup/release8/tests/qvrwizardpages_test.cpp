@@ -328,9 +328,10 @@ TEST_F(QvrWizardPages, TheSchedulePageStoresTheControlsStringWhenLeftAndAtFinish
 
 TEST_F(QvrWizardPages, AStoredScheduleTheControlRefusesFallsBackToImmediately) {
   using namespace plat::ui;
+  SetEnv("TZ", "NST3:30");
   auto w = Wizard();
   w->SetSchedule("/R=W/DAY=9/SD=20270105/ST=06:30");
-  std::string kind, stored;
+  std::string kind, stored, offset;
   responder().ExpectMessage(8509).Answer(IDOK);
   responder()
       .ExpectSheet(7386)
@@ -342,11 +343,13 @@ TEST_F(QvrWizardPages, AStoredScheduleTheControlRefusesFallsBackToImmediately) {
       .Call([&](ModalTarget& t) {
         kind = t.GetText(kScheduleRepeat);
         stored = w->GetSchedule().str();
+        offset = t.GetText(kScheduleOffset);
       })
       .Press(ID_WIZNEXT)
       .Press(IDCANCEL);
   EXPECT_EQ(w->ShowWizard(), IDCANCEL);
   EXPECT_EQ(kind, "Immediately");
+  EXPECT_EQ(offset, "(local time is GMT -3.5)");
   EXPECT_EQ(stored, "/R=W/DAY=9/SD=20270105/ST=06:30");  // kept until the page is left
   EXPECT_EQ(w->GetSchedule(), "/R=I");
   ModalInfo box;
