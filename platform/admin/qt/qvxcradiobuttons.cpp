@@ -82,3 +82,9 @@ BOOL QvxcRadioButtons::AreButtonsEnabled() const {
   auto* g = static_cast<Group*>(group_);
   return g && g->box->isEnabled();
 }
+
+BOOL QvxcRadioButtons::EnableWindow(BOOL enable) {
+  const BOOL was = CWnd::EnableWindow(enable);
+  if (auto* g = static_cast<Group*>(group_)) g->box->setEnabled(enable != FALSE);
+  return was;
+}

@@ -25,6 +25,8 @@ class PLAT_API QvxcRadioButtons : public CWnd {
   // Enables or disables the buttons (the group, not the control under it).
   void EnableButtons(BOOL enable);
   BOOL AreButtonsEnabled() const;
+  // Enables or disables the buttons together with the control under them.
+  BOOL EnableWindow(BOOL enable = TRUE);
 
  private:
   void* group_ = nullptr;  // the button group widget
