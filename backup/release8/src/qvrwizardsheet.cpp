@@ -17,7 +17,7 @@ void QvrWizardSheet::CreateButtonRow() {
   PlaceRowButton(ID_WIZBACK, backAt);
   PlaceRowButton(ID_WIZFINISH, nextAt);
   if (CWnd* finish = GetButtonOnID(ID_WIZFINISH)) finish->ShowWindow(SW_HIDE);
-  if (CWnd* help = GetButtonOnID(IDHELP)) {
+  if (GetButtonOnID(IDHELP)) {
     PlaceRowButton(IDHELP, CRect(backAt.left - gap - w, area.top, backAt.left - gap, area.top + h));
   }
 }

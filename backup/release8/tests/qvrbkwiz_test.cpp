@@ -30,7 +30,7 @@ class QvrBackupWizardTest : public QvrObjectRun {
     QvoResult r = w->Init("", doc_->GetSession(), 0);
     EXPECT_TRUE(r.Succeeded()) << r.GetErrorText().str();
     // Init named the job as the wizard does; these tests name theirs in turn.
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "Nightly%04d", ++jobs_);
     w->SetJobBaseName("Nightly");
     w->SetUniqueJobName(name);
