@@ -737,7 +737,7 @@ void WvkObject::LoadJobBlob(LPCTSTR key) {
   if (!readable) {
     CString text = Msg(14904);
     text.Replace("%1", key ? key : "");
-    ShowDialog(text);
+    AppMessageBox(text, MB_OK | MB_ICONSTOP, 0, 14904);
     return;
   }
   SetBuf(data.data(), int(data.size()));
