@@ -116,6 +116,8 @@ WvkObject::WvkObject(int reopened, LPCTSTR jobName) {
   reopened_ = reopened;
 }
 
+WvkObject::WvkObject(QvoType type) : QvoSessObject(type) { SetDefaults(); }
+
 WvkObject::WvkObject(WvkObject* source) : QvoSessObject(*source) {
   SetDefaults();
   CopyFrom(source);
@@ -256,8 +258,10 @@ CoWubSes* WvkObject::GetRepositorySession() { return QvrJob::GetRepositorySessio
 int WvkObject::Backup(WvkDialogDisplayMode mode) {
   WvkPropertySheet sheet("", nullptr, 0);
   switch (mode) {
-    case WVK_DISPLAY_WIZARD: return sheet.DoWizard(this);
-    case WVK_DISPLAY_MODAL: return sheet.DoModal(this, nullptr);
+    case WVK_DISPLAY_WIZARD:
+      return sheet.DoWizard(this);
+    case WVK_DISPLAY_MODAL:
+      return sheet.DoModal(this, nullptr);
   }
   QmrTrace("WvkObject::Backup got an unknown WvkDialogDisplayMode type");
   QmrAssertFailedLine("wvk_obj", __LINE__);
@@ -275,27 +279,44 @@ void WvkObject::MakeJobName(LPCTSTR prefix) {
 
 void WvkObject::GetJobKindText(int kind, CString& text) {
   switch (kind) {
-    case WVK_JOB_REGISTER: text = Msg(13000); break;
-    case WVK_JOB_BACKUP: text = Msg(12062); break;
-    case WVK_JOB_RESTORE: text = Msg(12063); break;
-    default: break;
+    case WVK_JOB_REGISTER:
+      text = Msg(13000);
+      break;
+    case WVK_JOB_BACKUP:
+      text = Msg(12062);
+      break;
+    case WVK_JOB_RESTORE:
+      text = Msg(12063);
+      break;
+    default:
+      break;
   }
 }
 
 void WvkObject::BuildDialogCaption(CString& caption) {
   const CString name = GetName();
   switch (GetType()) {
-    case 2: caption = Msg(14099); break;
-    case 11: caption = Msg(14062); break;
-    case 18: caption = Msg(14098) + name; break;
+    case 2:
+      caption = Msg(14099);
+      break;
+    case 11:
+      caption = Msg(14062);
+      break;
+    case 18:
+      caption = Msg(14098) + name;
+      break;
     case 19: {
       int at = name.ReverseFind('/');
       if (at < 0) at = name.ReverseFind('\\');
       caption = Msg(13020) + name.Mid(at + 1);
       break;
     }
-    case 16387: caption = Msg(14097) + RetrieveConnectString(); break;
-    default: caption = ""; break;
+    case 16387:
+      caption = Msg(14097) + RetrieveConnectString();
+      break;
+    default:
+      caption = "";
+      break;
   }
 }
 
@@ -388,10 +409,17 @@ void WvkObject::GetBackupLines(CString& text) {
   text += "backup ";
   text += offline_ ? "offline " : "online ";
   switch (backupScope_) {
-    case 0: text += CString("database") + kCrLf; break;
-    case 1: text += "tablespace=" + QuotedList(tablespaces_) + kCrLf; break;
-    case 2: text += "dbfile=" + QuotedList(datafiles_) + kCrLf; break;
-    default: break;  // archived logs only: the next keyword goes on this line
+    case 0:
+      text += CString("database") + kCrLf;
+      break;
+    case 1:
+      text += "tablespace=" + QuotedList(tablespaces_) + kCrLf;
+      break;
+    case 2:
+      text += "dbfile=" + QuotedList(datafiles_) + kCrLf;
+      break;
+    default:
+      break;  // archived logs only: the next keyword goes on this line
   }
   if (!offline_) {
     const CString suffix = ArchiveSuffix();
@@ -409,10 +437,17 @@ void WvkObject::GetBackupLines(CString& text) {
 void WvkObject::GetRestoreLines(CString& text) {
   text += "restore ";
   switch (restoreScope_) {
-    case 0: text += CString("database") + kCrLf; break;
-    case 1: text += "tablespace=" + QuotedList(tablespaces_) + kCrLf; break;
-    case 2: text += "dbfile=" + QuotedList(datafiles_) + kCrLf; break;
-    default: break;
+    case 0:
+      text += CString("database") + kCrLf;
+      break;
+    case 1:
+      text += "tablespace=" + QuotedList(tablespaces_) + kCrLf;
+      break;
+    case 2:
+      text += "dbfile=" + QuotedList(datafiles_) + kCrLf;
+      break;
+    default:
+      break;
   }
   if (includeArchivedLogs_)
     text += "archivelog" + ArchiveSuffix() + kCrLf;
@@ -476,10 +511,17 @@ CString WvkObject::GetParamFileText(LPCTSTR databaseName) {
   refused_ = FALSE;
   CString text;
   switch (jobKind_) {
-    case WVK_JOB_REGISTER: GetRegisterLines(text); break;
-    case WVK_JOB_BACKUP: GetBackupLines(text); break;
-    case WVK_JOB_RESTORE: GetRestoreLines(text); break;
-    default: break;
+    case WVK_JOB_REGISTER:
+      GetRegisterLines(text);
+      break;
+    case WVK_JOB_BACKUP:
+      GetBackupLines(text);
+      break;
+    case WVK_JOB_RESTORE:
+      GetRestoreLines(text);
+      break;
+    default:
+      break;
   }
   text += "db_name = " + Quoted(databaseName ? databaseName : "", "database name") + kCrLf;
   return text;
@@ -540,16 +582,46 @@ CString WvkObject::GetJobScriptText(BOOL withService, BOOL debug, unsigned catal
   line("set env(NLS_LANG) american");
   line("set env(NLS_DATE_FORMAT) {MM/DD/YYYY HH24:MI:SS}");
   if (jobKind_ == WVK_JOB_REGISTER) {
-    for (const char* l :
-         {"", "# BEGIN INSTALL SECTION", "", "proc unix {} {", "   if { [ file exists /tmp ] } {", "       return 1",
-          "   }", "   return 0", "}", "proc nt {} {", "   if { [ file exists C:\\ ] } {", "       return 1", "   }",
-          "   return 0", "}", "proc fixpath {path} {", "    if { [nt] }  {", "        regsub -all {/} $path {\\\\} p",
-          "        regsub -all {\\\\\\\\} $p {\\\\} p", "        regsub -all {\\\\} $p {\\\\\\\\} p",
-          "        return \"$p\"", "    }", "    return \"$path\"", "}", "proc copyfile { old new } {",
-          "    # $new can be a directory", "    if { [nt] } {", "        exec copy [fixpath $old] [fixpath $new]",
-          "        return", "    }", "    if { [unix] } {", "        exec cp [fixpath $old] [fixpath $new]",
-          "        return", "    }", "    file copy $old $new", "}", "", "if { [catch {set env(TAMBER_HOME)}] } {",
-          "    set env(TAMBER_HOME) $qmrmsg(qmrhome)", "}"})
+    for (const char* l : {"",
+                          "# BEGIN INSTALL SECTION",
+                          "",
+                          "proc unix {} {",
+                          "   if { [ file exists /tmp ] } {",
+                          "       return 1",
+                          "   }",
+                          "   return 0",
+                          "}",
+                          "proc nt {} {",
+                          "   if { [ file exists C:\\ ] } {",
+                          "       return 1",
+                          "   }",
+                          "   return 0",
+                          "}",
+                          "proc fixpath {path} {",
+                          "    if { [nt] }  {",
+                          "        regsub -all {/} $path {\\\\} p",
+                          "        regsub -all {\\\\\\\\} $p {\\\\} p",
+                          "        regsub -all {\\\\} $p {\\\\\\\\} p",
+                          "        return \"$p\"",
+                          "    }",
+                          "    return \"$path\"",
+                          "}",
+                          "proc copyfile { old new } {",
+                          "    # $new can be a directory",
+                          "    if { [nt] } {",
+                          "        exec copy [fixpath $old] [fixpath $new]",
+                          "        return",
+                          "    }",
+                          "    if { [unix] } {",
+                          "        exec cp [fixpath $old] [fixpath $new]",
+                          "        return",
+                          "    }",
+                          "    file copy $old $new",
+                          "}",
+                          "",
+                          "if { [catch {set env(TAMBER_HOME)}] } {",
+                          "    set env(TAMBER_HOME) $qmrmsg(qmrhome)",
+                          "}"})
       line(l);
     for (POSITION p = scriptLibraries_.GetHeadPosition(); p;) {
       const CString path = scriptLibraries_.GetNext(p);
@@ -715,8 +787,7 @@ int WvkObject::DropJob(LPCTSTR jobName) {
 
 int WvkObject::StoreJobBlob() {
   if (!DoSaveAll()) return 0;
-  return CoWubStmt::StoreBlob(kBlobType, GetUsed(), GetBuf(), GetRepositorySession(), ConnectKey().GetString()) ? 1
-                                                                                                                : 0;
+  return CoWubStmt::StoreBlob(kBlobType, GetUsed(), GetBuf(), GetRepositorySession(), ConnectKey().GetString()) ? 1 : 0;
 }
 
 void WvkObject::LoadJobBlob(LPCTSTR key) {

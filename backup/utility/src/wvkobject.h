@@ -19,8 +19,8 @@
 #include "plat/admin/qvosessobject.h"
 #include "plat/admin/qvxcbuffer.h"
 #include "plat/admin/qvxnstring.h"
-#include "plat/ui/collections.h"
 #include "plat/ui/cobject.h"
+#include "plat/ui/collections.h"
 #include "qvrservices.h"
 
 class CoWubSes;
@@ -60,6 +60,8 @@ class WvkObject : public QvoSessObject, public QvxcBuffer {
  public:
   WvkObject();
   WvkObject(int reopened, LPCTSTR jobName);
+  // An object of the kind the user selected in the navigator.
+  explicit WvkObject(QvoType type);
   explicit WvkObject(WvkObject* source);
   WvkObject(const WvkObject&) = delete;
   WvkObject& operator=(const WvkObject&) = delete;

@@ -202,11 +202,21 @@ void WvkWizPage::UpdateWizardButtons() {
   if (wizard_->GetJobKind() == WVK_JOB_BACKUP || wizard_->GetJobKind() == WVK_JOB_RESTORE) {
     const BOOL backup = wizard_->GetJobKind() == WVK_JOB_BACKUP;
     switch (backup ? wizard_->GetBackupScope() : wizard_->GetRestoreScope()) {
-      case 0: finish = TRUE; break;
-      case 1: finish = has(true); break;
-      case 2: finish = has(false); break;
-      case 3: finish = backup; break;
-      default: finish = FALSE; break;
+      case 0:
+        finish = TRUE;
+        break;
+      case 1:
+        finish = has(true);
+        break;
+      case 2:
+        finish = has(false);
+        break;
+      case 3:
+        finish = backup;
+        break;
+      default:
+        finish = FALSE;
+        break;
     }
   }
   DWORD flags = finish ? PSWIZB_FINISH : PSWIZB_DISABLEDFINISH;

@@ -99,7 +99,8 @@ class WvkWizPage : public QvoPropertyPage {
 // A page of the options wizard: a plain property-sheet page.
 class WvkOptionsPage : public QvoPropertyPage {
  public:
-  WvkOptionsPage(UINT templateId, WvkWiz* wizard) : QvoPropertyPage(templateId), templateId_(templateId), wizard_(wizard) {}
+  WvkOptionsPage(UINT templateId, WvkWiz* wizard)
+      : QvoPropertyPage(templateId), templateId_(templateId), wizard_(wizard) {}
   BOOL OnInitDialog() override {
     QvoPropertyPage::OnInitDialog();
     return TRUE;

@@ -108,7 +108,8 @@ TEST_F(WvkCatalogTest, TheQueriesFollowTheRegistration) {
   job.GetTablespaceNames(spaces);
   EXPECT_EQ(files.GetCount(), 5);
   // In the query's order each tablespace comes once.
-  EXPECT_EQ(std::to_string(spaces.GetCount()), On("DEMO", "SELECT count(DISTINCT tablespace) FROM sim_datafile").at(0, 0));
+  EXPECT_EQ(std::to_string(spaces.GetCount()),
+            On("DEMO", "SELECT count(DISTINCT tablespace) FROM sim_datafile").at(0, 0));
   EXPECT_EQ(job.GetDatafileEntries().GetCount(), 5);
   job.ClearDatafileEntries();
 }

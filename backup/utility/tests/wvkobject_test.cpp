@@ -258,4 +258,170 @@ TEST_F(WvkParamFile, NoDatabaseNameNoJob) {
   EXPECT_TRUE(TempFiles().empty());
 }
 
+// Init checks, in order, what a utility job needs: the console, the
+// repository, a stored catalog logon, the catalog, an administrator's logon.
+class WvkInit : public WvkTest {
+ protected:
+  // A new document of that logon, with or without the repository logon.
+  void Relogon(const char* user, const std::string& password, bool repository) {
+    doc_.reset();
+    app_->SetCommandLine((std::string(user) + "@DEMO").c_str());
+    app_->SetStartPassword(password.c_str());
+    app_->m_bCmdLineLogon = TRUE;
+    doc_ = std::make_unique<wvktest::UtilityDoc>();
+    responder().ExpectDialog(63).Press(7375).Press(IDOK);
+    ASSERT_TRUE(doc_->OnNewDocument());
+    if (!repository) return;
+    auto s = std::make_unique<CoWubSes>();
+    ASSERT_EQ(s->OpenSession("SYSTEM", password_.c_str(), "REPOSITORY", 0), 0);
+    doc_->AddCredential(std::make_unique<QvxaCredential>("SYSTEM", password_.c_str(), "REPOSITORY",
+                                                         QVXA_ROLE_ADMINISTRATOR, std::move(s), TRUE));
+  }
+  QvoResult Init() {
+    WvkObject o;
+    o.SetJobKind(WVK_JOB_BACKUP);
+    return o.Init("", doc_->GetSession(), 0);
+  }
+};
+
+TEST_F(WvkInit, EachMissingPieceEndsInitWithItsAnswer) {
+  // A utility catalog of version 5 sets the catalog and recover flags.
+  {
+    WvkObject o;
+    ASSERT_TRUE(o.Init("", doc_->GetSession(), 0).Succeeded());
+    EXPECT_EQ(o.GetCatalog(), 1);
+    EXPECT_EQ(o.GetRecover(), 1);
+    EXPECT_EQ(o.IsDatabaseOpen(), 1);
+  }
+  doc_->connect.clear();
+  responder().ExpectMessage(13019).Answer(IDCANCEL);
+  QvoResult r = Init();
+  EXPECT_EQ(r.GetCause(), 2);
+  EXPECT_TRUE(r.GetErrorText().IsEmpty());
+  // OK runs the catalog logon (here cancelled) and still ends Init.
+  responder().ExpectMessage(13019).Answer(IDOK);
+  responder().ExpectDialog(11099).Press(IDCANCEL);
+  EXPECT_EQ(Init().GetCause(), 2);
+
+  doc_->connect = "UCATOWNER/wrong@UCAT";
+  responder().ExpectMessageText("The utility catalog could not be opened: QMR-01017");
+  EXPECT_EQ(Init().GetCause(), 2);
+
+  plat::srv::sim::SetUser("DEMO", "STAFF", "staff1", false);
+  responder().ExpectMessage(14096);  // the document says so at its logon too
+  Relogon("STAFF", "staff1", true);
+  responder().ExpectMessage(14096);
+  r = Init();
+  EXPECT_EQ(r.GetCause(), 2);
+
+  Relogon("SYSTEM", password_, false);
+  responder().ExpectMessage(12059);
+  r = Init();
+  EXPECT_EQ(r.GetCause(), 3);
+  EXPECT_EQ(r.GetErrorText(), GetAppMessage(12059));
+
+  console_->Stop();
+  responder().ExpectMessage(13018);
+  r = Init();
+  EXPECT_EQ(r.GetCause(), 3);
+  EXPECT_EQ(r.GetErrorText(), GetAppMessage(13018));
+}
+
+TEST_F(WvkInit, TheCaptionFollowsTheObjectType) {
+  struct Case {
+    QvoType type;
+    const char* name;
+    std::string caption;
+  } cases[] = {
+      {2, "CONTROL", GetAppMessage(14099).str()},
+      {11, "LOGS", GetAppMessage(14062).str()},
+      {18, "USERS", GetAppMessage(14098).str() + "USERS"},
+      {19, "/u01/d/users01.dbf", GetAppMessage(13020).str() + "users01.dbf"},
+      {19, "C:\\d\\tools01.dbf", GetAppMessage(13020).str() + "tools01.dbf"},
+      {19, "plain.dbf", GetAppMessage(13020).str() + "plain.dbf"},
+      {16387, "DEMO", GetAppMessage(14097).str() + doc_->RetrieveConnectString().str()},
+      {5, "OTHER", ""},
+  };
+  for (const Case& c : cases) {
+    WvkObject o(c.type);
+    ASSERT_TRUE(o.Init(c.name, doc_->GetSession(), 0).Succeeded());
+    EXPECT_EQ(o.GetDialogCaption().str(), c.caption) << c.type << " " << c.name;
+  }
+}
+
+TEST(WvkHelpers, PathParts) {
+  struct Case {
+    const char* path;
+    const char* directory;
+    const char* file;
+  } cases[] = {
+      {"/u01/arch", "/u01", "arch"},
+      {"arch", "", "arch"},
+      {"/arch", "/arch", "arch"},
+      {"C:\\arch\\logs", "C:\\arch", "logs"},
+      {"/u01\\mixed/last", "/u01\\mixed", "last"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WvkObject::GetDirectoryPart(QvxnString(c.path)).str(), c.directory) << c.path;
+    EXPECT_EQ(WvkObject::GetFileNamePart(QvxnString(c.path)).str(), c.file) << c.path;
+  }
+  EXPECT_EQ(WvkObject::FormatNumber(-42).str(), "-42");
+  EXPECT_EQ(WvkObject::QuotedTokenList(" a ,b\r\nc\t, ").str(), "\"a\", \"\", \"b\", \"c\", \"\"");
+}
+
+TEST_F(WvkInit, SummariesAndDatafileEntries) {
+  WvkObject o;
+  CString text;
+  o.SetRecover(1);
+  o.SetControlFile(0);
+  o.GetOptionsSummary(text);
+  const std::string I = "      ", M = "\r\n";
+  auto m = [](UINT n) { return GetAppMessage(n).str(); };
+  EXPECT_EQ(text.str(), M + M + I + m(13029) + M);  // all defaults: the heading only
+  text.Empty();
+  o.SetRecover(0);
+  o.SetControlFile(1);
+  o.SetDeleteArchivedLogs(1);
+  o.SetBackupHost(1, "vault1");
+  WvkObject::Options opt;
+  opt.tapeRetryPeriod = 60;
+  o.SetOptions(opt);
+  o.SetChecksum(1);
+  CStringList g;
+  o.AddMuxGroup(g);
+  o.AddMuxGroup(g);
+  o.GetBackupSummaryOptions(text);
+  EXPECT_EQ(text.str(), M + I + m(13023) + M + M + I + m(13024) + M + M + M + I + m(13029) + M + "\t" + m(13030) +
+                            "vault1" + M + "\t" + m(13031) + M + "\t" + m(13038) + "60" + M + "\t" + m(13041) + M +
+                            "\tMultiplexed file groups: 2" + M);
+
+  o.AddDatafileEntry("/d/s1.dbf", "SYSTEM");
+  o.AddDatafileEntry("/d/u1.dbf", "USERS");
+  o.AddDatafileEntry("/d/u2.dbf", "USERS");
+  o.SelectDatafilesOfTablespace("USERS");
+  o.SetDatafileNewName("/d/u2.dbf", "/n/u2.dbf");
+  o.SetDatafileNewName("/d/s1.dbf", "");
+  CStringList renames, pairs, spaces;
+  o.GetSelectedDatafileRenames(renames);
+  ASSERT_EQ(renames.GetCount(), 4);
+  EXPECT_EQ(renames.GetAt(renames.FindIndex(1)), "");
+  EXPECT_EQ(renames.GetTail(), "/n/u2.dbf");
+  o.GetRenamedDatafilePairs(pairs);
+  ASSERT_EQ(pairs.GetCount(), 2);
+  EXPECT_EQ(pairs.GetHead(), "/n/u2.dbf");
+  spaces.AddTail("kept");
+  o.GetTablespaceNames(spaces);
+  EXPECT_EQ(spaces.GetCount(), 3);  // kept, SYSTEM, USERS
+  o.ClearDatafileEntries();
+  CStringList names, keep;
+  names.AddTail("gone");
+  keep.AddTail("kept");
+  o.GetDatafileNames(names);
+  o.GetTablespaceNames(keep);
+  EXPECT_TRUE(names.IsEmpty());   // emptied without entries
+  EXPECT_EQ(keep.GetCount(), 1);  // left as it was
+  EXPECT_EQ(o.Backup(WvkDialogDisplayMode(7)), 0);
+}
+
 }  // namespace

@@ -2,12 +2,13 @@
 // before anything is written, the pages and their buttons, the saved job of
 // type 13 in and out of the job library, and a register job run to its end
 // by the console through tclsh and the utility stand-in.
+#include "wvkwiz.h"
+
 #include "plat/sql/cowubstmt.h"
 #include "plat/ui/cpropertysheet.h"
 #include "plat/ui/trace.h"
 #include "qvrmessages.h"
 #include "wvkobjecttest.h"
-#include "wvkwiz.h"
 
 namespace {
 
@@ -62,9 +63,10 @@ TEST_F(WvkWizTest, CommitConfirmsTheSummaryBeforeAnythingIsWritten) {
 
   // Saved as well as submitted: the summary says both.
   w->SetSaveJob(1);
-  responder().ExpectDialog(WVK_IDD_SCRIPT_CONFIRM).Call([&](ModalTarget& t) {
-    shown = t.GetText(WVK_IDC_SCRIPT_SUMMARY);
-  }).Press(IDOK);
+  responder()
+      .ExpectDialog(WVK_IDD_SCRIPT_CONFIRM)
+      .Call([&](ModalTarget& t) { shown = t.GetText(WVK_IDC_SCRIPT_SUMMARY); })
+      .Press(IDOK);
   responder().ExpectMessage(14186);
   r = w->Commit();
   ASSERT_TRUE(r.Succeeded()) << r.GetErrorText().str();
@@ -383,8 +385,9 @@ TEST_F(WvkWizTest, ARegisterJobRunsThroughTheConsoleAndRegistersTheDatabase) {
   ASSERT_EQ(reg.count(), 1u);
   EXPECT_EQ(reg.at(0, 0), "DEMO");
   EXPECT_EQ(reg.at(0, 1), pfile);
-  plat::srv::Rows run = On("DEMO", "SELECT command_line, parent_command_line, environ, parent_environ, parameter_file"
-                                   " FROM wvk_run");
+  plat::srv::Rows run = On("DEMO",
+                           "SELECT command_line, parent_command_line, environ, parent_environ, parameter_file"
+                           " FROM wvk_run");
   ASSERT_EQ(run.count(), 1u);
   EXPECT_EQ(run.at(0, 0), clientHome() + "/bin/wvk " + params);
   EXPECT_EQ(run.at(0, 4), paramText);

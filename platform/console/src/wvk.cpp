@@ -96,11 +96,11 @@ bool ApplyStdinRecords(std::map<std::string, std::string>* env, const std::strin
 
 const std::set<std::string>& Keywords() {
   static const std::set<std::string> k = {
-      "register",      "backup",      "restore",        "online",           "offline",         "database",
-      "tablespace",    "dbfile",      "archivelog",     "archdelete",       "catalog",         "mux",
-      "control_file",  "pfile",       "parallel",       "disk_priority",    "disk_io_size",    "tape_io_size",
-      "buffer_size",   "taperetry_period", "taperetry_count", "test",       "checksum",        "start_lsn",
-      "remap",         "to",          "recover",        "backup_host",      "db_name"};
+      "register", "backup",        "restore",      "online",       "offline",     "database",         "tablespace",
+      "dbfile",   "archivelog",    "archdelete",   "catalog",      "mux",         "control_file",     "pfile",
+      "parallel", "disk_priority", "disk_io_size", "tape_io_size", "buffer_size", "taperetry_period", "taperetry_count",
+      "test",     "checksum",      "start_lsn",    "remap",        "to",          "recover",          "backup_host",
+      "db_name"};
   return k;
 }
 
@@ -180,8 +180,10 @@ std::vector<Entry> ParseParameterFile(const std::string& text) {
       while (!is(')')) {
         if (!is('q')) fail("a group holds quoted names separated by commas");
         v.group.push_back(tokens[t++].text);
-        if (is(',')) ++t;
-        else if (!is(')')) fail("a group is not closed with \")\"");
+        if (is(','))
+          ++t;
+        else if (!is(')'))
+          fail("a group is not closed with \")\"");
       }
       ++t;
     } else {
@@ -295,7 +297,8 @@ int Main(const std::vector<std::string>& argv, const std::map<std::string, std::
   cat->Execute("SELECT db_id, ts_cid FROM wvk_db WHERE upper(db_name) = upper(:n)", {Bind::Text(":n", dbName)}, &reg);
   try {
     if (job == "register") {
-      if (reg.count() > 0) throw Failure("WVK-00501: database " + dbName + " is registered in the utility catalog already");
+      if (reg.count() > 0)
+        throw Failure("WVK-00501: database " + dbName + " is registered in the utility catalog already");
       std::string pfiles;
       if (auto it = keys.find("pfile"); it != keys.end()) {
         for (const Value& v : it->second->values) {
@@ -313,11 +316,13 @@ int Main(const std::vector<std::string>& argv, const std::map<std::string, std::
       Rows files;
       db->Execute("SELECT name, tablespace FROM sim_datafile ORDER BY file_id", {}, &files);
       for (size_t i = 0; i < files.count(); ++i)
-        cat->Execute("INSERT INTO wvk_dbfile (ts_cid, file_name, tablespace_name) VALUES (:t, :f, :s)",
-                     {Bind::Int(":t", 2000 + dbId), Bind::Text(":f", files.at(i, 0)), Bind::Text(":s", files.at(i, 1))});
+        cat->Execute(
+            "INSERT INTO wvk_dbfile (ts_cid, file_name, tablespace_name) VALUES (:t, :f, :s)",
+            {Bind::Int(":t", 2000 + dbId), Bind::Text(":f", files.at(i, 0)), Bind::Text(":s", files.at(i, 1))});
       o << "Database " << dbName << " registered in the utility catalog with " << files.count() << " datafiles\n";
     } else {
-      if (reg.count() == 0) throw Failure("WVK-00503: database " + dbName + " is not registered in the utility catalog");
+      if (reg.count() == 0)
+        throw Failure("WVK-00503: database " + dbName + " is not registered in the utility catalog");
       std::string scope = "database", objects;
       for (const char* k : {"tablespace", "dbfile"})
         if (auto it = keys.find(k); it != keys.end()) {
@@ -325,8 +330,8 @@ int Main(const std::vector<std::string>& argv, const std::map<std::string, std::
           objects = Joined(it->second->values);
           for (const Value& v : it->second->values) {
             Rows r;
-            db->Execute(std::string("SELECT count(*) FROM ") + (scope == "tablespace" ? "sim_tablespace" : "sim_datafile") +
-                            " WHERE name = :n",
+            db->Execute(std::string("SELECT count(*) FROM ") +
+                            (scope == "tablespace" ? "sim_tablespace" : "sim_datafile") + " WHERE name = :n",
                         {Bind::Text(":n", v.text)}, &r);
             if (r.at(0, 0) == "0") throw Failure("WVK-00504: " + scope + " \"" + v.text + "\" is not in the database");
           }

@@ -3,14 +3,14 @@
 #include "plat/console/wvk.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <filesystem>
-#include <fstream>
 #include <plat/server/database.h>
 #include <plat/server/services.h>
 #include <plat/server/simulator.h>
 #include <plat/testing/fixture.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "plat/console/agent.h"
 
@@ -105,7 +105,8 @@ TEST_F(WvkRun, JobsActOnTheTargetAndTheCatalog) {
        "WVK-00502: the initialisation parameter file \"/no/such/init.ora\" cannot be read"},
       {"register\r\npfile       = \"" + pfile + "\"\r\ndb_name = \"DEMO\"\r\n", 0,
        "Database DEMO registered in the utility catalog with 5 datafiles"},
-      {"register\r\ndb_name = \"DEMO\"\r\n", 1, "WVK-00501: database DEMO is registered in the utility catalog already"},
+      {"register\r\ndb_name = \"DEMO\"\r\n", 1,
+       "WVK-00501: database DEMO is registered in the utility catalog already"},
       {"restore database\r\narchivelog=NONE\r\ndb_name = \"DEMO\"\r\n", 1,
        "WVK-00505: no backup of database DEMO is recorded to restore"},
       {"backup online tablespace=\"USERS\"\r\narchivelog=NONE\r\nparallel=1\r\ndb_name = \"DEMO\"\r\n", 0,
@@ -151,15 +152,24 @@ TEST_F(WvkRun, LogonsComeFromTheEnvironmentOrStandardInput) {
     std::string line;
   } cases[] = {
       {{{"WPD_DB_LOGIN", "BKUSER/@DEMO"}, {"WPD_CAT_LOGIN", "x"}},
-       "env WPD_DB_LOGIN 15\nBKUSER/pw1@DEMO\nenv WPD_CAT_LOGIN 21\nUCATOWNER/cat pw@UCAT\nend\n", 0,
+       "env WPD_DB_LOGIN 15\nBKUSER/pw1@DEMO\nenv WPD_CAT_LOGIN 21\nUCATOWNER/cat pw@UCAT\nend\n",
+       0,
        "Connected to the utility catalog"},
-      {{{"WPD_DB_LOGIN", "BKUSER/pw1@DEMO"}, {"WPD_CAT_LOGIN", "x"}}, "env WPD_CAT_LOGIN 99\nshort\n", 1,
+      {{{"WPD_DB_LOGIN", "BKUSER/pw1@DEMO"}, {"WPD_CAT_LOGIN", "x"}},
+       "env WPD_CAT_LOGIN 99\nshort\n",
+       1,
        "WVK-00101: the logons on standard input cannot be read"},
-      {{{"WPD_DB_LOGIN", "BKUSER/pw1@DEMO"}}, "", 1,
+      {{{"WPD_DB_LOGIN", "BKUSER/pw1@DEMO"}},
+       "",
+       1,
        "WVK-00103: WPD_CAT_LOGIN does not hold a logon user/password@service"},
-      {{{"WPD_DB_LOGIN", "BKUSER/bad@DEMO"}, {"WPD_CAT_LOGIN", "UCATOWNER/cat pw@UCAT"}}, "", 1,
+      {{{"WPD_DB_LOGIN", "BKUSER/bad@DEMO"}, {"WPD_CAT_LOGIN", "UCATOWNER/cat pw@UCAT"}},
+       "",
+       1,
        "WVK-00201: error from the target database: QMR-01017: invalid user name or password; logon denied"},
-      {{{"WPD_DB_LOGIN", "BKUSER/pw1@DEMO"}, {"WPD_CAT_LOGIN", "UCATOWNER/cat pw@BARE"}}, "", 1,
+      {{{"WPD_DB_LOGIN", "BKUSER/pw1@DEMO"}, {"WPD_CAT_LOGIN", "UCATOWNER/cat pw@BARE"}},
+       "",
+       1,
        "WVK-00404: the utility catalog is not installed in BARE"},
   };
   for (const Case& c : cases) {
@@ -191,7 +201,7 @@ TEST_F(WvkRun, TheAgentHandsTheLogonsToTheUtilityOnItsStandardInput) {
                          "puts \"after: [info exists env(WPD_DB_LOGIN)] [info exists env(TAMBER_ARGS_ON_STDIN)]\"\n");
   job.inputs = {params};
   job.home = path("home");
-  job.vars = {{"KYB_USER", "BKUSER"},        {"KYB_PASSWORD", "pw1"},       {"KYB_SERVICE", "DEMO"},
+  job.vars = {{"KYB_USER", "BKUSER"},       {"KYB_PASSWORD", "pw1"},       {"KYB_SERVICE", "DEMO"},
               {"KYB_RC_USER", "UCATOWNER"}, {"KYB_RC_PASSWORD", "cat pw"}, {"KYB_RC_SERVICE", "UCAT"}};
   plat::console::AgentResult r = agent.Run(job);
   ASSERT_EQ(r.exitCode, 0) << r.output;

@@ -21,11 +21,11 @@
 // command lines and environments of the process and its parent.
 #pragma once
 
-#include "plat/api.h"
-
 #include <map>
 #include <string>
 #include <vector>
+
+#include "plat/api.h"
 
 namespace plat::console::wvk {
 
