@@ -46,7 +46,7 @@ TEST(WvkCatalogSplit, TheConnectStringSplitsSeparatorBySeparator) {
 
 class WvkCatalogTest : public WvkTest {
  protected:
-  void SetVersion(int v) { plat::console::wvk::CreateCatalog("UCAT", v); }
+  void SetVersion(int v) { plat::srv::sim::CreateUtilityCatalog("UCAT", v); }
 };
 
 TEST_F(WvkCatalogTest, TheVersionIsKeptAndWarnedOncePerClear) {

@@ -137,7 +137,7 @@ TEST_F(WvkParamFile, TheFilesOfEachKindAreWrittenByteForByte) {
       {"wvke_register_blank.txt", WVK_JOB_REGISTER, 5, [](WvkObject& o) { o.SetInitParamFiles(" \t "); }},
   };
   for (const Case& c : cases) {
-    plat::console::wvk::CreateCatalog("UCAT", c.version);
+    plat::srv::sim::CreateUtilityCatalog("UCAT", c.version);
     GetWvkCatalog().Clear();
     if (c.version < 5) responder().ExpectMessage(13011);
     auto o = Job(c.kind);

@@ -59,7 +59,7 @@ class WvkTest : public plat::ui::testing::UiTest {
     password_ = plat::srv::sim::DemoPassword();
     std::ofstream(servicesFile(), std::ios::app) << "UCAT = sqlite:ucat.db\n";
     plat::srv::sim::SetUser("UCAT", "UCATOWNER", kCatalogPassword, false);
-    plat::console::wvk::CreateCatalog("UCAT", 5);
+    plat::srv::sim::CreateUtilityCatalog("UCAT", 5);
     GetWvkCatalog().Clear();
     plat::console::ConsoleOptions o;
     o.runJobs = false;  // the tests drive RunDueJobs

@@ -27,17 +27,6 @@ const char* const kRunTable =
     " parent_command_line TEXT NOT NULL, environ TEXT NOT NULL, parent_environ TEXT NOT NULL,"
     " parameter_file TEXT NOT NULL, started TEXT NOT NULL DEFAULT (datetime('now')));";
 
-const char* const kCatalogTables =
-    "CREATE TABLE IF NOT EXISTS wvk_catalog_version (version INTEGER NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS wvk_db (db_id INTEGER PRIMARY KEY, db_name TEXT NOT NULL UNIQUE,"
-    " db_cid INTEGER NOT NULL, ts_cid INTEGER NOT NULL, pfiles TEXT NOT NULL,"
-    " registered TEXT NOT NULL DEFAULT (datetime('now')));"
-    "CREATE TABLE IF NOT EXISTS wvk_dbfile (ts_cid INTEGER NOT NULL, file_name TEXT NOT NULL,"
-    " tablespace_name TEXT NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS wvk_backup (backup_key INTEGER PRIMARY KEY, db_id INTEGER NOT NULL,"
-    " kind TEXT NOT NULL, mode TEXT NOT NULL, objects TEXT NOT NULL, options TEXT NOT NULL,"
-    " completed TEXT NOT NULL DEFAULT (datetime('now')));";
-
 struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -207,13 +196,6 @@ std::vector<Entry> ParseParameterFile(const std::string& text) {
     entries.push_back(std::move(e));
   }
   return entries;
-}
-
-void CreateCatalog(const std::string& service, int version) {
-  auto db = Database::Open(plat::srv::ResolveService(service));
-  db->ExecScript(kCatalogTables);
-  db->Execute("DELETE FROM wvk_catalog_version", {});
-  db->Execute("INSERT INTO wvk_catalog_version (version) VALUES (:v)", {Bind::Int(":v", version)});
 }
 
 int Main(const std::vector<std::string>& argv, const std::map<std::string, std::string>& envIn,

@@ -76,7 +76,7 @@ class WvkRun : public plat::testing::TempEnv {
     std::ofstream(servicesFile(), std::ios::app) << "UCAT = sqlite:ucat.db\nBARE = sqlite:bare.db\n";
     plat::srv::sim::SetUser("UCAT", "UCATOWNER", "cat pw", false);
     plat::srv::sim::SetUser("BARE", "UCATOWNER", "cat pw", false);
-    plat::console::wvk::CreateCatalog("UCAT", 5);
+    plat::srv::sim::CreateUtilityCatalog("UCAT", 5);
   }
   int Run(const std::string& params, std::string* out, std::map<std::string, std::string> env = {},
           const std::string& input = "") {

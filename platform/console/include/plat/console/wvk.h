@@ -14,7 +14,8 @@
 // is not closed on its line and a database name other than the target's are
 // refused before anything is done.
 //
-// The utility's catalog lives in a service of its own (CreateCatalog):
+// The utility's catalog lives in a service of its own
+// (plat::srv::sim::CreateUtilityCatalog):
 // "register" enters the target there with its datafiles, "backup" and
 // "restore" need that registration and are recorded there. Each run is
 // recorded on the target (wvk_run): the parameter file as read and the
@@ -33,10 +34,6 @@ namespace plat::console::wvk {
 // env holds the variables the process was started with (WPD_*_LOGIN).
 PLAT_API int Main(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                   const std::string& stdinText, std::string* out);
-
-// Makes the utility catalog's tables in the service with that version
-// (kept when they are there, the version replaced).
-PLAT_API void CreateCatalog(const std::string& service, int version);
 
 // One keyword of a parameter file with its values.
 struct PLAT_API Value {
