@@ -3,6 +3,7 @@
 #include "plat/admin/qmrtrace.h"
 #include "plat/admin/qvxnmsgdlg.h"
 #include "plat/ui/cpropertysheet.h"
+#include "plat/ui/cwnd.h"
 
 namespace {
 
@@ -16,8 +17,10 @@ class WvkWizardSheet : public QvoSessPropertySheet {
   BOOL FinishPages() override { return TRUE; }
 };
 
+// The sheet's button of that id, or null (a plain sheet has no wizard buttons).
 CWnd* SheetButton(CWnd* sheet, int id) {
-  CWnd* w = sheet ? sheet->GetDlgItem(id) : nullptr;
+  if (!sheet || !sheet->GetSafeHwnd() || !plat::ui::HasDlgItem(sheet, id)) return nullptr;
+  CWnd* w = sheet->GetDlgItem(id);
   return w && w->GetSafeHwnd() ? w : nullptr;
 }
 

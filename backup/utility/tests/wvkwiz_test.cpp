@@ -193,6 +193,51 @@ TEST_F(WvkWizTest, FinishCommitsThroughThePage) {
   EXPECT_EQ(TempFiles().size(), 2u);
 }
 
+// The options wizard works on a copy shown as a plain sheet: its commit
+// neither asks nor writes a job.
+TEST_F(WvkWizTest, ARunPropertySheetCommitsWithoutConfirmationOrJob) {
+  auto w = Job<TestWizard>(WVK_JOB_BACKUP);
+  w->SetJobName("Copied0001");
+  TestWizard copy;
+  copy.CopyFrom(w.get());
+  EXPECT_EQ(copy.GetJobName(), "Copied0001");
+  responder().ExpectSheet(7389).Press(IDOK);
+  EXPECT_EQ(copy.RunPropertySheet(30014), IDOK);
+  EXPECT_EQ(copy.IsDirectCommit(), 1);
+  EXPECT_EQ(copy.IsPropertySheetMode(), 1);
+  EXPECT_TRUE(TempFiles().empty());
+  EXPECT_EQ(ConsoleJobs(), 0u);
+}
+
+// The job object's own sheet: OK (message 12057), Cancel and Help, no Apply;
+// its pages give it the title of the job's kind.
+TEST_F(WvkWizTest, TheObjectsSheetHasItsOwnButtons) {
+  auto w = Job<TestWizard>(WVK_JOB_BACKUP);
+  w->SetDialogCaption("Nightly backup");
+  bool ok = false, help = false, apply = true, sql = true;
+  std::string okText, title;
+  responder()
+      .ExpectSheet(7389)
+      .Call([&](ModalTarget& t) {
+        ok = t.HasControl(IDOK);
+        help = t.HasControl(IDHELP);
+        apply = t.HasControl(ID_APPLY_NOW);
+        sql = t.HasControl(QVO_IDC_SQL);
+        okText = t.GetText(IDOK);
+        CString caption;
+        w->made.front()->GetSheet()->GetWindowText(caption);
+        title = caption.str();
+      })
+      .Press(IDCANCEL);
+  EXPECT_EQ(w->Backup(WVK_DISPLAY_MODAL), IDCANCEL);
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(help);
+  EXPECT_FALSE(apply);
+  EXPECT_FALSE(sql);
+  EXPECT_EQ(okText, M(12057));
+  EXPECT_EQ(title, M(12062));
+}
+
 // The saved job of type 13: what it keeps, under which key, and an update
 // rather than a second row when a job of that name is saved again.
 TEST_F(WvkWizTest, ASavedJobRoundTripsAndIsUpdatedInPlace) {
