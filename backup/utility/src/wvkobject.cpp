@@ -720,9 +720,15 @@ int WvkObject::SubmitJob() {
 CString WvkObject::ConnectKey() { return GetJobName() + "@" + RetrieveConnectString(); }
 
 int WvkObject::SaveJob(QvoResult& result) {
+  rowInserted_ = FALSE;
   result = SaveJobLibInfo();
   if (result.Failed()) return 0;
-  if (!StoreJobBlob()) return 0;
+  if (!StoreJobBlob()) {
+    // A library row without its saved choices would reopen as defaults: a
+    // row made just now goes again (an updated one keeps its older blob).
+    if (rowInserted_) DropJobLibInfo(GetJobName());
+    return 0;
+  }
   return result.Succeeded() ? 1 : 0;
 }
 
@@ -744,6 +750,7 @@ QvoResult WvkObject::SaveJobLibInfo() {
     } else {
       for (const std::string& v : {job, description, connect}) p.AddItem(v);
       repository->DoVoidSQLAction("WvkInsertSavedJobs", &p, nullptr);
+      rowInserted_ = TRUE;
     }
   });
 }

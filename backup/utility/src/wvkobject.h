@@ -334,5 +334,6 @@ class WvkObject : public QvoSessObject, public QvxcBuffer {
   int databaseOpen_ = 0;
   std::unique_ptr<QvxcDib> headingBitmap_;
   BOOL refused_ = FALSE;
-  BOOL probing_ = FALSE;  // RestoreFields reads without keeping anything
+  BOOL probing_ = FALSE;
+  BOOL rowInserted_ = FALSE;  // SaveJobLibInfo made a new library row  // RestoreFields reads without keeping anything
 };

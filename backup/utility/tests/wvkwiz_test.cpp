@@ -316,6 +316,25 @@ TEST_F(WvkWizTest, ASavedJobRoundTripsAndIsUpdatedInPlace) {
   EXPECT_EQ(size, 0);
 }
 
+// A job whose saved choices cannot be stored leaves no library row that
+// would reopen as defaults; the submitted job stays submitted (12068 says so).
+TEST_F(WvkWizTest, ASavedJobWithoutItsBytesLeavesNoLibraryRow) {
+  On("REPOSITORY",
+     "CREATE TRIGGER no_blobs BEFORE INSERT ON KYB_BLOBS BEGIN SELECT RAISE(ABORT, 'the blob store is full'); END");
+  auto o = Job(WVK_JOB_BACKUP);
+  o->SetJobName("Nightly0009");
+  QvoResult r;
+  EXPECT_EQ(o->SaveJob(r), 0);
+  EXPECT_EQ(On("REPOSITORY", "SELECT count(*) FROM KYB_SAVED_JOBS").at(0, 0), "0");
+  o->SetSaveJob(1);
+  responder().ExpectMessage(14186);
+  responder().ExpectMessage(12068);
+  ASSERT_EQ(o->WriteParamFile(), 1);
+  EXPECT_EQ(o->SubmitJob(), 1);
+  EXPECT_EQ(ConsoleJobs(), 1u);
+  EXPECT_EQ(On("REPOSITORY", "SELECT count(*) FROM KYB_SAVED_JOBS").at(0, 0), "0");
+}
+
 // Bytes of a saved job made by hand: the key, the lists and the groups.
 class Blob : public QvxcBuffer {
  public:
