@@ -382,6 +382,12 @@ TEST_F(WvkWizTest, SavedJobBytesAreReadWholeOrNotAtAll) {
   EXPECT_EQ(w.GetJobName(), "Wiz");
   EXPECT_EQ(w.GetJobKind(), 8);
 
+  // A saved job that is gone leaves the defaults.
+  WvkObject gone(1, "Gone");
+  ASSERT_TRUE(gone.Init("", doc_->GetSession(), 0).Succeeded());
+  EXPECT_EQ(gone.GetJobName(), "Gone");
+  EXPECT_EQ(gone.GetOptions().parallel, 1);
+
   struct Case {
     const char* name;
     Blob blob;
@@ -415,6 +421,28 @@ TEST_F(WvkWizTest, JobNamesTakeTheNextUniqueIdOfFourDigitsAtLeast) {
     On("REPOSITORY", "UPDATE KYB_UNIQUE_ID SET next_value = " + std::to_string(c.next));
     o->MakeJobName(M(12083).c_str());
     EXPECT_EQ(o->GetJobName(), c.name);
+  }
+  // The repository cannot give one: its error is shown and the name is the prefix alone.
+  On("REPOSITORY", "ALTER TABLE KYB_UNIQUE_ID RENAME TO KYB_UNIQUE_ID_GONE");
+  responder().ExpectMessageText("QMR-00942: table or view does not exist");
+  o->MakeJobName(M(12083).c_str());
+  EXPECT_EQ(o->GetJobName(), M(12083));
+}
+
+TEST_F(WvkWizTest, TheSheetTitleFollowsTheJobKind) {
+  for (auto [kind, title] : {std::pair{WVK_JOB_REGISTER, 13000}, {WVK_JOB_BACKUP, 12062}, {WVK_JOB_RESTORE, 12063}}) {
+    auto w = Job<TestWizard>(kind);
+    std::string seen;
+    responder()
+        .ExpectSheet(7389)
+        .Call([&](ModalTarget&) {
+          CString caption;
+          w->made.front()->GetSheet()->GetWindowText(caption);
+          seen = caption.str();
+        })
+        .Press(IDCANCEL);
+    EXPECT_EQ(w->DoWizard(), IDCANCEL);
+    EXPECT_EQ(seen, M(UINT(title))) << kind;
   }
 }
 
