@@ -454,6 +454,14 @@ TEST_F(WvkWizTest, ARegisterJobRunsThroughTheConsoleAndRegistersTheDatabase) {
   fs::create_directories(clientHome() + "/bin");
   fs::copy_file(TAMBER_WVK_PROGRAM, clientHome() + "/bin/wvk", fs::copy_options::overwrite_existing);
   const std::string pfile = WriteFile("initDEMO.ora", "db_name = DEMO\n");
+  // The agent lacks the utility's job library: the install section copies
+  // it from the job's input files and takes them off the list.
+  const std::string libs = clientHome() + "/fenrod/scripts/tcl/";
+  const std::string installed = clientHome() + "/network/agent/jobs/tamber/rdbms/backup/wvk.tcl";
+  ASSERT_TRUE(fs::exists(installed));
+  fs::create_directories(libs);
+  fs::copy_file(installed, libs + "wvk.tcl");
+  fs::remove(installed);
   auto w = Job<TestWizard>(WVK_JOB_REGISTER);
   w->SetJobName("Register0001");
   w->SetInitParamFiles(pfile.c_str());
@@ -472,7 +480,12 @@ TEST_F(WvkWizTest, ARegisterJobRunsThroughTheConsoleAndRegistersTheDatabase) {
   }
   ASSERT_TRUE(ok) << out;
   EXPECT_NE(out.find("Database DEMO registered in the utility catalog"), std::string::npos) << out;
-  EXPECT_EQ(out.find("Copying"), std::string::npos) << out;  // the console installed the libraries
+  EXPECT_NE(
+      out.find("Copying " + libs + "wvk.tcl to " + clientHome() + "/network/agent/jobs/tamber/rdbms/backup/wvk.tcl\n"),
+      std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Copying " + libs + "common.tcl"), std::string::npos) << out;  // installed already
+  EXPECT_EQ(Slurp(installed), Slurp(libs + "wvk.tcl"));
   plat::srv::Rows reg = On("UCAT", "SELECT db_name, pfiles FROM wvk_db");
   ASSERT_EQ(reg.count(), 1u);
   EXPECT_EQ(reg.at(0, 0), "DEMO");
@@ -503,6 +516,7 @@ TEST_F(WvkWizTest, ARegisterJobRunsThroughTheConsoleAndRegistersTheDatabase) {
   EXPECT_EQ(console_->RunDueJobs(), 1);
   std::string second;
   for (auto& s : console_->jobs().States(again->GetJob().GetJobId())) second += s.output;
+  EXPECT_EQ(second.find("Copying"), std::string::npos) << second;
   EXPECT_NE(second.find("WVK-00501: database DEMO is registered in the utility catalog already"), std::string::npos)
       << second;
 }
