@@ -99,8 +99,7 @@ class WvkWizPage : public QvoPropertyPage {
 // A page of the options wizard: a plain property-sheet page.
 class WvkOptionsPage : public QvoPropertyPage {
  public:
-  WvkOptionsPage(UINT templateId, WvkWiz* wizard)
-      : QvoPropertyPage(templateId), templateId_(templateId), wizard_(wizard) {}
+  WvkOptionsPage(UINT templateId, WvkWiz* wizard) : QvoPropertyPage(templateId), wizard_(wizard) {}
   BOOL OnInitDialog() override {
     QvoPropertyPage::OnInitDialog();
     return TRUE;
@@ -108,8 +107,7 @@ class WvkOptionsPage : public QvoPropertyPage {
   WvkWiz* GetWizard() const { return wizard_; }
 
  private:
-  UINT templateId_;
-  WvkWiz* wizard_;
+  WvkWiz* wizard_;  // not owned
 };
 
 // The summary before anything is written (template 30275); IDOK goes on.

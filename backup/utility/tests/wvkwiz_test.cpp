@@ -198,9 +198,15 @@ TEST_F(WvkWizTest, FinishCommitsThroughThePage) {
 TEST_F(WvkWizTest, ARunPropertySheetCommitsWithoutConfirmationOrJob) {
   auto w = Job<TestWizard>(WVK_JOB_BACKUP);
   w->SetJobName("Copied0001");
-  TestWizard copy;
-  copy.CopyFrom(w.get());
+  // The options wizard's pages are plain pages of the copy.
+  struct Options : WvkWiz {
+    explicit Options(WvkObject* source) : WvkWiz(source) {
+      AddPage([this]() -> QvoPropertyPage* { return new WvkOptionsPage(7389, this); });
+    }
+  } copy(w.get());
   EXPECT_EQ(copy.GetJobName(), "Copied0001");
+  std::unique_ptr<QvoPropertyPage> page(copy.GetPageAt(0));
+  EXPECT_EQ(static_cast<WvkOptionsPage*>(page.get())->GetWizard(), &copy);
   responder().ExpectSheet(7389).Press(IDOK);
   EXPECT_EQ(copy.RunPropertySheet(30014), IDOK);
   EXPECT_EQ(copy.IsDirectCommit(), 1);
