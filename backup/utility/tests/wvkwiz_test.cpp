@@ -513,6 +513,10 @@ TEST_F(WvkWizTest, ARegisterJobRunsThroughTheConsoleAndRegistersTheDatabase) {
       EXPECT_EQ(Slurp(e.path().string()).find(secret), std::string::npos) << e.path();
     }
     for (const std::string& line : plat::ui::TraceLines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    for (const plat::srv::LogEntry& e : plat::srv::StatementLog()) {
+      EXPECT_EQ(e.text.find(secret), std::string::npos) << e.text;
+      for (const std::string& p : e.params) EXPECT_EQ(p.find(secret), std::string::npos) << e.text;
+    }
   }
   // Registered once: a second register job fails with the utility's text.
   auto again = Job<TestWizard>(WVK_JOB_REGISTER);
