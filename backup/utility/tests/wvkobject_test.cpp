@@ -258,6 +258,37 @@ TEST_F(WvkParamFile, NoDatabaseNameNoJob) {
   EXPECT_TRUE(TempFiles().empty());
 }
 
+// The database's name: from the target when it is mounted or open (by the
+// catalog's version, from its parameter or its name), else from the catalog.
+TEST_F(WvkParamFile, TheDatabaseNameComesFromTheTargetOrTheCatalog) {
+  struct Case {
+    int version;
+    bool open;
+    const char* statement;
+  } cases[] = {{5, true, "FROM v$database"}, {4, true, "FROM v$parameter"}, {5, false, "FROM wvk_db"}};
+  // The catalog knows the database under a name of its own.
+  On("UCAT", "INSERT INTO wvk_db (db_id, db_name, db_cid, ts_cid, pfiles) VALUES (7, 'DEMO', 1007, 2007, '')");
+  for (const Case& c : cases) {
+    plat::srv::sim::CreateUtilityCatalog("UCAT", c.version);
+    plat::srv::sim::SetInstanceState("DEMO", plat::srv::InstanceState::Open);
+    GetWvkCatalog().Clear();
+    if (c.version < 5) responder().ExpectMessage(13011);
+    auto o = Job(WVK_JOB_BACKUP);
+    if (!c.open) {
+      plat::srv::sim::SetInstanceState("DEMO", plat::srv::InstanceState::Started);
+      o->RefreshDatabaseState();
+    }
+    plat::srv::ClearStatementLog();
+    CString name;
+    o->GetDbName(name);
+    EXPECT_EQ(name, "DEMO") << c.statement;
+    bool asked = false;
+    for (const plat::srv::LogEntry& e : plat::srv::StatementLog())
+      asked = asked || e.text.find(c.statement) != std::string::npos;
+    EXPECT_TRUE(asked) << c.statement;
+  }
+}
+
 // Init checks, in order, what a utility job needs: the console, the
 // repository, a stored catalog logon, the catalog, an administrator's logon.
 class WvkInit : public WvkTest {
