@@ -174,23 +174,29 @@ TEST_F(WvkWizTest, ThePagesNavigateWithTheirHistoryAndButtons) {
 // Finish commits through the page: a declined confirmation keeps the wizard
 // open on its page; a confirmed one writes, submits and ends the wizard.
 TEST_F(WvkWizTest, FinishCommitsThroughThePage) {
-  auto w = Job<TestWizard>(WVK_JOB_RESTORE);
-  w->SetRestoreScope(0);
-  w->SetBackupJob(0);
-  bool open = false;
-  responder()
-      .ExpectSheet(7389)
-      .Press(WVK_ID_WIZNEXT)
-      .Press(WVK_ID_WIZFINISH)
-      .Call([&](ModalTarget& t) { open = t.IsOpen() && t.ActiveTemplate() == 30275; })
-      .Press(WVK_ID_WIZFINISH);
-  responder().ExpectDialog(WVK_IDD_SCRIPT_CONFIRM).Press(IDCANCEL);
-  responder().ExpectDialog(WVK_IDD_SCRIPT_CONFIRM).Press(IDOK);
-  responder().ExpectMessage(14186);
-  EXPECT_EQ(w->DoWizard(), ID_WIZFINISH);
-  EXPECT_TRUE(open);
-  EXPECT_EQ(ConsoleJobs(), 1u);  // one commit, not one from the page and one from the sheet
-  EXPECT_EQ(TempFiles().size(), 2u);
+  // The wizard's own sheet, and the object's sheet as a wizard.
+  const std::function<int(WvkWiz&)> runs[] = {[](WvkWiz& w) { return w.DoWizard(); },
+                                              [](WvkWiz& w) { return w.Backup(WVK_DISPLAY_WIZARD); }};
+  size_t jobs = 0;
+  for (const auto& run : runs) {
+    auto w = Job<TestWizard>(WVK_JOB_RESTORE);
+    w->SetRestoreScope(0);
+    w->SetBackupJob(0);
+    bool open = false;
+    responder()
+        .ExpectSheet(7389)
+        .Press(WVK_ID_WIZNEXT)
+        .Press(WVK_ID_WIZFINISH)
+        .Call([&](ModalTarget& t) { open = t.IsOpen() && t.ActiveTemplate() == 30275; })
+        .Press(WVK_ID_WIZFINISH);
+    responder().ExpectDialog(WVK_IDD_SCRIPT_CONFIRM).Press(IDCANCEL);
+    responder().ExpectDialog(WVK_IDD_SCRIPT_CONFIRM).Press(IDOK);
+    responder().ExpectMessage(14186);
+    EXPECT_EQ(run(*w), ID_WIZFINISH);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(ConsoleJobs(), ++jobs);  // one commit, not one from the page and one from the sheet
+    EXPECT_EQ(TempFiles().size(), 2 * jobs);
+  }
 }
 
 // The options wizard works on a copy shown as a plain sheet: its commit
