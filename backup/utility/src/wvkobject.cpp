@@ -1228,11 +1228,21 @@ void WvkObject::LoadHeadingBitmap(LPCTSTR fileName, CWnd* window) {
 
 int WvkObject::SetHeadingBitmap(std::unique_ptr<QvxcDib> dib, CWnd* window) {
   headingBitmap_ = std::move(dib);
-  if (headingBitmap_ && window) {
-    headingBitmap_->RealizePalette(window);
-    window->Invalidate(TRUE);
+  if (headingBitmap_) {
+    RealizeHeadingPalette(window);
+    if (window) window->Invalidate(TRUE);
   }
   return headingBitmap_ ? 1 : 0;
+}
+
+void WvkObject::RealizeHeadingPalette(CWnd* window) {
+  if (!headingBitmap_ || !window) return;
+  if (!headingBitmap_->RealizePalette(window)) {
+    QmrTrace("\tSelectPalette failed in CDibView::OnPaletteChanged\n");
+    return;
+  }
+  window->Invalidate(FALSE);
+  window->UpdateWindow();
 }
 
 // Checks

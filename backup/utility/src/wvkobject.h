@@ -245,6 +245,7 @@ class WvkObject : public QvoSessObject, public QvxcBuffer {
   // Heading bitmap of the pages (from the client home's fenrod/admin).
   void LoadHeadingBitmap(LPCTSTR fileName, CWnd* window);
   int SetHeadingBitmap(std::unique_ptr<QvxcDib> dib, CWnd* window);
+  void RealizeHeadingPalette(CWnd* window);
 
   // Checks for the pages.
   int IsWholeDatabaseAllowed();

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <functional>
 
+#include "plat/admin/qvxcdib.h"
 #include "plat/sql/cowubstmt.h"
 #include "plat/ui/trace.h"
 #include "qvrmessages.h"
@@ -453,6 +454,27 @@ TEST_F(WvkInit, SummariesAndDatafileEntries) {
   EXPECT_TRUE(names.IsEmpty());   // emptied without entries
   EXPECT_EQ(keep.GetCount(), 1);  // left as it was
   EXPECT_EQ(o.Backup(WvkDialogDisplayMode(7)), 0);
+}
+
+TEST_F(WvkInit, TheHeadingPictureComesFromTheAdminFolder) {
+  WvkObject o;
+  const std::string admin = std::string(QvxxUtility::GetTamberHome().str()) + "/fenrod/admin/";
+  responder().ExpectMessageText(GetAppMessage(14103).str() + admin + "nosuch.bmp");
+  o.LoadHeadingBitmap("nosuch.bmp", nullptr);
+  EXPECT_EQ(o.GetHeadingBitmap(), nullptr);
+  o.LoadHeadingBitmap("", nullptr);  // no name: nothing
+  fs::create_directories(admin);
+  fs::copy_file(std::string(TAMBER_QVR_DATA_DIR) + "/o7.bmp", admin + "wvkdbst.bmp",
+                fs::copy_options::overwrite_existing);
+  o.LoadHeadingBitmap("wvkdbst.bmp", nullptr);
+  ASSERT_NE(o.GetHeadingBitmap(), nullptr);
+  // A file that cannot be loaded keeps the picture held before.
+  std::ofstream(admin + "broken.bmp") << "not a picture";
+  responder().ExpectMessage(14103);
+  QvxcDib* held = o.GetHeadingBitmap();
+  o.LoadHeadingBitmap("broken.bmp", nullptr);
+  EXPECT_EQ(o.GetHeadingBitmap(), held);
+  EXPECT_EQ(o.SetHeadingBitmap(nullptr, nullptr), 0);
 }
 
 }  // namespace
