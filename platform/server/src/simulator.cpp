@@ -31,6 +31,7 @@ extern const char* const k_schemaobjs_sql;
 extern const char* const k_catalog_sql;
 extern const char* const k_plovsets_sql;
 extern const char* const k_tablerows_sql;
+extern const char* const k_utilitycatalog_sql;
 }  // namespace sql
 
 namespace {
@@ -253,6 +254,13 @@ std::string DemoPassword() {
 
 void CreateRecoveryCatalog(std::string_view service) {
   Database::Open(ResolveService(service))->ExecScript(sql::k_catalog_sql);
+}
+
+void CreateUtilityCatalog(std::string_view service, int version) {
+  auto db = Database::Open(ResolveService(service));
+  db->ExecScript(sql::k_utilitycatalog_sql);
+  db->Execute("DELETE FROM wvk_catalog_version", {});
+  db->Execute("INSERT INTO wvk_catalog_version (version) VALUES (:v)", {Bind::Int(":v", version)});
 }
 
 const std::string& DictionarySql() {
