@@ -706,10 +706,13 @@ QvoResult QvosObjectType::Commit() {
   } else {
     QmrAssertFailedLine(kSource, __LINE__);
   }
+  const BOOL created = IsCreating();
   QvoResult r = AcceptCommit();
   if (body.Failed()) {
-    // The body did not reach the server: it stays a change to send.
-    loadedBody_ = loadedBody;
+    // The body did not reach the server: it stays a change to send, to the
+    // type that now exists.
+    if (created) SetCreating(FALSE);
+    loadedBody_ = created ? QvxnString() : loadedBody;
     UpdateSQLText();
     return body;
   }

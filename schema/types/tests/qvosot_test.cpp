@@ -694,6 +694,55 @@ TEST_F(ObjectTypeTest, ARefusedBodyStaysAChangeToSend) {
   EXPECT_EQ(Open("KYBOPER.STAFF_T")->GetTypeBody().str(), "X ");
 }
 
+// A refused statement leaves the values as they were, to be sent again.
+TEST_F(ObjectTypeTest, ARefusedSpecificationStatement) {
+  const struct {
+    bool clientFault;
+    UINT message;
+    int cause;
+  } cases[] = {{false, 0, 8}, {true, 4001, 3}};
+  for (const auto& c : cases) {
+    auto t = Open("KYBOPER.STAFF_T");
+    Members<QvosObjectTypeAttr>(t->GetAttrList())[0]->SetTypeLength("35");
+    t->UpdateSQLText();
+    plat::srv::InjectError({"", "ObjectTypeReplace", "", 1, c.clientFault ? 0 : 2304,
+                            "QMR-02304: the type is in use", c.clientFault});
+    const QvoResult r = t->Commit();
+    plat::srv::ClearInjections();
+    EXPECT_EQ(r.GetCause(), c.cause);
+    EXPECT_EQ(r.GetMessageNumber(), c.message);
+    if (!c.clientFault) EXPECT_NE(r.GetErrorText().Find("the type is in use"), -1) << r.GetErrorText().str();
+    QvxnString failed;
+    failed.LoadMessage(1200, "QVX", 0);
+    EXPECT_EQ(t->GetSQLText(), failed);
+    EXPECT_TRUE(t->IsModified());
+    EXPECT_EQ(Members<QvosObjectTypeAttr>(t->GetAttrList())[0]->GetTypeLength().str(), "35");
+    ASSERT_TRUE(t->Commit().Succeeded());
+    EXPECT_EQ(Describe(*Open("KYBOPER.STAFF_T"))[0], "SNAME VARCHAR2(35)");
+    // Back to the fixture's length for the next case.
+    Members<QvosObjectTypeAttr>(t->GetAttrList())[0]->SetTypeLength("30");
+    t->UpdateSQLText();
+    ASSERT_TRUE(t->Commit().Succeeded());
+  }
+}
+
+// A new type whose body is refused exists without it; the next commit sends only the body.
+TEST_F(ObjectTypeTest, ARefusedBodyOfANewType) {
+  auto t = New("BODIED_T", {{"A", "", "DATE", "", "", ""}}, {{"F", "FUNCTION", "", "DATE", "", {}}});
+  t->SetTypeBody("MEMBER FUNCTION F RETURN DATE IS BEGIN RETURN A; END;");
+  plat::srv::InjectError({"", "ObjectTypeBodyCreate", "", 1, 4068, "QMR-04068: the body was refused"});
+  const QvoResult r = t->Commit();
+  plat::srv::ClearInjections();
+  EXPECT_EQ(r.GetCause(), 8);
+  EXPECT_FALSE(t->IsCreating());
+  EXPECT_TRUE(t->IsModified());
+  EXPECT_EQ(t->GetSQLText().Left(27).str(), "CREATE OR REPLACE TYPE BODY");
+  plat::srv::ClearStatementLog();
+  ASSERT_TRUE(t->Commit().Succeeded());
+  EXPECT_EQ(Actions(), V{"ObjectTypeBodyCreate"});
+  EXPECT_EQ(Open("SYSTEM.BODIED_T")->GetTypeBody().str(), "MEMBER FUNCTION F RETURN DATE IS BEGIN RETURN A; END; ");
+}
+
 // ---- drop ----
 
 TEST_F(ObjectTypeTest, DropAsksFirst) {
