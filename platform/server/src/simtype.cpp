@@ -101,11 +101,10 @@ struct Spec {
 };
 
 bool IsBuiltin(const std::string& u) {
-  static const char* const kNames[] = {"VARCHAR2", "NUMBER",   "DATE",     "RAW",      "CHAR",          "CHARACTER",
-                                       "NUMERIC",  "DECIMAL",  "DEC",      "INTEGER",  "INT",           "SMALLINT",
-                                       "FLOAT",    "REAL",     "BLOB",     "CLOB",     "BFILE",         "NCLOB",
-                                       "NCHAR",    "NVARCHAR2", "VARCHAR", "LONG",     "ROWID",         "BOOLEAN",
-                                       "BINARY_INTEGER", "PLS_INTEGER"};
+  static const char* const kNames[] = {
+      "VARCHAR2", "NUMBER",    "DATE",     "RAW",   "CHAR",  "CHARACTER", "NUMERIC",        "DECIMAL",    "DEC",
+      "INTEGER",  "INT",       "SMALLINT", "FLOAT", "REAL",  "BLOB",      "CLOB",           "BFILE",      "NCLOB",
+      "NCHAR",    "NVARCHAR2", "VARCHAR",  "LONG",  "ROWID", "BOOLEAN",   "BINARY_INTEGER", "PLS_INTEGER"};
   for (const char* n : kNames)
     if (u == n) return true;
   return false;

@@ -139,7 +139,8 @@ QvoResult QvosObjectTypeMeth::Drop() { return QvoResult::SUCCESS; }
 QvoResult QvosObjectTypeMeth::CommitFromOT() {
   SetSQLText("");
   existsInDB_ = 1;
-  for (POSITION p = params_.GetHeadPosition(); p;) static_cast<QvosOTMethParameter*>(params_.GetNext(p))->m_existsInDB = 1;
+  for (POSITION p = params_.GetHeadPosition(); p;)
+    static_cast<QvosOTMethParameter*>(params_.GetNext(p))->m_existsInDB = 1;
   return QvoSessObject::Commit();
 }
 

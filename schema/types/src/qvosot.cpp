@@ -85,14 +85,26 @@ struct Predefined {
   bool length, mandatory, precision;
 };
 
-constexpr Predefined kPredefined[] = {
-    {"VARCHAR2", true, true, false},         {"NUMBER", true, false, true},   {"DATE", false, false, false},
-    {"RAW", true, true, false},              {"CHAR", true, true, false},     {"CHARACTER", true, true, false},
-    {"CHARACTER VARYING", true, true, false}, {"CHAR VARYING", true, true, false}, {"NUMERIC", true, false, true},
-    {"DECIMAL", true, false, true},          {"DEC", true, false, true},      {"INTEGER", false, false, false},
-    {"INT", false, false, false},            {"SMALLINT", false, false, false}, {"FLOAT", true, false, false},
-    {"DOUBLE PRECISION", false, false, false}, {"REAL", false, false, false}, {"BLOB", false, false, false},
-    {"CLOB", false, false, false},           {"BFILE", false, false, false}};
+constexpr Predefined kPredefined[] = {{"VARCHAR2", true, true, false},
+                                      {"NUMBER", true, false, true},
+                                      {"DATE", false, false, false},
+                                      {"RAW", true, true, false},
+                                      {"CHAR", true, true, false},
+                                      {"CHARACTER", true, true, false},
+                                      {"CHARACTER VARYING", true, true, false},
+                                      {"CHAR VARYING", true, true, false},
+                                      {"NUMERIC", true, false, true},
+                                      {"DECIMAL", true, false, true},
+                                      {"DEC", true, false, true},
+                                      {"INTEGER", false, false, false},
+                                      {"INT", false, false, false},
+                                      {"SMALLINT", false, false, false},
+                                      {"FLOAT", true, false, false},
+                                      {"DOUBLE PRECISION", false, false, false},
+                                      {"REAL", false, false, false},
+                                      {"BLOB", false, false, false},
+                                      {"CLOB", false, false, false},
+                                      {"BFILE", false, false, false}};
 
 const Predefined* FindPredefined(LPCTSTR name) {
   if (!name) return nullptr;
@@ -471,8 +483,8 @@ BOOL QvosObjectType::IsSpecModified() const {
     if (At<QvosObjectTypeAttr>(attrs_, p)->IsStateModified()) return TRUE;
   for (POSITION p = meths_.GetHeadPosition(); p;)
     if (At<QvosObjectTypeMeth>(meths_, p)->IsStateModified()) return TRUE;
-  return wnds_ != loadedWnds_ || wnps_ != loadedWnps_ || rnds_ != loadedRnds_ || rnps_ != loadedRnps_ ||
-         attrRemoved_ || methRemoved_;
+  return wnds_ != loadedWnds_ || wnps_ != loadedWnps_ || rnds_ != loadedRnds_ || rnps_ != loadedRnps_ || attrRemoved_ ||
+         methRemoved_;
 }
 
 BOOL QvosObjectType::CanAlter() const {

@@ -15,11 +15,10 @@ constexpr UINT kMsgBadName = 1000, kMsgNeedsLength = 6082, kMsgBadPrecision = 60
 // that name is written between double quotes.
 bool IsKeyword(const std::string& s) {
   static const char* const kWords[] = {
-      "AND",    "AS",        "BEGIN",     "BODY",   "CHAR",   "CONSTRUCTOR", "CREATE", "DATE",    "DEFAULT",
-      "DELETE", "DROP",      "END",       "FROM",   "FUNCTION", "IN",        "INSERT", "INTEGER", "IS",
-      "MAP",    "MEMBER",    "NOT",       "NULL",   "NUMBER", "OBJECT",      "OR",     "ORDER",   "OUT",
-      "PRAGMA", "PRECISION", "PROCEDURE", "REF",    "RETURN", "SELECT",      "STATIC", "TABLE",   "TYPE",
-      "UPDATE", "VARCHAR2",  "VARYING",   "WHERE"};
+      "AND",  "AS",     "BEGIN",  "BODY",     "CHAR",  "CONSTRUCTOR", "CREATE",  "DATE",     "DEFAULT",   "DELETE",
+      "DROP", "END",    "FROM",   "FUNCTION", "IN",    "INSERT",      "INTEGER", "IS",       "MAP",       "MEMBER",
+      "NOT",  "NULL",   "NUMBER", "OBJECT",   "OR",    "ORDER",       "OUT",     "PRAGMA",   "PRECISION", "PROCEDURE",
+      "REF",  "RETURN", "SELECT", "STATIC",   "TABLE", "TYPE",        "UPDATE",  "VARCHAR2", "VARYING",   "WHERE"};
   for (const char* w : kWords)
     if (s == w) return true;
   return false;

@@ -10,8 +10,8 @@
 #include "../../core/tests/qvostestkinds.h"
 #include "plat/admin/qvosessobject.h"
 #include "plat/server/database.h"
-#include "plat/server/services.h"
 #include "plat/server/serversession.h"
+#include "plat/server/services.h"
 #include "plat/ui/modalresponder.h"
 #include "plat/ui/trace.h"
 
@@ -189,12 +189,26 @@ TEST(PredefinedDatatypes, TheTwentyNamesAndTheirClasses) {
     const char* name;
     int length, mandatory, precision;
   };
-  const Case cases[] = {
-      {"VARCHAR2", 1, 1, 0}, {"NUMBER", 1, 0, 1},   {"DATE", 0, 0, 0},     {"RAW", 1, 1, 0},
-      {"CHAR", 1, 1, 0},     {"CHARACTER", 1, 1, 0}, {"CHARACTER VARYING", 1, 1, 0}, {"CHAR VARYING", 1, 1, 0},
-      {"NUMERIC", 1, 0, 1},  {"DECIMAL", 1, 0, 1},  {"DEC", 1, 0, 1},      {"INTEGER", 0, 0, 0},
-      {"INT", 0, 0, 0},      {"SMALLINT", 0, 0, 0}, {"FLOAT", 1, 0, 0},    {"DOUBLE PRECISION", 0, 0, 0},
-      {"REAL", 0, 0, 0},     {"BLOB", 0, 0, 0},     {"CLOB", 0, 0, 0},     {"BFILE", 0, 0, 0}};
+  const Case cases[] = {{"VARCHAR2", 1, 1, 0},
+                        {"NUMBER", 1, 0, 1},
+                        {"DATE", 0, 0, 0},
+                        {"RAW", 1, 1, 0},
+                        {"CHAR", 1, 1, 0},
+                        {"CHARACTER", 1, 1, 0},
+                        {"CHARACTER VARYING", 1, 1, 0},
+                        {"CHAR VARYING", 1, 1, 0},
+                        {"NUMERIC", 1, 0, 1},
+                        {"DECIMAL", 1, 0, 1},
+                        {"DEC", 1, 0, 1},
+                        {"INTEGER", 0, 0, 0},
+                        {"INT", 0, 0, 0},
+                        {"SMALLINT", 0, 0, 0},
+                        {"FLOAT", 1, 0, 0},
+                        {"DOUBLE PRECISION", 0, 0, 0},
+                        {"REAL", 0, 0, 0},
+                        {"BLOB", 0, 0, 0},
+                        {"CLOB", 0, 0, 0},
+                        {"BFILE", 0, 0, 0}};
   CStringArray names;
   QvosObjectType::GetPredefinedTypes(names);
   ASSERT_EQ(names.GetSize(), 20);
@@ -283,7 +297,8 @@ TEST(ObjectTypeAttr, ChangesThatCountAndARowOfAnotherColumn) {
   for (auto set : std::vector<std::function<void(QvosObjectTypeAttr&)>>{
            [](QvosObjectTypeAttr& x) { x.SetAttrName("B"); }, [](QvosObjectTypeAttr& x) { x.SetTypeSchema("S"); },
            [](QvosObjectTypeAttr& x) { x.SetTypeName("DATE"); }, [](QvosObjectTypeAttr& x) { x.SetTypeLength("6"); },
-           [](QvosObjectTypeAttr& x) { x.SetTypePrecision("1"); }, [](QvosObjectTypeAttr& x) { x.SetTypeRef("REF"); }}) {
+           [](QvosObjectTypeAttr& x) { x.SetTypePrecision("1"); },
+           [](QvosObjectTypeAttr& x) { x.SetTypeRef("REF"); }}) {
     QvosObjectTypeAttr b(a, nullptr);
     b.SaveState();
     set(b);
@@ -400,9 +415,10 @@ TEST(ObjectTypeMeth, PositionsCopiesAndChanges) {
 
 TEST_F(ObjectTypeTest, AFixtureTypeLoadsCompletely) {
   auto t = Open("KYBOPER.STAFF_T");
-  EXPECT_EQ(Describe(*t), (V{"SNAME VARCHAR2(30)", "PAY NUMBER(8, 2)",
-                             "MEMBER FUNCTION BONUS (UNITNO IN NUMBER, BOSS IN REF KYBOPER.STAFF_T) RETURN NUMBER IS 1100",
-                             "MAP MEMBER FUNCTION UNIT RETURN NUMBER IS 0000"}));
+  EXPECT_EQ(Describe(*t),
+            (V{"SNAME VARCHAR2(30)", "PAY NUMBER(8, 2)",
+               "MEMBER FUNCTION BONUS (UNITNO IN NUMBER, BOSS IN REF KYBOPER.STAFF_T) RETURN NUMBER IS 1100",
+               "MAP MEMBER FUNCTION UNIT RETURN NUMBER IS 0000"}));
   auto attrs = Members<QvosObjectTypeAttr>(t->GetAttrList());
   EXPECT_EQ(attrs[1]->GetTypeLength().str(), "8");
   EXPECT_EQ(attrs[1]->GetTypePrecision().str(), "2");
@@ -423,9 +439,9 @@ TEST_F(ObjectTypeTest, AFixtureTypeLoadsCompletely) {
   EXPECT_EQ(t->GetSQLText().str(), "");
   EXPECT_FALSE(t->GetHasTypeSpecErrors());
   // The dictionary is read in its fixed order, the pragmas last.
-  EXPECT_EQ(Actions(true), (V{"GetOTBody", "GetOTSpecification", "GetOTAttrInfo", "GetOTMethBasicInfo",
-                              "GetOTMethParamInfo", "GetOTMethReturnInfo", "GetOTMethPragmaInfo", "GetTypeErrors",
-                              "GetTypeErrors"}));
+  EXPECT_EQ(Actions(true),
+            (V{"GetOTBody", "GetOTSpecification", "GetOTAttrInfo", "GetOTMethBasicInfo", "GetOTMethParamInfo",
+               "GetOTMethReturnInfo", "GetOTMethPragmaInfo", "GetTypeErrors", "GetTypeErrors"}));
   EXPECT_EQ(FailedChecks("qvosot"), 0);
 }
 
@@ -460,11 +476,13 @@ TEST_F(ObjectTypeTest, CuttingTheBodyHeading) {
   };
   for (const auto& c : cases) {
     auto db = plat::srv::Database::Open(plat::srv::ResolveService("DEMO"));
-    db->Execute("UPDATE sim_type_source SET text = :t WHERE owner = 'KYBOPER' AND name = 'STAFF_T' AND kind = 'TYPE BODY'"
-                " AND line = 1",
-                {plat::srv::Bind::Text(":t", c.stored)});
-    db->Execute("DELETE FROM sim_type_source WHERE owner = 'KYBOPER' AND name = 'STAFF_T' AND kind = 'TYPE BODY'"
-                " AND line > 1");
+    db->Execute(
+        "UPDATE sim_type_source SET text = :t WHERE owner = 'KYBOPER' AND name = 'STAFF_T' AND kind = 'TYPE BODY'"
+        " AND line = 1",
+        {plat::srv::Bind::Text(":t", c.stored)});
+    db->Execute(
+        "DELETE FROM sim_type_source WHERE owner = 'KYBOPER' AND name = 'STAFF_T' AND kind = 'TYPE BODY'"
+        " AND line > 1");
     plat::ui::ClearTrace();
     auto t = Open("KYBOPER.STAFF_T");
     EXPECT_EQ(t->GetTypeBody().str(), c.body) << c.stored;
@@ -477,8 +495,9 @@ TEST_F(ObjectTypeTest, CuttingTheBodyHeading) {
 TEST_F(ObjectTypeTest, TheWorkedExample) {
   auto t = New("T", {{"A", "", "NUMBER", "5", "", ""}, {"B", "", "VARCHAR2", "10", "", ""}},
                {{"F", "FUNCTION", "", "NUMBER", "", {}, 1, 0, 0, 0}});
-  EXPECT_EQ(Items(t->SpecClauses()), (V{"A NUMBER(5), B VARCHAR2(10)", ",",
-                                        "MEMBER FUNCTION F RETURN NUMBER, PRAGMA RESTRICT_REFERENCES (F,WNDS)", " ", ""}));
+  EXPECT_EQ(Items(t->SpecClauses()),
+            (V{"A NUMBER(5), B VARCHAR2(10)", ",",
+               "MEMBER FUNCTION F RETURN NUMBER, PRAGMA RESTRICT_REFERENCES (F,WNDS)", " ", ""}));
   EXPECT_FALSE(t->IsModified());  // a new type is never marked, always committed
   EXPECT_NE(t->GetSQLText().Find("CREATE TYPE \"SYSTEM\".\"T\" AS OBJECT"), -1) << t->GetSQLText().str();
   const QvoResult r = t->Commit();
@@ -510,7 +529,9 @@ TEST_F(ObjectTypeTest, SeparatorsAndDefaultPragmas) {
   } cases[] = {
       {{{"A", "", "DATE", "", "", ""}}, {}, 0, {"A DATE", " ", "", " ", ""}},
       {{{"A", "", "DATE", "", "", ""}}, {}, 1, {"A DATE", " ", "", ",", " PRAGMA RESTRICT_REFERENCES (DEFAULT,WNDS)"}},
-      {{}, {{"P", "PROCEDURE", "", "", "", {{"X", "IN OUT", "KYBOPER", "ADDRESS_T", "REF"}}}}, 15,
+      {{},
+       {{"P", "PROCEDURE", "", "", "", {{"X", "IN OUT", "KYBOPER", "ADDRESS_T", "REF"}}}},
+       15,
        {"", " ", "MEMBER PROCEDURE P (X IN OUT REF KYBOPER.ADDRESS_T) ", ",",
         " PRAGMA RESTRICT_REFERENCES (DEFAULT,WNDS,WNPS,RNDS,RNPS)"}},
       {{{"H", "KYBOPER", "ADDRESS_T", "", "", ""}},
@@ -554,16 +575,21 @@ TEST_F(ObjectTypeTest, WhatAChangeOfAnExistingTypeRuns) {
     const char* action;
   } cases[] = {
       {"a method added",
-       [](QvosObjectType& t) { Add(t, {}, {{"SITE", "FUNCTION", "", "VARCHAR2", "", {}}}); }, "ObjectTypeAlter"},
+       [](QvosObjectType& t) {
+         Add(t, {}, {{"SITE", "FUNCTION", "", "VARCHAR2", "", {}}});
+       },
+       "ObjectTypeAlter"},
       {"a pragma switched",
        [](QvosObjectType& t) { Members<QvosObjectTypeMeth>(t.GetMethList())[1]->SetPragmaRNDS(1); }, "ObjectTypeAlter"},
-      {"a default pragma",
-       [](QvosObjectType& t) { t.SetDefPragmaWNDS(1); }, "ObjectTypeAlter"},
+      {"a default pragma", [](QvosObjectType& t) { t.SetDefPragmaWNDS(1); }, "ObjectTypeAlter"},
       {"an attribute changed",
        [](QvosObjectType& t) { Members<QvosObjectTypeAttr>(t.GetAttrList())[0]->SetTypeLength("40"); },
        "ObjectTypeReplace"},
       {"an attribute added",
-       [](QvosObjectType& t) { Add(t, {{"SITE", "", "VARCHAR2", "9", "", ""}}, {}); }, "ObjectTypeReplace"},
+       [](QvosObjectType& t) {
+         Add(t, {{"SITE", "", "VARCHAR2", "9", "", ""}}, {});
+       },
+       "ObjectTypeReplace"},
       {"an attribute removed",
        [](QvosObjectType& t) { EXPECT_TRUE(t.RemoveAttr(Members<QvosObjectTypeAttr>(t.GetAttrList())[1])); },
        "ObjectTypeReplace"},
@@ -658,9 +684,10 @@ TEST_F(ObjectTypeTest, ANewTypeThatDoesNotCompile) {
 
 TEST_F(ObjectTypeTest, TheBodyStatement) {
   auto t = Open("KYBOPER.STAFF_T");
-  const std::string body = "MEMBER FUNCTION BONUS (UNITNO IN NUMBER, BOSS IN REF KYBOPER.STAFF_T) RETURN NUMBER IS"
-                           "\n  BEGIN RETURN PAY * UNITNO / 100; -- it's 'n' \"q\"\r\n  END;\n  "
-                           "MAP MEMBER FUNCTION UNIT RETURN NUMBER IS BEGIN RETURN PAY; END;\n";
+  const std::string body =
+      "MEMBER FUNCTION BONUS (UNITNO IN NUMBER, BOSS IN REF KYBOPER.STAFF_T) RETURN NUMBER IS"
+      "\n  BEGIN RETURN PAY * UNITNO / 100; -- it's 'n' \"q\"\r\n  END;\n  "
+      "MAP MEMBER FUNCTION UNIT RETURN NUMBER IS BEGIN RETURN PAY; END;\n";
   t->SetTypeBody(body.c_str());
   EXPECT_TRUE(t->IsModified());
   EXPECT_EQ(t->GetSQLText().str(), "CREATE OR REPLACE TYPE BODY \"KYBOPER\".\"STAFF_T\" is " + body + " end; ");
@@ -705,8 +732,8 @@ TEST_F(ObjectTypeTest, ARefusedSpecificationStatement) {
     auto t = Open("KYBOPER.STAFF_T");
     Members<QvosObjectTypeAttr>(t->GetAttrList())[0]->SetTypeLength("35");
     t->UpdateSQLText();
-    plat::srv::InjectError({"", "ObjectTypeReplace", "", 1, c.clientFault ? 0 : 2304,
-                            "QMR-02304: the type is in use", c.clientFault});
+    plat::srv::InjectError(
+        {"", "ObjectTypeReplace", "", 1, c.clientFault ? 0 : 2304, "QMR-02304: the type is in use", c.clientFault});
     const QvoResult r = t->Commit();
     plat::srv::ClearInjections();
     EXPECT_EQ(r.GetCause(), c.cause);
@@ -871,14 +898,18 @@ TEST_F(ObjectTypeTest, HostileSizesModesAndDatatypesStopTheStatement) {
       {"a signed length", [](QvosObjectTypeAttr& a, QvosOTMethParameter&) { a.SetTypeLength("-5"); }, 6082},
       {"a precision", [](QvosObjectTypeAttr& a, QvosOTMethParameter&) { a.SetTypePrecision("2) --"); }, 6083},
       {"a mode", [](QvosObjectTypeAttr&, QvosOTMethParameter& p) { p.m_mode = "IN DATE, Q IN"; }, 6094},
-      {"a type name", [](QvosObjectTypeAttr& a, QvosOTMethParameter&) {
+      {"a type name",
+       [](QvosObjectTypeAttr& a, QvosOTMethParameter&) {
          a.SetTypeSchema("KYBOPER");
          a.SetTypeName("T\" X");
-       }, 1000},
-      {"a type schema", [](QvosObjectTypeAttr& a, QvosOTMethParameter&) {
+       },
+       1000},
+      {"a type schema",
+       [](QvosObjectTypeAttr& a, QvosOTMethParameter&) {
          a.SetTypeSchema("two\nlines");
          a.SetTypeName("ADDRESS_T");
-       }, 1000},
+       },
+       1000},
   };
   for (const auto& c : cases) {
     plat::srv::ClearStatementLog();
