@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "plat/admin/qmrtrace.h"
+#include "qvos/qvosoapg.h"
 #include "qvos/qvosot.h"
 
 namespace {
@@ -182,8 +183,9 @@ QvosObjectTypeAttr* QvosObjectTypeAttr::EditAttr() {
   return this;
 }
 
-// The attribute page comes with the pages of the object type.
-QvoPropertyPage* QvosObjectTypeAttr::GetPageAt(int) { return nullptr; }
+QvoPropertyPage* QvosObjectTypeAttr::GetPageAt(int index) {
+  return index == 0 ? new QvosOAGeneralPage(this) : nullptr;
+}
 
 CString QvosOTAttrRowItem::GetTextData(int column) {
   if (!attr_) return CString();

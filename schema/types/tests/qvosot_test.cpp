@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "../../core/tests/qvostestkinds.h"
+#include "plat/admin/qvopropertysheet.h"
 #include "plat/admin/qvosessobject.h"
 #include "plat/server/database.h"
 #include "plat/server/serversession.h"
 #include "plat/server/services.h"
+#include "plat/ui/cwnd.h"
 #include "plat/ui/modalresponder.h"
 #include "plat/ui/trace.h"
+#include "qvos/qvosoapg.h"
 
 namespace {
 
@@ -858,6 +861,136 @@ TEST_F(ObjectTypeTest, AddingAndEditingHonourOKAndCancel) {
   EXPECT_FALSE(t->CanAlter());
   ASSERT_TRUE(t->Commit().Succeeded());
   EXPECT_EQ(Actions(), V{"ObjectTypeReplace"});
+}
+
+// Selects the entry of a drop-down list that reads text, as a user would.
+void Choose(plat::ui::ModalTarget& w, int id, const std::string& text) {
+  for (int i = 0; i < 100; ++i) {
+    w.Select(id, i);
+    if (w.GetText(id) == text) return;
+  }
+  ADD_FAILURE() << "no entry " << text << " in " << id;
+}
+
+TEST_F(ObjectTypeTest, AnAttributeThroughItsOwnSheet) {
+  auto t = Open("KYBOPER.STAFF_T");
+  auto& responder = plat::ui::ModalResponder::Instance();
+  responder.ExpectSheet(IDD_OA_GENERAL).SetText(IDC_OA_NAME, "SITE").Press(IDCANCEL);
+  EXPECT_EQ(t->AddNewAttr(), nullptr);
+  EXPECT_EQ(t->GetAttrList().GetCount(), 2);
+  EXPECT_FALSE(t->IsModified());
+
+  responder.ExpectSheet(IDD_OA_GENERAL)
+      .Call([](plat::ui::ModalTarget& w) {
+        EXPECT_EQ(w.GetText(IDC_OA_OT_SCHEMA), "KYBOPER");
+        EXPECT_EQ(w.GetText(IDC_OA_OT_NAME), "STAFF_T");
+        EXPECT_EQ(w.GetText(IDC_OA_TYPE_SCHEMA), "<none>");
+        Choose(w, IDC_OA_TYPE, "VARCHAR2");
+      })
+      .SetText(IDC_OA_NAME, "SITE")
+      .SetText(IDC_OA_LENGTH, "12")
+      .Press(IDOK);
+  QvosObjectTypeAttr* site = t->AddNewAttr();
+  ASSERT_NE(site, nullptr);
+  EXPECT_EQ(site->GetAttrName().str(), "SITE");
+  EXPECT_EQ(site->GetCompleteDatatype().str(), "VARCHAR2(12)");
+  EXPECT_EQ(t->GetAttrList().GetCount(), 3);
+  EXPECT_TRUE(t->IsModified());
+
+  // A sheet whose values fail the checks stays open with the message.
+  auto* sname = Members<QvosObjectTypeAttr>(t->GetAttrList())[0];
+  responder.ExpectSheet(IDD_OA_GENERAL)
+      .Call([](plat::ui::ModalTarget& w) {
+        EXPECT_EQ(w.GetText(IDC_OA_NAME), "SNAME");
+        EXPECT_EQ(w.GetText(IDC_OA_TYPE), "VARCHAR2");
+        EXPECT_EQ(w.GetText(IDC_OA_LENGTH), "30");
+      })
+      .SetText(IDC_OA_LENGTH, "")
+      .Press(IDOK)
+      .Press(IDCANCEL);
+  responder.ExpectMessage(6082).Answer(IDOK);
+  EXPECT_EQ(sname->EditAttr(), nullptr);
+  EXPECT_EQ(sname->GetCompleteDatatype().str(), "VARCHAR2(30)");
+
+  // A reference to a type of another owner; the length goes with the predefined type.
+  responder.ExpectSheet(IDD_OA_GENERAL)
+      .Call([](plat::ui::ModalTarget& w) {
+        Choose(w, IDC_OA_TYPE_SCHEMA, "KYBOPER");
+        EXPECT_EQ(w.GetText(IDC_OA_LENGTH), "");
+        // The predefined types, then KYBOPER's own by name.
+        w.Select(IDC_OA_TYPE, 20);
+        EXPECT_EQ(w.GetText(IDC_OA_TYPE), "ADDRESS_T");
+      })
+      .Press(IDC_OA_REF)
+      .Press(IDOK);
+  EXPECT_EQ(sname->EditAttr(), sname);
+  EXPECT_EQ(sname->GetCompleteDatatype().str(), "REF KYBOPER.ADDRESS_T");
+  ASSERT_TRUE(t->Commit().Succeeded());
+  EXPECT_EQ(Actions(), V{"ObjectTypeReplace"});
+  EXPECT_EQ(Describe(*Open("KYBOPER.STAFF_T")),
+            (V{"SNAME REF KYBOPER.ADDRESS_T", "PAY NUMBER(8, 2)", "SITE VARCHAR2(12)",
+               "MEMBER FUNCTION BONUS (UNITNO IN NUMBER, BOSS IN REF KYBOPER.STAFF_T) RETURN NUMBER IS 1100",
+               "MAP MEMBER FUNCTION UNIT RETURN NUMBER IS 0000"}));
+  EXPECT_EQ(responder.Pending(), 0u);
+}
+
+// What the attribute page offers for each kind of datatype.
+TEST_F(ObjectTypeTest, TheAttributePageFollowsTheDatatype) {
+  const struct {
+    AttrSpec attr;
+    bool length, precision, ref;
+    const char* lengthText;
+    const char* precisionText;
+  } cases[] = {
+      {{"A", "", "NUMBER", "8", "2", ""}, true, true, false, "8", "2"},
+      {{"A", "", "FLOAT", "10", "3", ""}, true, false, false, "10", ""},
+      {{"A", "", "DATE", "4", "1", ""}, false, false, false, "", ""},
+      {{"A", "KYBOPER", "ADDRESS_T", "", "", "REF"}, false, false, true, "", ""},
+      {{"A", "", "", "", "", ""}, false, false, false, "", ""},
+  };
+  auto t = Open("KYBOPER.STAFF_T");
+  for (const auto& c : cases) {
+    QvosObjectTypeAttr a(t.get());
+    a.SetCreating(TRUE);
+    a.Init("", &ses_, 1);
+    Fill(a, c.attr);
+    a.SaveState();
+    QvoPropertySheet sheet("Attribute");
+    sheet.SetObject(&a);
+    ASSERT_TRUE(sheet.AddNPages(0, 1));
+    ASSERT_TRUE(sheet.Create(nullptr));
+    sheet.SetActivePage(0);
+    CPropertyPage* page = sheet.GetPage(0);
+    ASSERT_NE(dynamic_cast<QvosOAGeneralPage*>(page), nullptr);
+    auto enabled = [&](int id) { return page->GetDlgItem(id)->IsWindowEnabled() != 0; };
+    auto text = [&](int id) {
+      CString s;
+      page->GetDlgItemText(id, s);
+      return s.str();
+    };
+    EXPECT_EQ(enabled(IDC_OA_LENGTH), c.length) << c.attr.type;
+    EXPECT_EQ(enabled(IDC_OA_LENGTH_SPIN), c.length) << c.attr.type;
+    EXPECT_EQ(enabled(IDC_OA_PRECISION), c.precision) << c.attr.type;
+    EXPECT_EQ(enabled(IDC_OA_PRECISION_SPIN), c.precision) << c.attr.type;
+    EXPECT_EQ(enabled(IDC_OA_REF), c.ref) << c.attr.type;
+    EXPECT_EQ(text(IDC_OA_LENGTH), c.lengthText) << c.attr.type;
+    EXPECT_EQ(text(IDC_OA_PRECISION), c.precisionText) << c.attr.type;
+    EXPECT_EQ(page->IsDlgButtonChecked(IDC_OA_REF), c.attr.ref == "REF" ? BST_CHECKED : BST_UNCHECKED);
+    EXPECT_FALSE(enabled(IDC_OA_OT_NAME));
+    EXPECT_EQ(text(IDC_OA_TYPE), c.attr.type) << c.attr.type;
+    // Showing the values changed none of them.
+    EXPECT_FALSE(a.IsStateModified()) << c.attr.type;
+
+    // "<none>" as the owner leaves only the predefined types and empties the datatype.
+    auto* owners = static_cast<CComboBox*>(page->GetDlgItem(IDC_OA_TYPE_SCHEMA));
+    owners->SetCurSel(0);
+    page->OnCommand(MAKEWPARAM(IDC_OA_TYPE_SCHEMA, CBN_SELCHANGE), 0);
+    EXPECT_EQ(static_cast<CComboBox*>(page->GetDlgItem(IDC_OA_TYPE))->GetCount(), 20);
+    EXPECT_EQ(a.GetCompleteDatatype().str(), "");
+    EXPECT_EQ(a.GetTypeRef().str(), "");
+    EXPECT_EQ(a.GetTypeLength().str(), "");
+    sheet.DestroyWindow();
+  }
 }
 
 TEST_F(ObjectTypeTest, RemovingAMemberOfAnotherType) {
