@@ -756,6 +756,19 @@ TEST_F(ObjectTypeTest, ARefusedSpecificationStatement) {
   }
 }
 
+// The specification read again after a commit: its failure is the commit's result.
+TEST_F(ObjectTypeTest, ASpecificationThatCannotBeReadBackIsReported) {
+  auto t = Open("KYBOPER.STAFF_T");
+  t->SetDefPragmaRNPS(1);
+  plat::srv::InjectError({"", "GetOTSpecification", "", 1, 1089, "QMR-01089: immediate shutdown in progress"});
+  const QvoResult r = t->Commit();
+  plat::srv::ClearInjections();
+  EXPECT_EQ(r.GetCause(), 8);
+  EXPECT_NE(r.GetErrorText().Find("immediate shutdown"), -1) << r.GetErrorText().str();
+  EXPECT_EQ(Actions(), V{"ObjectTypeAlter"});
+  EXPECT_FALSE(t->IsModified());  // the alteration itself went through
+}
+
 // A new type whose body is refused exists without it; the next commit sends only the body.
 TEST_F(ObjectTypeTest, ARefusedBodyOfANewType) {
   auto t = New("BODIED_T", {{"A", "", "DATE", "", "", ""}}, {{"F", "FUNCTION", "", "DATE", "", {}}});
