@@ -519,7 +519,9 @@ void QvosObjectType::UpdateSQLText() {
 CString QvosObjectType::QuotedName() const {
   // A new type is named as typed; an existing one as the dictionary holds it.
   const CString id = IsCreating() ? QvxnString::GetTamberId(GetObjectName()) : CString(GetObjectName());
-  return "\"" + id + "\"";
+  CString quoted;
+  if (!qvos::QuoteStoredName(id, quoted)) throw qvos::RefusedValue(kMsgBadName);
+  return quoted;
 }
 
 std::vector<QvxnString> QvosObjectType::SpecClauses() const {
@@ -617,7 +619,10 @@ QvoResult QvosObjectType::ApplyBody(int execute, int append) {
     CoWubSes* session = GetSession();
     if (!session) throw std::runtime_error("no session");
     QveParamSet p;
-    p.AddItem(("TYPE BODY \"" + GetSchemaName() + "\"." + QuotedName() + " is " + body_ + " end; ").str());
+    // The body is code: the names before it are checked here, as no parameter check sees them.
+    CString schema;
+    if (!qvos::QuoteStoredName(GetSchemaName(), schema)) throw qvos::RefusedValue(kMsgBadName);
+    p.AddItem(("TYPE BODY " + schema + "." + QuotedName() + " is " + body_ + " end; ").str());
     if (execute) {
       session->DoVoidSQLAction("ObjectTypeBodyCreate", &p, nullptr);
     } else {

@@ -1073,6 +1073,20 @@ TEST_F(ObjectTypeTest, HostileSizesModesAndDatatypesStopTheStatement) {
   }
 }
 
+// The body statement is code: an owner that is no name stops it before it is built.
+TEST_F(ObjectTypeTest, TheBodyStatementNamesOnlyValidNames) {
+  auto t = Open("KYBOPER.STAFF_T");
+  t->SetObjectTypeSchema("KYBOPER\" is begin null; end; create type \"X");
+  t->SetTypeBody("X");
+  QvxnString failed;
+  failed.LoadMessage(1200, "QVX", 0);
+  EXPECT_EQ(t->GetSQLText(), failed);
+  const QvoResult r = t->Commit();
+  EXPECT_EQ(r.GetMessageNumber(), 1000u);
+  EXPECT_EQ(r.GetCause(), 11);
+  EXPECT_TRUE(Actions().empty());
+}
+
 // A parameter, return or pragma row of a method the type does not have is
 // left out with a failed check.
 TEST_F(ObjectTypeTest, RowsOfAnUnknownMethodAreDropped) {
