@@ -28,6 +28,7 @@ extern const char* const k_storedcode_sql;
 extern const char* const k_queuedict_sql;
 extern const char* const k_viewsnap_sql;
 extern const char* const k_schemaobjs_sql;
+extern const char* const k_typedict_sql;
 extern const char* const k_catalog_sql;
 extern const char* const k_plovsets_sql;
 extern const char* const k_tablerows_sql;
@@ -129,6 +130,7 @@ void Populate(Database& db) {
   db.ExecScript(sql::k_tablerows_sql);
   db.ExecScript(sql::k_schemaobjs_sql);
   db.ExecScript(sql::k_plovsets_sql);
+  db.ExecScript(sql::k_typedict_sql);
 }
 
 void Upgrade(Database& db, int from) {
@@ -157,6 +159,8 @@ void Upgrade(Database& db, int from) {
   if (from < 9) db.ExecScript(sql::k_schemaobjs_sql);
   // Layout 10 added the recovery tool's backup sets.
   if (from < 10) db.ExecScript(sql::k_plovsets_sql);
+  // Layout 11 added the texts, methods and parameters of object types.
+  if (from < 11) db.ExecScript(sql::k_typedict_sql);
 }
 
 }  // namespace sim_init
