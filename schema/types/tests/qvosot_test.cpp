@@ -628,7 +628,9 @@ TEST_F(ObjectTypeTest, WhatAChangeOfAnExistingTypeRuns) {
     // What the dictionary now holds is what the object shows.
     const V shown = Describe(*t);
     auto again = Open("KYBOPER.STAFF_T");
-    if (std::string(c.what) != "a default pragma") EXPECT_NE(Describe(*again), before) << c.what;
+    if (std::string(c.what) != "a default pragma") {
+      EXPECT_NE(Describe(*again), before) << c.what;
+    }
     EXPECT_EQ(Describe(*again), shown) << c.what;
     // Put the fixture back for the next case, from its specification.
     QveParamSet p;
@@ -743,7 +745,9 @@ TEST_F(ObjectTypeTest, ARefusedSpecificationStatement) {
     plat::srv::ClearInjections();
     EXPECT_EQ(r.GetCause(), c.cause);
     EXPECT_EQ(r.GetMessageNumber(), c.message);
-    if (!c.clientFault) EXPECT_NE(r.GetErrorText().Find("the type is in use"), -1) << r.GetErrorText().str();
+    if (!c.clientFault) {
+      EXPECT_NE(r.GetErrorText().Find("the type is in use"), -1) << r.GetErrorText().str();
+    }
     QvxnString failed;
     failed.LoadMessage(1200, "QVX", 0);
     EXPECT_EQ(t->GetSQLText(), failed);
