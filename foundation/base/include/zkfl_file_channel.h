@@ -91,22 +91,6 @@ class ZKFC_API ZKFL_File_Channel final : public ZKFL_Channel {
   // The length without trailing white space (ASCII and the ideographic space).
   static std::size_t TrimmedLength(const char* p, std::size_t n) {
     for (;;) {
-#if defined(__SSE2__)
-      // Sixteen bytes before the end at a time: the blank, or '\t' to '\r'
-      // (0 to 4 once 9 is taken away), found at once.
-      while (n >= 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
-        const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8(9));
-        const __m128i blank =
-            _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(4)), d));
-        const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xFFFFu;
-        if (other) {
-          n = n - 15 + static_cast<std::size_t>(31 - __builtin_clz(other));
-          break;
-        }
-        n -= 16;
-      }
-#endif
       while (n > 0 && zkfl_file_detail::kBlanks[static_cast<unsigned char>(p[n - 1])]) --n;
       if (n < 3 || p[n - 1] != '\x80' || p[n - 2] != '\x80' || p[n - 3] != '\xE3') [[likely]]
         return n;
