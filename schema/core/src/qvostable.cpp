@@ -13,6 +13,8 @@
 #include "qvos/qvosident.h"
 #include "qvos/qvosnestedtableitem.h"
 #include "qvos/qvosquery.h"
+#include "qvos/qvostbge.h"
+#include "plat/admin/qvopropertysheet.h"
 #include "qvos/qvostablepartition.h"
 
 using qvos::Query;
@@ -914,6 +916,13 @@ int QvosTable::GetNumPages() {
   return 5 + lobs;
 }
 
+QvoPropertyPage* QvosTable::GetPageAt(int index) {
+  if (index < 0 || index >= GetNumPages()) return nullptr;
+  if (index == 0) return new QvosTBGeneralPage(this);
+  // Constraints, cluster, partitioning, storage, advanced storage and LOB storage come later.
+  return nullptr;
+}
+
 // ---- loaded copies and change detection ----
 
 void QvosTable::SaveExtentState() {
@@ -1645,6 +1654,14 @@ QvoResult QvosTable::Commit() {
   if (r.Failed()) return r;
   // Also when the empty-storage question was declined and nothing ran.
   SaveExtentState();
+  // The sheet's first pages show the committed table.
+  if (QvoPropertySheet* sheet = GetPropertySheet()) {
+    const int pages = sheet->GetPageCount();
+    for (int i = 0; i < (pages > 1 ? 3 : 1) && i < pages; ++i) {
+      auto* page = dynamic_cast<QvoPropertyPage*>(sheet->GetPage(i));
+      if (page && page->Initialized()) page->InitializeDialog();
+    }
+  }
   return QvoResult::SUCCESS;
 }
 

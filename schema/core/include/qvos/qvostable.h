@@ -36,6 +36,8 @@ class QVOS_API QvosTable : public QvosExtentObj {
   QvoResult Commit() override;
   QvoResult Drop() override;
   int GetNumPages() override;
+  // The general page at 0; the other pages of the set are not built yet (null).
+  QvoPropertyPage* GetPageAt(int index) override;
 
   // Cluster.
   const QvxnString& GetCluster() const { return cluster_; }
