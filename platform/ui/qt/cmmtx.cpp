@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMetaObject>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
@@ -45,7 +46,7 @@ struct Column {
 
 struct CMmtx::Impl {
   CMmtx* self = nullptr;
-  QTableWidget* view = nullptr;
+  QPointer<QTableWidget> view;  // goes with its parent window
   std::vector<Column> columns;
   std::vector<Row> rows;
   std::vector<std::pair<short, CString>> menu;
@@ -196,7 +197,7 @@ BOOL CMmtx::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     const long r = it->row(), c = it->column();
     const CString now(S(it->text()).c_str());
     // Reported after Qt has finished with the edit: the owner may insert rows.
-    QMetaObject::invokeMethod(g->view, [g, c, r, now] { g->TextTyped(c, r, now); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(g->view.data(), [g, c, r, now] { g->TextTyped(c, r, now); }, Qt::QueuedConnection);
   });
   QObject::connect(t, &QTableWidget::cellClicked, t, [g](int r, int c) {
     g->activeRow = r;

@@ -41,6 +41,7 @@ class PLAT_API SchemaManager {
     return type;
   }
   bool HasKind(QvoType type) const;
+  CoWubSes* Session() const { return session_; }
 
   // A new object of the kind, owned by the host and not yet initialised;
   // nullptr for a kind that is not registered.
