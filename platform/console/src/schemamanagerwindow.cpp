@@ -46,6 +46,9 @@ const plat::admin::SchemaKind* SchemaManagerWindow::KindOf(const std::string& ob
 }
 
 void SchemaManagerWindow::Refresh() {
+  // The object selected before stays selected while it exists.
+  const Entry* was = SelectedEntry();
+  const Entry keep = was ? *was : Entry{0, "", "", ""};
   entries_.clear();
   tree_->DeleteAllItems();
   CoWubSes* session = host_.Session();
@@ -81,6 +84,7 @@ void SchemaManagerWindow::Refresh() {
       tree_->SetItemData(item, DWORD_PTR(i + 1));
     }
   }
+  if (!keep.name.empty()) Select(keep.kindName, keep.schema, keep.name);
 }
 
 std::vector<std::string> SchemaManagerWindow::TreeLines() const {

@@ -77,6 +77,10 @@ int main(int argc, char** argv) {
     std::cerr << "plsm: the schema library could not be loaded: " << error << "\n";
     return 1;
   }
+  // The library ends before the program's services do, on every way out.
+  struct Unload {
+    ~Unload() { plat::console::UnloadSchemaLibrary(); }
+  } unload;
 
   std::string user = connect, service;
   const size_t at = connect.rfind('@');
@@ -107,7 +111,6 @@ int main(int argc, char** argv) {
   logon.SetService(service.c_str());
   if (logon.DoModal() != IDOK) {
     std::cerr << "plsm: no logon\n";
-    plat::console::UnloadSchemaLibrary();
     return 1;
   }
   CoWubSes session;
@@ -119,7 +122,6 @@ int main(int argc, char** argv) {
     std::string text;
     session.GetError(&code, &serverError, &text);
     std::cerr << "plsm: the logon to " << logonService << " failed: " << text << "\n";
-    plat::console::UnloadSchemaLibrary();
     return 1;
   }
 
@@ -139,6 +141,5 @@ int main(int argc, char** argv) {
     }
   }
   session.CloseSession();
-  plat::console::UnloadSchemaLibrary();
   return status;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,8 @@
 
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/console/schemamanager.h"
+#include "plat/console/schemamanagerwindow.h"
+#include "plat/ui/cwnd.h"
 #include "plat/server/serversession.h"
 #include "plat/ui/modalresponder.h"
 #include "plat/ui/trace.h"
@@ -474,6 +477,95 @@ TEST_F(TableGeneralPage, TheStorageDialogShowsOneRowPerEntryAndKeepsWhatIsTyped)
   EXPECT_EQ(empty.DoModal(), IDOK);
   EXPECT_EQ(heading, Msg(1100));
   EXPECT_EQ(rows, 0);
+}
+
+// Pictures that show something: enough dark pixels for text and frames.
+int DarkPixels(const std::string& file) {
+  QImage img(QString::fromStdString(file));
+  if (img.isNull()) return -1;
+  int dark = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) dark += qGray(img.pixel(x, y)) < 80;
+  return dark;
+}
+
+}  // namespace
+
+extern "C" int plat_schema_kinds(const plat::admin::SchemaKind** kinds);
+
+namespace {
+
+V Section(const V& lines, const std::string& kind) {
+  V out;
+  bool in = false;
+  for (const auto& l : lines) {
+    if (l.rfind("  ", 0) != 0) in = l == kind;
+    if (in) out.push_back(l);
+  }
+  return out;
+}
+
+TEST_F(TableGeneralPage, TheHostWindowListsTheObjectsAndOpensNewAndDropsTables) {
+  const plat::admin::SchemaKind* list = nullptr;
+  const int n = plat_schema_kinds(&list);
+  ASSERT_GT(n, 0);
+  EXPECT_STREQ(list[0].objectType, "TABLE");
+  EXPECT_EQ(list[0].type, 39);
+  std::vector<plat::admin::SchemaKind> kinds(list, list + n);
+  SchemaManager host(&ses_);
+  plat::console::SchemaManagerWindow w(host, kinds);
+  const std::string shots = UseScreenshotDir();
+  V before, afterNew, afterDrop;
+  std::string sheetShot, windowShot, openedName;
+  int newAnswer = 0, openAnswer = 0;
+  bool dropped = false;
+  responder()
+      .ExpectDialog(plat::console::SchemaManagerWindow::IDD)
+      .Call([&](ModalTarget& m) {
+        before = w.TreeLines();
+        EXPECT_EQ(m.GetText(plat::console::SchemaManagerWindow::IDC_KIND), "TABLE");
+        responder()
+            .ExpectSheet(IDD_TB_GENERAL)
+            .SetText(IDC_TB_NAME, "WIDGETS")
+            .Call([&](ModalTarget& t) {
+              P* page = PageOf(host.Newest());
+              ASSERT_NE(page, nullptr);
+              ASSERT_TRUE(page->GetColumnGrid().plat_TypeText(page->GridColumn(P::kName), 0, "WIDGET_ID"));
+              windowShot = plat::ui::SaveScreenshot(&w, "plsm_window_with_sheet");
+              sheetShot = t.Screenshot("plsm_table_sheet");
+            })
+            .Press(IDOK);
+        newAnswer = w.NewOfChosenKind();
+        afterNew = w.TreeLines();
+        EXPECT_TRUE(w.Select("TABLE", "SYSTEM", "WIDGETS"));
+        responder()
+            .ExpectSheet(IDD_TB_GENERAL)
+            .Call([&](ModalTarget& t) { openedName = t.GetText(IDC_TB_NAME); })
+            .Press(IDCANCEL);
+        openAnswer = w.OpenSelected();
+        responder().ExpectMessage(3401).Answer(IDYES);
+        dropped = w.DropSelected();
+        afterDrop = w.TreeLines();
+      })
+      .Press(IDCANCEL);
+  EXPECT_EQ(w.DoModal(), IDCANCEL);
+  EXPECT_EQ(Section(before, "TABLE"), (V{"TABLE", "  SALES", "    CUSTOMERS", "    ORDERS", "    ORDER_HISTORY"}));
+  EXPECT_EQ(Section(before, "SEQUENCE"), (V{"SEQUENCE", "  SALES", "    COUNTDOWN_SEQ", "    ORDER_SEQ"}));
+  EXPECT_EQ(newAnswer, IDOK);
+  EXPECT_EQ(Section(afterNew, "TABLE"),
+            (V{"TABLE", "  SALES", "    CUSTOMERS", "    ORDERS", "    ORDER_HISTORY", "  SYSTEM", "    WIDGETS"}));
+  EXPECT_EQ(openAnswer, IDCANCEL);
+  EXPECT_EQ(openedName, "WIDGETS");
+  EXPECT_TRUE(dropped);
+  EXPECT_EQ(Section(afterDrop, "TABLE"), Section(before, "TABLE"));
+  const V journal = host.Journal();
+  EXPECT_TRUE(std::any_of(journal.begin(), journal.end(),
+                          [](const std::string& l) { return l.find(", committed") != std::string::npos; }));
+  EXPECT_EQ(journal.back(), "Drop 39 SYSTEM.WIDGETS: ok");
+  ASSERT_FALSE(sheetShot.empty());
+  EXPECT_GT(DarkPixels(sheetShot), 200);
+  ASSERT_FALSE(windowShot.empty());
+  EXPECT_GT(DarkPixels(windowShot), 200);
 }
 
 }  // namespace
