@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-
 #include <cstdlib>
 #include <string>
 

@@ -54,8 +54,9 @@ int main(int argc, char** argv) {
     } else if (a == "--help" || a == "-h") {
       return Usage(std::cout, 0);
     } else {
-      std::cerr << "plsm: " << (a.size() > 1 && a[0] == '-' ? "unknown option or missing value " : "unexpected argument ")
-                << a << "\n";
+      std::cerr << "plsm: "
+                << (a.size() > 1 && a[0] == '-' ? "unknown option or missing value " : "unexpected argument ") << a
+                << "\n";
       return Usage();
     }
   }

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
-
 #include <algorithm>
 #include <map>
 
@@ -58,9 +57,7 @@ struct CMmtx::Impl {
   int syncing = 0;
   Events events;
 
-  bool Valid(long c, long r) const {
-    return c >= 0 && r >= 0 && c < long(columns.size()) && r < long(rows.size());
-  }
+  bool Valid(long c, long r) const { return c >= 0 && r >= 0 && c < long(columns.size()) && r < long(rows.size()); }
   Cell* At(long c, long r) { return Valid(c, r) ? &rows[size_t(r)].cells[size_t(c)] : nullptr; }
   const Cell* At(long c, long r) const { return Valid(c, r) ? &rows[size_t(r)].cells[size_t(c)] : nullptr; }
 
@@ -197,7 +194,8 @@ BOOL CMmtx::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     const long r = it->row(), c = it->column();
     const CString now(S(it->text()).c_str());
     // Reported after Qt has finished with the edit: the owner may insert rows.
-    QMetaObject::invokeMethod(g->view.data(), [g, c, r, now] { g->TextTyped(c, r, now); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        g->view.data(), [g, c, r, now] { g->TextTyped(c, r, now); }, Qt::QueuedConnection);
   });
   QObject::connect(t, &QTableWidget::cellClicked, t, [g](int r, int c) {
     g->activeRow = r;
@@ -530,8 +528,7 @@ bool CMmtx::plat_ChooseMenuEntry(long row, short id) {
   if (g_->events.menuOpening) g_->events.menuOpening();
   if (!g_->menuOn) return false;
   auto& m = g_->menu;
-  if (id == kSeparator || std::none_of(m.begin(), m.end(), [id](const auto& e) { return e.first == id; }))
-    return false;
+  if (id == kSeparator || std::none_of(m.begin(), m.end(), [id](const auto& e) { return e.first == id; })) return false;
   if (g_->events.menuEntry) g_->events.menuEntry(id);
   return true;
 }

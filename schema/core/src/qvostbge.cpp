@@ -42,8 +42,8 @@ void ShowText(const std::string& text) {
   plat::ui::ShowMessageBox(box);
 }
 
-const char* const kDatatypes[] = {"CHAR", "VARCHAR2", "LONG",     "NUMBER", "RAW",  "LONG RAW", "DATE",
-                                  "ROWID", "MLSLABEL", "BLOB", "CLOB", "NCLOB", "BFILE"};
+const char* const kDatatypes[] = {"CHAR",  "VARCHAR2", "LONG", "NUMBER", "RAW",   "LONG RAW", "DATE",
+                                  "ROWID", "MLSLABEL", "BLOB", "CLOB",   "NCLOB", "BFILE"};
 
 UINT KindButton(int kind) {
   return kind == QvosTBGeneralPage::kFromQuery     ? IDC_TB_FROMQUERY
@@ -51,7 +51,7 @@ UINT KindButton(int kind) {
                                                    : IDC_TB_RELATIONAL;
 }
 
-const UINT kObjectControls[] = {IDC_TB_ATTRGRID,   IDC_TB_TYPESCHEMA, IDC_TB_TYPESCHEMACAPTION,
+const UINT kObjectControls[] = {IDC_TB_ATTRGRID,   IDC_TB_TYPESCHEMA,  IDC_TB_TYPESCHEMACAPTION,
                                 IDC_TB_OBJECTTYPE, IDC_TB_TYPECAPTION, IDC_TB_NESTED};
 
 }  // namespace
@@ -88,8 +88,7 @@ QvosColumn* QvosTBGeneralPage::AttrAt(long row) const {
 }
 
 template <class F>
-void QvosTBGeneralPage::GridEvent(int grid, F&& body) {
-  (void)grid;
+void QvosTBGeneralPage::GridEvent(F&& body) {
   body();
   const int posted = posted_;
   posted_ = 0;
@@ -102,13 +101,6 @@ void QvosTBGeneralPage::ListFromAction(const char* action, std::initializer_list
   if (first) out.Add(first);
   auto rows = qvos::Query(table_->GetSession(), action, params);
   for (int r = 0; rows && r < rows->NumRows(); ++r) out.Add(CString(rows->GetItem(r, 0)));
-}
-
-void QvosTBGeneralPage::SelectText(UINT id, const CString& text) {
-  auto* box = static_cast<CComboBox*>(GetDlgItem(int(id)));
-  if (box->SelectString(-1, text) == CB_ERR || CString(ListText(id)) != text) box->SetCurSel(text.IsEmpty() ? -1 : -1);
-  const int at = box->FindStringExact(-1, text);
-  box->SetCurSel(at);
 }
 
 CString QvosTBGeneralPage::ListText(UINT id) {
@@ -182,8 +174,6 @@ void QvosTBGeneralPage::SetUpColumnGrid() {
   g.SetColumnList(map_[kScopeSchema], schemas);
   text(kScopeTable, 6102, 8);
   g.SetColumnList(map_[kScopeTable], CStringArray());
-  CMmtx::Events events;
-  (void)events;
 }
 
 void QvosTBGeneralPage::SetUpAttrGrid() {
@@ -222,20 +212,20 @@ void QvosTBGeneralPage::SetUpAttrGrid() {
   text(kAttrScopeTable, 1701, 8);
 
   CMmtx::Events column;
-  column.menuOpening = [this] { GridEvent(1, [&] { OnColumnGridMenuOpening(); }); };
-  column.menuEntry = [this](short id) { GridEvent(1, [&] { OnColumnGridMenu(id); }); };
+  column.menuOpening = [this] { GridEvent([&] { OnColumnGridMenuOpening(); }); };
+  column.menuEntry = [this](short id) { GridEvent([&] { OnColumnGridMenu(id); }); };
   column.textChanged = [this](long c, long r, CString* o, CString* n) {
-    GridEvent(1, [&] { OnColumnGridTextChanged(c, r, o, n); });
+    GridEvent([&] { OnColumnGridTextChanged(c, r, o, n); });
   };
-  column.activated = [this](long c, long r) { GridEvent(1, [&] { OnColumnGridActivated(c, r); }); };
-  column.clicked = [this](long c, long r) { GridEvent(1, [&] { OnColumnGridClicked(c, r); }); };
+  column.activated = [this](long c, long r) { GridEvent([&] { OnColumnGridActivated(c, r); }); };
+  column.clicked = [this](long c, long r) { GridEvent([&] { OnColumnGridClicked(c, r); }); };
   columnGrid_.SetEvents(column);
   CMmtx::Events attr;
   attr.textChanged = [this](long c, long r, CString* o, CString* n) {
-    GridEvent(2, [&] { OnAttrGridTextChanged(c, r, o, n); });
+    GridEvent([&] { OnAttrGridTextChanged(c, r, o, n); });
   };
-  attr.activated = [this](long c, long r) { GridEvent(2, [&] { OnAttrGridActivated(c, r); }); };
-  attr.clicked = [this](long c, long r) { GridEvent(2, [&] { OnAttrGridClicked(c, r); }); };
+  attr.activated = [this](long c, long r) { GridEvent([&] { OnAttrGridActivated(c, r); }); };
+  attr.clicked = [this](long c, long r) { GridEvent([&] { OnAttrGridClicked(c, r); }); };
   attrGrid_.SetEvents(attr);
 }
 
@@ -345,8 +335,8 @@ void QvosTBGeneralPage::FillColumnGrid() {
     SetCheck(g, map_[kNulls], r, !c->IsNotNull());
     g.SetCellText(map_[kDefault], r, c->GetDefaultValue());
     if (!objects) continue;
-    g.SetCellText(map_[kDatatypeSchema], r, c->GetDatatypeSchema().IsEmpty() ? CString("<none>")
-                                                                            : CString(c->GetDatatypeSchema()));
+    g.SetCellText(map_[kDatatypeSchema], r,
+                  c->GetDatatypeSchema().IsEmpty() ? CString("<none>") : CString(c->GetDatatypeSchema()));
     const bool predefined = QvosColumn::IsPredefinedType(c->GetDatatype()) != 0;
     const bool isRef = c->GetDatatypeRef() == "REF";
     if (isRef) {

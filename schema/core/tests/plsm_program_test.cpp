@@ -78,9 +78,11 @@ TEST_F(PlsmProgram, ABadCommandLineOrLibraryIsRefused) {
     int status;
     std::string err;
   } cases[] = {
-      {{"--connect", "SYSTEM/secret@DEMO"}, 2,
+      {{"--connect", "SYSTEM/secret@DEMO"},
+       2,
        "plsm: give the password through --password-fd or the logon dialog, not in --connect\n"},
-      {{"--frobnicate"}, 2,
+      {{"--frobnicate"},
+       2,
        "plsm: unknown option or missing value --frobnicate\nusage: plsm [--connect USER@SERVICE] [--password-fd N] "
        "[--library PATH] [--window]\n"},
       {{"--library", "/nonexistent/libnothing.so"}, 1, "plsm: the schema library could not be loaded: "},

@@ -15,15 +15,15 @@
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/console/schemamanager.h"
 #include "plat/console/schemamanagerwindow.h"
-#include "plat/ui/cwnd.h"
 #include "plat/server/serversession.h"
+#include "plat/ui/controls.h"
+#include "plat/ui/cwnd.h"
 #include "plat/ui/modalresponder.h"
 #include "plat/ui/trace.h"
 #include "qvos/qvosnestedtableitem.h"
 #include "qvos/qvosntdlg.h"
 #include "qvos/qvosquery.h"
 #include "qvos/qvostable.h"
-#include "plat/ui/controls.h"
 #include "qvostestkinds.h"
 #include "uitestsupport.h"
 
@@ -92,8 +92,10 @@ class TableGeneralPage : public DemoTest {
     auto cell = [&](P::Logical l) { return g.GetCellText(p.GridColumn(l), r).str(); };
     const int nulls = g.GetCellBitmap(p.GridColumn(P::kNulls), r);
     return cell(P::kName) + "|" + cell(P::kDatatype) + "|" + cell(P::kSize) + "|" + cell(P::kScale) + "|" +
-           (nulls == CMmtx::kCheckMark ? "null" : nulls == CMmtx::kEmptyBox ? "not null" : "-") + "|" +
-           cell(P::kDefault);
+           (nulls == CMmtx::kCheckMark  ? "null"
+            : nulls == CMmtx::kEmptyBox ? "not null"
+                                        : "-") +
+           "|" + cell(P::kDefault);
   }
   std::unique_ptr<SchemaManager> host_;
 };
@@ -122,7 +124,7 @@ TEST_F(TableGeneralPage, AnExistingTableShowsItsColumnsWithoutTheKindButtons) {
     ASSERT_EQ(g.GetRowCount(), 6);
     EXPECT_EQ(Row(p, 0), "ORDER_ID|NUMBER|10|0|not null|");
     EXPECT_EQ(Row(p, 2), "ORDER_DATE|DATE|7||null|SYSDATE");
-    EXPECT_EQ(Row(p, 5), "||||not null|");  // the trailing row, formatted without defaults
+    EXPECT_EQ(Row(p, 5), "||||not null|");                      // the trailing row, formatted without defaults
     EXPECT_FALSE(g.IsCellEditable(p.GridColumn(P::kName), 0));  // an existing column keeps its name
     EXPECT_TRUE(g.IsCellEditable(p.GridColumn(P::kDefault), 0));
     EXPECT_FALSE(g.IsCellEnabled(p.GridColumn(P::kSize), 2));  // DATE has no size
@@ -170,8 +172,8 @@ TEST_F(TableGeneralPage, ANameInTheTrailingRowMakesAColumnAndTheDatatypesFollowT
           const char* size;
           const char* scale;
           int initialRows;
-        } cases[] = {{"NUMBER", true, true, "", "", 1},   {"CHAR", true, false, "10", "", 1},
-                     {"RAW", true, false, "", "", 1},     {"DATE", false, false, "", "", 1},
+        } cases[] = {{"NUMBER", true, true, "", "", 1},      {"CHAR", true, false, "10", "", 1},
+                     {"RAW", true, false, "", "", 1},        {"DATE", false, false, "", "", 1},
                      {"VARCHAR2", true, false, "10", "", 1}, {"BLOB", false, false, "10", "", 0},
                      {"LONG", false, false, "", "", 1}};
         for (const Case& k : cases) {
@@ -312,7 +314,8 @@ TEST_F(TableGeneralPage, AdvancedModePageSetsFollowTheKindAndTheLobColumns) {
     V traces;
     for (const auto& l : plat::ui::TraceLines())
       if (l.rfind("CurrNumPages", 0) == 0) traces.push_back(l);
-    EXPECT_EQ(traces, (V{"CurrNumPages: 6  NumToRemove: 0  NumToAdd: 1\n", "CurrNumPages: 7  NumToRemove: 1  NumToAdd: 0\n"}));
+    EXPECT_EQ(traces,
+              (V{"CurrNumPages: 6  NumToRemove: 0  NumToAdd: 1\n", "CurrNumPages: 7  NumToRemove: 1  NumToAdd: 0\n"}));
     responder().ExpectMessage(3406).Answer(IDYES);
     m.Press(IDC_TB_OBJECTTABLE);
     counts.push_back(sheet->GetPageCount());
@@ -416,6 +419,59 @@ TEST_F(TableGeneralPage, AnObjectTypeWithNestedTablesOpensTheStorageDialogAndFil
   auto* entry = static_cast<QvosNestedTableItem*>(t->GetNestedTableList().GetHead());
   EXPECT_EQ(entry->m_column, "\"PHONES\"");
   EXPECT_EQ(t->ObjectTableCreateClause(), " (\"NAME\" DEFAULT 'nobody' NOT NULL) ");
+}
+
+TEST_F(TableGeneralPage, AColumnOfAnObjectTypeOffersItsNestedTablesAndItsReference) {
+  auto* t = dynamic_cast<QvosTable*>(host_->New(39, "SYSTEM"));
+  ASSERT_NE(t, nullptr);
+  WithPage(t, [&](P& p, ModalTarget&) {
+    CMmtx& g = p.GetColumnGrid();
+    const long name = p.GridColumn(P::kName), type = p.GridColumn(P::kDatatype),
+               schema = p.GridColumn(P::kDatatypeSchema), ref = p.GridColumn(P::kRef),
+               scopeSchema = p.GridColumn(P::kScopeSchema), scopeTable = p.GridColumn(P::kScopeTable);
+    ASSERT_TRUE(g.plat_TypeText(name, 0, "Contact"));
+    QvosColumn* c = t->GetColumn("Contact");
+    ASSERT_NE(c, nullptr);
+    // A datatype schema empties the datatype and offers that schema's types after the standard list.
+    ASSERT_TRUE(g.plat_TypeText(schema, 0, "KYBOPER"));
+    EXPECT_EQ(c->GetDatatypeSchema(), "KYBOPER");
+    EXPECT_EQ(c->GetDatatype(), "");
+    std::vector<std::string> offered;
+    for (const CString& s : g.GetCellList(type, 0)) offered.push_back(s.str());
+    ASSERT_EQ(offered.size(), 16u);
+    EXPECT_EQ(offered.front(), "CHAR");
+    EXPECT_EQ(V(offered.begin() + 13, offered.end()), (V{"ADDRESS_T", "CONTACT_T", "PHONE_LIST_T"}));
+    EXPECT_FALSE(g.IsCellEnabled(p.GridColumn(P::kSize), 0));
+    responder().ExpectDialog(IDD_NESTED_TABLES).Press(IDC_NT_OK);
+    ASSERT_TRUE(g.plat_TypeText(type, 0, "CONTACT_T"));
+    ASSERT_EQ(t->GetNestedTableList().GetCount(), 1);
+    auto* entry = static_cast<QvosNestedTableItem*>(t->GetNestedTableList().GetHead());
+    EXPECT_EQ(entry->m_column.str().rfind("\"CONTACT\".", 0), 0u) << entry->m_column.str();
+    EXPECT_TRUE(g.IsCellEnabled(ref, 0));
+    EXPECT_EQ(g.GetCellBitmap(ref, 0), CMmtx::kEmptyBox);
+    // REF on a new column enables its scope cells; the scope schema offers that schema's object tables.
+    g.plat_Click(ref, 0);
+    EXPECT_EQ(c->GetDatatypeRef(), "REF");
+    EXPECT_TRUE(g.IsCellEnabled(scopeSchema, 0));
+    EXPECT_TRUE(g.IsCellEnabled(scopeTable, 0));
+    ASSERT_TRUE(g.plat_TypeText(scopeSchema, 0, "KYBOPER"));
+    std::vector<std::string> tables;
+    for (const CString& s : g.GetCellList(scopeTable, 0)) tables.push_back(s.str());
+    EXPECT_EQ(tables, V{"ADDRESS_BOOK"});
+    ASSERT_TRUE(g.plat_TypeText(scopeTable, 0, "ADDRESS_BOOK"));
+    EXPECT_EQ(c->GetScopeTable(), "ADDRESS_BOOK");
+    // REF again: back to the type by value, the scope gone.
+    g.plat_Click(ref, 0);
+    EXPECT_EQ(c->GetDatatypeRef(), "");
+    EXPECT_EQ(c->GetScopeTable(), "");
+    EXPECT_FALSE(g.IsCellEnabled(scopeSchema, 0));
+    // Back to a built-in type: the object cells reset, the nested tables of the column go.
+    ASSERT_TRUE(g.plat_TypeText(type, 0, "NUMBER"));
+    EXPECT_EQ(g.GetCellText(schema, 0), "<none>");
+    EXPECT_EQ(c->GetDatatypeSchema(), "");
+    EXPECT_EQ(g.GetCellList(type, 0).size(), 13u);
+    EXPECT_EQ(t->GetNestedTableList().GetCount(), 0);
+  });
 }
 
 TEST_F(TableGeneralPage, TheStorageDialogShowsOneRowPerEntryAndKeepsWhatIsTyped) {

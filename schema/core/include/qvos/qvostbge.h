@@ -38,7 +38,15 @@ class QVOS_API QvosTBGeneralPage : public QvoPropertyPage {
   // Logical columns of the column grid, in the order of the column map.
   enum Logical { kName, kDatatype, kSize, kScale, kNulls, kDefault, kDatatypeSchema, kRef, kScopeSchema, kScopeTable };
   // Columns of the attribute grid.
-  enum AttrColumn { kAttrName, kAttrDatatype, kAttrNulls, kAttrDefault, kAttrScoped, kAttrScopeSchema, kAttrScopeTable };
+  enum AttrColumn {
+    kAttrName,
+    kAttrDatatype,
+    kAttrNulls,
+    kAttrDefault,
+    kAttrScoped,
+    kAttrScopeSchema,
+    kAttrScopeTable
+  };
   enum Kind { kFromQuery = 0, kRelational = 1, kObjectTable = 2 };
 
   QvosTBGeneralPage();
@@ -101,11 +109,10 @@ class QVOS_API QvosTBGeneralPage : public QvoPropertyPage {
   void ClearScopeCells(QvosColumn* column, long row, bool enabled);
   void ListFromAction(const char* action, std::initializer_list<CString> params, CStringArray& out,
                       const char* first = nullptr);
-  void SelectText(UINT id, const CString& text);
   CString ListText(UINT id);
   // Runs a grid event, then the grid's deferred operation when the handler posted it.
   template <class F>
-  void GridEvent(int grid, F&& body);
+  void GridEvent(F&& body);
 
   int columnCount_ = 6;
   int map_[10] = {0, 1, 2, 3, 4, 5, -1, -1, -1, -1};

@@ -9,9 +9,9 @@ class QvoSessObject;
 namespace plat::admin {
 
 struct SchemaKind {
-  int type;                   // the managed-object kind
-  const char* objectType;     // the object type the dictionary lists
-  QvoSessObject* (*make)();   // a new object of the kind, owned by the caller
+  int type;                  // the managed-object kind
+  const char* objectType;    // the object type the dictionary lists
+  QvoSessObject* (*make)();  // a new object of the kind, owned by the caller
 };
 
 // int plat_schema_kinds(const SchemaKind** kinds): the kinds and their count.

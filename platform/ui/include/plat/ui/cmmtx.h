@@ -40,10 +40,10 @@ class PLAT_API CMmtx : public CWnd {
   static constexpr short kSeparator = 32767;
 
   struct Events {
-    std::function<void(short id)> menuEntry;                                    // 1
-    std::function<void()> menuOpening;                                          // 6
-    std::function<void(long column, long row)> activated;                       // 11
-    std::function<void(long column, long row)> clicked;                         // 49
+    std::function<void(short id)> menuEntry;                                             // 1
+    std::function<void()> menuOpening;                                                   // 6
+    std::function<void(long column, long row)> activated;                                // 11
+    std::function<void(long column, long row)> clicked;                                  // 49
     std::function<void(long column, long row, CString* old, CString* now)> textChanged;  // 108
   };
 
