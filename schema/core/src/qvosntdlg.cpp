@@ -1,10 +1,13 @@
 #include "qvos/qvosntdlg.h"
 
 #include "plat/admin/qvxnstring.h"
+#include "plat/ui/messagebox.h"
 #include "qvos/qvosnestedtableitem.h"
 #include "qvos/qvostable.h"
 
 namespace {
+
+constexpr UINT kHelpIndex = 3;  // the framework's help index
 
 CString Heading(UINT number) {
   QvxnString s;
@@ -71,6 +74,9 @@ BOOL QvosNestedTableDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     OnCancel();
     return TRUE;
   }
-  // The help button opens the framework's help index.
+  if (code == BN_CLICKED && id == IDC_NT_HELP) {
+    plat::ui::RecordHelpRequest({std::string(), kHelpIndex, 0});
+    return TRUE;
+  }
   return CDialog::OnCommand(wParam, lParam);
 }

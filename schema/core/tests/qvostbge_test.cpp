@@ -18,6 +18,7 @@
 #include "plat/server/serversession.h"
 #include "plat/ui/controls.h"
 #include "plat/ui/cwnd.h"
+#include "plat/ui/messagebox.h"
 #include "plat/ui/modalresponder.h"
 #include "plat/ui/trace.h"
 #include "qvos/qvosnestedtableitem.h"
@@ -474,6 +475,65 @@ TEST_F(TableGeneralPage, AColumnOfAnObjectTypeOffersItsNestedTablesAndItsReferen
   });
 }
 
+TEST_F(TableGeneralPage, TheTablespaceFollowsTheClusterAndTheSchemaEmptiesIt) {
+  auto* t = dynamic_cast<QvosTable*>(host_->New(39, "SYSTEM"));
+  ASSERT_NE(t, nullptr);
+  t->SetCluster("ORDERS_CLU");
+  t->SchemaChanged(0);
+  WithPage(t, [&](P& p, ModalTarget& m) {
+    EXPECT_FALSE(p.GetDlgItem(IDC_TB_TABLESPACE)->IsWindowEnabled());
+    EXPECT_FALSE(p.GetDlgItem(IDC_TB_TSCAPTION)->IsWindowEnabled());
+    EXPECT_EQ(m.GetText(IDC_TB_TABLESPACE), "<Default>");
+    m.Select(IDC_TB_SCHEMA, IndexOf(p, IDC_TB_SCHEMA, "SALES"));
+    EXPECT_EQ(t->GetSchemaName(), "SALES");
+    EXPECT_EQ(t->GetCluster(), "");
+    EXPECT_EQ(t->IsSchemaChanged(), 1);
+  });
+  auto* n = dynamic_cast<QvosTable*>(host_->New(39, "SYSTEM"));
+  ASSERT_NE(n, nullptr);
+  WithPage(n, [&](P& p, ModalTarget& m) {
+    EXPECT_TRUE(p.GetDlgItem(IDC_TB_TABLESPACE)->IsWindowEnabled());
+    m.Select(IDC_TB_TABLESPACE, IndexOf(p, IDC_TB_TABLESPACE, "USERS"));
+    EXPECT_EQ(n->GetTablespace(), "USERS");
+    m.Select(IDC_TB_TABLESPACE, 0);  // "<Default>"
+    EXPECT_EQ(n->GetTablespace(), "");
+  });
+}
+
+TEST_F(TableGeneralPage, AnExistingObjectTableShowsItsAttributes) {
+  {
+    QvosTable t;
+    t.SetCreating(TRUE);
+    ASSERT_TRUE(t.Init("SYSTEM.", &ses_, 0).Succeeded());
+    t.SetTableName("DOCS");
+    t.SetIsObjectTable(1);
+    t.SetObjectTableTypeSchema("SALES");
+    t.SetObjectTableTypeName("DOC_T");
+    t.GetObjectTableAttrsFromType();
+    ASSERT_TRUE(t.Commit().Succeeded());
+  }
+  auto* t = dynamic_cast<QvosTable*>(host_->Open(39, "SYSTEM.DOCS"));
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(t->IsObjectTable());
+  WithPage(t, [&](P& p, ModalTarget& m) {
+    EXPECT_EQ(p.GetTableKind(), P::kObjectTable);
+    EXPECT_EQ(m.GetText(IDC_TB_AREACAPTION), "Attributes");
+    for (int id : {IDC_TB_RELATIONAL, IDC_TB_FROMQUERY, IDC_TB_OBJECTTABLE, IDC_TB_COLUMNGRID})
+      EXPECT_FALSE(p.GetDlgItem(id)->IsWindowVisible()) << id;
+    EXPECT_TRUE(p.GetDlgItem(IDC_TB_ATTRGRID)->IsWindowVisible());
+    EXPECT_EQ(m.GetText(IDC_TB_TYPESCHEMA), "SALES");
+    EXPECT_EQ(m.GetText(IDC_TB_OBJECTTYPE), "DOC_T");
+    EXPECT_FALSE(p.GetDlgItem(IDC_TB_OBJECTTYPE)->IsWindowEnabled());
+    CMmtx& a = p.GetAttrGrid();
+    ASSERT_EQ(a.GetRowCount(), 2);
+    EXPECT_EQ(a.GetCellText(P::kAttrName, 1), "BODY");
+    EXPECT_EQ(a.GetCellText(P::kAttrDatatype, 1), "CLOB");
+    // A NOT NULL set on the page is what the table's ALTER carries.
+    a.plat_Click(P::kAttrNulls, 1);
+    EXPECT_EQ(t->GetSQLText(), "ALTER TABLE \"SYSTEM\".\"DOCS\" MODIFY(\"BODY\" NOT NULL)");
+  });
+}
+
 TEST_F(TableGeneralPage, TheStorageDialogShowsOneRowPerEntryAndKeepsWhatIsTyped) {
   QvosTable t;
   t.SetCreating(TRUE);
@@ -506,6 +566,13 @@ TEST_F(TableGeneralPage, TheStorageDialogShowsOneRowPerEntryAndKeepsWhatIsTyped)
         seen.readOnlyRefused = !g.plat_TypeText(1, 2, "ELSEWHERE") && !g.plat_TypeText(0, 0, "X");
         g.plat_TypeText(1, 0, "PHONE_STORE");
         g.plat_TypeText(1, 1, "");
+        plat::ui::ClearHelpRequests();
+      })
+      .Press(IDC_NT_HELP)
+      .Call([&](ModalTarget& m) {
+        EXPECT_TRUE(m.IsOpen());
+        ASSERT_EQ(plat::ui::HelpRequests().size(), 1u);
+        EXPECT_EQ(plat::ui::HelpRequests()[0].command, 3u);  // the help index
       })
       .Press(IDC_NT_CANCEL);
   EXPECT_EQ(d.DoModal(), IDCANCEL);
