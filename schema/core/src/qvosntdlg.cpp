@@ -1,6 +1,8 @@
 #include "qvos/qvosntdlg.h"
 
+#include "plat/admin/qvxadbapp.h"
 #include "plat/admin/qvxnstring.h"
+#include "plat/admin/qvxxcoreutility.h"
 #include "plat/ui/messagebox.h"
 #include "qvos/qvosnestedtableitem.h"
 #include "qvos/qvostable.h"
@@ -26,6 +28,11 @@ BOOL QvosNestedTableDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   grid_.Attach(this, IDC_NT_GRID);
   grid_.SetUp(2, 0);
+  if (QvxxCoreUtility::GetLanguageSymbol() != "US") {
+    QvxaDBApp* app = QvxaDBApp::Current();
+    const CString face = app ? app->GetFixedPitchFontName() : CString();
+    if (!face.IsEmpty()) grid_.SetFontName(face);
+  }
   grid_.SetRowHeaderWidth(0);
   grid_.SetColumnKind(0, CMmtx::kText);
   grid_.SetColumnSetting(0, 2, 1);

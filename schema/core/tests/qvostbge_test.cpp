@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "plat/admin/qvopropertysheet.h"
+#include "plat/admin/qvxadbapp.h"
 #include "plat/console/schemamanager.h"
 #include "plat/console/schemamanagerwindow.h"
 #include "plat/server/serversession.h"
@@ -532,6 +533,26 @@ TEST_F(TableGeneralPage, AnExistingObjectTableShowsItsAttributes) {
     a.plat_Click(P::kAttrNulls, 1);
     EXPECT_EQ(t->GetSQLText(), "ALTER TABLE \"SYSTEM\".\"DOCS\" MODIFY(\"BODY\" NOT NULL)");
   });
+}
+
+TEST_F(TableGeneralPage, OutsideTheUsTheGridsTakeTheFixedPitchFont) {
+  QvxaDBApp app;
+  const std::string face = app.GetFixedPitchFontName().str();
+  ASSERT_FALSE(face.empty());
+  struct Case {
+    const char* lang;
+    std::string font;
+  } cases[] = {{"AMERICAN_AMERICA.AL32UTF8", ""}, {"GERMAN_GERMANY.AL32UTF8", face}};
+  for (const Case& c : cases) {
+    SetEnv("NLS_LANG", c.lang);
+    auto* t = dynamic_cast<QvosTable*>(host_->New(39, "SYSTEM"));
+    ASSERT_NE(t, nullptr);
+    WithPage(t, [&](P& p, ModalTarget&) {
+      EXPECT_EQ(p.GetColumnGrid().GetFontName(), c.font) << c.lang;
+      EXPECT_EQ(p.GetAttrGrid().GetFontName(), c.font) << c.lang;
+    });
+    host_->Close(t);
+  }
 }
 
 TEST_F(TableGeneralPage, TheStorageDialogShowsOneRowPerEntryAndKeepsWhatIsTyped) {
