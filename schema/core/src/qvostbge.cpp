@@ -103,6 +103,8 @@ void QvosTBGeneralPage::GridEvent(F&& body) {
   posted_ = 0;
   if (posted & kPostColumnGrid) columnGrid_.RunDeferred();
   if (posted & kPostAttrGrid) attrGrid_.RunDeferred();
+  // The sheet's Apply follows the table's modified state.
+  if (table_ && !filling_) SetModified(table_->IsModified());
 }
 
 void QvosTBGeneralPage::ListFromAction(const char* action, std::initializer_list<CString> params, CStringArray& out,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "plat/admin/qvopropertysheet.h"
+#include "plat/ui/cpropertysheet.h"
 #include "plat/admin/qvxadbapp.h"
 #include "plat/console/schemamanager.h"
 #include "plat/console/schemamanagerwindow.h"
@@ -553,6 +554,33 @@ TEST_F(TableGeneralPage, OutsideTheUsTheGridsTakeTheFixedPitchFont) {
     });
     host_->Close(t);
   }
+}
+
+TEST_F(TableGeneralPage, AnAppliedAlterFillsThePageAgainFromTheCommittedTable) {
+  auto* t = dynamic_cast<QvosTable*>(host_->Open(39, "SALES.CUSTOMERS"));
+  ASSERT_NE(t, nullptr);
+  std::string before, after;
+  bool editableBefore = false, editableAfter = true;
+  WithPage(t, [&](P& p, ModalTarget& m) {
+    CMmtx& g = p.GetColumnGrid();
+    const long name = p.GridColumn(P::kName);
+    ASSERT_TRUE(g.plat_ChooseMenuEntry(1, 1));  // a new column after NAME
+    ASSERT_TRUE(g.plat_TypeText(name, 2, "CITY"));
+    before = Row(p, 2);
+    editableBefore = g.IsCellEditable(name, 2);
+    m.Press(ID_APPLY_NOW);
+    after = Row(p, 2);
+    editableAfter = g.IsCellEditable(name, 2);  // now an existing column
+    EXPECT_EQ(g.GetRowCount(), 4);
+    EXPECT_EQ(g.GetRowIndicator(2), 0);
+  });
+  EXPECT_EQ(before, "CITY|VARCHAR2|10||null|");
+  EXPECT_EQ(after, "CITY|VARCHAR2|10||null|");
+  EXPECT_TRUE(editableBefore);
+  EXPECT_FALSE(editableAfter);
+  QvosTable again;
+  ASSERT_TRUE(again.Init("SALES.CUSTOMERS", &ses_, 0).Succeeded());
+  EXPECT_EQ(again.GetColumnCount(), 3);
 }
 
 TEST_F(TableGeneralPage, TheStorageDialogShowsOneRowPerEntryAndKeepsWhatIsTyped) {
