@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <cctype>
-
 #include "plat/admin/qvoobject.h"
 #include "plat/admin/qvxxutility.h"
 #include "plat/sql/cowubses.h"
@@ -118,22 +116,9 @@ const SchemaManagerWindow::Entry* SchemaManagerWindow::SelectedEntry() const {
   return at && at <= entries_.size() ? &entries_[at - 1] : nullptr;
 }
 
-// A name as the dictionary holds it, in the form Init reads (between double
-// quotes when it would not read back as itself).
-static std::string InitName(const std::string& schema, const std::string& name) {
-  auto part = [](const std::string& s) {
-    bool plain = !s.empty() && (std::isupper(static_cast<unsigned char>(s[0])) != 0);
-    for (char c : s)
-      if (!(std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_' ||
-            c == '$' || c == '#'))
-        plain = false;
-    if (plain) return s;
-    std::string q = "\"";
-    for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return q + "\"";
-  };
-  return part(schema) + "." + part(name);
-}
+// The qualified name Init takes: the names as the dictionary holds them,
+// split at the first "." (the schema's names hold none).
+static std::string InitName(const std::string& schema, const std::string& name) { return schema + "." + name; }
 
 int SchemaManagerWindow::OpenSelected() {
   const Entry* e = SelectedEntry();

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "plat/admin/qvopropertysheet.h"
-#include "plat/ui/cpropertysheet.h"
 #include "plat/admin/qvxadbapp.h"
 #include "plat/console/schemamanager.h"
 #include "plat/console/schemamanagerwindow.h"
 #include "plat/server/serversession.h"
 #include "plat/ui/controls.h"
+#include "plat/ui/cpropertysheet.h"
 #include "plat/ui/cwnd.h"
 #include "plat/ui/messagebox.h"
 #include "plat/ui/modalresponder.h"
@@ -738,6 +738,45 @@ TEST_F(TableGeneralPage, TheHostWindowListsTheObjectsAndOpensNewAndDropsTables) 
   EXPECT_GT(DarkPixels(sheetShot), 200);
   ASSERT_FALSE(windowShot.empty());
   EXPECT_GT(DarkPixels(windowShot), 200);
+}
+
+TEST_F(TableGeneralPage, TheHostWindowOpensObjectsWhoseNamesNeedQuotes) {
+  for (const char* typed : {"\"a;b\"", "\"Mixed Case\"", "\"a.b\"", "\"say \"\"x\"\"\""}) {
+    QvosTable t;
+    t.SetCreating(TRUE);
+    ASSERT_TRUE(t.Init("SYSTEM.", &ses_, 0).Succeeded());
+    t.SetTableName(typed);
+    auto* c = new QvosColumn;
+    c->SetColumnName("C");
+    c->SetDatatype("NUMBER");
+    c->SetNew(1);
+    t.AddColumn(c);
+    const QvoResult r = t.Commit();
+    if (r.Failed()) continue;  // a name the library refuses is not in the dictionary
+  }
+  const plat::admin::SchemaKind* list = nullptr;
+  const int n = plat_schema_kinds(&list);
+  SchemaManager host(&ses_);
+  plat::console::SchemaManagerWindow w(host, std::vector<plat::admin::SchemaKind>(list, list + n));
+  V opened, listed;
+  responder()
+      .ExpectDialog(plat::console::SchemaManagerWindow::IDD)
+      .Call([&](ModalTarget&) {
+        for (const auto& e : w.Entries())
+          if (e.kindName == "TABLE" && e.schema == "SYSTEM") listed.push_back(e.name);
+        for (const std::string& name : listed) {
+          ASSERT_TRUE(w.Select("TABLE", "SYSTEM", name)) << name;
+          responder()
+              .ExpectSheet(IDD_TB_GENERAL)
+              .Call([&](ModalTarget& t) { opened.push_back(t.GetText(IDC_TB_NAME)); })
+              .Press(IDCANCEL);
+          EXPECT_EQ(w.OpenSelected(), IDCANCEL) << name;
+        }
+      })
+      .Press(IDCANCEL);
+  w.DoModal();
+  EXPECT_EQ(listed, (V{"Mixed Case", "a.b", "a;b"}));
+  EXPECT_EQ(opened, listed);
 }
 
 }  // namespace
