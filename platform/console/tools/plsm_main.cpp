@@ -54,9 +54,12 @@ int main(int argc, char** argv) {
     } else if (a == "--help" || a == "-h") {
       return Usage(std::cout, 0);
     } else {
-      std::cerr << "plsm: "
-                << (a.size() > 1 && a[0] == '-' ? "unknown option or missing value " : "unexpected argument ") << a
-                << "\n";
+      if (a == "--connect" || a == "--password-fd" || a == "--library")
+        std::cerr << "plsm: " << a << " needs a value\n";
+      else if (a.size() > 1 && a[0] == '-')
+        std::cerr << "plsm: unknown option " << a << "\n";
+      else
+        std::cerr << "plsm: unexpected argument " << a << "\n";
       return Usage();
     }
   }

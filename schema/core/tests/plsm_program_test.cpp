@@ -55,6 +55,8 @@ class PlsmProgram : public plat::testing::TempEnv {
   }
 };
 
+const std::string kUsage = "usage: plsm [--connect USER@SERVICE] [--password-fd N] [--library PATH] [--window]\n";
+
 constexpr const char* kTables = "TABLE\n  SALES\n    CUSTOMERS\n    ORDERS\n    ORDER_HISTORY\nPACKAGE\n";
 
 TEST_F(PlsmProgram, ItLogsOnThroughTheDialogAndPrintsTheTreeByKindAndSchema) {
@@ -81,15 +83,16 @@ TEST_F(PlsmProgram, ABadCommandLineOrLibraryIsRefused) {
       {{"--connect", "SYSTEM/secret@DEMO"},
        2,
        "plsm: give the password through --password-fd or the logon dialog, not in --connect\n"},
-      {{"--frobnicate"},
-       2,
-       "plsm: unknown option or missing value --frobnicate\nusage: plsm [--connect USER@SERVICE] [--password-fd N] "
-       "[--library PATH] [--window]\n"},
+      {{"--frobnicate"}, 2, "plsm: unknown option --frobnicate\n" + kUsage},
+      {{"--library"}, 2, "plsm: --library needs a value\n" + kUsage},
+      {{"extra"}, 2, "plsm: unexpected argument extra\n" + kUsage},
       {{"--library", "/nonexistent/libnothing.so"}, 1, "plsm: the schema library could not be loaded: "},
       {{"--password-fd", "9"}, 1, "plsm: the password could not be read from descriptor 9\n"},
   };
+  std::string out, err;
+  EXPECT_EQ(Run({"--help"}, out, err, nullptr), 0);
+  EXPECT_EQ(out, kUsage);
   for (const Case& c : cases) {
-    std::string out, err;
     EXPECT_EQ(Run(c.args, out, err, nullptr), c.status) << c.args[0];
     EXPECT_EQ(out, "") << c.args[0];
     EXPECT_EQ(err.find(c.err), 0u) << c.args[0] << ": " << err;
