@@ -109,7 +109,7 @@ struct CMmtx::Impl {
     ++syncing;
     view->setHorizontalHeaderItem(int(c), new QTableWidgetItem(Q(columns[size_t(c)].heading.GetString())));
     if (columns[size_t(c)].width > 0)
-      view->setColumnWidth(int(c), columns[size_t(c)].width * view->fontMetrics().averageCharWidth() * 2 + 8);
+      view->setColumnWidth(int(c), columns[size_t(c)].width * view->fontMetrics().averageCharWidth() * 3 / 2 + 8);
     --syncing;
   }
 
