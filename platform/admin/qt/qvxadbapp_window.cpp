@@ -1,7 +1,6 @@
-#include "plat/admin/qvxadbapp.h"
-
 #include <QFontDatabase>
 
+#include "plat/admin/qvxadbapp.h"
 #include "plat/ui/crichedit.h"
 
 CFont* QvxaDBApp::GetFixedPitchFont() {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "plat/admin/qmrtrace.h"
+#include "plat/admin/qvopropertysheet.h"
 #include "plat/admin/qvxnmsgdlg.h"
 #include "plat/admin/qvxxutility.h"
 #include "plat/sql/cowubses.h"
@@ -13,9 +14,8 @@
 #include "qvos/qvosident.h"
 #include "qvos/qvosnestedtableitem.h"
 #include "qvos/qvosquery.h"
-#include "qvos/qvostbge.h"
-#include "plat/admin/qvopropertysheet.h"
 #include "qvos/qvostablepartition.h"
+#include "qvos/qvostbge.h"
 
 using qvos::Query;
 
@@ -483,8 +483,7 @@ QvoResult QvosTable::LoadConstraintDetails(QvosConstraint* constraint) {
     constraint->SetCheckConstraint(item(4));
     for (POSITION pos = columns_.GetHeadPosition(); pos;) {
       auto* column = static_cast<QvosColumn*>(columns_.GetNext(pos));
-      auto types =
-          Query(GetSession(), "GetConstraintTypeFor1Col", {GetSchemaName(), name, column->GetColumnName()});
+      auto types = Query(GetSession(), "GetConstraintTypeFor1Col", {GetSchemaName(), name, column->GetColumnName()});
       for (int r = 0; types && r < types->NumRows(); ++r) {
         const CString letter = CString(types->GetItem(r, 0));
         if (letter == "U") constraint->SetConstraintType("UNIQUE");
@@ -980,8 +979,8 @@ void QvosTable::UpdateModified() {
     if (columnsChanged_ && m_calcInputsChanged) m_initialRowsChanged = m_growthChanged = 1;
     for (POSITION pos = objectAttrs_.GetHeadPosition(); pos && !objectAttrsChanged_;)
       objectAttrsChanged_ = AttributeQualifies(static_cast<QvosColumn*>(objectAttrs_.GetNext(pos)));
-    changed = cluster_ != loadedCluster_ || columnsChanged_ || objectAttrsChanged_ || subquery_ != loadedSubquery_ || constraintsChanged_ ||
-              partitionChanged_ || parallelChanged_ || thirdStatus_ != loadedThirdStatus_;
+    changed = cluster_ != loadedCluster_ || columnsChanged_ || objectAttrsChanged_ || subquery_ != loadedSubquery_ ||
+              constraintsChanged_ || partitionChanged_ || parallelChanged_ || thirdStatus_ != loadedThirdStatus_;
   }
   const int modified = (GetAutoCalc() ? (changed || m_calcInputsChanged) : (changed || IsModifyStorage())) ||
                        m_lobStorageChanged || forceModified_;

@@ -712,9 +712,8 @@ TEST_F(QvosTableTest, AnObjectTableIsCreatedOfItsTypeAlteredAndDropped) {
   const QvoResult created = t->Commit();
   ASSERT_TRUE(created.Succeeded()) << created.GetErrorText().GetString();
   EXPECT_EQ(Statements(), V{create});
-  EXPECT_EQ(Params("ObjectTableCreate"),
-            (V{"\"SYSTEM\"", "\"DOCS\"", "\"SALES\"", "\"DOC_T\"", " (\"TITLE\" DEFAULT 'it''s new' NOT NULL) ", "", "",
-               "", "", "", ""}));
+  EXPECT_EQ(Params("ObjectTableCreate"), (V{"\"SYSTEM\"", "\"DOCS\"", "\"SALES\"", "\"DOC_T\"",
+                                            " (\"TITLE\" DEFAULT 'it''s new' NOT NULL) ", "", "", "", "", "", ""}));
   EXPECT_TRUE(t->GetObjectTableAttrList().IsEmpty());
 
   auto again = Open("SYSTEM.DOCS");
@@ -777,8 +776,7 @@ TEST_F(QvosTableTest, AttributeClauses) {
        "\"A\" SCOPE IS \"SALES\".\"DOCS\""},
       {"DOC_T", "REF", [](QvosColumn& a) { a.SetScopeTable("DOCS"); }, "\"A\" SCOPE IS \"DOCS\""},
       {"DOC_T", "", [](QvosColumn& a) { a.SetScopeTable("DOCS"); }, "\"A\""},  // a scope only for a REF
-      {"DOC_T", "", [](QvosColumn& a) { a.SetDefaultValue("DOC_T('a', NULL)"); },
-       "\"A\" DEFAULT DOC_T('a', NULL)"},
+      {"DOC_T", "", [](QvosColumn& a) { a.SetDefaultValue("DOC_T('a', NULL)"); }, "\"A\" DEFAULT DOC_T('a', NULL)"},
   };
   for (const Case& c : cases) {
     QvosColumn a;
@@ -810,7 +808,9 @@ TEST_F(QvosTableTest, AnObjectTableNeedsItsTypeAndAQuotableTypeName) {
     const char* schema;
     const char* type;
     UINT message;
-  } cases[] = {{"", "DOC_T", 6084}, {"SALES", "", 6084}, {"SALES", "DOC_T\" ; DROP TABLE X --", 1000},
+  } cases[] = {{"", "DOC_T", 6084},
+               {"SALES", "", 6084},
+               {"SALES", "DOC_T\" ; DROP TABLE X --", 1000},
                {"SAL\nES", "DOC_T", 1000}};
   for (const Case& c : cases) {
     auto t = New();
@@ -853,8 +853,8 @@ TEST_F(QvosTableTest, OneConstraintIsReadAgainFromTheDictionary) {
     k->SetDisable(k->IsDisabled() ? 0 : 1, 1);
     plat::srv::ClearStatementLog();
     ASSERT_EQ(t->GetConstraint(c.name, 1), k);
-    std::string s = k->GetConstraintName().str() + " " + k->GetConstraintType().str() + " (" +
-                    k->GetConsColumns().str() + ")";
+    std::string s =
+        k->GetConstraintName().str() + " " + k->GetConstraintType().str() + " (" + k->GetConsColumns().str() + ")";
     if (!k->GetCheckConstraint().IsEmpty()) s += " " + k->GetCheckConstraint().str();
     if (!k->GetRefdTable().IsEmpty()) s += " -> " + k->GetRefdSchema().str() + "." + k->GetRefdTable().str() + "()";
     if (k->CascadeOnDelete()) s += " cascade";
@@ -880,7 +880,7 @@ TEST_F(QvosTableTest, TheCaptionAndTheTimeUnitsOfTheGrowthEstimate) {
     int release;
     const char* unit;
     const char* bytes;
-  } cases[] = {{6, "Day", "286720"}, {6, "Week", "40960"}, {6, "Month", "40960"},
+  } cases[] = {{6, "Day", "286720"},  {6, "Week", "40960"},  {6, "Month", "40960"},
                {5, "Day", "1228800"}, {5, "Week", "163840"}, {5, "Year", "40960"}};
   for (const Case& c : cases) {
     plat::srv::sim::SetReleaseCode("DEMO", c.release);
