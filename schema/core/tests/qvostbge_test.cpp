@@ -330,6 +330,26 @@ TEST_F(TableGeneralPage, AdvancedModePageSetsFollowTheKindAndTheLobColumns) {
   EXPECT_EQ(counts, (std::vector<int>{6, 7, 6, 3, 6}));
 }
 
+TEST_F(TableGeneralPage, AnExistingTablesFirstLobColumnAddsTheLobStoragePage) {
+  host_->RegisterKind(39, [] { return std::unique_ptr<QvoSessObject>(new PagedTable); });
+  auto* t = dynamic_cast<QvosTable*>(host_->Open(39, "SALES.CUSTOMERS"));
+  ASSERT_NE(t, nullptr);
+  t->SetAdvMode(TRUE);
+  std::vector<int> counts;
+  WithPage(t, [&](P& p, ModalTarget&) {
+    QvoPropertySheet* sheet = t->GetPropertySheet();
+    CMmtx& g = p.GetColumnGrid();
+    counts.push_back(sheet->GetPageCount());
+    ASSERT_TRUE(g.plat_ChooseMenuEntry(1, 1));  // a new column after NAME
+    ASSERT_TRUE(g.plat_TypeText(p.GridColumn(P::kName), 2, "PHOTO"));
+    ASSERT_TRUE(g.plat_TypeText(p.GridColumn(P::kDatatype), 2, "BLOB"));
+    counts.push_back(sheet->GetPageCount());
+    ASSERT_TRUE(g.plat_TypeText(p.GridColumn(P::kDatatype), 2, "RAW"));
+    counts.push_back(sheet->GetPageCount());
+  });
+  EXPECT_EQ(counts, (std::vector<int>{5, 6, 5}));
+}
+
 TEST_F(TableGeneralPage, HostileColumnNamesTypedIntoTheGridAreRefusedOrCreatedExactly) {
   const struct {
     std::string typed, stored;
