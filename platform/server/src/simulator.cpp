@@ -161,6 +161,8 @@ void Upgrade(Database& db, int from) {
   if (from < 10) db.ExecScript(sql::k_plovsets_sql);
   // Layout 11 added the texts, methods and parameters of object types.
   if (from < 11) db.ExecScript(sql::k_typedict_sql);
+  // Layout 12 added the object types of object tables.
+  if (from < 12 && from >= 4) db.ExecScript(sql::k_schemadict_sql);
 }
 
 }  // namespace sim_init
