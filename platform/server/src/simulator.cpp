@@ -152,6 +152,8 @@ void Upgrade(Database& db, int from) {
   if (from < 8 && from >= 2) db.ExecScript(sql::k_privileges_sql);
   // Layout 9 added database links, sequences, synonyms and triggers.
   if (from < 9) db.ExecScript(sql::k_schemaobjs_sql);
+  // Layout 10 added the view of every table's columns.
+  if (from < 10 && from >= 8) db.ExecScript(sql::k_privileges_sql);
 }
 
 }  // namespace sim_init
