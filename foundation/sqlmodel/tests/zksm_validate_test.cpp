@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -492,6 +494,26 @@ TEST_F(Validate, ApiInitRegistersTheModelsClientWhileItLives) {
   }
   EXPECT_EQ(find(), nullptr);
   EXPECT_EQ(ZKMM_Message::Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The product's message file has the texts validation and the repository
+// signal, with their inserts.
+TEST(ValidationMessages, TheMessageFileHasTheirTexts) {
+  std::ifstream in(std::string(ZKSM_TEST_RESOURCES) + "/ZKFCUS/strings.msg");
+  ASSERT_TRUE(in.good());
+  std::map<long, std::string> texts;
+  for (std::string line; std::getline(in, line);)
+    if (const size_t tab = line.find('\t'); tab != std::string::npos && tab > 0)
+      texts[std::stol(line.substr(0, tab))] = line.substr(tab + 1);
+  EXPECT_EQ(texts[7139], "The name %1 in %2 is not valid (line %3, column %4).");
+  EXPECT_EQ(texts[7138], "The name %1 in %2 is ambiguous (line %3, column %4).");
+  EXPECT_EQ(texts[7073], "%1 was not found in %2.");
+  EXPECT_EQ(texts[7788], "the SQL statement");
+  EXPECT_EQ(texts[7053], "Not found: %1");
 }
 
 }  // namespace
