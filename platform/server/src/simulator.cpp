@@ -163,6 +163,8 @@ void Upgrade(Database& db, int from) {
   if (from < 11) db.ExecScript(sql::k_typedict_sql);
   // Layout 12 added the object types of object tables.
   if (from < 12 && from >= 4) db.ExecScript(sql::k_schemadict_sql);
+  // Layout 13 added the view of every table's columns.
+  if (from < 13 && from >= 8) db.ExecScript(sql::k_privileges_sql);
 }
 
 }  // namespace sim_init
