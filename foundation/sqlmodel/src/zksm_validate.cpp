@@ -191,7 +191,7 @@ void ZKSM_Expression::Validate() {
 }
 
 void ZKSM_QuerySpec::Validate() {
-  Mark(*this, kQuerySpec | (Distinct() ? kDistinct : 0));
+  Mark(*this, kQuerySpec | (Distinct() ? long(kDistinct) : 0L));
   for (long i = 0; i < ChildCount(); ++i)
     if (Child(i)->IsTableList()) Child(i)->Validate();
   for (long i = 0; i < ChildCount(); ++i)
@@ -199,7 +199,7 @@ void ZKSM_QuerySpec::Validate() {
 }
 
 void ZKSM_Function::Validate() {
-  Mark(*this, kFunction | (Distinct() ? kDistinct : 0));
+  Mark(*this, kFunction | (Distinct() ? long(kDistinct) : 0L));
   ValidateChildren(*this);
 }
 

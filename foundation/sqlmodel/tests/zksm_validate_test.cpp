@@ -188,9 +188,11 @@ TEST_F(Validate, RewrittenOperatorsAndOperands) {
   for (ZKSM_RelOperator* op : ops) shape += op->Name().Text() + ":" + std::to_string(op->Operator()) + " ";
   EXPECT_EQ(shape, "AND:9 AND:9 LIKE:18 AND:9 LIKE:18 OR:10 LIKE:1 OR:10 =:1 =:1 =:1 ");
   // B LIKE 'ABC' is an equality now, and so is its column's operator
-  for (ZKSM_Entity* e : all)
-    if (e->IsColumnRef() && e->Name().Text() == "B")
+  for (ZKSM_Entity* e : all) {
+    if (e->IsColumnRef() && e->Name().Text() == "B") {
       EXPECT_EQ(static_cast<ZKSM_ColumnRef*>(e)->Operator(), ZKSM_Entity::Equal);
+    }
+  }
   // adopted nodes know their parent, statement and place
   for (ZKSM_Entity* e : all)
     for (long i = 0; i < e->ChildCount(); ++i) {
