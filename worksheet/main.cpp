@@ -23,11 +23,9 @@
 
 #include "plat/admin/qvxabasiclogondlg.h"
 #include "plat/admin/qvxnstring.h"
-#include "plat/secretline.h"
 #include "plat/server/simulator.h"
 #include "plat/ui/cwnd.h"
 #include "plat/ui/qtsupport.h"
-#include "plat/ui/modalresponder.h"
 #include "plat/ui/cframewnd.h"
 #include "qvwapp.h"
 #include "qvwmfrm.h"
@@ -117,29 +115,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  std::string user = connect, service;
-  size_t at = connect.rfind('@');
-  if (at != std::string::npos) user = connect.substr(0, at), service = connect.substr(at + 1);
-  if (!display) {
-    // No one can answer the logon dialog: it is answered here.
-    std::string password;
-    if (passwordFd >= 0) {
-      if (!plat::ReadSecretLine(passwordFd, password)) {
-        std::cerr << "QVW: the password could not be read from descriptor " << passwordFd << "\n";
-        return 1;
-      }
-    } else {
-      password = plat::srv::sim::DemoPassword();
-    }
-    auto& responder = plat::ui::ModalResponder::Instance();
-    responder.Install([](const std::string& m) { std::cerr << "QVW: " << m << "\n"; });
-    responder.ExpectDialog(QvxaBasicLogonDlg::IDD)
-        .SetText(QvxaBasicLogonDlg::IDC_USER, user)
-        .SetText(QvxaBasicLogonDlg::IDC_PASSWORD, password)
-        .SetText(QvxaBasicLogonDlg::IDC_SERVICE, service)
-        .Press(1);
-    std::fill(password.begin(), password.end(), '\0');
-  }
+  // No one can answer the logon dialog without a display: it is answered here.
+  if (!display && !plat::admin::AnswerLogonWithoutDisplay("QVW", connect, passwordFd, plat::srv::sim::DemoPassword()))
+    return 1;
 
   // A run ends from the event loop when it is long.
   auto run = [&](const std::string& t) {

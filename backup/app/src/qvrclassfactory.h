@@ -28,3 +28,30 @@ class QvrClassFactory {
   static QvoSessObject* Copy(const std::string& className, QvoSessObject* source);
   static QvoSessObject* CopyFor(const std::string& className, QvoSessObject* source, CoWubSes* session);
 };
+
+// The entries of a class made new (its default constructor), of one also
+// made as a copy of an object, and of one made as a copy of an object of
+// type From bound to a session (none for an object of another type).
+template <typename T>
+QvrClassEntry QvrPlainEntry() {
+  QvrClassEntry e;
+  e.create = []() -> QvoSessObject* { return new T; };
+  return e;
+}
+
+template <typename T>
+QvrClassEntry QvrCopyingEntry() {
+  QvrClassEntry e = QvrPlainEntry<T>();
+  e.copy = [](QvoSessObject* source) -> QvoSessObject* { return source ? new T(*source) : new T; };
+  return e;
+}
+
+template <typename T, typename From>
+QvrClassEntry QvrSessionCopyEntry() {
+  QvrClassEntry e;
+  e.copyFor = [](QvoSessObject* source, CoWubSes* session) -> QvoSessObject* {
+    auto* from = dynamic_cast<From*>(source);
+    return from ? new T(*from, session) : nullptr;
+  };
+  return e;
+}

@@ -7,33 +7,14 @@
 
 namespace {
 
-template <typename T>
-QvrClassEntry Plain() {
-  QvrClassEntry e;
-  e.create = []() -> QvoSessObject* { return new T; };
-  return e;
-}
-
-template <typename T>
-QvrClassEntry Copying() {
-  QvrClassEntry e = Plain<T>();
-  e.copy = [](QvoSessObject* source) -> QvoSessObject* { return source ? new T(*source) : new T; };
-  return e;
-}
-
 [[maybe_unused]] const bool kRegistered = [] {
-  QvrClassFactory::Register("QvrArchivedLog", Plain<QvrArchivedLog>());
-  QvrClassFactory::Register("QvrControlfile", Plain<QvrControlfile>());
-  QvrClassFactory::Register("QvrDatafile", Copying<QvrDatafile>());
-  QvrClassFactory::Register("QvrTablespace", Copying<QvrTablespace>());
-  QvrClassFactory::Register("QvrRedoLogGroup", Copying<QvrRedoLogGroup>());
-  QvrClassFactory::Register("QvrRedoLogMember", Copying<QvrRedoLogMember>());
-  QvrClassEntry db;
-  db.copyFor = [](QvoSessObject* source, CoWubSes* session) -> QvoSessObject* {
-    auto* d = dynamic_cast<QvoiDatabase*>(source);
-    return d ? new QvrDatabase(*d, session) : nullptr;
-  };
-  QvrClassFactory::Register("QvrDatabase", std::move(db));
+  QvrClassFactory::Register("QvrArchivedLog", QvrPlainEntry<QvrArchivedLog>());
+  QvrClassFactory::Register("QvrControlfile", QvrPlainEntry<QvrControlfile>());
+  QvrClassFactory::Register("QvrDatafile", QvrCopyingEntry<QvrDatafile>());
+  QvrClassFactory::Register("QvrTablespace", QvrCopyingEntry<QvrTablespace>());
+  QvrClassFactory::Register("QvrRedoLogGroup", QvrCopyingEntry<QvrRedoLogGroup>());
+  QvrClassFactory::Register("QvrRedoLogMember", QvrCopyingEntry<QvrRedoLogMember>());
+  QvrClassFactory::Register("QvrDatabase", QvrSessionCopyEntry<QvrDatabase, QvoiDatabase>());
   return true;
 }();
 

@@ -40,33 +40,14 @@ QvoPropertyPage* WvkRedoLogMember::GetPageAt(int index) {
 // The classes of a backup-method-2 document's factory.
 namespace {
 
-template <typename T>
-QvrClassEntry Plain() {
-  QvrClassEntry e;
-  e.create = []() -> QvoSessObject* { return new T; };
-  return e;
-}
-
-template <typename T>
-QvrClassEntry Copying() {
-  QvrClassEntry e = Plain<T>();
-  e.copy = [](QvoSessObject* source) -> QvoSessObject* { return source ? new T(*source) : new T; };
-  return e;
-}
-
 [[maybe_unused]] const bool kRegistered = [] {
-  QvrClassFactory::Register("WvkArchivedLog", Plain<WvkArchivedLog>());
-  QvrClassFactory::Register("WvkControlfile", Plain<WvkControlfile>());
-  QvrClassFactory::Register("WvkDatafile", Copying<WvkDatafile>());
-  QvrClassFactory::Register("WvkTablespace", Copying<WvkTablespace>());
-  QvrClassFactory::Register("WvkRedoLogGroup", Copying<WvkRedoLogGroup>());
-  QvrClassFactory::Register("WvkRedoLogMember", Copying<WvkRedoLogMember>());
-  QvrClassEntry db;
-  db.copyFor = [](QvoSessObject* source, CoWubSes* session) -> QvoSessObject* {
-    auto* d = dynamic_cast<QvoiDatabase*>(source);
-    return d ? new WvkDatabase(*d, session) : nullptr;
-  };
-  QvrClassFactory::Register("WvkDatabase", std::move(db));
+  QvrClassFactory::Register("WvkArchivedLog", QvrPlainEntry<WvkArchivedLog>());
+  QvrClassFactory::Register("WvkControlfile", QvrPlainEntry<WvkControlfile>());
+  QvrClassFactory::Register("WvkDatafile", QvrCopyingEntry<WvkDatafile>());
+  QvrClassFactory::Register("WvkTablespace", QvrCopyingEntry<WvkTablespace>());
+  QvrClassFactory::Register("WvkRedoLogGroup", QvrCopyingEntry<WvkRedoLogGroup>());
+  QvrClassFactory::Register("WvkRedoLogMember", QvrCopyingEntry<WvkRedoLogMember>());
+  QvrClassFactory::Register("WvkDatabase", QvrSessionCopyEntry<WvkDatabase, QvoiDatabase>());
   return true;
 }();
 

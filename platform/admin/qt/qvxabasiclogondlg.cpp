@@ -1,6 +1,11 @@
 #include "plat/admin/qvxabasiclogondlg.h"
 
+#include <algorithm>
+#include <iostream>
+
+#include "plat/secretline.h"
 #include "plat/ui/controls.h"
+#include "plat/ui/modalresponder.h"
 #include "plat/ui/cwnd.h"
 
 QvxaBasicLogonDlg::QvxaBasicLogonDlg(CWnd* parent) : CDialog(IDD, parent) {}
@@ -46,4 +51,30 @@ void QvxaBasicLogonDlg::OnOK() {
   if (auto* role = dynamic_cast<CComboBox*>(GetDlgItem(IDC_ROLE))) sel = role->GetCurSel();
   role_ = sel == 1 || sel == 2 ? QvxaCredentialRole(sel) : QVXA_ROLE_DEFAULT;
   CDialog::OnOK();
+}
+
+bool plat::admin::AnswerLogonWithoutDisplay(const char* program, const std::string& connect, int passwordFd,
+                                            const std::string& defaultPassword) {
+  std::string user = connect, service;
+  const size_t at = connect.rfind('@');
+  if (at != std::string::npos) user = connect.substr(0, at), service = connect.substr(at + 1);
+  std::string password;
+  if (passwordFd >= 0) {
+    if (!plat::ReadSecretLine(passwordFd, password)) {
+      std::cerr << program << ": the password could not be read from descriptor " << passwordFd << "\n";
+      return false;
+    }
+  } else {
+    password = defaultPassword;
+  }
+  auto& responder = plat::ui::ModalResponder::Instance();
+  const std::string name = program;
+  responder.Install([name](const std::string& m) { std::cerr << name << ": " << m << "\n"; });
+  responder.ExpectDialog(QvxaBasicLogonDlg::IDD)
+      .SetText(QvxaBasicLogonDlg::IDC_USER, user)
+      .SetText(QvxaBasicLogonDlg::IDC_PASSWORD, password)
+      .SetText(QvxaBasicLogonDlg::IDC_SERVICE, service)
+      .Press(1);
+  std::fill(password.begin(), password.end(), '\0');
+  return true;
 }

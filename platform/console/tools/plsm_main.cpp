@@ -20,7 +20,6 @@
 #include "plat/admin/qvxxutility.h"
 #include "plat/console/schemamanager.h"
 #include "plat/console/schemamanagerwindow.h"
-#include "plat/secretline.h"
 #include "plat/server/simulator.h"
 #include "plat/sql/cowubses.h"
 #include "plat/ui/cwnd.h"
@@ -90,26 +89,10 @@ int main(int argc, char** argv) {
   const size_t at = connect.rfind('@');
   if (at != std::string::npos) user = connect.substr(0, at), service = connect.substr(at + 1);
   const bool interactive = window && display;
-  auto& responder = plat::ui::ModalResponder::Instance();
-  if (!interactive) {
-    // No one answers the dialogs: the logon is answered here, anything else fails.
-    std::string password;
-    if (passwordFd >= 0) {
-      if (!plat::ReadSecretLine(passwordFd, password)) {
-        std::cerr << "plsm: the password could not be read from descriptor " << passwordFd << "\n";
-        return 1;
-      }
-    } else {
-      password = plat::srv::sim::DemoPassword();
-    }
-    responder.Install([](const std::string& m) { std::cerr << "plsm: " << m << "\n"; });
-    responder.ExpectDialog(QvxaBasicLogonDlg::IDD)
-        .SetText(QvxaBasicLogonDlg::IDC_USER, user)
-        .SetText(QvxaBasicLogonDlg::IDC_PASSWORD, password)
-        .SetText(QvxaBasicLogonDlg::IDC_SERVICE, service)
-        .Press(1);
-    std::fill(password.begin(), password.end(), '\0');
-  }
+  // No one answers the dialogs: the logon is answered here, anything else fails.
+  if (!interactive &&
+      !plat::admin::AnswerLogonWithoutDisplay("plsm", connect, passwordFd, plat::srv::sim::DemoPassword()))
+    return 1;
   QvxaBasicLogonDlg logon;
   logon.SetUsername(user.c_str());
   logon.SetService(service.c_str());
@@ -136,7 +119,7 @@ int main(int argc, char** argv) {
     if (interactive) {
       w.DoModal();
     } else {
-      responder.ExpectDialog(plat::console::SchemaManagerWindow::IDD)
+      plat::ui::ModalResponder::Instance().ExpectDialog(plat::console::SchemaManagerWindow::IDD)
           .Call([&](plat::ui::ModalTarget&) {
             for (const std::string& line : w.TreeLines()) std::cout << line << "\n";
           })

@@ -5,6 +5,8 @@
 
 #include "plat/api.h"
 
+#include <string>
+
 #include "plat/admin/qvxadlgbasiclogon.h"
 #include "plat/ui/cdialog.h"
 
@@ -20,3 +22,16 @@ class PLAT_API QvxaBasicLogonDlg : public CDialog, public QvxaDlgBasicLogon {
   // Replaces the password, overwriting the old text first.
   void ReplacePassword(LPCTSTR password);
 };
+
+namespace plat::admin {
+
+// For a program started where no one can answer dialogs: answers the next
+// basic logon dialog with the user and service of the connect text
+// ("USER@SERVICE") and the password read as one line from the descriptor
+// (the given default when the descriptor is -1), and makes any other dialog
+// fail with the program's name on standard error. False, said on standard
+// error, when the password cannot be read.
+PLAT_API bool AnswerLogonWithoutDisplay(const char* program, const std::string& connect, int passwordFd,
+                                        const std::string& defaultPassword);
+
+}  // namespace plat::admin
