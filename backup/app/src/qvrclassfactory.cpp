@@ -59,3 +59,18 @@ QvoSessObject* QvrClassFactory::CopyFor(const std::string& className, QvoSessObj
   if (!Find(className, e) || !e.copyFor) return Missing(className, " (copy for a session)");
   return e.copyFor(source, session);
 }
+
+QvoSessObject* QvrClassFactory::CreateFor(const std::string& className, int type) {
+  QvrClassEntry e;
+  if (!Find(className, e) || !e.createFor) return Missing(className, " (for a type)");
+  return e.createFor(type);
+}
+
+int QvrClassFactory::Run(const std::string& className, QvoSessObject* object) {
+  QvrClassEntry e;
+  if (!object || !Find(className, e) || !e.run) {
+    Missing(className, " (run)");
+    return -1;
+  }
+  return e.run(object);
+}

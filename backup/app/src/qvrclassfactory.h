@@ -15,6 +15,10 @@ struct QvrClassEntry {
   std::function<QvoSessObject*()> create;
   std::function<QvoSessObject*(QvoSessObject* source)> copy;
   std::function<QvoSessObject*(QvoSessObject* source, CoWubSes* session)> copyFor;
+  // The constructor that takes the type of the object acted on (actions).
+  std::function<QvoSessObject*(int type)> createFor;
+  // Shows an object of the class made here: an action's sheet, a wizard.
+  std::function<int(QvoSessObject* object)> run;
 };
 
 class QvrClassFactory {
@@ -27,4 +31,7 @@ class QvrClassFactory {
   static QvoSessObject* Create(const std::string& className);
   static QvoSessObject* Copy(const std::string& className, QvoSessObject* source);
   static QvoSessObject* CopyFor(const std::string& className, QvoSessObject* source, CoWubSes* session);
+  static QvoSessObject* CreateFor(const std::string& className, int type);
+  // The class's run on the object; -1 (traced) when the class has none.
+  static int Run(const std::string& className, QvoSessObject* object);
 };

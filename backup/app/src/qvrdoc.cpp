@@ -303,29 +303,6 @@ BOOL QvrDoc::ResolveConsoleTarget(CString name, QvxnString* result) {
   return !consoleTarget_.IsEmpty();
 }
 
-// Commands of the main window
-
-BOOL QvrDoc::OnObjectCreate(QvoType type, long flags, LPCTSTR, LPCTSTR) {
-  std::unique_ptr<QvoSessObject> object(CreateNewSessObject(type));
-  if (!object) {
-    QmrTrace("QvrDoc: no object of type %d can be created", int(type));
-    return FALSE;
-  }
-  object->SetCreating(TRUE);
-  QvoResult r;
-  {
-    CWaitCursor wait;
-    r = object->Init("", QvxaDBDoc::GetSession(), flags);
-  }
-  if (r.Failed()) {
-    if (r.GetCause() != 2) AppMessageBox(r.GetErrorText(), MB_OK | MB_ICONSTOP, 0);
-    return FALSE;
-  }
-  QvxaDBApp* app = QvxaDBApp::Current();
-  object->LaunchDialog(app ? app->m_pMainWnd : nullptr);
-  return TRUE;
-}
-
 // Object factory
 
 QvoSessObject* QvrDoc::CreateNewSessObject(QvoType type) {

@@ -13,7 +13,7 @@ namespace {
 class QvrCommandLine : public plat::testing::TempEnv {};
 
 TEST_F(QvrCommandLine, HelpGoesToTheStandardOutputAndAnUnknownOptionIsNamed) {
-  const std::string usage = "usage: QVR [--password-fd=N] user@service  (the password on descriptor N, default 0)\n";
+  const std::string usage = "usage: QVR [--window] [--password-fd=N] user@service  (the password on descriptor N, default 0)\n";
   struct Case {
     std::string args;
     int status;
