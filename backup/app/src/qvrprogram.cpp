@@ -15,6 +15,7 @@
 #include "plat/ui/modalresponder.h"
 #include "plat/ui/qtsupport.h"
 #include "qvrjob.h"
+#include "qvrmessages.h"
 #include "qvrstartupdlg.h"
 
 #include <QAbstractEventDispatcher>
@@ -225,9 +226,12 @@ int QvrMain(int argc, char** argv) {
   if (frameMode && !display && !responder.Installed()) {
     // Offscreen no one answers a dialog: each is said on standard error and closed.
     responder.Install([](const std::string& m) { std::fprintf(stderr, "QVR: %s\n", m.c_str()); });
-    // The start-up dialog takes its preset choice, as it does without windows.
+    // The start-up dialog takes its preset choice, as it does without windows,
+    // and a refused start says why as a message box does without windows.
     responder.ExpectDialog(QVR_IDD_STARTUP).Press(IDOK);
+    responder.ExpectMessage(14055).Answer(IDOK);
   }
+  const bool offscreenFrame = frameMode && !display;
   const bool windows = plat::ui::HaveWindowSystem() || responder.Installed();
   std::string password;
   if (logon.empty()) {
@@ -247,8 +251,8 @@ int QvrMain(int argc, char** argv) {
   options.window = frameMode;
   QvrProgram program(logon, password, options);
   if (!program.Started()) {
-    std::fprintf(stderr, "QVR: %s\n",
-                 program.app().IsAlreadyRunning() ? "another instance is running" : "the start was refused");
+    if (offscreenFrame && program.app().IsAlreadyRunning())
+      std::fprintf(stderr, "QVR: %s\n", GetAppMessage(14055).GetString());
     return 1;
   }
   if (!program.HasResources()) std::fprintf(stderr, "QVR: the resource module \"qvrr\" is missing\n");

@@ -70,6 +70,7 @@ void QvxaDBFrame::OnClose() {
 BOOL QvxaDBFrame::SetAppToolbarItems(UINT resource, const UINT* ids, int count) {
   if (!ids || count < 0) return FALSE;
   if (!toolbar_.GetSafeHwnd() && !toolbar_.Create(this)) return FALSE;
+  toolbar_.SetOwner(this);
   if (!toolbar_.LoadBitmap(resource)) return FALSE;
   toolbarResource_ = resource;
   toolbarButtons_.insert(toolbarButtons_.end(), ids, ids + count);
