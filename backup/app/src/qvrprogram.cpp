@@ -169,6 +169,7 @@ void RunWindow(QvrProgram& program) {
   };
   QObject context;
   QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &context, idle);
+  frame.SetWindowPos(40, 40, 900, 560);
   frame.ShowFrame();
   idle();
   while (!frame.ExitRequested() && frame.GetSafeHwnd())
