@@ -74,10 +74,17 @@ BOOL QvrApp::OnIdle(long) {
   const BOOL embedded = doc->IsEmbedded();
   UINT menuId = 0;
   switch (method) {
-    case QVR_METHOD_PLOV: menuId = embedded ? 7511 : 7000; break;
-    case QVR_METHOD_COPIES: menuId = embedded ? 7510 : 12000; break;
-    case QVR_METHOD_UTILITY: menuId = embedded ? 7512 : 30001; break;
-    default: break;
+    case QVR_METHOD_PLOV:
+      menuId = embedded ? 7511 : 7000;
+      break;
+    case QVR_METHOD_COPIES:
+      menuId = embedded ? 7510 : 12000;
+      break;
+    case QVR_METHOD_UTILITY:
+      menuId = embedded ? 7512 : 30001;
+      break;
+    default:
+      break;
   }
   if (menuId && main->LoadMethodMenu(menuId)) {
     main->OnAddCommonMenus(15, 0);

@@ -49,13 +49,20 @@ void QvbBackupControlfileDlg::Browse() {
 BOOL QvbBackupControlfileDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (HIWORD(wParam) == BN_CLICKED) {
     switch (LOWORD(wParam)) {
-      case QVR_IDC_CTL_TO_FILE: ChooseFile(false); return TRUE;
-      case QVR_IDC_CTL_TO_TRACE: ChooseFile(true); return TRUE;
+      case QVR_IDC_CTL_TO_FILE:
+        ChooseFile(false);
+        return TRUE;
+      case QVR_IDC_CTL_TO_TRACE:
+        ChooseFile(true);
+        return TRUE;
       case QVR_IDC_CTL_RESETLOGS:
         m_logOption = IsDlgButtonChecked(QVR_IDC_CTL_RESETLOGS) ? "RESETLOGS" : "NORESETLOGS";
         return TRUE;
-      case QVR_IDC_CTL_BROWSE: Browse(); return TRUE;
-      default: break;
+      case QVR_IDC_CTL_BROWSE:
+        Browse();
+        return TRUE;
+      default:
+        break;
     }
   }
   return CDialog::OnCommand(wParam, lParam);

@@ -210,13 +210,26 @@ void QvrDoc::Refresh() {
 // Status
 
 void QvrDoc::UpdateDatabaseStatus() {
-  if (CoWubSes* s = GetSession()) s->DetermineStatus(&status_, nullptr, nullptr);
+  CoWubSes* s = GetSession();
+  if (!s) return;
+  try {
+    s->DetermineStatus(&status_, nullptr, nullptr);
+  } catch (const COleDispatchException& e) {
+    // A session that lost its server reads as a database that is down.
+    QmrTrace("QvrDoc: the database status cannot be read: %s", e.m_strDescription.c_str());
+    status_ = 4;
+  }
 }
 
 void QvrDoc::RefreshDatabaseStatus() {
   status_ = 4;
   if (CoWubSes* s = GetSession()) {
-    s->DetermineStatus(&status_, nullptr, nullptr);
+    try {
+      s->DetermineStatus(&status_, nullptr, nullptr);
+    } catch (const COleDispatchException& e) {
+      QmrTrace("QvrDoc: the database status cannot be read: %s", e.m_strDescription.c_str());
+      status_ = 4;
+    }
     ReadArchiveMode(s);
   }
 }

@@ -6,10 +6,10 @@
 #include "plat/admin/qvoidatabase.h"
 #include "plat/admin/qvxadbapp.h"
 #include "plat/admin/qvxnmsgdlg.h"
+#include "plat/resources.h"
 #include "plat/sql/cowubses.h"
 #include "plat/ui/resourcechain.h"
 #include "plat/ui/waitcursor.h"
-#include "plat/resources.h"
 #include "qvrbackupobject.h"
 #include "qvrclassfactory.h"
 #include "qvrdoc.h"
@@ -95,34 +95,20 @@ const CommandEntry kCommands[] = {
 };
 
 const UpdateEntry kUpdates[] = {
-    {40025, &QvrMainFrame::OnUpdateRedoLogGroupCmd},
-    {30401, &QvrMainFrame::OnUpdateRedoLogGroupCmd},
-    {40020, &QvrMainFrame::OnUpdateRedoLogGroupCmd},
-    {30397, &QvrMainFrame::OnUpdateRedoLogGroupCmd},
-    {40024, &QvrMainFrame::OnUpdateRedoLogMemberCmd},
-    {30400, &QvrMainFrame::OnUpdateRedoLogMemberCmd},
-    {40023, &QvrMainFrame::OnUpdateRedoLogMemberCmd},
-    {30399, &QvrMainFrame::OnUpdateRedoLogMemberCmd},
-    {40042, &QvrMainFrame::OnUpdateChannelCmd},
-    {40051, &QvrMainFrame::OnUpdateChannelCmd},
-    {45006, &QvrMainFrame::OnUpdateStartOnlineBackup},
-    {45007, &QvrMainFrame::OnUpdateEndOnlineBackup},
-    {45008, &QvrMainFrame::OnUpdateTablespaceOnline},
-    {45009, &QvrMainFrame::OnUpdateTablespaceOffline},
-    {40033, &QvrMainFrame::OnUpdateBackupAction},
-    {40036, &QvrMainFrame::OnUpdateRestoreAction},
-    {40035, &QvrMainFrame::OnUpdateRecoverAction},
-    {40034, &QvrMainFrame::OnUpdateSwitch},
-    {40032, &QvrMainFrame::OnUpdateImageCopy},
-    {40048, &QvrMainFrame::OnUpdateDatabaseMountedCmd},
-    {40050, &QvrMainFrame::OnUpdateDatabaseMountedCmd},
-    {40049, &QvrMainFrame::OnUpdateRestoreWizard},
-    {40063, &QvrMainFrame::OnUpdateCopyRecoveryWizard},
-    {40064, &QvrMainFrame::OnUpdateCopyRecover},
-    {40100, &QvrMainFrame::OnUpdateParamFileWizard},
-    {40101, &QvrMainFrame::OnUpdateUtilityWizard},
-    {40102, &QvrMainFrame::OnUpdateUtilityWizard},
-    {40071, &QvrMainFrame::OnUpdateBackupControlFileToTrace},
+    {40025, &QvrMainFrame::OnUpdateRedoLogGroupCmd},    {30401, &QvrMainFrame::OnUpdateRedoLogGroupCmd},
+    {40020, &QvrMainFrame::OnUpdateRedoLogGroupCmd},    {30397, &QvrMainFrame::OnUpdateRedoLogGroupCmd},
+    {40024, &QvrMainFrame::OnUpdateRedoLogMemberCmd},   {30400, &QvrMainFrame::OnUpdateRedoLogMemberCmd},
+    {40023, &QvrMainFrame::OnUpdateRedoLogMemberCmd},   {30399, &QvrMainFrame::OnUpdateRedoLogMemberCmd},
+    {40042, &QvrMainFrame::OnUpdateChannelCmd},         {40051, &QvrMainFrame::OnUpdateChannelCmd},
+    {45006, &QvrMainFrame::OnUpdateStartOnlineBackup},  {45007, &QvrMainFrame::OnUpdateEndOnlineBackup},
+    {45008, &QvrMainFrame::OnUpdateTablespaceOnline},   {45009, &QvrMainFrame::OnUpdateTablespaceOffline},
+    {40033, &QvrMainFrame::OnUpdateBackupAction},       {40036, &QvrMainFrame::OnUpdateRestoreAction},
+    {40035, &QvrMainFrame::OnUpdateRecoverAction},      {40034, &QvrMainFrame::OnUpdateSwitch},
+    {40032, &QvrMainFrame::OnUpdateImageCopy},          {40048, &QvrMainFrame::OnUpdateDatabaseMountedCmd},
+    {40050, &QvrMainFrame::OnUpdateDatabaseMountedCmd}, {40049, &QvrMainFrame::OnUpdateRestoreWizard},
+    {40063, &QvrMainFrame::OnUpdateCopyRecoveryWizard}, {40064, &QvrMainFrame::OnUpdateCopyRecover},
+    {40100, &QvrMainFrame::OnUpdateParamFileWizard},    {40101, &QvrMainFrame::OnUpdateUtilityWizard},
+    {40102, &QvrMainFrame::OnUpdateUtilityWizard},      {40071, &QvrMainFrame::OnUpdateBackupControlFileToTrace},
 };
 
 // The commands the framework handles itself (exit, status bar) and those of
@@ -285,7 +271,8 @@ void QvrMainFrame::UpdateToolbarForMethod() {
     case QVR_METHOD_PLOV:
       hide(copy), hide(util), show(r8);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -541,9 +528,9 @@ void QvrMainFrame::OnUpdateRestoreAction(CCmdUI* ui) {
   if (t == 12) return ui->Enable(FALSE);
   doc->RefreshDatabaseStatus();
   const BOOL arch = doc->IsArchiveLogMode();
-  const bool state = (doc->IsDatabaseStarted() && t == 2) ||
-                     (doc->IsDatabaseMounted() && arch && In(t, {18, 19, 16387})) ||
-                     (doc->IsDatabaseMounted() && !arch && t == 16387) || (doc->IsDatabaseOpen() && arch && In(t, {18, 19}));
+  const bool state =
+      (doc->IsDatabaseStarted() && t == 2) || (doc->IsDatabaseMounted() && arch && In(t, {18, 19, 16387})) ||
+      (doc->IsDatabaseMounted() && !arch && t == 16387) || (doc->IsDatabaseOpen() && arch && In(t, {18, 19}));
   ui->Enable(SelectedCount() == 1 && (!container || t == 2 || t == 16387) && state);
 }
 

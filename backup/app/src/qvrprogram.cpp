@@ -1,9 +1,13 @@
 #include "qvrprogram.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QObject>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "plat/admin/qvxxutility.h"
 #include "plat/secretline.h"
@@ -18,10 +22,6 @@
 #include "qvrmessages.h"
 #include "qvrstartupdlg.h"
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
-#include <QObject>
-
 namespace {
 
 void Wipe(std::string& s) {
@@ -31,18 +31,25 @@ void Wipe(std::string& s) {
 
 const char* StatusText(short status) {
   switch (status) {
-    case 1: return "started";
-    case 2: return "mounted";
-    case 3: return "open";
-    default: return "down";
+    case 1:
+      return "started";
+    case 2:
+      return "mounted";
+    case 3:
+      return "open";
+    default:
+      return "down";
   }
 }
 
 const char* MethodText(int method) {
   switch (method) {
-    case QVR_METHOD_PLOV: return "recovery tool";
-    case QVR_METHOD_UTILITY: return "older backup utility";
-    default: return "operating-system copies";
+    case QVR_METHOD_PLOV:
+      return "recovery tool";
+    case QVR_METHOD_UTILITY:
+      return "older backup utility";
+    default:
+      return "operating-system copies";
   }
 }
 
@@ -64,6 +71,7 @@ QvrProgram::QvrProgram(const std::string& logon, std::string& password, QvrProgr
     : options_(options), logon_(logon), password_(password) {
   Wipe(password);
   plat::ui::SetAppName("QVR");
+  app_.ParseCommandLine(options_.switches);
   if (options_.singleInstance) {
     started_ = app_.InitInstance();
     if (!started_) {
@@ -132,7 +140,8 @@ void QvrProgram::CloseDocument() {
 
 namespace {
 constexpr const char* kUsage =
-    "usage: QVR [--window] [--password-fd=N] user@service  (the password on descriptor N, default 0)\n";
+    "usage: QVR [--window] [--password-fd=N] user@service  (the password on descriptor N, default 0)\n"
+    "       QVR -Embedding | -Automation  (the class factories only)\n";
 
 // A popup's title without its mnemonic marks.
 std::string Plain(const std::string& text) {
@@ -172,8 +181,7 @@ void RunWindow(QvrProgram& program) {
   frame.SetWindowPos(40, 40, 900, 560);
   frame.ShowFrame();
   idle();
-  while (!frame.ExitRequested() && frame.GetSafeHwnd())
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  while (!frame.ExitRequested() && frame.GetSafeHwnd()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 }  // namespace
@@ -182,6 +190,7 @@ int QvrMain(int argc, char** argv) {
   std::string logon;
   int passwordFd = 0;
   bool window = false;
+  std::vector<std::string> switches;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a.rfind("--password-fd=", 0) == 0) {
@@ -194,6 +203,8 @@ int QvrMain(int argc, char** argv) {
       passwordFd = int(fd);
     } else if (a == "--window") {
       window = true;
+    } else if (a == "-Embedding" || a == "/Embedding" || a == "-Automation" || a == "/Automation") {
+      switches.push_back(a);
     } else if (a == "--help" || a == "-h") {
       std::printf("%s", kUsage);
       return 0;
@@ -235,7 +246,9 @@ int QvrMain(int argc, char** argv) {
   const bool offscreenFrame = frameMode && !display;
   const bool windows = plat::ui::HaveWindowSystem() || responder.Installed();
   std::string password;
-  if (logon.empty()) {
+  if (!switches.empty()) {
+    // Embedded or for automation: no logon here.
+  } else if (logon.empty()) {
     if (!windows || (frameMode && !display)) {
       logon = "SYSTEM@DEMO";
       password = plat::srv::sim::DemoPassword();
@@ -250,6 +263,7 @@ int QvrMain(int argc, char** argv) {
   QvrProgramOptions options;
   options.singleInstance = true;
   options.window = frameMode;
+  options.switches = switches;
   QvrProgram program(logon, password, options);
   if (!program.Started()) {
     if (offscreenFrame && program.app().IsAlreadyRunning())
@@ -257,6 +271,11 @@ int QvrMain(int argc, char** argv) {
     return 1;
   }
   if (!program.HasResources()) std::fprintf(stderr, "QVR: the resource module \"qvrr\" is missing\n");
+  if (program.app().m_bRunEmbedded || program.app().m_bRunAutomated) {
+    // The container or the automation client opens the document.
+    std::printf("QVR: class factories registered; no document opened.\n");
+    return 0;
+  }
   int rc = 0;
   if (!program.OpenDocument()) {
     if (logon.empty())

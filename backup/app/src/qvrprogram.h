@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "plat/console/console.h"
 #include "qvrapp.h"
@@ -19,6 +20,9 @@ struct QvrProgramOptions {
   bool singleInstance = false;
   // The document gets the main window (made before its logon, not shown).
   bool window = false;
+  // "-Embedding" or "-Automation": the class factories are registered and
+  // no document is opened by the program.
+  std::vector<std::string> switches;
 };
 
 class QvrProgram {

@@ -30,7 +30,9 @@ class QvrCommandLine : public plat::testing::TempEnv {
 };
 
 TEST_F(QvrCommandLine, HelpGoesToTheStandardOutputAndAnUnknownOptionIsNamed) {
-  const std::string usage = "usage: QVR [--window] [--password-fd=N] user@service  (the password on descriptor N, default 0)\n";
+  const std::string usage =
+      "usage: QVR [--window] [--password-fd=N] user@service  (the password on descriptor N, default 0)\n"
+      "       QVR -Embedding | -Automation  (the class factories only)\n";
   struct Case {
     std::string args;
     int status;
@@ -41,6 +43,8 @@ TEST_F(QvrCommandLine, HelpGoesToTheStandardOutputAndAnUnknownOptionIsNamed) {
       {"-h", 0, usage, ""},
       {"--frobnicate", 2, "", "QVR: unknown option --frobnicate\n" + usage},
       {"--password-fd 3 SYSTEM@DEMO", 2, "", "QVR: --password-fd needs its descriptor: --password-fd=N\n" + usage},
+      {"-Embedding", 0, "QVR: class factories registered; no document opened.\n", ""},
+      {"/Automation", 0, "QVR: class factories registered; no document opened.\n", ""},
       {"--window SYSTEM", 2, "", "QVR: the logon \"SYSTEM\" is not of the form user@service\n" + usage},
       {"@DEMO", 2, "", "QVR: the logon \"@DEMO\" is not of the form user@service\n" + usage},
       {"--window SYSTEM@", 2, "", "QVR: the logon \"SYSTEM@\" is not of the form user@service\n" + usage},

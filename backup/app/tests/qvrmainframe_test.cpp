@@ -2,6 +2,8 @@
 // toolbar group, the state warnings), the enabling of every command with a
 // rule, the database commands on the simulated target, the single-instance
 // start and the program with its window.
+#include "qvrmainframe.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,11 +20,11 @@
 #include "plat/server/simulator.h"
 #include "plat/sql/cowubses.h"
 #include "plat/ui/cwnd.h"
+#include "plat/ui/oletemplateserver.h"
 #include "qvrapp.h"
 #include "qvrdbcommanddlgs.h"
 #include "qvrdoc.h"
 #include "qvrjob.h"
-#include "qvrmainframe.h"
 #include "qvrmessages.h"
 #include "qvrprogram.h"
 #include "uitestsupport.h"
@@ -214,12 +216,7 @@ TEST_F(QvrFrameTest, AReleaseEightTargetAfterTheUtilityHidesItsGroupAndInsertsTh
   // The database changes to a release-8 target through the logon dialog.
   plat::srv::sim::SetReleaseCode("DEMO", 6);
   // The new connection offers the backup method again; its preset is the release's tool.
-  responder()
-      .ExpectDialog(30700)
-      .SetText(30701, "SYSTEM")
-      .SetText(30702, password_)
-      .SetText(30703, "DEMO")
-      .Press(IDOK);
+  responder().ExpectDialog(30700).SetText(30701, "SYSTEM").SetText(30702, password_).SetText(30703, "DEMO").Press(IDOK);
   responder().ExpectDialog(46).Press(IDOK);
   responder().ExpectMessage(14103);  // no start-up picture is installed here
   Command(QVR_ID_RECONNECT_DATABASE);
@@ -252,12 +249,18 @@ TEST_F(QvrFrameTest, TheStateWarningsFollowTheMethodAndTheState) {
     UINT first, second;  // 0: no warning
   };
   const Case cases[] = {
-      {1, InstanceState::Open, false, 14051, 0},    {1, InstanceState::Mounted, false, 14052, 0},
-      {1, InstanceState::Started, true, 14053, 14168}, {1, InstanceState::Down, true, 14054, 14169},
-      {1, InstanceState::Open, true, 0, 0},         {1, InstanceState::Mounted, true, 0, 0},
-      {2, InstanceState::Open, false, 14051, 0},    {2, InstanceState::Mounted, false, 14052, 0},
-      {2, InstanceState::Started, true, 0, 0},      {2, InstanceState::Down, false, 0, 0},
-      {0, InstanceState::Open, false, 0, 0},        {0, InstanceState::Mounted, false, 0, 0},
+      {1, InstanceState::Open, false, 14051, 0},
+      {1, InstanceState::Mounted, false, 14052, 0},
+      {1, InstanceState::Started, true, 14053, 14168},
+      {1, InstanceState::Down, true, 14054, 14169},
+      {1, InstanceState::Open, true, 0, 0},
+      {1, InstanceState::Mounted, true, 0, 0},
+      {2, InstanceState::Open, false, 14051, 0},
+      {2, InstanceState::Mounted, false, 14052, 0},
+      {2, InstanceState::Started, true, 0, 0},
+      {2, InstanceState::Down, false, 0, 0},
+      {0, InstanceState::Open, false, 0, 0},
+      {0, InstanceState::Mounted, false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.method) + " " + plat::srv::StateName(c.state) + (c.archiveLog ? " A" : " N"));
@@ -438,9 +441,19 @@ TEST_F(QvrFrameTest, TheArchiveLogCommandsRunWithTheirModeTargetAndDestination) 
       {30403, {}, 0, "", {12008}, {"STOP", "", ""}, "ALTER SYSTEM ARCHIVE LOG STOP"},
       {40016, {}, IDOK, "/arch/x", {}, {"ALL", "", "TO '/arch/x'"}, "ALTER SYSTEM ARCHIVE LOG ALL TO '/arch/x'"},
       {40015, {}, IDOK, "", {}, {"NEXT", "", "TO ''"}, "ALTER SYSTEM ARCHIVE LOG NEXT TO ''"},
-      {40025, Tree(9, 1, false, "2"), IDOK, "/a", {}, {"GROUP", "2", "TO '/a'"},
+      {40025,
+       Tree(9, 1, false, "2"),
+       IDOK,
+       "/a",
+       {},
+       {"GROUP", "2", "TO '/a'"},
        "ALTER SYSTEM ARCHIVE LOG GROUP 2 TO '/a'"},
-      {40024, Tree(10, 1, false, "/r/redo01.log"), IDOK, "/a", {}, {"LOGFILE", "'/r/redo01.log'", "TO '/a'"},
+      {40024,
+       Tree(10, 1, false, "/r/redo01.log"),
+       IDOK,
+       "/a",
+       {},
+       {"LOGFILE", "'/r/redo01.log'", "TO '/a'"},
        "ALTER SYSTEM ARCHIVE LOG LOGFILE '/r/redo01.log' TO '/a'"},
       {40014, {}, IDCANCEL, "", {}, {}, ""},
   };
@@ -482,23 +495,31 @@ TEST_F(QvrFrameTest, TheControlFileGoesToAFileOrATraceWithItsLogOption) {
     std::vector<std::string> params;
   };
   const Case cases[] = {
-      {"to a file", [](auto& e) { e.SetText(QVR_IDC_CTL_FILE, "/b/c.ctl").Press(IDOK); }, "BackupControlFile",
+      {"to a file",
+       [](auto& e) { e.SetText(QVR_IDC_CTL_FILE, "/b/c.ctl").Press(IDOK); },
+       "BackupControlFile",
        {"/b/c.ctl"}},
-      {"to a trace, reset logs", [](auto& e) { e.Press(QVR_IDC_CTL_TO_TRACE).Press(QVR_IDC_CTL_RESETLOGS).Press(IDOK); },
-       "BackupControlFileToTrace", {"RESETLOGS"}},
-      {"to a trace, box untouched", [](auto& e) { e.Press(QVR_IDC_CTL_TO_TRACE).Press(IDOK); },
-       "BackupControlFileToTrace", {"NORESETLOGS"}},
+      {"to a trace, reset logs",
+       [](auto& e) { e.Press(QVR_IDC_CTL_TO_TRACE).Press(QVR_IDC_CTL_RESETLOGS).Press(IDOK); },
+       "BackupControlFileToTrace",
+       {"RESETLOGS"}},
+      {"to a trace, box untouched",
+       [](auto& e) { e.Press(QVR_IDC_CTL_TO_TRACE).Press(IDOK); },
+       "BackupControlFileToTrace",
+       {"NORESETLOGS"}},
       {"to a trace, box checked and cleared",
        [](auto& e) {
          e.Press(QVR_IDC_CTL_TO_TRACE).Press(QVR_IDC_CTL_RESETLOGS).Press(QVR_IDC_CTL_RESETLOGS).Press(IDOK);
        },
-       "BackupControlFileToTrace", {"NORESETLOGS"}},
+       "BackupControlFileToTrace",
+       {"NORESETLOGS"}},
       {"trace and back to a file: the option is not used",
        [](auto& e) {
          e.Press(QVR_IDC_CTL_TO_TRACE).Press(QVR_IDC_CTL_RESETLOGS).Press(QVR_IDC_CTL_TO_FILE);
          e.SetText(QVR_IDC_CTL_FILE, "/b/d.ctl").Press(IDOK);
        },
-       "BackupControlFile", {"/b/d.ctl"}},
+       "BackupControlFile",
+       {"/b/d.ctl"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -538,9 +559,12 @@ TEST_F(QvrFrameTest, TheSimpleCommandsRunTheirStatementAndShowTheirMessage) {
     UINT message;  // 0: none
   };
   const Case cases[] = {
-      {40018, "RedoLogForceCheckpoint", {}, 12000}, {30394, "RedoLogSwitch", {}, 12009},
-      {45003, "SessionDlgRestrict", {}, 12001},    {45004, "SessionDlgAllowAll", {}, 12002},
-      {45006, "StartOnlineBackup", {"USERS"}, 0},  {45007, "EndOnlineBackup", {"USERS"}, 0},
+      {40018, "RedoLogForceCheckpoint", {}, 12000},
+      {30394, "RedoLogSwitch", {}, 12009},
+      {45003, "SessionDlgRestrict", {}, 12001},
+      {45004, "SessionDlgAllowAll", {}, 12002},
+      {45006, "StartOnlineBackup", {"USERS"}, 0},
+      {45007, "EndOnlineBackup", {"USERS"}, 0},
       {45009, "AlterTablespaceStatus", {"USERS", " OFFLINE"}, 0},
       {45008, "AlterTablespaceStatus", {"USERS", " ONLINE"}, 0},
   };
@@ -585,9 +609,10 @@ TEST_F(QvrFrameTest, TheArchiveLogListShowsEveryRowOnItsLine) {
   Open(QVR_METHOD_PLOV);
   State(InstanceState::Open, true);
   std::string shown;
-  responder().ExpectDialog(QVR_IDD_ARCHIVE_LOG_LIST).Call([&](plat::ui::ModalTarget& t) {
-    shown = t.GetText(QVR_IDC_ARCHIVE_LOG_LIST);
-  }).Press(IDOK);
+  responder()
+      .ExpectDialog(QVR_IDD_ARCHIVE_LOG_LIST)
+      .Call([&](plat::ui::ModalTarget& t) { shown = t.GetText(QVR_IDC_ARCHIVE_LOG_LIST); })
+      .Press(IDOK);
   Command(45026);
   const std::string head =
       "Database log mode              Archive Mode\r\n"
@@ -649,6 +674,20 @@ TEST_F(QvrFrameTest, TheStateMessageRereadsTheStatus) {
   EXPECT_FALSE(frame_->GetToolBar().plat_IsEnabled(40048));
 }
 
+TEST_F(QvrFrameTest, ASessionThatLostItsServerReadsAsDownInTheRules) {
+  Open(QVR_METHOD_PLOV);
+  State(InstanceState::Open, true);
+  doc_->GetSession()->CloseSession();
+  doc_->SetSelection(Tree(16387));
+  // The backup action's rule refreshes the status: it must not throw.
+  CCmdUI ui(40033);
+  EXPECT_NO_THROW(frame_->OnUpdateCommand(40033, &ui));
+  EXPECT_FALSE(ui.enabled);
+  EXPECT_TRUE(doc_->IsDatabaseDown());
+  EXPECT_EQ(frame_->SendMessage(QVR_WM_DATABASE_STATE_CHANGED, 0, 0), 1);
+  EXPECT_TRUE(doc_->IsDatabaseDown());
+}
+
 TEST_F(QvrFrameTest, TheMainWindowWithItsMenusAndToolbar) {
   Open(QVR_METHOD_PLOV);
   State(InstanceState::Open, true);
@@ -669,6 +708,61 @@ TEST_F(QvrFrameTest, ASecondInstanceIsRefusedWith14055) {
   EXPECT_FALSE(second.InitInstance());
   EXPECT_TRUE(second.IsAlreadyRunning());
   EXPECT_FALSE(first.IsAlreadyRunning());
+}
+
+TEST_F(QvrFrameTest, EmbeddedOrForAutomationOnlyTheFactoriesAreRegistered) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> journal;
+  };
+  const std::string connect = std::string("ConnectTemplate ") + QvrApp::kClsid + " multi";
+  const Case cases[] = {
+      {{}, {connect, "UpdateRegistry inplace"}},
+      {{"-Embedding"}, {connect, "RegisterAll"}},
+      {{"/Automation"}, {connect, "RegisterAll"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "plain" : c.args[0]);
+    COleTemplateServer::Journal().clear();
+    QvrApp app;
+    app.ParseCommandLine(c.args);
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(COleTemplateServer::Journal(), c.journal);
+  }
+}
+
+TEST_F(QvrFrameTest, TheAboutBoxNamesTheVersionAndTheMethod) {
+  for (int method : {QVR_METHOD_PLOV, QVR_METHOD_UTILITY, QVR_METHOD_COPIES}) {
+    SCOPED_TRACE(method);
+    Open(method);
+    std::string text, shownMethod;
+    responder()
+        .ExpectDialog(QVR_IDD_ABOUT)
+        .Call([&](plat::ui::ModalTarget& t) {
+          text = t.GetText(QVR_IDC_ABOUT_TEXT);
+          shownMethod = t.GetText(QVR_IDC_ABOUT_METHOD);
+        })
+        .Press(IDOK);
+    Command(57664);
+    EXPECT_EQ(text, "Backup program\n" + std::string(app_->GetAboutBoxVersion().str()));
+    const std::string expected = method == QVR_METHOD_PLOV      ? std::string(GetAppMessage(14124).str())
+                                 : method == QVR_METHOD_UTILITY ? std::string(GetAppMessage(14123).str())
+                                                                : std::string();
+    EXPECT_EQ(shownMethod, expected);
+  }
+}
+
+TEST_F(QvrFrameTest, TheStoredScriptTableNameIsReadUntilOneIsSet) {
+  using plat::reg::Root;
+  QvxnString name = "left over";
+  EXPECT_EQ(std::string(app_->GetTmpTableNameForStoredScript(name).str()), "");
+  EXPECT_TRUE(name.IsEmpty());
+  plat::reg::CreateKey(Root::LocalMachine, "SOFTWARE\\TAMBER");
+  plat::reg::SetString(Root::LocalMachine, "SOFTWARE\\TAMBER", "QMRKYB_TmpTableNameForStoredScript", "BK_SCRIPTS");
+  EXPECT_EQ(std::string(app_->GetTmpTableNameForStoredScript(name).str()), "BK_SCRIPTS");
+  // Once read it stays for the process.
+  plat::reg::SetString(Root::LocalMachine, "SOFTWARE\\TAMBER", "QMRKYB_TmpTableNameForStoredScript", "OTHER");
+  EXPECT_EQ(std::string(app_->GetTmpTableNameForStoredScript(name).str()), "BK_SCRIPTS");
 }
 
 TEST_F(QvrFrameTest, OfTwoRacingStartsExactlyOneWins) {

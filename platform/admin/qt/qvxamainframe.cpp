@@ -1,13 +1,13 @@
 #include "plat/admin/qvxamainframe.h"
 
-#include "plat/admin/qvxadbapp.h"
-#include "plat/admin/qvxadoc.h"
 #include <algorithm>
 #include <memory>
 #include <string>
 
 #include "plat/admin/qmrtrace.h"
 #include "plat/admin/qvosessobject.h"
+#include "plat/admin/qvxadbapp.h"
+#include "plat/admin/qvxadoc.h"
 #include "plat/admin/qvxnmsgdlg.h"
 #include "plat/ui/messagebox.h"
 #include "plat/ui/waitcursor.h"
@@ -98,8 +98,7 @@ void QvxaDBFrame::InsertAppToolbarButtons(const UINT* ids, int count, int positi
 void QvxaDBFrame::DeleteAppToolbarButtons(const UINT* ids, int count) {
   if (!ids || count <= 0) return;
   for (int i = 0; i < count; ++i)
-    toolbarButtons_.erase(std::remove(toolbarButtons_.begin(), toolbarButtons_.end(), ids[i]),
-                          toolbarButtons_.end());
+    toolbarButtons_.erase(std::remove(toolbarButtons_.begin(), toolbarButtons_.end(), ids[i]), toolbarButtons_.end());
   LayoutToolbar();
 }
 
