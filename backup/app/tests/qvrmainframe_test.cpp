@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "plat/admin/qvoidatabase.h"
 #include "plat/console/console.h"
 #include "plat/namedmutex.h"
 #include "plat/registry.h"
@@ -632,6 +633,22 @@ TEST_F(QvrFrameTest, ShutDownAndStartUpChangeTheTargetsState) {
   EXPECT_TRUE(doc_->IsDatabaseOpen());
   EXPECT_EQ(Ran("ShutdownDatabase").size(), 1u);
   EXPECT_EQ(Ran("StartupDatabase").size(), 1u);
+}
+
+TEST_F(QvrFrameTest, AUserWithoutTheRightCannotShutTheDatabaseDown) {
+  plat::srv::sim::SetUser("DEMO", "BKUSER", "HUSH7-bk", false);
+  CoWubSes session;
+  ASSERT_EQ(session.OpenSession("BKUSER", "HUSH7-bk", "DEMO", 0), 0);
+  QvoiDatabase database;
+  ASSERT_TRUE(database.Init("DEMO", &session, 0).Succeeded());
+  responder().ExpectMessageText("");
+  EXPECT_TRUE(database.DoShutdown().Failed());
+  auto ran = Ran("ShutdownDatabase");
+  ASSERT_FALSE(ran.empty());
+  EXPECT_NE(ran.back().error, 0);
+  short status = 0;
+  session.DetermineStatus(&status, nullptr, nullptr);
+  EXPECT_EQ(status, 3);
 }
 
 TEST_F(QvrFrameTest, TheDebugModeCommandTogglesItsCheckMark) {
