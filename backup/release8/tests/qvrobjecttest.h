@@ -23,6 +23,7 @@
 #include "plat/sql/cowubses.h"
 #include "plat/ui/trace.h"
 #include "qvrdoc.h"
+#include "qvrapp.h"
 #include "qvrjob.h"
 #include "qvrmainframe.h"
 #include "qvrobject.h"
@@ -57,7 +58,7 @@ class QvrObjectTest : public plat::ui::testing::UiTest {
     console_ = std::make_unique<plat::console::Console>(o);
     console_->Start();
     QvrJob::RegisterServerClass();
-    app_ = std::make_unique<QvxaDBApp>();
+    app_ = std::make_unique<QvrApp>();
     app_->InitInstance("qvrr", "nuv");
     plat::reg::CreateKey(plat::reg::Root::ClassesRoot, kQvrRegistryKey);
     plat::reg::SetDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "ShowStartupDlgVer8", 0);
@@ -120,7 +121,7 @@ class QvrObjectTest : public plat::ui::testing::UiTest {
 
   std::string password_;
   std::unique_ptr<plat::console::Console> console_;
-  std::unique_ptr<QvxaDBApp> app_;
+  std::unique_ptr<QvrApp> app_;
   std::unique_ptr<QvrDoc> doc_;
   std::unique_ptr<QvrMainFrame> frame_;
 };
