@@ -111,6 +111,20 @@ const UpdateEntry kUpdates[] = {
     {40102, &QvrMainFrame::OnUpdateUtilityWizard},      {40071, &QvrMainFrame::OnUpdateBackupControlFileToTrace},
 };
 
+// The commands that make an object of a class by name: without the class
+// (not there yet) the command has nothing to run and is disabled.
+struct ClassEntry {
+  UINT id;
+  const char* className;
+};
+const ClassEntry kClassCommands[] = {
+    {40033, "QvrBackupAction"},    {40036, "QvrRestoreAction"},   {40035, "QvrRecoverAction"},
+    {40034, "QvrSwitchAction"},    {40032, "QvrImageCopyAction"}, {40048, "QvrBackupWizard"},
+    {40049, "QvrRestoreWizard"},   {40066, "QvrReportWizard"},    {40063, "QvbRecoveryWizard"},
+    {40100, "WvkParamFileWizard"}, {40101, "WvkBackupWizard"},    {40102, "WvkRestoreWizard"},
+    {45005, "QvbBackupWizard"},
+};
+
 // The commands the framework handles itself (exit, status bar) and those of
 // the application's command map (about, new, open, print setup).
 const UINT kFrameworkCommands[] = {57665, 59393, 57664, 57600, 57601, 57606};
@@ -186,7 +200,9 @@ BOOL QvrMainFrame::OnUpdateCommand(UINT id, CCmdUI* cmdUI) {
 }
 
 BOOL QvrMainFrame::IsCommandEnabled(UINT id) {
-  if (id == 45005) return QvrClassFactory::IsRegistered("QvbBackupWizard");
+  for (const ClassEntry& c : kClassCommands)
+    if (c.id == id && !QvrClassFactory::IsRegistered(c.className)) return FALSE;
+  if (id == 45005) return TRUE;
   if (!HasCommandHandler(id)) return FALSE;
   CCmdUI ui(id);
   ui.enabled = TRUE;

@@ -42,8 +42,9 @@ class QvrMainFrame : public QvxaDBFrame {
 
   // Commands: the frame's table, then the framework's routing.
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  // Enabled: the command has a handler here or in the framework, and its
-  // enabling rule (when it has one) allows it now.
+  // Enabled: the command has a handler here or in the framework, the class
+  // it makes (actions and wizards) is there, and its enabling rule (when it
+  // has one) allows it now.
   BOOL IsCommandEnabled(UINT id) override;
   // Runs the enabling handler of the command on cmdUI; FALSE when the
   // command has none (cmdUI is left as it was).

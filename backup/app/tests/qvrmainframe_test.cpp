@@ -23,6 +23,8 @@
 #include "plat/ui/cwnd.h"
 #include "plat/ui/oletemplateserver.h"
 #include "qvrapp.h"
+#include "qvrbackupobject.h"
+#include "qvrclassfactory.h"
 #include "qvrdbcommanddlgs.h"
 #include "qvrdoc.h"
 #include "qvrjob.h"
@@ -403,11 +405,13 @@ TEST_F(QvrFrameTest, AnItemIsEnabledOnlyWithAHandlerAndItsRule) {
     bool enabled;
   };
   const Case cases[] = {
-      {40066, true},   // no rule of its own: always
       {40017, true},   // a handler and no rule
       {45029, true},   // the reconnect command
       {57665, true},   // the framework's exit
       {40048, false},  // its rule: the database is only started
+      {40049, false},  // its rule allows it, but the restore wizard's class is not there
+      {40066, false},  // no rule of its own, but the report wizard's class is not there
+      {45005, false},  // the document's command: the copy wizard's class is not there
       {40064, false},  // a rule, but no handler yet
       {40037, false},  // no handler
       {12345, false},  // nothing at all
@@ -420,6 +424,19 @@ TEST_F(QvrFrameTest, AnItemIsEnabledOnlyWithAHandlerAndItsRule) {
   EXPECT_TRUE(frame_->OnUpdateCommand(40048, &ui));
   EXPECT_TRUE(ui.enabled);
   frame_->plat_Attach(app_.get(), doc_.get());
+}
+
+TEST_F(QvrFrameTest, TheReportWizardIsEnabledWhateverTheState) {
+  Open(QVR_METHOD_PLOV);
+  QvrClassEntry entry;
+  entry.create = []() -> QvoSessObject* { return new QvrBackupObject; };
+  QvrClassFactory::Register("QvrReportWizard", entry);
+  for (InstanceState state : {InstanceState::Down, InstanceState::Started, InstanceState::Mounted}) {
+    State(state, false);
+    EXPECT_TRUE(frame_->IsCommandEnabled(40066)) << plat::srv::StateName(state);
+    EXPECT_FALSE(frame_->IsCommandEnabled(40048)) << plat::srv::StateName(state);  // no class here
+  }
+  QvrClassFactory::Unregister("QvrReportWizard");
 }
 
 // ---- database commands ----
@@ -678,6 +695,9 @@ TEST_F(QvrFrameTest, TheRestoreOfTheControlFileWithoutACatalogIsRefused) {
 }
 
 TEST_F(QvrFrameTest, TheStateMessageRereadsTheStatus) {
+  QvrClassEntry entry;
+  entry.create = []() -> QvoSessObject* { return new QvrBackupObject; };
+  QvrClassFactory::Register("QvrBackupWizard", entry);
   Open(QVR_METHOD_PLOV);
   State(InstanceState::Open, true);
   plat::srv::sim::SetInstanceState("DEMO", InstanceState::Mounted);
@@ -689,6 +709,7 @@ TEST_F(QvrFrameTest, TheStateMessageRereadsTheStatus) {
   plat::srv::sim::SetInstanceState("DEMO", InstanceState::Started);
   frame_->SendMessage(QVR_WM_DATABASE_STATE_CHANGED, 0, 0);
   EXPECT_FALSE(frame_->GetToolBar().plat_IsEnabled(40048));
+  QvrClassFactory::Unregister("QvrBackupWizard");
 }
 
 TEST_F(QvrFrameTest, ASessionThatLostItsServerReadsAsDownInTheRules) {

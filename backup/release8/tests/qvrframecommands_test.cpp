@@ -20,6 +20,11 @@ TEST_F(QvrObjectTest, TheBackupWizardCommandInitialisesTheWizardOnTheTarget) {
   ASSERT_TRUE(frame_->GetToolBar().plat_Click(40048));
   plat::ui::ProcessPostedMessages();
   EXPECT_EQ(responder().Pending(), 0u);
+  // The command is enabled by its rule once its class is there.
+  EXPECT_TRUE(frame_->IsCommandEnabled(40048));
+  plat::srv::sim::SetInstanceState("DEMO", plat::srv::InstanceState::Started);
+  doc_->RefreshDatabaseStatus();
+  EXPECT_FALSE(frame_->IsCommandEnabled(40048));
 }
 
 }  // namespace
