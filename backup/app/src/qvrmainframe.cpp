@@ -125,9 +125,9 @@ const ClassEntry kClassCommands[] = {
     {45005, "QvbBackupWizard"},
 };
 
-// The commands the framework handles itself (exit, status bar) and those of
-// the application's command map (about, new, open, print setup).
-const UINT kFrameworkCommands[] = {57665, 59393, 57664, 57600, 57601, 57606};
+// The commands the framework handles itself (exit, status bar) and that of
+// the application's command map (about).
+const UINT kFrameworkCommands[] = {57665, 59393, 57664};
 
 bool In(int t, std::initializer_list<int> set) {
   for (int v : set)
