@@ -503,6 +503,32 @@ TEST_F(QvrFrameTest, TheArchiveLogCommandsRunWithTheirModeTargetAndDestination) 
   }
 }
 
+TEST_F(QvrFrameTest, ADestinationWithAQuoteIsRefusedAndNothingIsArchived) {
+  Open(QVR_METHOD_PLOV);
+  State(InstanceState::Open, true);
+  CoWubSes* s = doc_->GetSession();
+  auto archived = [&] {
+    QveDataSet* rows = nullptr;
+    s->DoDataFunctionAction("ArchiveLogList", &rows, nullptr);
+    std::string all;
+    for (int r = 0; rows && r < rows->NumRows(); ++r) all += rows->GetItem(r, 0) + "\n";
+    delete rows;
+    return all;
+  };
+  const std::string before = archived();
+  plat::srv::ClearStatementLog();
+  responder().ExpectDialog(QVR_IDD_ARCHIVE_DEST).SetText(QVR_IDC_DEST, "/a' ; drop table x; '").Press(IDOK);
+  const size_t shown = responder().Shown().size();
+  responder().ExpectMessageText("");
+  Command(40016);
+  // The dialog and the server's refusal; no statement ran to its end.
+  ASSERT_EQ(responder().Shown().size(), shown + 2);
+  EXPECT_NE(responder().Shown().back().text.find("clause not allowed"), std::string::npos)
+      << responder().Shown().back().text;
+  for (auto& e : Ran("SystemArchiveLog")) EXPECT_NE(e.error, 0);
+  EXPECT_EQ(archived(), before);
+}
+
 TEST_F(QvrFrameTest, TheControlFileGoesToAFileOrATraceWithItsLogOption) {
   Open(QVR_METHOD_PLOV);
   State(InstanceState::Open, true);
