@@ -96,6 +96,9 @@ class QvrBackupObject : public QvoSessObject, public QvxcBuffer {
   int IsPropertySheetMode() const { return propertySheetMode_; }
   void SetContinueAfterChannels(int on) { continueAfterChannels_ = on; }
   int GetContinueAfterChannels() const { return continueAfterChannels_; }
+  // The sheet flag the wizard pages ask: the pages go on past the channel step.
+  void SetSheetMode(int on) { continueAfterChannels_ = on; }
+  int GetSheetMode() const { return continueAfterChannels_; }
   void SetNoChannelStep(int on = 1) { noChannelStep_ = on; }
   int GetNoChannelStep() const { return noChannelStep_; }
   void SetCheckChannels(int on) { checkChannels_ = on; }

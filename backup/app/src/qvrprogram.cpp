@@ -53,15 +53,17 @@ const char* MethodText(int method) {
   }
 }
 
-// The installation's start-up pictures, when the client home has none yet.
+// The installation's pictures (start-up and page headings), each one the
+// client home does not have yet.
 void InstallPictures() {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path dir = fs::path(QvxxUtility::GetTamberHome().str()) / "fenrod" / "admin";
   fs::create_directories(dir, ec);
-  for (const char* name : {"o7.bmp", "o8.bmp"}) {
-    const fs::path from = fs::path(TAMBER_QVR_DATA_DIR) / name;
-    if (!fs::exists(dir / name, ec) && fs::exists(from, ec)) fs::copy_file(from, dir / name, ec);
+  for (const auto& entry : fs::directory_iterator(TAMBER_QVR_DATA_DIR, ec)) {
+    const fs::path name = entry.path().filename();
+    if (entry.path().extension() != ".bmp" || !entry.is_regular_file(ec)) continue;
+    if (!fs::exists(dir / name, ec)) fs::copy_file(entry.path(), dir / name, ec);
   }
 }
 

@@ -151,7 +151,10 @@ int QvrBackupMain(int argc, char** argv) {
                  r.GetErrorText().IsEmpty() ? "stopped" : r.GetErrorText().str().c_str());
     return 1;
   }
-  wizard.SetJobName("Backup");
+  // Init numbered the job under the wizard's name; the command keeps the number under its own.
+  const CString number = wizard.GetUniqueJobName().Mid(GetAppMessage(12083).GetLength());
+  wizard.SetJobBaseName("Backup");
+  wizard.SetUniqueJobName(CString("Backup") + number);
   wizard.SetBackupKind(req.kind);
   wizard.SetArchiveLogMode(req.kind == 3 || req.archivedLogs ? 0 : 2);
   for (const std::string& o : req.objects) {

@@ -7,8 +7,17 @@
 #include "plat/admin/qvxnmsgdlg.h"
 #include "plat/ole/coledispatchexception.h"
 #include "plat/sql/cowubses.h"
+#include "qvrallocchannelpg.h"
+#include "qvrbackupfilterpg.h"
+#include "qvrbackupoptionspg.h"
+#include "qvrbwarchivelogpg.h"
+#include "qvrbwobjectpg.h"
+#include "qvrbwsavesubmitpg.h"
+#include "qvrbwselectionpg.h"
 #include "qvrmessages.h"
+#include "qvrschedulepg.h"
 #include "qvrscriptconfirmdlg.h"
+#include "qvrwizardsheet.h"
 
 namespace {
 
@@ -39,11 +48,39 @@ QvrBackupWizard::QvrBackupWizard(BOOL reopened, LPCTSTR jobName) : QvrObject(reo
 QvrBackupWizard::~QvrBackupWizard() = default;
 
 QvoResult QvrBackupWizard::Init(LPCTSTR name, CoWubSes* session, long flags) {
-  return QvrObject::Init(name, session, flags);
+  QvoResult r = QvrObject::Init(name, session, flags);
+  if (r.Failed()) return r;
+  visited_.clear();
+  SetPropertySheetMode(0);
+  SetJobType(7);
+  CString channel;
+  GetDefaultChannel(channel);
+  if (!channel.IsEmpty() && !IsReopened()) AddChannel(channel);
+  if (!IsReopened()) {
+    SetJobName(GetAppMessage(12083));
+    SetJobBaseName(GetAppMessage(14217));
+  }
+  SetSheetMode(1);
+  return QvoResult::SUCCESS;
+}
+
+QvoPropertyPage* QvrBackupWizard::GetPageAt(int index) {
+  switch (index) {
+    case 0: return new QvrBwObjectPg(this);
+    case 1: return new QvrBwTablespacePg(this);
+    case 2: return new QvrBwDatafilePg(this);
+    case 3: return new QvrBwArchiveLogPg(this);
+    case 4: return new QvrBwSaveSubmitPg(this);
+    case 5: return new QvrAllocChannelPg(this);
+    case 6: return new QvrSchedulePg(this);
+    case 7: return new QvrBackupFilterPg(this);
+    case 8: return new QvrBackupOptionsPg(this);
+    default: return nullptr;
+  }
 }
 
 int QvrBackupWizard::ShowWizard() {
-  QvoSessPropertySheet sheet("", nullptr, 0);
+  QvrWizardSheet sheet;
   return sheet.DoWizard(this);
 }
 

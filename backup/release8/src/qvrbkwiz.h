@@ -20,6 +20,10 @@ class QvrBackupWizard : public QvrObject {
   // The sheet of the wizard's pages: what DoWizard answers.
   int ShowWizard();
   QvoResult Commit() override;
+  // The nine pages, in the order the sheet creates them (the walk is the
+  // pages' Next and Back); a new page the sheet owns, null past the last.
+  int GetNumPages() override { return 9; }
+  QvoPropertyPage* GetPageAt(int index) override;
 
   // Visited pages.
   void PushVisitedPage(UINT id) override;

@@ -3,6 +3,8 @@
 // file and the job script.
 #include "qvrbkwiz.h"
 
+#include <cstdio>
+
 #include "plat/admin/qmrtrace.h"
 #include "plat/ui/controls.h"
 #include "plat/ui/cpropertypage.h"
@@ -27,7 +29,11 @@ class QvrBackupWizardTest : public QvrObjectRun {
     auto w = std::make_unique<QvrBackupWizard>();
     QvoResult r = w->Init("", doc_->GetSession(), 0);
     EXPECT_TRUE(r.Succeeded()) << r.GetErrorText().str();
-    w->SetJobName("Nightly");
+    // Init named the job as the wizard does; these tests name theirs in turn.
+    char name[24];
+    std::snprintf(name, sizeof name, "Nightly%04d", ++jobs_);
+    w->SetJobBaseName("Nightly");
+    w->SetUniqueJobName(name);
     w->AddChannel("c1");
     return w;
   }
@@ -39,6 +45,7 @@ class QvrBackupWizardTest : public QvrObjectRun {
     return out;
   }
   CoWubSes* repository_ = nullptr;
+  int jobs_ = 0;
 };
 
 TEST_F(QvrBackupWizardTest, TheCommittedJobWritesItsCommandFileAndScriptByteForByte) {

@@ -27,10 +27,10 @@ class ZKFC_API ZKKB_Debug : public ZKEL_Element {
     return m_name;
   }
   ZKST_String& Filename() { return m_filename; }
-  ZKST_String& Filename(const ZKST_String& name) {
-    m_filename = name;
-    return m_filename;
-  }
+  // Takes the full name of the file the buffer is to hold: the text is
+  // emptied with room reserved for the file's numbered lines, and the hash
+  // is the name's.
+  ZKST_String& Filename(const ZKST_String& full_name);
   const CString& Buffer() const { return m_text; }
   // Appends the text (one line as shown) and counts one line.
   void Add_line(const CString& line) {
@@ -49,8 +49,9 @@ class ZKFC_API ZKKB_Debug : public ZKEL_Element {
   long Max_breaks() const { return m_max_breaks; }
   void Cancel_all_breaks() { m_break_count = 0; }
 
-  // A breakpoint on the line (once; none beyond the room); removing one
-  // keeps the order of the others.
+  // A breakpoint on the line (once; beyond the room message 8028); removing
+  // one keeps the order of the others. The host hears of either when this
+  // buffer is the current one.
   void Set_break(unsigned long line);
   void Cancel_break(unsigned long line);
   long Is_break(unsigned long line) const;

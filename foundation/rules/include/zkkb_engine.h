@@ -22,6 +22,7 @@ class ZKDT_Date;
 class ZKAR_Array;
 class ZKKB_Package;
 class ZKKB_Debug;
+class ZKSB_Element_c;
 class ZKFL_Channel;
 class ZKKB_Cancel;
 class ZKPR_Parser;
@@ -314,6 +315,53 @@ class ZKFC_API ZKKB_Engine {
   // The listings of a dump: 0 the call stack, 1 the packages, 2 the rules
   // and procedures, 3 the variables.
   static void Listing(int which);
+  // SHOW STACK, SHOW VARIABLES, SHOW RULES: the call stack with the
+  // temporaries pools, every variable by name (members under their
+  // structure), every rule and procedure by name. PRINT: Examine.
+  static void Dump_stack();
+  static void Dump_variables();
+  static void Dump_variable(ZKKB_Var_c* var, long depth);
+  static void Print_data(ZKKB_Var_c* var, long names, long depth);
+  static void Examine(zkpr_tree* node);
+  static void Dump_procs();
+  static void Dump_variable_cb(ZKSB_Element_c* element);
+  static void Dump_proc_cb(ZKSB_Element_c* element);
+
+  // ======== the source debugger ========
+  // Stops at the statement: shows its position and runs the engine's Debug
+  // loop (not while a statement typed in that loop runs).
+  static void Debugger(zkpr_tree* node);
+  // The stop test: the end of a step count, else a breakpoint on the
+  // statement's line in the buffer of its file.
+  static void Check_line_break(zkpr_tree* node);
+  // The stop test, then the source trace.
+  static void Check_debug(zkpr_tree* node);
+  // Whether anything can stop or trace a statement now (the statement
+  // wrapper asks before it runs the check).
+  static bool Debug_watch() {
+    return (m_step_in_progress | m_source_trace) != 0 || (m_debug_buffers && m_debug_buffers->Count() > 1);
+  }
+  // Moves the host's marker to the node's position, loading its file into a
+  // buffer when none holds it (8053 for a statement from no file).
+  static void Trace_line(zkpr_tree* node);
+  // SET BREAK, CANCEL, CANCEL BREAKS/ALL, GOTO and LOAD_BUFFER with their
+  // statement nodes.
+  static void Set_break(zkpr_tree* node);
+  static void Cancel_break(zkpr_tree* node);
+  static void Cancel_all_breaks(zkpr_tree* node);
+  static void Goto_line(zkpr_tree* node);
+  static void Load_buffer_statement(zkpr_tree* node);
+  // A new buffer of that name holding the file (completed from
+  // "kb_source_library" and "kb_source_extension"); a buffer of the name is
+  // replaced. A file that cannot be read leaves no buffer.
+  static ZKKB_Debug* Load_buffer(const ZKST_String& name, const ZKST_String& file);
+  // "*" drops every named buffer; nothing dropped is 8009.
+  static void Drop_buffer(const ZKST_String& name);
+  static ZKKB_Debug* Find_buffer(const ZKST_String& name);
+  static void Show_buffers();
+  static void Show_breaks();
+  // A host's request to stop at the next statement.
+  static void Set_debug_break();
 
   // ======== the call sequence ========
   // A call or definition node: finds the callee, binds the arguments, runs it.

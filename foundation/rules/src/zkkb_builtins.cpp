@@ -65,7 +65,7 @@ void Chunked_tokens(const ZKST_String& text, const ZKST_String& separator, long 
 void Refuse_empty_separator(const ZKST_String& separator) {
   if (separator.IsNotEmpty()) return;
   ZKST_String what("separator");
-  Fail(8065, {&what});
+  Fail(8110, {&what});
 }
 
 }  // namespace
@@ -202,13 +202,13 @@ void ZKKB_Engine::Release(zkpr_tree* n) {
   ZKKB_Var_c* v = Locate_variable(name, nullptr);
   if (!v) Fail(8007, {&name, &rule});
   // The engine keeps pointers to its built-in variables: they stay.
-  if (v->Is_permanent()) Fail(8066, {&name});
+  if (v->Is_permanent()) Fail(8111, {&name});
   if (m_fp >= 0 && m_call_frames) {
     zkkb_frame_s& f = m_call_frames[m_fp];
     for (int16_t i = 0; i < f.local_count; ++i)
       if (f.locals[i] == v) f.locals[i] = nullptr;
     for (int16_t i = 0; i < f.argument_count; ++i)
-      if (f.arguments[i].variable == v) Fail(8066, {&name});
+      if (f.arguments[i].variable == v) Fail(8111, {&name});
   }
   delete v;
 }

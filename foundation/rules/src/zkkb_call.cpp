@@ -240,8 +240,9 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
     Fail(8063, {&limit, &called_name});
   }
   ZKUT_Workbench::Refresh();
+  // Stepped over, the body runs without stepping; the count goes on after it.
   const long stepping = m_step_in_progress;
-  if (m_step_over) m_step_in_progress = m_step_count = 0;
+  if (m_step_over) m_step_in_progress = 0;
 
   rule copy = *callee;
   // The callee's record, definition and name stay while this call runs,
@@ -368,7 +369,8 @@ void ZKKB_Engine::Call(rule* callee, const ZKST_String& called_name, zkkb_frame_
       // A frame's own temporaries go with the frame.
       if (!IsMember(result)) result->Deallocate_tmp();
     }
-    if (m_call_frames[frame].break_on_return && m_engine) m_engine->Debug();
+    if (m_call_frames[frame].break_on_return && callee->definition && callee->definition->count > 0)
+      Debugger(callee->definition->u.child[callee->definition->count - 1]);
     m_step_in_progress = m_step_in_progress | stepping;
     if (m_rule_trace) Trace(&copy, 0);
   } catch (...) {
@@ -424,12 +426,6 @@ void ZKKB_Engine::Subroutine(zkpr_tree* node) {
   // A definition reached through DEPENDS ON has names, not values, in its list.
   zkkb_frame_arg_s* args = definition ? nullptr : Process_actual_args(list);
   Call(callee, *callee->name, args, definition ? 0 : given, node->line, node->type == KBN_FUNCTION_CALL ? 1 : 0, true);
-}
-
-// Listings (the call stack, packages, rules, variables) come with the
-// engine's periphery; until then only the packages are listed.
-void ZKKB_Engine::Listing(int which) {
-  if (which == 1) Dump_packages();
 }
 
 void ZKKB_Engine::Free_rule(rule* r) { (void)r; }

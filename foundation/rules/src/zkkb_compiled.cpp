@@ -41,14 +41,22 @@ struct Entry {
   int64_t offset;
 };
 
-// The compiled file now open, its name and its directory.
+// The compiled file now open, its name and its directory. A file opened for
+// reading is read whole at once and its trees are read from memory.
 std::FILE* g_file = nullptr;
 ZKST_String g_name;
 std::vector<Entry> g_directory;
+bool g_reading = false;
+std::string g_bytes;
+size_t g_at = 0;
 
 void Close() {
   if (g_file) std::fclose(g_file);
   g_file = nullptr;
+  g_reading = false;
+  g_bytes.clear();
+  g_bytes.shrink_to_fit();
+  g_at = 0;
 }
 
 [[noreturn]] void File_error() {
@@ -77,12 +85,15 @@ void Put_le(T v) {
   Put(b, sizeof(T));
 }
 
-// Reads n bytes: 1, 0 at a clean end of file; an error is the file-error report.
+// Reads n bytes: 1, 0 at the end of the file (the position stays there).
 int Get(void* p, size_t n) {
-  const size_t got = std::fread(p, 1, n, g_file);
-  if (got == n) return 1;
-  if (std::ferror(g_file)) File_error();
-  return 0;
+  if (n > g_bytes.size() - g_at) {
+    g_at = g_bytes.size();
+    return 0;
+  }
+  std::memcpy(p, g_bytes.data() + g_at, n);
+  g_at += n;
+  return 1;
 }
 template <class T>
 int Get_le(T& v) {
@@ -94,20 +105,43 @@ int Get_le(T& v) {
   return 1;
 }
 
+// Positions are the file's while it is written, the copy's while it is read.
 int64_t Tell() {
+  if (g_reading) return static_cast<int64_t>(g_at);
   const long at = std::ftell(g_file);
   if (at < 0) File_error();
   return at;
 }
+// Read, beyond the end is the end: the next read finds nothing.
 void Seek(int64_t at) {
-  if (at < 0 || std::fseek(g_file, static_cast<long>(at), SEEK_SET) != 0) File_error();
+  if (!g_reading) {
+    if (at < 0 || std::fseek(g_file, static_cast<long>(at), SEEK_SET) != 0) File_error();
+    return;
+  }
+  if (at < 0) Not_valid();
+  g_at = static_cast<uint64_t>(at) > g_bytes.size() ? g_bytes.size() : static_cast<size_t>(at);
 }
 int64_t Size() {
+  if (g_reading) return static_cast<int64_t>(g_bytes.size());
   const int64_t here = Tell();
   if (std::fseek(g_file, 0, SEEK_END) != 0) File_error();
   const int64_t size = Tell();
   Seek(here);
   return size;
+}
+
+// Takes the whole file into memory.
+void Read_whole_file() {
+  g_bytes.clear();
+  char piece[65536];
+  for (;;) {
+    const size_t got = std::fread(piece, 1, sizeof piece, g_file);
+    g_bytes.append(piece, got);
+    if (got < sizeof piece) break;
+  }
+  if (std::ferror(g_file)) File_error();
+  g_at = 0;
+  g_reading = true;
 }
 
 // A setting with no default ("-999": a setting found nowhere ends the process).
@@ -232,6 +266,7 @@ void ZKKB_Engine::Open_binary(const ZKST_String& name, const ZKST_String& mode) 
   if (!g_file) {
     Log_file_error(0, name);
   }
+  if (mode.Text().find('r') != std::string::npos) Read_whole_file();
 }
 
 void ZKKB_Engine::Write_binary_header() {
@@ -452,9 +487,10 @@ void ZKKB_Engine::Load_compiled_rules(const ZKST_String& file, const ZKST_String
         Not_valid();
     }
   });
-  while (!trees.empty()) {
-    zkpr_tree* t = trees.front();
-    trees.erase(trees.begin());
-    Load_rule(t, pattern, 0);
+  // Filed in order; the table owns each one filed, the rest go with the list.
+  for (zkpr_tree*& t : trees) {
+    zkpr_tree* filed = t;
+    t = nullptr;
+    Load_rule(filed, pattern, 0);
   }
 }

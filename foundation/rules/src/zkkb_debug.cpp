@@ -1,9 +1,12 @@
 // The debugger's source buffer.
 #include "zkkb_debug.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "zkkb_engine.h"
+#include "zkkb_execute.h"
 #include "zkut_workbench.h"
 
 ZKKB_Debug::ZKKB_Debug() {
@@ -43,9 +46,28 @@ ZKKB_Debug& ZKKB_Debug::operator=(const ZKKB_Debug& other) {
   return *this;
 }
 
+ZKST_String& ZKKB_Debug::Filename(const ZKST_String& full_name) {
+  struct stat st;
+  const unsigned long size =
+      ::stat(full_name.c_str(), &st) == 0 && st.st_size > 0 ? static_cast<unsigned long>(st.st_size) : 0;
+  m_text.Empty();
+  m_text.Preallocate(static_cast<int>(size + 12 * (size / 30) + 20000));
+  m_line_count = 0;
+  m_current_line = 0;
+  m_hash = full_name.ComputeHash();
+  m_filename = full_name;
+  return m_filename;
+}
+
 void ZKKB_Debug::Set_break(unsigned long line) {
-  if (Is_break(line) || m_break_count >= m_max_breaks) return;
+  if (Is_break(line)) return;
+  if (m_break_count >= m_max_breaks) {
+    ZKST_String room;
+    room.Set(m_max_breaks, "%ld");
+    zkkb::Fail(8028, {&room});
+  }
   m_breaks[static_cast<size_t>(m_break_count++)] = line;
+  if (this == ZKKB_Engine::m_current_buffer && ZKKB_Engine::m_set_break_cb) ZKKB_Engine::m_set_break_cb(line);
 }
 
 void ZKKB_Debug::Cancel_break(unsigned long line) {
@@ -55,6 +77,7 @@ void ZKKB_Debug::Cancel_break(unsigned long line) {
   if (at == end) return;
   std::copy(at + 1, end, at);
   --m_break_count;
+  if (this == ZKKB_Engine::m_current_buffer && ZKKB_Engine::m_can_break_cb) ZKKB_Engine::m_can_break_cb(line, 1);
 }
 
 long ZKKB_Debug::Is_break(unsigned long line) const {
@@ -67,7 +90,11 @@ unsigned long ZKKB_Debug::Break_line(long index) const {
 }
 
 void ZKKB_Debug::Display_buffer() {
-  if (ZKKB_Engine::m_set_buf_cb) ZKKB_Engine::m_set_buf_cb(*this);
+  ZKKB_Engine::m_current_buffer = this;
+  if (!ZKKB_Engine::m_set_buf_cb) return;
+  ZKKB_Engine::m_set_buf_cb(*this);
+  if (ZKKB_Engine::m_set_break_cb)
+    for (long i = 0; i < m_break_count; ++i) ZKKB_Engine::m_set_break_cb(m_breaks[static_cast<size_t>(i)]);
 }
 
 void ZKKB_Debug::Display_line_marker() {

@@ -463,6 +463,7 @@ void While_loop(zkpr_tree* n) {
   if (zkkb::Run_numeric_loop(Child(n, 0), Child(n, 1), nullptr)) return;
   for (;;) {
     Check_cancel();
+    if (ZKKB_Engine::Debug_watch()) ZKKB_Engine::Check_line_break(n);
     if (!ZKKB_Engine::Boolean(Child(n, 0))) return;
     try {
       ZKKB_Engine::Execute(Child(n, 1));
@@ -484,6 +485,7 @@ void For_loop(zkpr_tree* n) {
   if (present(cond) && zkkb::Run_numeric_loop(cond, Child(n, 3), present(step) ? step : nullptr)) return;
   for (;;) {
     Check_cancel();
+    if (ZKKB_Engine::Debug_watch()) ZKKB_Engine::Check_line_break(n);
     if (present(cond) && !ZKKB_Engine::Boolean(cond)) return;
     try {
       ZKKB_Engine::Execute(Child(n, 3));
@@ -697,11 +699,6 @@ void Count_of(zkpr_tree* n) {
   ZKKB_Engine::Push_arg(ZKKB_Engine::Alloc_tmp_int(a ? static_cast<int32_t>(a->Count()) : 0));
 }
 
-void Print_statement(zkpr_tree* n) {
-  Held v(Eval(Child(n, 0)));
-  ZKFL_Channel::Printf(ZKST_String("%1\n"), ZKST_Arg(zkkb::Text_of(v.get())));
-}
-
 void Text_then(zkpr_tree* n, void (*run)(const ZKST_String&)) {
   ZKST_String text;
   {
@@ -722,6 +719,7 @@ void ZKKB_Engine::Execute(zkpr_tree* n) {
       case KBN_STATEMENT:
         m_line = n->line;
         n = Child(n, 0);
+        if (Debug_watch() && n) Check_debug(n);
         continue;
       case KBN_BLOCK:
         for (uint16_t i = 0; i < n->count && !zkkb::g_returning; ++i) Execute(n->u.child[i]);
@@ -746,6 +744,7 @@ void ZKKB_Engine::Execute_node(zkpr_tree* n) {
       return;
     case KBN_STATEMENT:
       m_line = n->line;
+      if (Debug_watch() && Child(n, 0)) Check_debug(Child(n, 0));
       Execute(Child(n, 0));
       return;
     case KBN_BREAK:
@@ -781,6 +780,7 @@ void ZKKB_Engine::Execute_node(zkpr_tree* n) {
     case KBN_DROP_ALL:
       Drop_variables(0);
       Drop_rules(0, ZKST_String("*::*"));
+      if (m_debug_buffers && m_debug_buffers->Count() > 1) Drop_buffer(ZKST_String("*"));
       if (!zkkb::Rule_in_use::Any()) Reset_stack();
       return;
     case KBN_ADD_PACKAGE:
@@ -812,9 +812,9 @@ void ZKKB_Engine::Execute_node(zkpr_tree* n) {
     case KBN_SHOW_RULES: Listing(2); return;
     case KBN_SHOW_STACK: Listing(0); return;
     case KBN_SHOW_ALL:
-      for (int which = 0; which <= 3; ++which) Listing(which);
+      for (int which : {0, 2, 3, 1}) Listing(which);
       return;
-    case KBN_PRINT: Print_statement(n); return;
+    case KBN_PRINT: Examine(n); return;
     case KBN_ON_EXIT:
       ZKPR_Parser::Release_tree(m_exit);
       m_exit = nullptr;
@@ -870,9 +870,25 @@ void ZKKB_Engine::Execute_node(zkpr_tree* n) {
     case KBN_WHILE: While_loop(n); return;
     case KBN_FOR: For_loop(n); return;
     case KBN_DEBUG:
-      // No stop while a statement typed at the debugger's prompt runs.
-      if (!m_ignore_inline_debug && !m_debug_in_progress && m_engine) m_engine->Debug();
+      if (!m_ignore_inline_debug) Debugger(n);
       return;
+    case KBN_BREAK_BUFFER_LINE:
+    case KBN_BREAK_LINE: Set_break(n); return;
+    case KBN_CANCEL_BUFFER_LINE:
+    case KBN_CANCEL_LINE: Cancel_break(n); return;
+    case KBN_CANCEL_ALL: Cancel_all_breaks(n); return;
+    case KBN_GOTO_BUFFER:
+    case KBN_GOTO_LINE: Goto_line(n); return;
+    case KBN_LOAD_BUFFER: Load_buffer_statement(n); return;
+    case KBN_UNLOAD_BUFFER: {
+      ZKST_String name;
+      zkkb::Evaluate_text(Child(n, 0), name);
+      Drop_buffer(name);
+      return;
+    }
+    case KBN_DROP_BUFFERS: Drop_buffer(ZKST_String("*")); return;
+    case KBN_SHOW_BUFFERS: Show_buffers(); return;
+    case KBN_SHOW_BREAKS: Show_breaks(); return;
     case KBN_GO: m_step_count = m_step_in_progress = m_step_over = 0; return;
     case KBN_RESET:
       Drop_variables(0);

@@ -869,7 +869,7 @@ Number Call_value(const Expr* e) {
   // The depth the call sequence would reach, and tracing, are the general
   // path's to handle.
   if (g_depth >= kCompactDepth || ZKKB_Engine::m_fp + g_depth + 1 >= ZKKB_Engine::m_max_call_depth ||
-      ZKKB_Engine::m_rule_trace || ZKKB_Engine::m_step_over || ZKKB_Engine::m_step_in_progress)
+      ZKKB_Engine::m_rule_trace || ZKKB_Engine::m_step_over || ZKKB_Engine::Debug_watch())
     throw Fallback();
   uint64_t slots[kMaxSlots];
   for (int k = 0; k < e->arg_count; ++k) {
@@ -978,11 +978,14 @@ bool Run_call(const zkpr_tree* node) {
 uint64_t ZKKB_Engine::m_compact_loops = 0;
 uint64_t ZKKB_Engine::m_compact_calls = 0;
 
+// A breakpoint, a step or the source trace needs every statement to pass the
+// statement check: such runs take the general path.
 bool zkkb::Run_numeric_loop(zkpr_tree* condition, const zkpr_tree* body, const zkpr_tree* step) {
+  if (ZKKB_Engine::Debug_watch()) return false;
   return numeric::Run_loop(condition, body, step);
 }
 
 bool zkkb::Run_numeric_call(const zkpr_tree* call) {
-  if (ZKKB_Engine::m_fp >= 0 || Loop_depth_change(0) != 0) return false;
+  if (ZKKB_Engine::m_fp >= 0 || Loop_depth_change(0) != 0 || ZKKB_Engine::Debug_watch()) return false;
   return numeric::Run_call(call);
 }

@@ -192,10 +192,6 @@ void ZKKB_Engine::Define_linkage(const ZKST_String& name, void (*function)(ZKKB_
 
 // ---- the external call ----
 
-// The trace lines come with the engine's periphery; until then a trace
-// writes nothing.
-void ZKKB_Engine::Trace(rule* r, long entry) { (void)r, (void)entry; }
-
 void ZKKB_Engine::Call_external(rule* callee, const ZKST_String& called_name, zkkb_frame_arg_s* args, short count,
                                 int32_t line) {
   Call(callee, called_name, args, count, line, 1);

@@ -143,4 +143,58 @@ TEST_F(Kbl_program, SettingsOfTheRegistryComeBeforeTheDefaults) {
   EXPECT_EQ(without.out, "from kvl\n");
 }
 
+
+TEST_F(Kbl_program, TheDebuggerStopsAtBreakpointsAndStepsAtTheTerminal) {
+  WriteFile("dbg.kvl",
+            "procedure inner(n) {\n"
+            "  printf(\"inner %1\\n\", n);\n"
+            "  return n + 1;\n"
+            "}\n"
+            "procedure outer() {\n"
+            "  int a = 1;\n"
+            "  a = inner(a);\n"
+            "  printf(\"a is %1\\n\", a);\n"
+            "  a = inner(a);\n"
+            "  printf(\"end %1\\n\", a);\n"
+            "}\n"
+            "outer();\n");
+  // Each case stops at line 7 first; the typed lines then run at the
+  // debugger's prompt.
+  struct Case {
+    const char* typed;
+    const char* out;
+  };
+  const Case cases[] = {
+      // A step runs the call without stopping in it and stops at line 8.
+      {"step\nprint a;\ngo\n", "inner 1\na = 2\na is 2\ninner 2\nend 3\n"},
+      {"step/over\nprint a;\ngo\n", "inner 1\na = 2\na is 2\ninner 2\nend 3\n"},
+      {"step 0\nprint a;\ngo\n", "inner 1\na = 2\na is 2\ninner 2\nend 3\n"},
+      {"step -5\nprint a;\ngo\n", "inner 1\na = 2\na is 2\ninner 2\nend 3\n"},
+      // The third statement after the stop is line 10; the call's own
+      // statements do not count.
+      {"step 3\nprint a;\ngo\n", "inner 1\na is 2\ninner 2\na = 3\nend 3\n"},
+      {"step/into\nprint n;\ngo\n", "n = 1\ninner 1\na is 2\ninner 2\nend 3\n"},
+      // A breakpoint passed while a count runs does not stop.
+      {"set break dbg.kvl 8\nstep 2\nprint a;\ngo\n", "inner 1\na is 2\na = 2\ninner 2\nend 3\n"},
+      // Into the call, then on to its return, where n is still there.
+      {"step/into\nstep/return\nprint n;\ngo\n", "inner 1\nn = 1\na is 2\ninner 2\nend 3\n"},
+      {"cancel breaks/all dbg.kvl\ngo\n", "inner 1\na is 2\ninner 2\nend 3\n"},
+      {"show breaks\ngo\n",
+       "Breakpoints of dbg.kvl:\n   breakpoint at line 7\nBreaks on return:\n\ninner 1\na is 2\ninner 2\nend 3\n"},
+      // The end of the input ends the prompt; the program goes on.
+      {"", "inner 1\na is 2\ninner 2\nend 3\n"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run({}, std::string("set break dbg.kvl 7\n@dbg.kvl\n") + c.typed);
+    EXPECT_EQ(r.status, 0) << c.typed << r.err;
+    EXPECT_EQ(r.out, c.out) << c.typed;
+    EXPECT_EQ(r.err, "") << c.typed;
+  }
+  // The buffer's room for breakpoints (16 here) is a limit.
+  std::string many;
+  for (int line = 1; line <= 17; ++line) many += "set break dbg.kvl " + std::to_string(line) + "\n";
+  const Result full = Run({}, many);
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("ZK-08028: At most 16 breakpoints"), std::string::npos) << full.err;
+}
 }  // namespace

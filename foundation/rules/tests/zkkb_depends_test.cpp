@@ -195,9 +195,12 @@ TEST_F(Depends, DumpPrintsTheListingsBetweenItsBanners) {
     std::string text;
     for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
     std::fclose(f);
-    // Of the listings only the packages' (empty here) is built yet.
-    const std::string packages = flag == 0 ? MessageText(8050) + MessageText(8061) : "";
-    EXPECT_EQ(text, MessageText(8048) + packages + MessageText(8061)) << flag;
+    // The call stack always; with flag 0 the packages, rules and variables too.
+    EXPECT_EQ(text.rfind(MessageText(8048) + MessageText(8075), 0), 0u) << text;
+    for (long heading : {8050L, 8088L, 8083L})
+      EXPECT_EQ(text.find(MessageText(heading)) != std::string::npos, flag == 0) << heading << " " << flag;
+    EXPECT_EQ(text.find("\n  success ") != std::string::npos, flag == 0) << flag;
+    EXPECT_EQ(text.substr(text.size() - 2 * MessageText(8061).size()), MessageText(8061) + MessageText(8061)) << flag;
   }
   EXPECT_EQ(ZKFL_Channel::SetDump(nullptr), nullptr);  // the previous stream is back
 }

@@ -75,7 +75,12 @@ TEST_F(Buffer, LinesBreakpointsAndTheCurrentLine) {
   b.Set_break(2);
   b.Set_break(5);  // once
   b.Set_break(7);
-  b.Set_break(8);  // no room
+  try {
+    b.Set_break(8);  // no room
+    ADD_FAILURE() << "a fourth breakpoint was taken";
+  } catch (const ZKEX_Exception& e) {
+    EXPECT_EQ(e.Status(), 8028);
+  }
   EXPECT_EQ(Breaks(b), (std::vector<unsigned long>{5, 2, 7}));
   EXPECT_EQ(b.Is_break(2), 1);
   EXPECT_EQ(b.Is_break(8), 0);
@@ -178,7 +183,7 @@ TEST_F(Front_end, WindowFunctionsReachTheEnginesWindowChannel) {
   // The engine's output goes to the host's write function.
   ASSERT_EQ(Run("show packages\n"), 0);
   // The window channel ends its lines with a carriage return and a line feed.
-  EXPECT_EQ(g_written, "Package                        Library\r\n----- End of rule engine dump -----\r\n");
+  EXPECT_EQ(g_written, "Package                        Library\r\n\r\n");
   // A failing statement's messages go to its error function, and the run goes on.
   ASSERT_EQ(Run("nosuch();\nlog('next');\n"), 0);
   EXPECT_NE(g_errors.find("08022"), std::string::npos) << g_errors;
@@ -230,7 +235,8 @@ TEST_F(Front_end, WindowDebugPromptRunsStatementsInTheStoppedFrameUntilGo) {
       // A failing statement is reported and the prompt goes on.
       {{"log(string(here));", "here = 6;", "nosuch();", "go", "log('never');"}, {"5", "after 6"}},
       {{"exit", "log('never');"}, {"after 5"}},
-      {{"step", "log('never');"}, {"after 5"}},
+      // STEP stops again at the next statement, where the next typed line runs.
+      {{"step", "log('now');"}, {"now", "after 5"}},
       // The end of the input ends the prompt too.
       {{"here = 7;"}, {"after 7"}},
       // DEBUG typed at the prompt does not stop again.
@@ -259,7 +265,10 @@ TEST_F(Front_end, WindowDebugPromptRunsStatementsInTheStoppedFrameUntilGo) {
   g_written.clear();
   ASSERT_EQ(Run("p();\n"), 0);
   EXPECT_EQ(g_errors, "");
-  EXPECT_EQ(g_written, "Package                        Library\r\n----- End of rule engine dump -----\r\n");
+  // The stop shows where it is: this text came from no file.
+  EXPECT_EQ(g_written,
+            "The statement was not read from a source file: there is no source to show.\r\n"
+            "Package                        Library\r\n\r\n");
   // Not at the statement prompt.
   g_input = {"show pack"};
   g_errors.clear();

@@ -787,8 +787,8 @@ const Failure kFailures[] = {
     {"nested_call_error", "outer();\n", 8011},
     {"sprintf_into_integer", "int x;\nsprintf(x, 'a');\n", 8012},
     {"substr_of_number", "zk_str_t s;\ns = substr(5, 0, 1);\n", 8012},
-    {"empty_separator", "int n;\nn = token_count('a', '');\n", 8065},
-    {"release_builtin", "release variable success;\n", 8066},
+    {"empty_separator", "int n;\nn = token_count('a', '');\n", 8110},
+    {"release_builtin", "release variable success;\n", 8111},
     {"unsigned_shift_right_zero", "int x;\nx = 1 >>> 1;\n", 7031},
     {"abort", "abort('stop here');\n", 7031},
 };

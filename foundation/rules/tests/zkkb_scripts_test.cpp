@@ -616,7 +616,7 @@ TEST_F(Scripts, ShowPackagesPadsNamesToThirtyCharacters) {
             "zkcrt_data_access              zkcrt\n"
             "a_package_name_of_35_characters_xyz lib35\n"
             "\xc3\xa9t\xc3\xa9                            accents\n"
-            "----- End of rule engine dump -----\n");
+            "\n");
 }
 
 

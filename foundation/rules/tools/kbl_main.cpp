@@ -33,7 +33,8 @@ struct Default {
 };
 
 // The engine's defaults where it has one of its own (50 frames, 100 stack
-// slots, 25 arguments); no trace, rules from source files in the current folder.
+// slots, 25 arguments); no trace, rules from source files in the current folder,
+// compiled rule files there too.
 constexpr Default kDefaults[] = {
     {"kb_rule_trace", "0"},
     {"kb_activate_style", "Source"},
@@ -52,6 +53,8 @@ constexpr Default kDefaults[] = {
     {"kb_source_library", ""},
     {"kb_source_extension", ".kvl"},
     {"kb_binary_extension", ".kvb"},
+    {"kb_maximum_debug_breaks", "16"},
+    {"home", "."},
     {"wip_interval", "0"},
 };
 

@@ -73,3 +73,18 @@ CString QvxcRadioButtons::GetButtonText(int index) const {
   if (!g || index < 0 || index >= count_) return CString();
   return CString(g->buttons->button(index)->text().toStdString());
 }
+
+void QvxcRadioButtons::EnableButtons(BOOL enable) {
+  if (auto* g = static_cast<Group*>(group_)) g->box->setEnabled(enable != FALSE);
+}
+
+BOOL QvxcRadioButtons::AreButtonsEnabled() const {
+  auto* g = static_cast<Group*>(group_);
+  return g && g->box->isEnabled();
+}
+
+BOOL QvxcRadioButtons::EnableWindow(BOOL enable) {
+  const BOOL was = CWnd::EnableWindow(enable);
+  if (auto* g = static_cast<Group*>(group_)) g->box->setEnabled(enable != FALSE);
+  return was;
+}

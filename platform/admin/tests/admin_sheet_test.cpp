@@ -390,6 +390,17 @@ TEST_F(ObjectSheets, RadioGroupDateAndTimeControls) {
     if (b->text() == "Kilobytes") b->click();
   EXPECT_EQ(dlg.changes, 1);
   EXPECT_EQ(units.GetSelection(), 1);
+  // Disabling the group disables its buttons, and enabling gives them back.
+  auto buttonsEnabled = [&] {
+    int on = 0;
+    for (auto* b : static_cast<QWidget*>(dlg.m_hWnd)->findChildren<QAbstractButton*>())
+      if (b->text() == "Kilobytes" || b->text() == "Megabytes") on += b->isEnabled() ? 1 : 0;
+    return on;
+  };
+  units.EnableWindow(FALSE);
+  EXPECT_EQ(buttonsEnabled(), 0);
+  units.EnableWindow(TRUE);
+  EXPECT_EQ(buttonsEnabled(), 2);
 
   QvxcDate date;
   QvxcTime time;

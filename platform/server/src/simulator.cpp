@@ -29,6 +29,7 @@ extern const char* const k_queuedict_sql;
 extern const char* const k_viewsnap_sql;
 extern const char* const k_schemaobjs_sql;
 extern const char* const k_catalog_sql;
+extern const char* const k_plovsets_sql;
 extern const char* const k_tablerows_sql;
 }  // namespace sql
 
@@ -126,6 +127,7 @@ void Populate(Database& db) {
   db.ExecScript(sql::k_viewsnap_sql);
   db.ExecScript(sql::k_tablerows_sql);
   db.ExecScript(sql::k_schemaobjs_sql);
+  db.ExecScript(sql::k_plovsets_sql);
 }
 
 void Upgrade(Database& db, int from) {
@@ -152,6 +154,8 @@ void Upgrade(Database& db, int from) {
   if (from < 8 && from >= 2) db.ExecScript(sql::k_privileges_sql);
   // Layout 9 added database links, sequences, synonyms and triggers.
   if (from < 9) db.ExecScript(sql::k_schemaobjs_sql);
+  // Layout 10 added the recovery tool's backup sets.
+  if (from < 10) db.ExecScript(sql::k_plovsets_sql);
 }
 
 }  // namespace sim_init

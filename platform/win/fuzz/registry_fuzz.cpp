@@ -150,10 +150,15 @@ void OpsMode(Input& in) {
       case 1:  // go up
         if (!path.empty()) path.pop_back();
         break;
-      case 2: {  // deep chain, at or beyond the limit (once an input: it writes the whole chain)
+      case 2: {  // deep chain, at or beyond the limit: each of the four depths once a process, as
+                 // the chain's text is the same every time and writing it dominated the run
         if (deepDone) break;
         deepDone = true;
-        size_t depth = kMaxKeyDepth - 2 + in.Byte() % 4;
+        size_t pick = in.Byte() % 4;
+        static bool depthTried[4];
+        if (depthTried[pick]) break;
+        depthTried[pick] = true;
+        size_t depth = kMaxKeyDepth - 2 + pick;
         std::vector<std::string> p(depth, "d");
         bool refused = false;
         try {

@@ -293,3 +293,22 @@ TEST_F(RegistryTest, ASaveRemovesTemporaryFilesOfDeadWriters) {
   for (auto& o : others) EXPECT_TRUE(std::filesystem::exists(o)) << o;
   EXPECT_FALSE(std::filesystem::exists(registryFile() + ".tmp." + std::to_string(getpid())));
 }
+
+TEST_F(RegistryTest, ASaveReplacesAHalfTemporaryAndNeverWritesThroughALink) {
+  ASSERT_TRUE(SetString(Root::LocalMachine, "SOFTWARE\\TAMBER", "X", "1"));
+  const std::string tmp = registryFile() + ".tmp";
+  // What a writer that died mid-save leaves behind.
+  WriteFile(std::filesystem::path(tmp).filename().string(), "[HKEY_LOCAL_MACHINE]\n[1 \"Ha");
+  ASSERT_TRUE(SetString(Root::LocalMachine, "SOFTWARE\\TAMBER", "Y", "2"));
+  EXPECT_FALSE(std::filesystem::exists(tmp));
+  UseCopyOfFile("copy.reg");
+  EXPECT_EQ(QueryString(Root::LocalMachine, "SOFTWARE\\TAMBER", "Y"), std::string("2"));
+  // A link under the temporary name is removed, not written through.
+  SetEnv("TAMBER_REGISTRY", registryFile());
+  std::string victim = WriteFile("victim", "untouched");
+  std::filesystem::create_symlink(victim, tmp);
+  ASSERT_TRUE(SetString(Root::LocalMachine, "SOFTWARE\\TAMBER", "Z", "3"));
+  EXPECT_EQ(ReadFile(victim), "untouched");
+  EXPECT_FALSE(std::filesystem::is_symlink(registryFile()));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(tmp)));
+}

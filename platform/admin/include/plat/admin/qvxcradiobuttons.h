@@ -4,7 +4,6 @@
 #pragma once
 
 #include "plat/api.h"
-
 #include "plat/ui/cwnd.h"
 
 #define QVXC_RB_CHANGED ((WORD)-10)
@@ -23,6 +22,11 @@ class PLAT_API QvxcRadioButtons : public CWnd {
   // Chooses a button without notifying; FALSE for an index out of range.
   BOOL SetSelection(int index);
   CString GetButtonText(int index) const;
+  // Enables or disables the buttons (the group, not the control under it).
+  void EnableButtons(BOOL enable);
+  BOOL AreButtonsEnabled() const;
+  // Enables or disables the buttons together with the control under them.
+  BOOL EnableWindow(BOOL enable = TRUE);
 
  private:
   void* group_ = nullptr;  // the button group widget
