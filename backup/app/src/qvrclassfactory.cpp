@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "plat/admin/qmrtrace.h"
 
@@ -73,4 +74,17 @@ int QvrClassFactory::Run(const std::string& className, QvoSessObject* object) {
     return -1;
   }
   return e.run(object);
+}
+
+bool QvrClassFactory::PresetGroup(QvoSessObject* object, int group) {
+  if (!object) return false;
+  std::vector<std::function<bool(QvoSessObject*, int)>> presets;
+  {
+    std::lock_guard<std::mutex> g(Mu());
+    for (auto& [name, entry] : Classes())
+      if (entry.presetGroup) presets.push_back(entry.presetGroup);
+  }
+  for (auto& preset : presets)
+    if (preset(object, group)) return true;
+  return false;
 }

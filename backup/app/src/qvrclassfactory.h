@@ -19,6 +19,9 @@ struct QvrClassEntry {
   std::function<QvoSessObject*(int type)> createFor;
   // Shows an object of the class made here: an action's sheet, a wizard.
   std::function<int(QvoSessObject* object)> run;
+  // Presets the group of a new redo log member; FALSE for an object that is
+  // not one.
+  std::function<bool(QvoSessObject* object, int group)> presetGroup;
 };
 
 class QvrClassFactory {
@@ -34,4 +37,6 @@ class QvrClassFactory {
   static QvoSessObject* CreateFor(const std::string& className, int type);
   // The class's run on the object; -1 (traced) when the class has none.
   static int Run(const std::string& className, QvoSessObject* object);
+  // The group preset of the first class that takes the object; FALSE when none does.
+  static bool PresetGroup(QvoSessObject* object, int group);
 };

@@ -468,6 +468,22 @@ void QvrMainFrame::CatalogLogon(BOOL) {
 
 void QvrMainFrame::OnRegisterDatabase() { GetActiveDocument()->RegisterDatabase(TRUE); }
 
+void QvrMainFrame::PreCreateObject(QvoSessObject* object, long flags) {
+  QvrDoc* doc = GetActiveDocument();
+  if (flags != 1 || !object || !doc) return;
+  int pos = doc->GetFirstSelectionPos();
+  if (!pos || !doc->GetNextSelection(pos)) return;
+  // The group node above the selected node is the navigator tree's to tell
+  // (its context text); until the tree is there only a focused group counts.
+  if (doc->GetFocusedObjType() != 9) return;
+  const CString text = doc->IsRHSFocused() ? doc->GetFocusedObjName() : doc->GetSelectedName();
+  if (text.IsEmpty()) return;
+  int group = 0;
+  for (const char* c = text.GetString(); *c >= '0' && *c <= '9' && group < 100000000; ++c)
+    group = group * 10 + (*c - '0');
+  QvrClassFactory::PresetGroup(object, group);
+}
+
 // ---- connection ----
 
 BOOL QvrMainFrame::OnChangeDatabase() {

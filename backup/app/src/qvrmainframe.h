@@ -64,6 +64,9 @@ class QvrMainFrame : public QvxaDBFrame {
   DWORD GetHiddenToolbarGroups() const { return hiddenGroups_; }
 
   BOOL OnChangeDatabase() override;
+  // A new redo log member made by the create-member command (flags 1) gets
+  // the group of the focused redo log group preset.
+  void PreCreateObject(QvoSessObject* object, long flags) override;
 
   // Database commands.
   void OnShutdown();

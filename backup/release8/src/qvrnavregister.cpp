@@ -27,7 +27,17 @@ QvrClassEntry Copying() {
   QvrClassFactory::Register("QvrDatafile", Copying<QvrDatafile>());
   QvrClassFactory::Register("QvrTablespace", Copying<QvrTablespace>());
   QvrClassFactory::Register("QvrRedoLogGroup", Copying<QvrRedoLogGroup>());
-  QvrClassFactory::Register("QvrRedoLogMember", Copying<QvrRedoLogMember>());
+  QvrClassEntry member = Copying<QvrRedoLogMember>();
+  // The main window's create-member command presets the group (the utility's
+  // member is one of these too).
+  member.presetGroup = [](QvoSessObject* object, int group) {
+    auto* m = dynamic_cast<QvrRedoLogMember*>(object);
+    if (!m) return false;
+    m->SetGroupPreset(1);
+    m->SetGroupNumber(group);
+    return true;
+  };
+  QvrClassFactory::Register("QvrRedoLogMember", std::move(member));
   QvrClassEntry db;
   db.copyFor = [](QvoSessObject* source, CoWubSes* session) -> QvoSessObject* {
     auto* d = dynamic_cast<QvoiDatabase*>(source);

@@ -2,6 +2,7 @@
 // backup wizard from its menu item and its toolbar button.
 #include <gtest/gtest.h>
 
+#include "qvr_redolog.h"
 #include "qvrclassfactory.h"
 #include "qvrmainframe.h"
 #include "qvrobjecttest.h"
@@ -25,6 +26,54 @@ TEST_F(QvrObjectTest, TheBackupWizardCommandInitialisesTheWizardOnTheTarget) {
   plat::srv::sim::SetInstanceState("DEMO", plat::srv::InstanceState::Started);
   doc_->RefreshDatabaseStatus();
   EXPECT_FALSE(frame_->IsCommandEnabled(40048));
+}
+
+// The create-member command's preset: the focused redo log group's number.
+TEST_F(QvrObjectTest, ANewMemberGetsTheFocusedGroupPreset) {
+  struct Case {
+    const char* what;
+    QvxaSelection::Focus focus;
+    bool treeNode;
+    QvoType focused;
+    const char* focusedName;
+    const char* selectedName;
+    long flags;
+    bool preset;
+    int group;
+  };
+  const Case cases[] = {
+      {"group in the list", QvxaSelection::kList, true, 9, "2", "Redo log groups", 1, true, 2},
+      {"group in the tree", QvxaSelection::kTree, true, 9, "ignored", "3", 1, true, 3},
+      {"leading digits", QvxaSelection::kList, true, 9, "12 (current)", "", 1, true, 12},
+      {"no digits", QvxaSelection::kList, true, 9, "G", "", 1, true, 0},
+      {"empty name", QvxaSelection::kList, true, 9, "", "x", 1, false, 0},
+      {"not the member command", QvxaSelection::kList, true, 9, "2", "", 0, false, 0},
+      {"a tablespace focused", QvxaSelection::kList, true, 18, "2", "", 1, false, 0},
+      {"no selected node", QvxaSelection::kList, false, 9, "2", "", 1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvxaSelection sel;
+    sel.focus = c.focus;
+    if (c.treeNode) sel.treeNodes.push_back({9, 0, "Redo log groups", ""});
+    sel.listSelected = 1;
+    sel.focusedType = c.focused;
+    sel.focusedName = c.focusedName;
+    sel.selectedName = c.selectedName;
+    doc_->SetSelection(sel);
+    QvrRedoLogMember member;
+    frame_->PreCreateObject(&member, c.flags);
+    EXPECT_EQ(bool(member.IsGroupPreset()), c.preset);
+    if (c.preset) {
+      EXPECT_EQ(member.GetGroupNumber(), c.group);
+    }
+  }
+  // Any other object is not one the preset takes.
+  QvrRedoLogGroup group;
+  EXPECT_FALSE(QvrClassFactory::PresetGroup(&group, 2));
+  QvrRedoLogMember member;
+  EXPECT_TRUE(QvrClassFactory::PresetGroup(&member, 2));
+  EXPECT_EQ(member.GetGroupNumber(), 2);
 }
 
 }  // namespace
