@@ -256,20 +256,3 @@ void QvrBackupWizard::GetScheduleSummary(CString& text) {
   }
   if (s.Find("/GMT") >= 0) text += CString(kCrLf) + kInd + kInd + Msg(14012);
 }
-
-namespace {
-
-// The main window's backup-wizard command makes the wizard by this name and
-// runs it as its sheet.
-[[maybe_unused]] const bool kBackupWizardRegistered = [] {
-  QvrClassEntry entry;
-  entry.create = []() -> QvoSessObject* { return new QvrBackupWizard; };
-  entry.run = [](QvoSessObject* object) {
-    auto* wizard = dynamic_cast<QvrBackupWizard*>(object);
-    return wizard ? wizard->ShowWizard() : -1;
-  };
-  QvrClassFactory::Register("QvrBackupWizard", std::move(entry));
-  return true;
-}();
-
-}  // namespace

@@ -2,6 +2,7 @@
 // backup wizard from its menu item and its toolbar button.
 #include <gtest/gtest.h>
 
+#include "plat/server/simulator.h"
 #include "qvr_redolog.h"
 #include "qvrclassfactory.h"
 #include "qvrmainframe.h"
@@ -74,6 +75,39 @@ TEST_F(QvrObjectTest, ANewMemberGetsTheFocusedGroupPreset) {
   QvrRedoLogMember member;
   EXPECT_TRUE(QvrClassFactory::PresetGroup(&member, 2));
   EXPECT_EQ(member.GetGroupNumber(), 2);
+}
+
+// The backup action from the main window: the sheet of the selected node's
+// type (the archived logs folder's node 9991 makes type 11, options page 7308).
+TEST_F(QvrObjectTest, TheBackupActionCommandShowsTheSheetOfTheSelectedNode) {
+  ASSERT_TRUE(QvrClassFactory::IsRegistered("QvrBackupAction"));
+  CoWubSes* rep = AddRepository();
+  AddChannel(rep, {"c1", "b_%s_%p", "$TAMBER_HOME\\", "DISK", "", "", "", "", "", ""});
+  plat::srv::sim::SetArchiveMode("DEMO", true);
+  doc_->RefreshDatabaseStatus();
+  struct Case {
+    QvoType type;
+    int nodeType;
+    BOOL container;
+    const char* name;
+    int optionsPage;
+  };
+  const Case cases[] = {{18, 0, FALSE, "USERS", 7070}, {12, 9991, TRUE, "", 7308}, {16387, 0, FALSE, "DEMO", 7070}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    QvxaSelection sel;
+    sel.focus = QvxaSelection::kTree;
+    sel.treeNodes.push_back({c.type, c.nodeType, c.name, ""});
+    sel.focusedType = c.type;
+    sel.containerFocused = c.container;
+    sel.focusedName = sel.selectedName = c.name;
+    doc_->SetSelection(sel);
+    EXPECT_TRUE(frame_->IsCommandEnabled(40033));
+    responder().ExpectSheet(c.optionsPage).Press(IDCANCEL);
+    frame_->SendMessage(WM_COMMAND, 40033, 0);
+    EXPECT_EQ(responder().Pending(), 0u);
+  }
+  EXPECT_EQ(console_->RunDueJobs(), 0);  // cancelled: no job
 }
 
 }  // namespace
