@@ -29,6 +29,7 @@ constexpr long kRows = 1000000;
 
 struct Fixture {
   std::string dir, db, connect;
+  std::string table = "zt_bench";  // as SQLite holds it
   Fixture() {
     char tmpl[] = "/tmp/zkdb-bench-XXXXXX";
     dir = mkdtemp(tmpl);
@@ -45,11 +46,25 @@ struct Fixture {
     t.ExecuteSql(ZKST_String("CREATE TABLE zt_bench (id INTEGER, name VARCHAR2(30), amount NUMBER, made DATE, "
                              "code VARCHAR2(10))"),
                  nullptr);
-    t.ExecuteSql(ZKST_String("INSERT INTO zt_bench WITH RECURSIVE g(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM g "
-                             "WHERE x < " + std::to_string(kRows) + ") SELECT x, 'name ' || x, x * 0.25, "
-                             "datetime(1600000000 + x, 'unixepoch'), 'C' || (x % 97) FROM g"),
-                 nullptr);
     t.Commit();
+    // The rows go in beside the server, into the table it keeps for the
+    // user (a user's statement may name only tables, not a WITH query's).
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(this->db.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) IN "
+                                 "('zt_bench', 'bench.zt_bench')",
+                             -1, &st, nullptr) == SQLITE_OK &&
+          sqlite3_step(st) == SQLITE_ROW)
+        table = "\"" + std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + "\"";
+      sqlite3_finalize(st);
+      const std::string fill = "INSERT INTO " + table + " WITH RECURSIVE g(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                               "FROM g WHERE x < " + std::to_string(kRows) + ") SELECT x, 'name ' || x, x * 0.25, "
+                               "datetime(1600000000 + x, 'unixepoch'), 'C' || (x % 97) FROM g";
+      sqlite3_exec(db, fill.c_str(), nullptr, nullptr, nullptr);
+      sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
   }
   ~Fixture() {
     ZKDB_Connection::DisconnectRepository();
@@ -100,7 +115,8 @@ void BM_SqliteCApi(benchmark::State& state) {
     sqlite3_close(db);
     return;
   }
-  const std::string query = Query(state.range(0));
+  const std::string query = "SELECT id, name, amount, made, code FROM " + F().table + " LIMIT " +
+                            std::to_string(state.range(0));
   long rows = 0;
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;

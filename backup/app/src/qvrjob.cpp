@@ -279,7 +279,7 @@ BOOL QvrJob::Submit(LPCTSTR jobName, BOOL withInputFiles) {
       logon = credential->GetUsername() + "/" + credential->GetPassword();
       if (!service.IsEmpty() && !target.IsEmpty()) logon += "@" + target;
     }
-    if (doc->UseRecoveryCatalog() && !doc->GetCatalogConnectString(catalog)) catalog.Empty();
+    if ((doc->UseRecoveryCatalog() || sendCatalogLogon_) && !doc->GetCatalogConnectString(catalog)) catalog.Empty();
   }
   SAFEARRAYBOUND bounds[2] = {{2, 0}, {1, 0}};
   VARIANT destinations;

@@ -38,6 +38,13 @@ class QvrJob {
   // Leaves name as the only input file, to be deleted after the job.
   void SetInputFile(LPCTSTR name);
   void AddInputFile(LPCTSTR name, BOOL deleteAfter);
+  void ClearInputFiles() {
+    inputFiles_.RemoveAll();
+    deleteFlags_.RemoveAll();
+  }
+  // The job needs the document's stored catalog logon (the older utility's
+  // jobs always do), whether or not the document uses a recovery catalog.
+  void SetSendCatalogLogon(BOOL on) { sendCatalogLogon_ = on; }
   const CWvkStringList& GetInputFiles() const { return inputFiles_; }
   const CWordArray& GetDeleteFlags() const { return deleteFlags_; }
   CString GetScheduleText() const { return schedule_; }
@@ -106,6 +113,7 @@ class QvrJob {
   CString schedule_ = "/R=I";
   CString jobName_;
   DWORD jobId_ = 0;
+  BOOL sendCatalogLogon_ = FALSE;
   std::vector<std::string> targets_;
   QvrJobDispatch* dispatch_ = nullptr;  // our reference; its back pointer is cleared when we go
 };

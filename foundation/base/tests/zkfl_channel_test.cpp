@@ -249,6 +249,40 @@ TEST_F(ChannelTest, FileLinesAcrossBufferEdgesWithEveryLineEnd) {
   EXPECT_EQ(defines_.front(), "Y250=v");
 }
 
+// Trailing white space of any width, also wider than sixteen bytes and
+// mixed with ideographic spaces, is cut; control bytes beside '\t' to '\r'
+// and bytes above 0x7F are kept.
+TEST_F(ChannelTest, TrailingWhiteSpaceOfEveryWidthIsCut) {
+  const std::string ideographic = "\xE3\x80\x80";
+  const struct {
+    std::string line, expect;
+  } cases[] = {
+      {"word" + std::string(15, ' '), "word"},
+      {"word" + std::string(16, ' '), "word"},
+      {"word" + std::string(40, '\t'), "word"},
+      {std::string(40, ' '), ""},
+      {std::string(17, 'x'), std::string(17, 'x')},
+      {"abcdefghijklmnop \t\v\f\r", "abcdefghijklmnop"},
+      {"value" + std::string(20, ' ') + ideographic + std::string(20, ' '), "value"},
+      {"value" + ideographic + std::string(18, ' ') + ideographic, "value"},
+      {"keep\x08" + std::string(20, ' '), "keep\x08"},
+      {"keep\x0e" + std::string(20, ' '), "keep\x0e"},
+      {"keep\x1f" + std::string(20, ' '), "keep\x1f"},
+      {"keep\x89" + std::string(20, ' '), "keep\x89"},
+      {"keep\xC3\xA9" + std::string(30, '\f'), "keep\xC3\xA9"},
+      {"x" + std::string(15, ' ') + "y" + std::string(15, ' '), "x" + std::string(15, ' ') + "y"},
+  };
+  std::string text;
+  std::vector<std::string> expect;
+  for (int round = 0; round < 2; ++round)  // at different offsets in the buffer
+    for (const auto& c : cases) {
+      text += std::string(static_cast<std::size_t>(round * 7), 'p') + c.line + "\n";
+      expect.push_back(std::string(static_cast<std::size_t>(round * 7), 'p') + c.expect);
+    }
+  std::unique_ptr<ZKFL_File_Channel> f(OpenFile(WriteFile("tails.txt", text)));
+  EXPECT_EQ(ReadAll(*f), expect);
+}
+
 // Lines placed on the read buffer's edge: one ending on its last byte, one
 // on the first byte after it, a CR LF and a tail of blanks split by it, a
 // line across it; then long lines after short ones, cut into pieces of

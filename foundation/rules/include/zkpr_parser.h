@@ -52,6 +52,8 @@ class ZKFC_API ZKPR_Parser {
   long Locate_index(const std::string& name) const;
   long Is_reserved_word(const std::string& text) const;
   long Is_reserved_word(long terminal) const;
+  // A keyword of the grammar, reserved or not.
+  long Is_keyword(long terminal) const;
 
   // ---- input, forwarded to the channel ----
   void Input_buffer(const std::string& text);

@@ -4,6 +4,7 @@
 // Calls of procedures that only compute with their arguments, numeric
 // locals and (from a loop at the top) plain numeric globals run in it too,
 // without a frame, with the call sequence's visible effects.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -25,9 +26,30 @@ inline uint32_t Truncate32(double d) {
   return zkkb_truncate32(d);
 }
 
-// Operands first (a constant, a variable read in place, an argument of the
-// procedure running, a call's value), then arithmetic.
-enum Op : uint8_t { kConst, kInt, kUint, kFloat, kSlotInt, kSlotUint, kSlotFloat, kCall, kAdd, kSub, kMul, kDiv };
+// Operands first (a constant, a variable read in place, an element or
+// member read in place that selects its element as a reference does, an
+// argument of the procedure running, a call's value), then what only a
+// call's arguments hold (a variable passed by reference, a string
+// constant), then arithmetic.
+enum Op : uint8_t {
+  kConst,
+  kInt,
+  kUint,
+  kFloat,
+  kSelInt,
+  kSelUint,
+  kSelFloat,
+  kSlotInt,
+  kSlotUint,
+  kSlotFloat,
+  kCall,
+  kRef,
+  kText,
+  kAdd,
+  kSub,
+  kMul,
+  kDiv
+};
 
 struct Proc;
 
@@ -39,6 +61,10 @@ struct Expr {
   double d = 0;       // kConst: as a floating one
   zkkb_dt_e kind = ZKKB_INT_DT;         // of a constant, variable or call
   const unsigned char* data = nullptr;  // a variable's
+  // kSel*: the variable whose element is read, and the element; kRef: the
+  // array whose element 0 the reference selects, or null.
+  ZKKB_Var_c* select = nullptr;
+  int32_t index = 0;
   int left = -1, right = -1;
   const Expr* l = nullptr;
   const Expr* r = nullptr;
@@ -71,7 +97,13 @@ Number Call_value(const Expr* e);
 double Float_of(const Expr* e);
 
 // Where a variable's or an argument's value is, read as a T.
-inline const unsigned char* Place(const Expr* e) { return e->op <= kFloat ? e->data : Slot(e->slot); }
+inline const unsigned char* Place(const Expr* e) { return e->op <= kSelFloat ? e->data : Slot(e->slot); }
+
+// An element read as a reference reads it: the variable's element selected.
+// (Selected already, with its data there, it stays as it is.)
+inline void Select(const Expr* e) {
+  if (e->select->Element() != e->index || e->select->Data() != e->data) e->select->Element(e->index);
+}
 template <class T>
 inline T Read(const Expr* e) {
   T v;
@@ -90,6 +122,9 @@ inline double Operand_float(const Expr* e) {
     case kSlotUint: return Read<uint32_t>(e);
     case kFloat:
     case kSlotFloat: return Read<double>(e);
+    case kSelInt: Select(e); return Read<int32_t>(e);
+    case kSelUint: Select(e); return Read<uint32_t>(e);
+    case kSelFloat: Select(e); return Read<double>(e);
     case kCall: return Call_value(e).Float();
     default: return Float_of(e);
   }
@@ -122,6 +157,8 @@ inline uint32_t Bits_of(const Expr* e) {
     case kUint:
     case kSlotInt:
     case kSlotUint: return Read<uint32_t>(e);
+    case kSelInt:
+    case kSelUint: Select(e); return Read<uint32_t>(e);
     case kCall: return Call_value(e).Uint();
     default: return Truncate32(Float_of(e));
   }
@@ -143,7 +180,9 @@ Number Value_of(const Expr* e) {
     case kUint:
     case kSlotInt:
     case kSlotUint:
-      v.kind = e->op == kInt || e->op == kSlotInt ? ZKKB_INT_DT : ZKKB_UINT_DT;
+    case kSelInt:
+    case kSelUint:
+      v.kind = e->op == kInt || e->op == kSlotInt || e->op == kSelInt ? ZKKB_INT_DT : ZKKB_UINT_DT;
       v.u = Bits_of(e);
       return v;
     default:
@@ -177,6 +216,10 @@ struct Step {
   int32_t line = 0;        // of the statement it is part of
   const zkpr_tree* node = nullptr;  // what the general path runs in its place
   unsigned char* target = nullptr;
+  // An element or member target: the variable whose element the
+  // assignment selects after taking its value, and the element.
+  ZKKB_Var_c* select = nullptr;
+  int32_t index = 0;
   int value = -1;              // expression
   const Expr* v = nullptr;
   // "+" or "-" of two integer constants or variables into an integer
@@ -208,6 +251,9 @@ struct Program {
 struct Proc {
   rule* callee = nullptr;
   std::vector<zkkb_dt_e> kinds;  // its arguments', as the call binds copies of the actual ones
+  // The variables its arguments are bound to by reference (null: by value,
+  // or a string constant that its body never names).
+  std::vector<ZKKB_Var_c*> refs;
   Program body;
   bool compiled = false;  // false while its body is being compiled (a recursive call)
   bool failed = false;
@@ -227,6 +273,7 @@ struct Scope {
   // compiled: the names its statements find in its frame, with their kinds.
   std::vector<std::string_view> names;
   std::vector<zkkb_dt_e> kinds;
+  std::vector<ZKKB_Var_c*> refs;  // the variable an argument is bound to by reference, else null
   int nesting = 0;    // IF and WHILE bodies around the statement compiled
   int calls = 0;      // call expressions added
   int32_t line = 0;   // of the statement being compiled
@@ -234,7 +281,7 @@ struct Scope {
 Scope* g_scope = nullptr;
 constexpr std::size_t kMaxProcs = 32;
 
-const Proc* Compile_proc(rule* callee, std::vector<zkkb_dt_e>&& kinds);
+const Proc* Compile_proc(rule* callee, std::vector<zkkb_dt_e>&& kinds, std::vector<ZKKB_Var_c*>&& refs);
 
 // The place of the procedure's argument or local of that name, or -1.
 int Slot_named(std::string_view name) {
@@ -258,6 +305,94 @@ int Dummy_slot(const zkpr_tree* n) {
 // top finds.
 bool Global_in_reach() { return !g_scope->in_proc || ZKKB_Engine::m_fp < 0; }
 
+inline bool Numeric(zkkb_dt_e kind) { return kind == ZKKB_INT_DT || kind == ZKKB_UINT_DT || kind == ZKKB_FLOAT_DT; }
+
+// Whether a variable may be bound by reference or read and changed through
+// a member or subscript in place: declared (no temporary, no alias), not one
+// the engine keeps for itself, its data where a reference selecting its
+// element 0 leaves it.
+bool Referable(const ZKKB_Var_c* v) {
+  if (!v || v->Is_hidden_or_temp() || v->Is_alias() || v->Is_typedef()) return false;
+  if (v == ZKKB_Engine::m_ext_return || v == ZKKB_Var_c::m_true || v == ZKKB_Var_c::m_false) return false;
+  return v->Array_elements() > 1 || v->Data() == v->Permanent();
+}
+
+// The variable a name leaf finds as the start of a reference: the variable
+// an argument of the procedure being compiled is bound to by reference, or,
+// for a name that is neither an argument nor a local, the variable in reach.
+// Null for an argument by value, a local or a name not found.
+ZKKB_Var_c* Root_variable(const zkpr_tree* leaf) {
+  if (!leaf || !leaf->Is_leaf() || leaf->count != ZKPR_LEAF_STRING || !leaf->u.s) return nullptr;
+  const int k = Slot_named(*leaf->u.s);
+  if (k >= 0) return g_scope->refs[static_cast<size_t>(k)];
+  if (!Global_in_reach()) return nullptr;
+  return Locate_name(leaf);
+}
+
+// A number read or changed in place through a variable reference: a member
+// of a structure ("t.calls"), an element by a constant subscript ("a[1]"),
+// or what an argument bound by reference names.
+struct Place_of {
+  unsigned char* data = nullptr;
+  zkkb_dt_e kind = ZKKB_INT_DT;
+  ZKKB_Var_c* select = nullptr;  // the array whose element the reference selects
+  int32_t index = 0;
+};
+
+// The place a variable reference names, when it is one of those above and
+// the general path would find it without an error; false for a plain name
+// of a variable or an argument by value (taken as such elsewhere) and for
+// anything else. The structures on the way have one element each, so that
+// the place stays where it is while the loop runs.
+bool Ref_place(const zkpr_tree* n, Place_of& out) {
+  if (!n || n->Is_leaf() || n->type != KBN_VARIABLE || n->count < 1) return false;
+  const zkpr_tree* leaf = n->u.child[0];
+  if (!leaf || !leaf->Is_leaf() || leaf->count != ZKPR_LEAF_STRING || !leaf->u.s) return false;
+  const int k = Slot_named(*leaf->u.s);
+  if (n->count == 1 && (k < 0 || !g_scope->refs[static_cast<size_t>(k)])) return false;
+  ZKKB_Var_c* cur = Root_variable(leaf);
+  if (!Referable(cur) || cur->Parent()) return false;
+  int32_t index = -1;
+  for (uint16_t i = 1; i < n->count; ++i) {
+    const zkpr_tree* c = n->u.child[i];
+    if (!c || index >= 0) return false;  // a subscript comes last
+    if (c->Is_leaf()) {
+      if (c->count != ZKPR_LEAF_STRING || !c->u.s || !cur->Is_struct() || cur->Array_elements() != 1) return false;
+      ZKKB_Var_c* member = ZKKB_Engine::Locate_variable(ZKST_String(*c->u.s), cur);
+      if (!Referable(member)) return false;
+      cur = member;
+    } else if (c->type == KBN_SUBSCRIPT) {
+      const zkpr_tree* x = Child(c, 0);
+      if (!x || !x->Is_leaf() || x->count != ZKPR_LEAF_LONG || x->u.l < 0 || x->u.l >= cur->Array_elements())
+        return false;
+      index = static_cast<int32_t>(x->u.l);
+    } else {
+      return false;
+    }
+  }
+  if (!Numeric(cur->Datatype()) || !cur->Permanent()) return false;
+  for (const ZKKB_Var_c* p = cur->Parent(); p; p = p->Parent())
+    if (p->Array_elements() != 1 || p->Data() != p->Permanent()) return false;
+  // An array named without a subscript is its element 0.
+  if (index < 0 && cur->Array_elements() != 1) index = 0;
+  out.kind = cur->Datatype();
+  out.select = index >= 0 ? cur : nullptr;
+  out.index = index >= 0 ? index : 0;
+  out.data = cur->Permanent() + static_cast<size_t>(out.index) * cur->Len();
+  return true;
+}
+
+// The variable an actual argument binds by reference: "&name" of a numeric
+// variable or a structure, or the name of a structure (which a call always
+// binds so); null for anything else.
+ZKKB_Var_c* Reference_actual(const zkpr_tree* a, bool reference) {
+  if (!a || a->Is_leaf() || a->type != KBN_VARIABLE || a->count != 1) return nullptr;
+  ZKKB_Var_c* v = Root_variable(a->u.child[0]);
+  if (!Referable(v) || v->Parent()) return nullptr;
+  if (v->Is_struct()) return v;
+  return reference && Numeric(v->Datatype()) ? v : nullptr;
+}
+
 int Add_expr(Program& p, const zkpr_tree* n, int& budget);
 
 // A call of a procedure by name with numeric arguments by value.
@@ -271,17 +406,44 @@ bool Add_call(Program& p, const zkpr_tree* n, Expr& e, int& budget) {
   if (count > kMaxDummies) return false;
   std::vector<int> args;
   std::vector<zkkb_dt_e> kinds;
+  std::vector<ZKKB_Var_c*> refs;
   for (uint16_t k = 0; k < count; ++k) {
     const zkpr_tree* a = list->u.child[k];
     if (!a) return false;
-    if (!a->Is_leaf() && a->type == KBN_ARG_REFERENCE) return false;
-    if (!a->Is_leaf() && a->type == KBN_ARG_VALUE) a = Child(a, 0);
-    const int x = Add_expr(p, a, budget);
-    if (x < 0 || p.exprs[static_cast<size_t>(x)].dynamic) return false;
+    const bool reference = !a->Is_leaf() && a->type == KBN_ARG_REFERENCE;
+    if (!a->Is_leaf() && (reference || a->type == KBN_ARG_VALUE)) a = Child(a, 0);
+    if (!a || --budget < 0) return false;
+    ZKKB_Var_c* bound = nullptr;
+    int x;
+    if (!reference && a->Is_leaf() && a->count == ZKPR_LEAF_STRING) {
+      // A string constant: the call binds a temporary copy of it.
+      Expr text;
+      text.op = kText;
+      text.kind = ZKKB_STRING_DT;
+      p.exprs.push_back(text);
+      x = static_cast<int>(p.exprs.size()) - 1;
+    } else if ((bound = Reference_actual(a, reference)) != nullptr) {
+      // Evaluating the reference selects the variable's element 0.
+      Expr ref;
+      ref.op = kRef;
+      ref.kind = bound->Datatype();
+      ref.select = bound->Array_elements() > 1 ? bound : nullptr;
+      ref.data = bound->Permanent();
+      p.exprs.push_back(ref);
+      x = static_cast<int>(p.exprs.size()) - 1;
+    } else {
+      if (reference) return false;
+      // An array passed by value is copied whole, not as its element 0.
+      if (!a->Is_leaf() && a->type == KBN_VARIABLE && a->count == 1)
+        if (const ZKKB_Var_c* v = Root_variable(a->u.child[0]); v && v->Array_elements() > 1) return false;
+      x = Add_expr(p, a, budget);
+      if (x < 0 || p.exprs[static_cast<size_t>(x)].dynamic) return false;
+    }
     args.push_back(x);
     kinds.push_back(p.exprs[static_cast<size_t>(x)].kind);
+    refs.push_back(bound);
   }
-  const Proc* proc = Compile_proc(callee, std::move(kinds));
+  const Proc* proc = Compile_proc(callee, std::move(kinds), std::move(refs));
   if (!proc) return false;
   e.op = kCall;
   e.proc = proc;
@@ -311,8 +473,20 @@ int Add_expr(Program& p, const zkpr_tree* n, int& budget) {
     e.kind = c.kind;
     e.bits = c.Uint();
     e.d = c.Float();
+  } else if (Place_of place; n->type == KBN_VARIABLE && Ref_place(n, place)) {
+    e.kind = place.kind;
+    if (place.select) {
+      e.op = e.kind == ZKKB_INT_DT ? kSelInt : e.kind == ZKKB_UINT_DT ? kSelUint : kSelFloat;
+      e.select = place.select;
+      e.index = place.index;
+    } else {
+      e.op = e.kind == ZKKB_INT_DT ? kInt : e.kind == ZKKB_UINT_DT ? kUint : kFloat;
+    }
+    e.data = place.data;
   } else if (n->type == KBN_VARIABLE && Dummy_slot(n) >= 0) {
     const int k = Dummy_slot(n);
+    // An argument by reference or a string constant is not a number of the procedure's own.
+    if (g_scope->refs[static_cast<size_t>(k)] || !Numeric(g_scope->kinds[static_cast<size_t>(k)])) return -1;
     e.kind = g_scope->kinds[static_cast<size_t>(k)];
     e.op = e.kind == ZKKB_INT_DT ? kSlotInt : e.kind == ZKKB_UINT_DT ? kSlotUint : kSlotFloat;
     e.slot = static_cast<int16_t>(k);
@@ -399,6 +573,7 @@ bool Add_locals(Program& p, const zkpr_tree* d, const Step& model) {
     st.slot = static_cast<int16_t>(g_scope->names.size());
     g_scope->names.push_back(name);
     g_scope->kinds.push_back(kind);
+    g_scope->refs.push_back(nullptr);
     p.steps.push_back(st);
   }
   return true;
@@ -492,7 +667,19 @@ bool Add_step(Program& p, const zkpr_tree* n, int depth) {
     default: return false;
   }
   st.calls = g_scope->calls != calls;
+  if (Place_of place; Ref_place(Child(n, 0), place)) {
+    // A member, an element or a variable bound by reference: a procedure's
+    // change of it is a change of a variable outside the procedure.
+    st.target = place.data;
+    st.select = place.select;
+    st.index = place.index;
+    st.integer = place.kind != ZKKB_FLOAT_DT;
+    st.undo = in_proc;
+    p.steps.push_back(st);
+    return true;
+  }
   if (const int k = Dummy_slot(Child(n, 0)); k >= 0) {
+    if (g_scope->refs[static_cast<size_t>(k)] || !Numeric(g_scope->kinds[static_cast<size_t>(k)])) return false;
     st.slot = static_cast<int16_t>(k);
     st.integer = g_scope->kinds[static_cast<size_t>(k)] != ZKKB_FLOAT_DT;
     p.steps.push_back(st);
@@ -546,7 +733,8 @@ void Link(Program& p) {
   for (Step& st : p.steps) {
     st.v = at(st.value);
     // (Only for a variable's place: Run writes these in place.)
-    if (st.action != kSet || !st.integer || st.slot >= 0 || st.undo || !st.v || (st.v->op != kAdd && st.v->op != kSub))
+    if (st.action != kSet || !st.integer || st.slot >= 0 || st.undo || st.select || !st.v ||
+        (st.v->op != kAdd && st.v->op != kSub))
       continue;
     const uint32_t* a = Integer_bits(st.v->l);
     const uint32_t* b = Integer_bits(st.v->r);
@@ -569,10 +757,11 @@ void Each_top_step(const Program& p, F f) {
   }
 }
 
-const Proc* Compile_proc(rule* callee, std::vector<zkkb_dt_e>&& kinds) {
+const Proc* Compile_proc(rule* callee, std::vector<zkkb_dt_e>&& kinds, std::vector<ZKKB_Var_c*>&& refs) {
   auto& procs = *g_scope->procs;
   for (const auto& made : procs)
-    if (made->callee == callee && made->kinds == kinds) return made->failed ? nullptr : made.get();
+    if (made->callee == callee && made->kinds == kinds && made->refs == refs)
+      return made->failed ? nullptr : made.get();
   if (procs.size() >= kMaxProcs) return nullptr;
   // A procedure as the call sequence runs it without anything besides its
   // body: no entry or return clauses, no dependencies, no external function.
@@ -594,11 +783,13 @@ const Proc* Compile_proc(rule* callee, std::vector<zkkb_dt_e>&& kinds) {
   Proc& proc = *procs.back();
   proc.callee = callee;
   proc.kinds = std::move(kinds);
+  proc.refs = std::move(refs);
   Scope scope;
   scope.procs = &procs;
   scope.in_proc = true;
   for (uint16_t k = 0; k < count; ++k) scope.names.push_back(*dummies->u.child[k]->u.s);
   scope.kinds = proc.kinds;
+  scope.refs = proc.refs;
   Scope* const outer = g_scope;
   g_scope = &scope;
   const bool ok = Add_step(proc.body, Child(definition, 2), 0);
@@ -651,6 +842,8 @@ bool Holds(const Program& p, const Condition& c) {
 template <class T, class Value>
 void Change(const Step& st, unsigned char* target, Value value) {
   const T v = st.action == kIncrement || st.action == kDecrement ? T(1) : value();
+  // The target is evaluated after the value.
+  if (st.select && (st.select->Element() != st.index || st.select->Data() != st.target)) st.select->Element(st.index);
   T cur;
   std::memcpy(&cur, target, sizeof cur);
   switch (st.action) {
@@ -676,9 +869,29 @@ struct Undo_entry {
   uint64_t old;
   bool wide;  // 8 bytes (floating point), else 4
 };
-std::vector<Undo_entry> g_undo;
+// Entries are only added at the end and cut back to a mark.
+struct Undo_log {
+  std::unique_ptr<Undo_entry[]> entries;
+  size_t count = 0;
+  size_t capacity = 0;
+  size_t size() const { return count; }
+  const Undo_entry& operator[](size_t k) const { return entries[k]; }
+  void resize(size_t n) { count = n; }
+  [[gnu::noinline]] void Grow() {
+    const size_t more = capacity ? capacity * 2 : 64;
+    std::unique_ptr<Undo_entry[]> bigger(new Undo_entry[more]);
+    std::copy(entries.get(), entries.get() + count, bigger.get());
+    entries = std::move(bigger);
+    capacity = more;
+  }
+  void push_back(const Undo_entry& e) {
+    if (count == capacity) Grow();
+    entries[count++] = e;
+  }
+};
+Undo_log g_undo;
 
-[[gnu::noinline]] void Log_change(const Step& st) {
+inline void Log_change(const Step& st) {
   Undo_entry e{st.target, 0, !st.integer};
   std::memcpy(&e.old, st.target, e.wide ? 8 : 4);
   g_undo.push_back(e);
@@ -874,6 +1087,11 @@ Number Call_value(const Expr* e) {
   uint64_t slots[kMaxSlots];
   for (int k = 0; k < e->arg_count; ++k) {
     const Expr* a = e->args[k];
+    if (a->op == kRef) {
+      if (a->select) Select(a);
+      continue;
+    }
+    if (a->op == kText) continue;
     if (proc.kinds[static_cast<size_t>(k)] == ZKKB_FLOAT_DT) {
       const double d = Float_of(a);
       std::memcpy(&slots[k], &d, sizeof d);

@@ -190,14 +190,21 @@ long ZKPR_Parser::Locate_index(const std::string& name) const {
   return 0;
 }
 
+// A keyword is a terminal spelt with a capital first; it is reserved unless
+// the grammar lists it as unreserved.
 long ZKPR_Parser::Is_reserved_word(const std::string& text) const {
   if (text.empty() || text[0] < 'A' || text[0] > 'Z' || !m_t.v) return 0;
   for (long t = 1; t <= m_t.nt; ++t)
-    if (text == m_t.v[t]) return 1;
+    if (text == m_t.v[t]) return Is_reserved_word(t);
   return 0;
 }
 
 long ZKPR_Parser::Is_reserved_word(long terminal) const {
+  if (!Is_keyword(terminal)) return 0;
+  return !m_t.reserved_words || m_t.reserved_words[terminal] ? 1 : 0;
+}
+
+long ZKPR_Parser::Is_keyword(long terminal) const {
   if (terminal < 0 || terminal > m_t.nt || !m_t.v) return 0;
   const char c = m_t.v[terminal][0];
   return c >= 'A' && c <= 'Z';

@@ -66,7 +66,7 @@ long ZKPR_Parser::Syntactically_complete() const {
 
 long ZKPR_Parser::Recoverable() {
   long result = ZKPR_STATUS_SYNTAX;
-  const bool keyword = Is_reserved_word(m_token) != 0;
+  const bool keyword = Is_keyword(m_token) != 0;  // reserved or not
   if (m_token == m_t.intconst) {
     Diagnose_error();
     if (m_t.integer && m_expected_mark[m_t.integer]) {

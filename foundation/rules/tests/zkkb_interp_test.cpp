@@ -275,6 +275,9 @@ const Loop kLoops[] = {
     {"a_variable_set_from_another_of_another_kind", "float f = -2.75;\nzk_uint_t u = 0;\nint x = 0;\nint k = 0;\n",
      "k < 1", "x = f; u = x; f = u; k++;", "f", "4294967294.00"},
     {"a_variable_set_from_itself", "int x = 5;\nint k = 0;\n", "k < 2", "x = x; k++;", "x", "5"},
+    {"an_element_and_a_member_in_place",
+     "typedef struct { int calls; float length; } tally_t;\ntally_t tally;\nint seen[3];\nint i = 0;\nint r = 0;\n", "i < 5",
+     "seen[2] = seen[2] + i; tally.length += 0.5; i++; r = tally.length * 4 + seen[2];", "r", "20"},
     {"a_loop_within", "int i = 0;\nint j = 0;\nint s = 0;\n", "i < 5", "i++; j = 0; while (j < i) { s = s + j; j++; }",
      "s", "20"},
 };
@@ -328,6 +331,7 @@ TEST_P(NumericCalls, GiveWhatTheCallSequenceGives) {
 // Its returns are an integer (x) or a float (x / 2).
 // It counts its calls in the global g.
 #define KBL_TICK "procedure tick(n)\n{\ng = g + 1;\nif (n <= 0) return 0;\nreturn tick(n - 1);\n}\nint g = 0;\n"
+#define KBL_TALLY "typedef struct { int calls; float length; } tally_t;\n"
 #define KBL_HALF "procedure half(x)\n{\nif (x > 10) return x / 2;\nreturn x;\n}\n"
 
 const Calls kCalls[] = {
@@ -390,9 +394,45 @@ const Calls kCalls[] = {
      "i++; s = count_up(i) * 2;", "s", "20", "10", "count_up", 10},
     {"a_procedure_that_reads_a_global", "procedure plus_g(x)\n{\nreturn x + g;\n}\nint g = 10;\nint i = 0;\nint s = 0;\n",
      "i < 3", "s = plus_g(s); i++;", "s", "30", "30.00", "plus_g", 30},
+    {"a_structure_member_and_an_array_element_by_reference",
+     KBL_TALLY "procedure note(s, t, a, k)\n{\nt.calls = t.calls + 1;\nt.length += 0.5;\na[1] = a[1] + 2;\nreturn k + 1;\n}\n"
+     "tally_t tally;\nint seen[3];\nint i = 0;\nfloat r = 0;\n",
+     "i < 10", "i = note(\"abc\", tally, &seen, i); r = tally.calls * 1000 + seen[1] + tally.length;", "r", "10025.00",
+     "10.00", "note", 10},
+    {"a_number_by_reference_changed_before_the_caller_reads_it",
+     "procedure add_to(x, d)\n{\nx = x + d;\nreturn x;\n}\nint total = 0;\nint i = 0;\nint s = 0;\n", "i < 5",
+     "i++; s = add_to(&total, i) + total;", "s", "30", "15", "add_to", 15},
+    {"an_element_of_an_array_in_a_structure",
+     "typedef struct { int hits[4]; } board_t;\nprocedure mark(b, k)\n{\nb.hits[2] = b.hits[2] + k;\nreturn b.hits[2];\n}\n"
+     "board_t board;\nint i = 0;\nint s = 0;\n",
+     "i < 4", "i++; s = s + mark(board, i);", "s", "20", "10", "mark", 10},
+    {"references_passed_on_to_another_procedure",
+     KBL_TALLY "procedure inner(u, a)\n{\nu.calls++;\na[2] += u.calls;\nreturn a[2];\n}\n"
+     "procedure outer(t, a)\n{\nreturn inner(t, &a) + 1;\n}\ntally_t tally;\nint seen[3];\nint i = 0;\nfloat s = 0;\n",
+     "i < 3", "i++; s = outer(tally, &seen);", "s", "7.00", "7.00", "inner", 6},
+    {"a_structure_changed_deeper_than_the_compact_form_goes",
+     KBL_TALLY "procedure deep(t, n)\n{\nt.calls = t.calls + 1;\nif (n <= 0) return 0;\nreturn deep(t, n - 1);\n}\n"
+     "tally_t tally;\nint k = 0;\nint s = 0;\n",
+     "k < 2", "k++; s = s + deep(tally, 150) + tally.calls;", "s", "453", "0", "deep", 0},
+    {"an_array_of_structures_by_reference",
+     KBL_TALLY "procedure note(t, k)\n{\nt.calls = t.calls + 1;\nreturn k + 1;\n}\ntally_t many[2];\nint i = 0;\n"
+     "int r = 0;\n",
+     "i < 4", "i = note(many, i); r = many[0].calls;", "r", "4", "4.00", "note", 4, false},
+    {"an_array_passed_on_by_value",
+     "procedure first(a)\n{\nreturn a + 1;\n}\nprocedure outer(a)\n{\nreturn first(a);\n}\nint seen[3];\nint i = 0;\n"
+     "float s = 0;\n",
+     "i < 3", "i++; seen[0] = i * 2; s = outer(&seen);", "s", "7.00", "7.00", "outer", 7, false},
+    {"a_string_argument_the_procedure_reads",
+     "procedure tag(s, k)\n{\nif (s == \"abc\") return k + 2;\nreturn k + 1;\n}\nint i = 0;\n", "i < 6",
+     "i = tag(\"abc\", i);", "i", "6", "6.00", "tag", 6, false},
+    {"a_subscript_out_of_the_array_left_to_the_general_path_until_it_runs",
+     "procedure pick(a, k)\n{\nif (k > 100) return a[7];\nreturn a[1] + k;\n}\nint seen[3];\nint i = 0;\n"
+     "int s = 0;\n",
+     "i < 3", "i++; s = pick(&seen, i);", "s", "3", "3.00", "pick", 3, false},
 };
 #undef KBL_HALF
 #undef KBL_TICK
+#undef KBL_TALLY
 INSTANTIATE_TEST_SUITE_P(Kbl, NumericCalls, testing::ValuesIn(kCalls),
                          [](const testing::TestParamInfo<Calls>& i) { return std::string(i.param.name); });
 
@@ -452,6 +492,38 @@ TEST_F(Interp, ACallAtTheTopGivesWhatTheCallSequenceGives) {
     EXPECT_EQ(pending[0], pending[1]) << c.statement;
     EXPECT_EQ(seen[0], seen[2]) << c.statement;
     EXPECT_EQ(seen[1], seen[3]) << c.statement;
+  }
+}
+
+// An array keeps the element its last reference selected (passing it by
+// reference selects element 0), in the compact form as in the general path.
+TEST_F(Interp, AnArrayKeepsTheElementItsLastReferenceSelected) {
+  struct Case {
+    const char* body;
+    uint16_t element;
+  };
+  const Case cases[] = {
+      {"i = touch(&seen, i);", 1},
+      {"i = pass(&seen, i);", 0},
+      {"i = touch(&seen, i); r = seen[2];", 2},
+      {"r = seen[2] + pass(&seen, i); i++;", 0},
+  };
+  for (const Case& c : cases) {
+    for (const bool general : {false, true}) {
+      SCOPED_TRACE(std::string(c.body) + (general ? " (general path)" : " (compact form)"));
+      ASSERT_EQ(Run("procedure nothing()\n{\n}\nprocedure touch(a, k)\n{\na[1] = a[1] + 1;\nreturn k + 1;\n}\n"
+                    "procedure pass(a, k)\n{\nreturn k + 1;\n}\nint seen[3];\nint i = 0;\nint r = seen[2];\n"),
+                0);
+      ZKKB_Var_c* seen = ZKKB_Engine::Locate_variable(ZKST_String("seen"), nullptr);
+      ASSERT_NE(seen, nullptr);
+      ASSERT_EQ(seen->Element(), 2);
+      const uint64_t compact_calls = ZKKB_Engine::m_compact_calls;
+      ASSERT_EQ(Run(std::string("while (i < 3) { ") + c.body + (general ? " nothing();" : "") + " }\n"), 0);
+      EXPECT_EQ(ZKKB_Engine::m_compact_calls > compact_calls, !general);
+      EXPECT_EQ(seen->Element(), c.element);
+      EXPECT_EQ(seen->Data(), seen->Permanent() + c.element * seen->Len());
+      ASSERT_EQ(Run("drop all;\n"), 0);
+    }
   }
 }
 

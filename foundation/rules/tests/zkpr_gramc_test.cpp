@@ -268,6 +268,26 @@ TEST_F(Gramc, AcceptsADeclaredResolutionAndRejectsBadText) {
   EXPECT_NE(out.find("terminals go by name length"), std::string::npos) << out;
 }
 
+// %unreserved names keywords that are no reserved words; anything but a
+// keyword terminal is refused.
+TEST_F(Gramc, UnreservedTakesKeywordsOnly) {
+  const std::string productions = "%productions\ngoal -> expr\nexpr -> <name> tail\nexpr -> \"IF\" \";\"\n"
+                                  "tail -> (empty)\n";
+  std::string out;
+  EXPECT_EQ(Run(std::string(kHeader) + "%unreserved \"IF\"\n" + productions, out), 0) << out;
+  const std::string tables = ReadFile(path("g.cpp"));
+  // per terminal ";" "+" "IF" "_|_" <name> ...: IF is a keyword but not reserved
+  EXPECT_NE(tables.find("reserved_words[8] = {\n  0, 0, 0, 0, 0, 0, 0, 0,"), std::string::npos) << tables;
+  EXPECT_EQ(Run(std::string(kHeader) + productions, out), 0) << out;
+  EXPECT_NE(ReadFile(path("g.cpp")).find("reserved_words[8] = {\n  0, 0, 0, 1, 0, 0, 0, 0,"), std::string::npos);
+  for (const char* bad : {"\";\"", "<name>"}) {
+    EXPECT_NE(Run(std::string(kHeader) + "%unreserved " + bad + "\n" + productions, out), 0) << bad;
+    EXPECT_NE(out.find("g.grammar:18: not a keyword: " + std::string(bad)), std::string::npos) << out;
+  }
+  EXPECT_NE(Run(std::string(kHeader) + "%unreserved \"ELSE\"\n" + productions, out), 0);
+  EXPECT_NE(out.find("g.grammar:18: unknown terminal \"ELSE\""), std::string::npos) << out;
+}
+
 TEST_F(Gramc, HelpUnknownOptionsAndMissingArguments) {
   struct Case {
     std::string args;

@@ -51,6 +51,7 @@ class Grammar {
   int nsy = 0;  // last symbol
   std::vector<Production> prods{Production{}};  // production 0: placeholder
   std::set<int> prefer_nonempty, prefer_first;
+  std::set<int> unreserved;  // keywords that still name things where a name is expected
   std::string goal_name;
   int eofile = 0, ident = 0, intconst = 0, strings = 0, integer = 0;
 
@@ -211,6 +212,15 @@ void Grammar::Read(const std::string& path) {
       strings = TerminalRef(d.value, d.line);
     } else if (d.key == "%integer") {
       integer = TerminalRef(d.value, d.line);
+    } else if (d.key == "%unreserved") {
+      std::istringstream words(d.value);
+      std::string w;
+      while (words >> w) {
+        const int t = TerminalRef(w, d.line);
+        const std::string& n = names[t];
+        if (semantic[t] || n.empty() || n[0] < 'A' || n[0] > 'Z') Fail(d.line, "not a keyword: " + w);
+        unreserved.insert(t);
+      }
     } else if (d.key == "%prefer-nonempty" || d.key == "%prefer-first") {
       std::istringstream words(d.value);
       std::string w;
@@ -414,7 +424,7 @@ void Tables::Build() {
     semantic_[t] = g_.semantic[t] ? 1 : 0;
     const std::string& n = g_.names[t];
     if (!g_.semantic[t] && !n.empty() && n[0] >= 'A' && n[0] <= 'Z') {
-      reserved_[t] = 1;
+      reserved_[t] = g_.unreserved.count(t) ? 0 : 1;
       reserved_limit_ = std::max(reserved_limit_, static_cast<int>(n.size()));
     }
   }

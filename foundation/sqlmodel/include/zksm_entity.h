@@ -14,6 +14,7 @@
 #include "zkva_int.h"
 
 class ZKSM_Sql;
+class ZKDB_ReadWriteRepositoryTxn;
 class ZKSM_TableRef;
 class ZKSM_Expression;
 class ZKSM_TopEntity;
@@ -74,6 +75,30 @@ class ZKFC_API ZKSM_Entity : public ZKEL_Element {
   virtual void ValidationEntry(ZKSM_TableRef& table, ZKSM_Entity& column);
   virtual void ExpressionEntry(ZKSM_Expression& expression);
   virtual void PurgeChildren(long delete_them);
+  // Validation: resolves the subtree's names (the base validates the children in order).
+  virtual void Validate();
+  // The rewrite rules of a condition (the base has none).
+  virtual void Optimize() {}
+  // Parses a text with a goal in a copy of the owning statement and hands
+  // back that copy's root; the caller owns it. Its nodes take fresh ids.
+  ZKSM_TopEntity* SubParse(const ZKST_String& text, const ZKST_String& goal);
+
+  // ---- the repository: one ZK_SQL_ENTITY row per node, keyed by (SqlId, Id) ----
+  // Stores the node (with `recursive` its subtree) in one transaction; a top
+  // entity first removes the rows stored before under its SqlId.
+  virtual void Insert(long recursive);
+  // Stores the node (and subtree) through the insert open on the transaction's stream.
+  void Insert(long recursive, ZKDB_ReadWriteRepositoryTxn& txn);
+  // Rewrites the node's row (with `recursive` each child's). Not virtual: a
+  // column reference's Update (long) sets its Update flag, and a tree's
+  // update reaches its columns' rows through this one.
+  void Update(long recursive);
+  // Deletes every node row of the node's SqlId.
+  void Delete();
+  // Finds the statement's node of the kind and loads it.
+  virtual void Select(EntityType type, long recursive);
+  // Loads the node's row by (SqlId, Id), with `recursive` its children again.
+  virtual void Select(long recursive);
 
   long KeldId() const { return m_keld_id; }
   void KeldId(long n);
@@ -218,11 +243,22 @@ class ZKFC_API ZKSM_Entity : public ZKEL_Element {
   };
 ZKSM_PLAIN_KIND(ZKSM_ValueList, ValueList, "Value List", true)
 ZKSM_PLAIN_KIND(ZKSM_TableList, TableList, "Table List", true)
-ZKSM_PLAIN_KIND(ZKSM_HintList, HintList, "Hint List", true)
-ZKSM_PLAIN_KIND(ZKSM_SetIntersect, SetIntersect, "SetIntersect", true)
-ZKSM_PLAIN_KIND(ZKSM_SetMinus, SetMinus, "SetMinus", true)
 ZKSM_PLAIN_KIND(ZKSM_Statement, Statement, "Statement", true)
 #undef ZKSM_PLAIN_KIND
+
+// The kinds without slots that validation marks on their expression.
+#define ZKSM_MARKED_KIND(cls, kind, kind_name)                                   \
+  class ZKFC_API cls : public ZKSM_Entity {                                       \
+   public:                                                                        \
+    cls() : ZKSM_Entity(kind) { Kind(kind_name, true); }                          \
+    cls(const cls& other) : ZKSM_Entity(other) {}                                 \
+    ZKEL_Element* Clone() const override { return new cls(*this); }               \
+    void Validate() override;                                                     \
+  };
+ZKSM_MARKED_KIND(ZKSM_HintList, HintList, "Hint List")
+ZKSM_MARKED_KIND(ZKSM_SetIntersect, SetIntersect, "SetIntersect")
+ZKSM_MARKED_KIND(ZKSM_SetMinus, SetMinus, "SetMinus")
+#undef ZKSM_MARKED_KIND
 
 // The clause kinds: a column met below one is listed with its table by
 // validation (ValidationEntry), under the clause's kind number.
@@ -233,6 +269,7 @@ ZKSM_PLAIN_KIND(ZKSM_Statement, Statement, "Statement", true)
     cls(const cls& other) : ZKSM_Entity(other) {}                                 \
     ZKEL_Element* Clone() const override { return new cls(*this); }               \
     void ValidationEntry(ZKSM_TableRef& table, ZKSM_Entity& column) override;     \
+    void Validate() override;                                                     \
   };
 ZKSM_CLAUSE_KIND(ZKSM_Where, Where, "Where")
 ZKSM_CLAUSE_KIND(ZKSM_OrderBy, OrderBy, "Order By")
@@ -250,6 +287,7 @@ class ZKFC_API ZKSM_UpdateList : public ZKSM_Entity {
   ZKSM_UpdateList(const ZKSM_UpdateList& other) : ZKSM_Entity(other) {}
   ZKEL_Element* Clone() const override { return new ZKSM_UpdateList(*this); }
   void ValidationEntry(ZKSM_TableRef& table, ZKSM_Entity& column) override;
+  void Validate() override;
   long NoWait() const { return Int(0); }
   void NoWait(long n) { Int(0, n); }
   long ForUpdate() const { return Int(1); }
@@ -261,6 +299,7 @@ class ZKFC_API ZKSM_Function : public ZKSM_Entity {
   ZKSM_Function() : ZKSM_Entity(Function) { Kind("Function", false); }
   ZKSM_Function(const ZKSM_Function& other) : ZKSM_Entity(other) {}
   ZKEL_Element* Clone() const override { return new ZKSM_Function(*this); }
+  void Validate() override;
   long Aggregate() const { return Int(0); }
   void Aggregate(long n) { Int(0, n); }
   long Distinct() const { return Int(1); }
@@ -284,14 +323,43 @@ class ZKFC_API ZKSM_Function : public ZKSM_Entity {
     void Operator(SqlOperator op) { Int(0, op); }                    \
   };
 ZKSM_OPERATOR_KIND(ZKSM_Operator, Operator, "Operator")
-ZKSM_OPERATOR_KIND(ZKSM_RelOperator, RelOperator, "Relational Operator")
 #undef ZKSM_OPERATOR_KIND
+
+// A condition: a comparison, AND, OR, NOT, IN, BETWEEN, LIKE, a quantifier
+// (ANY, ALL) or EXISTS. With flag 0x80 validation brings it into a simpler,
+// equivalent shape by the rewrite rules (Optimize).
+class ZKFC_API ZKSM_RelOperator : public ZKSM_Entity {
+ public:
+  ZKSM_RelOperator() : ZKSM_Entity(ZKSM_Entity::RelOperator) { Kind("Relational Operator", false); }
+  ZKSM_RelOperator(const ZKSM_RelOperator& other) : ZKSM_Entity(other) {}
+  ZKEL_Element* Clone() const override { return new ZKSM_RelOperator(*this); }
+  SqlOperator Operator() const { return static_cast<SqlOperator>(Int(0)); }
+  void Operator(SqlOperator op) { Int(0, op); }
+  void Validate() override;
+  void Optimize() override;
+  // Each answers 1 when it changed the operator, else 0.
+  long Rule_01();  // operand order
+  long Rule_02();  // ANY or SOME over a list
+  long Rule_03();  // ANY or SOME over a subquery
+  long Rule_04();  // ALL over a list
+  long Rule_05();  // ALL over a subquery
+  long Rule_06();  // IN over a list
+  long Rule_07();  // LIKE without a wildcard
+  long Rule_08();  // BETWEEN
+
+ private:
+  long QuantifiedList(SqlOperator quantifier, const char* joiner);
+  // Re-parses a condition and takes it over: its operator and name when
+  // `take_operator`, and all its children or only the first.
+  void Adopt(const std::string& text, bool take_operator, bool first_only);
+};
 
 class ZKFC_API ZKSM_SetUnion : public ZKSM_Entity {
  public:
   ZKSM_SetUnion() : ZKSM_Entity(SetUnion) { Kind("SetUnion", true); }
   ZKSM_SetUnion(const ZKSM_SetUnion& other) : ZKSM_Entity(other) {}
   ZKEL_Element* Clone() const override { return new ZKSM_SetUnion(*this); }
+  void Validate() override;
   long UnionAll() const { return Int(0); }
   void UnionAll(long n) { Int(0, n); }
 };
@@ -301,6 +369,7 @@ class ZKFC_API ZKSM_QuerySpec : public ZKSM_Entity {
   ZKSM_QuerySpec() : ZKSM_Entity(QuerySpec) { Kind("QuerySpec", true); }
   ZKSM_QuerySpec(const ZKSM_QuerySpec& other) : ZKSM_Entity(other) {}
   ZKEL_Element* Clone() const override { return new ZKSM_QuerySpec(*this); }
+  void Validate() override;
   long Distinct() const { return Int(0); }
   void Distinct(long n) { Int(0, n); }
 };
@@ -313,6 +382,10 @@ class ZKFC_API ZKSM_TopEntity : public ZKSM_Entity {
   ZKEL_Element* Clone() const override { return new ZKSM_TopEntity(*this); }
   void PurgeChildren(long delete_them) override;
   void ExpressionEntry(ZKSM_Expression& expression) override;
+  void Validate() override;
+  // Lists a bind parameter once by its name.
+  using ZKSM_Entity::AddParameter;
+  void AddParameter(ZKSM_Parameter& parameter);
   ZKSM_Expression* Expression(long i) const;
   long ExpressionCount() const { return m_expressions.Count(); }
   ZKAR_Array& Expressions() { return m_expressions; }
@@ -329,6 +402,7 @@ class ZKFC_API ZKSM_ColumnRef : public ZKSM_Entity {
   ZKSM_ColumnRef() : ZKSM_Entity(ZKSM_Entity::ColumnRef) { Kind("Column Reference", false); }
   ZKSM_ColumnRef(const ZKSM_ColumnRef& other) : ZKSM_Entity(other), m_parent_table(other.m_parent_table) {}
   ZKEL_Element* Clone() const override { return new ZKSM_ColumnRef(*this); }
+  void Validate() override;
   const ZKST_String& ColumnName() const { return Name(); }
   void ColumnName(const ZKST_String& s) { Name(s); }
   ZKVA_BaseType* AddrColumnName() { return AddrName(); }
@@ -357,7 +431,7 @@ class ZKFC_API ZKSM_ColumnRef : public ZKSM_Entity {
   void Wildcard(long n) { Int(6, n); }
   long Key() const { return Int(7); }
   void Key(long n) { Int(7, n); }
-  // The Update flag (the repository's row update of a node is another operation).
+  // The Update flag (the node's row update is ZKSM_Entity::Update (recursive)).
   long Update() const { return Int(8); }
   void Update(long n) { Int(8, n); }
   SqlOperator Operator() const { return static_cast<SqlOperator>(Int(9)); }
@@ -384,6 +458,7 @@ class ZKFC_API ZKSM_Hint : public ZKSM_Entity {
   ZKSM_Hint(const ZKSM_Hint& other);
   ~ZKSM_Hint() override { m_names.Purge(); }
   ZKEL_Element* Clone() const override { return new ZKSM_Hint(*this); }
+  void Validate() override;
   const ZKST_String& HintName() const { return String(0); }
   void HintName(const ZKST_String& s) { String(0, s); }
   SqlHint HintType() const { return static_cast<SqlHint>(Int(0)); }
@@ -398,6 +473,8 @@ class ZKFC_API ZKSM_Hint : public ZKSM_Entity {
   const ZKST_String* GetName(long i) const;
   long NameCount() const { return m_names.Count(); }
   ZKAR_Array& HintNames() { return m_names; }
+  // Removes the first name equal to this one (exact comparison).
+  void DropName(const ZKST_String& name);
   void ValidationEntry(ZKSM_TableRef& table, ZKSM_Entity& hint) override;
 
  protected:
@@ -411,9 +488,13 @@ class ZKFC_API ZKSM_TableRef : public ZKSM_Entity {
  public:
   ZKSM_TableRef() : ZKSM_Entity(ZKSM_Entity::TableRef) { Kind("Table Reference", false); }
   ZKSM_TableRef(const ZKSM_Entity& other, long deep) : ZKSM_Entity(other, deep) {}
-  ZKSM_TableRef(const ZKSM_TableRef& other) : ZKSM_Entity(other, 1) {}
+  ZKSM_TableRef(const ZKSM_TableRef& other)
+      : ZKSM_Entity(other, 1), m_resolved_owner(other.m_resolved_owner), m_resolved_name(other.m_resolved_name) {}
   ~ZKSM_TableRef() override { Clear(); }
   ZKEL_Element* Clone() const override { return new ZKSM_TableRef(*this); }
+  void Validate() override;
+  // 1 when the column belongs to this table reference.
+  long ValidateColumn(ZKSM_ColumnRef& column);
   long TableId() const { return Int(0); }
   void TableId(long n) { Int(0, n); }
   long Derived() const { return Int(1); }
@@ -474,12 +555,21 @@ class ZKFC_API ZKSM_TableRef : public ZKSM_Entity {
   long HintCount() const { return CountOf(HintsList); }
   ZKAR_Array& Hints() { return m_lists[HintsList]; }
   void Clear();
+  // The table a lookup found for the reference (through its synonyms), whose
+  // columns the dictionary lists; empty until one was found.
+  const ZKST_String& ResolvedOwner() const { return m_resolved_owner; }
+  const ZKST_String& ResolvedName() const { return m_resolved_name; }
+  void Resolved(const ZKST_String& owner, const ZKST_String& name) {
+    m_resolved_owner = owner;
+    m_resolved_name = name;
+  }
 
  protected:
   ZKST_String DumpText() const override;
 
  private:
   ZKAR_Array m_lists[kLists];  // refer to nodes of the tree
+  ZKST_String m_resolved_owner, m_resolved_name;
 };
 
 class ZKFC_API ZKSM_Parameter : public ZKSM_Entity {
@@ -487,6 +577,7 @@ class ZKFC_API ZKSM_Parameter : public ZKSM_Entity {
   ZKSM_Parameter() : ZKSM_Entity(Parameter) { Kind("Parameter", false); }
   ZKSM_Parameter(const ZKSM_Parameter& other) : ZKSM_Entity(other) {}
   ZKEL_Element* Clone() const override { return new ZKSM_Parameter(*this); }
+  void Validate() override;
 
  protected:
   ZKST_String DumpText() const override;
@@ -498,6 +589,7 @@ class ZKFC_API ZKSM_Expression : public ZKSM_Entity {
   ZKSM_Expression(const ZKSM_Expression& other) : ZKSM_Entity(other) {}
   ~ZKSM_Expression() override;
   ZKEL_Element* Clone() const override { return new ZKSM_Expression(*this); }
+  void Validate() override;
   SqlVerb Verb() const { return static_cast<SqlVerb>(Int(0)); }
   void Verb(long n) { Int(0, n); }
   long ReadOnly() const { return Int(1); }
@@ -527,6 +619,8 @@ class ZKFC_API ZKSM_Expression : public ZKSM_Entity {
   // The children of the hint list, 0 without one.
   long HintCount() const { return m_clauses[0] ? m_clauses[0]->ChildCount() : 0; }
   void AddTempColumn(ZKSM_Entity& column);
+  // Forgets what validation recorded: tables, clauses, flags, alias columns.
+  void ResetValidation();
   long TempColumnCount() const { return m_temp ? m_temp->Count() : 0; }
   ZKSM_Entity* TempColumn(long i) const { return m_temp ? static_cast<ZKSM_Entity*>(m_temp->Element(i)) : nullptr; }
 
@@ -567,6 +661,7 @@ class ZKFC_API ZKSM_SortItem : public ZKSM_Entity {
   ZKSM_SortItem() : ZKSM_Entity(SortItem) { Kind("Sort Item", true); }
   ZKSM_SortItem(const ZKSM_SortItem& other) : ZKSM_Entity(other) {}
   ZKEL_Element* Clone() const override { return new ZKSM_SortItem(*this); }
+  void Validate() override;
   void SetDescending() { Int(0, 1); }
   void SetAscending() { Int(0, 0); }
   long Descending() const { return Int(0) == 1 ? 1 : 0; }

@@ -47,10 +47,16 @@ class ZKFC_API ZKSM_Sql {
   void Parse(const ZKST_String& goal, long add_semicolon);
   long ParseSql(const ZKST_String& text);
   // A DML statement as written inside PL/SQL, or a PL/SQL block: parsed with
-  // "zkwk_req_dml" unless a tree is held already; the root takes the
-  // statement's Id as its SqlId and every node its Keld. (Validation and the
-  // repository's copy come with those parts.)
+  // "zkwk_req_dml" unless a tree is held already and validated; the root takes
+  // the statement's Id as its SqlId and every node its Keld.
   void Analyze();
+  // Resolves the entity tree's names; throws ZKSM_Error with 7053 when some
+  // were invalid and tolerated, or with the status that ended the walk.
+  void Validate();
+  // Signal 7139, 7138 or 7073 with these inserts and throw ZKSM_Error.
+  [[noreturn]] static void LogInvalid(const ZKST_String& path, const ZKST_String& caller, long line, long column);
+  [[noreturn]] static void LogAmbig(const ZKST_String& path, const ZKST_String& caller, long line, long column);
+  [[noreturn]] static void LogNotFound(const ZKST_String& what, const ZKST_String& where);
   static zkpr_tree* OptimizeTree(zkpr_tree* node);
   static long CheckNodes(zkpr_tree* node);
   void Interpret(zkpr_tree* node, ZKSM_Entity& entity);
@@ -155,6 +161,32 @@ class ZKFC_API ZKSM_Sql {
   void Edit(ZKST_String& text) const;
   static constexpr long m_segment_size = 2000;
   static constexpr long m_plan_mask_id = 0;
+
+  // ---- the repository (ZK_SQL) ----
+  // SqlHashId := the MD5 digest of the statement's bytes.
+  void ComputeHash();
+  // Stores the statement as a new row (a new Id, reference count 1); a final ";" is dropped.
+  void Insert();
+  // Loads the row of Id; with modification flag 1 the entity tree too.
+  void Select();
+  // Releases one reference to the row of Id; the last deletes it, its nodes and its plan.
+  void Delete();
+  void DeleteSemanticInfo();
+  long RefCount() const { return m_ref_count; }
+
+  // ---- execution plans (lists of ZKSM_Plan) ----
+  // Explains the statement on the target into the plan table under id and
+  // reads the rows; a failed explain leaves the list empty or partial and
+  // no message pending.
+  void ExtractPlan(ZKLI_List& plans, long id, const ZKST_String& statement, const ZKST_String& table);
+  // Replaces the stored plan of statement id in ZK_SQL_PLAN by the records.
+  void InsertPlan(long id, ZKLI_List& plans);
+  void SelectPlan(long id, ZKLI_List& plans);
+  void SelectPlan(ZKDB_ReadWriteTxn& txn, long id, ZKLI_List& plans, const ZKST_String& table);
+  void DeletePlan(long id);
+  // Creates or drops a plan table of the caller's naming ([owner.]name) within txn.
+  void AddTemporaryPlanTable(ZKDB_ReadWriteTxn& txn, ZKST_String& table);
+  void RemoveTemporaryPlanTable(ZKDB_ReadWriteTxn& txn, const ZKST_String& table);
 
   // ---- script execution ----
   void ExecuteFile(ZKDB_ReadWriteTxn& txn, const ZKST_String& file);

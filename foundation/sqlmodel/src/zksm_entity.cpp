@@ -278,6 +278,14 @@ void ZKSM_Hint::AddName(const ZKST_String& name) { m_names.Insert(const_cast<ZKS
 
 const ZKST_String* ZKSM_Hint::GetName(long i) const { return static_cast<const ZKST_String*>(m_names.Element(i)); }
 
+void ZKSM_Hint::DropName(const ZKST_String& name) {
+  for (long i = 0; i < m_names.Count(); ++i)
+    if (GetName(i)->Text() == name.Text()) {
+      m_names.Delete(i);
+      return;
+    }
+}
+
 ZKSM_Expression::~ZKSM_Expression() {
   delete m_temp;
   m_tables.Purge();

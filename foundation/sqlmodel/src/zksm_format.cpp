@@ -617,11 +617,16 @@ void ZKSM_Entity::FormatEntity() {
           AdjustMargin(4);
           Child(1)->FormatEntity();
           return;
-        case 15:
+        case 15: {
           need(1);
           AppendToken(KeyWordAttributes(ZKST_String(Name().Text() + " ")));
+          // NOT binds tighter than AND and OR: such an operand keeps its brackets
+          const bool paren = Child(0)->IsRelOperator() && (Child(0)->Int(0) == 9 || Child(0)->Int(0) == 10);
+          if (paren) AppendChar('(');
           Child(0)->FormatEntity();
+          if (paren) AppendChar(')');
           return;
+        }
         case 16:
           need(2);
           Child(0)->FormatEntity();

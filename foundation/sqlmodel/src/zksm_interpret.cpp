@@ -282,16 +282,25 @@ void ZKSM_Sql::Analyze() {
     Parse(ZKST_String("zkwk_req_dml"), 1);
     if (!m_tree) return;
   }
+  try {
+    Validate();
+  } catch (const ZKSM_Error&) {
+    if (m_valid_count <= 0) throw;  // a statement some of whose names resolved is kept
+  }
   if (!m_query_tree) return;
   m_query_tree->SqlId(Id());
   m_query_tree->KeldId(Keld());
+  m_query_tree->Insert(1);
 }
 
 long ZKSM_Sql::ParseSql(const ZKST_String& text) {
   try {
     Statement(text);
     Parse(ZKST_String("sql_statement"), 1);
+    Validate();
   } catch (const ZKEX_Exception&) {
+    return 1;
+  } catch (const ZKSM_Error&) {
     return 1;
   }
   return 0;

@@ -191,13 +191,15 @@ long ZKSM_Sql::IsSystemEntity(const ZKST_String& name) {
 }
 
 long ZKSM_Sql::IsReservedWord(const ZKST_String& word) {
-  // the dialect's keywords (its terminals spelt with a capital first), looked up by hash:
-  // the formatter asks for every name it writes
+  // the dialect's reserved keywords (its terminals spelt with a capital first that the
+  // grammar does not list as unreserved), looked up by hash: the formatter asks for every
+  // name it writes
   static const std::unordered_set<std::string> words = [] {
     std::unordered_set<std::string> set;
     for (long t = 1; t <= zkpr_mwro_tables.nt; ++t) {
       const char* name = zkpr_mwro_tables.v[t];
-      if (name && Upper_letter(static_cast<unsigned char>(name[0]))) set.insert(name);
+      if (name && Upper_letter(static_cast<unsigned char>(name[0])) && zkpr_mwro_tables.reserved_words[t])
+        set.insert(name);
     }
     return set;
   }();

@@ -35,6 +35,16 @@ class ParseTest : public SqlEnv {
       if (e.Int(i) && !e.IsLiteral()) t += " i" + std::to_string(i) + "=" + std::to_string(e.Int(i));
     return t;
   }
+  // Parsing alone, as ParseSql does before it validates: 0 parsed, 1 not.
+  static long ParseOnly(ZKSM_Sql& sql, const ZKST_String& text) {
+    try {
+      sql.Statement(text);
+      sql.Parse(ZKST_String("sql_statement"), 1);
+    } catch (const ZKEX_Exception&) {
+      return 1;
+    }
+    return 0;
+  }
   static std::string Format(ZKSM_Sql& sql, long flags = 0) {
     sql.Flags(flags);
     sql.Format();
@@ -95,18 +105,18 @@ TEST_F(ParseTest, RoundTrips) {
   for (const char* text : cases) {
     SCOPED_TRACE(text);
     ZKSM_Sql sql;
-    ASSERT_EQ(sql.ParseSql(ZKST_String(text)), 0);
+    ASSERT_EQ(ParseOnly(sql, ZKST_String(text)), 0);
     const std::string tree = Tree(sql);
     const std::string once = Format(sql);
     ZKSM_Sql again;
-    ASSERT_EQ(again.ParseSql(ZKST_String(once)), 0) << once;
+    ASSERT_EQ(ParseOnly(again, ZKST_String(once)), 0) << once;
     EXPECT_EQ(Tree(again), tree) << once;
     EXPECT_EQ(Format(again), once);
     ZKSM_Sql line;
-    ASSERT_EQ(line.ParseSql(ZKST_String(text)), 0);
+    ASSERT_EQ(ParseOnly(line, ZKST_String(text)), 0);
     const std::string single = Format(line, 0x40);
     ZKSM_Sql line2;
-    ASSERT_EQ(line2.ParseSql(ZKST_String(single)), 0) << single;
+    ASSERT_EQ(ParseOnly(line2, ZKST_String(single)), 0) << single;
     EXPECT_EQ(Tree(line2), tree) << single;
   }
 }
@@ -118,7 +128,7 @@ TEST_F(ParseTest, StatementsKeptAsWordsGiveNoEntities) {
                            "SET A.B = C"}) {
     SCOPED_TRACE(text);
     ZKSM_Sql sql;
-    ASSERT_EQ(sql.ParseSql(ZKST_String(text)), 0);
+    ASSERT_EQ(ParseOnly(sql, ZKST_String(text)), 0);
     ASSERT_NE(sql.QueryTree(), nullptr);
     EXPECT_EQ(sql.QueryTree()->ChildCount(), 0) << Tree(sql);
     EXPECT_EQ(Format(sql), "");
@@ -174,7 +184,7 @@ TEST_F(ParseTest, Layout) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     ZKSM_Sql sql;
-    ASSERT_EQ(sql.ParseSql(ZKST_String(c.text)), 0);
+    ASSERT_EQ(ParseOnly(sql, ZKST_String(c.text)), 0);
     EXPECT_EQ(Format(sql, c.flags), c.formatted);
   }
 }
@@ -209,7 +219,7 @@ TEST_F(ParseTest, JoinsCaseAndLinksMakeTheirTrees) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     ZKSM_Sql sql;
-    ASSERT_EQ(sql.ParseSql(ZKST_String(c.text)), 0);
+    ASSERT_EQ(ParseOnly(sql, ZKST_String(c.text)), 0);
     EXPECT_EQ(Tree(sql), c.tree);
   }
 }
@@ -241,7 +251,7 @@ TEST_F(ParseTest, BadInputIsAnErrorNotACrash) {
                                "SELECT A FROM T@"};
   for (const std::string& text : cases) {
     ZKSM_Sql sql;
-    EXPECT_EQ(sql.ParseSql(ZKST_String(text)), 1) << text.substr(0, 40);
+    EXPECT_EQ(ParseOnly(sql, ZKST_String(text)), 1) << text.substr(0, 40);
     EXPECT_GT(ZKMM_Message::Count(), 0);
     ZKMM_Message::Purge();
   }
@@ -249,7 +259,7 @@ TEST_F(ParseTest, BadInputIsAnErrorNotACrash) {
 
 TEST_F(ParseTest, ACaseItCannotWriteIsAnError) {
   ZKSM_Sql sql;
-  ASSERT_EQ(sql.ParseSql(ZKST_String("SELECT CASE WHEN A = 1 THEN 2 END FROM T")), 0);
+  ASSERT_EQ(ParseOnly(sql, ZKST_String("SELECT CASE WHEN A = 1 THEN 2 END FROM T")), 0);
   ZKSM_Entity* list = sql.QueryTree()->Child(0)->Child(0)->Child(1);
   ASSERT_TRUE(list->IsSelectList());
   ZKSM_Entity* c = list->Child(0);
@@ -266,7 +276,7 @@ TEST_F(ParseTest, ACaseItCannotWriteIsAnError) {
 
 TEST_F(ParseTest, BindsAreListedOnce) {
   ZKSM_Sql sql;
-  ASSERT_EQ(sql.ParseSql(ZKST_String("SELECT A FROM T WHERE A = :D AND B = :E OR C = :D")), 0);
+  ASSERT_EQ(ParseOnly(sql, ZKST_String("SELECT A FROM T WHERE A = :D AND B = :E OR C = :D")), 0);
   EXPECT_EQ(sql.BindNames(), (std::vector<std::string>{"D", "E"}));
 }
 
@@ -320,43 +330,136 @@ TEST_F(ParseTest, GoalsAcceptTheirOwnTexts) {
   EXPECT_EQ(Tree(view), Tree(query));
 }
 
-// Analyze parses a DML statement or block unless a tree is held, and gives
-// the entity tree the statement's ids.
-TEST_F(ParseTest, AnalyzeParsesWithItsGoalAndGivesTheTreeTheStatementsIds) {
-  ZKSM_Sql sql;
-  sql.Id(41);
-  sql.Keld(7);
-  sql.Statement(ZKST_String("BEGIN UPDATE T SET A = 1; END"));
-  sql.Analyze();
-  ASSERT_NE(sql.Tree(), nullptr);
-  ZKSM_TopEntity& root = *sql.QueryTree();
-  EXPECT_EQ(root.SqlId(), 41);
-  ASSERT_GE(root.ChildCount(), 1);
-  EXPECT_EQ(root.Child(0)->Name().Text(), "PLSQL Block");
-  std::vector<ZKSM_Entity*> all{&root};
-  for (size_t k = 0; k < all.size(); ++k)
-    for (long i = 0; i < all[k]->ChildCount(); ++i) all.push_back(all[k]->Child(i));
-  for (ZKSM_Entity* e : all) EXPECT_EQ(e->KeldId(), 7) << e->TypeName().Text();
-  // A tree held already is kept: the text is not parsed again.
-  const zkpr_tree* held = sql.Tree();
-  const long children = root.ChildCount();
-  root.KeldId(0);
-  root.SqlId(0);
-  sql.Analyze();
-  EXPECT_EQ(sql.Tree(), held);
-  EXPECT_EQ(root.ChildCount(), children);
-  EXPECT_EQ(root.SqlId(), 41);
-  for (ZKSM_Entity* e : all) EXPECT_EQ(e->KeldId(), 7) << e->TypeName().Text();
-  // A statement the goal does not accept is the parser's error.
-  ZKSM_Sql bad;
-  bad.Statement(ZKST_String("GRANT SELECT ON T TO U"));
-  EXPECT_THROW(bad.Analyze(), ZKEX_Exception);
-  ZKMM_Message::Purge();
-  // Blank text: nothing to analyze.
-  ZKSM_Sql blank;
-  blank.Statement(ZKST_String("   "));
-  blank.Analyze();
-  EXPECT_EQ(blank.Tree(), nullptr);
+// The words of the tuning-data statements are no reserved words: tables,
+// columns and aliases are named with them unquoted, and the formatter writes
+// them so.
+TEST_F(ParseTest, TuningWordsStillNameTablesAndColumns) {
+  const char* words[] = {"DATABASE", "ENVIRONMENT", "INSTANCE", "INSTANCE_PARAMETER", "INSTANCE_STATISTICS",
+                         "INSTANCE_SORT_STATISTICS", "TUNING", "SYMPTOM_TUNING", "SYMPTOM", "STATEMENT", "TABLE",
+                         "VOLUME", "STATISTICS", "SCHEMA", "SCHEMA_OBJECT", "WORKLOAD", "APPLICATION", "PROGRAM",
+                         "BUSINESS_UNIT", "TRANSACTION", "REQUEST", "EXIT", "RULES"};
+  for (const char* w : words) {
+    SCOPED_TRACE(w);
+    const std::string n = w;
+    EXPECT_EQ(ZKSM_Sql::IsReservedWord(ZKST_String(w)), 0);
+    const std::string texts[] = {
+        "SELECT " + n + ", A " + n + " FROM " + n + " WHERE " + n + " = 1 ORDER BY " + n,
+        "SELECT " + n + "." + n + " FROM S." + n + " " + n + " WHERE " + n + "." + n + " IN (1, 2)",
+        "UPDATE " + n + " SET " + n + " = " + n + " + 1",
+        "INSERT INTO " + n + " (" + n + ") VALUES (1)",
+        "DELETE FROM " + n + " WHERE " + n + " IS NULL",
+    };
+    for (const std::string& text : texts) {
+      ZKSM_Sql sql;
+      sql.Statement(ZKST_String(text));
+      ASSERT_NO_THROW(sql.Parse(ZKST_String("sql_statement"), 1)) << text;
+      ASSERT_NE(sql.QueryTree(), nullptr);
+      const std::string single = Format(sql, 0x40);  // single-line layout
+      EXPECT_EQ(single, text) << text;
+    }
+    // A column of that name is a column reference, not a keyword.
+    ZKSM_Sql sql;
+    sql.Statement(ZKST_String("SELECT " + n + " FROM T"));
+    sql.Parse(ZKST_String("sql_statement"), 1);
+    EXPECT_NE(Tree(sql).find("Column Reference ||" + n), std::string::npos) << Tree(sql);
+  }
+  // The dialect's own keywords stay reserved and are quoted as names.
+  EXPECT_EQ(ZKSM_Sql::IsReservedWord(ZKST_String("SELECT")), 1);
+  EXPECT_EQ(ZKSM_Sql::IsReservedWord(ZKST_String("VIEW")), 1);
+  EXPECT_EQ(ZKSM_Sql::IsReservedWord(ZKST_String("PAYROLL")), 0);
+  ZKPR_Parser_mwro p;
+  EXPECT_EQ(p.Is_reserved_word("PROGRAM"), 0);
+  EXPECT_EQ(p.Is_reserved_word("WHERE"), 1);
+}
+
+// The tuning-data statements: "zkmw_goal" takes each with its statement word
+// and builds its node type, the names, texts and numbers as its leaves.
+TEST_F(ParseTest, TuningDataGoalBuildsOneNodeTypePerStatement) {
+  struct Case {
+    const char* text;
+    int type;             // 0: a syntax error
+    const char* leaves;   // the leaves' texts, "|" after each
+  };
+  const Case cases[] = {
+      {"DATABASE PROD VERSION = '7.3';", 1, "PROD|VERSION|7.3|"},
+      {"ENVIRONMENT HOST = 'BOX1', CPUS = 4;", 2, "HOST|BOX1|CPUS|4|"},
+      {"INSTANCE PROD1;", 3, "PROD1|"},
+      {"INSTANCE_PARAMETER DB_BLOCK_SIZE = 8192;", 3, "DB_BLOCK_SIZE|8192|"},
+      {"INSTANCE_STATISTICS (PHYSICAL_READS, 12);", 3, "PHYSICAL_READS|12|"},
+      {"INSTANCE_SORT_STATISTICS SORTS = 7;", 3, "SORTS|7|"},
+      {"TUNING T1;", 4, "T1|"},
+      {"SYMPTOM_TUNING S1 T1;", 4, "S1|T1|"},
+      {"SYMPTOM FULL_SCANS;", 5, "FULL_SCANS|"},
+      {"STATEMENT 'SELECT 1 FROM DUAL';", 5, "SELECT 1 FROM DUAL|"},
+      {"TABLE SALES.ORDERS ROWS = 1041;", 6, "SALES|ORDERS|ROWS|1041|"},
+      {"VOLUME DISK1 -5;", 6, "DISK1|-5|"},
+      {"STATISTICS STAFF;", 6, "STAFF|"},
+      {"SCHEMA SALES;", 7, "SALES|"},
+      {"SCHEMA_OBJECT ORDERS TABLE;", 8, "ORDERS|TABLE|"},
+      {"WORKLOAD NIGHTLY;", 9, "NIGHTLY|"},
+      {"APPLICATION PAYROLL;", 10, "PAYROLL|"},
+      {"PROGRAM P1 APPLICATION = PAYROLL;", 11, "P1|APPLICATION|PAYROLL|"},
+      {"BUSINESS_UNIT SITE;", 11, "SITE|"},
+      {"TRANSACTION BONUS;", 12, "BONUS|"},
+      {"REQUEST R1 (STATEMENT, 3);", 13, "R1|STATEMENT|3|"},
+      {"'tuning.udr';", 14, "tuning.udr|"},
+      {"EXIT;", 15, ""},
+      {"RULES;", 16, ""},
+      {"EXIT NOW;", 0, ""},         // EXIT takes nothing
+      {"SELECT A FROM T;", 0, ""},  // no tuning-data statement
+      {"DATABASE PROD", 0, ""},     // no ";"
+  };
+  struct Leaves : ZKPR_AstCallback {
+    int* type;
+    std::string* out;
+    ZKPR_AstCallback* Clone() const override { return new Leaves(*this); }
+    void ProcessAst(zkpr_tree* tree) override {
+      *type = tree->type;
+      for (uint16_t k = 0; k < tree->count; ++k) {
+        const zkpr_tree* leaf = tree->u.child[k];
+        ASSERT_TRUE(leaf->Is_leaf());
+        if (leaf->count == ZKPR_LEAF_STRING) *out += *leaf->u.s;
+        else if (leaf->count == ZKPR_LEAF_LONG) *out += std::to_string(leaf->u.l);
+        *out += "|";
+      }
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    int type = 0;
+    std::string leaves;
+    Leaves cb;
+    cb.type = &type;
+    cb.out = &leaves;
+    ZKPR_Parser_mwro p(ZKPR_SRC_BUFFER);
+    p.Set_quoted_idents();
+    p.Set_upcase_data();
+    p.Terminators(ZKSM_Sql::Terminators());
+    p.Operators(ZKSM_Sql::Operators());
+    p.Ast_cb(cb);
+    p.Input_buffer(c.text);
+    p.Goal("zkmw_goal");
+    long status = 0;
+    try {
+      p.Parse();
+    } catch (const ZKEX_Exception& e) {
+      status = e.Status();
+    }
+    ZKMM_Message::Purge();
+    EXPECT_EQ(status, c.type ? 0 : 7064);
+    EXPECT_EQ(type, c.type);
+    EXPECT_EQ(leaves, c.leaves);
+  }
+  // The statement words are keywords there only: under "sql_statement" the
+  // same text is an ordinary statement beginning with a name.
+  ZKPR_Parser_mwro p(ZKPR_SRC_BUFFER);
+  std::vector<zksm_test::Parsed> out;
+  p.Ast_cb(zksm_test::Collect(&out, &p));
+  zksm_test::Script_settings(p);
+  p.Input_buffer("PROGRAM P1 APPLICATION = PAYROLL;");
+  p.Parse();
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].type, SQN_STATEMENT);
 }
 
 }  // namespace

@@ -66,9 +66,16 @@ proc qmrjob {path args} {
 # fails, so that the script can examine it.
 namespace eval ::qmr {
     variable tools {plov plov80}
+    # The older backup utility reads its logons from these variables; they
+    # reach it on its standard input instead of its environment.
+    variable logontools {wvk}
+    variable logonvars {WPD_CAT_LOGIN WPD_DB_LOGIN}
 }
 rename exec ::qmr::exec_plain
 proc exec {args} {
+    if {[lsearch -exact $::qmr::logontools [file tail [lindex $args 0]]] >= 0} {
+        return [::qmr::exec_logons {*}$args]
+    }
     if {[lsearch -exact $::qmr::tools [file tail [lindex $args 0]]] < 0} {
         return [::qmr::exec_plain {*}$args]
     }
@@ -110,6 +117,42 @@ proc exec {args} {
         }
     }
     return [string trimright $out "\n"]
+}
+
+# exec of a tool that takes the logon variables: the variables are taken out
+# of the environment while the tool starts and sent on its standard input as
+# records "env <name> <length>" + newline + bytes + newline, ending with
+# "end". It fails as exec does, with the tool's output as the error.
+proc ::qmr::exec_logons {args} {
+    set moved {}
+    foreach v $::qmr::logonvars {
+        if {[info exists ::env($v)]} {
+            lappend moved $v $::env($v)
+            unset ::env($v)
+        }
+    }
+    set cmd {}
+    foreach a $args {
+        if {$a ne "2>@1"} { lappend cmd $a }
+    }
+    set ::env(TAMBER_ARGS_ON_STDIN) 1
+    set rc [catch {open |[concat $cmd [list 2>@1]] r+} f]
+    unset ::env(TAMBER_ARGS_ON_STDIN)
+    foreach {v value} $moved { set ::env($v) $value }
+    if {$rc} { error $f }
+    fconfigure $f -translation binary
+    foreach {v value} $moved {
+        set b [encoding convertto utf-8 $value]
+        puts -nonewline $f "env $v [string length $b]\n$b\n"
+    }
+    puts -nonewline $f "end\n"
+    flush $f
+    chan close $f write
+    set out [string trimright [encoding convertfrom utf-8 [read $f]] "\n"]
+    if {[catch {close $f} closed opts]} {
+        return -code error -errorcode [dict get $opts -errorcode] $out
+    }
+    return $out
 }
 
 if {[catch {uplevel #0 [list source $::qmr_script]} ::qmr_error]} {

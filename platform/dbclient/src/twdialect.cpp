@@ -124,6 +124,29 @@ const char* DictionaryView(std::string_view sql, size_t i, bool pg, size_t& end,
        "(SELECT upper(table_name)::text AS TABLE_NAME, upper(column_name)::text AS COLUMN_NAME,"
        " ordinal_position::integer AS COLUMN_ID, upper(data_type)::text AS DATA_TYPE"
        " FROM information_schema.columns WHERE table_schema = current_schema())"},
+      // The whole dictionary's objects, synonyms, views and columns (read with SELECT ANY DICTIONARY).
+      {"SYS.DBA_OBJECTS",
+       "(SELECT OWNER, OBJECT_NAME, OBJECT_TYPE, ROW_NUMBER() OVER (ORDER BY OWNER, OBJECT_NAME, OBJECT_TYPE)"
+       " AS OBJECT_ID FROM (SELECT OWNER, TABLE_NAME AS OBJECT_NAME, 'TABLE' AS OBJECT_TYPE FROM main.sim_v_tables"
+       " UNION SELECT owner, name, type FROM main.sim_named_object))",
+       "(SELECT upper(table_schema)::text AS OWNER, upper(table_name)::text AS OBJECT_NAME,"
+       " CASE table_type WHEN 'VIEW' THEN 'VIEW' ELSE 'TABLE' END::text AS OBJECT_TYPE,"
+       " (row_number() OVER (ORDER BY table_schema, table_name))::integer AS OBJECT_ID"
+       " FROM information_schema.tables)"},
+      {"SYS.DBA_SYNONYMS",
+       "(SELECT owner AS OWNER, name AS SYNONYM_NAME, table_owner AS TABLE_OWNER, table_name AS TABLE_NAME,"
+       " db_link AS DB_LINK FROM main.sim_synonym)",
+       "(SELECT ''::text AS OWNER, ''::text AS SYNONYM_NAME, ''::text AS TABLE_OWNER, ''::text AS TABLE_NAME,"
+       " ''::text AS DB_LINK WHERE false)"},
+      {"SYS.DBA_VIEWS", "(SELECT owner AS OWNER, name AS VIEW_NAME, text AS TEXT FROM main.sim_view)",
+       "(SELECT upper(table_schema)::text AS OWNER, upper(table_name)::text AS VIEW_NAME,"
+       " view_definition::text AS TEXT FROM information_schema.views)"},
+      {"SYS.DBA_TAB_COLUMNS",
+       "(SELECT OWNER, TABLE_NAME, COLUMN_NAME, COLUMN_ID FROM main.sim_v_tab_columns"
+       " UNION SELECT owner, table_name, name, position FROM main.sim_column)",
+       "(SELECT upper(table_schema)::text AS OWNER, upper(table_name)::text AS TABLE_NAME,"
+       " upper(column_name)::text AS COLUMN_NAME, ordinal_position::integer AS COLUMN_ID"
+       " FROM information_schema.columns)"},
   };
   for (const auto& v : views) {
     const size_t n = std::strlen(v.name);

@@ -384,6 +384,7 @@ class SqliteCursor final : public Cursor {
 
   void Prepare(const std::string& sql, const std::vector<std::string>& names) override {
     Close();
+    if (PrepareExplain(sql)) return;
     const char* tail = nullptr;
     int rc;
     std::string text;
@@ -414,6 +415,7 @@ class SqliteCursor final : public Cursor {
 
   void Execute(const std::vector<const Value*>& values) override {
     if (!st_) Raise(1003, "no statement parsed");
+    if (plan_insert_) return ExecuteExplain();
     sqlite3_reset(st_);
     sqlite3_clear_bindings(st_);
     for (size_t k = 0; k < values.size() && k < index_.size(); ++k) {
@@ -499,9 +501,162 @@ class SqliteCursor final : public Cursor {
   void Close() override {
     if (st_) sqlite3_finalize(st_);
     st_ = nullptr;
+    if (plan_insert_) sqlite3_finalize(plan_insert_);
+    plan_insert_ = nullptr;
   }
 
  private:
+  // "EXPLAIN PLAN SET STATEMENT_ID = 'id' INTO table FOR statement": the
+  // statement is checked as the user's and explained by the store's query
+  // planner; each step becomes a row of the plan table (prepared here as the
+  // user's insert), under a first row for the statement itself.
+  bool PrepareExplain(const std::string& sql) {
+    static const char kHead[] = "EXPLAIN PLAN SET STATEMENT_ID = '";
+    size_t i = 0;
+    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+    if (sql.size() - i < sizeof kHead - 1) return false;
+    for (size_t k = 0; k + 1 < sizeof kHead; ++k)
+      if (std::toupper(static_cast<unsigned char>(sql[i + k])) != kHead[k]) return false;
+    i += sizeof kHead - 1;
+    const size_t quote = sql.find('\'', i);
+    if (quote == std::string::npos) Raise(905, "missing keyword (EXPLAIN PLAN SET STATEMENT_ID = '...')");
+    std::string id = sql.substr(i, quote - i);
+    auto word = [&](size_t& at) {
+      while (at < sql.size() && std::isspace(static_cast<unsigned char>(sql[at]))) ++at;
+      size_t e = at;
+      while (e < sql.size() && !std::isspace(static_cast<unsigned char>(sql[e]))) ++e;
+      std::string w = sql.substr(at, e - at);
+      at = e;
+      return w;
+    };
+    size_t at = quote + 1;
+    std::string into = word(at), table = word(at), for_ = word(at);
+    for (char& c : into) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : for_) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (into != "INTO" || table.empty() || for_ != "FOR") Raise(905, "missing keyword (INTO table FOR statement)");
+    for (char c : table)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$' && c != '#' && c != '.')
+        Raise(903, "invalid table name");
+    const std::string statement = sql.substr(at);
+    std::string text;
+    {
+      plat::srv::StatementCheck::Scope scope(s_.check(), s_.server(), statement);
+      text = s_.check().Resolve(statement);
+      sqlite3_stmt* probe = nullptr;
+      const int rc = sqlite3_prepare_v2(s_.db(), text.c_str(), -1, &probe, nullptr);
+      sqlite3_finalize(probe);
+      if (rc != SQLITE_OK) Fail(s_.db(), rc);
+    }
+    const std::string explain = "EXPLAIN QUERY PLAN " + text;
+    int rc = sqlite3_prepare_v2(s_.db(), explain.c_str(), -1, &st_, nullptr);
+    if (rc != SQLITE_OK) Fail(s_.db(), rc);
+    const std::string insert = "INSERT INTO " + table +
+                               " (statement_id, timestamp, operation, options, object_owner, object_name, id,"
+                               " parent_id, position) VALUES (?1, sysdate(), ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+    {
+      plat::srv::StatementCheck::Scope scope(s_.check(), s_.server(), insert);
+      const std::string resolved = s_.check().Resolve(insert);
+      rc = sqlite3_prepare_v2(s_.db(), resolved.c_str(), -1, &plan_insert_, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(st_);
+      st_ = nullptr;
+      Fail(s_.db(), rc);
+    }
+    size_t v = 0;
+    while (v < text.size() && std::isspace(static_cast<unsigned char>(text[v]))) ++v;
+    size_t ve = v;
+    while (ve < text.size() && std::isalpha(static_cast<unsigned char>(text[ve]))) ++ve;
+    verb_ = text.substr(v, ve - v);
+    for (char& c : verb_) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    plan_id_ = std::move(id);
+    index_.clear();
+    cols_.clear();
+    readonly_ = false;
+    return true;
+  }
+
+  void ExecuteExplain() {
+    struct Step {
+      int64_t id, parent;
+      std::string detail;
+    };
+    std::vector<Step> steps;
+    sqlite3_reset(st_);
+    for (int rc; (rc = sqlite3_step(st_)) != SQLITE_DONE;) {
+      if (rc != SQLITE_ROW) Fail(s_.db(), rc);
+      const char* d = reinterpret_cast<const char*>(sqlite3_column_text(st_, 3));
+      steps.push_back({sqlite3_column_int64(st_, 0), sqlite3_column_int64(st_, 1), d ? d : ""});
+    }
+    sqlite3_reset(st_);
+    size_t entry = s_.server().Announce("", plat::srv::MaskSecrets(original), nullptr, false);
+    try {
+      s_.BeginForWrite();
+      auto put = [&](const std::string& operation, const std::string& options, const std::string& owner,
+                     const std::string& object, int64_t id, const int64_t* parent, int64_t position) {
+        sqlite3_reset(plan_insert_);
+        sqlite3_bind_text(plan_insert_, 1, plan_id_.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(plan_insert_, 2, operation.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(plan_insert_, 3, options.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(plan_insert_, 4, owner.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(plan_insert_, 5, object.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(plan_insert_, 6, id);
+        if (parent)
+          sqlite3_bind_int64(plan_insert_, 7, *parent);
+        else
+          sqlite3_bind_null(plan_insert_, 7);
+        sqlite3_bind_int64(plan_insert_, 8, position);
+        const int rc = sqlite3_step(plan_insert_);
+        sqlite3_reset(plan_insert_);
+        if (rc != SQLITE_DONE) Fail(s_.db(), rc);
+        ++changes_;
+      };
+      changes_ = 0;
+      put(verb_ + " STATEMENT", "", "", "", 0, nullptr, 0);
+      std::vector<std::pair<int64_t, int64_t>> ids;  // the planner's id, the row's
+      std::vector<std::pair<int64_t, int64_t>> children;  // the row's parent, its children so far
+      for (size_t k = 0; k < steps.size(); ++k) {
+        const Step& step = steps[k];
+        int64_t parent = 0;
+        for (const auto& [from, to] : ids)
+          if (from == step.parent) parent = to;
+        int64_t position = 1;
+        bool seen = false;
+        for (auto& [p, n] : children)
+          if (p == parent) {
+            position = ++n;
+            seen = true;
+          }
+        if (!seen) children.emplace_back(parent, 1);
+        const int64_t id = static_cast<int64_t>(k) + 1;
+        ids.emplace_back(step.id, id);
+        // "SCAN T", "SEARCH T USING INDEX I (A=?)", "USE TEMP B-TREE FOR ORDER BY"
+        std::string operation = step.detail, options, owner, object;
+        const size_t sp = step.detail.find(' ');
+        if (sp != std::string::npos) {
+          operation = step.detail.substr(0, sp);
+          options = step.detail.substr(sp + 1);
+          if (operation == "SCAN" || operation == "SEARCH") {
+            const size_t e = options.find(' ');
+            object = options.substr(0, e);
+            options = e == std::string::npos ? std::string() : options.substr(e + 1);
+            if (const size_t dot = object.find('.'); dot != std::string::npos) {
+              owner = object.substr(0, dot);
+              object = object.substr(dot + 1);
+            }
+          }
+        }
+        put(operation, options, owner, object, id, &parent, position);
+      }
+    } catch (const plat::srv::ServerError& e) {
+      s_.server().Completed(entry, e.number());
+      throw;
+    }
+    s_.server().Completed(entry, 0);
+  }
+
+  sqlite3_stmt* plan_insert_ = nullptr;
+  std::string plan_id_, verb_;
   SqliteSession& s_;
   sqlite3_stmt* st_ = nullptr;
   std::vector<int> index_;

@@ -33,6 +33,7 @@ CREATE TABLE IF NOT EXISTS sim_tab_privilege (
 
 -- The dictionary views every user reads. A table of a user's schema is kept
 -- as "OWNER.NAME"; any other is SYSTEM's. STORED_NAME is the name as kept.
+DROP VIEW IF EXISTS sim_v_tab_columns;
 DROP VIEW IF EXISTS sim_v_user_tab_columns;
 DROP VIEW IF EXISTS sim_v_user_tables;
 DROP VIEW IF EXISTS sim_v_tables;
@@ -49,6 +50,9 @@ CREATE VIEW sim_v_user_tables AS
 CREATE VIEW sim_v_user_tab_columns AS
   SELECT t.TABLE_NAME, upper(p.name) AS COLUMN_NAME, p.cid + 1 AS COLUMN_ID, upper(p.type) AS DATA_TYPE
   FROM sim_v_user_tables t, pragma_table_info(t.STORED_NAME) p;
+CREATE VIEW sim_v_tab_columns AS
+  SELECT t.OWNER, t.TABLE_NAME, upper(p.name) AS COLUMN_NAME, p.cid + 1 AS COLUMN_ID
+  FROM sim_v_tables t, pragma_table_info(t.STORED_NAME) p;
 
 INSERT OR IGNORE INTO sim_role (name) VALUES ('CONNECT'), ('RESOURCE'), ('DBA');
 

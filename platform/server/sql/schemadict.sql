@@ -80,6 +80,15 @@ CREATE TABLE IF NOT EXISTS sim_constraint_column (
   PRIMARY KEY (owner, constraint_name, position)
 );
 
+-- The object type of each object table (its attributes are its columns).
+CREATE TABLE IF NOT EXISTS sim_object_table (
+  owner      TEXT NOT NULL,
+  name       TEXT NOT NULL,
+  type_owner TEXT NOT NULL,
+  type_name  TEXT NOT NULL,
+  PRIMARY KEY (owner, name)
+);
+
 -- The partitioning key columns of a range-partitioned table, in key order.
 CREATE TABLE IF NOT EXISTS sim_part_key_column (
   owner       TEXT    NOT NULL,

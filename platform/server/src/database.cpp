@@ -17,6 +17,7 @@
 #include "plat/server/servererror.h"
 #include "plat/server/statementcheck.h"
 #include "simddl.h"
+#include "simtype.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +41,7 @@ struct TransparentHash {
 
 std::atomic<uint64_t> g_serial{0};
 // The layout of the dictionary, kept in the file's user_version.
-constexpr int kLayout = 10;
+constexpr int kLayout = 13;
 constexpr size_t kStatementCacheLimit = 512;
 
 std::mutex& RegistryMutex() {
@@ -207,6 +208,8 @@ Database::Conn& Database::ThreadConn() {
     sqlite3_create_function(c->db, "to_char", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ToChar, nullptr, nullptr);
     sqlite3_create_function(c->db, "sim_password_ok", 2, SQLITE_UTF8, nullptr, PasswordOk, nullptr, nullptr);
     sqlite3_create_function(c->db, "sim_ddl", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SimDdl, nullptr, nullptr);
+    sqlite3_create_function(c->db, "sim_type", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SimType, nullptr,
+                            nullptr);
     sqlite3_exec(c->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr,
                  nullptr, nullptr);
     c->check = std::make_unique<StatementCheck>(c->db);

@@ -28,9 +28,11 @@ extern const char* const k_storedcode_sql;
 extern const char* const k_queuedict_sql;
 extern const char* const k_viewsnap_sql;
 extern const char* const k_schemaobjs_sql;
+extern const char* const k_typedict_sql;
 extern const char* const k_catalog_sql;
 extern const char* const k_plovsets_sql;
 extern const char* const k_tablerows_sql;
+extern const char* const k_utilitycatalog_sql;
 }  // namespace sql
 
 namespace {
@@ -128,6 +130,7 @@ void Populate(Database& db) {
   db.ExecScript(sql::k_tablerows_sql);
   db.ExecScript(sql::k_schemaobjs_sql);
   db.ExecScript(sql::k_plovsets_sql);
+  db.ExecScript(sql::k_typedict_sql);
 }
 
 void Upgrade(Database& db, int from) {
@@ -156,6 +159,12 @@ void Upgrade(Database& db, int from) {
   if (from < 9) db.ExecScript(sql::k_schemaobjs_sql);
   // Layout 10 added the recovery tool's backup sets.
   if (from < 10) db.ExecScript(sql::k_plovsets_sql);
+  // Layout 11 added the texts, methods and parameters of object types.
+  if (from < 11) db.ExecScript(sql::k_typedict_sql);
+  // Layout 12 added the object types of object tables.
+  if (from < 12 && from >= 4) db.ExecScript(sql::k_schemadict_sql);
+  // Layout 13 added the view of every table's columns.
+  if (from < 13 && from >= 8) db.ExecScript(sql::k_privileges_sql);
 }
 
 }  // namespace sim_init
@@ -253,6 +262,13 @@ std::string DemoPassword() {
 
 void CreateRecoveryCatalog(std::string_view service) {
   Database::Open(ResolveService(service))->ExecScript(sql::k_catalog_sql);
+}
+
+void CreateUtilityCatalog(std::string_view service, int version) {
+  auto db = Database::Open(ResolveService(service));
+  db->ExecScript(sql::k_utilitycatalog_sql);
+  db->Execute("DELETE FROM wvk_catalog_version", {});
+  db->Execute("INSERT INTO wvk_catalog_version (version) VALUES (:v)", {Bind::Int(":v", version)});
 }
 
 const std::string& DictionarySql() {

@@ -415,6 +415,39 @@ std::string StatementCheck::Resolve(std::string_view sql) const {
   // The statement's head: a definition names its object in the user's schema.
   std::string head;
   if (!t.empty() && t[0].kind == Token::Word) head = t[0].name;
+  // Names a WITH clause gives its queries are no tables of the schema, at
+  // the clause's depth and within it.
+  auto skipParens = [&](size_t k) {  // from an opening parenthesis to after its closing one
+    int open = 0;
+    for (; k < t.size(); ++k) {
+      if (t[k].kind == Token::Open) ++open;
+      if (t[k].kind == Token::Close && --open == 0) return k + 1;
+    }
+    return k;
+  };
+  auto withNamesAt = [&](size_t i, std::unordered_set<std::string>& names) {
+    size_t j = i + 1;
+    if (j < t.size() && t[j].kind == Token::Word && t[j].name == "RECURSIVE") ++j;
+    while (j < t.size() && IsName(t[j])) {
+      const std::string& name = t[j].name;
+      size_t k = j + 1;
+      if (k < t.size() && t[k].kind == Token::Open) k = skipParens(k);
+      if (k >= t.size() || t[k].kind != Token::Word || t[k].name != "AS") return;
+      ++k;
+      while (k < t.size() && t[k].kind == Token::Word && (t[k].name == "NOT" || t[k].name == "MATERIALIZED")) ++k;
+      if (k >= t.size() || t[k].kind != Token::Open) return;
+      names.insert(name);
+      k = skipParens(k);
+      if (k >= t.size() || t[k].kind != Token::Comma) return;
+      j = k + 1;
+    }
+  };
+  std::vector<std::unordered_set<std::string>> withScopes(1);
+  auto withName = [&](const std::string& name) {
+    for (const auto& scope : withScopes)
+      if (scope.count(name)) return true;
+    return false;
+  };
   std::vector<bool> inFrom{false};
   int depth = 0;
   bool createIndexOn = false;
@@ -423,12 +456,14 @@ std::string StatementCheck::Resolve(std::string_view sql) const {
     if (x.kind == Token::Open) {
       ++depth;
       inFrom.push_back(false);
+      withScopes.emplace_back();
       continue;
     }
     if (x.kind == Token::Close) {
-      if (depth > 0) --depth, inFrom.pop_back();
+      if (depth > 0) --depth, inFrom.pop_back(), withScopes.pop_back();
       continue;
     }
+    if (x.kind == Token::Word && x.name == "WITH") withNamesAt(i, withScopes.back());
     if (x.kind == Token::Word) {
       if (x.name == "FROM" || x.name == "JOIN")
         inFrom.back() = true;
@@ -476,6 +511,7 @@ std::string StatementCheck::Resolve(std::string_view sql) const {
         pw != "REFERENCES" && pw != "EXISTS")
       continue;  // a table-valued function
     const std::string& name = x.name;
+    if (withName(name)) continue;
     const std::string stored = StorageName(user_, name);
     const bool defining = head == "CREATE" && (pw == "TABLE" || pw == "VIEW" || pw == "INDEX" || pw == "TRIGGER" ||
                                                (afterIfExists && i >= 3));

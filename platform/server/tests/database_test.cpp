@@ -217,7 +217,8 @@ TEST_F(DatabaseTest, FailuresGetTheServersTexts) {
       {"SELECT frobnicate(1)", "QMR-00904: \"FROBNICATE\": invalid identifier"},
       {"ALTER SYSTEM SWITCH LOGFILE", "QMR-00900: invalid SQL statement"},
       {"SELECT 'open", "QMR-00900: invalid SQL statement"},
-      {"INSERT INTO sim_tablespace (name, status) VALUES ('SYSTEM', 'ONLINE')", "QMR-00001: unique constraint violated"},
+      {"INSERT INTO sim_tablespace (name, status) VALUES ('SYSTEM', 'ONLINE')",
+       "QMR-00001: unique constraint violated"},
       {"INSERT INTO sim_tablespace (name, status) VALUES ('X', 'LOST')", "QMR-02290: check constraint violated"},
       {"INSERT INTO sim_tablespace (name) VALUES ('X')", "QMR-01400: cannot insert NULL"},
       {"INSERT INTO sim_log_member (group_no, member) VALUES (9, '/x.log')",
@@ -255,7 +256,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsRolesAndPrivileges) {
   EXPECT_TRUE(oper->HasPrivilege("CREATE TABLE"));
   Rows r;
   admin->db().Execute("PRAGMA user_version", {}, &r);
-  EXPECT_EQ(r.at(0, 0), "10");
+  EXPECT_EQ(r.at(0, 0), "13");
 }
 
 // A database of the second layout gains the schema objects' tables and the
@@ -276,7 +277,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsTheSchemaDictionary) {
   EXPECT_EQ(r.at(0, 0), "SYS_LOB0000004711C00004$$");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "10");
+  EXPECT_EQ(v.at(0, 0), "13");
   for (const std::string& p : {pw, std::string("!"), std::string()}) {
     try {
       ServerSession::Logon("SALES", p, "DEMO");
@@ -301,8 +302,10 @@ TEST_F(DatabaseTest, TheThirdLayoutGainsConstraintsAndPartitions) {
   }
   auto admin = ServerSession::Logon("SYSTEM", pw, "DEMO");
   Rows r;
-  admin->db().Execute("SELECT group_concat(name, ',') FROM (SELECT name FROM sim_partition WHERE owner = 'SALES'"
-                      " AND table_name = 'ORDER_HISTORY' ORDER BY position)", {}, &r);
+  admin->db().Execute(
+      "SELECT group_concat(name, ',') FROM (SELECT name FROM sim_partition WHERE owner = 'SALES'"
+      " AND table_name = 'ORDER_HISTORY' ORDER BY position)",
+      {}, &r);
   EXPECT_EQ(r.at(0, 0), "P1995,P1996,PMAX");
   Rows c;
   admin->db().Execute("SELECT count(*) FROM sim_constraint WHERE owner = 'SALES'", {}, &c);
@@ -312,7 +315,7 @@ TEST_F(DatabaseTest, TheThirdLayoutGainsConstraintsAndPartitions) {
   EXPECT_EQ(k.at(0, 0), "kept");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "10");
+  EXPECT_EQ(v.at(0, 0), "13");
 }
 
 // A database of the fourth layout gains stored code with the SALES units.
@@ -332,7 +335,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsStoredCode) {
   EXPECT_EQ(r.at(3, 1), "1");        // the package body is wrapped
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "10");
+  EXPECT_EQ(v.at(0, 0), "13");
 }
 
 // A database of the sixth layout gains the views, snapshots and snapshot logs.
@@ -352,7 +355,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsViewsAndSnapshots) {
   EXPECT_EQ(r.at(0, 0), "MLOG$_ORDERS");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "10");
+  EXPECT_EQ(v.at(0, 0), "13");
 }
 
 // A database of the seventh layout gains the rows of the tables.
@@ -373,7 +376,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsTableRows) {
   EXPECT_EQ(r.at(0, 0) + "=" + r.at(0, 1) + " " + r.at(1, 0) + "=" + r.at(1, 1), "P1995=3 P1996=2");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "10");
+  EXPECT_EQ(v.at(0, 0), "13");
 }
 
 // A database of the eighth layout gains the database links, sequences,
@@ -397,7 +400,67 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsLinksSequencesSynonymsAndTriggers) {
   EXPECT_EQ(r.at(0, 0), "3 2 2 2 2");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "10");
+  EXPECT_EQ(v.at(0, 0), "13");
+}
+
+// Layout 11 added the texts, methods and parameters of object types.
+TEST_F(DatabaseTest, AnEarlierLayoutGainsTheMethodsAndTextsOfObjectTypes) {
+  const std::string pw = sim::DemoPassword();
+  {
+    auto db = Database::Open(ResolveService("DEMO"));
+    db->ExecScript(
+        "DROP TABLE sim_type_param; DROP TABLE sim_type_method; DROP TABLE sim_type_source;"
+        "DROP TABLE sim_type_attr_size; DROP TABLE sim_type_pending; PRAGMA user_version = 10;");
+    db->CloseThreadConnection();
+  }
+  auto admin = ServerSession::Logon("SYSTEM", pw, "DEMO");
+  Rows r;
+  admin->db().Execute(
+      "SELECT (SELECT count(*) FROM sim_type_method) || ' ' || (SELECT count(*) FROM sim_type_param) || ' ' ||"
+      " (SELECT count(*) FROM sim_type_source) || ' ' || (SELECT count(*) FROM sim_type_attr_size)",
+      {}, &r);
+  EXPECT_EQ(r.at(0, 0), "2 2 6 2");
+  Rows v;
+  admin->db().Execute("PRAGMA user_version", {}, &v);
+  EXPECT_EQ(v.at(0, 0), "13");
+}
+
+// Layout 12 added the record of the object tables' types.
+TEST_F(DatabaseTest, AnEarlierLayoutGainsTheTypesOfObjectTables) {
+  const std::string pw = sim::DemoPassword();
+  {
+    auto db = Database::Open(ResolveService("DEMO"));
+    db->ExecScript("DROP TABLE sim_object_table; PRAGMA user_version = 11;");
+    db->CloseThreadConnection();
+  }
+  auto admin = ServerSession::Logon("SYSTEM", pw, "DEMO");
+  Rows r;
+  admin->db().Execute("SELECT count(*) FROM sim_object_table", {}, &r);
+  EXPECT_EQ(r.at(0, 0), "0");
+  Rows v;
+  admin->db().Execute("PRAGMA user_version", {}, &v);
+  EXPECT_EQ(v.at(0, 0), "13");
+}
+
+// Layout 13 added the view of every table's columns.
+TEST_F(DatabaseTest, AnEarlierLayoutGainsTheViewOfEveryTablesColumns) {
+  const std::string pw = sim::DemoPassword();
+  {
+    auto db = Database::Open(ResolveService("DEMO"));
+    db->ExecScript("CREATE TABLE \"KYBOPER.PAYROLL\" (SNAME TEXT, PAY INTEGER); DROP VIEW sim_v_tab_columns;"
+                   "PRAGMA user_version = 12;");
+    db->CloseThreadConnection();
+  }
+  auto admin = ServerSession::Logon("SYSTEM", pw, "DEMO");
+  Rows r;
+  admin->db().Execute(
+      "SELECT group_concat(OWNER || '.' || TABLE_NAME || '.' || COLUMN_NAME || '.' || COLUMN_ID, ' ') FROM "
+      "sim_v_tab_columns WHERE TABLE_NAME = 'PAYROLL'",
+      {}, &r);
+  EXPECT_EQ(r.at(0, 0), "KYBOPER.PAYROLL.SNAME.1 KYBOPER.PAYROLL.PAY.2");
+  Rows v;
+  admin->db().Execute("PRAGMA user_version", {}, &v);
+  EXPECT_EQ(v.at(0, 0), "13");
 }
 
 // The check of a password against a user's hash keeps nothing and answers 0 or 1.
@@ -410,6 +473,54 @@ TEST_F(DatabaseTest, PasswordCheckOfTheSteps) {
       " sim_password_ok(password_hash, '') || sim_password_ok(NULL, :right) FROM sim_user WHERE name = 'CHECKED'",
       {Bind::Text(":right", "a b'\"@c"), Bind::Text(":wrong", "a b'\"@")}, &r);
   EXPECT_EQ(r.at(0, 0), "1000");
+}
+
+// The simulator's reading of type specifications and bodies: what each
+// declares, and an error for any text it cannot read.
+TEST_F(DatabaseTest, TheReadingOfTypeSpecifications) {
+  auto admin = ServerSession::Logon("SYSTEM", sim::DemoPassword(), "DEMO");
+  auto read = [&](const std::string& text, const std::string& what) {
+    Rows r;
+    admin->db().Execute("SELECT sim_type(:t, 'error') || '|' || " + what, {Bind::Text(":t", text)}, &r);
+    return r.at(0, 0);
+  };
+  const std::string spec =
+      "TYPE \"S\".\"T\" AS OBJECT (\"a,b\" NUMBER(8, 2), n char varying(3), d double precision, "
+      "MAP MEMBER FUNCTION m (p IN OUT REF o.x, q DATE) RETURN REF s.y , PRAGMA RESTRICT_REFERENCES (M,WNDS,RNPS),"
+      " PRAGMA RESTRICT_REFERENCES (DEFAULT,WNPS))";
+  EXPECT_EQ(read(spec,
+                 "sim_type(:t, 'owner') || '.' || sim_type(:t, 'name') || ' ' || sim_type(:t, 'nattr') || ' ' ||"
+                 " sim_type(:t, 'nmeth') || ' ' || sim_type(:t, 'nref')"),
+            "|S.T 3 1 2");
+  EXPECT_EQ(read(spec,
+                 "sim_type(:t, 'attr', 1, 'name') || ';' || sim_type(:t, 'attr', 1, 'precision') || ';' ||"
+                 " sim_type(:t, 'attr', 1, 'scale') || ';' || sim_type(:t, 'attr', 2, 'type_name') || ';' ||"
+                 " sim_type(:t, 'attr', 2, 'length') || ';' || sim_type(:t, 'attr', 3, 'type_name')"),
+            "|a,b;8;2;CHAR VARYING;3;DOUBLE PRECISION");
+  EXPECT_EQ(read(spec,
+                 "sim_type(:t, 'meth', 1, 'name') || ';' || sim_type(:t, 'meth', 1, 'flavour') || ';' ||"
+                 " sim_type(:t, 'meth', 1, 'ret_ref') || ' ' || sim_type(:t, 'meth', 1, 'ret_owner') || '.' ||"
+                 " sim_type(:t, 'meth', 1, 'ret_name') || ';' || sim_type(:t, 'meth', 1, 'wnds') ||"
+                 " sim_type(:t, 'meth', 1, 'wnps') || sim_type(:t, 'meth', 1, 'rnps') || ';' ||"
+                 " sim_type(:t, 'param', 1, 'mode', 1) || ' ' || sim_type(:t, 'param', 1, 'type_owner', 1) ||"
+                 " ';' || sim_type(:t, 'param', 1, 'mode', 2) || ' ' || sim_type(:t, 'param', 1, 'type_owner', 2)"),
+            "|M;MAP;REF S.Y;TRUEFALSETRUE;IN OUT O;IN ");
+  Rows body;
+  admin->db().Execute(
+      "SELECT sim_type(:t, 'body_owner') || '.' || sim_type(:t, 'body_name') || '[' || sim_type(:t, 'body_rest') || "
+      "']'",
+      {Bind::Text(":t", "TYPE BODY \"S\".\"T\" is it's \"x\" end; ")}, &body);
+  EXPECT_EQ(body.at(0, 0), "S.T[ is it's \"x\" end; ]");
+  // Texts it cannot read are errors, never a crash.
+  for (const char* bad :
+       {"", "TYPE", "TYPE T AS", "TYPE T AS OBJECT (", "TYPE T AS OBJECT (A NUMBER(", "TYPE \"T",
+        "TYPE T AS OBJECT (MEMBER FUNCTION F)", "TYPE T AS OBJECT (A NUMBER, PRAGMA RESTRICT_REFERENCES (G,WNDS))",
+        "TYPE T AS OBJECT (MEMBER PROCEDURE P RETURN NUMBER)", "TYPE T AS OBJECT (A NUMBER)) x",
+        "TYPE T AS VARRAY(5) OF NUMBER", "TYPE T AS OBJECT (A REF)"}) {
+    const std::string out = read(bad, "sim_type(:t, 'nattr') || sim_type(:t, 'nmeth')");
+    EXPECT_EQ(out.rfind("QMR-", 0), 0u) << bad << ": " << out;
+  }
+  EXPECT_EQ(read("TYPE S.T", "sim_type(:t, 'nattr')"), "|0");  // an incomplete type
 }
 
 // A database of the seventh layout gains the grants on tables, the

@@ -39,6 +39,17 @@ TEST_F(StatementCheckTest, TablesOfUsersSchemasAreNamedByTheirOwner) {
       {oper.get(), "CREATE VIEW v AS SELECT a FROM t",
        "CREATE VIEW \"KYBOPER.V\" AS SELECT a FROM \"KYBOPER.T\" AS \"T\""},
       {oper.get(), "DROP TABLE IF EXISTS t", "DROP TABLE IF EXISTS \"KYBOPER.T\""},
+      // The names of a WITH clause's queries stay; the tables they read are the user's.
+      {oper.get(), "WITH RECURSIVE g(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM g WHERE x < 3) SELECT x FROM g",
+       "WITH RECURSIVE g(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM g WHERE x < 3) SELECT x FROM g"},
+      {oper.get(), "with a as (select * from t), b as (select * from a) select * from b, u",
+       "with a as (select * from \"KYBOPER.T\" AS \"T\"), b as (select * from a) select * from b, "
+       "\"KYBOPER.U\" AS \"U\""},
+      {oper.get(), "INSERT INTO t WITH g AS (SELECT 2) SELECT * FROM g",
+       "INSERT INTO \"KYBOPER.T\" WITH g AS (SELECT 2) SELECT * FROM g"},
+      // A name given inside a subquery is that subquery's only.
+      {oper.get(), "SELECT * FROM (WITH t AS (SELECT 1) SELECT * FROM t), t",
+       "SELECT * FROM (WITH t AS (SELECT 1) SELECT * FROM t), \"KYBOPER.T\" AS \"T\""},
       {sys.get(), "SELECT a FROM t", "SELECT a FROM t"},
       {sys.get(), "SELECT KYBOPER.t.a FROM kyboper.t", "SELECT \"T\".a FROM \"KYBOPER.T\" AS \"T\""},
       {sys.get(), "SELECT 1 FROM nosuch.t", "SELECT 1 FROM nosuch.t"},

@@ -525,8 +525,9 @@ namespace {
 TEST_F(SessionTest, EveryBuiltInActionRuns) {
   using plat::sql::Action;
   using plat::sql::ActionParam;
-  // The recovery-catalog actions read the catalog's schema: DEMO gets one too.
+  // The catalog actions read the catalogs' schemas: DEMO gets them too.
   plat::srv::sim::CreateRecoveryCatalog("DEMO");
+  plat::srv::sim::CreateUtilityCatalog("DEMO", 5);  // and the older utility's
   CoWubSes sys;
   ASSERT_EQ(sys.OpenSession("SYS", password_.c_str(), "DEMO", 0), 0);
   int ran = 0;

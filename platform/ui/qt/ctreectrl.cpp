@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QPointer>
 #include <QTreeWidget>
 
 #include <vector>
@@ -153,7 +154,7 @@ class PlatTreeWidget : public QTreeWidget {
 
 struct CTreeCtrl::Impl {
   CTreeCtrl* self;
-  PlatTreeWidget* tree = nullptr;
+  QPointer<PlatTreeWidget> tree;  // goes with the window it is a child of
   CImageList* images = nullptr;
   int busy = 0;        // >0 while the control itself changes expansion or the caret
   HTREEITEM caret = nullptr;

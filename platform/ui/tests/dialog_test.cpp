@@ -11,7 +11,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "plat/ui/cmmtx.h"
 #include "plat/ui/crichedit.h"
+#include "plat/ui/ctreectrl.h"
+#include "plat/ui/modalresponder.h"
 #include "plat/ui/windows.h"
 #include "uitestsupport.h"
 
@@ -593,3 +596,87 @@ TEST_F(UiDialogs, SystemIconsFontsAndTextExtents) {
   EXPECT_EQ(dc.GetTextExtent("WWWWWWWW", 4).cx, wide.cx);
   EXPECT_TRUE(dlg.DestroyWindow());
 }
+
+namespace {
+
+// A dialog whose tree and grid are members made over its client area: they
+// outlive the window that holds them.
+class HoldingDlg : public CDialog {
+ public:
+  HoldingDlg() : CDialog(100) {}
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    tree.Create(WS_CHILD | WS_VISIBLE, CRect(5, 5, 100, 100), this, 120);
+    tree.InsertItem("root");
+    grid.Create(WS_CHILD | WS_VISIBLE, CRect(110, 5, 200, 100), this, 121);
+    grid.SetUp(2, 1);
+    grid.SetCellText(0, 0, "cell");
+    return TRUE;
+  }
+  CTreeCtrl tree;
+  CMmtx grid;
+};
+
+TEST_F(UiDialogs, ATreeAndAGridOutliveTheDialogThatHeldThem) {
+  auto dlg = std::make_unique<HoldingDlg>();
+  plat::ui::ModalResponder::Instance().ExpectDialog(100).Press(2);
+  EXPECT_EQ(dlg->DoModal(), IDCANCEL);
+  // The window is gone: the controls answer as empty ones, and go without harm.
+  EXPECT_EQ(dlg->tree.GetCount(), 0u);
+  EXPECT_EQ(dlg->grid.GetCellText(0, 0), "cell");  // the grid keeps its cells
+  dlg->grid.SetCellText(0, 0, "later");
+  dlg.reset();
+}
+
+TEST_F(UiDialogs, TheGridReportsTypedTextAndClicksAndOffersItsMenu) {
+  CMmtx grid;
+  ASSERT_TRUE(grid.Create(0, CRect(0, 0, 300, 200), nullptr, 7));
+  grid.SetUp(3, 2);
+  grid.SetColumnCheck(2);
+  std::vector<std::string> events;
+  CMmtx::Events e;
+  e.textChanged = [&](long c, long r, CString* o, CString* n) {
+    events.push_back("108 " + std::to_string(c) + "," + std::to_string(r) + " " + o->str() + ">" + n->str());
+  };
+  e.clicked = [&](long c, long r) { events.push_back("49 " + std::to_string(c) + "," + std::to_string(r)); };
+  e.menuOpening = [&] {
+    events.push_back("6");
+    grid.AddMenuEntry("Insert", 0);
+    grid.EnableMenu(grid.GetSelectedRows() == std::vector<long>{1});
+  };
+  e.menuEntry = [&](short id) { events.push_back("1 " + std::to_string(id)); };
+  grid.SetEvents(e);
+  grid.SetCellText(0, 0, "old");
+  EXPECT_TRUE(grid.plat_TypeText(0, 0, "new"));
+  grid.SetCellEditable(1, 0, false);
+  EXPECT_FALSE(grid.plat_TypeText(1, 0, "refused"));
+  grid.SetCellEnabled(0, 1, false);
+  EXPECT_FALSE(grid.plat_TypeText(0, 1, "refused"));
+  EXPECT_FALSE(grid.plat_TypeText(2, 0, "a check column takes no text"));
+  grid.plat_Click(2, 1);
+  EXPECT_FALSE(grid.plat_ChooseMenuEntry(0, 0));  // the owner keeps the menu off on row 0
+  EXPECT_TRUE(grid.plat_ChooseMenuEntry(1, 0));
+  EXPECT_FALSE(grid.plat_ChooseMenuEntry(1, 5));  // no such entry
+  EXPECT_EQ(events, (std::vector<std::string>{"108 0,0 old>new", "49 2,1", "6", "6", "1 0", "6"}));
+  EXPECT_TRUE(grid.SetCellBitmap(2, 0, CMmtx::kCheckMark));
+  EXPECT_FALSE(grid.SetCellBitmap(1, 0, CMmtx::kCheckMark));  // not a check column
+  // Rows move with inserts and deletes, with their item values.
+  grid.SetRowItem(0, 11);
+  grid.SetRowItem(1, 22);
+  grid.InsertRow(1);
+  EXPECT_EQ(grid.GetRowItem(2), 22);
+  grid.DeleteRow(0);
+  EXPECT_EQ(grid.GetRowItem(0), 0);
+  EXPECT_EQ(grid.GetRowItem(1), 22);
+  EXPECT_EQ(grid.GetRowCount(), 2);
+  // A cell's own list replaces its column's.
+  CStringArray column, own;
+  column.Add("A");
+  own.Add("B");
+  grid.SetColumnList(0, column);
+  grid.SetCellList(0, 1, own);
+  EXPECT_EQ(grid.GetCellList(0, 0), std::vector<CString>{CString("A")});
+  EXPECT_EQ(grid.GetCellList(0, 1), std::vector<CString>{CString("B")});
+}
+
+}  // namespace

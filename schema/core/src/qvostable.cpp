@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "plat/admin/qmrtrace.h"
+#include "plat/admin/qvopropertysheet.h"
 #include "plat/admin/qvxnmsgdlg.h"
 #include "plat/admin/qvxxutility.h"
 #include "plat/sql/cowubses.h"
@@ -14,6 +15,7 @@
 #include "qvos/qvosnestedtableitem.h"
 #include "qvos/qvosquery.h"
 #include "qvos/qvostablepartition.h"
+#include "qvos/qvostbge.h"
 
 using qvos::Query;
 
@@ -36,6 +38,7 @@ constexpr UINT kMsgScratchName = 3547;
 constexpr UINT kMsgUnexpected = 4001;
 constexpr UINT kMsgPartColumns = 6051;
 constexpr UINT kMsgPartColumnRemoved = 6052;
+constexpr UINT kMsgNoObjectType = 6084;
 constexpr UINT kStrEmptyStorageCreate = 42654;
 constexpr UINT kStrEmptyStorageAlter = 42655;
 constexpr UINT kStrTimeUnit1 = 42656;
@@ -161,6 +164,8 @@ QvosTable::QvosTable(const QvosTable& source)
       pqOption_(source.pqOption_),
       psOption_(source.psOption_),
       objectTable_(source.objectTable_),
+      objectTypeSchema_(source.objectTypeSchema_),
+      objectTypeName_(source.objectTypeName_),
       wizardMode_(source.wizardMode_),
       attributeLobStorage_(source.attributeLobStorage_),
       copiedSchema_(source.GetSchemaName()) {
@@ -187,9 +192,17 @@ QvosTable::QvosTable(const QvosTable& source)
     lob->Init(path, GetSession(), source.GetName(), 1);
     lobs_.AddLobStorage(lob);
   }
+  for (POSITION pos = source.objectAttrs_.GetHeadPosition(); pos;) {
+    auto* a = static_cast<QvosColumn*>(source.objectAttrs_.GetNext(pos));
+    a->SetNew(1);
+    objectAttrs_.AddTail(new QvosColumn(*a));
+  }
 }
 
-QvosTable::~QvosTable() { ClearAll(); }
+QvosTable::~QvosTable() {
+  ClearAll();
+  while (!detached_.IsEmpty()) delete static_cast<QvosColumn*>(detached_.RemoveHead());
+}
 
 void QvosTable::ClearAll() {
   RemovePartitionList();
@@ -198,6 +211,7 @@ void QvosTable::ClearAll() {
   while (!constraints_.IsEmpty()) delete static_cast<QvosConstraint*>(constraints_.RemoveHead());
   while (!loadedConstraints_.IsEmpty()) delete static_cast<QvosConstraint*>(loadedConstraints_.RemoveHead());
   while (!nestedTables_.IsEmpty()) delete static_cast<QvosNestedTableItem*>(nestedTables_.RemoveHead());
+  while (!objectAttrs_.IsEmpty()) delete static_cast<QvosColumn*>(objectAttrs_.RemoveHead());
   RemoveAllLobStorages();
 }
 
@@ -242,6 +256,18 @@ QvoResult QvosTable::LoadParallelOptions() {
 QvoResult QvosTable::LoadTable() {
   QvoResult r = Guarded([&] {
     LoadIsObjectTable();
+    if (objectTable_) {
+      if (!GetSession()->IsOptionSupported(1)) QmrAssertFailedLine(kSource, 3);
+      LoadObjectTableInfo();
+      if (!IsCreating()) {
+        QvoResult s = LoadStorageInfo();
+        if (s.Failed()) throw s;
+      }
+      LoadFreeListInfo();
+      LoadConstraints();
+      LoadNestedTableInfo();
+      return;
+    }
     LoadMiscDetails();
     LoadParallelInfo();
     LoadClusterColumnCount();
@@ -264,8 +290,14 @@ void QvosTable::LoadIsObjectTable() {
   if (IsCreating() || !GetSession()->IsOptionSupported(1)) return;
   auto rows = Query(GetSession(), "GetIsObjectTable", {GetSchemaName(), GetObjectName()});
   objectTable_ = rows && rows->NumRows() > 0 && CString(rows->GetItem(0, 0)) == "TRUE";
-  // Object tables are read as their relational columns.
-  if (objectTable_) QmrTrace("%s is an object table\n", GetName().GetString());
+}
+
+void QvosTable::LoadObjectTableInfo() {
+  if (IsCreating()) return;
+  auto rows = Query(GetSession(), "GetObjectTableInfo", {GetSchemaName(), GetObjectName()});
+  objectTypeSchema_ = rows && rows->NumRows() > 0 ? QvxnString(rows->GetItem(0, 0)) : QvxnString();
+  objectTypeName_ = rows && rows->NumRows() > 0 ? QvxnString(rows->GetItem(0, 1)) : QvxnString();
+  ReadColumns(objectAttrs_, "GetColumnDetailsObjects");
 }
 
 void QvosTable::LoadMiscDetails() {
@@ -307,9 +339,13 @@ void QvosTable::LoadClusterColumnCount() {
 void QvosTable::LoadColumns() {
   if (IsCreating()) return;
   const bool objects = GetSession()->IsOptionSupported(1) != 0;
-  auto rows =
-      Query(GetSession(), objects ? "GetColumnDetailsObjects" : "GetColumnDetails", {GetSchemaName(), GetObjectName()});
-  while (!columns_.IsEmpty()) delete static_cast<QvosColumn*>(columns_.RemoveHead());
+  ReadColumns(columns_, objects ? "GetColumnDetailsObjects" : "GetColumnDetails");
+}
+
+void QvosTable::ReadColumns(QvosColumnList& into, const char* action) {
+  const bool objects = GetSession()->IsOptionSupported(1) != 0;
+  auto rows = Query(GetSession(), action, {GetSchemaName(), GetObjectName()});
+  while (!into.IsEmpty()) delete static_cast<QvosColumn*>(into.RemoveHead());
   for (int r = 0; rows && r < rows->NumRows(); ++r) {
     auto item = [&](int c) { return QvxnString(rows->GetItem(r, c)); };
     auto* c = new QvosColumn;
@@ -334,7 +370,7 @@ void QvosTable::LoadColumns() {
     c->SetNotNull(item(6) == "N");
     c->SetOldColumnName(c->GetColumnName());
     c->SetOldDatatype(type);
-    if (!cluster_.IsEmpty()) {
+    if (!cluster_.IsEmpty() && &into == &columns_) {
       const bool dba = GetSession()->GetDBA();
       auto cc =
           dba ? Query(GetSession(), "GetAssocClusterColumn", {GetSchemaName(), cluster_, GetObjectName(), item(0)})
@@ -344,7 +380,7 @@ void QvosTable::LoadColumns() {
       c->SetClusterColumnName("");
     }
     c->MarkUnmodified();
-    columns_.AddColumn(c);
+    into.AddColumn(c);
   }
 }
 
@@ -430,9 +466,32 @@ QvoResult QvosTable::LoadConstraintColumns(QvosConstraint* constraint) {
 }
 
 QvoResult QvosTable::LoadConstraintDetails(QvosConstraint* constraint) {
-  // The list load reads every detail the table shows.
   if (!constraint || constraint->IsNew() || IsCreating()) return QvoResult::SUCCESS;
-  return LoadConstraintColumns(constraint);
+  return Guarded([&] {
+    const QvxnString name = constraint->GetConstraintName();
+    auto rows = Query(GetSession(), "Get1ConstraintDetails", {GetSchemaName(), GetObjectName(), name});
+    auto item = [&](int c) { return rows && rows->NumRows() > 0 ? QvxnString(rows->GetItem(0, c)) : QvxnString(); };
+    constraint->SetDisable(item(0) == "DISABLED" ? 1 : 0, 1);
+    constraint->SetRefdSchema(item(1));
+    constraint->SetRefdConstraintName(item(2));
+    if (!item(1).IsEmpty()) {
+      // The referenced key is looked up in its own schema, which may be another.
+      auto ref = Query(GetSession(), "Get1ConstraintRef", {item(1), item(2)});
+      constraint->SetRefdTable(ref && ref->NumRows() > 0 ? QvxnString(ref->GetItem(0, 0)) : QvxnString());
+    }
+    if (item(3) == "CASCADE") constraint->SetCascadeOnDelete(1);
+    constraint->SetCheckConstraint(item(4));
+    for (POSITION pos = columns_.GetHeadPosition(); pos;) {
+      auto* column = static_cast<QvosColumn*>(columns_.GetNext(pos));
+      auto types = Query(GetSession(), "GetConstraintTypeFor1Col", {GetSchemaName(), name, column->GetColumnName()});
+      for (int r = 0; types && r < types->NumRows(); ++r) {
+        const CString letter = CString(types->GetItem(r, 0));
+        if (letter == "U") constraint->SetConstraintType("UNIQUE");
+        if (letter == "P") constraint->SetConstraintType("PRIMARY");
+        if (letter == "R") constraint->SetConstraintType("FOREIGN");
+      }
+    }
+  });
 }
 
 void QvosTable::AddStorageInfoParams(QveParamSet& params) {
@@ -590,6 +649,68 @@ void QvosTable::SetCluster(const QvxnString& name) {
     c->SetClusterColumnName("");
     c->SetClusterColumnIdx(-1);
   }
+  UpdateModified();
+}
+
+void QvosTable::RemoveTableColumns() {
+  while (!columns_.IsEmpty()) detached_.AddTail(columns_.RemoveHead());
+}
+
+void QvosTable::SetIsObjectTable(int v) {
+  objectTable_ = v;
+  UpdateModified();
+}
+
+void QvosTable::SetObjectTableTypeSchema(const QvxnString& text) {
+  if (!IsCreating()) {
+    QmrAssertFailedLine(kSource, 4);
+    return;
+  }
+  objectTypeSchema_ = text;
+  UpdateModified();
+}
+
+void QvosTable::SetObjectTableTypeName(const QvxnString& text) {
+  if (!IsCreating()) {
+    QmrAssertFailedLine(kSource, 5);
+    return;
+  }
+  objectTypeName_ = text;
+  UpdateModified();
+}
+
+void QvosTable::GetObjectTableAttrsFromType() {
+  if (!GetSession()->IsOptionSupported(1)) QmrAssertFailedLine(kSource, 6);
+  if (!objectTable_) QmrAssertFailedLine(kSource, 7);
+  auto rows = Query(GetSession(), "GetOTAttrInfo", {objectTypeSchema_, objectTypeName_});
+  while (!objectAttrs_.IsEmpty()) detached_.AddTail(objectAttrs_.RemoveHead());
+  for (int r = 0; rows && r < rows->NumRows(); ++r) {
+    auto item = [&](int c) { return QvxnString(rows->GetItem(r, c)); };
+    auto* a = new QvosColumn;
+    a->SetColumnName(item(1));
+    const QvxnString type = item(3);
+    a->SetDatatype(type);
+    if (!QvosColumn::IsPredefinedType(type)) {
+      a->SetDatatypeSchema(item(2));
+      a->SetDatatypeRef(item(4));
+    } else if (type == "NUMBER") {
+      a->SetLength(item(6));
+      a->SetPrecision(item(7));
+    } else {
+      a->SetLength(item(5));
+      a->SetPrecision(item(6));
+    }
+    a->SetScopeSchema("");
+    a->SetScopeTable("");
+    a->SetDefaultValue("");
+    a->SetNotNull(0);
+    a->SetClusterColumnName("");
+    objectAttrs_.AddColumn(a);
+  }
+}
+
+void QvosTable::RemoveObjectTableAttrs() {
+  while (!objectAttrs_.IsEmpty()) detached_.AddTail(objectAttrs_.RemoveHead());
   UpdateModified();
 }
 
@@ -794,6 +915,13 @@ int QvosTable::GetNumPages() {
   return 5 + lobs;
 }
 
+QvoPropertyPage* QvosTable::GetPageAt(int index) {
+  if (index < 0 || index >= GetNumPages()) return nullptr;
+  if (index == 0) return new QvosTBGeneralPage(this);
+  // Constraints, cluster, partitioning, storage, advanced storage and LOB storage come later.
+  return nullptr;
+}
+
 // ---- loaded copies and change detection ----
 
 void QvosTable::SaveExtentState() {
@@ -828,7 +956,7 @@ void QvosTable::SaveExtentState() {
 
 void QvosTable::UpdateModified() {
   int changed = 0;
-  columnsChanged_ = constraintsChanged_ = parallelChanged_ = partitionChanged_ = 0;
+  columnsChanged_ = constraintsChanged_ = parallelChanged_ = partitionChanged_ = objectAttrsChanged_ = 0;
   if (!IsCreating()) {
     for (POSITION pos = columns_.GetHeadPosition(); pos && !columnsChanged_;) {
       auto* c = static_cast<QvosColumn*>(columns_.GetNext(pos));
@@ -849,8 +977,10 @@ void QvosTable::UpdateModified() {
                           p->IsMergePartition() || p->IsRebuildUnLInd() || p->IsMakeLocalIndUns();
     }
     if (columnsChanged_ && m_calcInputsChanged) m_initialRowsChanged = m_growthChanged = 1;
-    changed = cluster_ != loadedCluster_ || columnsChanged_ || subquery_ != loadedSubquery_ || constraintsChanged_ ||
-              partitionChanged_ || parallelChanged_ || thirdStatus_ != loadedThirdStatus_;
+    for (POSITION pos = objectAttrs_.GetHeadPosition(); pos && !objectAttrsChanged_;)
+      objectAttrsChanged_ = AttributeQualifies(static_cast<QvosColumn*>(objectAttrs_.GetNext(pos)));
+    changed = cluster_ != loadedCluster_ || columnsChanged_ || objectAttrsChanged_ || subquery_ != loadedSubquery_ ||
+              constraintsChanged_ || partitionChanged_ || parallelChanged_ || thirdStatus_ != loadedThirdStatus_;
   }
   const int modified = (GetAutoCalc() ? (changed || m_calcInputsChanged) : (changed || IsModifyStorage())) ||
                        m_lobStorageChanged || forceModified_;
@@ -1089,6 +1219,75 @@ QvxnString QvosTable::PartitionByRangeClause() {
   return out + ") ";
 }
 
+bool QvosTable::AttributeQualifies(const QvosColumn* a) const {
+  return a->DefaultValueWasModified() || a->NotNullWasModified() || a->ScopeSchemaWasModified() ||
+         a->ScopeTableWasModified();
+}
+
+QvxnString QvosTable::AttributeClause(const QvosColumn* attribute) {
+  QvxnString out;
+  if (!attribute) return out;
+  out = Quoted(attribute->GetColumnName());
+  const QvxnString& type = attribute->GetDatatype();
+  const QvxnString& value = attribute->GetDefaultValue();
+  if (QvosColumn::IsPredefinedType(type)) {
+    if (attribute->DefaultValueWasModified() && !value.IsEmpty()) {
+      if (type == "NUMBER" || type == "DATE") {
+        if (!qvos::IsSingleFragment(value)) throw qvos::RefusedValue(kMsgBadName);
+        out += " DEFAULT " + value;
+      } else {
+        out += " DEFAULT " + QuotedLiteral(value);
+      }
+    }
+  } else {
+    if (!GetSession()->IsOptionSupported(1)) QmrAssertFailedLine(kSource, 9);
+    if (attribute->DefaultValueWasModified() && !value.IsEmpty()) {
+      if (!qvos::IsSingleFragment(value)) throw qvos::RefusedValue(kMsgBadName);
+      out += " DEFAULT " + value;
+    }
+    if ((attribute->ScopeSchemaWasModified() || attribute->ScopeTableWasModified()) &&
+        attribute->GetDatatypeRef() == "REF" && !attribute->GetScopeTable().IsEmpty()) {
+      out += " SCOPE IS ";
+      if (!attribute->GetScopeSchema().IsEmpty()) out += Quoted(attribute->GetScopeSchema()) + ".";
+      out += Quoted(attribute->GetScopeTable());
+    }
+  }
+  if (attribute->NotNullWasModified()) out += attribute->IsNotNull() ? " NOT NULL" : " NULL";
+  return out;
+}
+
+QvxnString QvosTable::ObjectTableCreateClause() {
+  if (objectAttrs_.IsEmpty()) return QvxnString();
+  QvxnString attrs;
+  for (POSITION pos = objectAttrs_.GetHeadPosition(); pos;) {
+    auto* a = static_cast<QvosColumn*>(objectAttrs_.GetNext(pos));
+    if (!AttributeQualifies(a)) continue;
+    if (!attrs.IsEmpty()) attrs += ", ";
+    attrs += AttributeClause(a);
+  }
+  const QvxnString cons = NewConstraintsClause();
+  if (attrs.IsEmpty() && cons.IsEmpty()) return QvxnString();
+  // Without an attribute the list starts with the constraints.
+  if (attrs.IsEmpty()) return " (" + cons + ") ";
+  return " (" + attrs + (cons.IsEmpty() ? QvxnString() : QvxnString(", " + cons)) + ") ";
+}
+
+QvxnString QvosTable::ObjectTableAddClause() {
+  const QvxnString cons = NewConstraintsClause();
+  return cons.IsEmpty() ? cons : QvxnString(" ADD(" + cons + ")");
+}
+
+QvxnString QvosTable::ObjectTableModifyClause() {
+  QvxnString attrs;
+  for (POSITION pos = objectAttrs_.GetHeadPosition(); pos;) {
+    auto* a = static_cast<QvosColumn*>(objectAttrs_.GetNext(pos));
+    if (!AttributeQualifies(a)) continue;
+    if (!attrs.IsEmpty()) attrs += ", ";
+    attrs += AttributeClause(a);
+  }
+  return attrs.IsEmpty() ? attrs : QvxnString(" MODIFY(" + attrs + ")");
+}
+
 // ---- statements ----
 
 QvoResult QvosTable::ValidateForCommit() {
@@ -1113,7 +1312,8 @@ QvoResult QvosTable::ValidateForCommit() {
     }
     if (!mapped) return fail(kMsgNoClusterColumn, 1);
   }
-  if (columns_.IsEmpty() && subquery_.IsEmpty()) return fail(kMsgNoColumns, 1);
+  if (!objectTable_ && columns_.IsEmpty() && subquery_.IsEmpty()) return fail(kMsgNoColumns, 1);
+  if (objectTable_ && (objectTypeSchema_.IsEmpty() || objectTypeName_.IsEmpty())) return fail(kMsgNoObjectType, 1);
   int v = 0;
   if (degSet_ && degree_.IsEmpty()) return fail(kMsgNoDegree, 11);
   if (!degree_.IsEmpty() && !QvxnString::ConvertToInteger(degree_, v)) return fail(kMsgDegree, 1);
@@ -1123,7 +1323,19 @@ QvoResult QvosTable::ValidateForCommit() {
   r = Guarded([&] {
     QuotedSchema();
     QuotedTable();
-    if (IsCreating()) {
+    if (objectTable_) {
+      if (IsCreating()) {
+        TypedQuoted(objectTypeSchema_);
+        TypedQuoted(objectTypeName_);
+        ObjectTableCreateClause();
+      } else {
+        ObjectTableAddClause();
+        ObjectTableModifyClause();
+      }
+      DropConstraintsClause();
+      EnableConstraintsClause();
+      DisableConstraintsClause();
+    } else if (IsCreating()) {
       CreateColumnsClause();
       ClusterClause();
     } else {
@@ -1274,7 +1486,38 @@ QvoResult QvosTable::BuildStatements(int execute) {
     };
     const bool partitioning = s->IsOptionSupported(0) != 0, objects = s->IsOptionSupported(1) != 0;
     const QvxnString lobClause = attributeLobStorage_ ? attributeLobs_.AttributeStoreAsClause() : lobs_.StoreAsClause();
-    if (IsCreating()) {
+    if (IsCreating() && objectTable_) {
+      if (!objects) QmrAssertFailedLine(kSource, 8);
+      QveParamSet p;
+      p.AddItem(schema.str());
+      p.AddItem(table.str());
+      p.AddItem(TypedQuoted(objectTypeSchema_).str());
+      p.AddItem(TypedQuoted(objectTypeName_).str());
+      p.AddItem(ObjectTableCreateClause().str());
+      p.AddItem(StorageClause().str());
+      p.AddItem(EnableConstraintsClause().str());
+      p.AddItem(DisableConstraintsClause().str());
+      p.AddItem(TablespaceClause().str());
+      if (objects) p.AddItem(NestedTableClause().str());
+      p.AddItem(lobClause.str());
+      run("ObjectTableCreate", p);
+    } else if (objectTable_) {
+      if (constraintsChanged_ || objectAttrsChanged_ || IsStorageModified() || m_lobStorageChanged) {
+        QveParamSet p;
+        p.AddItem(schema.str());
+        p.AddItem(table.str());
+        p.AddItem(ObjectTableAddClause().str());
+        p.AddItem(ObjectTableModifyClause().str());
+        p.AddItem(StorageClause().str());
+        p.AddItem(DropConstraintsClause().str());
+        p.AddItem(EnableConstraintsClause().str());
+        p.AddItem(DisableConstraintsClause().str());
+        p.AddItem(TablespaceClause().str());
+        p.AddItem(lobs_.AlterClause().str());
+        if (objects) p.AddItem(NestedTableClause().str());
+        run("TableAlter", p);
+      }
+    } else if (IsCreating()) {
       QveParamSet p;
       p.AddItem(schema.str());
       p.AddItem(table.str());
@@ -1343,7 +1586,8 @@ QvoResult QvosTable::BuildStatements(int execute) {
   if (IsCreating()) {
     // The table now exists: what it holds is read from the dictionary by the next Init.
     while (!constraints_.IsEmpty()) delete static_cast<QvosConstraint*>(constraints_.RemoveHead());
-    while (!columns_.IsEmpty()) delete static_cast<QvosColumn*>(columns_.RemoveHead());
+    while (!columns_.IsEmpty()) detached_.AddTail(columns_.RemoveHead());
+    while (!objectAttrs_.IsEmpty()) detached_.AddTail(objectAttrs_.RemoveHead());
   } else {
     AfterAlter();
   }
@@ -1358,6 +1602,11 @@ void QvosTable::AfterAlter() {
     auto* c = static_cast<QvosColumn*>(columns_.GetNext(pos));
     if (c->IsNew()) c->SetNew(0);
     c->MarkUnmodified();
+  }
+  for (POSITION pos = objectAttrs_.GetHeadPosition(); pos;) {
+    auto* a = static_cast<QvosColumn*>(objectAttrs_.GetNext(pos));
+    a->SetNew(0);
+    a->MarkUnmodified();
   }
   for (POSITION pos = constraints_.GetHeadPosition(); pos;) {
     POSITION at = pos;
@@ -1404,6 +1653,14 @@ QvoResult QvosTable::Commit() {
   if (r.Failed()) return r;
   // Also when the empty-storage question was declined and nothing ran.
   SaveExtentState();
+  // The sheet's first pages show the committed table.
+  if (QvoPropertySheet* sheet = GetPropertySheet()) {
+    const int pages = sheet->GetPageCount();
+    for (int i = 0; i < (pages > 1 ? 3 : 1) && i < pages; ++i) {
+      auto* page = dynamic_cast<QvoPropertyPage*>(sheet->GetPage(i));
+      if (page && page->Initialized()) page->InitializeDialog();
+    }
+  }
   return QvoResult::SUCCESS;
 }
 
@@ -1498,6 +1755,7 @@ int QvosTable::AreLobColumns() {
       if (rows->GetItem(r, 0) == "1") return true;
     return false;
   };
+  if (objectTable_) return holdsLob(objectTypeSchema_, objectTypeName_) ? 1 : 0;
   for (POSITION pos = columns_.GetHeadPosition(); pos;)
     if (IsLobType(static_cast<QvosColumn*>(columns_.GetNext(pos))->GetDatatype())) return 1;
   // One question per user-defined type, its owner and name bound as values.
@@ -1533,6 +1791,7 @@ int QvosTable::AreLobColumns2M() {
   }
   QmrTrace("LOB TYPES:\n");
   for (const Type& t : lobTypes) QmrTrace("\t%s-%s\n", t.first.c_str(), t.second.c_str());
+  if (objectTable_) return lobTypes.count({objectTypeSchema_.str(), objectTypeName_.str()}) ? 1 : 0;
   for (POSITION pos = columns_.GetHeadPosition(); pos;) {
     auto* c = static_cast<QvosColumn*>(columns_.GetNext(pos));
     if (IsLobType(c->GetDatatype())) return 1;
@@ -1557,7 +1816,10 @@ void QvosTable::GetColumnLobPaths(CStringList& out) {
 }
 
 void QvosTable::GetLobColumns(CStringList& out) {
-  GetColumnLobPaths(out);
+  if (objectTable_)
+    ExpandObjectAttributes(objectTypeSchema_ + "." + objectTypeName_, "", 0, out, GetSession(), 0, 0);
+  else
+    GetColumnLobPaths(out);
   if (!IsCreating()) m_lobColumnsStale = 0;
 }
 

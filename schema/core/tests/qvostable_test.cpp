@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "plat/server/serversession.h"
 #include "plat/server/simulator.h"
 #include "plat/ui/modalresponder.h"
+#include "qvos/qvosquery.h"
 #include "qvos/qvostablepartition.h"
 #include "qvostestkinds.h"
 
@@ -670,3 +672,229 @@ TEST_F(QvosTableTest, HostileColumnAndConstraintNamesAreRefusedOrCreatedExactly)
 }
 
 }  // namespace
+
+// Each object attribute as name, datatype text, default and NOT NULL.
+V Attributes(QvosTable& t) {
+  V out;
+  QvosColumnList& list = t.GetObjectTableAttrList();
+  for (POSITION pos = list.GetHeadPosition(); pos;) {
+    auto* a = static_cast<QvosColumn*>(list.GetNext(pos));
+    out.push_back(a->GetColumnName().str() + " " + a->GetDatatypeDesc().str() + " [" + a->GetDefaultValue().str() +
+                  "]" + (a->IsNotNull() ? " NOT NULL" : ""));
+  }
+  return out;
+}
+
+QvosColumn* Attribute(QvosTable& t, const char* name) {
+  QvosColumnList& list = t.GetObjectTableAttrList();
+  for (POSITION pos = list.GetHeadPosition(); pos;) {
+    auto* a = static_cast<QvosColumn*>(list.GetNext(pos));
+    if (a->GetColumnName() == name) return a;
+  }
+  return nullptr;
+}
+
+TEST_F(QvosTableTest, AnObjectTableIsCreatedOfItsTypeAlteredAndDropped) {
+  auto t = New();
+  t->SetTableName("DOCS");
+  t->SetIsObjectTable(1);
+  t->SetObjectTableTypeSchema("SALES");
+  t->SetObjectTableTypeName("DOC_T");
+  t->GetObjectTableAttrsFromType();
+  EXPECT_EQ(Attributes(*t), (V{"TITLE VARCHAR2 []", "BODY CLOB []"}));
+  EXPECT_EQ(t->ObjectTableCreateClause(), "");  // nothing set on the attributes yet
+  Attribute(*t, "TITLE")->SetDefaultValue("it's new");
+  Attribute(*t, "TITLE")->SetNotNull(1);
+  t->AttrListChanged();
+  const std::string create =
+      "CREATE TABLE \"SYSTEM\".\"DOCS\" OF \"SALES\".\"DOC_T\" (\"TITLE\" DEFAULT 'it''s new' NOT NULL) ";
+  EXPECT_EQ(t->GetSQLText(), create);
+  const QvoResult created = t->Commit();
+  ASSERT_TRUE(created.Succeeded()) << created.GetErrorText().GetString();
+  EXPECT_EQ(Statements(), V{create});
+  EXPECT_EQ(Params("ObjectTableCreate"), (V{"\"SYSTEM\"", "\"DOCS\"", "\"SALES\"", "\"DOC_T\"",
+                                            " (\"TITLE\" DEFAULT 'it''s new' NOT NULL) ", "", "", "", "", "", ""}));
+  EXPECT_TRUE(t->GetObjectTableAttrList().IsEmpty());
+
+  auto again = Open("SYSTEM.DOCS");
+  EXPECT_TRUE(again->IsObjectTable());
+  EXPECT_EQ(again->GetObjectTableTypeSchema(), "SALES");
+  EXPECT_EQ(again->GetObjectTableTypeName(), "DOC_T");
+  EXPECT_EQ(Attributes(*again), (V{"TITLE VARCHAR2(4000) [it's new] NOT NULL", "BODY CLOB []"}));
+  EXPECT_TRUE(again->IsColumnListEmpty());
+  EXPECT_FALSE(again->IsModified());
+  again->SetAdvMode(TRUE);
+  EXPECT_EQ(again->GetNumPages(), 4);  // general, constraints, storage, LOB storage (BODY)
+
+  plat::srv::ClearStatementLog();
+  Attribute(*again, "BODY")->SetNotNull(1);
+  again->AddConstraint(NewConstraint("DOCS_U1", "UNIQUE", "TITLE"));
+  const std::string alter =
+      "ALTER TABLE \"SYSTEM\".\"DOCS\" ADD( CONSTRAINT \"DOCS_U1\" UNIQUE  (\"TITLE\")) MODIFY(\"BODY\" NOT NULL)";
+  EXPECT_EQ(again->GetSQLText(), alter);
+  ASSERT_TRUE(again->Commit().Succeeded());
+  EXPECT_EQ(Statements(), V{alter});
+  EXPECT_FALSE(again->IsModified());
+  EXPECT_EQ(again->GetSQLText(), "");
+
+  auto third = Open("SYSTEM.DOCS");
+  EXPECT_EQ(Attributes(*third), (V{"TITLE VARCHAR2(4000) [it's new] NOT NULL", "BODY CLOB [] NOT NULL"}));
+  EXPECT_EQ(Constraints(*third), V{"DOCS_U1 UNIQUE (TITLE)"});
+
+  plat::ui::ModalResponder::Instance().ExpectMessage(3401).Answer(IDYES);
+  ASSERT_TRUE(third->Drop().Succeeded());
+  auto tables = qvos::Query(&ses_, "GetObjectTablesBySchema", {CString("SYSTEM")});
+  EXPECT_EQ(tables ? tables->NumRows() : -1, 0);
+  auto columns = qvos::Query(&ses_, "GetColumnDetailsObjects", {CString("SYSTEM"), CString("DOCS")});
+  EXPECT_EQ(columns ? columns->NumRows() : -1, 0);
+}
+
+TEST_F(QvosTableTest, AttributeClauses) {
+  auto t = New();
+  t->SetIsObjectTable(1);
+  struct Case {
+    const char* type;
+    const char* ref;
+    std::function<void(QvosColumn&)> edit;
+    const char* clause;
+  } cases[] = {
+      {"NUMBER", "", [](QvosColumn& a) { a.SetDefaultValue("42"); }, "\"A\" DEFAULT 42"},
+      {"DATE", "", [](QvosColumn& a) { a.SetDefaultValue("SYSDATE"); }, "\"A\" DEFAULT SYSDATE"},
+      {"CHAR", "", [](QvosColumn& a) { a.SetDefaultValue("x'y"); }, "\"A\" DEFAULT 'x''y'"},
+      {"VARCHAR2", "", [](QvosColumn& a) { a.SetNotNull(1); }, "\"A\" NOT NULL"},
+      {"VARCHAR2", "",
+       [](QvosColumn& a) {
+         a.SetNotNull(1);
+         a.SetNotNull(0);
+       },
+       "\"A\""},
+      {"DOC_T", "REF",
+       [](QvosColumn& a) {
+         a.SetScopeSchema("SALES");
+         a.SetScopeTable("DOCS");
+       },
+       "\"A\" SCOPE IS \"SALES\".\"DOCS\""},
+      {"DOC_T", "REF", [](QvosColumn& a) { a.SetScopeTable("DOCS"); }, "\"A\" SCOPE IS \"DOCS\""},
+      {"DOC_T", "", [](QvosColumn& a) { a.SetScopeTable("DOCS"); }, "\"A\""},  // a scope only for a REF
+      {"DOC_T", "", [](QvosColumn& a) { a.SetDefaultValue("DOC_T('a', NULL)"); }, "\"A\" DEFAULT DOC_T('a', NULL)"},
+  };
+  for (const Case& c : cases) {
+    QvosColumn a;
+    a.SetColumnName("A");
+    a.SetDatatype(c.type);
+    if (!QvosColumn::IsPredefinedType(c.type)) a.SetDatatypeSchema("SALES");
+    a.SetDatatypeRef(c.ref);
+    a.SetDefaultValue("");
+    a.SetNotNull(0);
+    a.SetScopeSchema("");
+    a.SetScopeTable("");
+    EXPECT_EQ(t->AttributeClause(&a), "\"A\"") << c.clause;  // nothing changed yet
+    c.edit(a);
+    EXPECT_EQ(t->AttributeClause(&a), c.clause);
+  }
+  EXPECT_EQ(t->AttributeClause(nullptr), "");
+  // A default that would end its statement is refused.
+  QvosColumn bad;
+  bad.SetColumnName("A");
+  bad.SetDatatype("DOC_T");
+  bad.SetDatatypeSchema("SALES");
+  bad.SetDefaultValue("");
+  bad.SetDefaultValue("NULL) ; DROP TABLE X --");
+  EXPECT_THROW(t->AttributeClause(&bad), qvos::RefusedValue);
+}
+
+TEST_F(QvosTableTest, AnObjectTableNeedsItsTypeAndAQuotableTypeName) {
+  struct Case {
+    const char* schema;
+    const char* type;
+    UINT message;
+  } cases[] = {{"", "DOC_T", 6084},
+               {"SALES", "", 6084},
+               {"SALES", "DOC_T\" ; DROP TABLE X --", 1000},
+               {"SAL\nES", "DOC_T", 1000}};
+  for (const Case& c : cases) {
+    auto t = New();
+    t->SetTableName("DOCS");
+    t->SetIsObjectTable(1);
+    t->SetObjectTableTypeSchema(c.schema);
+    t->SetObjectTableTypeName(c.type);
+    const QvoResult r = t->Commit();
+    EXPECT_TRUE(r.Failed()) << c.type;
+    EXPECT_EQ(r.GetMessageNumber(), c.message) << c.schema << "." << c.type;
+  }
+  EXPECT_TRUE(Statements().empty());
+  // A type of the right name that is no object type: the server refuses and nothing is made.
+  auto t = New();
+  t->SetTableName("DOCS");
+  t->SetIsObjectTable(1);
+  t->SetObjectTableTypeSchema("KYBOPER");
+  t->SetObjectTableTypeName("PHONE_LIST_T");
+  EXPECT_TRUE(t->Commit().Failed());
+  auto tables = qvos::Query(&ses_, "GetObjectTablesBySchema", {CString("SYSTEM")});
+  EXPECT_EQ(tables ? tables->NumRows() : -1, 0);
+}
+
+TEST_F(QvosTableTest, OneConstraintIsReadAgainFromTheDictionary) {
+  auto t = Open("SALES.ORDERS");
+  struct Case {
+    const char* name;
+    const char* expected;
+  } cases[] = {{"ORDERS_CUSTOMER_FK", "ORDERS_CUSTOMER_FK FOREIGN (CUSTOMER_ID) -> SALES.CUSTOMERS() cascade"},
+               {"ORDERS_DATE_CK", "ORDERS_DATE_CK CHECK () ORDER_DATE > DATE '1990-01-01' disabled"},
+               {"ORDERS_PK", "ORDERS_PK PRIMARY (ORDER_ID)"}};
+  for (const Case& c : cases) {
+    QvosConstraint* k = t->GetConstraint(c.name, 0);
+    ASSERT_NE(k, nullptr) << c.name;
+    // Spoil what the detailed load reads; it puts it back. (A check keeps its
+    // type, and only a reference reads its table.)
+    if (k->GetConstraintType() != "CHECK") k->SetConstraintType("");
+    if (!k->GetRefdSchema().IsEmpty()) k->SetRefdTable("ELSEWHERE");
+    k->SetCheckConstraint("1 = 1");
+    k->SetDisable(k->IsDisabled() ? 0 : 1, 1);
+    plat::srv::ClearStatementLog();
+    ASSERT_EQ(t->GetConstraint(c.name, 1), k);
+    std::string s =
+        k->GetConstraintName().str() + " " + k->GetConstraintType().str() + " (" + k->GetConsColumns().str() + ")";
+    if (!k->GetCheckConstraint().IsEmpty()) s += " " + k->GetCheckConstraint().str();
+    if (!k->GetRefdTable().IsEmpty()) s += " -> " + k->GetRefdSchema().str() + "." + k->GetRefdTable().str() + "()";
+    if (k->CascadeOnDelete()) s += " cascade";
+    if (k->IsDisabled()) s += " disabled";
+    EXPECT_EQ(s, c.expected);
+    V asked;
+    for (const auto& e : plat::srv::StatementLog())
+      if (e.query) asked.push_back(e.action);
+    EXPECT_EQ(asked.front(), "Get1ConstraintDetails");
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "GetConstraintTypeFor1Col"), 5) << c.name;  // one per column
+  }
+  // A new constraint is not read.
+  auto* fresh = NewConstraint("ORDERS_U9", "UNIQUE", "NOTES");
+  t->AddConstraint(fresh);
+  plat::srv::ClearStatementLog();
+  EXPECT_EQ(t->GetConstraint("ORDERS_U9", 1), fresh);
+  EXPECT_TRUE(plat::srv::StatementLog().empty());
+}
+
+TEST_F(QvosTableTest, TheCaptionAndTheTimeUnitsOfTheGrowthEstimate) {
+  EXPECT_EQ(QvosTable().GetDialogCaption(), "Table");
+  struct Case {
+    int release;
+    const char* unit;
+    const char* bytes;
+  } cases[] = {{6, "Day", "286720"},  {6, "Week", "40960"},  {6, "Month", "40960"},
+               {5, "Day", "1228800"}, {5, "Week", "163840"}, {5, "Year", "40960"}};
+  for (const Case& c : cases) {
+    plat::srv::sim::SetReleaseCode("DEMO", c.release);
+    ses_.CloseSession();
+    ASSERT_EQ(ses_.OpenSession("SYSTEM", plat::srv::sim::DemoPassword().c_str(), "DEMO", 0), 0);
+    auto t = New();
+    t->AddColumn(Column("A", "NUMBER", "22"));
+    t->AddColumn(Column("B", "VARCHAR2", "10"));
+    t->SetIniTransNoUpd("1");
+    t->SetEstimatedPctFree("10");
+    t->SetNextNoRows("1000");
+    t->SetTimeUnit(c.unit);
+    QvxnString out;
+    t->GetAutoCalcNextValue(out);
+    EXPECT_EQ(out, c.bytes) << c.release << " " << c.unit;
+  }
+}

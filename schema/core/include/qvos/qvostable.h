@@ -36,6 +36,8 @@ class QVOS_API QvosTable : public QvosExtentObj {
   QvoResult Commit() override;
   QvoResult Drop() override;
   int GetNumPages() override;
+  // The general page at 0; the other pages of the set are not built yet (null).
+  QvoPropertyPage* GetPageAt(int index) override;
 
   // Cluster.
   const QvxnString& GetCluster() const { return cluster_; }
@@ -66,7 +68,8 @@ class QVOS_API QvosTable : public QvosExtentObj {
   // Takes the column's nested-table entries and, for a partitioning column,
   // the partitions with it, then deletes it.
   void RemoveColumn(QvosColumn* column);
-  void RemoveTableColumns() { columns_.RemoveAll(); }
+  // Takes the columns out of the table; they stay alive until the table ends.
+  void RemoveTableColumns();
   void ColumnChanged() { UpdateModified(); }
   const QvosColumnList& GetLoadedColumns() const { return loadedColumns_; }
 
@@ -107,7 +110,24 @@ class QVOS_API QvosTable : public QvosExtentObj {
   void SetInstValue(int v) override;
   void SetInstances(const QvxnString& v) override;
 
+  // Object tables: the object type and its attributes, kept as columns.
   BOOL IsObjectTable() const { return objectTable_; }
+  void SetIsObjectTable(int v);
+  const QvxnString& GetObjectTableTypeSchema() const { return objectTypeSchema_; }
+  const QvxnString& GetObjectTableTypeName() const { return objectTypeName_; }
+  QvosColumnList& GetObjectTableAttrList() { return objectAttrs_; }
+  // Only for a table being created.
+  void SetObjectTableTypeSchema(const QvxnString& text);
+  void SetObjectTableTypeName(const QvxnString& text);
+  // The attributes of the object type replace the table's ("GetOTAttrInfo");
+  // a failed statement passes its exception on.
+  void GetObjectTableAttrsFromType();
+  void RemoveObjectTableAttrs();
+  void AttrListChanged() { UpdateModified(); }
+  BOOL ObjectTableInfoDefined() const {
+    return !objectAttrs_.IsEmpty() || !objectTypeSchema_.IsEmpty() || !objectTypeName_.IsEmpty();
+  }
+  int IsObjectAttrsChanged() const { return objectAttrsChanged_; }
   int IsSchemaChanged() const { return schemaChanged_; }
   void SchemaChanged(int v) { schemaChanged_ = v; }
 
@@ -188,6 +208,10 @@ class QVOS_API QvosTable : public QvosExtentObj {
   QvxnString ParallelClause();
   QvxnString NestedTableClause();
   QvxnString PartitionByRangeClause();
+  QvxnString AttributeClause(const QvosColumn* attribute);
+  QvxnString ObjectTableCreateClause();
+  QvxnString ObjectTableAddClause();
+  QvxnString ObjectTableModifyClause();
 
   // Change detection: re-renders the statement preview.
   void SaveExtentState() override;
@@ -205,6 +229,9 @@ class QVOS_API QvosTable : public QvosExtentObj {
   void LoadParallelInfo();
   void LoadClusterColumnCount();
   void LoadColumns();
+  void LoadObjectTableInfo();
+  // Columns (or attributes) from a column-details query.
+  void ReadColumns(QvosColumnList& into, const char* action);
   void LoadConstraints();
   void LoadNestedTableInfo();
   QvoResult LoadFreeListInfo();
@@ -216,6 +243,7 @@ class QVOS_API QvosTable : public QvosExtentObj {
   CString QuotedSchema() const;
   CString QuotedTable() const;
   QvxnString SegmentAttributes(int execute, bool& declined);
+  bool AttributeQualifies(const QvosColumn* attribute) const;
   QvoResult PartitionStatements(int execute, QvxnString& collected, QvosTablePartition*& merging);
   void AfterAlter();
 
@@ -233,6 +261,12 @@ class QVOS_API QvosTable : public QvosExtentObj {
   QvxnString loadedDegree_, loadedInstances_;
   int pqOption_ = 0, psOption_ = 0;
   int objectTable_ = 0;
+  QvxnString objectTypeSchema_, objectTypeName_;
+  QvosColumnList objectAttrs_;
+  int objectAttrsChanged_ = 0;
+  // Columns and attributes taken out of their lists while a page may still
+  // point to them; deleted with the table.
+  CObList detached_;
   CObList nestedTables_;
   QvxnString tableType_;
   int wizardMode_ = 0;

@@ -49,6 +49,8 @@ class PLAT_API QvxaDBApp {
   CString GetAboutBoxVersion() const { return "Version 8.0.3"; }
   // The fixed-pitch font of text panes (made on first use; the window half).
   CFont* GetFixedPitchFont();
+  // Its face name, empty when there is none (the grids of the pages take it).
+  CString GetFixedPitchFontName();
 
   // The command line (arguments after the program name, joined by blanks)
   // and the password that came apart from it.

@@ -41,6 +41,7 @@ class PLAT_API SchemaManager {
     return type;
   }
   bool HasKind(QvoType type) const;
+  CoWubSes* Session() const { return session_; }
 
   // A new object of the kind, owned by the host and not yet initialised;
   // nullptr for a kind that is not registered.
@@ -72,6 +73,8 @@ class PLAT_API SchemaManager {
   std::vector<std::string> Journal() const { return journal_; }
   void ClearJournal() { journal_.clear(); }
   int OpenObjects() const { return int(objects_.size()); }
+  // The object built last and still open, or nullptr.
+  QvoSessObject* Newest() const { return objects_.empty() ? nullptr : objects_.back().get(); }
   bool Owns(const QvoSessObject* object) const;
 
  private:

@@ -35,6 +35,11 @@ PLAT_API void GrantOnTable(std::string_view service, std::string_view grantee, s
 // their backup sets. Nothing changes when it is there already.
 PLAT_API void CreateRecoveryCatalog(std::string_view service);
 
+// Makes the older backup utility's catalog in the service
+// (sql/utilitycatalog.sql) with that version; tables that are there stay,
+// the version is replaced.
+PLAT_API void CreateUtilityCatalog(std::string_view service, int version);
+
 // The password of the demo users SYSTEM, SYS and KYBOPER on services the
 // first start created: $TAMBER_DEMO_PASSWORD at creation time, else a random
 // one kept in "demo-password" (mode 0600) beside the databases.

@@ -1,0 +1,82 @@
+// Pasting 10^3 and 10^4 rows into the grid control, and the same number of
+// column names typed into the trailing row of a new table's column grid
+// (offscreen, on a private DEMO server).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <string>
+
+#include "bench_demo.h"
+#include "plat/admin/qvopropertysheet.h"
+#include "plat/console/schemamanager.h"
+#include "plat/sql/cowubses.h"
+#include "plat/ui/modalresponder.h"
+#include "plat/ui/windows.h"
+#include "qvos/qvostable.h"
+#include "qvos/qvostbge.h"
+
+namespace {
+
+void BM_GridPasteRows(benchmark::State& state) {
+  const long rows = long(state.range(0));
+  for (auto _ : state) {
+    CMmtx grid;
+    grid.Create(0, CRect(0, 0, 600, 400), nullptr, 1);
+    grid.SetUp(6, 0);
+    for (long r = 0; r < rows; ++r) {
+      grid.InsertRow(r);
+      grid.SetCellText(0, r, CString(("C" + std::to_string(r)).c_str()));
+      grid.SetCellText(1, r, "VARCHAR2");
+      grid.SetCellText(2, r, "10");
+    }
+    benchmark::DoNotOptimize(grid.GetRowCount());
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_GridPasteRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ColumnGridTypedNames(benchmark::State& state) {
+  bench::TheDemo();
+  CoWubSes session;
+  if (session.OpenSession("SYSTEM", plat::srv::sim::DemoPassword().c_str(), "DEMO", 0) != 0) {
+    state.SkipWithError("no DEMO session");
+    return;
+  }
+  auto& responder = plat::ui::ModalResponder::Instance();
+  responder.Install([&](const std::string& m) { state.SkipWithError(m.c_str()); });
+  const long names = long(state.range(0));
+  for (auto _ : state) {
+    plat::console::SchemaManager host(&session);
+    host.RegisterKind<QvosTable>();
+    QvoSessObject* t = host.New(39, "SYSTEM");
+    long shown = 0;
+    responder.ExpectSheet(IDD_TB_GENERAL)
+        .Call([&](plat::ui::ModalTarget&) {
+          auto* page = dynamic_cast<QvosTBGeneralPage*>(t->GetPropertySheet()->GetPage(0));
+          CMmtx& g = page->GetColumnGrid();
+          const long name = page->GridColumn(QvosTBGeneralPage::kName);
+          for (long r = 0; r < names; ++r) g.plat_TypeText(name, r, CString(("C" + std::to_string(r)).c_str()));
+          shown = g.GetRowCount();
+        })
+        .Press(2);
+    host.ShowSheet(t);
+    if (shown != names + 1) state.SkipWithError("the grid did not take every name");
+  }
+  responder.Uninstall();
+  session.CloseSession();
+  state.SetItemsProcessed(state.iterations() * names);
+}
+BENCHMARK(BM_ColumnGridTypedNames)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  plat::ui::InstallQtBackends();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
