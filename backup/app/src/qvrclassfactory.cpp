@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "plat/admin/qmrtrace.h"
 
@@ -58,4 +59,32 @@ QvoSessObject* QvrClassFactory::CopyFor(const std::string& className, QvoSessObj
   QvrClassEntry e;
   if (!Find(className, e) || !e.copyFor) return Missing(className, " (copy for a session)");
   return e.copyFor(source, session);
+}
+
+QvoSessObject* QvrClassFactory::CreateFor(const std::string& className, int type) {
+  QvrClassEntry e;
+  if (!Find(className, e) || !e.createFor) return Missing(className, " (for a type)");
+  return e.createFor(type);
+}
+
+int QvrClassFactory::Run(const std::string& className, QvoSessObject* object) {
+  QvrClassEntry e;
+  if (!object || !Find(className, e) || !e.run) {
+    Missing(className, " (run)");
+    return -1;
+  }
+  return e.run(object);
+}
+
+bool QvrClassFactory::PresetGroup(QvoSessObject* object, int group) {
+  if (!object) return false;
+  std::vector<std::function<bool(QvoSessObject*, int)>> presets;
+  {
+    std::lock_guard<std::mutex> g(Mu());
+    for (auto& [name, entry] : Classes())
+      if (entry.presetGroup) presets.push_back(entry.presetGroup);
+  }
+  for (auto& preset : presets)
+    if (preset(object, group)) return true;
+  return false;
 }

@@ -15,6 +15,13 @@ struct QvrClassEntry {
   std::function<QvoSessObject*()> create;
   std::function<QvoSessObject*(QvoSessObject* source)> copy;
   std::function<QvoSessObject*(QvoSessObject* source, CoWubSes* session)> copyFor;
+  // The constructor that takes the type of the object acted on (actions).
+  std::function<QvoSessObject*(int type)> createFor;
+  // Shows an object of the class made here: an action's sheet, a wizard.
+  std::function<int(QvoSessObject* object)> run;
+  // Presets the group of a new redo log member; FALSE for an object that is
+  // not one.
+  std::function<bool(QvoSessObject* object, int group)> presetGroup;
 };
 
 class QvrClassFactory {
@@ -27,6 +34,11 @@ class QvrClassFactory {
   static QvoSessObject* Create(const std::string& className);
   static QvoSessObject* Copy(const std::string& className, QvoSessObject* source);
   static QvoSessObject* CopyFor(const std::string& className, QvoSessObject* source, CoWubSes* session);
+  static QvoSessObject* CreateFor(const std::string& className, int type);
+  // The class's run on the object; -1 (traced) when the class has none.
+  static int Run(const std::string& className, QvoSessObject* object);
+  // The group preset of the first class that takes the object; FALSE when none does.
+  static bool PresetGroup(QvoSessObject* object, int group);
 };
 
 // The entries of a class made new (its default constructor), of one also

@@ -210,13 +210,26 @@ void QvrDoc::Refresh() {
 // Status
 
 void QvrDoc::UpdateDatabaseStatus() {
-  if (CoWubSes* s = GetSession()) s->DetermineStatus(&status_, nullptr, nullptr);
+  CoWubSes* s = GetSession();
+  if (!s) return;
+  try {
+    s->DetermineStatus(&status_, nullptr, nullptr);
+  } catch (const COleDispatchException& e) {
+    // A session that lost its server reads as a database that is down.
+    QmrTrace("QvrDoc: the database status cannot be read: %s", e.m_strDescription.c_str());
+    status_ = 4;
+  }
 }
 
 void QvrDoc::RefreshDatabaseStatus() {
   status_ = 4;
   if (CoWubSes* s = GetSession()) {
-    s->DetermineStatus(&status_, nullptr, nullptr);
+    try {
+      s->DetermineStatus(&status_, nullptr, nullptr);
+    } catch (const COleDispatchException& e) {
+      QmrTrace("QvrDoc: the database status cannot be read: %s", e.m_strDescription.c_str());
+      status_ = 4;
+    }
     ReadArchiveMode(s);
   }
 }
@@ -301,29 +314,6 @@ BOOL QvrDoc::ResolveConsoleTarget(CString name, QvxnString* result) {
     if (result) *result = consoleTarget_;
   }
   return !consoleTarget_.IsEmpty();
-}
-
-// Commands of the main window
-
-BOOL QvrDoc::OnObjectCreate(QvoType type, long flags, LPCTSTR, LPCTSTR) {
-  std::unique_ptr<QvoSessObject> object(CreateNewSessObject(type));
-  if (!object) {
-    QmrTrace("QvrDoc: no object of type %d can be created", int(type));
-    return FALSE;
-  }
-  object->SetCreating(TRUE);
-  QvoResult r;
-  {
-    CWaitCursor wait;
-    r = object->Init("", QvxaDBDoc::GetSession(), flags);
-  }
-  if (r.Failed()) {
-    if (r.GetCause() != 2) AppMessageBox(r.GetErrorText(), MB_OK | MB_ICONSTOP, 0);
-    return FALSE;
-  }
-  QvxaDBApp* app = QvxaDBApp::Current();
-  object->LaunchDialog(app ? app->m_pMainWnd : nullptr);
-  return TRUE;
 }
 
 // Object factory

@@ -116,9 +116,6 @@ class QvrDoc : public QvxaDBDoc {
   // The jobs this document submitted: the only ones whose notifications it takes.
   void NoteSubmittedJob(DWORD job) { submittedJobs_.insert(job); }
   BOOL IsSubmittedJob(DWORD job) const { return submittedJobs_.count(job) != 0; }
-  // The kind of the object focused in the navigator (4: the jobs folder).
-  void SetFocusedObjType(QvoType type) { focusedType_ = type; }
-  QvoType GetFocusedObjType() const { return focusedType_; }
   // The open job progress dialogs. Open: a new dialog with the job id and
   // texts of the prepared one, modeless from template 47, shown, listed.
   void OpenProgressDialog(const QvrJobProgressDlg& prepared);
@@ -177,14 +174,31 @@ class QvrDoc : public QvxaDBDoc {
   CoWubSes* GetCatalogSession() const { return catalogSession_; }
   BOOL IsCatalogReachable() const { return !catalogUnreachable_; }
 
-  // The main window's commands that the release-8 objects start, carried out
-  // by the document (the program has no main frame yet). Create: a new
-  // object of that kind from the factory, initialised as being created on
-  // the target session, its sheet shown; FALSE when the factory has none.
-  BOOL OnObjectCreate(QvoType type, long flags, LPCTSTR text1, LPCTSTR text2);
-  // The catalog logon (command 40044): the stored logon preset in the
-  // catalog logon dialog; OK stores what connected (updated or inserted).
+  // The catalog logon (the main frame's command 40044): the stored logon
+  // preset in the catalog logon dialog; OK stores what connected (updated
+  // or inserted).
   void OnCatalogConnect();
+
+  // The database commands of the main frame, each on the target session and
+  // under the wait cursor: TRUE when its statement ran; a failure's text is
+  // shown in the message dialog and answers FALSE, and so does a cancelled
+  // dialog (nothing run). Without a session nothing runs (FALSE).
+  BOOL ForceCheckpoint();
+  BOOL SwitchLogfile();
+  // mode: "START", "STOP", "CURRENT", "NEXT", "ALL", "GROUP" or "LOGFILE".
+  BOOL ArchiveLog(LPCTSTR mode);
+  BOOL RestrictSessions(BOOL restrict);
+  // The focused tablespace's backup status: "ACTIVE" (known, active), "NOT
+  // ACTIVE" (known, not active), anything else (neither). Outs are written
+  // only when given, and not at all when the query failed (FALSE, nothing shown).
+  BOOL GetTablespaceBackupState(BOOL* known, BOOL* active);
+  BOOL BackupControlfile();
+  BOOL BackupControlfileToTrace();
+  BOOL ShowArchiveLogList();
+  BOOL SetOnlineBackup(BOOL begin);
+  BOOL SetTablespaceOnline(BOOL online);
+  // Command 45005: the operating-system-copy backup wizard for "<tablespace>".
+  void OnCopiesBackupWizard();
 
   // TRUE between a new target session and the idle pass that handled it.
   BOOL IsNewSessionPending() const { return newSessionPending_; }
@@ -202,7 +216,6 @@ class QvrDoc : public QvxaDBDoc {
   short status_ = 0;
   QvrJobHint lastNotifiedJob_;
   std::set<DWORD> submittedJobs_;
-  QvoType focusedType_ = 0;
   std::vector<QvrJobProgressListener*> progressDialogs_;
   std::vector<std::unique_ptr<QvrSrvrItem>> serverItems_;
   std::vector<COleClientItem*> clientItems_;

@@ -1,5 +1,7 @@
 #include "qvrjobprogressdlg.h"
 
+#include "qvrmainframe.h"
+
 #include <cstdlib>
 
 #include "plat/admin/qmrtrace.h"
@@ -116,7 +118,13 @@ QvoResult QvrJobProgressDlg::PollProgress() {
   QvoResult result;
   QvoResult quiet;
   quiet.SetFailure("", 2, 0);
-  QvrDoc* doc = GetCurrentQvrDoc();
+  QvrMainFrame* frame = GetQvrMainFrame();
+  if (!frame) {
+    result.SetFailure("No Main Frame", 2, 0);
+    AppMessageBox("No Main Frame", MB_OK, 0);
+    return result;
+  }
+  QvrDoc* doc = frame->GetActiveDocument();
   if (!doc) {
     result.SetFailure("QVR", 14046, 2, 0);
     AppMessageBox(GetAppMessage(14046), MB_OK, 0);
@@ -254,7 +262,10 @@ void QvrJobProgressDlg::OnJobNotification(LPARAM hint, const DWORD* jobId) {
 
 void QvrJobProgressDlg::OnOK() {
   StopTimer();
-  if (QvrDoc* doc = GetCurrentQvrDoc()) {
+  QvrMainFrame* frame = GetQvrMainFrame();
+  if (!frame) {
+    AppMessageBox("No Main Frame", MB_OK, 0);
+  } else if (QvrDoc* doc = frame->GetActiveDocument()) {
     doc->RemoveProgressDialog(this);
   } else {
     AppMessageBox(GetAppMessage(14046), MB_OK, 0);

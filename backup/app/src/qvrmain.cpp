@@ -1,8 +1,11 @@
-// QVR: the backup program. For now it has no main window: it starts the
-// console beside it, logs on to the target, reads the database's status and
-// archive mode, chooses the backup method, prints them and ends.
+// QVR: the backup program. It starts the console beside it, logs on to the
+// target, reads the database's status and archive mode, chooses the backup
+// method and prints them. With a display (or --window) it makes its main
+// window: shown on a display until it is closed; offscreen it runs the first
+// idle pass, prints the menu bar and the toolbar, and ends. Without either it
+// ends after printing. A second instance is refused (message 14055).
 //
-//   QVR [--password-fd=N] [user@service]
+//   QVR [--window] [--password-fd=N] [user@service]
 //
 // The password comes on file descriptor N (standard input by default), one
 // line, never on the argument list. With a display the program shows its
@@ -16,6 +19,8 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <exception>
 #include <memory>
 
@@ -27,7 +32,10 @@
 int main(int argc, char** argv) {
   try {
     std::unique_ptr<QApplication> qapp;
-    if (plat::ui::HaveDisplay()) {
+    bool window = false;
+    for (int i = 1; i < argc; ++i) window = window || std::string(argv[i]) == "--window";
+    if (window && !plat::ui::HaveDisplay()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (plat::ui::HaveDisplay() || window) {
       qapp = std::make_unique<QApplication>(argc, argv);
       plat::ui::InstallQtBackends();
     }

@@ -1,9 +1,13 @@
 #include "qvrprogram.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QObject>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "plat/admin/qvxxutility.h"
 #include "plat/secretline.h"
@@ -13,7 +17,10 @@
 #include "plat/ui/cwnd.h"
 #include "plat/ui/messagebox.h"
 #include "plat/ui/modalresponder.h"
+#include "plat/ui/qtsupport.h"
 #include "qvrjob.h"
+#include "qvrmessages.h"
+#include "qvrstartupdlg.h"
 
 namespace {
 
@@ -24,18 +31,25 @@ void Wipe(std::string& s) {
 
 const char* StatusText(short status) {
   switch (status) {
-    case 1: return "started";
-    case 2: return "mounted";
-    case 3: return "open";
-    default: return "down";
+    case 1:
+      return "started";
+    case 2:
+      return "mounted";
+    case 3:
+      return "open";
+    default:
+      return "down";
   }
 }
 
 const char* MethodText(int method) {
   switch (method) {
-    case QVR_METHOD_PLOV: return "recovery tool";
-    case QVR_METHOD_UTILITY: return "older backup utility";
-    default: return "operating-system copies";
+    case QVR_METHOD_PLOV:
+      return "recovery tool";
+    case QVR_METHOD_UTILITY:
+      return "older backup utility";
+    default:
+      return "operating-system copies";
   }
 }
 
@@ -55,23 +69,34 @@ void InstallPictures() {
 
 }  // namespace
 
-QvrProgram::QvrProgram(const std::string& logon, std::string& password) : logon_(logon), password_(password) {
+QvrProgram::QvrProgram(const std::string& logon, std::string& password, QvrProgramOptions options)
+    : options_(options), logon_(logon), password_(password) {
   Wipe(password);
   plat::ui::SetAppName("QVR");
-  resources_ = app_.InitInstance("qvrr", "nuv");
+  app_.ParseCommandLine(options_.switches);
+  if (options_.singleInstance) {
+    started_ = app_.InitInstance();
+    if (!started_) {
+      Wipe(password_);
+      return;
+    }
+  } else {
+    started_ = TRUE;
+    app_.InitInstance("qvrr", "nuv");
+  }
   InstallPictures();
 
-  plat::console::ConsoleOptions options;
-  options.runJobs = false;
+  plat::console::ConsoleOptions consoleOptions;
+  consoleOptions.runJobs = false;
   // The console's own logon to its repository: the repository owner of the
   // installation, whose password the first start made.
   plat::console::Logon repository;
   repository.user = "SYSTEM";
   repository.password = plat::srv::sim::DemoPassword();
   repository.service = plat::srv::kRepositoryService;
-  options.repositoryService = repository.service;
-  options.repositoryLogon = std::move(repository);
-  console_ = std::make_unique<plat::console::Console>(std::move(options));
+  consoleOptions.repositoryService = repository.service;
+  consoleOptions.repositoryLogon = std::move(repository);
+  console_ = std::make_unique<plat::console::Console>(std::move(consoleOptions));
   console_->Start();
   QvrJob::RegisterServerClass();
 }
@@ -84,9 +109,20 @@ QvrProgram::~QvrProgram() {
 
 BOOL QvrProgram::OpenDocument() {
   CloseDocument();
+  if (!started_) return FALSE;
   app_.SetCommandLine(logon_.c_str());
   app_.SetStartPassword(password_.c_str());
   doc_ = std::make_unique<QvrDoc>();
+  if (options_.window) {
+    // The main window comes with the document and is there for its logon.
+    frame_ = std::make_unique<QvrMainFrame>();
+    if (frame_->Create(&app_, doc_.get())) {
+      app_.m_pMainWnd = frame_.get();
+    } else {
+      std::fprintf(stderr, "QVR: the main window could not be made\n");
+      frame_.reset();
+    }
+  }
   BOOL ok = doc_->OnNewDocument();
   // The start password is needed once.
   app_.SetStartPassword("");
@@ -94,19 +130,69 @@ BOOL QvrProgram::OpenDocument() {
 }
 
 void QvrProgram::CloseDocument() {
-  if (!doc_) return;
-  doc_->OnCloseDocument();
+  if (doc_) doc_->OnCloseDocument();
+  if (frame_) {
+    if (app_.m_pMainWnd == frame_.get()) app_.m_pMainWnd = nullptr;
+    frame_->OnDestroy();
+    frame_->DestroyWindow();
+    frame_.reset();
+  }
   doc_.reset();
 }
 
 namespace {
 constexpr const char* kUsage =
-    "usage: QVR [--password-fd=N] user@service  (the password on descriptor N, default 0)\n";
+    "usage: QVR [--window] [--password-fd=N] user@service  (the password on descriptor N, default 0)\n"
+    "       QVR -Embedding | -Automation  (the class factories only)\n";
+
+// A popup's title without its mnemonic marks.
+std::string Plain(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != '&') out += c;
+  return out;
+}
+
+// What the main window shows after its first idle pass: the menu bar's
+// popups with their commands, and the toolbar's buttons (0 a separator).
+void PrintFrame(QvrMainFrame& frame) {
+  std::printf("Main window: %s\n", frame.GetTitle().GetString());
+  for (const CMenuPopup& popup : frame.GetMenuModel()) {
+    std::printf("Menu %s:", Plain(popup.text).c_str());
+    for (const auto& item : popup.items) std::printf(" %u", item.id);
+    std::printf("\n");
+  }
+  std::printf("Toolbar:");
+  for (UINT id : frame.GetToolbarButtons()) std::printf(" %u", id);
+  std::printf("\n");
+}
+
+// The message loop of the shown main window until it is closed; the
+// application's idle work runs whenever the loop is about to wait.
+void RunWindow(QvrProgram& program) {
+  QvrMainFrame& frame = *program.frame();
+  bool inIdle = false;
+  auto idle = [&] {
+    if (inIdle) return;
+    inIdle = true;
+    program.app().OnIdle(0);
+    inIdle = false;
+  };
+  QObject context;
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &context, idle);
+  frame.SetWindowPos(40, 40, 900, 560);
+  frame.ShowFrame();
+  idle();
+  while (!frame.ExitRequested() && frame.GetSafeHwnd()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 }  // namespace
 
 int QvrMain(int argc, char** argv) {
   std::string logon;
   int passwordFd = 0;
+  bool window = false;
+  std::vector<std::string> switches;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a.rfind("--password-fd=", 0) == 0) {
@@ -117,6 +203,10 @@ int QvrMain(int argc, char** argv) {
         return 2;
       }
       passwordFd = int(fd);
+    } else if (a == "--window") {
+      window = true;
+    } else if (a == "-Embedding" || a == "/Embedding" || a == "-Automation" || a == "/Automation") {
+      switches.push_back(a);
     } else if (a == "--help" || a == "-h") {
       std::printf("%s", kUsage);
       return 0;
@@ -131,14 +221,37 @@ int QvrMain(int argc, char** argv) {
                    "QVR: a password on the command line is not accepted; give user@service and the password on "
                    "standard input\n");
       return 2;
+    } else if (!logon.empty()) {
+      std::fprintf(stderr, "QVR: one logon only: \"%s\" and \"%s\"\n%s", logon.c_str(), a.c_str(), kUsage);
+      return 2;
     } else {
+      const size_t at = a.find('@');
+      if (at == 0 || at == std::string::npos || at + 1 == a.size() || a.find('@', at + 1) != std::string::npos) {
+        std::fprintf(stderr, "QVR: the logon \"%s\" is not of the form user@service\n%s", a.c_str(), kUsage);
+        return 2;
+      }
       logon = a;
     }
   }
-  const bool windows = plat::ui::HaveWindowSystem() || plat::ui::ModalResponder::Instance().Installed();
+  const bool display = plat::ui::HaveDisplay();
+  // The main window: asked for, or a display to show it on.
+  const bool frameMode = window || display;
+  auto& responder = plat::ui::ModalResponder::Instance();
+  if (frameMode && !display && !responder.Installed()) {
+    // Offscreen no one answers a dialog: each is said on standard error and closed.
+    responder.Install([](const std::string& m) { std::fprintf(stderr, "QVR: %s\n", m.c_str()); });
+    // The start-up dialog takes its preset choice, as it does without windows,
+    // and a refused start says why as a message box does without windows.
+    responder.ExpectDialog(QVR_IDD_STARTUP).Press(IDOK);
+    responder.ExpectMessage(14055).Answer(IDOK);
+  }
+  const bool offscreenFrame = frameMode && !display;
+  const bool windows = plat::ui::HaveWindowSystem() || responder.Installed();
   std::string password;
-  if (logon.empty()) {
-    if (!windows) {
+  if (!switches.empty()) {
+    // Embedded or for automation: no logon here.
+  } else if (logon.empty()) {
+    if (!windows || (frameMode && !display)) {
       logon = "SYSTEM@DEMO";
       password = plat::srv::sim::DemoPassword();
       std::printf("No logon given: logging on to the demo service as SYSTEM.\n");
@@ -149,8 +262,22 @@ int QvrMain(int argc, char** argv) {
     return 2;
   }
 
-  QvrProgram program(logon, password);
+  QvrProgramOptions options;
+  options.singleInstance = true;
+  options.window = frameMode;
+  options.switches = switches;
+  QvrProgram program(logon, password, options);
+  if (!program.Started()) {
+    if (offscreenFrame && program.app().IsAlreadyRunning())
+      std::fprintf(stderr, "QVR: %s\n", GetAppMessage(14055).GetString());
+    return 1;
+  }
   if (!program.HasResources()) std::fprintf(stderr, "QVR: the resource module \"qvrr\" is missing\n");
+  if (program.app().m_bRunEmbedded || program.app().m_bRunAutomated) {
+    // The container or the automation client opens the document.
+    std::printf("QVR: class factories registered; no document opened.\n");
+    return 0;
+  }
   int rc = 0;
   if (!program.OpenDocument()) {
     if (logon.empty())
@@ -166,6 +293,15 @@ int QvrMain(int argc, char** argv) {
     std::printf("Database status: %s (%d)\n", StatusText(doc.GetDatabaseStatus()), doc.GetDatabaseStatus());
     std::printf("Archive log mode: %s\n", doc.IsArchiveLogMode() ? "ARCHIVELOG" : "NOARCHIVELOG");
     std::printf("Backup method: %d (%s)\n", doc.GetBackupMethod(), MethodText(doc.GetBackupMethod()));
+    if (program.frame()) {
+      std::fflush(stdout);
+      if (display) {
+        RunWindow(program);
+      } else {
+        program.app().OnIdle(0);
+        PrintFrame(*program.frame());
+      }
+    }
   }
   std::fflush(stdout);
   return rc;

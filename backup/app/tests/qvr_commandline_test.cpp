@@ -1,4 +1,5 @@
-// QVR's command line as a process: --help and unknown options.
+// QVR's command line as a process: --help, unknown options and logons it
+// cannot use, the main window offscreen, and a second instance.
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -6,14 +7,32 @@
 #include <cstdlib>
 #include <string>
 
+#include "plat/namedmutex.h"
 #include "plat/testing/fixture.h"
 
 namespace {
 
-class QvrCommandLine : public plat::testing::TempEnv {};
+class QvrCommandLine : public plat::testing::TempEnv {
+ protected:
+  // Runs QVR offscreen with the arguments and standard input from the file;
+  // answers the exit status (-1 when it did not exit).
+  int Run(const std::string& args, const std::string& input = "/dev/null") {
+    const std::string cmd = std::string("QT_QPA_PLATFORM=offscreen ") + QVR_PROGRAM + " " + args + " >" +
+                            path("out.txt") + " 2>" + path("err.txt") + " <" + input;
+    const int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  // The demo server's password, fixed for the server this test's first start makes.
+  std::string PasswordFile() {
+    SetEnv("TAMBER_DEMO_PASSWORD", "Hush7-demo");
+    return WriteFile("pw", "Hush7-demo\n");
+  }
+};
 
 TEST_F(QvrCommandLine, HelpGoesToTheStandardOutputAndAnUnknownOptionIsNamed) {
-  const std::string usage = "usage: QVR [--password-fd=N] user@service  (the password on descriptor N, default 0)\n";
+  const std::string usage =
+      "usage: QVR [--window] [--password-fd=N] user@service  (the password on descriptor N, default 0)\n"
+      "       QVR -Embedding | -Automation  (the class factories only)\n";
   struct Case {
     std::string args;
     int status;
@@ -24,6 +43,16 @@ TEST_F(QvrCommandLine, HelpGoesToTheStandardOutputAndAnUnknownOptionIsNamed) {
       {"-h", 0, usage, ""},
       {"--frobnicate", 2, "", "QVR: unknown option --frobnicate\n" + usage},
       {"--password-fd 3 SYSTEM@DEMO", 2, "", "QVR: --password-fd needs its descriptor: --password-fd=N\n" + usage},
+      {"-Embedding", 0, "QVR: class factories registered; no document opened.\n", ""},
+      {"/Automation", 0, "QVR: class factories registered; no document opened.\n", ""},
+      {"--window SYSTEM", 2, "", "QVR: the logon \"SYSTEM\" is not of the form user@service\n" + usage},
+      {"@DEMO", 2, "", "QVR: the logon \"@DEMO\" is not of the form user@service\n" + usage},
+      {"--window SYSTEM@", 2, "", "QVR: the logon \"SYSTEM@\" is not of the form user@service\n" + usage},
+      {"BKUSER@DEMO@X", 2, "", "QVR: the logon \"BKUSER@DEMO@X\" is not of the form user@service\n" + usage},
+      {"BKUSER@DEMO STAFF@DEMO", 2, "", "QVR: one logon only: \"BKUSER@DEMO\" and \"STAFF@DEMO\"\n" + usage},
+      {"--window BKUSER/HUSH7@DEMO", 2, "",
+       "QVR: a password on the command line is not accepted; give user@service and the password on standard "
+       "input\n"},
   };
   for (const Case& c : cases) {
     const std::string cmd = std::string("QT_QPA_PLATFORM=offscreen ") + QVR_PROGRAM + " " + c.args + " >" +
@@ -34,6 +63,39 @@ TEST_F(QvrCommandLine, HelpGoesToTheStandardOutputAndAnUnknownOptionIsNamed) {
     EXPECT_EQ(ReadFile(path("out.txt")), c.out) << c.args;
     EXPECT_EQ(ReadFile(path("err.txt")), c.err) << c.args;
   }
+}
+
+TEST_F(QvrCommandLine, TheMainWindowOffscreenShowsTheToolsMenusAndToolbarGroup) {
+  ASSERT_EQ(Run("--window SYSTEM@DEMO", PasswordFile()), 0) << ReadFile(path("err.txt"));
+  const std::string out = ReadFile(path("out.txt"));
+  EXPECT_NE(out.find("Backup method: 1 (recovery tool)\n"), std::string::npos) << out;
+  const std::string frame =
+      "Main window: QVR\n"
+      "Menu File: 40044 45029 0 57665\n"
+      "Menu Database: 40002 40001 0 40017 40018 0 40027 40028 40014 40015 40016 40025 40024 45026 0 45003 45004 0 "
+      "45011 40071\n"
+      "Menu Object: 40019 40020 40022 40023 0 45006 45007 45008 45009 0 40041 40051 40042\n"
+      "Menu Backup: 40048 40049 40066 0 40033 40036 40035 40034 40032 0 40050\n"
+      "Menu Catalog: 40052 40037 40038 40039 40069\n"
+      "Menu View: 59393\n"
+      "Menu Help: 57664\n"
+      "Toolbar: 57665 59393 57664 0 40048 40049 40066 40041\n";
+  ASSERT_GE(out.size(), frame.size());
+  EXPECT_EQ(out.substr(out.size() - frame.size()), frame);
+}
+
+TEST_F(QvrCommandLine, ASecondInstanceIsRefusedBeforeAnyWindow) {
+  const std::string pw = PasswordFile();
+  plat::NamedMutex running("KYBBackupStartUpMutex");
+  ASSERT_TRUE(running.owned());
+  for (const char* args : {"--window SYSTEM@DEMO", "SYSTEM@DEMO"}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(Run(args, pw), 1);
+    EXPECT_EQ(ReadFile(path("out.txt")), "");
+    EXPECT_EQ(ReadFile(path("err.txt")), "QVR: The backup program is already running.\n");
+  }
+  running.Release();
+  EXPECT_EQ(Run("SYSTEM@DEMO", pw), 0) << ReadFile(path("err.txt"));
 }
 
 }  // namespace

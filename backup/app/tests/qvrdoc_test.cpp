@@ -58,10 +58,11 @@ class Doubles {
     for (auto& d : kDoubles) {
       std::string n = d.name;
       QvoType t = d.type;
-      QvrClassFactory::Register(
-          n, {[n, t] { return new TestDouble(n, t); },
-              [n](QvoSessObject* s) { return new TestDouble(n, *s, nullptr); },
-              [n](QvoSessObject* s, CoWubSes* ses) { return new TestDouble(n, *s, ses); }});
+      QvrClassEntry e;
+      e.create = [n, t] { return new TestDouble(n, t); };
+      e.copy = [n](QvoSessObject* s) { return new TestDouble(n, *s, nullptr); };
+      e.copyFor = [n](QvoSessObject* s, CoWubSes* ses) { return new TestDouble(n, *s, ses); };
+      QvrClassFactory::Register(n, std::move(e));
     }
   }
   ~Doubles() {

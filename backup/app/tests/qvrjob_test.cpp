@@ -31,6 +31,7 @@
 #include "plat/ui/trace.h"
 #include "qvrbackupobject.h"
 #include "qvrdoc.h"
+#include "qvrmainframe.h"
 #include "qvrjob.h"
 #include "qvrjobprogressdlg.h"
 #include "qvrmessages.h"
@@ -116,6 +117,10 @@ class QvrJobTest : public plat::ui::testing::UiTest {
     app_->SetCommandLine("SYSTEM@DEMO");
     app_->SetStartPassword(password_.c_str());
     doc_ = std::make_unique<QvrDoc>();
+    // The main window of the document (the progress dialogs ask it for the document).
+    frame_ = std::make_unique<QvrMainFrame>();
+    ASSERT_TRUE(frame_->Create(app_.get(), doc_.get()));
+    app_->m_pMainWnd = frame_.get();
     // A release-8 target used for the first time offers the recovery catalog.
     responder().ExpectDialog(63).Press(7375).Press(IDOK);
     ASSERT_TRUE(doc_->OnNewDocument());
@@ -123,6 +128,8 @@ class QvrJobTest : public plat::ui::testing::UiTest {
     temp_ = clientHome() + "/fenrod/temp";
   }
   void TearDown() override {
+    if (app_) app_->m_pMainWnd = nullptr;
+    frame_.reset();
     doc_.reset();
     app_.reset();
     if (console_) console_->Stop();
@@ -165,6 +172,7 @@ class QvrJobTest : public plat::ui::testing::UiTest {
   std::unique_ptr<plat::console::Console> console_;
   std::unique_ptr<QvxaDBApp> app_;
   std::unique_ptr<QvrDoc> doc_;
+  std::unique_ptr<QvrMainFrame> frame_;
 };
 
 TEST_F(QvrJobTest, RunScriptWritesTheCommandFileByteForByteAndSubmitsInTheConsolesOrder) {
@@ -382,6 +390,7 @@ TEST_F(QvrSubmitLayout, ARecoveryCatalogLogonFollowsTheDestinations) {
   doc_.reset();
   app_->m_bCmdLineLogon = TRUE;
   doc_ = std::make_unique<CatalogDoc>();
+  frame_->plat_Attach(app_.get(), doc_.get());
   responder().ExpectDialog(63).Press(7375).Press(IDOK);
   ASSERT_TRUE(doc_->OnNewDocument());
   QvrJob job;

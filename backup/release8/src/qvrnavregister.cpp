@@ -13,7 +13,17 @@ namespace {
   QvrClassFactory::Register("QvrDatafile", QvrCopyingEntry<QvrDatafile>());
   QvrClassFactory::Register("QvrTablespace", QvrCopyingEntry<QvrTablespace>());
   QvrClassFactory::Register("QvrRedoLogGroup", QvrCopyingEntry<QvrRedoLogGroup>());
-  QvrClassFactory::Register("QvrRedoLogMember", QvrCopyingEntry<QvrRedoLogMember>());
+  QvrClassEntry member = QvrCopyingEntry<QvrRedoLogMember>();
+  // The main window's create-member command presets the group (the utility's
+  // member is one of these too).
+  member.presetGroup = [](QvoSessObject* object, int group) {
+    auto* m = dynamic_cast<QvrRedoLogMember*>(object);
+    if (!m) return false;
+    m->SetGroupPreset(1);
+    m->SetGroupNumber(group);
+    return true;
+  };
+  QvrClassFactory::Register("QvrRedoLogMember", std::move(member));
   QvrClassFactory::Register("QvrDatabase", QvrSessionCopyEntry<QvrDatabase, QvoiDatabase>());
   return true;
 }();

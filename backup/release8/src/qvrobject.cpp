@@ -22,6 +22,7 @@
 #include "plat/tempfile.h"
 #include "qvrclassfactory.h"
 #include "qvrdoc.h"
+#include "qvrmainframe.h"
 #include "qvrmessages.h"
 
 namespace {
@@ -426,9 +427,10 @@ QvoResult QvrObject::Init(LPCTSTR name, CoWubSes* session, long flags) {
       ask = 14233;
     }
     if (ask) {
-      // Yes: the create command of the main window for a new channel.
-      if (AppMessageBox(GetAppMessage(ask), MB_YESNO, 0) == IDYES && GetCurrentQvrDoc())
-        GetCurrentQvrDoc()->OnObjectCreate(3, 0, "", "");
+      // Yes: the main window's create command for a new channel.
+      if (AppMessageBox(GetAppMessage(ask), MB_YESNO, 0) == IDYES) {
+        if (QvrMainFrame* frame = GetQvrMainFrame()) frame->OnObjectCreate(3, 0, "", "");
+      }
       return stop;
     }
   }
@@ -436,8 +438,10 @@ QvoResult QvrObject::Init(LPCTSTR name, CoWubSes* session, long flags) {
   if (doc && doc->UseRecoveryCatalog()) {
     CString connect;
     if (!doc->GetCatalogConnectString(connect) || connect.IsEmpty()) {
-      // OK: the catalog logon command.
-      if (AppMessageBox(GetAppMessage(14080), MB_OKCANCEL, 0) == IDOK) doc->OnCatalogConnect();
+      // OK: the main window's catalog logon command.
+      if (AppMessageBox(GetAppMessage(14080), MB_OKCANCEL, 0) == IDOK) {
+        if (QvrMainFrame* frame = GetQvrMainFrame()) frame->OnCatalogConnect();
+      }
       return stop;
     }
   }

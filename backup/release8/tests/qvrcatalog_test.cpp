@@ -311,14 +311,14 @@ TEST_F(QvrCatalog, RegistrationAndBackupRunThroughTheToolWithoutLeavingAPassword
 
   // The idle pass: the job "register database;" without a question.
   responder().ExpectMessage(14186);
-  doc_->RunPendingRegistration();
+  EXPECT_FALSE(app_->OnIdle(0));
   EXPECT_FALSE(doc_->IsRegisterPending());
   EXPECT_EQ(console_->RunDueJobs(), 1);
   EXPECT_EQ(On("CATALOG", "SELECT count(*) FROM rc_database").at(0, 0), "1");
   plat::srv::Rows first = Query("SELECT command_file FROM plov_run ORDER BY run_id");
   ASSERT_EQ(first.count(), 1u);
   EXPECT_EQ(first.at(0, 0), "register database;");
-  doc_->RunPendingRegistration();  // nothing pending: no second job
+  app_->OnIdle(0);  // nothing pending: no second job
   EXPECT_EQ(console_->RunDueJobs(), 0);
 
   auto obj = Object(18, "USERS");

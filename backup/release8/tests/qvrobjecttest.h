@@ -23,7 +23,9 @@
 #include "plat/sql/cowubses.h"
 #include "plat/ui/trace.h"
 #include "qvrdoc.h"
+#include "qvrapp.h"
 #include "qvrjob.h"
+#include "qvrmainframe.h"
 #include "qvrobject.h"
 #include "uitestsupport.h"
 
@@ -56,16 +58,22 @@ class QvrObjectTest : public plat::ui::testing::UiTest {
     console_ = std::make_unique<plat::console::Console>(o);
     console_->Start();
     QvrJob::RegisterServerClass();
-    app_ = std::make_unique<QvxaDBApp>();
+    app_ = std::make_unique<QvrApp>();
     app_->InitInstance("qvrr", "nuv");
     plat::reg::CreateKey(plat::reg::Root::ClassesRoot, kQvrRegistryKey);
     plat::reg::SetDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "ShowStartupDlgVer8", 0);
     plat::reg::SetDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "ShowStartupDlgVer8Value", 0);
     app_->SetCommandLine("SYSTEM@DEMO");
     app_->SetStartPassword(password_.c_str());
+    // The main window: the objects start its commands, the progress dialogs ask it for the document.
+    frame_ = std::make_unique<QvrMainFrame>();
+    ASSERT_TRUE(frame_->Create(app_.get(), nullptr));
+    app_->m_pMainWnd = frame_.get();
     NewDoc(std::make_unique<QvrDoc>());
   }
   void TearDown() override {
+    if (app_) app_->m_pMainWnd = nullptr;
+    frame_.reset();
     doc_.reset();
     app_.reset();
     if (console_) console_->Stop();
@@ -77,6 +85,7 @@ class QvrObjectTest : public plat::ui::testing::UiTest {
     app_->m_bCmdLineLogon = TRUE;
     app_->SetStartPassword(password_.c_str());
     doc_ = std::move(doc);
+    if (frame_) frame_->plat_Attach(app_.get(), doc_.get());
     // A release-8 target used for the first time offers the recovery catalog.
     responder().ExpectDialog(63).Press(7375).Press(IDOK);
     ASSERT_TRUE(doc_->OnNewDocument());
@@ -112,8 +121,9 @@ class QvrObjectTest : public plat::ui::testing::UiTest {
 
   std::string password_;
   std::unique_ptr<plat::console::Console> console_;
-  std::unique_ptr<QvxaDBApp> app_;
+  std::unique_ptr<QvrApp> app_;
   std::unique_ptr<QvrDoc> doc_;
+  std::unique_ptr<QvrMainFrame> frame_;
 };
 
 // End to end: the console runs the job through tclsh and the tool stand-in.

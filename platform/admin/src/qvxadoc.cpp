@@ -230,3 +230,13 @@ void QvxaDoc::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject) {
   auto copy = listeners_;
   for (auto& l : copy) l.second(sender, hint, hintObject);
 }
+
+const QvxaSelectedNode* QvxaDBDoc::GetNextSelection(int& pos) const {
+  if (pos < 1 || size_t(pos) > selection_.treeNodes.size()) {
+    pos = 0;
+    return nullptr;
+  }
+  const QvxaSelectedNode* node = &selection_.treeNodes[size_t(pos - 1)];
+  pos = size_t(pos) < selection_.treeNodes.size() ? pos + 1 : 0;
+  return node;
+}

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "plat/admin/qvosessobject.h"
 #include "plat/admin/qvxabasiclogondlg.h"
 #include "plat/admin/qvxadbapp.h"
+#include "plat/admin/qvxadoc.h"
 #include "plat/admin/qvxamainframe.h"
 #include "plat/ui/crichedit.h"
 #include "plat/ui/messagebox.h"
@@ -149,6 +151,159 @@ TEST_F(QvxaFrameworkTest, DatabaseFrameMenusPlacementAndCommandRouting) {
   EXPECT_TRUE(frame.OnCommand(57665, 0));
   EXPECT_TRUE(frame.ExitRequested());
   EXPECT_EQ(app.seen.size(), 2u);
+}
+
+using Ids = std::vector<UINT>;
+
+TEST_F(QvxaFrameworkTest, TheToolbarPutsTheCommonButtonsFirstAndMovesApplicationButtonsById) {
+  Register("TOOLBAR 900 16 15\n  1 2 3 4 5\nEND\n");
+  QvxaDBApp app;
+  QvxaDBFrame frame;
+  ASSERT_TRUE(frame.LoadFrame(0, &app, nullptr));
+  const UINT items[] = {1, 2, 3, 4, 5};
+  EXPECT_FALSE(frame.SetAppToolbarItems(901, items, 5));  // no such toolbar resource
+  ASSERT_TRUE(frame.SetAppToolbarItems(900, items, 5));
+  frame.OnAddCommonToolbarItems(15);
+  EXPECT_EQ(frame.GetToolbarButtons(), (Ids{57665, 59393, 57664, 0, 1, 2, 3, 4, 5}));
+  struct Step {
+    bool insert;
+    Ids ids;
+    int position;
+    Ids after;
+  };
+  const Step steps[] = {
+      {false, {2, 4}, 0, {57665, 59393, 57664, 0, 1, 3, 5}},
+      {false, {2}, 0, {57665, 59393, 57664, 0, 1, 3, 5}},  // not there: nothing
+      {true, {2, 4}, 5, {57665, 59393, 57664, 0, 1, 2, 4, 3, 5}},
+      {false, {1, 2, 3, 4, 5}, 0, {57665, 59393, 57664, 0}},
+      {true, {3}, 99, {57665, 59393, 57664, 0, 3}},  // past the end: at the end
+      {true, {1}, -4, {1, 57665, 59393, 57664, 0, 3}},
+  };
+  for (const Step& st : steps) {
+    if (st.insert)
+      frame.InsertAppToolbarButtons(st.ids.data(), int(st.ids.size()), st.position);
+    else
+      frame.DeleteAppToolbarButtons(st.ids.data(), int(st.ids.size()));
+    EXPECT_EQ(frame.GetToolbarButtons(), st.after);
+    // The bar shows what the list holds.
+    ASSERT_EQ(frame.GetToolBar().GetCount(), int(st.after.size()));
+    for (size_t i = 0; i < st.after.size(); ++i) EXPECT_EQ(frame.GetToolBar().GetItemID(int(i)), st.after[i]);
+  }
+  ASSERT_TRUE(frame.GetToolBar().plat_Click(3));
+}
+
+// An object whose Init answers what the test asks and whose sheet is counted.
+class Made : public QvoSessObject {
+ public:
+  explicit Made(QvoType type) : QvoSessObject(type) {}
+  QvoResult Init(LPCTSTR name, CoWubSes* session, long flags) override {
+    seenFlags = flags;
+    seenCreating = IsCreating();
+    if (initCause) {
+      QvoResult r;
+      r.SetFailure("The object cannot be made here.", initCause, 0);
+      return r;
+    }
+    return QvoSessObject::Init(name, session, flags);
+  }
+  QvoResult LaunchDialog(CWnd*) override {
+    ++launched;
+    return QvoResult::SUCCESS;
+  }
+  QvoResult Drop() override {
+    ++dropped;
+    return QvoResult::SUCCESS;
+  }
+  static inline int initCause = 0, launched = 0, dropped = 0;
+  static inline long seenFlags = -1;
+  static inline BOOL seenCreating = FALSE;
+};
+
+class MakingDoc : public QvxaDBDoc {
+ public:
+  QvoSessObject* CreateNewSessObject(QvoType type) override { return type == 7 ? new Made(type) : nullptr; }
+  QvoSessObject* CreateNewSessObject(QvoSessObject* source) override {
+    return source ? new Made(source->GetType()) : nullptr;
+  }
+};
+
+class PresetFrame : public QvxaDBFrame {
+ public:
+  void PreCreateObject(QvoSessObject* object, long flags) override {
+    presetType = object ? object->GetType() : -1;
+    presetFlags = flags;
+  }
+  int presetType = 0;
+  long presetFlags = -1;
+};
+
+TEST_F(QvxaFrameworkTest, TheObjectCommandsMakeThroughTheDocumentsFactory) {
+  QvxaDBApp app;
+  MakingDoc doc;
+  PresetFrame frame;
+  ASSERT_TRUE(frame.LoadFrame(0, &app, &doc));
+  struct Case {
+    QvoType type;
+    int cause;
+    bool result;
+    int launched;
+    bool message;
+  };
+  const Case cases[] = {
+      {7, 0, true, 1, false},   // made, preset, shown
+      {8, 0, false, 0, false},  // the factory has none
+      {7, 2, false, 0, false},  // Init told the user already
+      {7, 3, false, 0, true},   // Init's text is shown
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.cause));
+    Made::initCause = c.cause;
+    Made::launched = 0;
+    frame.presetType = 0;
+    if (c.message) responder().ExpectMessageText("The object cannot be made here.");
+    EXPECT_EQ(bool(frame.OnObjectCreate(c.type, 1, "", "")), c.result);
+    EXPECT_EQ(Made::launched, c.launched);
+    EXPECT_EQ(frame.presetType, c.result ? 7 : 0);
+    if (c.result) {
+      EXPECT_EQ(frame.presetFlags, 1);
+      EXPECT_EQ(Made::seenFlags, 1);
+      EXPECT_TRUE(Made::seenCreating);
+    }
+  }
+  // Create-like and drop work on the focused object; without one nothing happens.
+  Made::initCause = 0;
+  Made::launched = Made::dropped = 0;
+  EXPECT_FALSE(frame.OnObjectCreatelike());
+  EXPECT_FALSE(frame.OnObjectDrop());
+  Made focused(7);
+  QvxaSelection sel;
+  sel.focusedObject = &focused;
+  doc.SetSelection(sel);
+  int updates = 0;
+  doc.AddUpdateListener([&](CView*, LPARAM, CObject*) { ++updates; });
+  EXPECT_TRUE(frame.OnObjectCreatelike());
+  EXPECT_EQ(Made::launched, 1);
+  EXPECT_TRUE(frame.OnObjectDrop());
+  EXPECT_EQ(Made::dropped, 1);
+  EXPECT_EQ(updates, 1);
+}
+
+TEST_F(QvxaFrameworkTest, TheSelectionIsWalkedNodeByNode) {
+  QvxaDBDoc doc;
+  int pos = doc.GetFirstSelectionPos();
+  EXPECT_EQ(pos, 0);
+  EXPECT_EQ(doc.GetNextSelection(pos), nullptr);
+  QvxaSelection sel;
+  sel.focus = QvxaSelection::kTree;
+  sel.treeNodes = {{12, 9991, "Archived logs", "a"}, {18, 0, "USERS", "b"}};
+  doc.SetSelection(sel);
+  EXPECT_TRUE(doc.IsTreeFocused());
+  EXPECT_FALSE(doc.IsRHSFocused());
+  EXPECT_EQ(doc.NumSelected(), 2);
+  std::vector<std::string> seen;
+  for (pos = doc.GetFirstSelectionPos(); pos;) seen.push_back(doc.GetNextSelection(pos)->name.GetString());
+  EXPECT_EQ(seen, (std::vector<std::string>{"Archived logs", "USERS"}));
+  EXPECT_EQ(pos, 0);
 }
 
 }  // namespace

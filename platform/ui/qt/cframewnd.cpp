@@ -64,6 +64,10 @@ class FrameWidget : public QMainWindow {
       QAction* a = m->addAction(Q(item.text));
       a->setData(item.id);
       a->setEnabled(owner_->IsCommandEnabled(item.id) != 0);
+      if (item.checked) {
+        a->setCheckable(true);
+        a->setChecked(true);
+      }
       const UINT id = item.id;
       QObject::connect(a, &QAction::triggered, m, [this, id] {
         QTimer::singleShot(0, this, [this, id] { owner_->SendMessage(WM_COMMAND, id, 0); });

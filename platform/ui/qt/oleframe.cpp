@@ -13,6 +13,7 @@
 #include "plat/ui/trace.h"
 #include "wndimpl.h"
 
+using plat::ui::Q;
 using plat::ui::W;
 
 namespace {
@@ -92,6 +93,30 @@ BOOL CToolBar::plat_Click(UINT id) {
     a->trigger();
     return TRUE;
   }
+  return FALSE;
+}
+
+void CToolBar::OnUpdateCmdUI(CFrameWnd* target, BOOL) {
+  auto* bar = qobject_cast<QToolBar*>(W(this));
+  if (!bar || !target) return;
+  for (QAction* a : bar->actions())
+    if (!a->isSeparator()) a->setEnabled(target->IsCommandEnabled(a->data().toUInt()) != 0);
+}
+
+BOOL CToolBar::SetButtonText(int index, LPCTSTR text) {
+  auto* bar = qobject_cast<QToolBar*>(W(this));
+  if (!bar || index < 0 || index >= int(bar->actions().size()) || !text) return FALSE;
+  QAction* a = bar->actions()[index];
+  if (a->isSeparator()) return FALSE;
+  a->setText(Q(text));
+  return TRUE;
+}
+
+BOOL CToolBar::plat_IsEnabled(UINT id) const {
+  auto* bar = qobject_cast<QToolBar*>(W(this));
+  if (!bar || id == ID_SEPARATOR) return FALSE;
+  for (QAction* a : bar->actions())
+    if (!a->isSeparator() && a->data().toUInt() == id) return a->isEnabled();
   return FALSE;
 }
 

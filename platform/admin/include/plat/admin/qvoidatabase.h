@@ -22,6 +22,10 @@ class PLAT_API QvoiDatabase : public QvoSessObject {
   QvoResult Reinit(long flags = 0) override;
   // 1 started, 2 mounted, 3 open, 4 down, as last read.
   short GetStatus() const { return status_; }
+  // Starts the instance up with its database open, or shuts it down, on the
+  // object's session; a failure's text is shown in the message dialog.
+  QvoResult DoStartup();
+  QvoResult DoShutdown();
 
  private:
   short status_ = 4;

@@ -88,7 +88,54 @@ class PLAT_API QvxaDoc : public CObject {
   BOOL modified_ = FALSE;
 };
 
+// One selected node of the navigator tree: its object type, its tree node
+// type, its label and its context text.
+struct PLAT_API QvxaSelectedNode {
+  QvoType type = 0;
+  int nodeType = 0;
+  CString name;
+  CString context;
+  QvoType GetQvoType() const { return type; }
+  int GetNodeType() const { return nodeType; }
+  CString GetContext() const { return context; }
+};
+
+// Where the navigator's focus is and what is selected there; the navigator
+// keeps it current and the frame's commands read it.
+struct PLAT_API QvxaSelection {
+  enum Focus { kNone, kTree, kList };
+  Focus focus = kNone;
+  std::vector<QvxaSelectedNode> treeNodes;  // the selected tree nodes, in order
+  int listSelected = 0;                     // selected rows of the right-hand list
+  QvoType focusedType = 0;
+  BOOL containerFocused = FALSE;
+  CString focusedName, selectedName, focusedSessionName;
+  QvoSessObject* focusedObject = nullptr;  // not owned
+};
+
 class PLAT_API QvxaDBDoc : public QvxaDoc {
  public:
   QvxaDBDoc() = default;
+
+  // The navigator's selection.
+  void SetSelection(QvxaSelection selection) { selection_ = std::move(selection); }
+  const QvxaSelection& GetSelection() const { return selection_; }
+  BOOL IsTreeFocused() const { return selection_.focus == QvxaSelection::kTree; }
+  BOOL IsRHSFocused() const { return selection_.focus == QvxaSelection::kList; }
+  int NumSelected() const { return int(selection_.treeNodes.size()); }
+  int NumMCWSelected() const { return selection_.listSelected; }
+  void SetFocusedObjType(QvoType type) { selection_.focusedType = type; }
+  QvoType GetFocusedObjType() const { return selection_.focusedType; }
+  BOOL IsContainerFocused() const { return selection_.containerFocused; }
+  CString GetFocusedObjName() const { return selection_.focusedName; }
+  CString GetSelectedName() const { return selection_.selectedName; }
+  CString GetFocusedObjSessionName() const { return selection_.focusedSessionName; }
+  QvoSessObject* GetFocusedObj() const { return selection_.focusedObject; }
+  // The selected tree nodes: the first position (0 when none), then each
+  // node in turn, moving the position on (0 after the last).
+  int GetFirstSelectionPos() const { return selection_.treeNodes.empty() ? 0 : 1; }
+  const QvxaSelectedNode* GetNextSelection(int& pos) const;
+
+ private:
+  QvxaSelection selection_;
 };

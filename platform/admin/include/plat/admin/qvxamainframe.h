@@ -6,10 +6,15 @@
 
 #include "plat/api.h"
 
+#include <vector>
+
+#include "plat/admin/qvoobject.h"
 #include "plat/ui/cframewnd.h"
+#include "plat/ui/oleframe.h"
 
 class QvxaDBApp;
 class QvxaDBDoc;
+class QvoSessObject;
 
 class PLAT_API QvxaMainframe : public CFrameWnd {
  public:
@@ -55,8 +60,49 @@ class PLAT_API QvxaDBFrame : public QvxaMainframe {
   // Whether the frame ended by exit.
   bool ExitRequested() const { return exitRequested_; }
 
+  // The toolbar: the framework's common buttons first, then the
+  // application's. SetAppToolbarItems names the application's buttons and
+  // the toolbar resource (FALSE when the bar or the resource is missing);
+  // OnAddCommonToolbarItems puts the common buttons of the mask in front
+  // (1 exit, 2 status bar, 4 about, 8 a separator after them). Insert puts
+  // buttons at a position of the whole bar (at the end when past it),
+  // Delete takes each of the ids out.
+  BOOL SetAppToolbarItems(UINT resource, const UINT* ids, int count);
+  void OnAddCommonToolbarItems(int mask);
+  void InsertAppToolbarButtons(const UINT* ids, int count, int position);
+  void DeleteAppToolbarButtons(const UINT* ids, int count);
+  const std::vector<UINT>& GetToolbarButtons() const { return toolbarButtons_; }
+  CToolBar& GetToolBar() { return toolbar_; }
+  // Enables the toolbar's buttons by IsCommandEnabled.
+  void UpdateToolbarState() { toolbar_.OnUpdateCmdUI(this, TRUE); }
+
+  // The generic object commands. Create: a new object of the type from the
+  // document's factory, marked as being created, initialised on the
+  // document's session with the flags, handed to PreCreateObject and shown
+  // in its sheet; FALSE when the factory has none or Init failed (its text
+  // shown unless the cause is 2). Create-like: a copy of the focused object
+  // shown in its sheet as a new one. Drop: the focused object's Drop (a
+  // failure's text shown unless the cause is 2), then the views updated.
+  virtual BOOL OnObjectCreate(QvoType type, long flags, LPCTSTR text1, LPCTSTR text2);
+  virtual void PreCreateObject(QvoSessObject* object, long flags) { (void)object, (void)flags; }
+  BOOL OnObjectCreatelike();
+  BOOL OnObjectDrop();
+  // Change of database: the logon dialog asks for a new target logon; when
+  // it connected, the old target session is released. FALSE when it was
+  // cancelled or failed (the old session stays). The reconnecting form asks
+  // the same way with the current target's user and service preset.
+  virtual BOOL OnChangeDatabase();
+  virtual BOOL OnChangeDatabaseReConnect();
+
  protected:
   CRect appWindow_;
   UINT menuId_ = 0;
   bool exitRequested_ = false;
+
+ private:
+  BOOL ChangeDatabase(BOOL reconnect);
+  void LayoutToolbar();
+  CToolBar toolbar_;
+  UINT toolbarResource_ = 0;
+  std::vector<UINT> toolbarButtons_;
 };

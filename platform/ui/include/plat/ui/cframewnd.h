@@ -55,6 +55,7 @@ struct PLAT_API CMenuPopup {
   struct Item {
     UINT id = 0;  // 0: a separator
     std::string text;
+    bool checked = false;  // shows a check mark
   };
   std::string text;
   std::vector<Item> items;

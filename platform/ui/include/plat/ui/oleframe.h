@@ -46,6 +46,13 @@ class PLAT_API CToolBar : public CWnd {
   DWORD GetDocking() const { return docking_; }
   // Clicks a button as the user would: FALSE for a missing button or a gap.
   BOOL plat_Click(UINT id);
+  // Enables each button as the target frame answers for its command
+  // (IsCommandEnabled); the frame's answer stands for every button.
+  void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler);
+  // Whether the button of that command is enabled now (FALSE when missing).
+  BOOL plat_IsEnabled(UINT id) const;
+  // The text the button at that index shows (its command number until then).
+  BOOL SetButtonText(int index, LPCTSTR text);
 
  private:
   std::vector<UINT> ids_;
