@@ -28,6 +28,7 @@ extern const char* const k_storedcode_sql;
 extern const char* const k_queuedict_sql;
 extern const char* const k_viewsnap_sql;
 extern const char* const k_schemaobjs_sql;
+extern const char* const k_storagedict_sql;
 extern const char* const k_catalog_sql;
 extern const char* const k_tablerows_sql;
 }  // namespace sql
@@ -126,6 +127,7 @@ void Populate(Database& db) {
   db.ExecScript(sql::k_viewsnap_sql);
   db.ExecScript(sql::k_tablerows_sql);
   db.ExecScript(sql::k_schemaobjs_sql);
+  db.ExecScript(sql::k_storagedict_sql);
 }
 
 void Upgrade(Database& db, int from) {
@@ -154,6 +156,8 @@ void Upgrade(Database& db, int from) {
   if (from < 9) db.ExecScript(sql::k_schemaobjs_sql);
   // Layout 10 added the object types of object tables.
   if (from < 10 && from >= 4) db.ExecScript(sql::k_schemadict_sql);
+  // Layout 11 added clusters, indexes and index partitions.
+  if (from < 11) db.ExecScript(sql::k_storagedict_sql);
 }
 
 }  // namespace sim_init
