@@ -513,7 +513,19 @@ QvoResult QvosIndexPartition::ValidatePartition() {
       return r;
     }
   }
-  return ValidateStorage();
+  r = ValidateStorage();
+  if (r.Failed()) return r;
+  // Counts stand in the statement as digits only.
+  CString digits;
+  if (parallel_ && degGiven_ && !qvos::UnsignedNumber(degree_, digits)) {
+    r.SetFailure("QVS", 1602, 1, 0);
+    return r;
+  }
+  if (parallel_ && instGiven_ && !qvos::UnsignedNumber(instances_, digits)) {
+    r.SetFailure("QVS", 1603, 1, 0);
+    return r;
+  }
+  return QvoResult::SUCCESS;
 }
 
 // ---- statements ----

@@ -359,4 +359,41 @@ TEST_F(QvosIndexTest, HostileIndexNamesAreRefusedOrKeptExactly) {
   }
 }
 
+TEST_F(QvosIndexTest, HostileKeyColumnNamesAreRefusedOrIndexedExactly) {
+  int made = 0;
+  for (const HostileName& n : HostileNames()) {
+    plat::srv::ClearStatementLog();
+    const std::string table = "IX_COLS_" + std::to_string(made);
+    // The key columns are the table's as the dictionary holds them.
+    const std::string column = n.stored.empty() ? n.typed : n.stored;
+    if (!n.stored.empty()) {
+      QveParamSet p;
+      p.AddItem("\"SYSTEM\"");
+      p.AddItem("\"" + table + "\"");
+      p.AddItem(" (\"" + n.stored + "\" NUMBER)");
+      ses_.DoVoidSQLAction("TableCreate", &p, nullptr);
+      plat::srv::ClearStatementLog();
+    }
+    auto ix = New("IX_" + table, table.c_str(), {column});
+    ix->SetTabClusSchema("SYSTEM");
+    const QvoResult r = ix->Commit();
+    // A stored name is quoted as it is: only one that cannot stand between
+    // double quotes is refused.
+    CString quoted;
+    if (!qvos::QuoteStoredName(CString(column), quoted)) {
+      EXPECT_EQ(r.GetMessageNumber(), 1000u) << n.typed;
+      EXPECT_TRUE(Statements().empty()) << n.typed;
+      continue;
+    }
+    if (n.stored.empty()) continue;  // a name no table of the dictionary holds
+    ++made;
+    ASSERT_TRUE(r.Succeeded()) << n.typed << ": " << r.GetErrorText().GetString();
+    EXPECT_EQ(Statements(),
+              V{"CREATE INDEX \"SYSTEM\".\"IX_" + table + "\" ON \"SYSTEM\".\"" + table + "\" (\"" + n.stored + "\") "})
+        << n.typed;
+    EXPECT_EQ(List(Open("SYSTEM.IX_" + table)->GetIndColumns()), V{n.stored}) << n.typed;
+  }
+  EXPECT_EQ(made, 6);
+}
+
 }  // namespace

@@ -33,6 +33,11 @@ class QvosIndexPartitionTest : public StorageTest {
     return static_cast<QvosIndexPartition*>(ix.GetPartitionList().GetAt(ix.GetPartitionList().FindIndex(i)));
   }
   std::string Names() { return Rows("GetIPartitionDetails0", {"SALES", "ORDER_HISTORY_GIX"}); }
+  static V List(const CStringList& l) {
+    V out;
+    for (POSITION pos = l.GetHeadPosition(); pos;) out.push_back(l.GetNext(pos).str());
+    return out;
+  }
 };
 
 // Shows an object's sheet as the test says, and puts the window layer's back.
@@ -246,6 +251,75 @@ TEST_F(QvosIndexPartitionTest, HostilePartitionNamesAreRefusedOrRenamedExactly) 
     EXPECT_EQ(Statements().size(), 1u) << n.typed;
     EXPECT_NE(Statements().back().find("REBUILD PARTITION \"" + current + "\""), std::string::npos) << n.typed;
   }
+}
+
+TEST_F(QvosIndexPartitionTest, ASplitFromTheTreeRunsWhenItsSheetIsAccepted) {
+  auto p = Open("SALES.ORDER_HISTORY_GIX.GIX_MAX");
+  {
+    ScopedLauncher sheet([](QvosIndexPartition&) {
+      QvoResult r;
+      r.SetFailure("", 7, 0);
+      return r;
+    });
+    ASSERT_TRUE(p->SplitPartitionFromTree().Succeeded());
+    EXPECT_EQ(sheet.shown, 1);
+  }
+  EXPECT_TRUE(Statements().empty());
+  EXPECT_EQ(p->GetPendingSplit(), nullptr);
+  // The sheet commits the copy, which runs the SPLIT at once.
+  ScopedLauncher sheet([](QvosIndexPartition& c) {
+    c.SetPartName("GIX_2000");
+    static_cast<QvosColHV1*>(c.GetColHVList().GetHead())->m_value = "2001";
+    c.UpdateModified();
+    return c.Commit();
+  });
+  ASSERT_TRUE(p->SplitPartitionFromTree().Succeeded());
+  EXPECT_EQ(Statements(),
+            V{std::string(kGix) + " SPLIT PARTITION \"GIX_MAX\" AT (2001 ) INTO ( PARTITION \"GIX_MAX\" , PARTITION "
+                                  "\"GIX_2000\" )"});
+  EXPECT_EQ(Names(), "GIX_1995;GIX_1996;GIX_MAX;GIX_2000;");
+  EXPECT_EQ(p->IsItSplitted(), 0);
+}
+
+TEST_F(QvosIndexPartitionTest, ANewPartitionIsKeptOnlyWhenItsSheetIsAccepted) {
+  auto ix = Index();
+  CStringList columns;
+  columns.AddTail("ORDER_YEAR");
+  {
+    ScopedLauncher sheet([](QvosIndexPartition&) {
+      QvoResult r;
+      r.SetFailure("", 7, 0);
+      return r;
+    });
+    EXPECT_EQ(ix->AddNewPartition(columns), nullptr);
+  }
+  EXPECT_EQ(ix->GetPartitionList().GetCount(), 3);
+  ScopedLauncher sheet([](QvosIndexPartition& c) {
+    c.SetPartName("GIX_NEW");
+    c.SetTablespace("TOOLS");
+    return QvoResult::SUCCESS;
+  });
+  QvosIndexPartition* made = ix->AddNewPartition(columns);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(ix->GetPartitionList().GetCount(), 4);
+  EXPECT_EQ(made->IsNew(), 1);
+  EXPECT_EQ(made->GetTsName(), "TOOLS");
+  EXPECT_EQ(made->GetParent(), "ORDER_HISTORY_GIX");
+  EXPECT_EQ(List(made->GetPartitionColumnNames()), V{"ORDER_YEAR"});
+}
+
+TEST_F(QvosIndexPartitionTest, ParallelValuesAreDigitsOnly) {
+  auto p = Open("SALES.ORDER_HISTORY_GIX.GIX_1995");
+  p->SetTablespace("TOOLS");
+  p->SetParallel(1);
+  p->SetDegValue(1);
+  p->SetDegree("-3");
+  EXPECT_EQ(p->Commit().GetMessageNumber(), 1602u);
+  p->SetDegree("3");
+  p->SetInstValue(1);
+  p->SetInstances("2 OR 1");
+  EXPECT_EQ(p->Commit().GetMessageNumber(), 1603u);
+  EXPECT_TRUE(Statements().empty());
 }
 
 }  // namespace

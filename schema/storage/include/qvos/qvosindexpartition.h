@@ -134,7 +134,7 @@ class QVOS_API QvosIndexPartition : public QvosPartition {
 
   // The checks before a statement: name (1000), the name of another
   // partition (6050), a missing bound (6047), a bound that is not a literal
-  // (6048), the storage (3460-3470).
+  // (6048), the storage (3460-3470) and the parallel values (1602, 1603).
   QvoResult ValidatePartition();
 
  protected:
