@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "plat/server/database.h"
+#include "plat/server/services.h"
 #include "qvos/qvosindexpartition.h"
 #include "storagetest.h"
 
@@ -267,6 +269,11 @@ TEST_F(QvosIndexTest, AParallelOrRecoverableChangeAloneReachesTheServer) {
   ASSERT_TRUE(ix->Commit().Succeeded());
   EXPECT_EQ(Statements(), V{parallel});
   EXPECT_FALSE(ix->IsModified());
+  plat::srv::Rows kept;
+  plat::srv::Database::Open(plat::srv::ResolveService("DEMO"))
+      ->Execute("SELECT degree || ' ' || recoverable FROM sim_index WHERE owner = 'SALES' AND name = 'ORDERS_PK'", {},
+                &kept);
+  EXPECT_EQ(kept.at(0, 0), "4 YES");
 
   plat::srv::ClearStatementLog();
   ix->SetRecoverable(1);
@@ -394,6 +401,19 @@ TEST_F(QvosIndexTest, HostileKeyColumnNamesAreRefusedOrIndexedExactly) {
     EXPECT_EQ(List(Open("SYSTEM.IX_" + table)->GetIndColumns()), V{n.stored}) << n.typed;
   }
   EXPECT_EQ(made, 6);
+}
+
+TEST_F(QvosIndexTest, ATableDroppedTakesItsIndexes) {
+  auto ix = New("IX_GONE", "CUSTOMERS", {"NAME"});
+  ASSERT_TRUE(ix->Commit().Succeeded());
+  QveParamSet p;
+  p.AddItem("\"SALES\"");
+  p.AddItem("\"CUSTOMERS\"");
+  ses_.DoVoidSQLAction("TableDrop", &p, nullptr);
+  QvosIndex gone;
+  EXPECT_EQ(gone.Init("SYSTEM.IX_GONE", &ses_, 0).GetMessageNumber(), 3475u);
+  EXPECT_EQ(Rows("GetIndColumns", {"SYSTEM", "IX_GONE", "SALES", "CUSTOMERS"}), "");
+  EXPECT_EQ(Open("SALES.ORDERS_PK")->GetTabClus(), "ORDERS");  // another table's stays
 }
 
 }  // namespace
