@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -535,6 +536,7 @@ QvoResult QvosIndexPartition::BuildPartitionSQL(int execute) {
   QvxnString collected;
   const char* running = nullptr;
   auto run = [&](const char* action, QveParamSet& p) {
+    if (!GetSession()) throw std::runtime_error("no session");
     if (execute) {
       running = action;
       GetSession()->DoVoidSQLAction(action, &p, nullptr);
@@ -591,6 +593,8 @@ QvoResult QvosIndexPartition::BuildPartitionSQL(int execute) {
     SetSQLText("");
     return r;
   } catch (const std::exception&) {
+    // Nothing ran: that is never reported as done.
+    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
     SetSQLText("");
     return r;
   }

@@ -322,4 +322,17 @@ TEST_F(QvosIndexPartitionTest, ParallelValuesAreDigitsOnly) {
   EXPECT_TRUE(Statements().empty());
 }
 
+TEST_F(QvosIndexPartitionTest, WithoutASessionACommitFailsAndRunsNothing) {
+  QvosIndexPartition p;
+  p.SetPartOwner("SALES");
+  p.SetParent("ORDER_HISTORY_GIX");
+  p.SetOldName("GIX_1995");
+  p.SetPartName("GIX_X");
+  ASSERT_TRUE(p.IsModified());
+  const QvoResult r = p.Commit();
+  EXPECT_EQ(r.GetMessageNumber(), 4001u);
+  EXPECT_TRUE(p.IsModified());
+  EXPECT_TRUE(Statements().empty());
+}
+
 }  // namespace
