@@ -158,18 +158,18 @@ TEST_F(QvosIndexPartitionTest, TheIndexAlterCarriesThePendingWorkInItsOrder) {
   second->SetPctFree("15");
   second->SetPartName("GIX_MID");
   ix->DropIndexPartition(last);
+  // Partitions in list order; within one: storage, merge, split, rename, drop.
   const V expected = {std::string(kGix) + " DROP PARTITION \"GIX_1995\"",
                       std::string(kGix) + " REBUILD PARTITION \"GIX_1996\"",
                       std::string(kGix) + " MODIFY PARTITION \"GIX_1996\"  PCTFREE 15",
                       std::string(kGix) + " RENAME PARTITION \"GIX_1996\" TO \"GIX_MID\"",
                       std::string(kGix) + " DROP PARTITION \"GIX_MAX\""};
-  // Storage comes before the merge within a partition, partitions in list order.
-  const V ordered = {expected[0], expected[1], expected[2], expected[3], expected[4]};
+  // The preview joins them without separator.
   std::string joined;
-  for (const auto& s : ordered) joined += s;
+  for (const auto& s : expected) joined += s;
   EXPECT_EQ(ix->GetSQLText(), joined);
   ASSERT_TRUE(ix->Commit().Succeeded());
-  EXPECT_EQ(Statements(), ordered);
+  EXPECT_EQ(Statements(), expected);
   EXPECT_EQ(Names(), "GIX_MID;");
   EXPECT_FALSE(ix->IsModified());
   EXPECT_EQ(ix->GetPartitionList().GetCount(), 1);
