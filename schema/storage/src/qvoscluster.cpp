@@ -174,6 +174,14 @@ QvoResult QvosCluster::Load() {
     LoadFreeLists();
   });
   SaveExtentState();
+  if (IsCreating()) {
+    // Nothing is loaded for a new cluster: the size and parallel settings a
+    // copy brought along are still to be written by its CREATE.
+    loadedSize_ = QvxnString();
+    loadedSizeUnit_ = QVOS_BYTES;
+    loadedParallel_ = loadedDegGiven_ = loadedInstGiven_ = 0;
+    loadedDegree_ = loadedInstances_ = QvxnString();
+  }
   return r;
 }
 

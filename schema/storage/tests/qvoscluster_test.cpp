@@ -289,4 +289,24 @@ TEST_F(QvosClusterTest, HostileKeyColumnNamesAreRefusedOrKeptExactly) {
   }
 }
 
+TEST_F(QvosClusterTest, ANewClusterLikeAnotherIsCreatedWithItsSizeColumnsAndParallelSetting) {
+  auto source = Open("SALES.CUSTOMER_CLU");
+  QvosCluster copy(*source);
+  copy.SetCreating(TRUE);
+  ASSERT_TRUE(copy.Init("", &ses_, 0).Succeeded());
+  copy.SetClusterName("CLU_COPY");
+  ASSERT_TRUE(copy.Commit().Succeeded());
+  ASSERT_EQ(Statements().size(), 1u);
+  const std::string text = Statements()[0];
+  EXPECT_EQ(text.rfind(
+                "CREATE CLUSTER \"SALES\".\"CLU_COPY\" (\"CUSTOMER_ID\" NUMBER(10)) SIZE 2048 TABLESPACE \"USERS\"", 0),
+            0u)
+      << text;
+  EXPECT_EQ(text.substr(text.size() - 15), " INDEX PARALLEL") << text;
+  EXPECT_NE(text.find(" INITRANS 2 "), std::string::npos) << text;  // the source's storage
+  auto made = Open("SALES.CLU_COPY");  // in the source's schema
+  EXPECT_EQ(made->GetSize(), "2048");
+  EXPECT_EQ(Columns(*made), V{"CUSTOMER_ID NUMBER(10)"});
+}
+
 }  // namespace
