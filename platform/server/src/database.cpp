@@ -16,6 +16,7 @@
 
 #include "plat/server/servererror.h"
 #include "plat/server/statementcheck.h"
+#include "simclause.h"
 #include "simddl.h"
 #include "simtype.h"
 
@@ -41,7 +42,7 @@ struct TransparentHash {
 
 std::atomic<uint64_t> g_serial{0};
 // The layout of the dictionary, kept in the file's user_version.
-constexpr int kLayout = 13;
+constexpr int kLayout = 14;
 constexpr size_t kStatementCacheLimit = 512;
 
 std::mutex& RegistryMutex() {
@@ -210,6 +211,12 @@ Database::Conn& Database::ThreadConn() {
     sqlite3_create_function(c->db, "sim_ddl", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SimDdl, nullptr, nullptr);
     sqlite3_create_function(c->db, "sim_type", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SimType, nullptr,
                             nullptr);
+    sqlite3_create_function(c->db, "sim_clause_word", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SimClauseWord,
+                            nullptr, nullptr);
+    sqlite3_create_function(c->db, "sim_clause_parallel", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            SimClauseParallel, nullptr, nullptr);
+    sqlite3_create_function(c->db, "sim_index_parts", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SimIndexParts,
+                            nullptr, nullptr);
     sqlite3_exec(c->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr,
                  nullptr, nullptr);
     c->check = std::make_unique<StatementCheck>(c->db);

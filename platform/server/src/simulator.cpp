@@ -29,6 +29,7 @@ extern const char* const k_queuedict_sql;
 extern const char* const k_viewsnap_sql;
 extern const char* const k_schemaobjs_sql;
 extern const char* const k_typedict_sql;
+extern const char* const k_storagedict_sql;
 extern const char* const k_catalog_sql;
 extern const char* const k_plovsets_sql;
 extern const char* const k_tablerows_sql;
@@ -131,6 +132,7 @@ void Populate(Database& db) {
   db.ExecScript(sql::k_schemaobjs_sql);
   db.ExecScript(sql::k_plovsets_sql);
   db.ExecScript(sql::k_typedict_sql);
+  db.ExecScript(sql::k_storagedict_sql);
 }
 
 void Upgrade(Database& db, int from) {
@@ -165,6 +167,8 @@ void Upgrade(Database& db, int from) {
   if (from < 12 && from >= 4) db.ExecScript(sql::k_schemadict_sql);
   // Layout 13 added the view of every table's columns.
   if (from < 13 && from >= 8) db.ExecScript(sql::k_privileges_sql);
+  // Layout 14 added clusters, indexes and index partitions.
+  if (from < 14) db.ExecScript(sql::k_storagedict_sql);
 }
 
 }  // namespace sim_init

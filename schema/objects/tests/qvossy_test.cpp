@@ -9,6 +9,8 @@
 
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/console/schemamanager.h"
+#include "plat/server/database.h"
+#include "plat/server/services.h"
 #include "qvosobjectstest.h"
 
 namespace {
@@ -219,6 +221,9 @@ TEST_F(QvosSynonymPage, LocalAndRemoteSwitchKeepsEachModesObject) {
 }
 
 TEST_F(QvosSynonymPage, ATypeWithoutOwnersOffersTheNoneEntry) {
+  // No schema holds a cluster: the seeded ones go.
+  plat::srv::Database::Open(plat::srv::ResolveService("DEMO"))
+      ->Execute("DELETE FROM sim_segment WHERE kind = 'CLUSTER'");
   auto* s = dynamic_cast<QvosSynonym*>(host_->New(52, "SALES"));
   std::string owner;
   bool ownerEnabled = true;

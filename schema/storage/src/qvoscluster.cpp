@@ -1,0 +1,565 @@
+#include "qvos/qvoscluster.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include "plat/admin/qvxnmsgdlg.h"
+#include "plat/sql/cowubses.h"
+#include "plat/ui/waitcursor.h"
+#include "qvos/qvosident.h"
+#include "qvos/qvosquery.h"
+
+using qvos::Query;
+
+namespace {
+
+constexpr UINT kMsgBadName = 1000;
+constexpr UINT kMsgDrop = 1001;
+constexpr UINT kMsgNoHashExpression = 1002;
+constexpr UINT kMsgSize = 1004;
+constexpr UINT kMsgHashKeys = 1005;
+constexpr UINT kMsgNoHashKeys = 1006;
+constexpr UINT kMsgNoColumns = 1007;
+constexpr UINT kMsgDegree = 1602;
+constexpr UINT kMsgInstances = 1603;
+constexpr UINT kMsgNoDegree = 1604;
+constexpr UINT kMsgNoInstances = 1605;
+constexpr UINT kMsgNotInDictionary = 3475;
+constexpr UINT kMsgUnexpected = 4001;
+constexpr UINT kStrCaption = 42200;
+
+QvxnString Message(UINT number, const char* facility = "QVS") {
+  QvxnString s;
+  s.LoadMessage(number, facility, 0);
+  return s;
+}
+
+CString Quoted(const CString& stored) {
+  CString q;
+  if (!qvos::QuoteStoredName(stored, q)) throw qvos::RefusedValue(kMsgBadName);
+  return q;
+}
+
+CString TypedQuoted(const CString& typed) {
+  CString stored;
+  if (!qvos::NormaliseTypedName(typed, stored)) throw qvos::RefusedValue(kMsgBadName);
+  return Quoted(stored);
+}
+
+CString Digits(const QvxnString& v, UINT message) {
+  CString d;
+  if (!qvos::UnsignedNumber(v, d)) throw qvos::RefusedValue(message);
+  return d;
+}
+
+QvxnString Trimmed(const QvxnString& v) {
+  CString t(v);
+  t.Trim();
+  return t;
+}
+
+QvxnString UpperRow(const QveDataSet* rows, int column) {
+  CString v = rows && rows->NumRows() > 0 ? CString(rows->GetItem(0, column)) : CString();
+  v.MakeUpper();
+  return v;
+}
+
+template <class F>
+QvoResult Guarded(F&& body, int otherCause = 3) {
+  QvoResult r;
+  try {
+    body();
+  } catch (const COleDispatchException& e) {
+    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
+  } catch (const qvos::RefusedValue& e) {
+    r.SetFailure("QVS", e.message(), 11, 0);
+  } catch (const QvoResult& failed) {
+    r = failed;
+  } catch (const std::exception&) {
+    r.SetFailure("QVS", kMsgUnexpected, otherCause, 0);
+  }
+  return r;
+}
+
+}  // namespace
+
+// ---- construction ----
+
+QvosCluster::QvosCluster() : QvosExtentObj(37) {
+  CString caption;
+  caption.LoadString(kStrCaption);
+  SetDialogCaption(caption);
+}
+
+QvosCluster::QvosCluster(const QvosCluster& source)
+    : QvosExtentObj(source),
+      size_(source.size_),
+      sizeUnit_(source.sizeUnit_),
+      hash_(source.hash_),
+      hashKeys_(source.hashKeys_),
+      hashDefFun_(source.hashDefFun_),
+      hashExpression_(source.hashExpression_),
+      parallel_(source.parallel_),
+      degGiven_(source.degGiven_),
+      instGiven_(source.instGiven_),
+      degree_(source.degree_),
+      instances_(source.instances_),
+      pqOption_(source.pqOption_),
+      psOption_(source.psOption_) {
+  for (POSITION pos = source.columns_.GetHeadPosition(); pos;) {
+    auto* copy = new QvosColumn(*static_cast<QvosColumn*>(source.columns_.GetNext(pos)));
+    copy->SetNew(1);
+    columns_.AddTail(copy);
+  }
+  CString caption;
+  caption.LoadString(kStrCaption);
+  SetDialogCaption(caption);
+}
+
+QvosCluster::~QvosCluster() { ClearColumns(); }
+
+void QvosCluster::ClearColumns() {
+  while (!columns_.IsEmpty()) delete static_cast<QvosColumn*>(columns_.RemoveHead());
+}
+
+QvoResult QvosCluster::Init(LPCTSTR name, CoWubSes* session, long flags) {
+  QvoResult r = QvoSchemaObject::Init(name, session, flags);
+  if (r.Failed()) return r;
+  // A new object is made in the user's own schema unless another is chosen.
+  if (IsCreating() && GetSchemaName().IsEmpty()) {
+    CString schema = GetDefaultSchemaName();
+    if (schema.IsEmpty()) {
+      // Without the program's own record of the user, the server names it.
+      r = Guarded([&] {
+        auto user = Query(GetSession(), "CheckUser", {});
+        if (user && user->NumRows() > 0) schema = CString(user->GetItem(0, 0));
+      });
+      if (r.Failed()) return r;
+    }
+    SetSchemaName(schema);
+  }
+  if (HasParallelClauses()) {
+    r = LoadParallelOptions();
+    if (r.Failed()) return r;
+  }
+  return Load();
+}
+
+QvoResult QvosCluster::Reinit(long flags) {
+  QvoResult r = QvoSessObject::Reinit(flags);
+  if (r.Failed()) return r;
+  return Load();
+}
+
+int QvosCluster::GetNumPages() { return IsAdvMode() ? 3 : 1; }
+
+// ---- loading ----
+
+QvoResult QvosCluster::LoadParallelOptions() {
+  return Guarded([&] {
+    auto q = Query(GetSession(), "GetParallelQueryYN", {});
+    pqOption_ = UpperRow(q.get(), 0) == "FALSE" ? 0 : 1;
+    auto s = Query(GetSession(), "GetParallelServerYN", {});
+    psOption_ = UpperRow(s.get(), 0) == "FALSE" ? 0 : 1;
+  });
+}
+
+QvoResult QvosCluster::Load() {
+  QvoResult r = Guarded([&] {
+    LoadClusterDetails();
+    LoadParallelInfo();
+    LoadColumns();
+    QvoResult s = LoadStorageInfo();
+    if (s.Failed()) throw s;
+    LoadFreeLists();
+  });
+  SaveExtentState();
+  if (IsCreating()) {
+    // Nothing is loaded for a new cluster: the size and parallel settings a
+    // copy brought along are still to be written by its CREATE.
+    loadedSize_ = QvxnString();
+    loadedSizeUnit_ = QVOS_BYTES;
+    loadedParallel_ = loadedDegGiven_ = loadedInstGiven_ = 0;
+    loadedDegree_ = loadedInstances_ = QvxnString();
+  }
+  return r;
+}
+
+void QvosCluster::LoadClusterDetails() {
+  if (IsCreating()) return;
+  auto rows = Query(GetSession(), "Get1ClusterDetails", {GetSchemaName(), GetObjectName()});
+  // A cluster the dictionary does not hold would load as an empty one and
+  // its next ALTER would name nothing: an error of its own.
+  if (!rows || rows->NumRows() < 1) {
+    QvoResult missing;
+    missing.SetFailure("QVS", kMsgNotInDictionary, 8, 0);
+    throw missing;
+  }
+  size_ = QvxnString(rows->GetItem(0, 0));
+  hash_ = UpperRow(rows.get(), 1) == "INDEX" ? 0 : 1;
+  if (!hash_) return;
+  hashKeys_ = QvxnString(rows->GetItem(0, 2));
+  const QvxnString function = UpperRow(rows.get(), 3);
+  if (function.Find("DEFAULT") >= 0) {
+    hashDefFun_ = 1;
+    return;
+  }
+  hashDefFun_ = 0;
+  const char* action = function.Find("COLUMN") >= 0 ? "GetHashColumn"
+                       : GetSession()->GetDBA()     ? "GetHashExpression"
+                                                    : "GetHashExpression2M";
+  auto expression = Query(GetSession(), action, {GetSchemaName(), GetObjectName()});
+  hashExpression_ = expression && expression->NumRows() > 0 ? QvxnString(expression->GetItem(0, 0)) : QvxnString();
+}
+
+void QvosCluster::LoadParallelInfo() {
+  if (IsCreating()) return;
+  auto rows = Query(GetSession(), "Get1ClusterParallelInfo", {GetSchemaName(), GetObjectName()});
+  const bool row = rows && rows->NumRows() > 0;
+  const QvxnString degree = row ? Trimmed(QvxnString(rows->GetItem(0, 0))) : QvxnString();
+  const QvxnString instances = row ? Trimmed(QvxnString(rows->GetItem(0, 1))) : QvxnString();
+  degGiven_ = degree != "DEFAULT" && degree != "1";
+  if (degGiven_) degree_ = degree;
+  instGiven_ = instances != "DEFAULT" && instances != "1";
+  if (instGiven_) instances_ = instances;
+  parallel_ = degGiven_ || instGiven_;
+}
+
+QvxnString QvosCluster::FormatDatatype(const QvxnString& type, const QvxnString& length, const QvxnString& precision,
+                                       const QvxnString& scale) {
+  if (type.IsEmpty()) return QvxnString();
+  QvxnString out = type;
+  if (!precision.IsEmpty() && !scale.IsEmpty() && scale != "0")
+    out += "(" + precision + "," + scale + ")";
+  else if (!precision.IsEmpty())
+    out += "(" + precision + ")";
+  else if (!length.IsEmpty() && (type == "CHAR" || type == "VARCHAR2" || type == "RAW"))
+    out += "(" + length + ")";
+  return out;
+}
+
+void QvosCluster::LoadColumns() {
+  if (IsCreating()) return;
+  auto rows = Query(GetSession(), "GetColumnDetails", {GetSchemaName(), GetObjectName()});
+  ClearColumns();
+  for (int r = 0; rows && r < rows->NumRows(); ++r) {
+    auto* c = new QvosColumn;
+    c->SetColumnName(rows->GetItem(r, 0));
+    c->SetDatatype(FormatDatatype(rows->GetItem(r, 1), rows->GetItem(r, 2), rows->GetItem(r, 3), rows->GetItem(r, 4)));
+    c->SetDefaultValue(rows->GetItem(r, 5));
+    columns_.AddTail(c);
+  }
+}
+
+void QvosCluster::LoadFreeLists() {
+  // Its own failures are of no consequence: the values stay as they are.
+  try {
+    auto rows = Query(GetSession(), "GetFreeListGroupForACluster", {GetSchemaName(), GetObjectName()});
+    if (!rows || rows->NumRows() < 1) return;
+    SetFreelistsNoUpd(rows->GetItem(0, 0));
+    SetFreelistGroupsNoUpd(rows->GetItem(0, 1));
+  } catch (const COleDispatchException&) {
+  } catch (const std::runtime_error&) {
+  }
+}
+
+void QvosCluster::AddStorageInfoParams(QveParamSet& params) {
+  params.AddItem(", pct_used");
+  params.AddItem(GetSession() && GetSession()->GetDBA() ? "sys.dba_clusters" : "all_clusters");
+  params.AddItem(GetSchemaName().str());
+  params.AddItem("cluster_name");
+  params.AddItem(GetObjectName().str());
+}
+
+// ---- values ----
+
+void QvosCluster::SetParallel(int v) {
+  parallel_ = v;
+  UpdateModified();
+}
+void QvosCluster::SetDegValue(int v) {
+  degGiven_ = v;
+  UpdateModified();
+}
+void QvosCluster::SetDegree(const QvxnString& v) {
+  degree_ = v;
+  UpdateModified();
+}
+void QvosCluster::SetInstValue(int v) {
+  instGiven_ = v;
+  UpdateModified();
+}
+void QvosCluster::SetInstances(const QvxnString& v) {
+  instances_ = v;
+  UpdateModified();
+}
+void QvosCluster::SetHash(int v) {
+  hash_ = v;
+  UpdateModified();
+}
+void QvosCluster::SetHashKeys(const QvxnString& v) {
+  hashKeys_ = v;
+  UpdateModified();
+}
+void QvosCluster::SetHashDefFun(int v) {
+  hashDefFun_ = v;
+  UpdateModified();
+}
+void QvosCluster::SetHashColumn(const QvxnString& v) {
+  hashExpression_ = v;
+  UpdateModified();
+}
+
+QvoResult QvosCluster::SetSize(const QvxnString& size, QvosUnit unit) {
+  size_ = size;
+  sizeUnit_ = unit;
+  UpdateModified();
+  return QvoResult::SUCCESS;
+}
+
+QvoResult QvosCluster::SetClusterName(const QvxnString& name) {
+  QvoResult r = SetObjectName(name);
+  if (r.Succeeded()) UpdateModified();
+  return r;
+}
+
+QvoResult QvosCluster::SetClusterSchema(const QvxnString& schema) {
+  QvoResult r = SetSchemaName(schema);
+  if (r.Succeeded()) UpdateModified();
+  return r;
+}
+
+QvosColumn* QvosCluster::GetColumn(const QvxnString& name) const {
+  for (POSITION pos = columns_.GetHeadPosition(); pos;) {
+    auto* c = static_cast<QvosColumn*>(columns_.GetNext(pos));
+    if (c->GetColumnName() == name) return c;
+  }
+  return nullptr;
+}
+
+void QvosCluster::AddColumn(QvosColumn* column) {
+  columns_.AddTail(column);
+  UpdateModified();
+}
+
+void QvosCluster::RemoveColumn(QvosColumn* column) {
+  columns_.RemoveColumn(column);
+  UpdateModified();
+}
+
+// ---- modified state ----
+
+void QvosCluster::SaveExtentState() {
+  QvosExtentObj::SaveExtentState();
+  loadedSize_ = size_;
+  loadedSizeUnit_ = sizeUnit_;
+  loadedParallel_ = parallel_;
+  loadedDegGiven_ = degGiven_;
+  loadedDegree_ = degree_;
+  loadedInstGiven_ = instGiven_;
+  loadedInstances_ = instances_;
+}
+
+void QvosCluster::UpdateModified() {
+  int modified = 0;
+  if (!IsCreating()) {
+    parallelChanged_ = parallel_ != loadedParallel_ || degGiven_ != loadedDegGiven_ || degree_ != loadedDegree_ ||
+                       instGiven_ != loadedInstGiven_ || instances_ != loadedInstances_;
+    modified = IsModifyStorage() || size_ != loadedSize_ || sizeUnit_ != loadedSizeUnit_ || parallelChanged_;
+  }
+  if ((!modified && !IsCreating()) || !GetSession())
+    SetSQLText("");
+  else
+    RunStatement(0);
+  SetModified(modified);
+}
+
+// ---- clauses ----
+
+CString QvosCluster::QuotedSchema() const {
+  return IsCreating() ? TypedQuoted(GetSchemaName()) : Quoted(GetSchemaName());
+}
+
+CString QvosCluster::QuotedName() const {
+  return IsCreating() ? TypedQuoted(GetObjectName()) : Quoted(GetObjectName());
+}
+
+QvxnString QvosCluster::ColumnsClause() {
+  QvxnString out;
+  for (POSITION pos = columns_.GetHeadPosition(); pos;) {
+    auto* c = static_cast<QvosColumn*>(columns_.GetNext(pos));
+    // A key column typed for the new cluster is read as the server reads it.
+    const CString name = IsCreating() || c->IsNew() ? TypedQuoted(c->GetColumnName()) : Quoted(c->GetColumnName());
+    const QvxnString type = c->GetDatatypeDesc();
+    if (type.IsEmpty()) throw qvos::RefusedValue(kMsgBadName);
+    if (!out.IsEmpty()) out += ", ";
+    out += name + " " + type;
+  }
+  return out;
+}
+
+QvxnString QvosCluster::SizeClause() {
+  if (size_ == loadedSize_ && sizeUnit_ == loadedSizeUnit_) return QvxnString();
+  if (size_.IsEmpty()) return " SIZE 0";
+  if (Trimmed(size_) == "-1") return QvxnString();
+  QvxnString out = " SIZE " + Digits(size_, kMsgSize);
+  if (sizeUnit_ == QVOS_KILOBYTES) out += "K";
+  if (sizeUnit_ == QVOS_MEGABYTES) out += "M";
+  return out;
+}
+
+QvxnString QvosCluster::IndexHashClause() {
+  if (!hash_) return " INDEX";
+  QvxnString out;
+  if (!hashDefFun_) {
+    // The expression is SQL the user wrote: it stands only as one piece.
+    if (Trimmed(hashExpression_).IsEmpty() || !qvos::IsSingleFragment(hashExpression_))
+      throw qvos::RefusedValue(kMsgNoHashExpression);
+    out += " HASH IS " + hashExpression_;
+  }
+  if (!hashKeys_.IsEmpty()) out += " HASHKEYS " + Digits(hashKeys_, kMsgHashKeys);
+  return out;
+}
+
+QvxnString QvosCluster::ParallelClause() {
+  if (parallel_ == loadedParallel_ && degGiven_ == loadedDegGiven_ && degree_ == loadedDegree_ &&
+      instGiven_ == loadedInstGiven_ && instances_ == loadedInstances_)
+    return QvxnString();
+  if (!parallel_) return " NOPARALLEL";
+  QvxnString out = " PARALLEL";
+  const bool options = pqOption_ || psOption_;
+  if (options) out += " (";
+  if (pqOption_) out += degGiven_ ? QvxnString(" DEGREE " + Digits(degree_, kMsgDegree)) : " DEGREE DEFAULT ";
+  if (psOption_)
+    out += instGiven_ ? QvxnString(" INSTANCES " + Digits(instances_, kMsgInstances)) : " INSTANCES DEFAULT ";
+  if (options) out += " )";
+  return out;
+}
+
+// ---- checks and statements ----
+
+QvoResult QvosCluster::ValidateEntries() {
+  QvoResult r;
+  auto fail = [&](UINT number, int cause) {
+    r.SetFailure("QVS", number, cause, 0);
+    return r;
+  };
+  int v = 0;
+  CString digits;
+  // Counts and sizes stand in the statement as digits only ("-1": no SIZE).
+  auto isCount = [&](const QvxnString& text) { return qvos::UnsignedNumber(text, digits); };
+  if (IsCreating() && !QvxnString::IsValidTamberID(GetObjectName())) return fail(kMsgBadName, 11);
+  if (IsCreating() && hash_ && hashKeys_.IsEmpty()) return fail(kMsgNoHashKeys, 1);
+  if (IsCreating() && hash_ && !hashDefFun_ && Trimmed(hashExpression_).IsEmpty()) return fail(kMsgNoHashExpression, 1);
+  if (!size_.IsEmpty() && (!QvxnString::ConvertToInteger(size_, v) || (Trimmed(size_) != "-1" && !isCount(size_))))
+    return fail(kMsgSize, 1);
+  if (columns_.IsEmpty()) return fail(kMsgNoColumns, 1);
+  if (!hashKeys_.IsEmpty() && (!QvxnString::ConvertToInteger(hashKeys_, v) || !isCount(hashKeys_)))
+    return fail(kMsgHashKeys, 1);
+  if (degGiven_ && degree_.IsEmpty()) return fail(kMsgNoDegree, 11);
+  if (!degree_.IsEmpty() && (!QvxnString::ConvertToInteger(degree_, v) || !isCount(degree_)))
+    return fail(kMsgDegree, 1);
+  if (instGiven_ && instances_.IsEmpty()) return fail(kMsgNoInstances, 11);
+  if (!instances_.IsEmpty() && (!QvxnString::ConvertToInteger(instances_, v) || !isCount(instances_)))
+    return fail(kMsgInstances, 1);
+  // Every name and piece the statement carries, before it runs.
+  r = Guarded([&] {
+    QuotedSchema();
+    QuotedName();
+    if (IsCreating()) {
+      ColumnsClause();
+      IndexHashClause();
+    }
+  });
+  if (r.Failed()) return r;
+  return ValidateStorage();
+}
+
+QvoResult QvosCluster::RunStatement(int execute) {
+  QvxnString text;
+  QvoResult r;
+  try {
+    CoWubSes* s = GetSession();
+    if (!s) throw std::runtime_error("no session");
+    QveParamSet p;
+    p.AddItem(QuotedSchema().str());
+    p.AddItem(QuotedName().str());
+    if (IsCreating()) p.AddItem(ColumnsClause().str());
+    p.AddItem(SizeClause().str());
+    p.AddItem(TablespaceClause().str());
+    p.AddItem(StorageClause().str());
+    if (IsCreating()) p.AddItem(IndexHashClause().str());
+    p.AddItem(HasParallelClauses() ? ParallelClause().str() : std::string());
+    const char* action = IsCreating() ? "CreateCluster" : "AlterCluster";
+    if (execute) {
+      s->DoVoidSQLAction(action, &p, nullptr);
+    } else {
+      std::string out;
+      s->DoSQLActionText(action, &out, &p, nullptr);
+      text = CString(out);
+    }
+  } catch (const COleDispatchException& e) {
+    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
+  } catch (const qvos::RefusedValue& e) {
+    r.SetFailure("QVS", e.message(), 1, 0);
+  } catch (const std::exception&) {
+    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
+  }
+  if (r.Failed())
+    SetSQLText(Message(1200, "QVX"));
+  else if (!execute)
+    SetSQLText(text);
+  return r;
+}
+
+QvoResult QvosCluster::Commit() {
+  if (!IsModified() && !IsCreating()) return QvoResult::SUCCESS;
+  QvoResult r = ValidateEntries();
+  if (r.Failed()) return r;
+  CWaitCursor wait;
+  r = RunStatement(1);
+  if (r.Failed()) return r;
+  if (IsCreating()) {
+    // The cluster exists now, under its names as the dictionary holds them:
+    // every later statement names it so.
+    CString schema, name;
+    qvos::NormaliseTypedName(GetSchemaName(), schema);
+    qvos::NormaliseTypedName(GetObjectName(), name);
+    SetSchemaName(schema);
+    SetObjectName(name);
+    for (POSITION pos = columns_.GetHeadPosition(); pos;) {
+      auto* c = static_cast<QvosColumn*>(columns_.GetNext(pos));
+      CString stored;
+      if (qvos::NormaliseTypedName(c->GetColumnName(), stored)) c->SetColumnName(stored);
+      c->SetNew(0);
+    }
+    SetCreating(FALSE);
+  }
+  SaveExtentState();
+  UpdateModified();
+  return QvoResult::SUCCESS;
+}
+
+QvoResult QvosCluster::Drop() {
+  QvxnString text;
+  text.LoadMessage(kMsgDrop, "QVS", 0);
+  const CString format = text;
+  text.Format(format.GetString(), GetObjectName().GetString());
+  QvxnMsgDlg box(text);
+  const int answer = box.DoModal(0x24);
+  CWaitCursor wait;
+  if (answer != IDYES) {
+    QvoResult r;
+    r.SetFailure("", 7, 0);
+    return r;
+  }
+  return Guarded(
+      [&] {
+        if (!GetSession()) throw std::runtime_error("no session");
+        QveParamSet p;
+        p.AddItem(QuotedSchema().str());
+        p.AddItem(QuotedName().str());
+        GetSession()->DoVoidSQLAction("DropCluster", &p, nullptr);
+      },
+      6);
+}

@@ -1,0 +1,834 @@
+#include "qvos/qvosindexpartition.h"
+
+#include <cctype>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "plat/admin/qmrtrace.h"
+#include "plat/admin/qvxxutility.h"
+#include "plat/sql/cowubses.h"
+#include "plat/ui/messagebox.h"
+#include "plat/ui/waitcursor.h"
+#include "qvos/qvosident.h"
+#include "qvos/qvosindex.h"
+#include "qvos/qvosquery.h"
+
+using qvos::Query;
+
+namespace {
+
+constexpr const char* kSource = "qvospaix";
+constexpr UINT kMsgBadName = 1000;
+constexpr UINT kMsgNotInDictionary = 3475;
+constexpr UINT kMsgUnexpected = 4001;
+constexpr UINT kMsgSplitCaption = 3559;
+constexpr UINT kMsgDrop = 6027;
+constexpr UINT kMsgMerge = 6036;
+constexpr UINT kMsgLocalMerge = 6039;
+constexpr UINT kMsgPlaceholder = 6045;
+constexpr UINT kMsgNoHighValue = 6047;
+constexpr UINT kMsgBadHighValue = 6048;
+constexpr UINT kMsgDuplicate = 6050;
+
+QvxnString Message(UINT number, const char* facility = "QVS") {
+  QvxnString s;
+  s.LoadMessage(number, facility, 0);
+  return s;
+}
+
+CString Insert(const CString& text, std::initializer_list<CString> inserts) {
+  std::string out = text.str();
+  size_t from = 0;
+  for (const CString& v : inserts) {
+    const size_t p = out.find("%s", from);
+    if (p == std::string::npos) break;
+    out.replace(p, 2, v.str());
+    from = p + v.str().size();
+  }
+  return CString(out);
+}
+
+int Ask(const CString& text, UINT number, UINT style) {
+  plat::ui::MessageBoxRequest box;
+  box.text = text.str();
+  box.style = style;
+  box.messageNumber = number;
+  return plat::ui::ShowMessageBox(box);
+}
+
+CString StoredForm(const CString& typed) {
+  CString stored;
+  return qvos::NormaliseTypedName(typed, stored) ? stored : typed;
+}
+
+bool IsNumberLiteral(const std::string& s) {
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+  size_t digits = 0;
+  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+  }
+  return digits && i == s.size();
+}
+
+bool IsQuotedLiteral(const std::string& s) {
+  if (s.size() < 2 || s.front() != '\'' || s.back() != '\'') return false;
+  for (size_t i = 1; i + 1 < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c == 0x7F) return false;
+    if (c == '\'') {
+      if (i + 2 >= s.size() || s[i + 1] != '\'') return false;
+      ++i;
+    }
+  }
+  return true;
+}
+
+// Splits at the commas outside quotes and parentheses; blanks around removed.
+std::vector<std::string> SplitTopLevel(const std::string& s) {
+  std::vector<std::string> out;
+  std::string cur;
+  bool quoted = false;
+  int depth = 0;
+  for (char c : s) {
+    if (c == '\'') quoted = !quoted;
+    if (!quoted && c == '(') ++depth;
+    if (!quoted && c == ')') --depth;
+    if (!quoted && depth == 0 && c == ',') {
+      out.push_back(cur);
+      cur.clear();
+      continue;
+    }
+    cur.push_back(c);
+  }
+  out.push_back(cur);
+  for (std::string& item : out) {
+    CString t(item);
+    t.Trim();
+    item = t.str();
+  }
+  return out;
+}
+
+// A bound as it may stand in a statement: MAXVALUE, a number, a quoted text,
+// or TO_DATE of one to three quoted texts.
+bool IsBoundLiteral(const CString& value) {
+  CString t(value);
+  t.Trim();
+  const std::string& s = t.str();
+  if (t.CompareNoCase("MAXVALUE") == 0) return true;
+  if (IsNumberLiteral(s) || IsQuotedLiteral(s)) return true;
+  CString head(s.substr(0, 8));
+  if (s.size() > 9 && head.CompareNoCase("TO_DATE(") == 0 && s.back() == ')') {
+    const std::vector<std::string> args = SplitTopLevel(s.substr(8, s.size() - 9));
+    if (args.empty() || args.size() > 3) return false;
+    for (const std::string& a : args)
+      if (!IsQuotedLiteral(a)) return false;
+    return true;
+  }
+  return false;
+}
+
+CString QuotedStored(const CString& stored) {
+  CString q;
+  if (!qvos::QuoteStoredName(stored, q)) throw qvos::RefusedValue(kMsgBadName);
+  return q;
+}
+
+}  // namespace
+
+QvosColHV1::~QvosColHV1() = default;
+
+// ---- construction ----
+
+QvosIndexPartition::QvosIndexPartition() : QvosPartition(42) { InitState(); }
+
+QvosIndexPartition::QvosIndexPartition(QvosIndex* index) : QvosPartition(42), index_(index) {
+  if (index) {
+    parent_ = index->GetObjectName();
+    partOwner_ = index->GetSchemaName();
+    tableName_ = index->GetTabClus();
+    tableOwner_ = index->GetTabClusSchema();
+    indexType_ = index->GetIndexType();
+  }
+  InitState();
+}
+
+QvosIndexPartition::QvosIndexPartition(const QvosIndexPartition& other) : QvosPartition(other) { InitState(); }
+
+QvosIndexPartition::~QvosIndexPartition() {
+  CleanColHV();
+  // The partition list owns a pending copy; only the links go.
+  if (pendingSplit_ && pendingSplit_->splitParent_ == this) pendingSplit_->splitParent_ = nullptr;
+  if (splitParent_ && splitParent_->pendingSplit_ == this) {
+    splitParent_->pendingSplit_ = nullptr;
+    splitParent_->ItsAlreadySplitted(0);
+  }
+}
+
+QvxnString QvosIndexPartition::Placeholder() const { return Message(kMsgPlaceholder); }
+
+void QvosIndexPartition::InitState() {
+  QvosExtentObj::SaveExtentState();
+  pendingSplit_ = nullptr;
+  splitParent_ = nullptr;
+  CleanColHV();
+  PartName() = GetObjectName();
+  SetOldName(GetPartName());
+  SetSplit(0);
+  SetModified(FALSE);
+  SetStorageModifiedFlag(0);
+  SaveExtentState();
+  UpdateModified();
+}
+
+void QvosIndexPartition::ParseQualifiedName(const QvxnString& name) {
+  const int first = qvos::FindNameSeparator(name);
+  if (first < 0) return;
+  partOwner_ = StoredForm(name.Left(first));
+  const CString rest = name.Mid(first + 1);
+  const int second = qvos::FindNameSeparator(rest);
+  if (second < 0) {
+    parent_ = StoredForm(rest);
+    return;
+  }
+  parent_ = StoredForm(rest.Left(second));
+  PartName() = StoredForm(rest.Mid(second + 1));
+}
+
+QvoResult QvosIndexPartition::Init(LPCTSTR name, CoWubSes* session, long flags) {
+  CWaitCursor wait;
+  const QvxnString full(name ? name : "");
+  ParseQualifiedName(full);
+  QvxnString baseName;
+  if (!partOwner_.IsEmpty() || !GetPartName().IsEmpty()) baseName = partOwner_ + "." + GetPartName();
+  QvoResult r = QvoSchemaObject::Init(baseName, session, flags);
+  if (r.Failed()) return r;
+  InitState();
+  if (!full.IsEmpty()) LoadIndexedTable();
+  ExecuteIndexTypeSQL();
+  if (!full.IsEmpty()) {
+    r = LoadParallelOptions();
+    if (r.Failed()) return r;
+    r = LoadPartitionDetails();
+  } else if (!IsCreating()) {
+    QmrAssertFailedLine(kSource, 177);
+  }
+  if (flags & 1) SetPATemporary(1);
+  return r;
+}
+
+QvoResult QvosIndexPartition::Reinit(long flags) {
+  QvoResult r = QvosPartition::Reinit(flags);
+  if (r.Failed()) return r;
+  if (GetObjectName().IsEmpty()) QmrAssertFailedLine(kSource, 122);
+  InitState();
+  return LoadPartitionDetails();
+}
+
+int QvosIndexPartition::GetNumPages() { return IsAdvMode() ? 3 : 1; }
+
+// ---- loading ----
+
+void QvosIndexPartition::LoadIndexedTable() {
+  try {
+    auto rows = Query(GetSession(), "Get1IndexDetails", {partOwner_, parent_});
+    if (rows && rows->NumRows() > 0) {
+      tableOwner_ = QvxnString(rows->GetItem(0, 2));
+      tableName_ = QvxnString(rows->GetItem(0, 3));
+    }
+  } catch (const COleDispatchException& e) {
+    QmrTrace("The indexed table is not known: %s\n", e.m_strDescription.c_str());
+  } catch (const std::runtime_error& e) {
+    QmrTrace("The indexed table is not known: %s\n", e.what());
+  }
+}
+
+void QvosIndexPartition::ExecuteIndexTypeSQL() {
+  try {
+    auto rows = Query(GetSession(), "GetIndexType", {partOwner_, parent_});
+    if (rows && rows->NumRows() > 0) indexType_ = QvxnString(rows->GetItem(0, 0));
+  } catch (const COleDispatchException& e) {
+    QmrTrace("The index type is not known: %s\n", e.m_strDescription.c_str());
+  } catch (const std::runtime_error& e) {
+    QmrTrace("The index type is not known: %s\n", e.what());
+  }
+}
+
+QvoResult QvosIndexPartition::LoadParallelOptions() {
+  QvoResult r;
+  try {
+    for (int which = 0; which < 2; ++which) {
+      auto q = Query(GetSession(), which ? "GetParallelServerYN" : "GetParallelQueryYN", {});
+      CString v = q && q->NumRows() > 0 ? CString(q->GetItem(0, 0)) : CString();
+      v.MakeUpper();
+      (which ? psOption_ : pqOption_) = v == "FALSE" ? 0 : 1;
+    }
+  } catch (const COleDispatchException& e) {
+    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
+  } catch (const std::exception&) {
+    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
+  }
+  return r;
+}
+
+QvoResult QvosIndexPartition::LoadPartitionDetails() {
+  QvoResult r;
+  try {
+    GetPartitionDetails();
+  } catch (const QvoResult& failed) {
+    r = failed;
+  } catch (const COleDispatchException& e) {
+    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
+  } catch (const std::exception&) {
+    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
+  }
+  SaveExtentState();
+  UpdateModified();
+  return r;
+}
+
+void QvosIndexPartition::GetPartitionDetails() {
+  if (!highValues_.IsEmpty()) return;
+  auto columns = Query(GetSession(), "GetPartitionColumns", {partOwner_, parent_});
+  auto details = Query(GetSession(), "GetIPartitionDetails2", {partOwner_, parent_, GetPartName()});
+  // A partition the dictionary does not hold would load as empty values and
+  // its next statement would name nothing: an error of its own.
+  if (!details || details->NumRows() < 1 || !columns) {
+    QvoResult missing;
+    missing.SetFailure("QVS", kMsgNotInDictionary, 8, 0);
+    throw missing;
+  }
+  SetName(GetPartName());
+  LoadFromRow(*details, 0);
+  LoadColumnHighValues(*details, 0, *columns);
+  SetMaxExtValueYNNoUpd(1);
+}
+
+void QvosIndexPartition::LoadFromRow(QveDataSet& rows, int row) {
+  auto item = [&](int col) { return QvxnString(rows.GetItem(row, col)); };
+  SetHV(item(1));
+  SetTsName(item(2));
+  SetTablespaceNoUpd(item(2));
+  SetFreelists(item(4));
+  SetIniTransNoUpd(item(5));
+  SetMaxTransNoUpd(item(6));
+  SetIniExtentNoUpd(item(7), QVOS_KILOBYTES);
+  SetNextExtentNoUpd(item(8), QVOS_KILOBYTES);
+  SetMinExtentsNoUpd(item(9));
+  SetMaxExtentsNoUpd(item(10));
+  SetPctIncreaseNoUpd(item(11));
+  SetPctFreeNoUpd(item(12));
+  numRows_ = QvxnString(rows.GetItem(0, 13)).IsEmpty() ? QvxnString("0") : QvxnString(rows.GetItem(0, 13));
+  leafBlocks_ = QvxnString(rows.GetItem(0, 14)).IsEmpty() ? QvxnString("0") : QvxnString(rows.GetItem(0, 14));
+}
+
+void QvosIndexPartition::LoadColumnHighValues(QveDataSet& rows, int row, QveDataSet& columns) {
+  // One value per partitioning column, split at the commas outside quoted
+  // texts and parentheses (a quoted bound may hold a comma); a missing value
+  // stays empty and is refused by the checks before a statement.
+  const std::vector<std::string> values = SplitTopLevel(CString(rows.GetItem(row, 1)).str());
+  for (int i = 0; i < columns.NumRows(); ++i) {
+    auto* hv = new QvosColHV1;
+    hv->m_column = CString(columns.GetItem(i, 0));
+    if (static_cast<size_t>(i) < values.size()) hv->m_value = CString(values[i]);
+    hv->m_datatype = GetColDataTypeStr1(hv->m_column);
+    highValues_.AddTail(hv);
+  }
+}
+
+QvxnString QvosIndexPartition::GetColDataTypeStr1(const QvxnString& column) {
+  auto rows = Query(GetSession(), "GetColumnDatatype", {tableOwner_, tableName_, column});
+  return rows && rows->NumRows() > 0 ? QvxnString(rows->GetItem(0, 0)) : QvxnString();
+}
+
+void QvosIndexPartition::CleanColHV() {
+  while (!highValues_.IsEmpty()) delete static_cast<QvosColHV1*>(highValues_.RemoveHead());
+}
+
+void QvosIndexPartition::AddColHV(QvosColHV1* hv) { highValues_.AddTail(hv); }
+
+void QvosIndexPartition::CopyPartColsForSplit(const QvosIndexPartition& source) {
+  CleanColHV();
+  for (POSITION pos = source.highValues_.GetHeadPosition(); pos;) {
+    auto* hv = static_cast<QvosColHV1*>(source.highValues_.GetNext(pos));
+    highValues_.AddTail(new QvosColHV1(hv->m_column, hv->m_datatype, hv->m_value));
+  }
+}
+
+// ---- values ----
+
+void QvosIndexPartition::SetParallel(int v) {
+  parallel_ = v;
+  UpdateModified();
+}
+void QvosIndexPartition::SetDegValue(int v) {
+  degGiven_ = v;
+  UpdateModified();
+}
+void QvosIndexPartition::SetDegree(const QvxnString& v) {
+  degree_ = v;
+  UpdateModified();
+}
+void QvosIndexPartition::SetInstValue(int v) {
+  instGiven_ = v;
+  UpdateModified();
+}
+void QvosIndexPartition::SetInstances(const QvxnString& v) {
+  instances_ = v;
+  UpdateModified();
+}
+void QvosIndexPartition::SetLogging(int v) {
+  logging_ = v;
+  UpdateModified();
+}
+
+QvoResult QvosIndexPartition::SetPartName(const QvxnString& name) {
+  PartName() = name;
+  UpdateModified();
+  return QvoResult::SUCCESS;
+}
+
+// ---- modified state ----
+
+void QvosIndexPartition::SaveExtentState() {
+  QvosExtentObj::SaveExtentState();
+  savedParallel_ = parallel_;
+  savedDegGiven_ = degGiven_;
+  savedDegree_ = degree_;
+  savedInstGiven_ = instGiven_;
+  savedInstances_ = instances_;
+  SetOldName(GetPartName());
+  SetModified(FALSE);
+}
+
+void QvosIndexPartition::UpdateModified() {
+  const BOOL modified = IsRename() || IsModifyStorage() || IsSplit();
+  parallelChanged_ = parallel_ != savedParallel_ || degGiven_ != savedDegGiven_ || degree_ != savedDegree_ ||
+                     instGiven_ != savedInstGiven_ || instances_ != savedInstances_;
+  if ((modified || parallelChanged_ || IsCreating()) && !IsPATemporary() && GetSession())
+    BuildPartitionSQL(0);
+  else
+    SetSQLText("");
+  SetModified(modified);
+}
+
+// ---- clauses ----
+
+QvxnString QvosIndexPartition::SegmentClause() { return TablespaceClause() + " " + StorageClause(); }
+
+QvxnString QvosIndexPartition::LoggingClause() const { return logging_ ? " LOGGING" : ""; }
+
+QvxnString QvosIndexPartition::ModifyPartitionKeyword() { return " MODIFY PARTITION "; }
+
+QvxnString QvosIndexPartition::RebuildPartitionKeyword() { return " REBUILD PARTITION "; }
+
+QvxnString QvosIndexPartition::BoundsText() const {
+  QvxnString out;
+  for (POSITION pos = highValues_.GetHeadPosition(); pos;) {
+    auto* hv = static_cast<QvosColHV1*>(highValues_.GetNext(pos));
+    CString v(hv->m_value);
+    v.Trim();
+    if (!IsBoundLiteral(v)) throw qvos::RefusedValue(kMsgBadHighValue);
+    if (!out.IsEmpty()) out += ", ";
+    out += v;
+  }
+  return out;
+}
+
+CString QvosIndexPartition::QuotedOldName() const { return QuotedStored(GetOldPartName()); }
+
+CString QvosIndexPartition::QuotedNewName() const {
+  // The loaded name is the dictionary's own; a name typed since is read as the server reads it.
+  if (GetPartName() == GetOldPartName() && !IsCreating() && !IsSplit()) return QuotedStored(GetPartName());
+  CString stored;
+  if (!qvos::NormaliseTypedName(GetPartName(), stored)) throw qvos::RefusedValue(kMsgBadName);
+  return QuotedStored(stored);
+}
+
+QvxnString QvosIndexPartition::SplitAtClause() {
+  if (!pendingSplit_) return QvxnString();
+  return " AT (" + pendingSplit_->BoundsText() + " )";
+}
+
+QvxnString QvosIndexPartition::SplitIntoClause() {
+  if (!pendingSplit_) return QvxnString();
+  return " INTO (" + QvxnString(" PARTITION ") + QuotedOldName() + SegmentClause() + "," + " PARTITION " +
+         pendingSplit_->QuotedNewName() + pendingSplit_->SegmentClause() + ")";
+}
+
+QvxnString QvosIndexPartition::ParallelClause() const {
+  if (!parallelChanged_) return QvxnString();
+  if (!parallel_) return " NOPARALLEL";
+  CString v;
+  QvxnString out = " PARALLEL (";
+  if (degGiven_) {
+    if (!qvos::UnsignedNumber(degree_, v)) throw qvos::RefusedValue(1602);
+    out += " DEGREE " + v;
+  } else {
+    out += " DEGREE DEFAULT ";
+  }
+  if (instGiven_) {
+    if (!qvos::UnsignedNumber(instances_, v)) throw qvos::RefusedValue(1603);
+    out += " INSTANCES " + v;
+  } else {
+    out += " INSTANCES DEFAULT ";
+  }
+  return out + " )";
+}
+
+// ---- checks ----
+
+QvoResult QvosIndexPartition::ValidatePartition() {
+  QvoResult r;
+  CString stored;
+  if ((!GetPartName().IsEmpty() || IsCreating() || IsSplit()) && !qvos::NormaliseTypedName(GetPartName(), stored)) {
+    r.SetFailure("QVS", kMsgBadName, 11, 0);
+    return r;
+  }
+  if (index_) {
+    CObList& list = index_->GetPartitionList();
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+      auto* other = static_cast<QvosIndexPartition*>(list.GetNext(pos));
+      if (other != this && !other->GetOldPartName().IsEmpty() && other->GetOldPartName() == GetPartName()) {
+        r.SetFailure("QVS", kMsgDuplicate, 11, 0);
+        return r;
+      }
+    }
+  }
+  const QvxnString placeholder = Placeholder();
+  for (POSITION pos = highValues_.GetHeadPosition(); pos;) {
+    auto* hv = static_cast<QvosColHV1*>(highValues_.GetNext(pos));
+    CString v(hv->m_value);
+    v.Trim();
+    if (v.IsEmpty() || hv->m_value == placeholder) {
+      r.SetFailure("QVS", kMsgNoHighValue, 11, 0);
+      return r;
+    }
+    if (!IsBoundLiteral(v)) {
+      r.SetFailure("QVS", kMsgBadHighValue, 11, 0);
+      return r;
+    }
+  }
+  r = ValidateStorage();
+  if (r.Failed()) return r;
+  // Counts stand in the statement as digits only.
+  CString digits;
+  if (parallel_ && degGiven_ && !qvos::UnsignedNumber(degree_, digits)) {
+    r.SetFailure("QVS", 1602, 1, 0);
+    return r;
+  }
+  if (parallel_ && instGiven_ && !qvos::UnsignedNumber(instances_, digits)) {
+    r.SetFailure("QVS", 1603, 1, 0);
+    return r;
+  }
+  return QvoResult::SUCCESS;
+}
+
+// ---- statements ----
+
+QvoResult QvosIndexPartition::BuildPartitionSQL(int execute) {
+  QvoResult r;
+  QvxnString collected;
+  const char* running = nullptr;
+  auto run = [&](const char* action, QveParamSet& p) {
+    if (!GetSession()) throw std::runtime_error("no session");
+    if (execute) {
+      running = action;
+      GetSession()->DoVoidSQLAction(action, &p, nullptr);
+    } else {
+      running = nullptr;
+      std::string text;
+      GetSession()->DoSQLActionText(action, &text, &p, nullptr);
+      collected += CString(text);
+    }
+  };
+  bool splitting = false;
+  try {
+    // A new partition is made by the index's own CREATE.
+    if (!IsCreating() || IsSplit()) {
+      if (IsModifyStorage() && !IsSplit()) {
+        const bool rebuild = TablespaceChanged() != 0;
+        QveParamSet p;
+        p.AddItem(QuotedStored(partOwner_).str());
+        p.AddItem(QuotedStored(parent_).str());
+        p.AddItem((rebuild ? RebuildPartitionKeyword() : ModifyPartitionKeyword()).str());
+        p.AddItem(QuotedOldName().str());
+        p.AddItem(SegmentClause().str());
+        p.AddItem(LoggingClause().str());
+        if (rebuild) p.AddItem(ParallelClause().str());
+        run("IndexAlter8", p);
+      }
+      if (IsSplit() && splitParent_) {
+        splitting = true;
+        QvosIndexPartition* parent = splitParent_;
+        QveParamSet p;
+        p.AddItem(QuotedStored(parent->partOwner_).str());
+        p.AddItem(QuotedStored(parent->parent_).str());
+        p.AddItem(" SPLIT PARTITION ");
+        p.AddItem(parent->QuotedOldName().str());
+        p.AddItem(parent->SplitAtClause().str());
+        p.AddItem(parent->SplitIntoClause().str());
+        run("IndexAlter8", p);
+      } else if (IsRename()) {
+        QveParamSet p;
+        p.AddItem(QuotedStored(partOwner_).str());
+        p.AddItem(QuotedStored(parent_).str());
+        p.AddItem(QuotedOldName().str());
+        p.AddItem(QuotedNewName().str());
+        run("RenameIPartition", p);
+      }
+    }
+  } catch (const COleDispatchException& e) {
+    const int cause = !running ? 8 : CString(running) == "RenameIPartition" ? 22 : 5;
+    r.SetFailure(e.m_strDescription.c_str(), cause, 0);
+    if (!execute) SetSQLText(e.m_strDescription.c_str());
+    return r;
+  } catch (const qvos::RefusedValue& e) {
+    r.SetFailure("QVS", e.message(), 11, 0);
+    SetSQLText("");
+    return r;
+  } catch (const std::exception&) {
+    // Nothing ran: that is never reported as done.
+    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
+    SetSQLText("");
+    return r;
+  }
+  if (splitting) return r;
+  if (!execute) {
+    SetSQLText(collected);
+  } else {
+    SetModified(FALSE);
+    parallelChanged_ = 0;
+  }
+  return r;
+}
+
+QvoResult QvosIndexPartition::Commit() {
+  if (!IsModified()) return QvoResult::SUCCESS;
+  QvoResult r = ValidatePartition();
+  if (r.Failed()) return r;
+  if (!IsPATemporary()) {
+    CWaitCursor wait;
+    r = BuildPartitionSQL(1);
+    if (r.Failed()) return r;
+  }
+  SetSQLText("");
+  if (!IsSplit() && !IsPATemporary()) {
+    // The name as the dictionary now holds it.
+    if (GetPartName() != GetOldPartName()) {
+      PartName() = StoredForm(GetPartName());
+      SetObjectName(GetPartName());  // read again under this name
+    }
+    SaveExtentState();
+  }
+  return QvoResult::SUCCESS;
+}
+
+QvoResult QvosIndexPartition::RunAlter(const char* op, const CString& partition) {
+  QvoResult r;
+  CWaitCursor wait;
+  try {
+    QveParamSet p;
+    p.AddItem(QuotedStored(partOwner_).str());
+    p.AddItem(QuotedStored(parent_).str());
+    p.AddItem(op);
+    p.AddItem(QuotedStored(partition).str());
+    if (!GetSession()) throw std::runtime_error("no session");
+    GetSession()->DoVoidSQLAction("IndexAlter8", &p, nullptr);
+  } catch (const COleDispatchException& e) {
+    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
+  } catch (const qvos::RefusedValue& e) {
+    r.SetFailure("QVS", e.message(), 11, 0);
+  } catch (const std::exception&) {
+    r.SetFailure("QVS", kMsgUnexpected, 6, 0);
+  }
+  return r;
+}
+
+QvoResult QvosIndexPartition::Drop() {
+  if (Ask(Insert(Message(kMsgDrop), {GetOldPartName()}), kMsgDrop, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    QvoResult r;
+    r.SetFailure("", 7, 0);
+    return r;
+  }
+  return RunAlter(" DROP PARTITION ", GetOldPartName());
+}
+
+// ---- merge ----
+
+QvxnString QvosIndexPartition::PreMergeCheck() {
+  if (indexType_ == "LOCAL") {
+    Ask(Message(kMsgLocalMerge), kMsgLocalMerge, MB_OK);
+    return QvxnString();
+  }
+  try {
+    auto pos = Query(GetSession(), "GetIPartPos", {partOwner_, parent_, GetOldPartName()});
+    if (!pos || pos->NumRows() < 1) return QvxnString();
+    CString next;
+    next.Format("%d", QvxxUtility::TStrToInt(pos->GetItem(0, 0).c_str()) + 1);
+    auto name = Query(GetSession(), "GetIAdjacentPartName", {partOwner_, parent_, next});
+    return name && name->NumRows() > 0 ? QvxnString(name->GetItem(0, 0)) : QvxnString();
+  } catch (const COleDispatchException& e) {
+    QmrTrace("The next partition is not known: %s\n", e.m_strDescription.c_str());
+  }
+  return QvxnString();
+}
+
+QvoResult QvosIndexPartition::DropCurrentPartition() { return RunAlter(" DROP PARTITION ", GetOldPartName()); }
+
+QvoResult QvosIndexPartition::RebuildNextPartition(const QvxnString& next) {
+  return RunAlter(" REBUILD PARTITION ", next);
+}
+
+QvoResult QvosIndexPartition::MergePartition(const QvxnString& next, int now) {
+  if (!now) {
+    SetMergePartition(1);
+    if (index_)
+      index_->UpdateModified();
+    else
+      QmrAssertFailedLine(kSource, 900);  // a deferred merge belongs to an index's sheet
+    return QvoResult::SUCCESS;
+  }
+  QvoResult r;
+  // Without the partition to merge into, the rows would have nowhere to go.
+  CString check;
+  if (next.IsEmpty() || !qvos::QuoteStoredName(next, check)) {
+    r.SetFailure("QVS", kMsgBadName, 11, 0);
+    return r;
+  }
+  if (Ask(Insert(Message(kMsgMerge), {GetOldPartName(), next}), kMsgMerge, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    r.SetFailure("", 7, 0);
+    return r;
+  }
+  r = DropCurrentPartition();
+  if (r.Failed()) return r;
+  return RebuildNextPartition(next);
+}
+
+// ---- split and edit ----
+
+QvosIndexPartition* QvosIndexPartition::NewWorkingCopy(QvosIndex* index, long flags) {
+  auto* copy = index ? new QvosIndexPartition(index) : new QvosIndexPartition();
+  copy->SetCreating(TRUE);
+  copy->Init("", GetSession(), flags);
+  return copy;
+}
+
+QvosIndexPartition* QvosIndexPartition::SplitPartition() {
+  if (!index_) QmrAssertFailedLine(kSource, 700);  // a split inside the index's sheet
+  QvosIndexPartition* copy = NewWorkingCopy(index_, 1);
+  ItsAlreadySplitted(1);
+  copy->SetSplit(1);
+  copy->parent_ = parent_;
+  copy->partOwner_ = partOwner_;
+  copy->tableName_ = tableName_;
+  copy->tableOwner_ = tableOwner_;
+  copy->CopyPartColsForSplit(*this);
+  copy->SetDialogCaption((Message(kMsgSplitCaption) + " " + GetPartName()).GetString());
+  pendingSplit_ = copy;
+  copy->splitParent_ = this;
+  if (copy->LaunchDialog().Succeeded()) {
+    copy->SetTsName(copy->GetTablespace());
+    copy->SetOldName(copy->GetPartName());
+    copy->QvosExtentObj::SaveExtentState();
+    if (index_) {
+      index_->GetPartitionList().AddTail(copy);
+      index_->UpdateModified();
+    }
+    return copy;
+  }
+  ItsAlreadySplitted(0);
+  pendingSplit_ = nullptr;
+  copy->splitParent_ = nullptr;
+  delete copy;
+  return nullptr;
+}
+
+void QvosIndexPartition::CancelSplit() {
+  QvosIndexPartition* parent = splitParent_;
+  if (parent && parent->pendingSplit_ == this) {
+    parent->ItsAlreadySplitted(0);
+    parent->pendingSplit_ = nullptr;
+  }
+  splitParent_ = nullptr;
+  delete this;
+}
+
+void QvosIndexPartition::SplitDone() {
+  if (pendingSplit_) {
+    pendingSplit_->splitParent_ = nullptr;
+    pendingSplit_->SetSplit(0);
+    pendingSplit_->SetCreating(FALSE);
+    pendingSplit_ = nullptr;
+  }
+  ItsAlreadySplitted(0);
+}
+
+QvoResult QvosIndexPartition::SplitPartitionFromTree() {
+  QvoResult r;
+  QvosIndexPartition* copy = NewWorkingCopy(nullptr, 2);
+  std::unique_ptr<QvosIndexPartition> owned(copy);
+  copy->SetCreating(FALSE);
+  ItsAlreadySplitted(1);
+  copy->SetSplit(1);
+  copy->parent_ = parent_;
+  copy->partOwner_ = partOwner_;
+  copy->tableName_ = tableName_;
+  copy->tableOwner_ = tableOwner_;
+  copy->CopyPartColsForSplit(*this);
+  copy->SetDialogCaption((Message(kMsgSplitCaption) + " " + GetPartName()).GetString());
+  pendingSplit_ = copy;
+  copy->splitParent_ = this;
+  copy->UpdateModified();
+  // Accepting the sheet commits the copy, which runs the SPLIT.
+  if (copy->LaunchDialog().Succeeded()) {
+    copy->SetTsName(copy->GetTablespace());
+    copy->SetOldName(copy->GetPartName());
+    copy->QvosExtentObj::SaveExtentState();
+    copy->SetSplit(0);
+  }
+  // Cancelled or done, the split is no longer pending.
+  ItsAlreadySplitted(0);
+  pendingSplit_ = nullptr;
+  copy->splitParent_ = nullptr;
+  return r;
+}
+
+QvosIndexPartition* QvosIndexPartition::EditPartition() {
+  std::unique_ptr<QvosIndexPartition> copy(NewWorkingCopy(nullptr, 1));
+  copy->SetCreating(IsCreating());
+  copy->CopyPartitionObject(*this);
+  copy->SetEditPartition(1);
+  if (!copy->LaunchDialog().Succeeded()) return nullptr;
+  CopyPartitionObject(*copy);
+  UpdateModified();
+  if (index_) index_->UpdateModified();
+  return this;
+}
+
+void QvosIndexPartition::CopyPartitionObject(const QvosIndexPartition& source) {
+  SetTsName(source.GetTablespace());
+  PartName() = source.GetPartName();
+  parent_ = source.parent_;
+  partOwner_ = source.partOwner_;
+  SetTablespaceNoUpd(source.GetTablespace());
+  SetPctFreeNoUpd(source.GetPctFree());
+  SetPctUsedNoUpd(source.GetPctUsed());
+  SetIniTransNoUpd(source.GetIniTrans());
+  // The sizes keep their unit: a size given in megabytes stays one.
+  auto& from = const_cast<QvosIndexPartition&>(source);
+  SetIniExtentNoUpd(source.GetIniExtent(), from.IniUnit());
+  SetNextExtentNoUpd(source.GetNextExtent(), from.NextUnit());
+  SetMinExtentsNoUpd(source.GetMinExtents());
+  SetMaxExtentsNoUpd(source.GetMaxExtents());
+  SetPctIncreaseNoUpd(source.GetPctIncrease());
+  SetFreelistsNoUpd(source.GetFreelists());
+  SetFreelistGroupsNoUpd(source.GetFreelistGroups());
+  SetMaxExtValueYNNoUpd(source.GetMaxExtValueYN());
+  CopyPartColsForSplit(source);
+}
