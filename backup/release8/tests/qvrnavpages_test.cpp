@@ -146,10 +146,10 @@ TEST_F(QvrNavPages, TheWholeDatabaseSheetShowsTheOutsidePagesAndTheArchivePage) 
                                                  {QVOI_IDC_DB_MESSAGE, ""}}));
   EXPECT_EQ(tablespaces, (Strings{"SYSTEM", "TEMP", "USERS"}));
   EXPECT_EQ(groups, (Strings{"1", "2", "3"}));
-  EXPECT_EQ(archive, (std::map<int, std::string>{
-                         {7276, "48211"},
-                         {7274, One("SELECT value FROM sim_parameter WHERE name = 'log_archive_dest'")},
-                         {7275, "%t_%s.dbf"}}));
+  EXPECT_EQ(archive,
+            (std::map<int, std::string>{{7276, "48211"},
+                                        {7274, One("SELECT value FROM sim_parameter WHERE name = 'log_archive_dest'")},
+                                        {7275, "%t_%s.dbf"}}));
   EXPECT_EQ(checks, (std::map<int, int>{{7163, 1}, {7164, 0}, {7076, 0}, {7078, 1}}));
   // Nothing on the four pages is a change.
   EXPECT_EQ(Sent(), Strings{});

@@ -46,10 +46,14 @@ struct DatabaseWindowsInstall {
     plat::admin::DatabaseWindows w;
     w.page = [](QvoiDatabase*, int index) -> QvoPropertyPage* {
       switch (index) {
-        case 0: return new QvoiDatabaseGeneralPg;
-        case 1: return new QvoiDatabaseTablespacesPg;
-        case 2: return new QvoiDatabaseRedoLogsPg;
-        default: return nullptr;
+        case 0:
+          return new QvoiDatabaseGeneralPg;
+        case 1:
+          return new QvoiDatabaseTablespacesPg;
+        case 2:
+          return new QvoiDatabaseRedoLogsPg;
+        default:
+          return nullptr;
       }
     };
     w.launch = [](QvoiDatabase* object, CWnd* parent) {
@@ -75,16 +79,21 @@ QvoiDatabaseGeneralPg::~QvoiDatabaseGeneralPg() = default;
 
 CString QvoiDatabaseGeneralPg::StatusText(short status) {
   switch (status) {
-    case 1: return "Started";
-    case 2: return "Mounted";
-    case 3: return "Open";
-    default: return "Down";
+    case 1:
+      return "Started";
+    case 2:
+      return "Mounted";
+    case 3:
+      return "Open";
+    default:
+      return "Down";
   }
 }
 
 void QvoiDatabaseGeneralPg::InitializeDialog() {
   QvoSessObject* object = GetQvoObject();
-  for (int id : {QVOI_IDC_DB_NAME, QVOI_IDC_DB_STATUS, QVOI_IDC_DB_RELEASE, QVOI_IDC_DB_ARCHIVEMODE, QVOI_IDC_DB_MESSAGE})
+  for (int id :
+       {QVOI_IDC_DB_NAME, QVOI_IDC_DB_STATUS, QVOI_IDC_DB_RELEASE, QVOI_IDC_DB_ARCHIVEMODE, QVOI_IDC_DB_MESSAGE})
     SetDlgItemText(id, "");
   SetDlgItemText(QVOI_IDC_DB_INSTANCE, object ? object->GetName() : CString());
   load_ = QvoResult::SUCCESS;
