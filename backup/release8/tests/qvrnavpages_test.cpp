@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "plat/admin/qvoidatabasepages.h"
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/ui/controls.h"
 #include "qvr_df.h"
@@ -86,6 +87,72 @@ TEST_F(QvrNavPages, DatabaseArchivePageShowsModeChangeArchiverDestinationAndForm
   EXPECT_EQ(texts[7274], One("SELECT value FROM sim_parameter WHERE name = 'log_archive_dest'"));
   EXPECT_EQ(texts[7275], "%t_%s.dbf");
   EXPECT_EQ(checks, (std::map<int, int>{{7163, 1}, {7164, 0}, {7076, 0}, {7078, 1}}));
+}
+
+TEST_F(QvrNavPages, TheWholeDatabaseSheetShowsTheOutsidePagesAndTheArchivePage) {
+  Dict("UPDATE sim_instance SET automatic_archival = 0, current_change = 48211");
+  QvrDatabase db;
+  ASSERT_TRUE(db.Init("DEMO", Session(), 0).Succeeded());
+  db.SetDialogCaption("Database DEMO");
+  std::vector<int> templates;
+  std::map<int, std::string> general, archive;
+  std::map<int, int> checks;
+  Strings tablespaces, groups;
+  auto column0 = [&](int index) {
+    Strings out;
+    auto* p = dynamic_cast<QvoiDatabaseListPg*>(db.GetPropertySheet()->GetPage(index));
+    if (!p) return Strings{"<no page>"};
+    for (int r = 0; r < p->GetList().NumRows(); ++r) out.push_back(p->GetList().GetCellText(r, 0).str());
+    return out;
+  };
+  responder()
+      .ExpectSheet(QVOI_IDD_DATABASE_GENERAL)
+      .Call([&](ModalTarget& t) {
+        t.Screenshot("qvr-database-general");
+        templates.push_back(t.ActiveTemplate());
+        for (int id : {QVOI_IDC_DB_INSTANCE, QVOI_IDC_DB_NAME, QVOI_IDC_DB_STATUS, QVOI_IDC_DB_RELEASE,
+                       QVOI_IDC_DB_ARCHIVEMODE, QVOI_IDC_DB_MESSAGE})
+          general[id] = t.GetText(id);
+      })
+      .SelectPage(1)
+      .Call([&](ModalTarget& t) {
+        t.Screenshot("qvr-database-tablespaces");
+        templates.push_back(t.ActiveTemplate());
+        tablespaces = column0(1);
+      })
+      .SelectPage(2)
+      .Call([&](ModalTarget& t) {
+        t.Screenshot("qvr-database-redologs");
+        templates.push_back(t.ActiveTemplate());
+        groups = column0(2);
+      })
+      .SelectPage(3)
+      .Call([&](ModalTarget& t) {
+        t.Screenshot("qvr-database-archive");
+        templates.push_back(t.ActiveTemplate());
+        for (int id : {7276, 7274, 7275}) archive[id] = t.GetText(id);
+        for (int id : {7163, 7164, 7076, 7078}) checks[id] = t.GetCheck(id);
+        EXPECT_EQ(db.GetPropertySheet()->GetPageCount(), 4);
+      })
+      .Press(IDOK);
+  EXPECT_TRUE(db.LaunchDialog(nullptr).Succeeded());
+  EXPECT_EQ(templates, (std::vector<int>{QVOI_IDD_DATABASE_GENERAL, QVOI_IDD_DATABASE_TABLESPACES,
+                                         QVOI_IDD_DATABASE_REDOLOGS, 7071}));
+  EXPECT_EQ(general, (std::map<int, std::string>{{QVOI_IDC_DB_INSTANCE, "DEMO"},
+                                                 {QVOI_IDC_DB_NAME, "DEMO"},
+                                                 {QVOI_IDC_DB_STATUS, "Open"},
+                                                 {QVOI_IDC_DB_RELEASE, "8.0.3"},
+                                                 {QVOI_IDC_DB_ARCHIVEMODE, "ARCHIVELOG"},
+                                                 {QVOI_IDC_DB_MESSAGE, ""}}));
+  EXPECT_EQ(tablespaces, (Strings{"SYSTEM", "TEMP", "USERS"}));
+  EXPECT_EQ(groups, (Strings{"1", "2", "3"}));
+  EXPECT_EQ(archive,
+            (std::map<int, std::string>{{7276, "48211"},
+                                        {7274, One("SELECT value FROM sim_parameter WHERE name = 'log_archive_dest'")},
+                                        {7275, "%t_%s.dbf"}}));
+  EXPECT_EQ(checks, (std::map<int, int>{{7163, 1}, {7164, 0}, {7076, 0}, {7078, 1}}));
+  // Nothing on the four pages is a change.
+  EXPECT_EQ(Sent(), Strings{});
 }
 
 TEST_F(QvrNavPages, ControlfilePageListsTheFilesWithAGauge) {

@@ -4,6 +4,8 @@
 
 #include "plat/api.h"
 
+#include <functional>
+
 #include "plat/admin/qvosessobject.h"
 #include "plat/ui/collections.h"
 
@@ -26,6 +28,21 @@ class PLAT_API QvoiDatabase : public QvoSessObject {
   // object's session; a failure's text is shown in the message dialog.
   QvoResult DoStartup();
   QvoResult DoShutdown();
+
+  // The library's own pages: 0 general, 1 tablespaces, 2 redo log groups.
+  // They only show what the server answers.
+  int GetNumPages() override { return 3; }
+  // A new page that the caller takes over; nullptr past the last, or when
+  // the window half of the library is not linked.
+  QvoPropertyPage* GetPageAt(int index) override;
+  // The pages change nothing: success.
+  QvoResult Commit() override;
+  // The object's pages in a QvoiDatabasePropertySheet: success when it was
+  // accepted, cause 7 when it was cancelled.
+  using QvoSessObject::LaunchDialog;
+  QvoResult LaunchDialog(CWnd* parent) override;
+  // A database takes no drop.
+  BOOL OnDrop(COleDataObject* data, DROPEFFECT effect) override;
 
  private:
   short status_ = 4;
@@ -58,3 +75,15 @@ class PLAT_API QvorRedoLogMember : public QvoSessObject {
  private:
   int group_ = 0;
 };
+
+namespace plat::admin {
+
+// What the window half of the library gives the database object: its pages
+// and its sheet. Answers the set it replaces.
+struct PLAT_API DatabaseWindows {
+  std::function<QvoPropertyPage*(QvoiDatabase*, int)> page;
+  std::function<QvoResult(QvoiDatabase*, CWnd*)> launch;
+};
+PLAT_API DatabaseWindows SetDatabaseWindows(DatabaseWindows windows);
+
+}  // namespace plat::admin
