@@ -313,7 +313,12 @@ TEST_F(WvkBackupWizardTest, TheSchedulePageMovesTheStringAndRefusesOthersInDebug
         .Press(IDCANCEL);
     responder().ExpectMessage(13007);
     responder().ExpectMessage(8509).Answer(IDNO);
+    const size_t before = Messages().size();
     EXPECT_EQ(w->DoWizard(), IDCANCEL);
+    // The control reports no error: the box has an empty detail text.
+    const std::vector<std::string> shown = Messages();
+    ASSERT_GE(shown.size(), before + 1);
+    EXPECT_EQ(shown.back(), "The schedule cannot be used: \r\n" + M(8511));
     EXPECT_EQ(stayed, WVK_IDD_SCHEDULE);
     EXPECT_EQ(afterRefusal, "/R=I");
     EXPECT_EQ(w->GetSchedule(), "/R=I");
@@ -541,6 +546,36 @@ TEST_F(WvkBackupWizardTest, TheTablespacePageRefusesAnEmptyChoiceAndMarksTheChos
   }
   EXPECT_GT(marked, 0);
   EXPECT_EQ(others, 0);
+}
+
+// A database that is down: the online choice is open, a new job starts
+// offline and skips the archived log page; online offers it.
+TEST_F(WvkBackupWizardTest, ADatabaseThatIsDownStartsOfflineAndOnlineOffersTheArchivedLogs) {
+  Register();
+  plat::srv::sim::SetInstanceState("DEMO", plat::srv::InstanceState::Down);
+  doc_->RefreshDatabaseStatus();
+  responder().ExpectMessage(14102);  // the job object cannot read the archive of a database that is down
+  auto w = Wizard();
+  std::vector<int> pages;
+  int offlineAtStart = -1;
+  auto look = [&](ModalTarget& t) { pages.push_back(t.ActiveTemplate()); };
+  responder()
+      .ExpectSheet(WVK_IDD_DBSTATE)
+      .Call([&](ModalTarget&) { offlineAtStart = w->GetOffline(); })
+      .Press(WVK_ID_WIZNEXT)
+      .Press(WVK_ID_WIZNEXT)
+      .Call(look)
+      .Press(WVK_ID_WIZBACK)
+      .Press(WVK_ID_WIZBACK)
+      .Press(30304)
+      .Press(WVK_ID_WIZNEXT)
+      .Press(WVK_ID_WIZNEXT)
+      .Call(look)
+      .Press(IDCANCEL);
+  EXPECT_EQ(w->DoWizard(), IDCANCEL);
+  EXPECT_EQ(offlineAtStart, 1);
+  EXPECT_EQ(pages, (std::vector<int>{WVK_IDD_FILTER, WVK_IDD_ARCHIVEDLOG}));
+  EXPECT_EQ(w->GetOffline(), 0);
 }
 
 }  // namespace
