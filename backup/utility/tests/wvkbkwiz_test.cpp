@@ -578,4 +578,41 @@ TEST_F(WvkBackupWizardTest, ADatabaseThatIsDownStartsOfflineAndOnlineOffersTheAr
   EXPECT_EQ(w->GetOffline(), 0);
 }
 
+// A saved job reopened from the job library keeps its scope and choice: the
+// tablespace page shows the saved name as chosen and only the rest as
+// available.
+TEST_F(WvkBackupWizardTest, AReopenedJobShowsItsSavedChoice) {
+  Register();
+  std::vector<std::string> all;
+  {
+    auto w = Wizard();
+    CStringList names;
+    w->GetTablespaceNames(names);
+    for (POSITION p = names.GetHeadPosition(); p;) all.push_back(names.GetNext(p).str());
+    ASSERT_GE(all.size(), 2u);
+    w->SetJobName("Weekly0001");
+    w->SetBackupScope(1);
+    w->AddTablespace(all[1].c_str());
+    QvoResult r;
+    ASSERT_EQ(w->SaveJob(r), 1) << r.GetErrorText().str();
+  }
+  auto w = std::make_unique<WvkBackupWizard>(1, "Weekly0001");
+  ASSERT_TRUE(w->Init("", doc_->GetSession(), 0).Succeeded());
+  EXPECT_EQ(w->GetJobName(), "Weekly0001");
+  int page = 0;
+  std::string chosen;
+  std::vector<std::string> available;
+  auto& e = responder().ExpectSheet(WVK_IDD_DBSTATE);
+  e.Press(WVK_ID_WIZNEXT).Press(WVK_ID_WIZNEXT).Call([&](ModalTarget& t) { page = t.ActiveTemplate(); });
+  e.Select(7302, 0).Call([&](ModalTarget& t) { chosen = t.GetText(7302); });
+  for (size_t i = 0; i + 1 < all.size(); ++i)
+    e.Select(7303, int(i)).Call([&](ModalTarget& t) { available.push_back(t.GetText(7303)); });
+  e.Press(IDCANCEL);
+  EXPECT_EQ(w->DoWizard(), IDCANCEL);
+  EXPECT_EQ(page, WVK_IDD_TABLESPACESEL);
+  EXPECT_EQ(chosen, all[1]);
+  ASSERT_EQ(available.size(), all.size() - 1);
+  for (const std::string& name : available) EXPECT_NE(name, all[1]);
+}
+
 }  // namespace
