@@ -182,6 +182,14 @@ void WvkObject::AddMuxGroup(const CStringList& files) {
   muxGroups_.AddTail(group);
 }
 
+void WvkObject::RemoveMuxGroupAt(int index) {
+  if (index < 0) return;
+  POSITION p = muxGroups_.FindIndex(index);
+  if (!p) return;
+  delete static_cast<CWvkStringList*>(muxGroups_.GetAt(p));
+  muxGroups_.RemoveAt(p);
+}
+
 void WvkObject::ClearMuxGroups() {
   for (POSITION p = muxGroups_.GetHeadPosition(); p;) delete static_cast<CWvkStringList*>(muxGroups_.GetNext(p));
   muxGroups_.RemoveAllGroups();

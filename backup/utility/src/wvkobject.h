@@ -123,6 +123,16 @@ class WvkObject : public QvoSessObject, public QvxcBuffer {
   void SetIncludeArchivedLogs(int on) { includeArchivedLogs_ = on; }
   int GetArchiveLogMode() const { return archiveLogMode_; }
   void SetArchiveLogMode(int on) { archiveLogMode_ = on; }
+  int GetUseStartLogSequence() const { return useStartLogSequence_; }
+  void SetUseStartLogSequence(int on) { useStartLogSequence_ = on; }
+  int GetStartLogSequence() const { return startLogSequence_; }
+  int GetUseBackupHost() const { return useBackupHost_; }
+  CString GetBackupHost() const { return backupHost_; }
+  int GetUseToTime() const { return useToTime_; }
+  time_t GetToTime() const { return toTime_; }
+  time_t GetRecoverTime() const { return recoverTime_; }
+  int IsDatabaseStarted() const { return databaseStarted_; }
+  int IsDatabaseDown() const { return databaseDown_; }
   void SetStartLogSequence(int use, int sequence) {
     useStartLogSequence_ = use;
     startLogSequence_ = sequence;
@@ -158,6 +168,8 @@ class WvkObject : public QvoSessObject, public QvxcBuffer {
   void AddMuxGroup(const CStringList& files);
   const CWvkMuxList& GetMuxGroups() const { return muxGroups_; }
   void ClearMuxGroups();
+  // Drops the group at index (nothing when there is none).
+  void RemoveMuxGroupAt(int index);
   int GetTest() const { return test_; }
   void SetTest(int on) { test_ = on; }
   int GetChecksum() const { return checksum_; }

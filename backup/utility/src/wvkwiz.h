@@ -57,6 +57,7 @@ class WvkWiz : public WvkObject {
  protected:
   BOOL SaveAll() override;
   BOOL RestoreAll() override;
+  void SetSummaryText(const CString& text) { summary_ = text; }
 
  private:
   QvxnString summary_;

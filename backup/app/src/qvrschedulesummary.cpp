@@ -1,0 +1,58 @@
+#include "qvrschedulesummary.h"
+
+#include <cstring>
+
+#include "qvrmessages.h"
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+const char* const kInd = "      ";
+
+CString Msg(UINT n) { return CString(GetAppMessage(n)); }
+
+CString Mid(const CString& s, int p, int n) {
+  if (p < 0 || n <= 0 || p >= s.GetLength()) return CString();
+  return s.Mid(p, n);
+}
+
+// The n characters after the tag, or an empty text when s lacks the tag.
+CString After(const CString& s, const char* tag, int n) {
+  const int at = s.Find(tag);
+  if (at < 0) return CString();
+  return Mid(s, at + int(strlen(tag)), n);
+}
+
+}  // namespace
+
+void QvrGetScheduleSummary(const CString& s, CString& text) {
+  const CString r = Mid(s, 0, 4);
+  text = CString(kInd) + Msg(12099);
+  if (r == "/R=I") {
+    text += Msg(14000);
+    return;
+  }
+  CString line;
+  const int sd = s.Find("/SD=");
+  if (r == "/R=O") {
+    line = Msg(14001);
+  } else if (r == "/R=D") {
+    line = Msg(14002) + Mid(s, 8, 2);
+  } else if (r == "/R=H") {
+    line = Msg(14003) + Mid(s, 8, 2) + " " + Msg(14004) + Mid(s, 11, 2);
+  } else if (r == "/R=W") {
+    line = Msg(14005) + Mid(s, 9, sd - 9);
+  } else if (r == "/R=M") {
+    line = Msg(14006) + Mid(s, 9, sd - 9);
+  } else {
+    line = Msg(14007);
+    line.Replace("%1", r);
+  }
+  text += line;
+  text += CString(kCrLf) + kInd + kInd + Msg(14008) + After(s, "/SD=", 8) + " " + Msg(14009) + After(s, "/ST=", 5);
+  if (s.Find("/ED=") >= 0) {
+    text += CString(kCrLf) + kInd + kInd + Msg(14010) + After(s, "/ED=", 8);
+    if (s.Find("/ET=") >= 0) text += CString(" ") + Msg(14011) + After(s, "/ET=", 5);
+  }
+  if (s.Find("/GMT") >= 0) text += CString(kCrLf) + kInd + kInd + Msg(14012);
+}

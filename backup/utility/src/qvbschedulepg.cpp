@@ -1,0 +1,168 @@
+#include "qvbschedulepg.h"
+
+#include "plat/admin/qmrtrace.h"
+#include "plat/admin/qvxcdib.h"
+#include "plat/admin/qvxnmsgdlg.h"
+#include "plat/admin/qvxxcoreutility.h"
+#include "plat/ui/cpropertysheet.h"
+#include "plat/ui/messagebox.h"
+#include "plat/ui/waitcursor.h"
+#include "qvrbackupobject.h"
+#include "qvrgmtoffset.h"
+#include "qvrmessages.h"
+#include "qvrschedulehost.h"
+
+namespace {
+const char* const kSource = "qvbschpg";
+enum : int { kHeading = 7331, kPicture = 7383, kHeadingMessage = 14049 };
+}  // namespace
+
+QvbSchedulePg::QvbSchedulePg(QvrBackupObject* object, UINT templateId)
+    : QvoPropertyPage(templateId), object_(object), templateId_(templateId) {}
+
+QvbSchedulePg::~QvbSchedulePg() = default;
+
+void QvbSchedulePg::SetObject(QvoSessObject* object) {
+  QvoPropertyPage::SetObject(object);
+  if (auto* o = dynamic_cast<QvrBackupObject*>(object)) object_ = o;
+}
+
+BOOL QvbSchedulePg::GetGMTOffsetText(CString& text) { return QvrGetGmtOffsetText(text, kSource); }
+
+UINT QvbSchedulePg::GetScheduleErrorMessage(SCODE code) {
+  if (code == 0) {
+    QmrAssertFailedLine(kSource, __LINE__);
+    return 0;
+  }
+  return QvrScheduleHost::ScheduleErrorMessage(code);
+}
+
+void QvbSchedulePg::DoDataExchange(CDataExchange* dx) {
+  QvoPropertyPage::DoDataExchange(dx);
+  DDX_Control(dx, QVB_IDC_SCHEDULE_CONTROL, control_);
+}
+
+void QvbSchedulePg::SetButtons(BOOL back, BOOL next, BOOL finish) {
+  CPropertySheet* sheet = GetSheet();
+  if (!sheet || !sheet->IsWizard()) return;
+  sheet->SetWizardButtons((back ? PSWIZB_BACK : 0u) | (next ? PSWIZB_NEXT : 0u) |
+                          (finish ? PSWIZB_FINISH : PSWIZB_DISABLEDFINISH));
+}
+
+BOOL QvbSchedulePg::OnInitDialog() {
+  CWaitCursor wait;
+  QvoPropertyPage::OnInitDialog();
+  if (object_ && !object_->IsPropertySheetMode()) SetButtons(TRUE, TRUE, FALSE);
+  plat::ui::OnPaint(this, [this] { Paint(); });
+  control_.SetTextProperty(MMDX32_DISPID_NLSLANG, QvxxCoreUtility::GetNLSLang());
+  CString offset;
+  if (!GetGMTOffsetText(offset)) QmrTrace("QvbSchedulePg::OnInitDialog - Could not determine GMT offset.\n");
+  control_.SetTextProperty(MMDX32_DISPID_GMTOFFSET, offset);
+  control_.SetFlagProperty(MMDX32_DISPID_OFFERGMT, TRUE);
+  control_.SetFlagProperty(MMDX32_DISPID_READONLY, FALSE);
+  return 1;
+}
+
+void QvbSchedulePg::InitializeDialog() {
+  QvoPropertyPage::InitializeDialog();
+  LoadSchedule();
+  control_.EnableWindow(TRUE);
+}
+
+BOOL QvbSchedulePg::TransferSchedule(BOOL toControl) {
+  if (toControl) return object_ ? control_.PutSchedule(object_->GetSchedule()) : FALSE;
+  BSTR text = nullptr;
+  const BOOL ok = control_.GetSchedule(&text);
+  if (!ok) return ok;
+  const std::string schedule = plat::ole::ToUtf8(text);
+  SysFreeString(text);
+  if (object_) object_->SetSchedule(schedule.c_str());
+  return ok;
+}
+
+void QvbSchedulePg::LoadSchedule() {
+  if (TransferSchedule(TRUE)) return;
+  ShowScheduleError(TRUE);
+  control_.PutSchedule("/R=I");
+}
+
+int QvbSchedulePg::ShowScheduleError(BOOL loading) {
+  const SCODE code = control_.GetLastErrorCode();
+  const UINT m = code ? GetScheduleErrorMessage(code) : 0;
+  const CString detail = m ? CString(GetAppMessage(m)) : CString();
+  CString text = GetAppMessage(8509);
+  const int at = text.Find("%s");
+  if (at >= 0) text = text.Left(at) + detail + text.Mid(at + 2);
+  text += "\r\n";
+  text += GetAppMessage(loading ? 8510 : 8511);
+  // Shown once, straight through the framework's box.
+  plat::ui::MessageBoxRequest box;
+  box.text = text.GetString();
+  box.style = loading ? MB_OK : MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
+  box.messageNumber = 8509;
+  const int answer = plat::ui::ShowMessageBox(box);
+  if (answer == IDYES) {
+    if (loading) QmrAssertFailedLine(kSource, __LINE__);
+    LoadSchedule();
+    return 1;
+  }
+  if (answer == IDOK) {
+    if (!loading) QmrAssertFailedLine(kSource, __LINE__);
+    return 1;
+  }
+  return 0;
+}
+
+BOOL QvbSchedulePg::OnKillActive() {
+  if (!TransferSchedule(FALSE)) {
+    ShowScheduleError(FALSE);
+    return 0;
+  }
+  return QvoPropertyPage::OnKillActive();
+}
+
+BOOL QvbSchedulePg::OnSetActive() {
+  if (object_ && !object_->IsPropertySheetMode()) {
+    SetButtons(TRUE, TRUE, FALSE);
+    object_->LoadHeadingBitmap("schedule.bmp", GetDlgItem(kPicture));
+  }
+  QvoPropertyPage::OnSetActive();
+  return 1;
+}
+
+LRESULT QvbSchedulePg::OnWizardNext() {
+  if (!CanLeavePage()) return -1;
+  if (object_) object_->PushVisitedPage(templateId_);
+  return QVB_IDD_NEXT_AFTER_SCHEDULE;
+}
+
+LRESULT QvbSchedulePg::OnWizardBack() {
+  if (!CanLeavePage()) return -1;
+  if (!object_) return -1;
+  const UINT previous = object_->GetPreviousPageId();
+  object_->PopVisitedPage();
+  return LRESULT(previous);
+}
+
+BOOL QvbSchedulePg::OnWizardFinish() {
+  if (!object_ || object_->IsPropertySheetMode()) return 1;
+  if (!CanLeavePage()) return 0;
+  QvoResult r = object_->Commit();
+  if (r.Failed()) {
+    if (r.GetCause() != 2) QvxnMsgDlg(r.GetErrorText().GetString()).DoModal(0);
+    return 0;
+  }
+  return 1;
+}
+
+void QvbSchedulePg::Paint() {
+  if (!object_ || object_->IsPropertySheetMode()) return;
+  DrawHeading(nullptr, GetDlgItem(kHeading), CString(GetAppMessage(kHeadingMessage)));
+  if (QvxcDib* dib = object_->GetHeadingBitmap()) {
+    CWnd* area = GetDlgItem(kPicture);
+    CClientDC dc(area);
+    CRect rect;
+    area->GetClientRect(&rect);
+    dib->DrawBitmap(&dc, &rect);
+  }
+}

@@ -1,0 +1,26 @@
+// The older utility's wizards that the main window's commands make by name,
+// each run as its wizard sheet.
+#include "qvrclassfactory.h"
+#include "wvkbkwiz.h"
+#include "wvkoptwiz.h"
+
+namespace {
+
+template <typename T>
+QvrClassEntry WizardEntry() {
+  QvrClassEntry e;
+  e.create = []() -> QvoSessObject* { return new T(0, ""); };
+  e.run = [](QvoSessObject* object) {
+    auto* w = dynamic_cast<T*>(object);
+    return w ? w->DoWizard() : -1;
+  };
+  return e;
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+  QvrClassFactory::Register("WvkParamFileWizard", WizardEntry<WvkParamFileWizard>());
+  QvrClassFactory::Register("WvkBackupWizard", WizardEntry<WvkBackupWizard>());
+  return true;
+}();
+
+}  // namespace
