@@ -163,6 +163,8 @@ void Upgrade(Database& db, int from) {
   if (from < 11) db.ExecScript(sql::k_typedict_sql);
   // Layout 12 added the object types of object tables.
   if (from < 12 && from >= 4) db.ExecScript(sql::k_schemadict_sql);
+  // Layout 13 added the recovery tool's image copies (the script adds only what is missing).
+  if (from < 13) db.ExecScript(sql::k_plovsets_sql);
 }
 
 }  // namespace sim_init
@@ -171,6 +173,16 @@ namespace sim {
 
 void SetInstanceState(std::string_view service, InstanceState state) {
   Update(service, "UPDATE sim_instance SET state = :s WHERE id = 1", {Bind::Text(":s", StateName(state))});
+}
+
+void DamageDatafile(std::string_view service, std::string_view name) {
+  auto db = Database::Open(ResolveService(service));
+  Rows r;
+  db->Execute("SELECT count(*) FROM sim_datafile WHERE name = :n", {Bind::Text(":n", std::string(name))}, &r);
+  if (r.at(0, 0) == "0") Raise(err::kGeneric, "no datafile " + std::string(name));
+  Update(service,
+         "UPDATE sim_datafile SET status = 'RECOVER', needs_recovery = 1, error = 'FILE NOT FOUND' WHERE name = :n",
+         {Bind::Text(":n", std::string(name))});
 }
 
 void SetArchiveMode(std::string_view service, bool archiveLog) {
