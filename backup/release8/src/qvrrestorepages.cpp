@@ -36,7 +36,8 @@ void QvrRestoreRenamePg::SetUpGrid() {
     return;
   }
   grid_.SetUp(2, 0);
-  grid_.SetRowHeaderWidth(20);
+  // Two columns and no row header: the columns fill the grid.
+  grid_.SetRowHeaderWidth(0);
   grid_.SetColumnHeading(0, Msg(14030));
   grid_.SetColumnHeading(1, Msg(14031));
   CMmtx::Events events;
@@ -45,10 +46,8 @@ void QvrRestoreRenamePg::SetUpGrid() {
   grid_.SetEvents(std::move(events));
   scrollBarWidth_ = GetSystemMetrics(SM_CXVSCROLL);
   // Column 1 keeps the width the grid gives it; column 0 takes the rest.
-  CRect client;
-  grid_.GetClientRect(&client);
   width1_ = grid_.GetColumnPixelWidth(1);
-  width0_ = short(client.Width() - width1_ - (scrollBarShown_ ? scrollBarWidth_ : 0));
+  width0_ = short(grid_.GetCellAreaWidth() - width1_ - (scrollBarShown_ ? scrollBarWidth_ : 0));
   grid_.SetColumnPixelWidth(0, width0_);
 }
 

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QLocale>
 #include <QTime>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -215,8 +217,12 @@ TEST_F(QvrRestoreTest, TheWizardsWalkFollowsTheStateAndTheScope) {
     auto w = Wizard();
     std::vector<int> forward, back;
     std::vector<bool> radios;
+    // Notes the page shown, and pictures it with TAMBER_SCREENSHOTS.
     auto here = [](std::vector<int>& pages) {
-      return [&pages](ModalTarget& t) { pages.push_back(t.ActiveTemplate()); };
+      return [&pages](ModalTarget& t) {
+        pages.push_back(t.ActiveTemplate());
+        if (std::getenv("TAMBER_SCREENSHOTS")) t.Screenshot("qvr_restore_page_" + std::to_string(t.ActiveTemplate()));
+      };
     };
     auto& e = responder().ExpectSheet(c.walk.front());
     e.Call([&](ModalTarget&) {
@@ -380,7 +386,8 @@ TEST_F(QvrRestoreTest, TheRenameGridsColumnsFillTheGrid) {
         EXPECT_EQ(grid.GetColumnHeading(1), GetAppMessage(14031));
         CRect client;
         grid.GetClientRect(&client);
-        EXPECT_EQ(page->GetColumnWidth(0) + page->GetColumnWidth(1), client.Width());
+        EXPECT_GT(grid.GetCellAreaWidth(), client.Width() - 8);
+        EXPECT_EQ(page->GetColumnWidth(0) + page->GetColumnWidth(1), grid.GetCellAreaWidth());
         for (const Step& s : steps) {
           SCOPED_TRACE(s.what);
           const int w0 = page->GetColumnWidth(0), w1 = page->GetColumnWidth(1);
@@ -636,6 +643,47 @@ TEST_F(QvrRestoreTest, ADamagedDatafileIsRestoredAndRecoveredByTheWizardsJob) {
   EXPECT_NE(out.find("restoring datafile " + kUsers01), std::string::npos) << out;
   EXPECT_NE(out.find("media recovery complete"), std::string::npos) << out;
   EXPECT_EQ(DatafileState(kUsers01), "ONLINE|0|");
+}
+
+// The whole mounted database back to a moment: the tool reads the program's
+// until text, and a moment before the oldest backup leaves nothing to restore.
+TEST_F(QvrRestoreTest, TheWholeDatabaseIsRestoredUpToAMomentOrNotBeforeItsOldestBackup) {
+  InstallTool(TAMBER_PLOV_PROGRAM, "plov");
+  auto backup = Action<QvrBackupAction>(16387, "DEMO");
+  responder().ExpectMessage(14186);
+  ASSERT_TRUE(backup->Commit().Succeeded());
+  std::string backupOut;
+  ASSERT_TRUE(RunJob(*backup, &backupOut)) << backupOut;
+  plat::srv::sim::SetInstanceState("DEMO", InstanceState::Mounted);
+  plat::srv::sim::DamageDatafile("DEMO", kUsers02);
+  char now[32];
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  std::strftime(now, sizeof now, "%m/%d/%Y %H:%M:%S", &tm);
+  struct Case {
+    const char* until;
+    bool succeeds;
+    std::string state;
+  } cases[] = {
+      {"01/01/2000 00:00:00", false, "RECOVER|1|FILE NOT FOUND"},
+      {now, true, "ONLINE|0|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.until);
+    auto w = Wizard();
+    w->SetRestoreKind(0);
+    w->SetUntilEnabled(1);
+    w->SetUntilText(c.until);
+    responder().ExpectDialog(QVR_IDD_SCRIPT_CONFIRM).Press(IDOK);
+    responder().ExpectMessage(14186);
+    ASSERT_TRUE(w->Commit().Succeeded());
+    std::string out;
+    EXPECT_EQ(RunJob(*w, &out), c.succeeds) << out;
+    EXPECT_EQ(DatafileState(kUsers02), c.state) << out;
+    if (!c.succeeds) EXPECT_NE(out.find("found to restore before 2000-01-01 00:00:00"), std::string::npos) << out;
+  }
+  EXPECT_EQ(DatafileState("/u01/app/tamber/oradata/DEMO/system01.dbf"), "SYSTEM|0|");
 }
 
 TEST_F(QvrRestoreTest, ARestoreWithNoBackupToRestoreFromIsAFailedJob) {

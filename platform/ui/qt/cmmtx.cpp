@@ -398,6 +398,13 @@ short CMmtx::GetColumnPixelWidth(long column) const {
   return g_->columns[size_t(column)].pixels;
 }
 
+short CMmtx::GetCellAreaWidth() const {
+  if (!g_->view) return 0;
+  const QHeaderView* rows = g_->view->verticalHeader();
+  const int header = rows->isHidden() ? 0 : rows->width();
+  return short(std::max(0, g_->view->width() - 2 * g_->view->frameWidth() - header));
+}
+
 void CMmtx::plat_ResizeColumn(long column, short pixels) {
   if (column < 0 || column >= GetColumnCount()) return;
   if (g_->view) {

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QLabel>
+
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -174,7 +175,7 @@ TEST_F(UiDialogs, ControlsAnswerByIdLikeTheFramework) {
   ASSERT_TRUE(dlg.Create(100));
   auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(107));
   EXPECT_EQ(combo->GetCount(), 3);
-  EXPECT_EQ(combo->FindString(-1, "g"), 2);  // begins with, letter case ignored
+  EXPECT_EQ(combo->FindString(-1, "g"), 2);       // begins with, letter case ignored
   EXPECT_EQ(combo->FindString(-1, "et"), CB_ERR);
   EXPECT_EQ(combo->FindStringExact(-1, "BETA"), 1);
   EXPECT_EQ(combo->SelectString(-1, "al"), 0);

@@ -94,6 +94,8 @@ class PLAT_API CMmtx : public CWnd {
   // A column's width in pixels (the width SetColumnWidth gives is in characters).
   void SetColumnPixelWidth(long column, short pixels);
   short GetColumnPixelWidth(long column) const;
+  // The width the columns share: the grid's less its frame and row header.
+  short GetCellAreaWidth() const;
   void SetColumnSetting(long column, int setting, long value);
   long GetColumnSetting(long column, int setting) const;
   // A check column shows each cell's check bitmap.
