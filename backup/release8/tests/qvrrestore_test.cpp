@@ -490,6 +490,29 @@ TEST_F(QvrRestoreTest, TheRestoreActionsCommandLists) {
   }
 }
 
+TEST_F(QvrRestoreTest, ANameTypedIntoTheActionsGridIsRestoredToOnOk) {
+  auto a = Action<QvrRestoreAction>(19, kUsers01.c_str());
+  responder()
+      .ExpectSheet(7314)
+      .SelectPage(1)
+      .Call([&](ModalTarget& t) {
+        ASSERT_EQ(t.ActiveTemplate(), 7194);
+        auto* page = dynamic_cast<QvrRestoreRenamePg*>(ActivePage(*a));
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(page->Grid().GetRowCount(), 1);
+        EXPECT_TRUE(page->Grid().plat_TypeText(1, 0, "/u03/data/users01.dbf"));
+      })
+      .Press(IDOK);
+  responder().ExpectMessage(14186);
+  a->Show();
+  ASSERT_FALSE(a->GetJob().GetInputFiles().IsEmpty());
+  const std::string file = CommandFile(*a);
+  EXPECT_NE(file.find("set newname for datafile '" + kUsers01 + "' to '/u03/data/users01.dbf'; \r\n\r"),
+            std::string::npos)
+      << file;
+  EXPECT_NE(file.find("recover  datafile '/u03/data/users01.dbf';"), std::string::npos) << file;
+}
+
 TEST_F(QvrRestoreTest, ANewNameWithALineEndIsRefusedAndNoJobIsWritten) {
   auto a = Action<QvrRestoreAction>(19, kUsers01.c_str());
   a->SetDatafileNewName(kUsers01.c_str(), "/u03/x.dbf';\nrecover database;");
