@@ -1,28 +1,43 @@
 // The release-8 classes that the main window's commands make by name: the
-// backup action for the object type of the selection, shown in its modal
-// sheet, and the backup wizard, run as its wizard sheet.
+// actions for the object type of the selection, each shown in its modal
+// sheet, and the wizards, each run as its wizard sheet.
 #include "qvrbackupaction.h"
 #include "qvrbkwiz.h"
 #include "qvrclassfactory.h"
+#include "qvrrecoveraction.h"
+#include "qvrrestoreaction.h"
+#include "qvrrswiz.h"
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = [] {
-  QvrClassEntry action;
-  action.createFor = [](int type) -> QvoSessObject* { return new QvrBackupAction(QvoType(type)); };
-  action.run = [](QvoSessObject* object) {
-    auto* a = dynamic_cast<QvrBackupAction*>(object);
+template <typename T>
+QvrClassEntry ActionEntry() {
+  QvrClassEntry e;
+  e.createFor = [](int type) -> QvoSessObject* { return new T(QvoType(type)); };
+  e.run = [](QvoSessObject* object) {
+    auto* a = dynamic_cast<T*>(object);
     return a ? int(a->Show()) : -1;
   };
-  QvrClassFactory::Register("QvrBackupAction", std::move(action));
+  return e;
+}
 
-  QvrClassEntry wizard;
-  wizard.create = []() -> QvoSessObject* { return new QvrBackupWizard; };
-  wizard.run = [](QvoSessObject* object) {
-    auto* w = dynamic_cast<QvrBackupWizard*>(object);
+template <typename T>
+QvrClassEntry WizardEntry() {
+  QvrClassEntry e;
+  e.create = []() -> QvoSessObject* { return new T; };
+  e.run = [](QvoSessObject* object) {
+    auto* w = dynamic_cast<T*>(object);
     return w ? w->ShowWizard() : -1;
   };
-  QvrClassFactory::Register("QvrBackupWizard", std::move(wizard));
+  return e;
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+  QvrClassFactory::Register("QvrBackupAction", ActionEntry<QvrBackupAction>());
+  QvrClassFactory::Register("QvrRestoreAction", ActionEntry<QvrRestoreAction>());
+  QvrClassFactory::Register("QvrRecoverAction", ActionEntry<QvrRecoverAction>());
+  QvrClassFactory::Register("QvrBackupWizard", WizardEntry<QvrBackupWizard>());
+  QvrClassFactory::Register("QvrRestoreWizard", WizardEntry<QvrRestoreWizard>());
   return true;
 }();
 

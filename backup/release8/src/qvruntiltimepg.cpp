@@ -21,7 +21,8 @@ QvrUntilTimePg::~QvrUntilTimePg() = default;
 
 BOOL QvrUntilTimePg::OnInitDialog() {
   QvrR8Page::OnInitDialog();
-  if (Obj()->GetType() == kDatabase) GetDlgItem(kUntil)->EnableWindow(TRUE);
+  // The restore wizard shows this page only for the whole database, whatever its object's type.
+  if (Obj()->GetType() == kDatabase || InWizard()) GetDlgItem(kUntil)->EnableWindow(TRUE);
   date_.SubclassDlgItem(kDate, this);
   time_.SubclassDlgItem(kTime, this);
   date_.DateInitByLocale();

@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <map>
@@ -96,6 +97,10 @@ struct Run {
   std::string dbName;
   std::ostringstream out;
   std::vector<std::string> channels;
+  // "set newname": the new name of a datafile, the files restored under one, the until time.
+  std::map<std::string, std::string> newNames;
+  std::map<std::string, std::string> restoredAs;
+  std::string untilTime;  // YYYY-MM-DD HH:MM:SS, local time; empty: none
 
   bool Faulty(const std::string& command) {
     Rows r;
@@ -217,6 +222,134 @@ struct Run {
                        {Bind::Text(":s", r.at(0, 0)), Bind::Text(":k", kind), Bind::Text(":n", name)});
   }
 
+  std::string State() {
+    Rows r;
+    db->Execute("SELECT state FROM sim_instance WHERE id = 1", {}, &r);
+    return r.at(0, 0);
+  }
+
+  // "Mon DD YYYY HH:MI:SS" or "Mon/DD/YYYY HH:MI:SS" as local YYYY-MM-DD HH:MM:SS;
+  // a time that cannot be read, or one still to come, is refused.
+  std::string UntilTime(const std::string& text) {
+    static const char* const kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                          "jul", "aug", "sep", "oct", "nov", "dec"};
+    char mon[4] = {};
+    int d = 0, y = 0, h = 0, mi = 0, sec = 0, used = 0;
+    std::string t = text;
+    for (char& c : t)
+      if (c == '/') c = ' ';
+    int month = 0;
+    if (std::sscanf(t.c_str(), "%3s %d %d %d:%d:%d%n", mon, &d, &y, &h, &mi, &sec, &used) == 6 &&
+        size_t(used) == t.size()) {
+      for (int i = 0; i < 12; ++i)
+        if (Lower(mon) == kMonths[i]) month = i + 1;
+    }
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = sec;
+    tm.tm_isdst = -1;
+    std::tm check = tm;
+    const std::time_t when = month ? std::mktime(&check) : std::time_t(-1);
+    if (!month || when == std::time_t(-1) || check.tm_mday != d || check.tm_mon != month - 1 || h > 23 || mi > 59 ||
+        sec > 59)
+      throw Failure("PLOV-01009: the until time '" + text + "' cannot be read");
+    if (when > std::time(nullptr)) throw Failure("PLOV-20208: the until time '" + text + "' is in the future");
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, month, d, h, mi, sec);
+    return buf;
+  }
+
+  // The datafiles the objects of a restore or recovery name.
+  std::vector<std::string> Datafiles(const std::vector<std::pair<std::string, std::string>>& objs) {
+    std::vector<std::string> files;
+    for (const auto& [kind, name] : objs) {
+      Rows r;
+      if (kind == "database")
+        db->Execute("SELECT name FROM sim_datafile ORDER BY file_id", {}, &r);
+      else if (kind == "tablespace")
+        db->Execute("SELECT name FROM sim_datafile WHERE tablespace = :n ORDER BY file_id", {Bind::Text(":n", name)},
+                    &r);
+      else if (kind == "datafile")
+        db->Execute("SELECT name FROM sim_datafile WHERE name = :n", {Bind::Text(":n", name)}, &r);
+      for (size_t i = 0; i < r.count(); ++i) files.push_back(r.at(i, 0));
+    }
+    return files;
+  }
+
+  void Restore(const std::vector<std::string>& w) {
+    if (channels.empty()) throw Failure("no channel is allocated for the restore");
+    auto objs = Objects(w, 1);
+    CheckTablespaces(objs);
+    for (const auto& [kind, name] : objs)
+      if (kind == "database" && State() == "OPEN")
+        throw Failure("PLOV-06403: the database is open: it is restored as a whole only while it is mounted");
+    const std::string tag = Option(w, "tag");
+    const std::vector<std::string> files = Datafiles(objs);
+    // Every file comes from the latest backup that holds it (of the tag, before the until time).
+    std::vector<std::pair<std::string, std::string>> restored;
+    for (const std::string& file : files) {
+      Rows r;
+      db->Execute(
+          "SELECT s.set_key FROM plov_backup_set s JOIN plov_backup_object o ON o.set_key = s.set_key"
+          " WHERE (o.object_kind = 'database' OR (o.object_kind = 'datafile' AND o.object_name = :f)"
+          " OR (o.object_kind = 'tablespace'"
+          " AND o.object_name = (SELECT tablespace FROM sim_datafile WHERE name = :f)))"
+          " AND (:tag = '' OR s.tag = :tag) AND (:until = '' OR datetime(s.completed, 'localtime') <= :until)"
+          " ORDER BY s.set_key DESC LIMIT 1",
+          {Bind::Text(":f", file), Bind::Text(":tag", tag), Bind::Text(":until", untilTime)}, &r);
+      if (r.count() == 0)
+        throw Failure("no backup of datafile " + file + " found to restore" +
+                      (tag.empty() ? std::string() : " with the tag " + tag) +
+                      (untilTime.empty() ? std::string() : " before " + untilTime));
+      restored.emplace_back(file, r.at(0, 0));
+    }
+    Session(0, int64_t(restored.size()) * 100);
+    for (const auto& [file, set] : restored) {
+      // The file is back as it was backed up, and needs the redo since.
+      db->Execute(
+          "UPDATE sim_datafile SET error = '', needs_recovery = 1,"
+          " status = CASE WHEN status = 'SYSTEM' THEN 'SYSTEM' ELSE 'RECOVER' END WHERE name = :f",
+          {Bind::Text(":f", file)});
+      auto renamed = newNames.find(file);
+      if (renamed != newNames.end()) restoredAs[file] = renamed->second;
+      out << "channel " << channels.front() << ": restoring datafile " << file;
+      if (renamed != newNames.end()) out << " to " << renamed->second;
+      out << " from backup set " << set << "\n";
+      Progress(100);
+    }
+    out << "restore complete\n";
+  }
+
+  void Recover(const std::vector<std::string>& w) {
+    auto objs = Objects(w, 1);
+    if (objs.empty()) throw Failure("the recovery names no object");
+    CheckTablespaces(objs);
+    for (const auto& [kind, name] : objs)
+      if (kind == "database" && State() == "OPEN")
+        throw Failure("PLOV-06403: the database is open: it is recovered as a whole only while it is mounted");
+    const std::vector<std::string> files = Datafiles(objs);
+    for (const std::string& file : files) {
+      Rows r;
+      db->Execute("SELECT error FROM sim_datafile WHERE name = :f", {Bind::Text(":f", file)}, &r);
+      if (r.count() && !r.at(0, 0).empty())
+        throw Failure("PLOV-01110: datafile " + file + " cannot be recovered (" + r.at(0, 0) + "): restore it first");
+    }
+    Session(0, 100);
+    out << "starting media recovery\n";
+    for (const std::string& file : files)
+      db->Execute(
+          "UPDATE sim_datafile SET needs_recovery = 0, status = CASE WHEN tablespace = 'SYSTEM' THEN 'SYSTEM'"
+          " WHEN status = 'RECOVER' THEN 'ONLINE' ELSE status END,"
+          " checkpoint_change = (SELECT current_change FROM sim_instance WHERE id = 1) WHERE name = :f",
+          {Bind::Text(":f", file)});
+    Progress(100);
+    out << "media recovery complete\n";
+  }
+
   void Execute(const Command& c) {
     const auto& w = c.words;
     const std::string& verb = w[0];
@@ -237,6 +370,17 @@ struct Run {
     if (verb == "set") {
       if (w.size() >= 5 && w[1] == "command" && w[2] == "id" && w[3] == "to" && IsLiteral(w[4]))
         commandId = Literal(w[4]);
+      if (w.size() >= 7 && w[1] == "newname" && w[2] == "for" && w[3] == "datafile" && IsLiteral(w[4]) &&
+          w[5] == "to" && IsLiteral(w[6])) {
+        CheckTablespaces({{"datafile", Literal(w[4])}});
+        const std::string to = Literal(w[6]);
+        if (to.empty() || to.back() == '/') throw Failure("the new name '" + to + "' names no file");
+        newNames[Literal(w[4])] = to;
+      }
+      if (w.size() >= 4 && w[1] == "until" && w[2] == "time") {
+        if (!IsLiteral(w[3])) throw Failure("set until time needs a time between quotes");
+        untilTime = UntilTime(Literal(w[3]));
+      }
       out << "executing command: SET\n";
       return;
     }
@@ -291,6 +435,13 @@ struct Run {
     if (verb == "switch") {
       // switch datafile 'name' to datafilecopy (tag 'tag' | 'copy'); "switch datafile all" follows renames.
       if (w.size() >= 3 && w[1] == "datafile" && w[2] == "all") {
+        // The restored copies under new names become the database's files.
+        for (const auto& [from, to] : restoredAs) {
+          db->Execute("UPDATE sim_datafile SET name = :t WHERE name = :f",
+                      {Bind::Text(":t", to), Bind::Text(":f", from)});
+          out << "datafile " << from << " switched to datafile copy " << to << "\n";
+        }
+        restoredAs.clear();
         out << "switched all datafiles to their new names\n";
         return;
       }
@@ -311,22 +462,12 @@ struct Run {
       out << "switched datafile " << name << " to datafile copy " << r.at(0, 0) << "\n";
       return;
     }
-    if (verb == "restore" || verb == "recover") {
-      auto objs = Objects(w, 1);
-      CheckTablespaces(objs);
-      if (verb == "restore") {
-        for (const auto& [kind, name] : objs) {
-          if (kind == "controlfile") continue;
-          Rows r;
-          db->Execute(
-              "SELECT count(*) FROM plov_backup_object WHERE (object_kind = :k AND object_name = :n)"
-              " OR object_kind = 'database'",
-              {Bind::Text(":k", kind), Bind::Text(":n", name)}, &r);
-          if (r.at(0, 0) == "0") throw Failure("no backup of " + kind + " " + name + " found to restore");
-        }
-      }
-      Session(100, 100);
-      out << (verb == "restore" ? "restore" : "media recovery") << " complete\n";
+    if (verb == "restore") {
+      Restore(w);
+      return;
+    }
+    if (verb == "recover") {
+      Recover(w);
       return;
     }
     if (verb == "report") {

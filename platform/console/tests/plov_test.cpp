@@ -111,6 +111,71 @@ TEST_F(PlovRun, CommandsActOnTheServerOrFailWithTheErrorStack) {
   EXPECT_EQ(Count("sim_datafile WHERE name = '/b/u.cpy'"), "1");
 }
 
+// A lost datafile: restored from the latest backup that holds it (its own,
+// its tablespace's or the database's), under a new name when one is set, and
+// online again only once it is recovered.
+TEST_F(PlovRun, RestoreAndRecoverBringADamagedDatafileBack) {
+  const std::string users01 = "/u01/app/tamber/oradata/DEMO/users01.dbf";
+  auto state = [&](const std::string& file) {
+    auto db = plat::srv::Database::Open(plat::srv::ResolveService("DEMO"));
+    plat::srv::Rows r;
+    db->Execute("SELECT status || '|' || needs_recovery || '|' || error FROM sim_datafile WHERE name = :n",
+                {plat::srv::Bind::Text(":n", file)}, &r);
+    return r.count() ? r.at(0, 0) : std::string("none");
+  };
+  std::string out;
+  plat::srv::sim::DamageDatafile("DEMO", users01);
+  EXPECT_EQ(state(users01), "RECOVER|1|FILE NOT FOUND");
+  // Nothing to restore from yet, and a lost file is not recovered.
+  const std::string restore = "run { allocate channel c1 type disk;\nrestore ( datafile '" + users01 + "' );\n}";
+  EXPECT_EQ(Run(restore, &out), 1);
+  EXPECT_NE(out.find("PLOV-03009: no backup of datafile " + users01 + " found to restore\n"), std::string::npos) << out;
+  EXPECT_EQ(Run("run { recover  datafile '" + users01 + "';\n}", &out), 1);
+  EXPECT_NE(out.find("cannot be recovered (FILE NOT FOUND): restore it first"), std::string::npos) << out;
+  EXPECT_EQ(state(users01), "RECOVER|1|FILE NOT FOUND");
+
+  ASSERT_EQ(Run("run { allocate channel c1 type disk;\nbackup full ( tablespace 'USERS' tag 'WEEK' );\n}", &out), 0)
+      << out;
+  struct Case {
+    std::string commands;
+    int rc;
+    std::string text;
+  } refused[] = {
+      {"run { allocate channel c1 type disk;\nrestore ( datafile '" + users01 + "' from tag 'OTHER' );\n}", 1,
+       "found to restore with the tag OTHER"},
+      {"run { allocate channel c1 type disk;\nset until time 'Feb 14 1998 13:05:00';\nrestore ( datafile '" + users01 +
+           "' );\n}",
+       1, "found to restore before 1998-02-14 13:05:00"},
+      {"run { allocate channel c1 type disk;\nset until time 'Feb 14 2998 13:05:00';\n}", 1, "is in the future"},
+      {"run { allocate channel c1 type disk;\nset until time 'Feb 30 1998 13:05:00';\n}", 1, "cannot be read"},
+      {"run { allocate channel c1 type disk;\nset until time '1998-02-14';\n}", 1, "cannot be read"},
+      {"run { allocate channel c1 type disk;\nset newname for datafile '" + users01 + "' to '/new/';\n}", 1,
+       "names no file"},
+      {"run { allocate channel c1 type disk;\nrestore ( database );\n}", 1, "the database is open"},
+  };
+  for (const Case& c : refused) {
+    EXPECT_EQ(Run(c.commands, &out), c.rc) << c.commands;
+    EXPECT_NE(out.find(c.text), std::string::npos) << out;
+  }
+  EXPECT_EQ(state(users01), "RECOVER|1|FILE NOT FOUND");
+
+  ASSERT_EQ(Run("run { allocate channel c1 type disk;\nset newname for datafile '" + users01 +
+                    "' to '/u03/users01.dbf'; \n\rrestore ( datafile '" + users01 +
+                    "' from tag 'WEEK' );\n\rswitch datafile all; \n\r}",
+                &out),
+            0)
+      << out;
+  EXPECT_NE(out.find("restoring datafile " + users01 + " to /u03/users01.dbf from backup set"), std::string::npos)
+      << out;
+  EXPECT_EQ(state(users01), "none");
+  EXPECT_EQ(state("/u03/users01.dbf"), "RECOVER|1|");
+  ASSERT_EQ(Run("run { allocate channel c1 type disk;\nrecover  datafile '/u03/users01.dbf';\n}", &out), 0) << out;
+  EXPECT_NE(out.find("media recovery complete\n"), std::string::npos) << out;
+  EXPECT_EQ(state("/u03/users01.dbf"), "ONLINE|0|");
+  // The other file of the tablespace was never touched.
+  EXPECT_EQ(state("/u02/app/tamber/oradata/DEMO/users02.dbf"), "ONLINE|0|");
+}
+
 TEST_F(PlovRun, LogonsAndArgumentsAreChecked) {
   const std::string cmd = path("cmd");
   struct Case {

@@ -169,6 +169,8 @@ void Upgrade(Database& db, int from) {
   if (from < 13 && from >= 8) db.ExecScript(sql::k_privileges_sql);
   // Layout 14 added clusters, indexes and index partitions.
   if (from < 14) db.ExecScript(sql::k_storagedict_sql);
+  // Layout 15 added the recovery tool's image copies (the script adds only what is missing).
+  if (from < 15) db.ExecScript(sql::k_plovsets_sql);
 }
 
 }  // namespace sim_init
@@ -177,6 +179,16 @@ namespace sim {
 
 void SetInstanceState(std::string_view service, InstanceState state) {
   Update(service, "UPDATE sim_instance SET state = :s WHERE id = 1", {Bind::Text(":s", StateName(state))});
+}
+
+void DamageDatafile(std::string_view service, std::string_view name) {
+  auto db = Database::Open(ResolveService(service));
+  Rows r;
+  db->Execute("SELECT count(*) FROM sim_datafile WHERE name = :n", {Bind::Text(":n", std::string(name))}, &r);
+  if (r.at(0, 0) == "0") Raise(err::kGeneric, "no datafile " + std::string(name));
+  Update(service,
+         "UPDATE sim_datafile SET status = 'RECOVER', needs_recovery = 1, error = 'FILE NOT FOUND' WHERE name = :n",
+         {Bind::Text(":n", std::string(name))});
 }
 
 void SetArchiveMode(std::string_view service, bool archiveLog) {

@@ -200,7 +200,7 @@ TEST_F(SessionTest, InstanceStateGatesActions) {
   struct Case {
     InstanceState state;
     short status;
-    int tablespaces;  // server error of HXKGetTablespaces, 0 = rows
+    int tablespaces;  // server error of QvbGetTablespaces, 0 = rows
     int datafiles;    // of HXKGetDatafiles
   } cases[] = {
       {InstanceState::Open, 3, 0, 0},
@@ -224,7 +224,7 @@ TEST_F(SessionTest, InstanceStateGatesActions) {
     EXPECT_EQ(admin.DetermineStatus(&status, nullptr, nullptr), 0);
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(admin.IsDatabaseUp(), c.state != InstanceState::Down);
-    EXPECT_EQ(errorOf("HXKGetTablespaces"), c.tablespaces) << plat::srv::StateName(c.state);
+    EXPECT_EQ(errorOf("QvbGetTablespaces"), c.tablespaces) << plat::srv::StateName(c.state);
     EXPECT_EQ(errorOf("HXKGetDatafiles"), c.datafiles) << plat::srv::StateName(c.state);
   }
   // Opening a mounted database.
@@ -707,18 +707,18 @@ namespace {
 // The instance state a query requires is not taken from before a change
 // another connection made: the query that ran meanwhile is refused.
 TEST_F(SessionTest, AStateChangedThroughAnotherConnectionIsSeenByTheNextQuery) {
-  ASSERT_EQ(Query("HXKGetTablespaces")->NumRows(), 3);
+  ASSERT_EQ(Query("QvbGetTablespaces")->NumRows(), 3);
   std::thread other([] { plat::srv::sim::SetInstanceState("DEMO", plat::srv::InstanceState::Mounted); });
   other.join();
   try {
-    Query("HXKGetTablespaces");
+    Query("QvbGetTablespaces");
     ADD_FAILURE() << "the query ran on a mounted database";
   } catch (const COleDispatchException& e) {
     EXPECT_EQ(ServerNumber(e), 1219);
   }
   std::thread back([] { plat::srv::sim::SetInstanceState("DEMO", plat::srv::InstanceState::Open); });
   back.join();
-  EXPECT_EQ(Query("HXKGetTablespaces")->NumRows(), 3);
+  EXPECT_EQ(Query("QvbGetTablespaces")->NumRows(), 3);
 }
 
 }  // namespace

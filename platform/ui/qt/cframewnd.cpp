@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
@@ -200,6 +201,11 @@ void ProcessPostedMessages() {
 
 int GetSystemMetrics(int index) {
   using namespace plat::ui;
+  if (index == SM_CXVSCROLL) {
+    if (HaveWindowSystem() && QApplication::style())
+      return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return 16;
+  }
   if (g_screenW > 0 && g_screenH > 0) return index == SM_CXSCREEN ? g_screenW : index == SM_CYSCREEN ? g_screenH : 0;
   QScreen* s = HaveWindowSystem() ? QGuiApplication::primaryScreen() : nullptr;
   if (!s) return index == SM_CXSCREEN ? 1024 : index == SM_CYSCREEN ? 768 : 0;

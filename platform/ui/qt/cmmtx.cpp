@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMetaObject>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <algorithm>
@@ -36,6 +37,7 @@ struct Column {
   long kind = CMmtx::kText;
   CString heading;
   short width = 0;
+  short pixels = 0;  // a width in pixels, when one was given
   bool check = false;
   std::vector<CString> list;
   std::map<int, long> settings;
@@ -55,6 +57,7 @@ struct CMmtx::Impl {
   CString fontName;
   short rowHeaderWidth = 0;
   int syncing = 0;
+  bool scrollBarShown = false;
   Events events;
 
   bool Valid(long c, long r) const { return c >= 0 && r >= 0 && c < long(columns.size()) && r < long(rows.size()); }
@@ -108,7 +111,9 @@ struct CMmtx::Impl {
     if (!view) return;
     ++syncing;
     view->setHorizontalHeaderItem(int(c), new QTableWidgetItem(Q(columns[size_t(c)].heading.GetString())));
-    if (columns[size_t(c)].width > 0)
+    if (columns[size_t(c)].pixels > 0)
+      view->setColumnWidth(int(c), columns[size_t(c)].pixels);
+    else if (columns[size_t(c)].width > 0)
       view->setColumnWidth(int(c), columns[size_t(c)].width * view->fontMetrics().averageCharWidth() * 3 / 2 + 8);
     --syncing;
   }
@@ -196,6 +201,17 @@ BOOL CMmtx::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     // Reported after Qt has finished with the edit: the owner may insert rows.
     QMetaObject::invokeMethod(
         g->view.data(), [g, c, r, now] { g->TextTyped(c, r, now); }, Qt::QueuedConnection);
+  });
+  QObject::connect(t->horizontalHeader(), &QHeaderView::sectionResized, t, [g](int c, int, int now) {
+    if (g->syncing || c < 0 || c >= int(g->columns.size())) return;
+    g->columns[size_t(c)].pixels = short(now);
+    if (g->events.columnResized) g->events.columnResized(c, short(now));
+  });
+  QObject::connect(t->verticalScrollBar(), &QScrollBar::rangeChanged, t, [g](int low, int high) {
+    const bool shown = high > low;
+    if (shown == g->scrollBarShown) return;
+    g->scrollBarShown = shown;
+    if (g->events.scrollBarShown) g->events.scrollBarShown(shown);
   });
   QObject::connect(t, &QTableWidget::cellClicked, t, [g](int r, int c) {
     g->activeRow = r;
@@ -368,6 +384,35 @@ void CMmtx::SetColumnWidth(long column, short width) {
   if (column < 0 || column >= GetColumnCount()) return;
   g_->columns[size_t(column)].width = width;
   g_->ShowColumn(column);
+}
+
+void CMmtx::SetColumnPixelWidth(long column, short pixels) {
+  if (column < 0 || column >= GetColumnCount() || pixels < 0) return;
+  g_->columns[size_t(column)].pixels = pixels;
+  g_->ShowColumn(column);
+}
+
+short CMmtx::GetColumnPixelWidth(long column) const {
+  if (column < 0 || column >= GetColumnCount()) return 0;
+  if (g_->view) return short(g_->view->columnWidth(int(column)));
+  return g_->columns[size_t(column)].pixels;
+}
+
+short CMmtx::GetCellAreaWidth() const {
+  if (!g_->view) return 0;
+  const QHeaderView* rows = g_->view->verticalHeader();
+  const int header = rows->isHidden() ? 0 : rows->width();
+  return short(std::max(0, g_->view->width() - 2 * g_->view->frameWidth() - header));
+}
+
+void CMmtx::plat_ResizeColumn(long column, short pixels) {
+  if (column < 0 || column >= GetColumnCount()) return;
+  if (g_->view) {
+    g_->view->horizontalHeader()->resizeSection(int(column), pixels);
+    return;
+  }
+  g_->columns[size_t(column)].pixels = pixels;
+  if (g_->events.columnResized) g_->events.columnResized(column, pixels);
 }
 
 void CMmtx::SetColumnSetting(long column, int setting, long value) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "plat/ui/cframewnd.h"
 #include "plat/ui/cmmtx.h"
 #include "plat/ui/crichedit.h"
 #include "plat/ui/ctreectrl.h"
@@ -677,6 +678,30 @@ TEST_F(UiDialogs, TheGridReportsTypedTextAndClicksAndOffersItsMenu) {
   grid.SetCellList(0, 1, own);
   EXPECT_EQ(grid.GetCellList(0, 0), std::vector<CString>{CString("A")});
   EXPECT_EQ(grid.GetCellList(0, 1), std::vector<CString>{CString("B")});
+}
+
+TEST_F(UiDialogs, TheGridReportsColumnsResizedAndItsScrollBarShownOrHidden) {
+  CMmtx grid;
+  ASSERT_TRUE(grid.Create(0, CRect(0, 0, 300, 120), nullptr, 7));
+  grid.SetUp(2, 0);
+  std::vector<std::string> events;
+  CMmtx::Events e;
+  e.columnResized = [&](long c, short w) { events.push_back("23 " + std::to_string(c) + " " + std::to_string(w)); };
+  e.scrollBarShown = [&](bool shown) { events.push_back(std::string("126 ") + (shown ? "shown" : "hidden")); };
+  grid.SetEvents(e);
+  // Widths the owner sets are not reported; a user's drag is.
+  grid.SetColumnPixelWidth(0, 140);
+  EXPECT_EQ(grid.GetColumnPixelWidth(0), 140);
+  grid.plat_ResizeColumn(1, 90);
+  EXPECT_EQ(grid.GetColumnPixelWidth(1), 90);
+  EXPECT_EQ(grid.GetColumnPixelWidth(2), 0);  // no such column
+  // Rows past the grid's height bring the scroll bar; taking them away hides it.
+  grid.ShowWindow(SW_SHOW);
+  for (long r = 0; r < 40; ++r) grid.InsertRow(r);
+  plat::ui::ProcessPostedMessages();
+  grid.RemoveAllRows();
+  plat::ui::ProcessPostedMessages();
+  EXPECT_EQ(events, (std::vector<std::string>{"23 1 90", "126 shown", "126 hidden"}));
 }
 
 }  // namespace

@@ -30,6 +30,11 @@ PLAT_API void Revoke(std::string_view service, std::string_view grantee, std::st
 PLAT_API void GrantOnTable(std::string_view service, std::string_view grantee, std::string_view privilege,
                            std::string_view owner, std::string_view table);
 
+// A media failure of the datafile of that name: its file is lost (error
+// "FILE NOT FOUND") and it needs recovery (status RECOVER) until the recovery
+// tool restores and recovers it. Fails when there is no such datafile.
+PLAT_API void DamageDatafile(std::string_view service, std::string_view name);
+
 // Makes the recovery catalog's schema in the service (sql/catalog.sql), as
 // the recovery tool's "create catalog" would: the registered targets and
 // their backup sets. Nothing changes when it is there already.

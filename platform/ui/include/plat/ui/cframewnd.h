@@ -19,6 +19,7 @@
 
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
+#define SM_CXVSCROLL 2
 
 #ifndef WS_CHILD
 #define WS_CHILD 0x40000000u
@@ -44,8 +45,9 @@
 #define AFX_IDW_STATUS_BAR 59393
 #define AFX_IDW_PANE_FIRST 59648
 
-// The active screen's width or height (SM_CXSCREEN, SM_CYSCREEN); tests may
-// set the answer with plat::ui::SetScreenSizeForTesting.
+// The active screen's width or height (SM_CXSCREEN, SM_CYSCREEN; tests may
+// set the answer with plat::ui::SetScreenSizeForTesting), or the width of a
+// vertical scroll bar (SM_CXVSCROLL).
 PLAT_API int GetSystemMetrics(int index);
 
 class CView;

@@ -11,12 +11,14 @@
 //           108 AddMenuEntry, 109 RemoveMenuEntry, 16 EnableMenu, 154 HasSelection,
 //           157 GetSelectedRows, 164 RunDeferred
 //   column  35 SetColumnKind, 36 SetColumnList, 11 SetColumnHeading, 29 SetColumnWidth,
+//           3 Set/GetColumnPixelWidth,
 //           2, 6, 8 SetColumnSetting
 //   row     18 Set/GetRowItem, 20 DeleteRow
 //   cell    1 Set/GetCellText, 4 Set/IsCellEditable, 7 Set/IsCellEnabled,
 //           14 Set/GetCellSetting14, 21 SetCellList, 23 BeginEdit
 //   events  1 menu entry chosen, 6 menu about to open, 11 cell activated,
-//           49 cell clicked, 108 cell text changed
+//           49 cell clicked, 108 cell text changed, 23 column resized by the user,
+//           126 vertical scroll bar shown or hidden
 //
 // Columns and rows count from 0. A user's edit of an editable, enabled
 // cell reports event 108 with the old and the new text; a click reports 49
@@ -45,6 +47,8 @@ class PLAT_API CMmtx : public CWnd {
     std::function<void(long column, long row)> activated;                                // 11
     std::function<void(long column, long row)> clicked;                                  // 49
     std::function<void(long column, long row, CString* old, CString* now)> textChanged;  // 108
+    std::function<void(long column, short width)> columnResized;                         // 23
+    std::function<void(bool shown)> scrollBarShown;                                      // 126
   };
 
   CMmtx();
@@ -87,6 +91,11 @@ class PLAT_API CMmtx : public CWnd {
   void SetColumnHeading(long column, const CString& heading);
   CString GetColumnHeading(long column) const;
   void SetColumnWidth(long column, short width);
+  // A column's width in pixels (the width SetColumnWidth gives is in characters).
+  void SetColumnPixelWidth(long column, short pixels);
+  short GetColumnPixelWidth(long column) const;
+  // The width the columns share: the grid's less its frame and row header.
+  short GetCellAreaWidth() const;
   void SetColumnSetting(long column, int setting, long value);
   long GetColumnSetting(long column, int setting) const;
   // A check column shows each cell's check bitmap.
@@ -126,6 +135,8 @@ class PLAT_API CMmtx : public CWnd {
   void plat_Activate(long column, long row);
   void plat_SelectRow(long row);
   bool plat_ChooseMenuEntry(long row, short id);
+  // Dragging a column's edge to a width in pixels.
+  void plat_ResizeColumn(long column, short pixels);
 
  private:
   struct Impl;

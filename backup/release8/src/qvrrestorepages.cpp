@@ -1,0 +1,198 @@
+#include "qvrrestorepages.h"
+
+#include "plat/admin/qmrtrace.h"
+#include "plat/admin/qvxnmsgdlg.h"
+#include "plat/ole/coledispatchexception.h"
+#include "plat/sql/cowubses.h"
+#include "plat/ui/cframewnd.h"
+#include "plat/ui/controls.h"
+#include "qvrmessages.h"
+
+namespace {
+
+const char* const kSource = "qvr_resr";
+enum : int { kGrid = 7436, kRenameHeading = 7377 };
+enum : int { kMostRecent = 7374, kByTag = 7375, kTag = 7117, kSwitchAfter = 7126 };
+
+}  // namespace
+
+// The rename page
+
+QvrRestoreRenamePg::QvrRestoreRenamePg(QvrObject* object)
+    : QvrR8Page(object, object->GetRenamePageId(), 14029, kRenameHeading) {}
+
+QvrRestoreRenamePg::~QvrRestoreRenamePg() = default;
+
+BOOL QvrRestoreRenamePg::OnInitDialog() {
+  const BOOL r = QvrR8Page::OnInitDialog();
+  SetUpGrid();
+  if (!InWizard()) FillGrid();
+  return r;
+}
+
+void QvrRestoreRenamePg::SetUpGrid() {
+  if (!grid_.Attach(this, kGrid)) {
+    QmrAssertFailedLine(kSource, __LINE__);
+    return;
+  }
+  grid_.SetUp(2, 0);
+  // Two columns and no row header: the columns fill the grid.
+  grid_.SetRowHeaderWidth(0);
+  grid_.SetColumnHeading(0, Msg(14030));
+  grid_.SetColumnHeading(1, Msg(14031));
+  CMmtx::Events events;
+  events.columnResized = [this](long column, short width) { OnColumnResized(column, width); };
+  events.scrollBarShown = [this](bool shown) { OnScrollBarShown(shown ? TRUE : FALSE); };
+  grid_.SetEvents(std::move(events));
+  scrollBarWidth_ = GetSystemMetrics(SM_CXVSCROLL);
+  // Column 1 keeps the width the grid gives it; column 0 takes the rest.
+  width1_ = grid_.GetColumnPixelWidth(1);
+  width0_ = short(grid_.GetCellAreaWidth() - width1_ - (scrollBarShown_ ? scrollBarWidth_ : 0));
+  grid_.SetColumnPixelWidth(0, width0_);
+}
+
+void QvrRestoreRenamePg::ApplyWidths() {
+  if (!grid_.IsAttached()) return;
+  grid_.SetColumnPixelWidth(0, width0_);
+  grid_.SetColumnPixelWidth(1, width1_);
+}
+
+void QvrRestoreRenamePg::FillGrid() {
+  if (!grid_.IsAttached()) return;
+  CStringList pairs;
+  Obj()->GetSelectedDatafileRenames(pairs);
+  for (POSITION p = pairs.GetHeadPosition(); p;) {
+    const CString datafile = pairs.GetNext(p);
+    const CString newName = p ? pairs.GetNext(p) : CString();
+    const long row = grid_.GetRowCount();
+    grid_.InsertRow(row);
+    grid_.SetCellText(0, row, datafile);
+    grid_.SetCellText(1, row, newName);
+    // Only new names are typed: the datafile's own name is not an edit.
+    grid_.SetCellEditable(0, row, false);
+  }
+}
+
+void QvrRestoreRenamePg::StoreNewNames() {
+  if (!grid_.IsAttached()) return;
+  const long rows = grid_.GetRowCount();
+  for (long row = 0; row < rows; ++row) {
+    const CString newName = grid_.GetCellText(1, row);
+    const CString datafile = grid_.GetCellText(0, row);
+    Obj()->SetDatafileNewName(datafile, newName);
+  }
+}
+
+void QvrRestoreRenamePg::OnColumnResized(long column, short width) {
+  if (column == 0) {
+    width1_ = short(width1_ + width0_ - width);
+    width0_ = width;
+  } else if (column == 1) {
+    width0_ = short(width0_ + width1_ - width);
+    width1_ = width;
+  } else {
+    QmrAssertFailedLine(kSource, __LINE__);
+    return;
+  }
+  ApplyWidths();
+}
+
+void QvrRestoreRenamePg::OnScrollBarShown(BOOL shown) {
+  if ((shown != FALSE) == (scrollBarShown_ != FALSE)) return;
+  scrollBarShown_ = shown;
+  const short half = short(scrollBarWidth_ / 2), rest = short(scrollBarWidth_ - half);
+  if (shown) {
+    width0_ = short(width0_ - half);
+    width1_ = short(width1_ - rest);
+  } else {
+    width0_ = short(width0_ + half);
+    width1_ = short(width1_ + rest);
+  }
+  ApplyWidths();
+}
+
+BOOL QvrRestoreRenamePg::OnSetActive() {
+  if (InWizard()) {
+    grid_.RemoveAllRows();
+    FillGrid();
+    EnableSheetButton(QVR_IDC_BACK, TRUE);
+    EnableSheetButton(QVR_IDC_NEXT, TRUE);
+    LoadHeading("setname.bmp");
+  }
+  return QvrR8Page::OnSetActive();
+}
+
+BOOL QvrRestoreRenamePg::OnKillActive() {
+  StoreNewNames();
+  return QvrR8Page::OnKillActive();
+}
+
+LRESULT QvrRestoreRenamePg::OnWizardBack() { return GoBack(); }
+
+LRESULT QvrRestoreRenamePg::OnWizardNext() {
+  StoreNewNames();
+  UINT next = 7303;
+  if (Obj()->IsArchiveLogModeOn() && Obj()->GetRestoreScope() == 0) next = 7317;
+  return GoNext(Obj()->GetRenamePageId(), next);
+}
+
+BOOL QvrRestoreRenamePg::OnWizardFinish() {
+  if (!InWizard()) return TRUE;
+  StoreNewNames();
+  return CommitObject();
+}
+
+// The general page
+
+QvrRestoreGeneralPg::QvrRestoreGeneralPg(QvrObject* object) : QvrR8Page(object, 7314, 0, 0) {}
+
+QvrRestoreGeneralPg::~QvrRestoreGeneralPg() = default;
+
+BOOL QvrRestoreGeneralPg::OnInitDialog() {
+  const BOOL r = QvrR8Page::OnInitDialog();
+  FillTags();
+  CheckRadioButton(kMostRecent, kByTag, kMostRecent);
+  GetDlgItem(kTag)->EnableWindow(FALSE);
+  CheckDlgButton(kSwitchAfter, Obj()->GetSwitchAfterRestore() ? BST_CHECKED : BST_UNCHECKED);
+  // A tag chosen earlier stays in the object while the most recent backups are chosen.
+  plat::ui::OnNotify(this, kMostRecent, BN_CLICKED, [this] { GetDlgItem(kTag)->EnableWindow(FALSE); });
+  plat::ui::OnNotify(this, kByTag, BN_CLICKED, [this] { GetDlgItem(kTag)->EnableWindow(TRUE); });
+  plat::ui::OnNotify(this, kTag, CBN_SELCHANGE, [this] {
+    auto* box = static_cast<CComboBox*>(GetDlgItem(kTag));
+    const int at = box->GetCurSel();
+    if (at < 0) return;
+    CString tag;
+    box->GetLBText(at, tag);
+    Obj()->SetTag(tag);
+  });
+  plat::ui::OnNotify(this, kSwitchAfter, BN_CLICKED,
+                     [this] { Obj()->SetSwitchAfterRestore(IsDlgButtonChecked(kSwitchAfter) ? 1 : 0); });
+  return r;
+}
+
+void QvrRestoreGeneralPg::FillTags() {
+  auto* box = static_cast<CComboBox*>(GetDlgItem(kTag));
+  box->ResetContent();
+  CoWubSes* session = Obj()->GetSession();
+  if (!session) return;
+  for (const char* action : {"GetBackupSetTag-nameV$", "GetImageCopyTag-nameV$"}) {
+    QveParamSet params;
+    params.AddItem("%");
+    QveDataSet* rows = nullptr;
+    try {
+      session->DoDataSQLAction(action, &rows, &params, nullptr);
+      for (int i = 0; rows && i < rows->NumRows(); ++i) box->AddString(rows->GetItem(i, 0).c_str());
+    } catch (const COleDispatchException& e) {
+      QvxnMsgDlg(e.m_strDescription.c_str()).DoModal();
+    }
+    delete rows;
+  }
+}
+
+BOOL QvrRestoreGeneralPg::OnKillActive() {
+  if (Obj()->GetTag().IsEmpty() && IsDlgButtonChecked(kByTag)) {
+    AppMessageBox(GetAppMessage(14158), MB_OK, 0, 14158);
+    return FALSE;
+  }
+  return QvrR8Page::OnKillActive();
+}
