@@ -1,5 +1,6 @@
 // The navigator's release-8 classes, made by the document's factory by name.
 #include "qvr_df.h"
+#include "qvrchannel.h"
 #include "qvr_redolog.h"
 #include "qvr_ts.h"
 #include "qvrclassfactory.h"
@@ -23,6 +24,7 @@ QvrClassEntry Copying() {
 
 [[maybe_unused]] const bool kRegistered = [] {
   QvrClassFactory::Register("QvrArchivedLog", Plain<QvrArchivedLog>());
+  QvrClassFactory::Register("QvrChannel", Plain<QvrChannel>());
   QvrClassFactory::Register("QvrControlfile", Plain<QvrControlfile>());
   QvrClassFactory::Register("QvrDatafile", Copying<QvrDatafile>());
   QvrClassFactory::Register("QvrTablespace", Copying<QvrTablespace>());
