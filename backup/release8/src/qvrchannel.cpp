@@ -128,7 +128,7 @@ QvoPropertyPage* QvrChannel::GetPageAt(int index) {
   }
 }
 
-BOOL QvrChannel::Show() { return Backup(QVR_DISPLAY_MODAL) != 0; }
+BOOL QvrChannel::Show() { return Backup(QVR_DISPLAY_MODAL) == IDOK; }
 
 // Setters
 

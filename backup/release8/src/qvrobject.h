@@ -163,6 +163,10 @@ class QvrObject : public QvrBackupObject {
     reportUntilKind_ = untilKind;
     reportAtKind_ = atKind;
   }
+  int GetObsoleteCriterion() const { return obsoleteCriterion_; }
+  int GetNeedBackupCriterion() const { return needBackupCriterion_; }
+  int GetReportUntilKind() const { return reportUntilKind_; }
+  int GetReportAtKind() const { return reportAtKind_; }
   void SetReportNumbers(int untilScn, int untilLogSeq, int atScn, int atLogSeq) {
     reportUntilScn_ = untilScn;
     reportUntilLogSeq_ = untilLogSeq;

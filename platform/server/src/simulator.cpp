@@ -155,8 +155,9 @@ void Upgrade(Database& db, int from) {
   if (from < 8 && from >= 2) db.ExecScript(sql::k_privileges_sql);
   // Layout 9 added database links, sequences, synonyms and triggers.
   if (from < 9) db.ExecScript(sql::k_schemaobjs_sql);
-  // Layout 10 added the recovery tool's backup sets.
-  if (from < 10) db.ExecScript(sql::k_plovsets_sql);
+  // Layout 10 added the recovery tool's backup sets, layout 11 its image
+  // copies (the script adds only what is missing).
+  if (from < 11) db.ExecScript(sql::k_plovsets_sql);
 }
 
 }  // namespace sim_init

@@ -255,7 +255,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsRolesAndPrivileges) {
   EXPECT_TRUE(oper->HasPrivilege("CREATE TABLE"));
   Rows r;
   admin->db().Execute("PRAGMA user_version", {}, &r);
-  EXPECT_EQ(r.at(0, 0), "10");
+  EXPECT_EQ(r.at(0, 0), "11");
 }
 
 // A database of the second layout gains the schema objects' tables and the
@@ -276,7 +276,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsTheSchemaDictionary) {
   EXPECT_EQ(r.at(0, 0), "SYS_LOB0000004711C00004$$");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "10");
+  EXPECT_EQ(v.at(0, 0), "11");
   for (const std::string& p : {pw, std::string("!"), std::string()}) {
     try {
       ServerSession::Logon("SALES", p, "DEMO");
@@ -312,7 +312,7 @@ TEST_F(DatabaseTest, TheThirdLayoutGainsConstraintsAndPartitions) {
   EXPECT_EQ(k.at(0, 0), "kept");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "10");
+  EXPECT_EQ(v.at(0, 0), "11");
 }
 
 // A database of the fourth layout gains stored code with the SALES units.
@@ -332,7 +332,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsStoredCode) {
   EXPECT_EQ(r.at(3, 1), "1");        // the package body is wrapped
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "10");
+  EXPECT_EQ(v.at(0, 0), "11");
 }
 
 // A database of the sixth layout gains the views, snapshots and snapshot logs.
@@ -352,7 +352,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsViewsAndSnapshots) {
   EXPECT_EQ(r.at(0, 0), "MLOG$_ORDERS");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "10");
+  EXPECT_EQ(v.at(0, 0), "11");
 }
 
 // A database of the seventh layout gains the rows of the tables.
@@ -373,7 +373,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsTableRows) {
   EXPECT_EQ(r.at(0, 0) + "=" + r.at(0, 1) + " " + r.at(1, 0) + "=" + r.at(1, 1), "P1995=3 P1996=2");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "10");
+  EXPECT_EQ(v.at(0, 0), "11");
 }
 
 // A database of the eighth layout gains the database links, sequences,
@@ -397,7 +397,27 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsLinksSequencesSynonymsAndTriggers) {
   EXPECT_EQ(r.at(0, 0), "3 2 2 2 2");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "10");
+  EXPECT_EQ(v.at(0, 0), "11");
+}
+
+// A database of layout 10 gains the recovery tool's image copies, keeping its backup sets.
+TEST_F(DatabaseTest, ALayout10DatabaseGainsTheToolsImageCopies) {
+  const std::string pw = sim::DemoPassword();
+  {
+    auto db = Database::Open(ResolveService("DEMO"));
+    db->ExecScript(
+        "DROP TABLE IF EXISTS plov_copy; INSERT INTO plov_backup_set (run_id, command_id, backup_type, tag)"
+        " VALUES (1, 'x', 'FULL', 'KEPT'); PRAGMA user_version = 10;");
+    db->CloseThreadConnection();
+  }
+  auto admin = ServerSession::Logon("SYSTEM", pw, "DEMO");
+  Rows r;
+  admin->db().Execute(
+      "SELECT (SELECT count(*) FROM plov_copy) || ' ' || (SELECT group_concat(tag) FROM plov_backup_set)", {}, &r);
+  EXPECT_EQ(r.at(0, 0), "0 KEPT");
+  Rows v;
+  admin->db().Execute("PRAGMA user_version", {}, &v);
+  EXPECT_EQ(v.at(0, 0), "11");
 }
 
 // The check of a password against a user's hash keeps nothing and answers 0 or 1.
