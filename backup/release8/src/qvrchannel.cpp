@@ -268,8 +268,10 @@ QvoResult QvrChannel::Validate() {
   const struct {
     const CString* value;
     const char* what;
-  } texts[] = {{&formatPattern_, "format"},         {&formatDirectory_, "format directory"},
-               {&channelNameOption_, "device name"}, {&deviceTypeText_, "device type"},
+  } texts[] = {{&formatPattern_, "format"},
+               {&formatDirectory_, "format directory"},
+               {&channelNameOption_, "device name"},
+               {&deviceTypeText_, "device type"},
                {&channelParams_, "channel parameters"}};
   for (const auto& t : texts) {
     CString text;

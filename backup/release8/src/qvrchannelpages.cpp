@@ -92,8 +92,7 @@ void QvrChannelGeneralPg::OnDeviceSelected() {
   }
 }
 
-QvrChannelLimitsPg::QvrChannelLimitsPg(QvrChannel* channel)
-    : QvrR8Page(channel, kTemplate, 0, -1), channel_(channel) {}
+QvrChannelLimitsPg::QvrChannelLimitsPg(QvrChannel* channel) : QvrR8Page(channel, kTemplate, 0, -1), channel_(channel) {}
 
 QvrChannelLimitsPg::~QvrChannelLimitsPg() = default;
 

@@ -52,7 +52,8 @@ BOOL QvrRpTypePg::OnInitDialog() {
     CheckDlgButton(kFirst, BST_CHECKED);
     wizard_->SetReportType(0);
   }
-  for (int i = 0; i < 4; ++i) plat::ui::OnNotify(this, kFirst + i, BN_CLICKED, [this, i] { wizard_->SetReportType(i); });
+  for (int i = 0; i < 4; ++i)
+    plat::ui::OnNotify(this, kFirst + i, BN_CLICKED, [this, i] { wizard_->SetReportType(i); });
   return shown;
 }
 
@@ -272,7 +273,9 @@ BOOL QvrRpObsoletePg::OnKillActive() {
   return QvrR8Page::OnKillActive();
 }
 
-LRESULT QvrRpObsoletePg::OnWizardNext() { return GoNext(QvrReportWizard::kObsoletePageId, QvrReportWizard::kUntilPageId); }
+LRESULT QvrRpObsoletePg::OnWizardNext() {
+  return GoNext(QvrReportWizard::kObsoletePageId, QvrReportWizard::kUntilPageId);
+}
 
 BOOL QvrRpObsoletePg::OnWizardFinish() {
   Store();

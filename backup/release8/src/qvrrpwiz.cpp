@@ -63,17 +63,28 @@ QvoResult QvrReportWizard::Init(LPCTSTR name, CoWubSes* session, long flags) {
 
 QvoPropertyPage* QvrReportWizard::GetPageAt(int index) {
   switch (index) {
-    case 0: return new QvrRpTypePg(this);
-    case 1: return new QvrRpObjectPg(this);
-    case 2: return new QvrSchedulePg(this);
-    case 3: return new QvrRpSaveSubmitPg(this);
-    case 4: return new QvrRpTablespacePg(this);
-    case 5: return new QvrRpDatafilePg(this);
-    case 6: return new QvrRpUntilPg(this);
-    case 7: return new QvrRpAtTimePg(this);
-    case 8: return new QvrRpOptionsPg(this);
-    case 9: return new QvrRpObsoletePg(this);
-    default: return nullptr;
+    case 0:
+      return new QvrRpTypePg(this);
+    case 1:
+      return new QvrRpObjectPg(this);
+    case 2:
+      return new QvrSchedulePg(this);
+    case 3:
+      return new QvrRpSaveSubmitPg(this);
+    case 4:
+      return new QvrRpTablespacePg(this);
+    case 5:
+      return new QvrRpDatafilePg(this);
+    case 6:
+      return new QvrRpUntilPg(this);
+    case 7:
+      return new QvrRpAtTimePg(this);
+    case 8:
+      return new QvrRpOptionsPg(this);
+    case 9:
+      return new QvrRpObsoletePg(this);
+    default:
+      return nullptr;
   }
 }
 
@@ -102,26 +113,36 @@ UINT QvrReportWizard::GetPreviousPageId() {
 
 UINT QvrReportWizard::NextAfterType() const {
   switch (GetReportType()) {
-    case 2: return kObsoletePageId;
-    case 3: return kAtTimePageId;
-    default: return kObjectPageId;
+    case 2:
+      return kObsoletePageId;
+    case 3:
+      return kAtTimePageId;
+    default:
+      return kObjectPageId;
   }
 }
 
 UINT QvrReportWizard::NextAfterSelection() const {
   switch (GetReportType()) {
-    case 0: return kOptionsPageId;
-    case 1: return 30346;
-    case 2: return kObsoletePageId;
-    default: return kAtTimePageId;
+    case 0:
+      return kOptionsPageId;
+    case 1:
+      return 30346;
+    case 2:
+      return kObsoletePageId;
+    default:
+      return kAtTimePageId;
   }
 }
 
 UINT QvrReportWizard::NextAfterObject() const {
   switch (GetReportObjectKind()) {
-    case 1: return 30359;
-    case 2: return 30358;
-    default: return NextAfterSelection();
+    case 1:
+      return 30359;
+    case 2:
+      return 30358;
+    default:
+      return NextAfterSelection();
   }
 }
 
@@ -191,20 +212,34 @@ void QvrReportWizard::BuildSummaryText() {
         s += CString(" Orphan ") + kCrLf;
       if (GetReportPointInTime()) {
         switch (GetReportUntilKind()) {
-          case 0: s += CString(kTab) + "Until time is: " + GetReportUntilText() + kCrLf; break;
-          case 1: s += CString(kTab) + Num("%s %d ", "Until SCN is:", GetReportUntilScn()) + kCrLf; break;
-          case 2: s += CString(kTab) + Num("%s %d ", "Until log sequence is:", GetReportUntilLogSeq()) + kCrLf; break;
-          default: break;
+          case 0:
+            s += CString(kTab) + "Until time is: " + GetReportUntilText() + kCrLf;
+            break;
+          case 1:
+            s += CString(kTab) + Num("%s %d ", "Until SCN is:", GetReportUntilScn()) + kCrLf;
+            break;
+          case 2:
+            s += CString(kTab) + Num("%s %d ", "Until log sequence is:", GetReportUntilLogSeq()) + kCrLf;
+            break;
+          default:
+            break;
         }
       }
       break;
     case 3:
       s += kTab + Msg(14193) + kCrLf;
       switch (GetReportAtKind()) {
-        case 0: s += CString(kTab) + "At time: " + GetReportAtText() + kCrLf; break;
-        case 1: s += CString(kTab) + Num("%s %d;", "At SCN:", GetReportAtScn()) + kCrLf; break;
-        case 2: s += CString(kTab) + Num("%s %d ", "At logseq:", GetReportAtLogSeq()) + kCrLf; break;
-        default: break;
+        case 0:
+          s += CString(kTab) + "At time: " + GetReportAtText() + kCrLf;
+          break;
+        case 1:
+          s += CString(kTab) + Num("%s %d;", "At SCN:", GetReportAtScn()) + kCrLf;
+          break;
+        case 2:
+          s += CString(kTab) + Num("%s %d ", "At logseq:", GetReportAtLogSeq()) + kCrLf;
+          break;
+        default:
+          break;
       }
       break;
     default:
@@ -213,10 +248,17 @@ void QvrReportWizard::BuildSummaryText() {
   if (GetReportType() == 0 || GetReportType() == 1) {
     s += kInd + Msg(14194) + kCrLf;
     switch (GetReportObjectKind()) {
-      case 0: s += kTab + Msg(14105) + kCrLf; break;
-      case 1: s += kTab + Msg(14106) + kCrLf; break;
-      case 2: s += kTab + Msg(14107) + kCrLf; break;
-      default: break;
+      case 0:
+        s += kTab + Msg(14105) + kCrLf;
+        break;
+      case 1:
+        s += kTab + Msg(14106) + kCrLf;
+        break;
+      case 2:
+        s += kTab + Msg(14107) + kCrLf;
+        break;
+      default:
+        break;
     }
     if (GetReportObjectKind() == 1) {
       s += CString(kCrLf) + kInd + Msg(12098) + kCrLf + kTab;

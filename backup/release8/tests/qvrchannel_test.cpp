@@ -75,20 +75,13 @@ TEST_F(QvrChannelTest, ValidateRefusesWithTheFirstRuleThatFails) {
     const char* deviceName;
     UINT message;  // 0: accepted
   } cases[] = {
-      {"  nightly  ", "b_%s_%p", "/backup/", 1, "", 0},
-      {"night ly", "b_%s_%p", "/backup/", 1, "", 14069},
-      {"   ", "b_%s_%p", "/backup/", 1, "", 12018},
-      {"DiSk", "b_%s_%p", "/backup/", 1, "", 14070},
-      {"TEST", "b_%s_%p", "/backup/", 1, "", 14071},
-      {"Backup", "b_%s_%p", "/backup/", 1, "", 14232},
-      {"c1", "b_%s_%p", "/backup/", 1, "", 14072},
-      {"nightly", "", "/backup/", 1, "", 14073},
-      {"nightly", "b_%s_%p", "", 0, "", 14074},
-      {"nightly", "b_%s_%p", "", 0, "tape0", 0},
-      {"nightly", "b_%s_%p", "", 1, "", 14075},
-      {"nightly", "b_%s_%p", "/backup", 1, "", 14076},
-      {"nightly", "b_%s_%p", "C:\\backup\\", 1, "", 0},
-      {"nightly", "b_%s_%p", "/backup/.", 1, "", 0},
+      {"  nightly  ", "b_%s_%p", "/backup/", 1, "", 0}, {"night ly", "b_%s_%p", "/backup/", 1, "", 14069},
+      {"   ", "b_%s_%p", "/backup/", 1, "", 12018},     {"DiSk", "b_%s_%p", "/backup/", 1, "", 14070},
+      {"TEST", "b_%s_%p", "/backup/", 1, "", 14071},    {"Backup", "b_%s_%p", "/backup/", 1, "", 14232},
+      {"c1", "b_%s_%p", "/backup/", 1, "", 14072},      {"nightly", "", "/backup/", 1, "", 14073},
+      {"nightly", "b_%s_%p", "", 0, "", 14074},         {"nightly", "b_%s_%p", "", 0, "tape0", 0},
+      {"nightly", "b_%s_%p", "", 1, "", 14075},         {"nightly", "b_%s_%p", "/backup", 1, "", 14076},
+      {"nightly", "b_%s_%p", "C:\\backup\\", 1, "", 0}, {"nightly", "b_%s_%p", "/backup/.", 1, "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + std::string("|") + c.directory + "|" + c.deviceName);
@@ -122,14 +115,19 @@ TEST_F(QvrChannelTest, HostileNamesAndValuesAreRefusedAndNothingIsStored) {
       {"ok1", "ENV=(A=1)\r\nallocate channel x", "/b/", ""},
       {"ok2", "", longDir, ""},
   };
-  cases[0].text = "The channel name \"a'b\" cannot be used: a channel name is a letter followed by letters, digits, _, $ or #.";
-  cases[1].text = "The channel name \"c;d\" cannot be used: a channel name is a letter followed by letters, digits, _, $ or #.";
+  cases[0].text =
+      "The channel name \"a'b\" cannot be used: a channel name is a letter followed by letters, digits, _, $ or #.";
+  cases[1].text =
+      "The channel name \"c;d\" cannot be used: a channel name is a letter followed by letters, digits, _, $ or #.";
   cases[2].text =
       "The channel name \"x\ny\" cannot be used: a channel name is a letter followed by letters, digits, _, $ or #.";
   cases[3].text =
-      "The channel name \"averyveryveryveryverylongchannelname\" cannot be used: a channel name is a letter followed by "
+      "The channel name \"averyveryveryveryverylongchannelname\" cannot be used: a channel name is a letter followed "
+      "by "
       "letters, digits, _, $ or #.";
-  cases[4].text = "The channel parameters \"ENV=(A=1)\r\nallocate channel x\" holds a line end and cannot be written into a command.";
+  cases[4].text =
+      "The channel parameters \"ENV=(A=1)\r\nallocate channel x\" holds a line end and cannot be written into a "
+      "command.";
   cases[5].text = "The format directory is longer than 1000 characters and cannot be stored.";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,8 +167,9 @@ TEST_F(QvrChannelTest, ANewTapeChannelIsInsertedAsThePageMakesItAndBecomesTheDef
   user->AddChannel("tape1");
   CString list;
   user->GetAllocateChannelCommands(list);
-  EXPECT_EQ(list.str(), "allocate channel tape1 type 'SBT_TAPE' format 'b_%s_%p'; \n"
-                        "setlimit channel tape1 kbytes 500000; \n")
+  EXPECT_EQ(list.str(),
+            "allocate channel tape1 type 'SBT_TAPE' format 'b_%s_%p'; \n"
+            "setlimit channel tape1 kbytes 500000; \n")
       << list.str();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "plat/ui/cpropertysheet.h"
 #include "qvrmessages.h"
 #include "qvrobjecttest.h"
 #include "qvrr8page.h"
@@ -122,11 +123,11 @@ TEST_F(QvrReportWizardTest, TheSummaryOfAnObsoleteReportByRedundancyHasNoChannel
   w->BuildSummaryText();
   CString summary;
   w->GetSummaryText(summary);
-  const std::string expected = Msg(14220) + "\t\t" + w->GetUniqueJobName().str() + "\r\n" + Msg(14221) +
-                               "\tweekly check\r\n\r\n" + Msg(14222) + "\t\t\r\n      " + Msg(14225) + "\r\n      " +
-                               Msg(14223) + "\r\n\r\n" + Msg(12097) + "\r\n\r\n      " + Msg(14189) + "\r\n\t" +
-                               Msg(14192) + " Redundant \r\n\tRedundancy is: 2 \r\n\tUntil time is: Feb 14 2027 13:05:00\r\n" +
-                               "\r\n      " + Msg(14196);
+  const std::string expected =
+      Msg(14220) + "\t\t" + w->GetUniqueJobName().str() + "\r\n" + Msg(14221) + "\tweekly check\r\n\r\n" + Msg(14222) +
+      "\t\t\r\n      " + Msg(14225) + "\r\n      " + Msg(14223) + "\r\n\r\n" + Msg(12097) + "\r\n\r\n      " +
+      Msg(14189) + "\r\n\t" + Msg(14192) +
+      " Redundant \r\n\tRedundancy is: 2 \r\n\tUntil time is: Feb 14 2027 13:05:00\r\n" + "\r\n      " + Msg(14196);
   EXPECT_EQ(summary.str(), expected);
 
   // A need-backup report by days names the object reported on.
@@ -144,8 +145,8 @@ TEST_F(QvrReportWizardTest, TheSummaryOfAnObsoleteReportByRedundancyHasNoChannel
   const std::string days = Msg(14220) + "\t\t" + n->GetUniqueJobName().str() + "\r\n" + Msg(14222) + "\t\t\r\n\r\n" +
                            Msg(12097) + "\r\n\r\n      " + Msg(14189) + "\r\n\t" + Msg(14190) +
                            "\r\n\tNumber of days is: 5 \r\n\r\n      " + Msg(14194) + "\r\n\t" + Msg(14106) +
-                           "\r\n\r\n      " + Msg(12098) + "\r\n\tUSERS\r\n\t\r\n      " + Msg(14198) + "02\r\n            " +
-                           Msg(14008) + "03012027 " + Msg(14009) + "08:00";
+                           "\r\n\r\n      " + Msg(12098) + "\r\n\tUSERS\r\n\t\r\n      " + Msg(14198) +
+                           "02\r\n            " + Msg(14008) + "03012027 " + Msg(14009) + "08:00";
   EXPECT_EQ(summary.str(), days);
 }
 
@@ -196,16 +197,38 @@ TEST_F(QvrReportWizardTest, TheSheetWalksAnObsoleteReportPastTheObjectPageAndBac
   // A whole-database unrecoverable report goes from the object page to the
   // schedule page. (Without a recovery catalog the schema radio is disabled:
   // the responder refuses to press it.)
-  for (int type : {1}) {
-    auto s = Wizard();
-    std::vector<int> walked;
-    auto seen = [&](ModalTarget& t) { walked.push_back(t.ActiveTemplate()); };
-    auto& e = responder().ExpectSheet(30357).Press(7374 + type).Press(QVR_IDC_NEXT).Call(seen);
-    if (type == 1) e.Press(QVR_IDC_NEXT).Call(seen);
-    e.Press(IDCANCEL);
-    s->ShowWizard();
-    const std::vector<int> expected = type == 3 ? std::vector<int>{30364} : std::vector<int>{30360, 30346};
-    EXPECT_EQ(walked, expected);
+  auto u = Wizard();
+  std::vector<int> walked;
+  auto seen = [&](ModalTarget& t) { walked.push_back(t.ActiveTemplate()); };
+  responder()
+      .ExpectSheet(30357)
+      .Press(7375)
+      .Press(QVR_IDC_NEXT)
+      .Call(seen)
+      .Press(QVR_IDC_NEXT)
+      .Call(seen)
+      .Press(IDCANCEL);
+  u->ShowWizard();
+  EXPECT_EQ(walked, (std::vector<int>{30360, 30346}));
+}
+
+TEST_F(QvrReportWizardTest, FinishCommitsWhatThePageShows) {
+  // The obsolete page's redundancy, and Finish on the object page of an
+  // unrecoverable report, enabled from the start.
+  struct Case {
+    int radio;
+    const char* command;
+  } cases[] = {{7376, "report obsolete redundancy 9 ;"}, {7375, "report unrecoverable database;"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    auto w = Wizard();
+    auto& e = responder().ExpectSheet(30357).Press(c.radio).Press(QVR_IDC_NEXT);
+    if (c.radio == 7376) e.SetText(7514, "9");
+    e.Press(ID_WIZFINISH);
+    responder().ExpectMessage(14186);
+    EXPECT_EQ(w->ShowWizard(), ID_WIZFINISH);
+    EXPECT_EQ(w->GetCommandText().str(), c.command);
+    EXPECT_EQ(CommandFile(*w), c.command);
   }
 }
 

@@ -194,7 +194,8 @@ TEST_F(QvrCopyActions, ACopySelectedAfterTheTagWasTypedIsSwitchedToByName) {
   EXPECT_EQ(sheet.DoModal(sw.get(), nullptr), IDOK);
   EXPECT_EQ(rows, 1);
   EXPECT_EQ(copyColumn, "/backup/u1.dbf");
-  EXPECT_EQ(sw->GetCommandText().str(), std::string("switch datafile '") + kUsers + "' to datafilecopy '/backup/u1.dbf';");
+  EXPECT_EQ(sw->GetCommandText().str(),
+            std::string("switch datafile '") + kUsers + "' to datafilecopy '/backup/u1.dbf';");
 }
 
 TEST_F(QvrCopyActions, TheLastChoiceDecidesTheFormOfTheSwitch) {
