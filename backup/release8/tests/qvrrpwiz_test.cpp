@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QLocale>
+#include <QTime>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "plat/admin/qvxcdate.h"
 #include "plat/ui/cpropertysheet.h"
 #include "qvrmessages.h"
 #include "qvrobjecttest.h"
@@ -229,6 +233,73 @@ TEST_F(QvrReportWizardTest, FinishCommitsWhatThePageShows) {
     EXPECT_EQ(w->ShowWizard(), ID_WIZFINISH);
     EXPECT_EQ(w->GetCommandText().str(), c.command);
     EXPECT_EQ(CommandFile(*w), c.command);
+  }
+}
+
+TEST_F(QvrReportWizardTest, TheUntilPageGivesAnUntilTimeOnlyWithItsBoxAndAlwaysByTime) {
+  QvxcDate dateFormat;
+  QvxcTime timeFormat;
+  dateFormat.DateInitByLocale();
+  timeFormat.TimeInitByLocale();
+  const std::string date =
+      QLocale().toString(QDate(2027, 2, 14), QString::fromStdString(dateFormat.GetFormat().str())).toStdString();
+  const std::string time =
+      QLocale().toString(QTime(13, 5, 0), QString::fromStdString(timeFormat.GetFormat().str())).toStdString();
+  for (int checked : {0, 1}) {
+    SCOPED_TRACE(checked);
+    auto w = Wizard();
+    w->SetReportKinds(2, 0);  // a log-sequence mode left from elsewhere is not used
+    std::vector<int> pages;
+    auto here = [&](ModalTarget& t) { pages.push_back(t.ActiveTemplate()); };
+    responder()
+        .ExpectSheet(30357)
+        .Press(7376)
+        .Press(QVR_IDC_NEXT)
+        .Press(QVR_IDC_NEXT)
+        .Call(here)
+        .SetCheck(1010, checked)
+        .SetText(7137, date)
+        .SetText(7133, time)
+        .Press(QVR_IDC_NEXT)
+        .Call(here)
+        .Press(QVR_IDC_NEXT)
+        .Call(here)
+        .Press(ID_WIZFINISH);
+    responder().ExpectMessage(14186);
+    EXPECT_EQ(w->ShowWizard(), ID_WIZFINISH);
+    EXPECT_EQ(pages, (std::vector<int>{30363, 30346, 30365}));
+    EXPECT_EQ(w->GetReportUntilKind(), 0);
+    EXPECT_EQ(w->GetCommandText().str(), checked ? "report obsolete redundancy 1 until time 'Feb 14 2027 13:05:00';"
+                                                 : "report obsolete redundancy 1 ;");
+  }
+}
+
+TEST_F(QvrReportWizardTest, TheOptionsPageStoresTheChosenNumberOnNext) {
+  struct Case {
+    int radio;
+    const char* command;
+  } cases[] = {{7374, "report need backup incremental 3 database;"}, {7375, "report need backup days 40 database;"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    auto w = Wizard();
+    std::vector<int> pages;
+    auto here = [&](ModalTarget& t) { pages.push_back(t.ActiveTemplate()); };
+    responder()
+        .ExpectSheet(30357)
+        .Press(QVR_IDC_NEXT)
+        .Press(QVR_IDC_NEXT)
+        .Call(here)
+        .Press(c.radio)
+        .SetText(7514, "3")
+        .SetText(7515, "40")
+        .Press(QVR_IDC_NEXT)
+        .Call(here)
+        .Press(QVR_IDC_NEXT)
+        .Press(ID_WIZFINISH);
+    responder().ExpectMessage(14186);
+    EXPECT_EQ(w->ShowWizard(), ID_WIZFINISH);
+    EXPECT_EQ(pages, (std::vector<int>{30361, 30346}));
+    EXPECT_EQ(w->GetCommandText().str(), c.command);
   }
 }
 
