@@ -303,6 +303,33 @@ TEST_F(QvrReportWizardTest, TheOptionsPageStoresTheChosenNumberOnNext) {
   }
 }
 
+TEST_F(QvrReportWizardTest, WithARecoveryCatalogASchemaReportGoesStraightToTheAtTimePage) {
+  NewDoc(std::make_unique<CatalogDoc>());
+  QvxcDate dateFormat;
+  QvxcTime timeFormat;
+  dateFormat.DateInitByLocale();
+  timeFormat.TimeInitByLocale();
+  const std::string date =
+      QLocale().toString(QDate(2027, 3, 1), QString::fromStdString(dateFormat.GetFormat().str())).toStdString();
+  const std::string time =
+      QLocale().toString(QTime(8, 0, 0), QString::fromStdString(timeFormat.GetFormat().str())).toStdString();
+  auto w = Wizard();
+  std::vector<int> pages;
+  auto here = [&](ModalTarget& t) { pages.push_back(t.ActiveTemplate()); };
+  responder()
+      .ExpectSheet(30357)
+      .Press(7377)
+      .Press(QVR_IDC_NEXT)
+      .Call(here)
+      .SetText(7137, date)
+      .SetText(7133, time)
+      .Press(ID_WIZFINISH);
+  responder().ExpectMessage(14186);
+  EXPECT_EQ(w->ShowWizard(), ID_WIZFINISH);
+  EXPECT_EQ(pages, (std::vector<int>{30364}));
+  EXPECT_EQ(w->GetCommandText().str(), "report schema at time 'Mar 01 2027 08:00:00';");
+}
+
 TEST_F(QvrReportWizardTest, AReportJobRunsOnTheConsoleAndItsOutputListsTheBackupSets) {
   InstallTool(TAMBER_PLOV_PROGRAM, "plov");
   bool backedUp = false;
