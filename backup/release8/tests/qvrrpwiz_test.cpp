@@ -17,6 +17,7 @@
 #include "qvrmessages.h"
 #include "qvrobjecttest.h"
 #include "qvrr8page.h"
+#include "qvrwizardsheet.h"
 
 namespace {
 
@@ -199,8 +200,7 @@ TEST_F(QvrReportWizardTest, TheSheetWalksAnObsoleteReportPastTheObjectPageAndBac
   EXPECT_EQ(w->GetReportRedundancy(), 4);
 
   // A whole-database unrecoverable report goes from the object page to the
-  // schedule page. (Without a recovery catalog the schema radio is disabled:
-  // the responder refuses to press it.)
+  // schedule page.
   auto u = Wizard();
   std::vector<int> walked;
   auto seen = [&](ModalTarget& t) { walked.push_back(t.ActiveTemplate()); };
@@ -300,6 +300,26 @@ TEST_F(QvrReportWizardTest, TheOptionsPageStoresTheChosenNumberOnNext) {
     EXPECT_EQ(w->ShowWizard(), ID_WIZFINISH);
     EXPECT_EQ(pages, (std::vector<int>{30361, 30346}));
     EXPECT_EQ(w->GetCommandText().str(), c.command);
+  }
+}
+
+TEST_F(QvrReportWizardTest, TheSchemaReportCanBeChosenOnlyWithARecoveryCatalog) {
+  for (bool catalog : {false, true}) {
+    SCOPED_TRACE(catalog);
+    if (catalog) {
+      NewDoc(std::make_unique<CatalogDoc>());
+      repository_ = nullptr;  // the new document's own
+    }
+    auto w = Wizard();
+    QvrWizardSheet sheet;
+    int enabled = -1;
+    responder()
+        .ExpectSheet(30357)
+        .Call([&](ModalTarget&) { enabled = sheet.GetPage(0)->GetDlgItem(7377)->IsWindowEnabled() ? 1 : 0; })
+        .Press(IDCANCEL);
+    sheet.DoWizard(w.get());
+    EXPECT_EQ(enabled, catalog ? 1 : 0);
+    EXPECT_EQ(w->GetReportType(), 0);
   }
 }
 
