@@ -198,6 +198,35 @@ TEST_F(QvrCopyActions, ACopySelectedAfterTheTagWasTypedIsSwitchedToByName) {
             std::string("switch datafile '") + kUsers + "' to datafilecopy '/backup/u1.dbf';");
 }
 
+TEST_F(QvrCopyActions, AnotherChannelProposesItsDirectoryUntilTheDestinationIsEdited) {
+  for (bool edited : {false, true}) {
+    SCOPED_TRACE(edited);
+    auto copy = Action<QvrImageCopyAction>(19, kUsers);
+    std::string shown;
+    auto& e = responder().ExpectSheet(7184);
+    if (edited) e.SetText(7143, "/mine/u.dbf");
+    e.Call([](ModalTarget& t) {
+       for (int i = 0; i < 2; ++i) {
+         t.Select(7197, i);
+         if (t.GetText(7197) == "d2") return;
+       }
+       ADD_FAILURE() << "no channel d2";
+     })
+        .Call([&](ModalTarget& t) { shown = t.GetText(7143); })
+        .Press(IDOK);
+    responder().ExpectMessage(14186);
+    ASSERT_TRUE(copy->Show());
+    const std::string destination = edited ? "/mine/u.dbf" : "/other/users01.dbf";
+    EXPECT_EQ(copy->GetCopyChannel().str(), "d2");
+    EXPECT_EQ(shown, destination);
+    EXPECT_NE(copy->GetCommandText().str().find("allocate channel d2 type disk format '/other/b_%s_%p'"),
+              std::string::npos)
+        << copy->GetCommandText().str();
+    EXPECT_NE(copy->GetCommandText().str().find(" to '" + destination + "'"), std::string::npos)
+        << copy->GetCommandText().str();
+  }
+}
+
 TEST_F(QvrCopyActions, TheLastChoiceDecidesTheFormOfTheSwitch) {
   auto sw = Action<QvrSwitchAction>(19, kUsers);
   sw->SetSwitchCopyName("/backup/a.dbf");
