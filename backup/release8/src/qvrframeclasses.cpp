@@ -6,7 +6,9 @@
 #include "qvrclassfactory.h"
 #include "qvrrecoveraction.h"
 #include "qvrrestoreaction.h"
+#include "qvrrpwiz.h"
 #include "qvrrswiz.h"
+#include "qvrswitchaction.h"
 
 namespace {
 
@@ -36,8 +38,11 @@ QvrClassEntry WizardEntry() {
   QvrClassFactory::Register("QvrBackupAction", ActionEntry<QvrBackupAction>());
   QvrClassFactory::Register("QvrRestoreAction", ActionEntry<QvrRestoreAction>());
   QvrClassFactory::Register("QvrRecoverAction", ActionEntry<QvrRecoverAction>());
+  QvrClassFactory::Register("QvrSwitchAction", ActionEntry<QvrSwitchAction>());
+  QvrClassFactory::Register("QvrImageCopyAction", ActionEntry<QvrImageCopyAction>());
   QvrClassFactory::Register("QvrBackupWizard", WizardEntry<QvrBackupWizard>());
   QvrClassFactory::Register("QvrRestoreWizard", WizardEntry<QvrRestoreWizard>());
+  QvrClassFactory::Register("QvrReportWizard", WizardEntry<QvrReportWizard>());
   return true;
 }();
 

@@ -1,5 +1,6 @@
 // The navigator's release-8 classes, made by the document's factory by name.
 #include "qvr_df.h"
+#include "qvrchannel.h"
 #include "qvr_redolog.h"
 #include "qvr_ts.h"
 #include "qvrclassfactory.h"
@@ -9,6 +10,7 @@ namespace {
 
 [[maybe_unused]] const bool kRegistered = [] {
   QvrClassFactory::Register("QvrArchivedLog", QvrPlainEntry<QvrArchivedLog>());
+  QvrClassFactory::Register("QvrChannel", QvrPlainEntry<QvrChannel>());
   QvrClassFactory::Register("QvrControlfile", QvrPlainEntry<QvrControlfile>());
   QvrClassFactory::Register("QvrDatafile", QvrCopyingEntry<QvrDatafile>());
   QvrClassFactory::Register("QvrTablespace", QvrCopyingEntry<QvrTablespace>());

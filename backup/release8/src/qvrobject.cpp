@@ -290,6 +290,7 @@ QvoResult QvrObject::LoadChannelParams(LPCTSTR channel) {
   kbytes_ = col(7);
   readRate_ = col(8);
   maxOpenFiles_ = col(9);
+  channelDatabase_ = col(10);
   kbytesOn_ = !kbytes_.IsEmpty();
   readRateOn_ = !readRate_.IsEmpty();
   maxOpenFilesOn_ = !maxOpenFiles_.IsEmpty();

@@ -18,6 +18,9 @@
 class CoWubSes;
 
 class QvrObject : public QvrBackupObject {
+  // The channel object edits the channel record's fields in place.
+  friend class QvrChannel;
+
  public:
   QvrObject();
   explicit QvrObject(QvoType type);
@@ -160,6 +163,10 @@ class QvrObject : public QvrBackupObject {
     reportUntilKind_ = untilKind;
     reportAtKind_ = atKind;
   }
+  int GetObsoleteCriterion() const { return obsoleteCriterion_; }
+  int GetNeedBackupCriterion() const { return needBackupCriterion_; }
+  int GetReportUntilKind() const { return reportUntilKind_; }
+  int GetReportAtKind() const { return reportAtKind_; }
   void SetReportNumbers(int untilScn, int untilLogSeq, int atScn, int atLogSeq) {
     reportUntilScn_ = untilScn;
     reportUntilLogSeq_ = untilLogSeq;
@@ -254,6 +261,8 @@ class QvrObject : public QvrBackupObject {
   CString deviceTypeText_;
   CString channelParams_;
   CString kbytes_, readRate_, maxOpenFiles_;
+  // The loaded channel's database: a connect string, or "*" for every database.
+  CString channelDatabase_;
   int kbytesOn_ = 0, readRateOn_ = 0, maxOpenFilesOn_ = 0;
   int defaultChannel_ = 0;
   int noChecksum_ = 0;

@@ -67,7 +67,7 @@ BOOL QvrR8Page::CommitObject() {
 }
 
 void QvrR8Page::LoadHeading(LPCTSTR bitmapFile) {
-  object_->LoadHeadingBitmap(bitmapFile, GetDlgItem(QVR_IDC_HEADING_PICTURE));
+  object_->LoadHeadingBitmap(bitmapFile, GetDlgItem(pictureItem_));
 }
 
 void QvrR8Page::PaintHeading() {
@@ -79,7 +79,7 @@ void QvrR8Page::PaintHeading() {
     if (shown != text) DrawHeading(nullptr, heading, text);
   }
   if (QvxcDib* dib = object_->GetHeadingBitmap()) {
-    CWnd* area = GetDlgItem(QVR_IDC_HEADING_PICTURE);
+    CWnd* area = GetDlgItem(pictureItem_);
     CClientDC dc(area);
     CRect rect;
     area->GetClientRect(&rect);

@@ -44,9 +44,12 @@ class QvrR8Page : public QvoPropertyPage {
   virtual void PaintHeading();
   // Message n of "QVR".
   static CString Msg(UINT n);
+  // The item the heading picture is drawn in (QVR_IDC_HEADING_PICTURE unless set).
+  void SetPictureItem(int id) { pictureItem_ = id; }
 
  private:
   QvrObject* object_;
   UINT headingMessage_;
   int headingItem_;
+  int pictureItem_ = QVR_IDC_HEADING_PICTURE;
 };

@@ -1,0 +1,308 @@
+#include "qvrrpwiz.h"
+
+#include <cstring>
+
+#include "plat/admin/qmrtrace.h"
+#include "plat/admin/qvxnmsgdlg.h"
+#include "plat/ole/coledispatchexception.h"
+#include "plat/sql/cowubses.h"
+#include "qvrmessages.h"
+#include "qvrrppages.h"
+#include "qvrschedulepg.h"
+#include "qvrscriptconfirmdlg.h"
+#include "qvrwizardsheet.h"
+
+namespace {
+
+const char* const kSource = "qvrrpwiz";
+const char* const kCrLf = "\r\n";
+const char* const kTab = "\t";
+const char* const kInd = "      ";
+
+CString Msg(UINT n) { return CString(GetAppMessage(n)); }
+
+CString Num(const char* format, const char* word, int n) {
+  CString t;
+  t.Format(format, word, n);
+  return t;
+}
+
+CString Mid(const CString& s, int p, int n) {
+  if (p < 0 || n <= 0 || p >= s.GetLength()) return CString();
+  return s.Mid(p, n);
+}
+
+CString After(const CString& s, const char* tag, int n) {
+  const int at = s.Find(tag);
+  if (at < 0) return CString();
+  return Mid(s, at + int(strlen(tag)), n);
+}
+
+}  // namespace
+
+QvrReportWizard::QvrReportWizard() = default;
+QvrReportWizard::QvrReportWizard(BOOL reopened, LPCTSTR jobName) : QvrObject(reopened, jobName) {}
+QvrReportWizard::~QvrReportWizard() = default;
+
+QvoResult QvrReportWizard::Init(LPCTSTR name, CoWubSes* session, long flags) {
+  QvoResult r = QvrObject::Init(name, session, flags);
+  if (r.Failed()) return r;
+  visited_.clear();
+  SetPropertySheetMode(0);
+  SetJobType(11);
+  CString channel;
+  GetDefaultChannel(channel);
+  if (!channel.IsEmpty() && !IsReopened()) AddChannel(channel);
+  if (!IsReopened()) {
+    SetJobName(GetAppMessage(14188));
+    SetJobBaseName(GetAppMessage(14218));
+  }
+  SetNoChannelStep(1);
+  return QvoResult::SUCCESS;
+}
+
+QvoPropertyPage* QvrReportWizard::GetPageAt(int index) {
+  switch (index) {
+    case 0:
+      return new QvrRpTypePg(this);
+    case 1:
+      return new QvrRpObjectPg(this);
+    case 2:
+      return new QvrSchedulePg(this);
+    case 3:
+      return new QvrRpSaveSubmitPg(this);
+    case 4:
+      return new QvrRpTablespacePg(this);
+    case 5:
+      return new QvrRpDatafilePg(this);
+    case 6:
+      return new QvrRpUntilPg(this);
+    case 7:
+      return new QvrRpAtTimePg(this);
+    case 8:
+      return new QvrRpOptionsPg(this);
+    case 9:
+      return new QvrRpObsoletePg(this);
+    default:
+      return nullptr;
+  }
+}
+
+int QvrReportWizard::ShowWizard() {
+  QvrWizardSheet sheet;
+  return sheet.DoWizard(this);
+}
+
+void QvrReportWizard::PushVisitedPage(UINT id) { visited_.push_back(id); }
+
+void QvrReportWizard::PopVisitedPage() {
+  if (visited_.empty()) {
+    QmrAssertFailedLine(kSource, __LINE__);
+    return;
+  }
+  visited_.pop_back();
+}
+
+UINT QvrReportWizard::GetPreviousPageId() {
+  if (visited_.empty()) {
+    QmrAssertFailedLine(kSource, __LINE__);
+    return UINT(-1);
+  }
+  return visited_.back();
+}
+
+UINT QvrReportWizard::NextAfterType() const {
+  switch (GetReportType()) {
+    case 2:
+      return kObsoletePageId;
+    case 3:
+      return kAtTimePageId;
+    default:
+      return kObjectPageId;
+  }
+}
+
+UINT QvrReportWizard::NextAfterSelection() const {
+  switch (GetReportType()) {
+    case 0:
+      return kOptionsPageId;
+    case 1:
+      return 30346;
+    case 2:
+      return kObsoletePageId;
+    default:
+      return kAtTimePageId;
+  }
+}
+
+UINT QvrReportWizard::NextAfterObject() const {
+  switch (GetReportObjectKind()) {
+    case 1:
+      return 30359;
+    case 2:
+      return 30358;
+    default:
+      return NextAfterSelection();
+  }
+}
+
+void QvrReportWizard::QueryTablespaces(CStringList& list) {
+  CoWubSes* session = GetSession();
+  if (!session) {
+    QvxnMsgDlg(GetAppMessage(12059)).DoModal();
+    return;
+  }
+  QveDataSet* rows = nullptr;
+  CStringList found;
+  try {
+    session->DoDataSQLAction("HXKGetTablespaces", &rows, nullptr, nullptr);
+    for (int i = 0; rows && i < rows->NumRows(); ++i) found.AddTail(CString(rows->GetItem(i, 0)));
+  } catch (const COleDispatchException& e) {
+    delete rows;
+    QvxnMsgDlg(e.m_strDescription.c_str()).DoModal();
+    return;
+  }
+  delete rows;
+  list.AddTail(found);
+}
+
+QvoResult QvrReportWizard::Commit() {
+  QvoResult result;
+  if (GetSaveInLibrary() && IsReopened()) {
+    result = GetJobLibInfo();
+    if (result.Failed()) return result;
+  }
+  BuildSummaryText();
+  const BOOL confirmed = confirm_ ? confirm_(summary_) : QvrScriptConfirmDlg(this).DoModal() == IDOK;
+  if (!confirmed) {
+    result.SetFailure("", 2, 0);
+    return result;
+  }
+  GetReportCommand(commandText_);
+  if (WriteScriptFiles(commandText_)) SubmitJob();
+  return QvoSessObject::Commit();
+}
+
+void QvrReportWizard::BuildSummaryText() {
+  CString& s = summary_;
+  s = "";
+  s += Msg(14220) + kTab + kTab + GetUniqueJobName() + kCrLf;
+  if (!GetJobDescription().IsEmpty()) s += Msg(14221) + kTab + GetJobDescription() + kCrLf + kCrLf;
+  s += Msg(14222) + kTab + kTab + kCrLf;
+  if (GetSubmitJob()) s += kInd + Msg(14225) + kCrLf;
+  if (GetSaveInLibrary()) s += kInd + Msg(14223) + kCrLf;
+  s += CString(kCrLf) + Msg(12097) + kCrLf;
+  s += CString(kCrLf) + kInd + Msg(14189) + kCrLf;
+  switch (GetReportType()) {
+    case 0:
+      s += kTab + Msg(14190) + kCrLf;
+      if (GetNeedBackupCriterion() == 0)
+        s += CString(kTab) + Num("%s %d ", "Incremental level is:", GetReportIncremental()) + kCrLf + kCrLf;
+      else if (GetNeedBackupCriterion() == 1)
+        s += CString(kTab) + Num("%s %d ", "Number of days is:", GetReportDays()) + kCrLf + kCrLf;
+      break;
+    case 1:
+      s += kTab + Msg(14191) + kCrLf;
+      break;
+    case 2:
+      s += kTab + Msg(14192);
+      if (GetObsoleteCriterion() == 0)
+        s += CString(" Redundant ") + kCrLf + kTab + Num("%s %d ", "Redundancy is:", GetReportRedundancy()) + kCrLf;
+      else if (GetObsoleteCriterion() == 1)
+        s += CString(" Orphan ") + kCrLf;
+      if (GetReportPointInTime()) {
+        switch (GetReportUntilKind()) {
+          case 0:
+            s += CString(kTab) + "Until time is: " + GetReportUntilText() + kCrLf;
+            break;
+          case 1:
+            s += CString(kTab) + Num("%s %d ", "Until SCN is:", GetReportUntilScn()) + kCrLf;
+            break;
+          case 2:
+            s += CString(kTab) + Num("%s %d ", "Until log sequence is:", GetReportUntilLogSeq()) + kCrLf;
+            break;
+          default:
+            break;
+        }
+      }
+      break;
+    case 3:
+      s += kTab + Msg(14193) + kCrLf;
+      switch (GetReportAtKind()) {
+        case 0:
+          s += CString(kTab) + "At time: " + GetReportAtText() + kCrLf;
+          break;
+        case 1:
+          s += CString(kTab) + Num("%s %d;", "At SCN:", GetReportAtScn()) + kCrLf;
+          break;
+        case 2:
+          s += CString(kTab) + Num("%s %d ", "At logseq:", GetReportAtLogSeq()) + kCrLf;
+          break;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+  if (GetReportType() == 0 || GetReportType() == 1) {
+    s += kInd + Msg(14194) + kCrLf;
+    switch (GetReportObjectKind()) {
+      case 0:
+        s += kTab + Msg(14105) + kCrLf;
+        break;
+      case 1:
+        s += kTab + Msg(14106) + kCrLf;
+        break;
+      case 2:
+        s += kTab + Msg(14107) + kCrLf;
+        break;
+      default:
+        break;
+    }
+    if (GetReportObjectKind() == 1) {
+      s += CString(kCrLf) + kInd + Msg(12098) + kCrLf + kTab;
+      GetTablespaceLinesText(s);
+    }
+    if (GetReportObjectKind() == 2) {
+      s += CString(kCrLf) + kInd + Msg(14109) + kCrLf + kTab;
+      GetDatafileLinesText(s);
+    }
+  }
+  CString schedule;
+  GetScheduleSummary(schedule);
+  s += CString(kCrLf) + schedule;
+}
+
+void QvrReportWizard::GetScheduleSummary(CString& text) {
+  const CString s = GetSchedule();
+  const CString r = Mid(s, 0, 4);
+  text = kInd;
+  CString line;
+  const int sd = s.Find("/SD=");
+  if (r == "/R=I") {
+    text += Msg(14196);
+    return;
+  }
+  if (r == "/R=O") {
+    line = Msg(14197);
+  } else if (r == "/R=D") {
+    line = Msg(14198) + Mid(s, 8, 2);
+  } else if (r == "/R=H") {
+    line = Msg(14199) + Mid(s, 8, 2) + " " + Msg(14004) + Mid(s, 11, 2);
+  } else if (r == "/R=W") {
+    line = Msg(14200) + Mid(s, 9, sd - 9);
+  } else if (r == "/R=M") {
+    line = Msg(14201) + Mid(s, 9, sd - 9);
+  } else {
+    line = Msg(14007);
+    line.Replace("%1", r);
+  }
+  text += line;
+  text += CString(kCrLf) + kInd + kInd + Msg(14008) + After(s, "/SD=", 8) + " " + Msg(14009) + After(s, "/ST=", 5);
+  if (s.Find("/ED=") >= 0) {
+    text += CString(kCrLf) + kInd + kInd + Msg(14010) + After(s, "/ED=", 8);
+    if (s.Find("/ET=") >= 0) text += CString(" ") + Msg(14011) + After(s, "/ET=", 5);
+  }
+  if (s.Find("/GMT") >= 0) text += CString(kCrLf) + kInd + kInd + Msg(14012);
+}

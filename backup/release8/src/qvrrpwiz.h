@@ -1,0 +1,67 @@
+// The release-8 report wizard's object: one report command of the recovery
+// tool (what needs a backup, what is unrecoverable, which backups are
+// obsolete, the database's schema), run as a console job and optionally
+// kept in the job library. Its commit writes the report command alone: no
+// channel and no run block.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "qvrobject.h"
+
+class QvrReportWizard : public QvrObject {
+ public:
+  QvrReportWizard();
+  // Reopened from the job library's saved job of that name.
+  QvrReportWizard(BOOL reopened, LPCTSTR jobName);
+  ~QvrReportWizard() override;
+
+  QvoResult Init(LPCTSTR name, CoWubSes* session, long flags) override;
+  QvoResult Commit() override;
+  int GetNumPages() override { return 10; }
+  QvoPropertyPage* GetPageAt(int index) override;
+  int ShowWizard();
+
+  void PushVisitedPage(UINT id) override;
+  void PopVisitedPage() override;
+  UINT GetPreviousPageId() override;
+  UINT GetPreviousPage() { return GetPreviousPageId(); }
+  size_t GetVisitedPageCount() const { return visited_.size(); }
+
+  void BuildSummaryText();
+  void GetScriptText(CString& text) override { text = summary_; }
+  void GetSummaryText(CString& text) { GetScriptText(text); }
+  void GetScheduleSummary(CString& text);
+
+  void QueryTablespaces(CStringList& list) override;
+  void GetTablespaceNames(CStringList& list) { QueryTablespaces(list); }
+
+  UINT GetSchedulePageId() override { return 30346; }
+  UINT GetTablespacePageId() override { return 30359; }
+  UINT GetDatafilePageId() override { return 30358; }
+  UINT GetReportTypePageId() { return 30357; }
+  static constexpr UINT kObjectPageId = 30360;
+  static constexpr UINT kOptionsPageId = 30361;
+  static constexpr UINT kObsoletePageId = 30362;
+  static constexpr UINT kUntilPageId = 30363;
+  static constexpr UINT kAtTimePageId = 30364;
+  static constexpr UINT kSaveSubmitPageId = 30365;
+
+  // Where Next leads from the report type page, the object page and the
+  // selection pages, by the report type and object kind.
+  UINT NextAfterType() const;
+  UINT NextAfterObject() const;
+  UINT NextAfterSelection() const;
+
+  // Who confirms the summary: the confirm dialog, or this function.
+  void SetConfirmation(std::function<BOOL(const CString& summary)> confirm) { confirm_ = std::move(confirm); }
+  // The report command the last commit wrote.
+  CString GetCommandText() const { return commandText_; }
+
+ private:
+  std::vector<UINT> visited_;
+  CString summary_;
+  CString commandText_;
+  std::function<BOOL(const CString&)> confirm_;
+};
