@@ -19,6 +19,7 @@
 #include "qvrschedulesummary.h"
 #include "qvrscriptconfirmdlg.h"
 #include "qvrwizardsheet.h"
+#include "qvrwizardsupport.h"
 
 namespace {
 
@@ -74,42 +75,11 @@ int QvrBackupWizard::ShowWizard() {
 
 void QvrBackupWizard::PushVisitedPage(UINT id) { visited_.push_back(id); }
 
-void QvrBackupWizard::PopVisitedPage() {
-  if (visited_.empty()) {
-    QmrAssertFailedLine(kSource, __LINE__);
-    return;
-  }
-  visited_.pop_back();
-}
+void QvrBackupWizard::PopVisitedPage() { QvrPopVisitedPage(visited_, kSource); }
 
-UINT QvrBackupWizard::GetPreviousPageId() {
-  if (visited_.empty()) {
-    // Back on a page never left with Next: the sheet stays where it is.
-    QmrAssertFailedLine(kSource, __LINE__);
-    return UINT(-1);
-  }
-  return visited_.back();
-}
+UINT QvrBackupWizard::GetPreviousPageId() { return QvrPreviousVisitedPage(visited_, kSource); }
 
-void QvrBackupWizard::RunQuery(const char* action, CStringList& list) {
-  CoWubSes* session = GetSession();
-  if (!session) {
-    QvxnMsgDlg(GetAppMessage(12059)).DoModal();
-    return;
-  }
-  QveDataSet* rows = nullptr;
-  CStringList found;
-  try {
-    session->DoDataSQLAction(action, &rows, nullptr, nullptr);
-    for (int i = 0; rows && i < rows->NumRows(); ++i) found.AddTail(CString(rows->GetItem(i, 0)));
-  } catch (const COleDispatchException& e) {
-    delete rows;
-    QvxnMsgDlg(e.m_strDescription.c_str()).DoModal();
-    return;
-  }
-  delete rows;
-  list.AddTail(found);
-}
+void QvrBackupWizard::RunQuery(const char* action, CStringList& list) { QvrRunListQuery(GetSession(), action, list); }
 
 void QvrBackupWizard::QueryTablespaces(CStringList& list) { RunQuery("HXKGetTablespaces", list); }
 void QvrBackupWizard::QueryArchivedLogs(CStringList& list) { RunQuery("HXKGetArchivelogs", list); }

@@ -11,6 +11,7 @@
 #include "qvrschedulepg.h"
 #include "qvrscriptconfirmdlg.h"
 #include "qvrwizardsheet.h"
+#include "qvrwizardsupport.h"
 
 namespace {
 
@@ -95,21 +96,9 @@ int QvrReportWizard::ShowWizard() {
 
 void QvrReportWizard::PushVisitedPage(UINT id) { visited_.push_back(id); }
 
-void QvrReportWizard::PopVisitedPage() {
-  if (visited_.empty()) {
-    QmrAssertFailedLine(kSource, __LINE__);
-    return;
-  }
-  visited_.pop_back();
-}
+void QvrReportWizard::PopVisitedPage() { QvrPopVisitedPage(visited_, kSource); }
 
-UINT QvrReportWizard::GetPreviousPageId() {
-  if (visited_.empty()) {
-    QmrAssertFailedLine(kSource, __LINE__);
-    return UINT(-1);
-  }
-  return visited_.back();
-}
+UINT QvrReportWizard::GetPreviousPageId() { return QvrPreviousVisitedPage(visited_, kSource); }
 
 UINT QvrReportWizard::NextAfterType() const {
   switch (GetReportType()) {
@@ -146,25 +135,7 @@ UINT QvrReportWizard::NextAfterObject() const {
   }
 }
 
-void QvrReportWizard::QueryTablespaces(CStringList& list) {
-  CoWubSes* session = GetSession();
-  if (!session) {
-    QvxnMsgDlg(GetAppMessage(12059)).DoModal();
-    return;
-  }
-  QveDataSet* rows = nullptr;
-  CStringList found;
-  try {
-    session->DoDataSQLAction("HXKGetTablespaces", &rows, nullptr, nullptr);
-    for (int i = 0; rows && i < rows->NumRows(); ++i) found.AddTail(CString(rows->GetItem(i, 0)));
-  } catch (const COleDispatchException& e) {
-    delete rows;
-    QvxnMsgDlg(e.m_strDescription.c_str()).DoModal();
-    return;
-  }
-  delete rows;
-  list.AddTail(found);
-}
+void QvrReportWizard::QueryTablespaces(CStringList& list) { QvrRunListQuery(GetSession(), "HXKGetTablespaces", list); }
 
 QvoResult QvrReportWizard::Commit() {
   QvoResult result;

@@ -11,6 +11,7 @@
 #include "qvrscriptconfirmdlg.h"
 #include "qvruntiltimepg.h"
 #include "qvrwizardsheet.h"
+#include "qvrwizardsupport.h"
 
 namespace {
 
@@ -87,42 +88,11 @@ int QvrRestoreWizard::ShowWizard() {
 
 void QvrRestoreWizard::PushVisitedPage(UINT id) { visited_.push_back(id); }
 
-void QvrRestoreWizard::PopVisitedPage() {
-  if (visited_.empty()) {
-    QmrAssertFailedLine(kSource, __LINE__);
-    return;
-  }
-  visited_.pop_back();
-}
+void QvrRestoreWizard::PopVisitedPage() { QvrPopVisitedPage(visited_, kSource); }
 
-UINT QvrRestoreWizard::GetPreviousPageId() {
-  if (visited_.empty()) {
-    // Back on a page never left with Next: the sheet stays where it is.
-    QmrAssertFailedLine(kSource, __LINE__);
-    return UINT(-1);
-  }
-  return visited_.back();
-}
+UINT QvrRestoreWizard::GetPreviousPageId() { return QvrPreviousVisitedPage(visited_, kSource); }
 
-void QvrRestoreWizard::RunQuery(const char* action, CStringList& list) {
-  CoWubSes* session = GetSession();
-  if (!session) {
-    QvxnMsgDlg(GetAppMessage(12059)).DoModal();
-    return;
-  }
-  QveDataSet* rows = nullptr;
-  CStringList found;
-  try {
-    session->DoDataSQLAction(action, &rows, nullptr, nullptr);
-    for (int i = 0; rows && i < rows->NumRows(); ++i) found.AddTail(CString(rows->GetItem(i, 0)));
-  } catch (const COleDispatchException& e) {
-    delete rows;
-    QvxnMsgDlg(e.m_strDescription.c_str()).DoModal();
-    return;
-  }
-  delete rows;
-  list.AddTail(found);
-}
+void QvrRestoreWizard::RunQuery(const char* action, CStringList& list) { QvrRunListQuery(GetSession(), action, list); }
 
 void QvrRestoreWizard::QueryTablespaces(CStringList& list) { RunQuery("HXKGetTablespaces", list); }
 void QvrRestoreWizard::QueryArchivedLogs(CStringList& list) { RunQuery("HXKGetArchivelogs", list); }
