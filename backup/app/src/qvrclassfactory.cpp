@@ -88,3 +88,24 @@ bool QvrClassFactory::PresetGroup(QvoSessObject* object, int group) {
     if (preset(object, group)) return true;
   return false;
 }
+
+namespace {
+std::vector<std::function<void()>>& Resets() {
+  static std::vector<std::function<void()>> r;
+  return r;
+}
+}  // namespace
+
+void QvrClassFactory::RegisterConnectionReset(std::function<void()> reset) {
+  std::lock_guard<std::mutex> g(Mu());
+  Resets().push_back(std::move(reset));
+}
+
+void QvrClassFactory::ResetConnections() {
+  std::vector<std::function<void()>> resets;
+  {
+    std::lock_guard<std::mutex> g(Mu());
+    resets = Resets();
+  }
+  for (auto& reset : resets) reset();
+}

@@ -39,6 +39,11 @@ class QvrClassFactory {
   static int Run(const std::string& className, QvoSessObject* object);
   // The group preset of the first class that takes the object; FALSE when none does.
   static bool PresetGroup(QvoSessObject* object, int group);
+  // What a path keeps of its own connections (the older utility's catalog
+  // connection) is forgotten when the main window changes its database: the
+  // path registers how, the window runs every reset.
+  static void RegisterConnectionReset(std::function<void()> reset);
+  static void ResetConnections();
 };
 
 // The entries of a class made new (its default constructor), of one also

@@ -492,6 +492,7 @@ BOOL QvrMainFrame::OnChangeDatabase() {
   doc->m_bMethodChosen = FALSE;
   const BOOL changed = QvxaDBFrame::OnChangeDatabase();
   if (!changed) doc->m_bMethodChosen = TRUE;
+  QvrClassFactory::ResetConnections();
   doc->SetDebugMode(FALSE);
   return changed;
 }
@@ -506,6 +507,7 @@ void QvrMainFrame::OnReconnectDatabase() {
     doc->SetStartupDialogMode(previous, &ignored);
     doc->m_bMethodChosen = TRUE;
   }
+  QvrClassFactory::ResetConnections();
   doc->SetDebugMode(FALSE);
 }
 

@@ -1,7 +1,9 @@
 // The older utility's wizards that the main window's commands make by name,
-// each run as its wizard sheet.
+// each run as its wizard sheet, and its catalog connection, forgotten when the
+// main window changes its database.
 #include "qvrclassfactory.h"
 #include "wvkbkwiz.h"
+#include "wvkcatalog.h"
 #include "wvkoptwiz.h"
 
 namespace {
@@ -20,6 +22,7 @@ QvrClassEntry WizardEntry() {
 [[maybe_unused]] const bool kRegistered = [] {
   QvrClassFactory::Register("WvkParamFileWizard", WizardEntry<WvkParamFileWizard>());
   QvrClassFactory::Register("WvkBackupWizard", WizardEntry<WvkBackupWizard>());
+  QvrClassFactory::RegisterConnectionReset([] { GetWvkCatalog().Clear(); });
   return true;
 }();
 

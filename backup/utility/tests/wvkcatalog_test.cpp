@@ -2,6 +2,7 @@
 // the version kept until Clear and its warning, the queries and the logon
 // dialog.
 #include "plat/console/wvk.h"
+#include "qvrclassfactory.h"
 #include "qvrmessages.h"
 #include "wvkobjecttest.h"
 
@@ -67,6 +68,17 @@ TEST_F(WvkCatalogTest, TheVersionIsKeptAndWarnedOncePerClear) {
   c.Clear();
   responder().ExpectMessage(13011);
   c.WarnOldVersion();
+}
+
+TEST_F(WvkCatalogTest, AChangeOfDatabaseForgetsTheCatalogConnection) {
+  WvkCatalog& c = GetWvkCatalog();
+  SetVersion(4);
+  EXPECT_EQ(c.WVKGetVersion(), 4u);
+  SetVersion(6);
+  EXPECT_EQ(c.WVKGetVersion(), 4u);  // kept
+  // What the main window runs when it changes its database.
+  QvrClassFactory::ResetConnections();
+  EXPECT_EQ(c.WVKGetVersion(), 6u);
 }
 
 TEST_F(WvkCatalogTest, AVersionThatCouldNotBeReadIsAskedAgain) {
