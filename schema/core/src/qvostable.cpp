@@ -16,6 +16,7 @@
 #include "qvos/qvosquery.h"
 #include "qvos/qvostablepartition.h"
 #include "qvos/qvostbge.h"
+#include "qvosobjectsupport.h"
 
 using qvos::Query;
 
@@ -1665,18 +1666,8 @@ QvoResult QvosTable::Commit() {
 }
 
 QvoResult QvosTable::Drop() {
-  QvxnString text;
-  text.LoadMessage(kMsgDrop, "QVS", 0);
-  const CString format = text;
-  text.Format(format.GetString(), GetName().GetString());
-  QvxnMsgDlg box(text);
-  const int answer = box.DoModal(0x24);
+  if (qvos::detail::AskDrop(kMsgDrop, GetName()) != IDYES) return qvos::detail::Declined();
   CWaitCursor wait;
-  if (answer != IDYES) {
-    QvoResult r;
-    r.SetFailure("", 7, 0);
-    return r;
-  }
   return Guarded(
       [&] {
         if (!GetSession()) throw std::runtime_error("no session");

@@ -8,6 +8,7 @@
 #include "plat/ui/waitcursor.h"
 #include "qvos/qvosident.h"
 #include "qvos/qvosquery.h"
+#include "qvosobjectsupport.h"
 
 using qvos::Query;
 
@@ -541,18 +542,8 @@ QvoResult QvosCluster::Commit() {
 }
 
 QvoResult QvosCluster::Drop() {
-  QvxnString text;
-  text.LoadMessage(kMsgDrop, "QVS", 0);
-  const CString format = text;
-  text.Format(format.GetString(), GetObjectName().GetString());
-  QvxnMsgDlg box(text);
-  const int answer = box.DoModal(0x24);
+  if (qvos::detail::AskDrop(kMsgDrop, GetObjectName()) != IDYES) return qvos::detail::Declined();
   CWaitCursor wait;
-  if (answer != IDYES) {
-    QvoResult r;
-    r.SetFailure("", 7, 0);
-    return r;
-  }
   return Guarded(
       [&] {
         if (!GetSession()) throw std::runtime_error("no session");

@@ -14,6 +14,7 @@
 #include "qvos/qvosident.h"
 #include "qvos/qvosindexpartition.h"
 #include "qvos/qvosquery.h"
+#include "qvosobjectsupport.h"
 
 using qvos::Query;
 
@@ -918,18 +919,8 @@ QvoResult QvosIndex::Commit() {
 }
 
 QvoResult QvosIndex::Drop() {
-  QvxnString text;
-  text.LoadMessage(kMsgDrop, "QVS", 0);
-  const CString format = text;
-  text.Format(format.GetString(), GetObjectName().GetString());
-  QvxnMsgDlg box(text);
-  const int answer = box.DoModal(0x24);
+  if (qvos::detail::AskDrop(kMsgDrop, GetObjectName()) != IDYES) return qvos::detail::Declined();
   CWaitCursor wait;
-  if (answer != IDYES) {
-    QvoResult r;
-    r.SetFailure("", 7, 0);
-    return r;
-  }
   return Guarded(
       [&] {
         if (!GetSession()) throw std::runtime_error("no session");

@@ -12,6 +12,7 @@
 #include "qvos/qvosident.h"
 #include "qvos/qvosquery.h"
 #include "qvostypetext.h"
+#include "qvosobjectsupport.h"
 
 namespace {
 
@@ -737,18 +738,8 @@ QvoResult QvosObjectType::Commit() {
 }
 
 QvoResult QvosObjectType::Drop() {
-  QvxnString text;
-  text.LoadMessage(kMsgDrop, "QVS", 0);
-  const CString format = text;
-  text.Format(format.GetString(), GetObjectName().GetString());
-  QvxnMsgDlg box(text);
-  const int answer = box.DoModal(0x24);
+  if (qvos::detail::AskDrop(kMsgDrop, GetObjectName()) != IDYES) return qvos::detail::Declined();
   CWaitCursor wait;
-  if (answer != IDYES) {
-    QvoResult r;
-    r.SetFailure("", 7, 0);
-    return r;
-  }
   return Guarded(
       [&] {
         CoWubSes* session = GetSession();
