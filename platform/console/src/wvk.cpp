@@ -5,6 +5,7 @@
 #include <plat/server/serversession.h>
 #include <plat/server/services.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -218,9 +219,22 @@ int Main(const std::vector<std::string>& argv, const std::map<std::string, std::
     return fail("WVK-00103: WPD_CAT_LOGIN does not hold a logon user/password@service");
   for (auto& [name, value] : env) Wipe(value);
 
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) return fail("WVK-00104: the parameter file \"" + argv[1] + "\" cannot be opened");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A directory, a device or an unreadable file is refused, not read.
+  std::string text;
+  {
+    struct stat st;
+    std::ifstream in;
+    if (::stat(argv[1].c_str(), &st) == 0 && S_ISREG(st.st_mode)) in.open(argv[1], std::ios::binary);
+    bool read = false;
+    if (in.is_open() && in) {
+      try {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        read = !in.bad();
+      } catch (const std::ios_base::failure&) {
+      }
+    }
+    if (!read) return fail("WVK-00104: the parameter file \"" + argv[1] + "\" cannot be opened");
+  }
 
   std::shared_ptr<Database> db, cat;
   std::string dbName;

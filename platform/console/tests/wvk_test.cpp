@@ -143,6 +143,16 @@ TEST_F(WvkRun, JobsActOnTheTargetAndTheCatalog) {
   EXPECT_EQ(On("DEMO", "SELECT count(*) FROM wvk_run").at(0, 0), "13");
 }
 
+TEST_F(WvkRun, AParameterFileThatIsNoFileIsRefused) {
+  const std::map<std::string, std::string> env = {{"WPD_DB_LOGIN", "BKUSER/pw1@DEMO"},
+                                                  {"WPD_CAT_LOGIN", "UCATOWNER/cat pw@UCAT"}};
+  for (const std::string& name : {dir(), std::string("/dev/null/x"), path("missing")}) {
+    std::string out;
+    EXPECT_EQ(plat::console::wvk::Main({"wvk", name}, env, "", &out), 1) << name;
+    EXPECT_NE(out.find("WVK-00104"), std::string::npos) << name << ": " << out;
+  }
+}
+
 TEST_F(WvkRun, LogonsComeFromTheEnvironmentOrStandardInput) {
   const std::string params = "register\r\ndb_name = \"DEMO\"\r\n";
   struct Case {
