@@ -522,13 +522,14 @@ long ZKSM_SqlTarget::ValidateEntity(ZKSM_Entity* entity, ZKSM_Entity* table) {
     const long before = ObjectCount();
     const long found = LookupObject(object);
     if (found && entity->IsTableRef()) {
-      // the table found last (a synonym's target) is the one whose columns count
-      for (long i = ObjectCount(); i-- > before;) {
+      // The columns are those of the first object recorded that is no
+      // synonym: the table or view named, or a synonym's target. A view's
+      // own tables are recorded after it and do not count.
+      for (long i = before; i < ObjectCount(); ++i) {
         auto* o = static_cast<ZKSM_SqlObject*>((*ObjectList())[i]);
-        if (o->Type() == ZK_K_OBJ_TABLE) {
-          static_cast<ZKSM_TableRef*>(entity)->Resolved(o->ObjectOwner(), o->ObjectName());
-          break;
-        }
+        if (o->Type() == ZK_K_OBJ_SYNONYM || o->Type() == ZK_K_OBJ_PUBLIC_SYNONYM) continue;
+        static_cast<ZKSM_TableRef*>(entity)->Resolved(o->ObjectOwner(), o->ObjectName());
+        break;
       }
     }
     return found;

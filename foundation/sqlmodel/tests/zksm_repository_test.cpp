@@ -387,7 +387,6 @@ TEST_P(Repository, AnalyzeKeepsAPartlyValidStatement) {
 // Plans: explained on the target into a plan table of the caller's, kept
 // in ZK_SQL_PLAN and read back with the same fields.
 TEST_P(Repository, PlansRoundTripThroughTheExplainAndTheRepository) {
-  if (pg_) GTEST_SKIP() << "EXPLAIN PLAN is the embedded server's";
   ZKSM_Sql sql;
   ZKST_String table("ZK_PLAN_1");
   {
@@ -406,7 +405,9 @@ TEST_P(Repository, PlansRoundTripThroughTheExplainAndTheRepository) {
   for (long i = 1; i < plans.Count(); ++i) {
     auto* p = static_cast<ZKSM_Plan*>(plans[i]);
     EXPECT_EQ(p->Id(), i);
-    if (p->Operation().Text() == "SCAN" && p->Object_name().Text() == "STAFF") scan = true;
+    // each server names its steps: the embedded one "SCAN", PostgreSQL "SEQ SCAN" with the schema
+    if (p->Operation().Text() == (pg_ ? "SEQ SCAN" : "SCAN") && p->Object_name().Text() == "STAFF") scan = true;
+    EXPECT_EQ(p->Parent_id() < p->Id(), true) << i;
   }
   EXPECT_TRUE(scan);
   EXPECT_EQ(ZKMM_Message::Count(), 0);

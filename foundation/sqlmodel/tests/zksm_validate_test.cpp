@@ -413,6 +413,58 @@ TEST_F(Validate, ColumnsAreBoundOrReported) {
 
 // Hostile names and statements about objects that do not exist: clear
 // errors, and the statement is left as it was written.
+
+// A view's columns are those its query names, whichever tables it reads:
+// the column view gives them by alias, by the column's own name, or by the
+// expression's text; a synonym of a view leads to the view's columns.
+TEST_F(Validate, AViewsColumnsAreThoseItsQueryNames) {
+  Connect();
+  Dictionary(
+      "INSERT OR REPLACE INTO sim_view (owner, name, text) VALUES"
+      " ('SYSTEM', 'WHOPAID', 'SELECT SNAME AS WHO, PAY * 2 DOUBLED, S.UNITNO, \"BOSS\", PAY+1 FROM STAFF S'),"
+      " ('SYSTEM', 'STAFFUNIT', 'SELECT DISTINCT S.SNAME, U.UNAME, (SELECT COUNT(*) FROM BONUS) N"
+      " FROM STAFF S, UNIT U WHERE S.UNITNO = U.UNITNO')");
+  Dictionary(
+      "INSERT OR REPLACE INTO sim_synonym (owner, name, table_owner, table_name, db_link) VALUES"
+      " ('PUBLIC', 'PAIDLIST', 'SYSTEM', 'WHOPAID', '')");
+  const std::vector<std::string> listed = Rows(
+      "SELECT COLUMN_ID AS SNAME, COLUMN_NAME AS PAY FROM SYS.DBA_TAB_COLUMNS"
+      " WHERE OWNER = 'SYSTEM' AND TABLE_NAME = 'WHOPAID'");
+  EXPECT_EQ(listed, (std::vector<std::string>{"1|WHO", "2|DOUBLED", "3|UNITNO", "4|BOSS", "5|PAY+1"}));
+  // texts that are no query name no columns
+  for (const char* text : {"SELECT \"WHO FROM STAFF", "SELECT FROM STAFF", "SELECT A,, B FROM STAFF", "SELECT",
+                           "SELECT A", "\"", "SELECT ((A FROM STAFF", "UPDATE STAFF SET PAY = 1"}) {
+    SCOPED_TRACE(text);
+    std::string quoted;
+    for (const char* p = text; *p; ++p) quoted += *p == '\'' ? std::string("''") : std::string(1, *p);
+    Dictionary("INSERT OR REPLACE INTO sim_view (owner, name, text) VALUES ('SYSTEM', 'ODD', '" + quoted + "')");
+    EXPECT_EQ(Rows("SELECT COLUMN_ID AS SNAME, COLUMN_NAME AS PAY FROM SYS.DBA_TAB_COLUMNS"
+                   " WHERE OWNER = 'SYSTEM' AND TABLE_NAME = 'ODD'"),
+              std::vector<std::string>{});
+  }
+  struct Case {
+    const char* text;
+    long status;
+  };
+  const Case cases[] = {
+      {"SELECT WHO, DOUBLED, UNITNO FROM WHOPAID", 7083},
+      {"SELECT W.WHO FROM WHOPAID W WHERE W.UNITNO = 10", 7083},
+      {"SELECT SNAME FROM WHOPAID", 7139},  // the table's name, not the view's
+      {"SELECT PAY FROM WHOPAID", 7139},
+      {"SELECT WHO FROM PAIDLIST", 7083},
+      {"SELECT SNAME, UNAME, N FROM STAFFUNIT", 7083},  // columns of both tables
+      {"SELECT SITE FROM STAFFUNIT", 7139},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ZKSM_SqlTarget sql;
+    sql.Flags(0);  // columns too
+    sql.Statement(ZKST_String(c.text));
+    sql.Parse(ZKST_String("sql_statement"), 1);
+    EXPECT_EQ(StatusOf(sql), c.status);
+    ZKMM_Message::Purge();
+  }
+}
 TEST_F(Validate, HostileNamesAreErrorsNotCrashes) {
   Connect();
   const std::string names[] = {

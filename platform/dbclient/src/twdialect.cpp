@@ -143,7 +143,11 @@ const char* DictionaryView(std::string_view sql, size_t i, bool pg, size_t& end,
        " view_definition::text AS TEXT FROM information_schema.views)"},
       {"SYS.DBA_TAB_COLUMNS",
        "(SELECT OWNER, TABLE_NAME, COLUMN_NAME, COLUMN_ID FROM main.sim_v_tab_columns"
-       " UNION SELECT owner, table_name, name, position FROM main.sim_column)",
+       " UNION SELECT owner, table_name, name, position FROM main.sim_column"
+       " UNION SELECT v.owner, v.name, tw_view_column(v.text, n.k), n.k FROM main.sim_view v,"
+       " (WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 1000) SELECT k FROM n) n"
+       " WHERE tw_view_column(v.text, n.k) IS NOT NULL"
+       " AND NOT EXISTS (SELECT 1 FROM main.sim_column c WHERE c.owner = v.owner AND c.table_name = v.name))",
        "(SELECT upper(table_schema)::text AS OWNER, upper(table_name)::text AS TABLE_NAME,"
        " upper(column_name)::text AS COLUMN_NAME, ordinal_position::integer AS COLUMN_ID"
        " FROM information_schema.columns)"},
@@ -298,6 +302,16 @@ Rewritten Rewrite(std::string_view sql, bool pg, const OwnerCheck& knownOwner) {
         }
       }
       j = j < n ? j + 1 : n;
+      // TO_CHAR's and TO_DATE's third argument names the language of month
+      // and day names; PostgreSQL takes two arguments and writes them in
+      // English, so ", 'NLS_DATE_LANGUAGE=American'" is dropped.
+      if (pg && c == '\'' && PrevNonBlank(out) == ',' && SkipBlanks(sql, j) < n && sql[SkipBlanks(sql, j)] == ')' &&
+          Same(TrimUpper(sql.substr(i + 1, j - i - 2)), "NLS_DATE_LANGUAGE=AMERICAN")) {
+        while (!out.empty() && out.back() != ',') out.pop_back();
+        out.pop_back();
+        i = j;
+        continue;
+      }
       out.append(sql.substr(i, j - i));
       i = j;
       continue;

@@ -8,7 +8,11 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string_view>
+#include <tuple>
 #include <type_traits>
+#include <vector>
 
 #include "plat/server/servererror.h"
 #include "twbackend.h"
@@ -50,6 +54,169 @@ int MapState(const char* state) {
 }
 
 class PgSession;
+
+// A value of the server's JSON plan output, as far as a plan needs it.
+struct Json {
+  enum class Kind { Null, Text, Number, Bool, Array, Object } kind = Kind::Null;
+  std::string text;                                  // a text's or a number's characters
+  std::vector<Json> items;                           // an array's
+  std::vector<std::pair<std::string, Json>> members;  // an object's, in order
+  const Json* Member(std::string_view name) const {
+    for (const auto& [k, v] : members)
+      if (k == name) return &v;
+    return nullptr;
+  }
+  std::string Text(std::string_view name) const {
+    const Json* v = Member(name);
+    return v && (v->kind == Kind::Text || v->kind == Kind::Number) ? v->text : std::string();
+  }
+};
+
+// Reads the JSON text the server gives for a plan; throws on a malformed
+// one or one nested deeper than any plan is.
+class JsonReader {
+ public:
+  explicit JsonReader(std::string_view s) : s_(s) {}
+  Json Read() {
+    Json v = Value(0);
+    Blanks();
+    if (i_ != s_.size()) Bad();
+    return v;
+  }
+
+ private:
+  [[noreturn]] static void Bad() { Raise(600, "internal error: the server's plan could not be read"); }
+  void Blanks() {
+    while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_]))) ++i_;
+  }
+  bool Eat(char c) {
+    Blanks();
+    if (i_ < s_.size() && s_[i_] == c) return ++i_, true;
+    return false;
+  }
+  std::string String() {
+    if (!Eat('"')) Bad();
+    std::string out;
+    while (i_ < s_.size() && s_[i_] != '"') {
+      char c = s_[i_++];
+      if (c == '\\') {
+        if (i_ >= s_.size()) Bad();
+        c = s_[i_++];
+        switch (c) {
+          case 'n': c = '\n'; break;
+          case 't': c = '\t'; break;
+          case 'r': c = '\r'; break;
+          case 'b': c = '\b'; break;
+          case 'f': c = '\f'; break;
+          case 'u': {
+            if (s_.size() - i_ < 4) Bad();
+            const unsigned long u = std::strtoul(std::string(s_.substr(i_, 4)).c_str(), nullptr, 16);
+            i_ += 4;
+            if (u < 0x80) {
+              out += static_cast<char>(u);
+            } else if (u < 0x800) {
+              out += static_cast<char>(0xC0 | (u >> 6));
+              out += static_cast<char>(0x80 | (u & 0x3F));
+            } else {
+              out += static_cast<char>(0xE0 | (u >> 12));
+              out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+              out += static_cast<char>(0x80 | (u & 0x3F));
+            }
+            continue;
+          }
+          default: break;  // '"', '\\', '/'
+        }
+      }
+      out += c;
+    }
+    if (i_ >= s_.size()) Bad();
+    ++i_;
+    return out;
+  }
+  Json Value(int depth) {
+    if (depth > 256) Bad();
+    Blanks();
+    if (i_ >= s_.size()) Bad();
+    Json v;
+    const char c = s_[i_];
+    if (c == '{') {
+      ++i_;
+      v.kind = Json::Kind::Object;
+      if (Eat('}')) return v;
+      do {
+        Blanks();
+        std::string key = String();
+        if (!Eat(':')) Bad();
+        v.members.emplace_back(std::move(key), Value(depth + 1));
+      } while (Eat(','));
+      if (!Eat('}')) Bad();
+    } else if (c == '[') {
+      ++i_;
+      v.kind = Json::Kind::Array;
+      if (Eat(']')) return v;
+      do v.items.push_back(Value(depth + 1));
+      while (Eat(','));
+      if (!Eat(']')) Bad();
+    } else if (c == '"') {
+      v.kind = Json::Kind::Text;
+      v.text = String();
+    } else {
+      size_t e = i_;
+      while (e < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[e])) || std::strchr("+-.", s_[e]))) ++e;
+      if (e == i_) Bad();
+      v.text.assign(s_.substr(i_, e - i_));
+      i_ = e;
+      if (v.text == "true" || v.text == "false") v.kind = Json::Kind::Bool;
+      else if (v.text == "null") v.kind = Json::Kind::Null;
+      else v.kind = Json::Kind::Number;
+    }
+    return v;
+  }
+  std::string_view s_;
+  size_t i_ = 0;
+};
+
+// "EXPLAIN PLAN SET STATEMENT_ID = 'id' INTO table FOR statement", read
+// into its parts; false when the text is not such a statement.
+struct ExplainPlan {
+  std::string id, table, statement, verb;
+};
+bool ReadExplainPlan(const std::string& sql, ExplainPlan& out) {
+  static const char kHead[] = "EXPLAIN PLAN SET STATEMENT_ID = '";
+  size_t i = 0;
+  while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+  if (sql.size() - i < sizeof kHead - 1) return false;
+  for (size_t k = 0; k + 1 < sizeof kHead; ++k)
+    if (std::toupper(static_cast<unsigned char>(sql[i + k])) != kHead[k]) return false;
+  i += sizeof kHead - 1;
+  const size_t quote = sql.find('\'', i);
+  if (quote == std::string::npos) Raise(905, "missing keyword (EXPLAIN PLAN SET STATEMENT_ID = '...')");
+  out.id = sql.substr(i, quote - i);
+  auto word = [&](size_t& at) {
+    while (at < sql.size() && std::isspace(static_cast<unsigned char>(sql[at]))) ++at;
+    size_t e = at;
+    while (e < sql.size() && !std::isspace(static_cast<unsigned char>(sql[e]))) ++e;
+    std::string w = sql.substr(at, e - at);
+    at = e;
+    return w;
+  };
+  size_t at = quote + 1;
+  const std::string into = Upper(word(at));
+  out.table = word(at);
+  const std::string for_ = Upper(word(at));
+  if (into != "INTO" || out.table.empty() || for_ != "FOR") Raise(905, "missing keyword (INTO table FOR statement)");
+  for (char c : out.table)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$' && c != '#' && c != '.')
+      Raise(903, "invalid table name");
+  out.statement = sql.substr(at);
+  size_t v = 0;
+  while (v < out.statement.size() && std::isspace(static_cast<unsigned char>(out.statement[v]))) ++v;
+  size_t ve = v;
+  while (ve < out.statement.size() && std::isalpha(static_cast<unsigned char>(out.statement[ve]))) ++ve;
+  out.verb = Upper(std::string_view(out.statement).substr(v, ve - v));
+  if (out.verb.empty()) Raise(900, "invalid SQL statement");
+  return true;
+}
 
 // Throws the server error of a failed result (and frees it).
 [[noreturn]] void RaiseResult(PGconn* conn, PGresult* res) {
@@ -182,6 +349,14 @@ class PgCursor final : public Cursor {
 
   void Prepare(const std::string& sql, const std::vector<std::string>& names) override {
     Close();
+    explain_.reset();
+    ExplainPlan plan;
+    if (ReadExplainPlan(sql, plan)) {
+      explain_ = std::make_unique<ExplainPlan>(std::move(plan));
+      cols_.clear();
+      nparams_ = 0;
+      return;
+    }
     nparams_ = static_cast<int>(names.size());
     auto prepare = [&] {
       PGresult* res = PQprepare(s_.conn(), name_.c_str(), sql.c_str(), nparams_, nullptr);
@@ -200,6 +375,7 @@ class PgCursor final : public Cursor {
 
   void Execute(const std::vector<const Value*>& values) override {
     ClearResult();
+    if (explain_) return ExecuteExplain();
     std::vector<std::string> text(values.size());
     std::vector<const char*> ptr(values.size());
     std::vector<int> len(values.size()), fmt(values.size());
@@ -277,6 +453,69 @@ class PgCursor final : public Cursor {
   }
 
  private:
+  // The server explains the statement (without running it); each step of
+  // its plan becomes a row of the plan table, numbered in the order the
+  // steps are met, under a first row for the statement itself.
+  void ExecuteExplain() {
+    const ExplainPlan& e = *explain_;
+    s_.InStatement([&] {
+      const std::string explain = "EXPLAIN (FORMAT JSON, VERBOSE) " + e.statement;
+      PGresult* res = PQexec(s_.conn(), explain.c_str());
+      if (PQresultStatus(res) != PGRES_TUPLES_OK || PQntuples(res) < 1) RaiseResult(s_.conn(), res);
+      Json doc;
+      try {
+        doc = JsonReader(std::string_view(PQgetvalue(res, 0, 0), static_cast<size_t>(PQgetlength(res, 0, 0)))).Read();
+      } catch (...) {
+        PQclear(res);
+        throw;
+      }
+      PQclear(res);
+      const std::string insert = "INSERT INTO " + e.table +
+                                 " (statement_id, timestamp, operation, options, object_owner, object_name, id,"
+                                 " parent_id, position, cost, cardinality)"
+                                 " VALUES ($1, LOCALTIMESTAMP(0), $2, $3, $4, $5, $6, $7, $8, $9, $10)";
+      auto put = [&](const std::string& operation, const std::string& options, const std::string& owner,
+                     const std::string& object, long id, long parent, long position, const std::string& cost,
+                     const std::string& rows) {
+        const std::string ids[] = {std::to_string(id), std::to_string(parent), std::to_string(position)};
+        const char* v[] = {e.id.c_str(),   operation.c_str(),
+                           options.c_str(), owner.c_str(),
+                           object.c_str(),  ids[0].c_str(),
+                           parent < 0 ? nullptr : ids[1].c_str(), ids[2].c_str(),
+                           cost.empty() ? nullptr : cost.c_str(), rows.empty() ? nullptr : rows.c_str()};
+        PGresult* r = PQexecParams(s_.conn(), insert.c_str(), 10, nullptr, v, nullptr, nullptr, 0);
+        if (!Ok(r)) RaiseResult(s_.conn(), r);
+        PQclear(r);
+        ++changes_;
+      };
+      const Json* top = doc.kind == Json::Kind::Array && !doc.items.empty() ? doc.items[0].Member("Plan") : nullptr;
+      if (!top || top->kind != Json::Kind::Object) Raise(600, "internal error: the server gave no plan");
+      auto whole = [](const std::string& n) {
+        const size_t dot = n.find('.');
+        return dot == std::string::npos ? n : n.substr(0, dot);
+      };
+      put(e.verb + " STATEMENT", "", "", "", 0, -1, 0, whole(top->Text("Total Cost")), top->Text("Plan Rows"));
+      long next = 1;
+      // depth first, as the server nests them: (node, parent's id, position)
+      std::vector<std::tuple<const Json*, long, long>> todo{{top, 0, 1}};
+      while (!todo.empty()) {
+        auto [node, parent, position] = todo.back();
+        todo.pop_back();
+        const long id = next++;
+        std::string options = node->Text("Index Name");
+        if (options.empty()) options = node->Text("Join Type");
+        if (options.empty()) options = node->Text("Strategy");
+        put(Upper(node->Text("Node Type")), Upper(options), Upper(node->Text("Schema")),
+            Upper(node->Text("Relation Name")), id, parent, position, whole(node->Text("Total Cost")),
+            node->Text("Plan Rows"));
+        if (const Json* kids = node->Member("Plans"); kids && kids->kind == Json::Kind::Array)
+          for (size_t k = kids->items.size(); k-- > 0;)
+            if (kids->items[k].kind == Json::Kind::Object)
+              todo.emplace_back(&kids->items[k], id, static_cast<long>(k) + 1);
+      }
+    });
+  }
+
   void ClearResult() {
     if (res_) PQclear(res_);
     res_ = nullptr;
@@ -294,6 +533,7 @@ class PgCursor final : public Cursor {
   int rows_ = 0, row_ = -1;
   int64_t changes_ = 0;
   std::string blob_;
+  std::unique_ptr<ExplainPlan> explain_;  // set while the prepared statement is an EXPLAIN PLAN
 };
 
 std::unique_ptr<Cursor> PgSession::NewCursor() { return std::make_unique<PgCursor>(*this); }

@@ -164,6 +164,113 @@ void FnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   ResultIso(ctx, tm);
 }
 
+// The names of a view's columns, read from its query's select list as the
+// server names them: an item's alias, else a column's own name, else the
+// item's text in capitals without blanks. An item
+// "*" or "T.*" (whose names only the tables know) and a text that is no
+// query give none.
+std::vector<std::string> SelectListNames(std::string_view q) {
+  std::vector<std::string> names;
+  auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#'; };
+  auto keyword = [&](size_t at, const char* k) {
+    const size_t n = std::strlen(k);
+    if (q.size() - at < n) return false;
+    for (size_t i = 0; i < n; ++i)
+      if (std::toupper(static_cast<unsigned char>(q[at + i])) != k[i]) return false;
+    return at + n == q.size() || !word(q[at + n]);
+  };
+  size_t i = 0;
+  auto blanks = [&] {
+    while (i < q.size() && std::isspace(static_cast<unsigned char>(q[i]))) ++i;
+  };
+  blanks();
+  if (!keyword(i, "SELECT")) return names;
+  i += 6;
+  blanks();
+  for (const char* k : {"DISTINCT", "UNIQUE", "ALL"})
+    if (keyword(i, k)) {
+      i += std::strlen(k);
+      break;
+    }
+  std::vector<std::string_view> items;
+  size_t start = i;
+  int depth = 0;
+  for (; i < q.size(); ++i) {
+    const char c = q[i];
+    if (c == '\'' || c == '"') {
+      const size_t close = q.find(c, i + 1);
+      if (close == std::string_view::npos) return {};
+      i = close;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (depth == 0 && c == ',') {
+      items.push_back(q.substr(start, i - start));
+      start = i + 1;
+    } else if (depth == 0 && (i == 0 || !word(q[i - 1])) && keyword(i, "FROM")) {
+      break;
+    }
+  }
+  if (i >= q.size()) return {};
+  items.push_back(q.substr(start, i - start));
+  for (std::string_view item : items) {
+    while (!item.empty() && std::isspace(static_cast<unsigned char>(item.front()))) item.remove_prefix(1);
+    while (!item.empty() && std::isspace(static_cast<unsigned char>(item.back()))) item.remove_suffix(1);
+    if (item.empty()) return {};
+    if (item.back() == '*') continue;
+    // the last name of the item: a quoted one as it stands, another in capitals
+    size_t b = item.size();
+    std::string last;
+    if (item.back() == '"') {
+      b = item.rfind('"', item.size() - 2);
+      if (b == std::string_view::npos) return {};
+      last.assign(item.substr(b + 1, item.size() - b - 2));
+    } else {
+      while (b > 0 && word(item[b - 1])) --b;
+      for (char c : item.substr(b)) last += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    size_t before = b;
+    while (before > 0 && std::isspace(static_cast<unsigned char>(item[before - 1]))) --before;
+    const bool alone = before == 0;                       // a column by itself
+    const bool dotted = before > 0 && item[before - 1] == '.';  // T.COLUMN
+    bool simple = dotted;
+    for (size_t k = 0; simple && k + 1 < before; ++k)
+      simple = word(item[k]) || item[k] == '.' || item[k] == '"';
+    // an alias follows a blank after the end of an expression (a name, a bracket, a quote)
+    const char end = before > 0 ? item[before - 1] : '\0';
+    const bool alias = before < b && (word(end) || end == ')' || end == '"' || end == '\'') && last != "END" &&
+                       !std::isdigit(static_cast<unsigned char>(last[0]));
+    if (!last.empty() && (alone || simple || alias)) {
+      names.push_back(last);  // the column, or an alias after a blank (with or without AS)
+      continue;
+    }
+    std::string text;
+    for (char c : item)
+      if (!std::isspace(static_cast<unsigned char>(c))) text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    names.push_back(text);
+  }
+  return names;
+}
+
+// tw_view_column(query, k): the name of the view's k-th column, or NULL.
+// The names of the last query asked about are kept: the dictionary's
+// column view asks for each position in turn.
+void FnViewColumn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  thread_local std::string last;
+  thread_local std::vector<std::string> names;
+  const char* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const std::string_view query = p ? std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(argv[0]))) : "";
+  if (query != last) {
+    last.assign(query);
+    names = SelectListNames(query);
+  }
+  const sqlite3_int64 k = sqlite3_value_int64(argv[1]);
+  if (k < 1 || k > static_cast<sqlite3_int64>(names.size())) return sqlite3_result_null(ctx);
+  const std::string& name = names[static_cast<size_t>(k - 1)];
+  sqlite3_result_text(ctx, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+}
+
 // DECODE(expr, search, result, ..., [default]); NULL matches NULL.
 void FnDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (argc < 3) return sqlite3_result_error(ctx, "decode: not enough arguments", -1);
@@ -215,6 +322,7 @@ class SqliteSession final : public Session {
       sqlite3_create_function(db_, "to_date", n, det, nullptr, FnToDate, nullptr, nullptr);
     }
     sqlite3_create_function(db_, "decode", -1, det, nullptr, FnDecode, nullptr, nullptr);
+    sqlite3_create_function(db_, "tw_view_column", 2, det, nullptr, FnViewColumn, nullptr, nullptr);
     sqlite3_create_function(db_, "zk_nextval", 1, SQLITE_UTF8, this, FnNextval, nullptr, nullptr);
     sqlite3_create_function(db_, "zk_currval", 1, SQLITE_UTF8, this, FnCurrval, nullptr, nullptr);
     Exec(
