@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zkfl_channel.h"
@@ -33,6 +34,9 @@ class ZKFC_API ZKPR_Parser {
   static void Build_node(zkpr_tree** out, long count);
   static void Build_leaf(zkpr_tree** out, unsigned short kind);
   static void Release_tree(zkpr_tree* tree);
+  // A leaf's string, made and freed through the parser's slabs.
+  static std::string* New_string(std::string_view value);
+  static void Delete_string(std::string* s);
   // Counts the nodes freed so far: while it is unchanged, a node seen
   // earlier is still the node it was (its place has not been reused).
   static uint64_t Nodes_released() { return m_nodes_released; }

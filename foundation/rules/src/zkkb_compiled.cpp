@@ -133,11 +133,22 @@ int64_t Size() {
 // Takes the whole file into memory.
 void Read_whole_file() {
   g_bytes.clear();
-  char piece[65536];
-  for (;;) {
-    const size_t got = std::fread(piece, 1, sizeof piece, g_file);
-    g_bytes.append(piece, got);
-    if (got < sizeof piece) break;
+  // A regular file is read in one piece of its size; anything else (or a
+  // file that grows meanwhile) in pieces after it.
+  struct stat st {};
+  size_t have = 0;
+  if (fstat(fileno(g_file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    g_bytes.resize(static_cast<size_t>(st.st_size));
+    have = std::fread(g_bytes.data(), 1, g_bytes.size(), g_file);
+    g_bytes.resize(have);
+  }
+  if (!std::ferror(g_file) && (have == 0 || have == static_cast<size_t>(st.st_size))) {
+    char piece[65536];
+    for (;;) {
+      const size_t got = std::fread(piece, 1, sizeof piece, g_file);
+      g_bytes.append(piece, got);
+      if (got < sizeof piece) break;
+    }
   }
   if (std::ferror(g_file)) File_error();
   g_at = 0;

@@ -240,7 +240,7 @@ void Become_string(zkpr_tree* n, const std::string& value) {
   for (uint16_t i = 0; i < n->count; ++i) ZKPR_Parser::Release_tree(n->u.child[i]);
   n->type = 0;
   n->count = ZKPR_LEAF_STRING;
-  n->u.s = new std::string(value);
+  n->u.s = ZKPR_Parser::New_string(value);
 }
 
 // The node's only child takes its place.

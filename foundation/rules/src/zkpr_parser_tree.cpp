@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "zkpr_parser.h"
 
@@ -38,6 +42,59 @@ struct Pool {
 
 Pool g_pool;
 
+// Past the pool, nodes and leaf strings come from slabs: fixed-size slots
+// carved from 64 KiB blocks, one free list per size on each thread (a slot
+// freed on another thread joins that thread's list). A node's slot starts
+// with a word naming its size class, so it goes back to the right list
+// whatever its count says by then. Blocks live as long as the process and
+// stay listed, so they are never lost.
+constexpr size_t kSlabChildren = 16;               // larger nodes are allocated alone
+constexpr size_t kStringClass = kSlabChildren + 1;  // leaf strings
+constexpr size_t kClasses = kStringClass + 1;
+constexpr size_t kHeader = alignof(zkpr_tree) > sizeof(uint64_t) ? alignof(zkpr_tree) : sizeof(uint64_t);
+constexpr size_t kBlockBytes = 64 * 1024;
+
+constexpr size_t Round(size_t n) { return (n + alignof(zkpr_tree) - 1) / alignof(zkpr_tree) * alignof(zkpr_tree); }
+constexpr size_t Slot_bytes(size_t cls) {
+  return cls == kStringClass ? Round(sizeof(std::string)) : kHeader + Round(Node_bytes(cls));
+}
+
+std::mutex g_blocks_mutex;
+std::vector<void*>* g_blocks = nullptr;  // every block made, for the process's life
+
+struct Slabs {
+  void* free[kClasses] = {};
+  unsigned char* next[kClasses] = {};
+  unsigned char* end[kClasses] = {};
+
+  void* Take(size_t cls) {
+    if (void* slot = free[cls]) {
+      free[cls] = *static_cast<void**>(slot);
+      return slot;
+    }
+    const size_t bytes = Slot_bytes(cls);
+    if (static_cast<size_t>(end[cls] - next[cls]) < bytes) {
+      auto* block = static_cast<unsigned char*>(::operator new(kBlockBytes));
+      {
+        std::lock_guard<std::mutex> lock(g_blocks_mutex);
+        if (!g_blocks) g_blocks = new std::vector<void*>();
+        g_blocks->push_back(block);
+      }
+      next[cls] = block;
+      end[cls] = block + kBlockBytes;
+    }
+    void* slot = next[cls];
+    next[cls] += bytes;
+    return slot;
+  }
+  void Give(size_t cls, void* slot) {
+    *static_cast<void**>(slot) = free[cls];
+    free[cls] = slot;
+  }
+};
+
+thread_local Slabs t_slabs;
+
 zkpr_tree* Allocate(size_t children, bool pool_allowed) {
   zkpr_tree* node = nullptr;
   if (pool_allowed && children <= kPoolChildren && g_pool.free_count > 0) {
@@ -52,8 +109,12 @@ zkpr_tree* Allocate(size_t children, bool pool_allowed) {
       }
     }
   }
+  const size_t cls = children ? children : 1;
   const size_t bytes = Node_bytes(children);
-  node = static_cast<zkpr_tree*>(::operator new(bytes));
+  unsigned char* slot = cls <= kSlabChildren ? static_cast<unsigned char*>(t_slabs.Take(cls))
+                                             : static_cast<unsigned char*>(::operator new(kHeader + bytes));
+  *reinterpret_cast<uint64_t*>(slot) = cls <= kSlabChildren ? cls : 0;
+  node = reinterpret_cast<zkpr_tree*>(slot + kHeader);
   std::memset(static_cast<void*>(node), 0, bytes);
   return node;
 }
@@ -65,14 +126,19 @@ void Free_node(zkpr_tree* node) {
     g_pool.in_use[k] = false;
     if (k < g_pool.hint) g_pool.hint = k;
     ++g_pool.free_count;
-  } else {
-    ::operator delete(node);
+    return;
   }
+  unsigned char* slot = reinterpret_cast<unsigned char*>(node) - kHeader;
+  const uint64_t cls = *reinterpret_cast<const uint64_t*>(slot);
+  if (cls == 0)
+    ::operator delete(slot);
+  else
+    t_slabs.Give(static_cast<size_t>(cls), slot);
 }
 
 void Release(zkpr_tree* tree) {
   if (tree->type == 0) {
-    if (tree->count == ZKPR_LEAF_STRING) delete tree->u.s;
+    if (tree->count == ZKPR_LEAF_STRING) ZKPR_Parser::Delete_string(tree->u.s);
   } else {
     for (uint16_t k = 0; k < tree->count; ++k)
       if (tree->u.child[k]) Release(tree->u.child[k]);
@@ -90,7 +156,7 @@ zkpr_tree* Copy(const zkpr_tree* tree) {
   node->count = tree->count;
   if (leaf) {
     if (tree->count == ZKPR_LEAF_STRING)
-      node->u.s = new std::string(tree->u.s ? *tree->u.s : std::string());
+      node->u.s = ZKPR_Parser::New_string(tree->u.s ? std::string_view(*tree->u.s) : std::string_view());
     else
       node->u = tree->u;
   } else {
@@ -114,7 +180,7 @@ void ZKPR_Parser::Build_leaf(zkpr_tree** out, unsigned short kind) {
   node->count = kind;
   if (kind == ZKPR_LEAF_STRING) {
     try {
-      node->u.s = new std::string();
+      node->u.s = New_string({});
     } catch (...) {
       Free_node(node);
       throw;
@@ -124,6 +190,22 @@ void ZKPR_Parser::Build_leaf(zkpr_tree** out, unsigned short kind) {
 }
 
 uint64_t ZKPR_Parser::m_nodes_released = 0;
+
+std::string* ZKPR_Parser::New_string(std::string_view value) {
+  void* slot = t_slabs.Take(kStringClass);
+  try {
+    return new (slot) std::string(value);
+  } catch (...) {
+    t_slabs.Give(kStringClass, slot);
+    throw;
+  }
+}
+
+void ZKPR_Parser::Delete_string(std::string* s) {
+  if (!s) return;
+  s->~basic_string();
+  t_slabs.Give(kStringClass, s);
+}
 
 void ZKPR_Parser::Release_tree(zkpr_tree* tree) {
   if (tree) Release(tree);

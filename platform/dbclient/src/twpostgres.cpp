@@ -59,11 +59,11 @@ class PgSession;
 struct Json {
   enum class Kind { Null, Text, Number, Bool, Array, Object } kind = Kind::Null;
   std::string text;                                  // a text's or a number's characters
-  std::vector<Json> items;                           // an array's
-  std::vector<std::pair<std::string, Json>> members;  // an object's, in order
+  std::vector<Json> items;       // an array's, or an object's values
+  std::vector<std::string> keys;  // an object's names, one per value
   const Json* Member(std::string_view name) const {
-    for (const auto& [k, v] : members)
-      if (k == name) return &v;
+    for (size_t k = 0; k < keys.size(); ++k)
+      if (keys[k] == name) return &items[k];
     return nullptr;
   }
   std::string Text(std::string_view name) const {
@@ -145,9 +145,9 @@ class JsonReader {
       if (Eat('}')) return v;
       do {
         Blanks();
-        std::string key = String();
+        v.keys.push_back(String());
         if (!Eat(':')) Bad();
-        v.members.emplace_back(std::move(key), Value(depth + 1));
+        v.items.push_back(Value(depth + 1));
       } while (Eat(','));
       if (!Eat('}')) Bad();
     } else if (c == '[') {
