@@ -508,8 +508,12 @@ Stamp Save(const std::string& file, const std::string& text) {
   // A dead writer's half file (or anything else under the name, a link
   // included) goes first; the new one is made afresh, never through a link.
   std::string tmp = file + ".tmp";
-  ::unlink(tmp.c_str());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(tmp.c_str(), flags, 0600);
+  if (fd < 0 && errno == EEXIST) {
+    ::unlink(tmp.c_str());
+    fd = ::open(tmp.c_str(), flags, 0600);
+  }
   if (fd < 0) throw RegistryError("registry file " + tmp + ": " + std::strerror(errno));
   size_t done = 0;
   while (done < text.size()) {
@@ -558,13 +562,25 @@ template <class F>
 bool Change(F&& f) {
   std::string file = RegistryFile();
   std::lock_guard<std::mutex> g(g_mutex);
+#ifdef TAMBER_REGISTRY_ONE_PROCESS
+  // The fuzz build's one process is the only writer: no lock to take, and
+  // its own cache is what the file holds while the stamp is unchanged.
+  static std::unordered_set<std::string> made;
+  const bool known_folder = !made.insert(file).second;
+#else
+  const bool known_folder = false;
+#endif
   std::filesystem::path p(file);
-  if (p.has_parent_path()) {
+  if (!known_folder && p.has_parent_path()) {
     std::error_code ec;
     std::filesystem::create_directories(p.parent_path(), ec);
   }
+#ifdef TAMBER_REGISTRY_ONE_PROCESS
+  std::shared_ptr<Tree> t = Load(file, false);
+#else
   FileLock lock(file);
   std::shared_ptr<Tree> t = Load(file, true);
+#endif
   try {
     bool changed = f(*t);
     if (changed) {
