@@ -472,6 +472,39 @@ TEST_F(WvkBackupWizardTest, TheOptionsPagesFollowTheJobKind) {
   EXPECT_EQ(9 + WvkOptIoPg::SizeSpinStep(9, FALSE), 4);
 }
 
+// Clicking the arrows of the I/O page's size spins doubles and halves the
+// value in the edit (within the range), while the parallel spin steps by
+// one; what the edits show is what OK stores.
+TEST_F(WvkBackupWizardTest, TheSizeSpinsDoubleAndHalveWhenClicked) {
+  Register();
+  auto w = Wizard();
+  WvkObject::Options start = w->GetOptions();
+  start.parallel = 2;
+  start.diskIoSize = 64;
+  start.tapeIoSize = 16;
+  start.bufferSize = 16384;
+  w->SetOptions(start);
+  std::vector<std::string> seen;
+  responder()
+      .ExpectSheet(WVK_IDD_OPT_IO)
+      .Spin(30371, 1)    // disk: 64 -> 128
+      .Spin(30384, -3)   // tape: 16 -> 8, then held at the lower end
+      .Spin(30373, 1)    // buffer: held at the upper end
+      .Spin(30368, 2)    // parallel: 2 -> 4
+      .Call([&](ModalTarget& t) {
+        for (int id : {30318, 30356, 30323, 30353}) seen.push_back(t.GetText(id));
+      })
+      .Spin(30371, -2)   // disk: 128 -> 64 -> 32
+      .Press(IDOK);
+  WvkFilterPg filter(5, w.get());
+  ASSERT_EQ(filter.RunOptions(), IDOK);
+  EXPECT_EQ(seen, (std::vector<std::string>{"128", "8", "16384", "4"}));
+  EXPECT_EQ(w->GetOptions().diskIoSize, 32);
+  EXPECT_EQ(w->GetOptions().tapeIoSize, 8);
+  EXPECT_EQ(w->GetOptions().bufferSize, 16384);
+  EXPECT_EQ(w->GetOptions().parallel, 4);
+}
+
 // The restore time page: a time after the recovery time (13006), a backup
 // host asked for but not named (13009).
 TEST_F(WvkBackupWizardTest, TheRestoreTimePageRefusesALateTimeAndAMissingHost) {

@@ -22,6 +22,7 @@
 #include "plat/ui/resourcechain.h"
 #include "plat/ui/trace.h"
 #include "wndimpl.h"
+#include "spinarrows.h"
 
 using plat::ui::Q;
 using plat::ui::S;
@@ -109,6 +110,13 @@ class DialogTarget : public ModalTarget {
       b->click();
     else
       Notify(c_, id, BN_CLICKED);
+  }
+  void Spin(int id, int delta) override {
+    QWidget* w = c_->plat_impl()->Control(id);
+    if (!Usable(id, w)) return;
+    auto* s = dynamic_cast<SpinArrows*>(w);
+    if (!s) return ModalTarget::Spin(id, delta);
+    for (int k = 0; k < (delta < 0 ? -delta : delta); ++k) s->Step(delta < 0 ? -1 : 1);
   }
   bool IsOpen() override { return open_(); }
   int ActiveTemplate() override { return c_->plat_impl()->templateId; }

@@ -40,6 +40,7 @@ class SheetTarget : public plat::ui::ModalTarget {
   void SetCheck(int id, int st) override { For(id)->SetCheck(id, st); }
   void Select(int id, int i) override { For(id)->Select(id, i); }
   void Press(int id) override { For(id)->Press(id); }
+  void Spin(int id, int delta) override { For(id)->Spin(id, delta); }
   bool IsOpen() override { return open_(); }
   int ActiveTemplate() override { return Page() ? int(Page()->GetTemplateId()) : 0; }
   std::string Screenshot(const std::string& name) override { return plat::ui::SaveScreenshot(s_, name); }

@@ -36,6 +36,14 @@ Expectation& Expectation::Select(int id, int index) {
   steps.push_back({Step::Op::Select, id, index, {}, {}});
   return *this;
 }
+void ModalTarget::Spin(int id, int) {
+  ModalResponder::Instance().Fail("control " + std::to_string(id) + " is not a spin button");
+}
+
+Expectation& Expectation::Spin(int id, int delta) {
+  steps.push_back({Step::Op::Spin, id, delta, {}, {}});
+  return *this;
+}
 Expectation& Expectation::Press(int id) {
   steps.push_back({Step::Op::Press, id, 0, {}, {}});
   return *this;
@@ -208,6 +216,7 @@ void ModalResponder::RunSteps(const Expectation& e, ModalTarget& t, const ModalI
       case Expectation::Step::Op::SetCheck: t.SetCheck(s.id, s.value); break;
       case Expectation::Step::Op::Select: t.Select(s.id, s.value); break;
       case Expectation::Step::Op::Press: t.Press(s.id); break;
+      case Expectation::Step::Op::Spin: t.Spin(s.id, s.value); break;
       case Expectation::Step::Op::Call: s.fn(t); break;
       case Expectation::Step::Op::Page:
         if (!t.SelectPage(s.value)) Fail(info.Describe() + ": cannot select page " + std::to_string(s.value));

@@ -47,6 +47,9 @@ class PLAT_API ModalTarget {
   virtual void Select(int id, int index) = 0;
   // Presses a button as a user would (the window may close).
   virtual void Press(int id) = 0;
+  // Clicks a spin button's up arrow (delta > 0) or down arrow delta times,
+  // as a user would: each click moves it, updates its buddy and notifies.
+  virtual void Spin(int id, int delta);
   // False once the window has ended.
   virtual bool IsOpen() = 0;
   // Template id of the active page (sheets) or of the dialog.
@@ -61,7 +64,7 @@ class PLAT_API ModalTarget {
 class PLAT_API Expectation {
  public:
   struct Step {
-    enum class Op { SetText, SetCheck, Select, Press, Call, Page } op;
+    enum class Op { SetText, SetCheck, Select, Press, Call, Page, Spin } op;
     int id = 0;
     int value = 0;
     std::string text;
@@ -72,6 +75,7 @@ class PLAT_API Expectation {
   Expectation& SetCheck(int id, int state);
   Expectation& Select(int id, int index);
   Expectation& Press(int id);
+  Expectation& Spin(int id, int delta);
   // Sheets: clicks the tab of page index.
   Expectation& SelectPage(int index);
   // Runs a callback on the live window (read controls, assert).
