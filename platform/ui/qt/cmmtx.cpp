@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFont>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -311,6 +312,7 @@ void CMmtx::SetFontName(const CString& name) {
   }
 }
 CString CMmtx::GetFontName() const { return g_->fontName; }
+short CMmtx::GetFontHeight() const { return g_->view ? short(QFontInfo(g_->view->font()).pixelSize()) : short(0); }
 
 void CMmtx::SetRowHeaderWidth(short width) {
   g_->rowHeaderWidth = width;

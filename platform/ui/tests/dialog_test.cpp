@@ -733,6 +733,8 @@ TEST_F(UiDialogs, TheGridReportsRowChangesDeleteKeysAndEndedEditsAndKeepsItsSett
   grid.SelectRow(7);
   EXPECT_EQ(grid.HasSelection(), 0);
   EXPECT_EQ(events.size(), 4u);
+  EXPECT_GT(grid.GetFontHeight(), 0);
+  EXPECT_EQ(CMmtx().GetFontHeight(), 0);  // no window, no font
   grid.SetGridSetting(37, 45);
   EXPECT_EQ(grid.GetGridSetting(37), 45);
   EXPECT_EQ(grid.GetGridSetting(82), 0);

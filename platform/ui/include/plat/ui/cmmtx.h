@@ -70,6 +70,8 @@ class PLAT_API CMmtx : public CWnd {
   void SetUp(long columns, long rows);
   void SetFontName(const CString& name);
   CString GetFontName() const;
+  // The height of the grid's font in pixels; 0 while the grid has no window.
+  short GetFontHeight() const;
   void SetRowHeaderWidth(short width);
   short GetRowHeaderWidth() const;
   void RemoveAllRows();
