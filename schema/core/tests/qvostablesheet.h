@@ -26,7 +26,7 @@ class SheetTable : public QvosTable {
  public:
   SheetTable() { SetAdvMode(TRUE); }
   QvoPropertyPage* GetPageAt(int index) override {
-    if (index <= 2 || index >= GetNumPages()) return QvosTable::GetPageAt(index);
+    if (index <= 1 || (index == 2 && !IsObjectTable()) || index >= GetNumPages()) return QvosTable::GetPageAt(index);
     return new QvoPropertyPage(9375);
   }
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "qvos/qvosconstraint.h"
+#include "qvos/qvosnestedtableitem.h"
 #include "qvostablesheet.h"
 
 namespace {
@@ -357,6 +358,40 @@ TEST_F(TableConstraintPage, TheColumnGridsWidthsFillTheGrid) {
   });
 }
 
+TEST_F(TableConstraintPage, AnObjectTablesConstraintsOfferTheAttributePathsOfItsType) {
+  QvosTable* t = New();
+  ASSERT_NE(t, nullptr);
+  WithSheet(t, [&](ModalTarget& m) {
+    auto* g = Page<QvosTBGeneralPage>(t, 0, m);
+    m.Press(IDC_TB_OBJECTTABLE);
+    m.Select(IDC_TB_TYPESCHEMA, IndexOf(g, IDC_TB_TYPESCHEMA, "KYBOPER"));
+    responder().ExpectDialog(19578).Press(19580);  // the nested-table storage, accepted
+    m.Select(IDC_TB_OBJECTTYPE, IndexOf(g, IDC_TB_OBJECTTYPE, "CONTACT_T"));
+    ASSERT_EQ(t->GetPropertySheet()->GetPageCount(), 3);
+    C* p = Cons(t, m);
+    ASSERT_NE(p, nullptr);
+    V paths;
+    for (const CString& s : p->GetColumnGrid().GetColumnList(C::kConsColumn)) paths.push_back(s.str());
+    // Every scalar attribute, quoted, the nested table of phones not among them.
+    const V expected = {"\"NAME\"", "\"HOME\".\"STREET\"", "\"HOME\".\"CITY\"", "\"HOME\".\"ZIP\""};
+    EXPECT_EQ(paths, expected);
+    // A new constraint's column row offers them too.
+    p->GetConstraintGrid().plat_Click(C::kName, 0);
+    EXPECT_EQ(p->GetColumnGrid().GetCellList(C::kConsColumn, 0).size(), expected.size());
+    // An attribute path chosen there stands in the constraint as it is.
+    ASSERT_TRUE(p->GetColumnGrid().plat_TypeText(C::kConsColumn, 0, "\"HOME\".\"CITY\""));
+    EXPECT_EQ(t->NewConstraintsClause(), " UNIQUE  (\"HOME\".\"CITY\")");
+    Page<QvosTBGeneralPage>(t, 0, m);
+    m.SetText(IDC_TB_NAME, "CONTACTS");
+    // The storage of the nested table of phones, as its dialog would take it.
+    ASSERT_EQ(t->GetNestedTableList().GetCount(), 1);
+    static_cast<QvosNestedTableItem*>(t->GetNestedTableList().GetHead())->m_storageTable = "CONTACT_PHONES";
+  }, IDOK);
+  EXPECT_EQ(host_->LastResult().Succeeded(), true) << host_->LastResult().GetErrorText().GetString();
+  ASSERT_EQ(Statements().size(), 1u);
+  EXPECT_NE(Statements()[0].find(" UNIQUE  (\"HOME\".\"CITY\")"), std::string::npos) << Statements()[0];
+}
+
 // Constraint names and check conditions a user may type: kept exactly, refused
 // with 1000 before anything runs, or passed whole to the server, whose error is shown.
 TEST_F(TableConstraintPage, HostileNamesAndConditionsAreKeptExactlyOrRefused) {
@@ -366,12 +401,18 @@ TEST_F(TableConstraintPage, HostileNamesAndConditionsAreKeptExactlyOrRefused) {
     std::string server;  // a part of the server's error text
   } cases[] = {
       {"O'Brien", "A > 0", 0, ""},
+      {"\"O'Brien\"", "A > 0", 1000, ""},
+      {"\"say \"\"hi\"\"\"", "A > 0", 1000, ""},
       {"a;b", "A > 0", 0, ""},
+      {"\"a;b\"", "A > 0", 1000, ""},
       {"x -- y", "A > 0", 0, ""},
-      {"say \"hi\"", "A > 0", 1000, ""},
       {"two\nlines", "A > 0", 1000, ""},
+      {std::string(30, 'N'), "A > 0", 0, ""},
       {std::string(31, 'N'), "A > 0", 1000, ""},
+      {std::string(128, 'N'), "A > 0", 1000, ""},
+      {"select", "A > 0", 0, ""},
       {"Grüße", "A > 0", 0, ""},
+      {"a b", "A > 0", 0, ""},
       {"C1", "A <> 'x;y' AND A <> 'it''s'", 0, ""},
       {"C2", "A > 0); DROP TABLE \"SYSTEM\".\"KEEP\"; --", 1000, ""},
       {"C3", "A > 0 -- the rest", 1000, ""},
