@@ -198,7 +198,8 @@ void QvosTBClusterPage::LoadClusterKeyColumns() {
 
 void QvosTBClusterPage::FillTableColumnList() {
   CStringArray names;
-  for (POSITION pos = table_->GetFirstColumnPos(); pos;) names.Add(CString(table_->GetNextColumn(pos)->GetColumnName()));
+  for (POSITION pos = table_->GetFirstColumnPos(); pos;)
+    names.Add(CString(table_->GetNextColumn(pos)->GetColumnName()));
   grid_.SetColumnList(kTableColumn, names);
 }
 
@@ -235,8 +236,7 @@ void QvosTBClusterPage::OnGridTextChanged(long column, long row, CString* oldTex
 }
 
 void QvosTBClusterPage::OnGridEditEnded(long column, long row, CString* text) {
-  if (column == kTableColumn && row == grid_.GetRowCount() - 1 && text && !text->IsEmpty())
-    grid_.SetGridSetting(82, 1);
+  if (column == kTableColumn && row == grid_.GetRowCount() - 1 && text && !text->IsEmpty()) grid_.SetGridSetting(82, 1);
 }
 
 void QvosTBClusterPage::OnGridScrollBar(bool shown) {

@@ -154,7 +154,7 @@ BOOL QvosTBConstraintPage::OnInitDialog() {
     long column;
     UINT heading;
     short width;
-  } columns[] = {{kName, 3508, 9},    {kType, 3527, 7},    {kDisabled, 3528, 4}, {kRefdSchema, 3529, 7},
+  } columns[] = {{kName, 3508, 9},      {kType, 3527, 7},    {kDisabled, 3528, 4}, {kRefdSchema, 3529, 7},
                  {kRefdTable, 3530, 7}, {kCascade, 3531, 5}, {kCheck, 3532, 10}};
   for (const auto& c : columns) {
     g.SetColumnHeading(c.column, Msg(c.heading));
@@ -272,8 +272,8 @@ BOOL QvosTBConstraintPage::OnSetActive() {
   if (t.IsObjectTable()) {
     if (!objects) QmrAssertFailedLine(kSource, 3);
     CWaitCursor wait;
-    QvosExtentObj::ExpandObjectAttributes(t.GetObjectTableTypeSchema() + "." + t.GetObjectTableTypeName(), "", 2,
-                                          paths, session, 1, 0);
+    QvosExtentObj::ExpandObjectAttributes(t.GetObjectTableTypeSchema() + "." + t.GetObjectTableTypeName(), "", 2, paths,
+                                          session, 1, 0);
   } else {
     for (POSITION pos = t.GetFirstColumnPos(); pos;) {
       QvosColumn* c = t.GetNextColumn(pos);

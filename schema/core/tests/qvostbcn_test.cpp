@@ -25,8 +25,8 @@ class TableConstraintPage : public TableSheetTest {
       const int b = g.GetCellBitmap(c, r);
       return std::string(b == CMmtx::kCheckMark ? "x" : b == CMmtx::kEmptyBox ? "o" : "-");
     };
-    return g.GetCellText(C::kName, r).str() + "|" + g.GetCellText(C::kType, r).str() + "|" + check(C::kDisabled) +
-           "|" + g.GetCellText(C::kRefdSchema, r).str() + "|" + g.GetCellText(C::kRefdTable, r).str() + "|" +
+    return g.GetCellText(C::kName, r).str() + "|" + g.GetCellText(C::kType, r).str() + "|" + check(C::kDisabled) + "|" +
+           g.GetCellText(C::kRefdSchema, r).str() + "|" + g.GetCellText(C::kRefdTable, r).str() + "|" +
            check(C::kCascade) + "|" + g.GetCellText(C::kCheck, r).str();
   }
   // The column grid as "column>referenced" per row.
@@ -361,32 +361,35 @@ TEST_F(TableConstraintPage, TheColumnGridsWidthsFillTheGrid) {
 TEST_F(TableConstraintPage, AnObjectTablesConstraintsOfferTheAttributePathsOfItsType) {
   QvosTable* t = New();
   ASSERT_NE(t, nullptr);
-  WithSheet(t, [&](ModalTarget& m) {
-    auto* g = Page<QvosTBGeneralPage>(t, 0, m);
-    m.Press(IDC_TB_OBJECTTABLE);
-    m.Select(IDC_TB_TYPESCHEMA, IndexOf(g, IDC_TB_TYPESCHEMA, "KYBOPER"));
-    responder().ExpectDialog(19578).Press(19580);  // the nested-table storage, accepted
-    m.Select(IDC_TB_OBJECTTYPE, IndexOf(g, IDC_TB_OBJECTTYPE, "CONTACT_T"));
-    ASSERT_EQ(t->GetPropertySheet()->GetPageCount(), 3);
-    C* p = Cons(t, m);
-    ASSERT_NE(p, nullptr);
-    V paths;
-    for (const CString& s : p->GetColumnGrid().GetColumnList(C::kConsColumn)) paths.push_back(s.str());
-    // Every scalar attribute, quoted, the nested table of phones not among them.
-    const V expected = {"\"NAME\"", "\"HOME\".\"STREET\"", "\"HOME\".\"CITY\"", "\"HOME\".\"ZIP\""};
-    EXPECT_EQ(paths, expected);
-    // A new constraint's column row offers them too.
-    p->GetConstraintGrid().plat_Click(C::kName, 0);
-    EXPECT_EQ(p->GetColumnGrid().GetCellList(C::kConsColumn, 0).size(), expected.size());
-    // An attribute path chosen there stands in the constraint as it is.
-    ASSERT_TRUE(p->GetColumnGrid().plat_TypeText(C::kConsColumn, 0, "\"HOME\".\"CITY\""));
-    EXPECT_EQ(t->NewConstraintsClause(), " UNIQUE  (\"HOME\".\"CITY\")");
-    Page<QvosTBGeneralPage>(t, 0, m);
-    m.SetText(IDC_TB_NAME, "CONTACTS");
-    // The storage of the nested table of phones, as its dialog would take it.
-    ASSERT_EQ(t->GetNestedTableList().GetCount(), 1);
-    static_cast<QvosNestedTableItem*>(t->GetNestedTableList().GetHead())->m_storageTable = "CONTACT_PHONES";
-  }, IDOK);
+  WithSheet(
+      t,
+      [&](ModalTarget& m) {
+        auto* g = Page<QvosTBGeneralPage>(t, 0, m);
+        m.Press(IDC_TB_OBJECTTABLE);
+        m.Select(IDC_TB_TYPESCHEMA, IndexOf(g, IDC_TB_TYPESCHEMA, "KYBOPER"));
+        responder().ExpectDialog(19578).Press(19580);  // the nested-table storage, accepted
+        m.Select(IDC_TB_OBJECTTYPE, IndexOf(g, IDC_TB_OBJECTTYPE, "CONTACT_T"));
+        ASSERT_EQ(t->GetPropertySheet()->GetPageCount(), 3);
+        C* p = Cons(t, m);
+        ASSERT_NE(p, nullptr);
+        V paths;
+        for (const CString& s : p->GetColumnGrid().GetColumnList(C::kConsColumn)) paths.push_back(s.str());
+        // Every scalar attribute, quoted, the nested table of phones not among them.
+        const V expected = {"\"NAME\"", "\"HOME\".\"STREET\"", "\"HOME\".\"CITY\"", "\"HOME\".\"ZIP\""};
+        EXPECT_EQ(paths, expected);
+        // A new constraint's column row offers them too.
+        p->GetConstraintGrid().plat_Click(C::kName, 0);
+        EXPECT_EQ(p->GetColumnGrid().GetCellList(C::kConsColumn, 0).size(), expected.size());
+        // An attribute path chosen there stands in the constraint as it is.
+        ASSERT_TRUE(p->GetColumnGrid().plat_TypeText(C::kConsColumn, 0, "\"HOME\".\"CITY\""));
+        EXPECT_EQ(t->NewConstraintsClause(), " UNIQUE  (\"HOME\".\"CITY\")");
+        Page<QvosTBGeneralPage>(t, 0, m);
+        m.SetText(IDC_TB_NAME, "CONTACTS");
+        // The storage of the nested table of phones, as its dialog would take it.
+        ASSERT_EQ(t->GetNestedTableList().GetCount(), 1);
+        static_cast<QvosNestedTableItem*>(t->GetNestedTableList().GetHead())->m_storageTable = "CONTACT_PHONES";
+      },
+      IDOK);
   EXPECT_EQ(host_->LastResult().Succeeded(), true) << host_->LastResult().GetErrorText().GetString();
   ASSERT_EQ(Statements().size(), 1u);
   EXPECT_NE(Statements()[0].find(" UNIQUE  (\"HOME\".\"CITY\")"), std::string::npos) << Statements()[0];

@@ -61,8 +61,8 @@ TEST_F(TableStatusPage, OnANewTableTheUniqueKeyFollowsItsColumnsAndTheOtherGroup
     TypeColumns(t, m, {"A", "B"});
     p = Status(t, m);
     EXPECT_EQ(list->GetCount(), 2);
-    EXPECT_EQ(Enabled(*p, {IDC_TBSS_UNIQUEGROUP, IDC_TBSS_UNIQUE0, IDC_TBSS_UNIQUE1, IDC_TBSS_UNIQUE2,
-                           IDC_TBSS_UNIQUE3, IDC_TBSS_UNIQUECOLUMNS, IDC_TBSS_UNIQUEEXCSCHEMA, IDC_TBSS_UNIQUECASCADE}),
+    EXPECT_EQ(Enabled(*p, {IDC_TBSS_UNIQUEGROUP, IDC_TBSS_UNIQUE0, IDC_TBSS_UNIQUE1, IDC_TBSS_UNIQUE2, IDC_TBSS_UNIQUE3,
+                           IDC_TBSS_UNIQUECOLUMNS, IDC_TBSS_UNIQUEEXCSCHEMA, IDC_TBSS_UNIQUECASCADE}),
               (std::vector<int>{IDC_TBSS_UNIQUEGROUP, IDC_TBSS_UNIQUE0, IDC_TBSS_UNIQUE1, IDC_TBSS_UNIQUE2}));
     // Status 1: the columns and the exceptions boxes.
     m.Press(IDC_TBSS_UNIQUE1);
