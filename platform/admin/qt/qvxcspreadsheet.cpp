@@ -19,7 +19,8 @@ BOOL QvxcSpreadSheet::Attach(CWnd* parent, UINT id) {
 }
 
 BOOL QvxcSpread::SetColumnBitmapByIndex(CMmtx& grid, long column, int bitmap) {
-  if (bitmap != CMmtx::kCheckMark || column < 0 || column >= grid.GetColumnCount()) return FALSE;
+  // The check bitmap a page names may be either of the two it shows.
+  if ((bitmap != CMmtx::kCheckMark && bitmap != CMmtx::kEmptyBox) || column < 0 || column >= grid.GetColumnCount()) return FALSE;
   grid.SetColumnCheck(column);
   return TRUE;
 }

@@ -7,6 +7,7 @@
 #include "plat/admin/qvosessobject.h"
 #include "plat/admin/qvxcdatalistwidget.h"
 #include "plat/admin/qvxcrtree.h"
+#include "plat/admin/qvxcspreadsheet.h"
 #include "plat/sql/qvedataset.h"
 #include "uitestsupport.h"
 
@@ -119,3 +120,15 @@ TEST(AdminTree, ContainerDragAsksTheInstanceTestAndTheMenuBuilderTheMenu) {
 }
 
 }  // namespace
+
+TEST(AdminSpread, EitherCheckBitmapMakesACheckColumnAndAnyOtherIsRefused) {
+  CMmtx grid;
+  grid.SetUp(3, 1);
+  EXPECT_TRUE(QvxcSpread::SetColumnBitmapByIndex(grid, 1, CMmtx::kEmptyBox));
+  EXPECT_TRUE(QvxcSpread::SetColumnBitmapByIndex(grid, 2, CMmtx::kCheckMark));
+  EXPECT_TRUE(grid.IsCheckColumn(1));
+  EXPECT_TRUE(grid.IsCheckColumn(2));
+  EXPECT_FALSE(QvxcSpread::SetColumnBitmapByIndex(grid, 0, CMmtx::kRowMarked));
+  EXPECT_FALSE(QvxcSpread::SetColumnBitmapByIndex(grid, 3, CMmtx::kEmptyBox));
+  EXPECT_FALSE(grid.IsCheckColumn(0));
+}

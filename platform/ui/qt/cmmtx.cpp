@@ -2,7 +2,9 @@
 
 #include <QComboBox>
 #include <QFont>
+#include <QFontInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMetaObject>
 #include <QPointer>
@@ -21,7 +23,7 @@ namespace {
 
 struct Cell {
   CString text;
-  bool editable = true, enabled = true, hasList = false;
+  bool editable = true, enabled = true, hasList = false;  // a plain cell has an empty list of its own
   long setting14 = 0;
   int bitmap = 0;
   std::vector<CString> list;
@@ -58,6 +60,7 @@ struct CMmtx::Impl {
   short rowHeaderWidth = 0;
   int syncing = 0;
   bool scrollBarShown = false;
+  std::map<int, long> settings;
   Events events;
 
   bool Valid(long c, long r) const { return c >= 0 && r >= 0 && c < long(columns.size()) && r < long(rows.size()); }
@@ -163,6 +166,28 @@ class ListDelegate : public QStyledItemDelegate {
   const CMmtx* grid_;
 };
 
+// The Delete key outside an edit: on the current cell, or on a row chosen by its header.
+class DeleteKeyFilter : public QObject {
+ public:
+  DeleteKeyFilter(CMmtx* grid, QTableWidget* view) : QObject(view), grid_(grid), view_(view) {}
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched != view_ || e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Delete)
+      return false;
+    const int r = view_->currentRow(), c = view_->currentColumn();
+    if (r < 0) return false;
+    const QModelIndexList rows = view_->selectionModel()->selectedRows();
+    if (!rows.isEmpty() && view_->verticalHeader()->hasFocus())
+      grid_->plat_DeleteKeyOnRow(r);
+    else if (c >= 0)
+      grid_->plat_DeleteKeyOnCell(c, r);
+    return true;
+  }
+
+ private:
+  CMmtx* grid_;
+  QTableWidget* view_;
+};
+
 }  // namespace
 
 CMmtx::CMmtx() : g_(std::make_unique<Impl>()) { g_->self = this; }
@@ -218,12 +243,20 @@ BOOL CMmtx::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     g->activeColumn = c;
     if (g->events.clicked) g->events.clicked(c, r);
   });
-  QObject::connect(t, &QTableWidget::currentCellChanged, t, [g](int r, int c, int, int) {
+  QObject::connect(t, &QTableWidget::currentCellChanged, t, [g](int r, int c, int before, int) {
     if (g->syncing || r < 0 || c < 0) return;
     g->activeRow = r;
     g->activeColumn = c;
     if (g->events.activated) g->events.activated(c, r);
+    if (r != before && g->events.rowChanged) g->events.rowChanged(r);
   });
+  // The end of an edit is reported after the edited text.
+  QObject::connect(t->itemDelegate(), &QAbstractItemDelegate::closeEditor, t, [g](QWidget*) {
+    const long r = g->activeRow, c = g->activeColumn;
+    QMetaObject::invokeMethod(
+        g->view.data(), [g, c, r] { g->self->plat_EndEdit(c, r); }, Qt::QueuedConnection);
+  });
+  t->installEventFilter(new DeleteKeyFilter(g->self, t));
   QObject::connect(t, &QTableWidget::itemSelectionChanged, t, [g] {
     if (g->syncing) return;
     g->selected.clear();
@@ -279,6 +312,7 @@ void CMmtx::SetFontName(const CString& name) {
   }
 }
 CString CMmtx::GetFontName() const { return g_->fontName; }
+short CMmtx::GetFontHeight() const { return g_->view ? short(QFontInfo(g_->view->font()).pixelSize()) : short(0); }
 
 void CMmtx::SetRowHeaderWidth(short width) {
   g_->rowHeaderWidth = width;
@@ -344,6 +378,32 @@ void CMmtx::RemoveMenuEntry(short id) {
 void CMmtx::EnableMenu(bool on) { g_->menuOn = on; }
 bool CMmtx::IsMenuEnabled() const { return g_->menuOn; }
 std::vector<std::pair<short, CString>> CMmtx::GetMenuEntries() const { return g_->menu; }
+void CMmtx::ClearSelection() {
+  g_->selected.clear();
+  if (g_->view) {
+    ++g_->syncing;
+    g_->view->clearSelection();
+    --g_->syncing;
+  }
+}
+
+void CMmtx::SelectRow(long row) {
+  g_->selected.clear();
+  if (row < 0 || row >= GetRowCount()) return;
+  g_->selected.push_back(row);
+  if (g_->view) {
+    ++g_->syncing;
+    g_->view->selectRow(int(row));
+    --g_->syncing;
+  }
+}
+
+void CMmtx::SetGridSetting(int setting, long value) { g_->settings[setting] = value; }
+long CMmtx::GetGridSetting(int setting) const {
+  auto it = g_->settings.find(setting);
+  return it == g_->settings.end() ? 0 : it->second;
+}
+
 long CMmtx::HasSelection() const { return g_->selected.empty() ? 0 : 1; }
 std::vector<long> CMmtx::GetSelectedRows() const { return g_->selected; }
 
@@ -510,6 +570,13 @@ void CMmtx::SetCellList(long column, long row, const CStringArray& list) {
   c->list.clear();
   for (int i = 0; i < list.GetSize(); ++i) c->list.push_back(list.GetAt(i));
 }
+void CMmtx::SetCellPlain(long column, long row) {
+  Cell* c = g_->At(column, row);
+  if (!c) return;
+  c->hasList = true;
+  c->list.clear();
+}
+
 std::vector<CString> CMmtx::GetCellList(long column, long row) const {
   const Cell* c = g_->At(column, row);
   if (!c) return {};
@@ -566,6 +633,21 @@ void CMmtx::plat_SelectRow(long row) {
     g_->view->selectRow(int(row));
     --g_->syncing;
   }
+  if (row >= 0 && row < GetRowCount() && g_->events.rowChanged) g_->events.rowChanged(row);
+}
+
+void CMmtx::plat_DeleteKeyOnRow(long row) {
+  if (row >= 0 && row < GetRowCount() && g_->events.rowDeleteKey) g_->events.rowDeleteKey(row);
+}
+
+void CMmtx::plat_DeleteKeyOnCell(long column, long row) {
+  if (g_->Valid(column, row) && g_->events.cellDeleteKey) g_->events.cellDeleteKey(column, row);
+}
+
+void CMmtx::plat_EndEdit(long column, long row) {
+  if (!g_->Valid(column, row) || !g_->events.editEnded) return;
+  CString text = g_->At(column, row)->text;
+  g_->events.editEnded(column, row, &text);
 }
 
 bool CMmtx::plat_ChooseMenuEntry(long row, short id) {

@@ -704,4 +704,47 @@ TEST_F(UiDialogs, TheGridReportsColumnsResizedAndItsScrollBarShownOrHidden) {
   EXPECT_EQ(events, (std::vector<std::string>{"23 1 90", "126 shown", "126 hidden"}));
 }
 
+TEST_F(UiDialogs, TheGridReportsRowChangesDeleteKeysAndEndedEditsAndKeepsItsSettings) {
+  CMmtx grid;
+  ASSERT_TRUE(grid.Create(0, CRect(0, 0, 300, 200), nullptr, 7));
+  grid.SetUp(2, 3);
+  std::vector<std::string> events;
+  CMmtx::Events e;
+  e.rowChanged = [&](long r) { events.push_back("31 " + std::to_string(r)); };
+  e.rowDeleteKey = [&](long r) { events.push_back("35 " + std::to_string(r)); };
+  e.editEnded = [&](long c, long r, CString* t) {
+    events.push_back("41 " + std::to_string(c) + "," + std::to_string(r) + " " + t->str());
+  };
+  e.cellDeleteKey = [&](long c, long r) { events.push_back("53 " + std::to_string(c) + "," + std::to_string(r)); };
+  grid.SetEvents(e);
+  grid.SetCellText(1, 2, "typed");
+  grid.plat_SelectRow(1);
+  grid.plat_DeleteKeyOnRow(1);
+  grid.plat_DeleteKeyOnCell(0, 2);
+  grid.plat_EndEdit(1, 2);
+  grid.plat_DeleteKeyOnRow(3);      // no such row: nothing
+  grid.plat_DeleteKeyOnCell(2, 0);  // no such column: nothing
+  EXPECT_EQ(events, (std::vector<std::string>{"31 1", "35 1", "53 0,2", "41 1,2 typed"}));
+  // Selecting and clearing by the owner reports nothing.
+  grid.SelectRow(2);
+  EXPECT_EQ(grid.GetSelectedRows(), std::vector<long>{2});
+  grid.ClearSelection();
+  EXPECT_EQ(grid.HasSelection(), 0);
+  grid.SelectRow(7);
+  EXPECT_EQ(grid.HasSelection(), 0);
+  EXPECT_EQ(events.size(), 4u);
+  EXPECT_GT(grid.GetFontHeight(), 0);
+  EXPECT_EQ(CMmtx().GetFontHeight(), 0);  // no window, no font
+  grid.SetGridSetting(37, 45);
+  EXPECT_EQ(grid.GetGridSetting(37), 45);
+  EXPECT_EQ(grid.GetGridSetting(82), 0);
+  // A plain cell offers no list, not even its column's.
+  CStringArray list;
+  list.Add("A");
+  grid.SetColumnList(0, list);
+  grid.SetCellPlain(0, 1);
+  EXPECT_TRUE(grid.GetCellList(0, 1).empty());
+  EXPECT_EQ(grid.GetCellList(0, 0), std::vector<CString>{CString("A")});
+}
+
 }  // namespace

@@ -15,6 +15,8 @@
 #include "qvos/qvosnestedtableitem.h"
 #include "qvos/qvosquery.h"
 #include "qvos/qvostablepartition.h"
+#include "qvos/qvostbcl.h"
+#include "qvos/qvostbcn.h"
 #include "qvos/qvostbge.h"
 #include "qvosobjectsupport.h"
 
@@ -157,6 +159,12 @@ QvosTable::QvosTable(const QvosTable& source)
       uniqueStatus_(source.uniqueStatus_),
       primaryStatus_(source.primaryStatus_),
       thirdStatus_(source.thirdStatus_),
+      uniqueExcSchema_(source.uniqueExcSchema_),
+      uniqueExcTable_(source.uniqueExcTable_),
+      primaryExcSchema_(source.primaryExcSchema_),
+      primaryExcTable_(source.primaryExcTable_),
+      uniqueCascade_(source.uniqueCascade_),
+      primaryCascade_(source.primaryCascade_),
       parallel_(source.parallel_),
       degSet_(source.degSet_),
       instSet_(source.instSet_),
@@ -233,6 +241,11 @@ QvoResult QvosTable::Reinit(long flags) {
   ClearAll();
   uniqueStatus_ = primaryStatus_ = thirdStatus_ = 0;
   uniqueColumns_.RemoveAll();
+  uniqueExcSchema_.Empty();
+  uniqueExcTable_.Empty();
+  primaryExcSchema_.Empty();
+  primaryExcTable_.Empty();
+  uniqueCascade_ = primaryCascade_ = 0;
   m_calcInputsChanged = 0;
   m_lobStorageChanged = 0;
   objectTable_ = 0;
@@ -919,7 +932,10 @@ int QvosTable::GetNumPages() {
 QvoPropertyPage* QvosTable::GetPageAt(int index) {
   if (index < 0 || index >= GetNumPages()) return nullptr;
   if (index == 0) return new QvosTBGeneralPage(this);
-  // Constraints, cluster, partitioning, storage, advanced storage and LOB storage come later.
+  if (index == 1) return new QvosTBConstraintPage(this);
+  // An object table's third page is its storage.
+  if (index == 2 && !objectTable_) return new QvosTBClusterPage(this);
+  // Partitioning, storage, advanced storage and LOB storage come later.
   return nullptr;
 }
 
@@ -1621,6 +1637,8 @@ void QvosTable::AfterAlter() {
     c->SetDisable(c->IsDisabled(), 1);
   }
   uniqueStatus_ = primaryStatus_ = thirdStatus_ = 0;
+  uniqueExcSchema_.Empty();
+  uniqueExcTable_.Empty();
   for (POSITION pos = partitions_.GetHeadPosition(); pos;) {
     POSITION at = pos;
     auto* p = static_cast<QvosTablePartition*>(partitions_.GetNext(pos));

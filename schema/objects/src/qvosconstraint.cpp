@@ -21,7 +21,12 @@ bool QuotedList(const CStringArray& items, QvxnString& out) {
   out.Empty();
   for (int i = 0; i < items.GetSize(); ++i) {
     CString q;
-    if (!qvos::QuoteStoredName(items[i], q)) return false;
+    if (!qvos::QuoteStoredName(items[i], q)) {
+      // An attribute of an object column or table, as the constraint page offers it
+      // ("\"HOME\".\"CITY\""), is a checked path and stands as it is.
+      if (!qvos::IsIdentifierPath(items[i])) return false;
+      q = items[i];
+    }
     if (i) out += ", ";
     out += q;
   }

@@ -138,6 +138,31 @@ TEST(QvosConstraintTest, ConstraintTexts) {
   EXPECT_EQ(text, " DISABLE CONSTRAINT \"ORDERS_CUSTOMER_FK\"");
 }
 
+// The attribute paths the constraint page offers for object columns stand as
+// they are; a text that only looks like one is refused.
+TEST(QvosConstraintTest, AttributePathsStandAsTheyAre) {
+  const struct {
+    const char* column;
+    const char* want;  // empty: refused
+  } cases[] = {
+      {"\"HOME\".\"CITY\"", " UNIQUE  (\"HOME\".\"CITY\")"},
+      {"\"NAME\"", " UNIQUE  (\"NAME\")"},
+      {"\"Contact\".\"HOME\".\"ZIP\"", " UNIQUE  (\"Contact\".\"HOME\".\"ZIP\")"},
+      {"HOME.CITY", " UNIQUE  (\"HOME.CITY\")"},  // a stored name with a dot: one name
+      {"\"HOME\".\"CITY\") DISABLE, CHECK (1 = 1", ""},
+      {"\"HOME\".", ""},
+      {"\"HO\"\"ME\"", ""},
+  };
+  for (const auto& k : cases) {
+    QvosConstraint c;
+    c.SetConstraintType("UNIQUE");
+    c.AddColumn(k.column, "");
+    QvxnString text = "unchanged";
+    EXPECT_EQ(c.ConstraintClause(text) != FALSE, *k.want != 0) << k.column;
+    EXPECT_EQ(text, *k.want ? k.want : "") << k.column;
+  }
+}
+
 // Hostile names, columns and conditions never reach a statement text.
 TEST(QvosConstraintTest, HostileInputStaysInert) {
   struct Case {

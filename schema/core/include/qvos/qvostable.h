@@ -36,7 +36,8 @@ class QVOS_API QvosTable : public QvosExtentObj {
   QvoResult Commit() override;
   QvoResult Drop() override;
   int GetNumPages() override;
-  // The general page at 0; the other pages of the set are not built yet (null).
+  // The general page at 0, the constraints at 1 and, for a relational table,
+  // the cluster at 2; the other pages of the set are not built yet (null).
   QvoPropertyPage* GetPageAt(int index) override;
 
   // Cluster.
@@ -95,6 +96,19 @@ class QVOS_API QvosTable : public QvosExtentObj {
   QvxnString GetUniqueColumn(int index) const;
   void SetUniqueColumn(const QvxnString& name, int add);
   void ClearUniqueColumns() { uniqueColumns_.RemoveAll(); }
+  // Exceptions tables and cascade of the unique and the primary key.
+  const QvxnString& GetUniqueExcSchema() const { return uniqueExcSchema_; }
+  const QvxnString& GetUniqueExcTable() const { return uniqueExcTable_; }
+  int CascadeForUnique() const { return uniqueCascade_; }
+  const QvxnString& GetPrimaryExcSchema() const { return primaryExcSchema_; }
+  const QvxnString& GetPrimaryExcTable() const { return primaryExcTable_; }
+  int CascadeForPrimary() const { return primaryCascade_; }
+  void SetUniqueExcSchema(const QvxnString& v) { uniqueExcSchema_ = v; }
+  void SetUniqueExcTable(const QvxnString& v) { uniqueExcTable_ = v; }
+  void SetCascadeForUnique(int v) { uniqueCascade_ = v; }
+  void SetPrimaryExcSchema(const QvxnString& v) { primaryExcSchema_ = v; }
+  void SetPrimaryExcTable(const QvxnString& v) { primaryExcTable_ = v; }
+  void SetCascadeForPrimary(int v) { primaryCascade_ = v; }
 
   // Parallel settings.
   int GetParallel() override { return parallel_; }
@@ -255,6 +269,8 @@ class QVOS_API QvosTable : public QvosExtentObj {
   int uniqueStatus_ = 0, primaryStatus_ = 0, thirdStatus_ = 0;
   int loadedUniqueStatus_ = 0, loadedPrimaryStatus_ = 0, loadedThirdStatus_ = 0;
   CStringArray uniqueColumns_;
+  QvxnString uniqueExcSchema_, uniqueExcTable_, primaryExcSchema_, primaryExcTable_;
+  int uniqueCascade_ = 0, primaryCascade_ = 0;
   int parallel_ = 0, degSet_ = 0, instSet_ = 0;
   QvxnString degree_, instances_;
   int loadedParallel_ = 0, loadedDegSet_ = 0, loadedInstSet_ = 0;

@@ -22,7 +22,7 @@ class PLAT_API QvxcSpreadSheet : public CMmtx {
 
 class PLAT_API QvxcSpread {
  public:
-  // Column of check bitmaps (bitmap 2).
+  // Column of check bitmaps (bitmap 2 or 4; any other is refused).
   static BOOL SetColumnBitmapByIndex(CMmtx& grid, long column, int bitmap);
   static BOOL SetCellBitmapByColIndexRowIndex(CMmtx& grid, long column, long row, int bitmap);
   static BOOL SetRowIndicatorBitmapByIndex(CMmtx& grid, long row, int bitmap);

@@ -9,16 +9,19 @@
 //   grid    150 SetUp, -512 SetFontName, 35 SetRowHeaderWidth, 113 RemoveAllRows,
 //           107 InsertRow, 93 GetRowCount, 94 Get/SetActiveRow, 97 SetActiveColumn,
 //           108 AddMenuEntry, 109 RemoveMenuEntry, 16 EnableMenu, 154 HasSelection,
-//           157 GetSelectedRows, 164 RunDeferred
+//           157 GetSelectedRows, 101 ClearSelection, 123 SelectRow, 164 RunDeferred,
+//           6, 37, 82 SetGridSetting
 //   column  35 SetColumnKind, 36 SetColumnList, 11 SetColumnHeading, 29 SetColumnWidth,
 //           3 Set/GetColumnPixelWidth,
 //           2, 6, 8 SetColumnSetting
 //   row     18 Set/GetRowItem, 20 DeleteRow
 //   cell    1 Set/GetCellText, 4 Set/IsCellEditable, 7 Set/IsCellEnabled,
-//           14 Set/GetCellSetting14, 21 SetCellList, 23 BeginEdit
+//           14 Set/GetCellSetting14, 21 SetCellList (kind 2) and SetCellPlain (kind 1),
+//           23 BeginEdit
 //   events  1 menu entry chosen, 6 menu about to open, 11 cell activated,
 //           49 cell clicked, 108 cell text changed, 23 column resized by the user,
-//           126 vertical scroll bar shown or hidden
+//           126 vertical scroll bar shown or hidden, 31 another row became current,
+//           35 the Delete key on a row, 41 a cell's edit ended, 53 the Delete key on a cell
 //
 // Columns and rows count from 0. A user's edit of an editable, enabled
 // cell reports event 108 with the old and the new text; a click reports 49
@@ -49,6 +52,10 @@ class PLAT_API CMmtx : public CWnd {
     std::function<void(long column, long row, CString* old, CString* now)> textChanged;  // 108
     std::function<void(long column, short width)> columnResized;                         // 23
     std::function<void(bool shown)> scrollBarShown;                                      // 126
+    std::function<void(long row)> rowChanged;                                            // 31
+    std::function<void(long row)> rowDeleteKey;                                          // 35
+    std::function<void(long column, long row, CString* text)> editEnded;                 // 41
+    std::function<void(long column, long row)> cellDeleteKey;                            // 53
   };
 
   CMmtx();
@@ -63,6 +70,8 @@ class PLAT_API CMmtx : public CWnd {
   void SetUp(long columns, long rows);
   void SetFontName(const CString& name);
   CString GetFontName() const;
+  // The height of the grid's font in pixels; 0 while the grid has no window.
+  short GetFontHeight() const;
   void SetRowHeaderWidth(short width);
   short GetRowHeaderWidth() const;
   void RemoveAllRows();
@@ -80,6 +89,12 @@ class PLAT_API CMmtx : public CWnd {
   std::vector<std::pair<short, CString>> GetMenuEntries() const;
   long HasSelection() const;
   std::vector<long> GetSelectedRows() const;
+  void ClearSelection();
+  // Selects the row as the only one (reports nothing).
+  void SelectRow(long row);
+  // Grid-wide settings by number (6, 37, 82): kept for the owner to read back.
+  void SetGridSetting(int setting, long value);
+  long GetGridSetting(int setting) const;
   // Shows the model again as it stands (ends an edit in progress).
   void RunDeferred();
 
@@ -120,6 +135,8 @@ class PLAT_API CMmtx : public CWnd {
   long GetCellSetting14(long column, long row) const;
   // A cell's own drop-down list, in place of its column's.
   void SetCellList(long column, long row, const CStringArray& list);
+  // A plain text cell: no drop-down list, not even its column's.
+  void SetCellPlain(long column, long row);
   // The list the cell offers: its own, else its column's.
   std::vector<CString> GetCellList(long column, long row) const;
   BOOL SetCellBitmap(long column, long row, int bitmap);
@@ -128,12 +145,17 @@ class PLAT_API CMmtx : public CWnd {
 
   // Test input, as a user gives it: typing into a cell (only an editable,
   // enabled one; answers whether it was taken), a click, activating a cell,
-  // selecting a row, and choosing an entry of the popup menu opened on a row
-  // (false when the menu is off or has no such entry).
+  // selecting a row (it becomes the current row: event 31), pressing Delete
+  // on a row or a cell, ending the edit of a cell (event 41 with its text),
+  // and choosing an entry of the popup menu opened on a row (false when the
+  // menu is off or has no such entry).
   bool plat_TypeText(long column, long row, const CString& text);
   void plat_Click(long column, long row);
   void plat_Activate(long column, long row);
   void plat_SelectRow(long row);
+  void plat_DeleteKeyOnRow(long row);
+  void plat_DeleteKeyOnCell(long column, long row);
+  void plat_EndEdit(long column, long row);
   bool plat_ChooseMenuEntry(long row, short id);
   // Dragging a column's edge to a width in pixels.
   void plat_ResizeColumn(long column, short pixels);
