@@ -62,7 +62,7 @@ class TableSheetTest : public DemoTest {
   // Page index of the open sheet of the table, shown first.
   template <class P>
   static P* Page(QvosTable* t, int index, plat::ui::ModalTarget& m) {
-    if (m.ActiveTemplate() != t->GetPropertySheet()->GetPage(index)->GetTemplateId()) m.SelectPage(index);
+    if (static_cast<UINT>(m.ActiveTemplate()) != t->GetPropertySheet()->GetPage(index)->GetTemplateId()) m.SelectPage(index);
     return dynamic_cast<P*>(t->GetPropertySheet()->GetPage(index));
   }
   // Runs the table's sheet: body on the live sheet, then the button pressed (the sheet's answer).
