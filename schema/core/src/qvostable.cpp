@@ -15,6 +15,7 @@
 #include "qvos/qvosnestedtableitem.h"
 #include "qvos/qvosquery.h"
 #include "qvos/qvostablepartition.h"
+#include "qvos/qvoslobstoragepage.h"
 #include "qvos/qvostbge.h"
 #include "qvosobjectsupport.h"
 
@@ -917,9 +918,15 @@ int QvosTable::GetNumPages() {
 }
 
 QvoPropertyPage* QvosTable::GetPageAt(int index) {
-  if (index < 0 || index >= GetNumPages()) return nullptr;
+  const int count = GetNumPages();
+  if (index < 0 || index >= count) return nullptr;
   if (index == 0) return new QvosTBGeneralPage(this);
-  // Constraints, cluster, partitioning, storage, advanced storage and LOB storage come later.
+  // With LOB columns the LOB storage page closes the set.
+  const bool partitioning = IsCreating() && GetSession() && GetSession()->IsOptionSupported(0);
+  const int withoutLobs = objectTable_ ? 3 : partitioning ? 6 : 5;
+  if (IsAdvMode() && count > withoutLobs && index == count - 1)
+    return new QvosTBLobStoragePage(this, IsCreating() ? IDD_LOB_STORAGE : IDD_LOB_STORAGE_EXISTING);
+  // Constraints, cluster, partitioning, storage and advanced storage come later.
   return nullptr;
 }
 
@@ -1846,7 +1853,9 @@ QvosLobStorage* QvosTable::FindLobStorage(const QvxnString& path, int attribute)
 QvosLobStorage* QvosTable::GetLobStorage(const QvxnString& path, int attribute) {
   if (QvosLobStorage* found = FindLobStorage(path, attribute)) return found;
   auto* l = new QvosLobStorage(this, path);
-  l->Init(path, GetSession(), QvxnString(), 0);
+  // The path decides whether the LOB is new (editable) or loaded and altered;
+  // without the force-load flag it is used for nothing else.
+  l->Init(path, GetSession(), path, 0);
   (attribute ? attributeLobs_ : lobs_).AddLobStorage(l);
   return l;
 }

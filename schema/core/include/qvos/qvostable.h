@@ -36,7 +36,8 @@ class QVOS_API QvosTable : public QvosExtentObj {
   QvoResult Commit() override;
   QvoResult Drop() override;
   int GetNumPages() override;
-  // The general page at 0; the other pages of the set are not built yet (null).
+  // The general page at 0 and the LOB storage page last; the constraint,
+  // cluster, partitioning and storage pages are not built yet (null).
   QvoPropertyPage* GetPageAt(int index) override;
 
   // Cluster.
@@ -186,6 +187,8 @@ class QVOS_API QvosTable : public QvosExtentObj {
   QvosLobStorage* GetLobStorage(const QvxnString& path, int attribute);
   void RemoveUnlistedLobStorages(const CStringList& paths);
   void SetLobAttributeStorage(int flag);
+  // On: the LOB attributes of the object type share one definition.
+  int GetLobAttributeStorage() const { return attributeLobStorage_; }
   void RemoveLobStoragesOfColumn(const QvxnString& name);
   void RenameLobColumn(const QvxnString& oldName, const QvxnString& newName);
   void RemoveAllLobStorages();
