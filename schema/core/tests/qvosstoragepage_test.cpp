@@ -722,12 +722,16 @@ TEST_F(StoragePages, ANewTablesLobPageAndItsSegmentDialog) {
         .ExpectDialog(IDD_LOB_SEGMENT)
         .Call([&](ModalTarget& d) {
           EXPECT_EQ(d.GetText(IDC_ST_INITIAL), "");
+          EXPECT_TRUE(d.HasControl(IDC_ST_FREELISTS));
+          d.SetText(IDC_ST_FREELISTS, "2");  // a new LOB: FREELISTS can be chosen
+          EXPECT_EQ(lob->DataSegment().GetFreelists(), "2");
           d.SetText(IDC_ST_INITIAL, "40");
           EXPECT_EQ(lob->DataSegment().GetIniExtent(), "40");
         })
         .Press(IDCANCEL);
     m.Press(IDC_LOB_SEGMENT);
     EXPECT_EQ(lob->DataSegment().GetIniExtent(), "");
+    EXPECT_EQ(lob->DataSegment().GetFreelists(), "");
     EXPECT_EQ(lob->DataSegment().GetTablespace(), chosen);
     // The LOB index's dialog: accepted.
     responder().ExpectDialog(IDD_LOB_SEGMENT).SetText(IDC_ST_INITIAL, "30").Press(IDOK);
@@ -749,6 +753,79 @@ TEST_F(StoragePages, ANewTablesLobPageAndItsSegmentDialog) {
   EXPECT_TRUE(r.Failed());
   EXPECT_EQ(r.GetMessageNumber(), 3473u);
   EXPECT_EQ(Executed(), V{});
+}
+
+TEST_F(StoragePages, AnObjectTablesLobAttributesShareOneDefinitionOrHaveOneEach) {
+  host_->RegisterKind(39, [] { return std::unique_ptr<QvoSessObject>(new LobTable); });
+  auto* t = dynamic_cast<LobTable*>(host_->New(39, "SYSTEM"));
+  ASSERT_NE(t, nullptr);
+  t->SetTableName("CASES");
+  t->SetIsObjectTable(1);
+  t->SetObjectTableTypeSchema("SALES");
+  t->SetObjectTableTypeName("CASE_T");
+  t->GetObjectTableAttrsFromType();
+  t->SetAdvMode(TRUE);
+  ASSERT_EQ(t->GetNumPages(), 4);  // general, constraints, storage, LOB storage
+  WithSheet(t, 9515, [&](QvoPropertySheet& sheet, ModalTarget& m) {
+    ASSERT_TRUE(m.SelectPage(3));
+    auto& p = Page<QvosTBLobStoragePage>(sheet, 3);
+    EXPECT_TRUE(Enabled(p, IDC_LOB_ATTRIBUTES));  // a table being created
+    auto* paths = static_cast<CComboBox*>(p.GetDlgItem(IDC_LOB_PATHS));
+    V listed;
+    for (int i = 0; i < paths->GetCount(); ++i) {
+      CString s;
+      paths->GetLBText(i, s);
+      listed.push_back(s.str());
+    }
+    EXPECT_EQ(listed, (V{"SUMMARY", "NOTE", "MAIN.BODY"}));  // breadth-first
+    m.Select(IDC_LOB_PATHS, 1);
+    QvosLobStorage* note = p.CurrentLob();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->GetColumnName(), "NOTE");
+    // One definition for all LOB attributes: the path list is off and CHUNK goes into the shared one.
+    m.Press(IDC_LOB_ATTRIBUTES);
+    EXPECT_EQ(t->GetLobAttributeStorage(), 1);
+    EXPECT_FALSE(Enabled(p, IDC_LOB_PATHS));
+    QvosLobStorage* shared = p.CurrentLob();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_NE(shared, note);
+    EXPECT_EQ(shared->GetColumnName(), "");
+    m.SetText(IDC_LOB_CHUNK, "4096");
+    EXPECT_EQ(shared->GetChunk(), "4096");
+    EXPECT_EQ(note->GetChunk(), "");
+    // One definition each again: the list is refreshed and keeps the path chosen before.
+    m.Press(IDC_LOB_COLUMNS);
+    EXPECT_EQ(t->GetLobAttributeStorage(), 0);
+    EXPECT_TRUE(Enabled(p, IDC_LOB_PATHS));
+    EXPECT_EQ(m.GetText(IDC_LOB_PATHS), "NOTE");
+    EXPECT_EQ(p.CurrentLob(), note);
+    EXPECT_EQ(m.GetText(IDC_LOB_CHUNK), "");
+  });
+}
+
+TEST_F(StoragePages, AnExistingTablesGrowthDrivesItsCalculatedNextExtent) {
+  StorageTable* t = Open("SALES.CUSTOMERS");
+  ASSERT_NE(t, nullptr);
+  t->SetAutoCalc(1);
+  t->count = 5;
+  t->makers[4] = [](QvosExtentObj* o) { return new QvosAutoTablePage(static_cast<QvosTable*>(o)); };
+  WithSheet(t, 9375, [&](QvoPropertySheet& sheet, ModalTarget& m) {
+    ASSERT_TRUE(m.SelectPage(4));
+    auto& p = Page<QvosAutoTablePage>(sheet, 4);
+    EXPECT_FALSE(Enabled(p, IDC_ST_ROWS));  // only NEXT can still change
+    EXPECT_FALSE(t->IsModified());
+    m.SetText(IDC_ST_GROWTH, "100");
+    EXPECT_EQ(t->m_calcInputsChanged, 1);
+    const std::string alter = t->GetSQLText().str();
+    EXPECT_EQ(alter.rfind("ALTER TABLE \"SALES\".\"CUSTOMERS\" PCTFREE 20 PCTUSED 60 INITRANS 2 STORAGE ( NEXT ", 0),
+              0u)
+        << alter;
+    EXPECT_NE(alter.find(" PCTINCREASE 0)"), std::string::npos) << alter;
+    EXPECT_EQ(alter.find("INITIAL"), std::string::npos) << alter;
+    // Clearing the growth on this page leaves the calculation's inputs as they were.
+    m.SetText(IDC_ST_GROWTH, "");
+    EXPECT_EQ(t->m_calcInputsChanged, 1);
+  });
 }
 
 TEST_F(StoragePages, TheSegmentDialogEnablesByKindOfSegment) {
