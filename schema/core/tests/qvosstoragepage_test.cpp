@@ -364,6 +364,7 @@ TEST_F(StoragePages, CalculationInputsOfANewAndAnExistingObject) {
 // ---- advanced storage page and dialog ----
 
 TEST_F(StoragePages, TheAdvancedPageResetsParallel) {
+  plat::srv::sim::SetParameter("DEMO", "parallel_max_servers", "8");  // parallel query, not parallel server
   StorageTable* t = New();
   ASSERT_NE(t, nullptr);
   t->SetParallel(1);
@@ -399,12 +400,16 @@ TEST_F(StoragePages, TheAdvancedPageResetsParallel) {
     EXPECT_EQ(Enabled(p, IDC_AS_INSTANCES_SET), s);
     EXPECT_FALSE(Enabled(p, IDC_AS_DEGREE));
     EXPECT_FALSE(Enabled(p, IDC_AS_INSTANCES));
-    if (q) {
+    ASSERT_TRUE(q);
+    EXPECT_FALSE(s);
+    {
       m.Press(IDC_AS_DEGREE_SET);
       EXPECT_TRUE(Enabled(p, IDC_AS_DEGREE));
       m.SetText(IDC_AS_DEGREE, "8");
       EXPECT_EQ(t->GetDegree(), "8");
       EXPECT_EQ(t->GetDegValue(), 1);
+      m.SetText(IDC_AS_DEGREE, "8 x");  // refused, no statement built from it
+      EXPECT_EQ(t->GetSQLText(), Msg(1200, "QVX"));
     }
   });
 }
@@ -746,6 +751,10 @@ TEST_F(StoragePages, ANewTablesLobPageAndItsSegmentDialog) {
     }
     m.SetText(IDC_LOB_CHUNK, "8192");
     EXPECT_NE(t->GetSQLText().str().find("CHUNK 8192"), std::string::npos) << t->GetSQLText().str();
+    m.SetText(IDC_LOB_PCTVERSION, "10%");
+    EXPECT_EQ(t->GetSQLText(), Msg(1200, "QVX"));
+    m.SetText(IDC_LOB_PCTVERSION, "10");
+    EXPECT_NE(t->GetSQLText().str().find("PCTVERSION 10"), std::string::npos) << t->GetSQLText().str();
     m.SetText(IDC_LOB_CHUNK, "8 K");
   });
   plat::srv::ClearStatementLog();
