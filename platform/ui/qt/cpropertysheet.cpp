@@ -72,6 +72,7 @@ class SheetTarget : public plat::ui::ModalTarget {
 struct SheetWidgets {
   QTabBar* tabs = nullptr;
   QRect pageArea;
+  int shows = 0;  // counts ShowPage calls, so a nested one can be recognised
 };
 std::unordered_map<const CPropertySheet*, SheetWidgets>& Widgets() {
   static std::unordered_map<const CPropertySheet*, SheetWidgets> w;
@@ -335,8 +336,11 @@ bool CPropertySheet::ShowPage(int index) {
   int oldIndex = active_;
   active_ = index;
   wizButtonsSet_ = false;
+  const int show = ++sw.shows;
   if (!p->OnSetActive()) {
-    active_ = oldIndex;
+    // A page that refuses after changing the page set and showing another
+    // page (it may be gone itself) leaves that page active.
+    if (Widgets()[this].shows == show) active_ = oldIndex;
     return false;
   }
   if (old && old != p && W(old)) W(old)->hide();

@@ -297,6 +297,56 @@ TEST_F(UiSheets, AModelessSheetBuildsPagesAsTheyAreShown) {
   EXPECT_EQ(p2.m_hWnd, nullptr);
 }
 
+// A page that refuses to be shown, plainly or after putting another page in its place.
+class RefusingPage : public Page {
+ public:
+  RefusingPage(UINT id, Log& log, CPropertyPage* replacement) : Page(id, log), replacement_(replacement) {}
+  BOOL OnSetActive() override {
+    Page::OnSetActive();
+    if (replacement_) {
+      CPropertySheet* sheet = GetSheet();
+      sheet->RemovePage(this);
+      sheet->AddPage(replacement_);
+      sheet->SetActivePage(replacement_);
+    }
+    return FALSE;
+  }
+
+ private:
+  CPropertyPage* replacement_;
+};
+
+TEST_F(UiSheets, APageThatRefusesToBeShownLeavesTheActivePageOrItsReplacement) {
+  struct Case {
+    bool replace;
+    int activeTemplate;
+    int activeIndex;
+  } cases[] = {{false, 201, 0}, {true, 202, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.replace);
+    Log local;
+    NamePage first{201, local};
+    OptionsPage replacement{202, local};
+    RefusingPage refusing{203, local, c.replace ? &replacement : nullptr};
+    CPropertySheet sheet("Sample sheet");
+    sheet.AddPage(&first);
+    sheet.AddPage(&refusing);
+    int activeTemplate = 0, activeIndex = -1;
+    responder()
+        .ExpectSheet(201)
+        .Call([&](plat::ui::ModalTarget& t) {
+          EXPECT_FALSE(t.SelectPage(1));
+          activeTemplate = t.ActiveTemplate();
+          activeIndex = sheet.GetActiveIndex();
+        })
+        .Press(IDCANCEL);
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(activeTemplate, c.activeTemplate);
+    EXPECT_EQ(activeIndex, c.activeIndex);
+    EXPECT_EQ(sheet.GetPageCount(), 2);
+  }
+}
+
 TEST_F(UiSheets, AnUnexpectedSheetFailsAtOnce) {
   CaptureFailures capture;
   CPropertySheet sheet("Surprise");

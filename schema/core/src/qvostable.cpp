@@ -17,6 +17,7 @@
 #include "qvos/qvostablepartition.h"
 #include "qvos/qvostbcl.h"
 #include "qvos/qvostbcn.h"
+#include "qvos/qvoslobstoragepage.h"
 #include "qvos/qvostbge.h"
 #include "qvosobjectsupport.h"
 
@@ -930,12 +931,18 @@ int QvosTable::GetNumPages() {
 }
 
 QvoPropertyPage* QvosTable::GetPageAt(int index) {
-  if (index < 0 || index >= GetNumPages()) return nullptr;
+  const int count = GetNumPages();
+  if (index < 0 || index >= count) return nullptr;
   if (index == 0) return new QvosTBGeneralPage(this);
+  // With LOB columns the LOB storage page closes the set.
+  const bool partitioning = IsCreating() && GetSession() && GetSession()->IsOptionSupported(0);
+  const int withoutLobs = objectTable_ ? 3 : partitioning ? 6 : 5;
+  if (IsAdvMode() && count > withoutLobs && index == count - 1)
+    return new QvosTBLobStoragePage(this, IsCreating() ? IDD_LOB_STORAGE : IDD_LOB_STORAGE_EXISTING);
   if (index == 1) return new QvosTBConstraintPage(this);
   // An object table's third page is its storage.
   if (index == 2 && !objectTable_) return new QvosTBClusterPage(this);
-  // Partitioning, storage, advanced storage and LOB storage come later.
+  // Partitioning, storage and advanced storage come later.
   return nullptr;
 }
 
@@ -1864,7 +1871,9 @@ QvosLobStorage* QvosTable::FindLobStorage(const QvxnString& path, int attribute)
 QvosLobStorage* QvosTable::GetLobStorage(const QvxnString& path, int attribute) {
   if (QvosLobStorage* found = FindLobStorage(path, attribute)) return found;
   auto* l = new QvosLobStorage(this, path);
-  l->Init(path, GetSession(), QvxnString(), 0);
+  // The path decides whether the LOB is new (editable) or loaded and altered;
+  // without the force-load flag it is used for nothing else.
+  l->Init(path, GetSession(), path, 0);
   (attribute ? attributeLobs_ : lobs_).AddLobStorage(l);
   return l;
 }

@@ -36,8 +36,9 @@ class QVOS_API QvosTable : public QvosExtentObj {
   QvoResult Commit() override;
   QvoResult Drop() override;
   int GetNumPages() override;
-  // The general page at 0, the constraints at 1 and, for a relational table,
-  // the cluster at 2; the other pages of the set are not built yet (null).
+  // The general page at 0, the constraints at 1, for a relational table the
+  // cluster at 2, and the LOB storage page last; partitioning, storage and
+  // advanced storage are not built yet (null).
   QvoPropertyPage* GetPageAt(int index) override;
 
   // Cluster.
@@ -200,6 +201,8 @@ class QVOS_API QvosTable : public QvosExtentObj {
   QvosLobStorage* GetLobStorage(const QvxnString& path, int attribute);
   void RemoveUnlistedLobStorages(const CStringList& paths);
   void SetLobAttributeStorage(int flag);
+  // On: the LOB attributes of the object type share one definition.
+  int GetLobAttributeStorage() const { return attributeLobStorage_; }
   void RemoveLobStoragesOfColumn(const QvxnString& name);
   void RenameLobColumn(const QvxnString& oldName, const QvxnString& newName);
   void RemoveAllLobStorages();
