@@ -37,6 +37,10 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   QObject::connect(t, &QTreeWidget::itemClicked, [parent, id](QTreeWidgetItem*, int) {
     plat::ui::Notify(parent, int(id), BN_CLICKED);
   });
+  // A double click on a row: the left-button double-click code (515).
+  QObject::connect(t, &QTreeWidget::itemDoubleClicked, [parent, id](QTreeWidgetItem*, int) {
+    plat::ui::Notify(parent, int(id), 515);
+  });
   if (style & 0x10000000L) t->show();  // WS_VISIBLE
   return TRUE;
 }
