@@ -232,6 +232,43 @@ TEST_F(QvrJobsFolderTest, ADoubleClickOpensOneProgressDialogAndOnlyForTheRecover
   doc_->CloseProgressDialogs();
 }
 
+TEST_F(QvrJobsFolderTest, AFinishedJobShowsItsOutputAndARemovedOneShowsNothing) {
+  const std::string t = doc_->RetrieveConnectString().str();
+  AddJob("Done", t, {1, 2, 8});
+  AddJob("Gone", t, {32});
+  {
+    auto db = plat::srv::Database::Open(plat::srv::ResolveService("REPOSITORY"));
+    db->Execute("INSERT INTO KYB_LONG_TEXT (LEN, DATA) VALUES (19, 'Recovery tool: done')", {}, nullptr);
+    db->Execute("UPDATE KYB_JOB_STATES SET output_id = (SELECT max(ID) FROM KYB_LONG_TEXT) WHERE status = 8", {},
+                nullptr);
+  }
+  ASSERT_TRUE(folder_->Init("", doc_->GetSession(), 0).Succeeded());
+  QvoPropertySheet sheet("Jobs");
+  sheet.SetObject(folder_.get());
+  ASSERT_TRUE(sheet.AddNPages(0, 2));
+  auto* history = dynamic_cast<QvrJobHistoryPage*>(sheet.GetPage(1));
+  auto clickOn = [&](const std::string& job) {
+    QvxcDataListWidget& list = history->GetList();
+    for (int r = 0; r < list.NumRows(); ++r) list.SetSelected(r, list.GetRowInfo(r)->GetText(5).str() == job);
+    history->OnCommand(MAKEWPARAM(QVR_IDC_JOB_LIST, QVR_LIST_DBLCLK), 0);
+  };
+  responder()
+      .ExpectSheet(QVR_IDD_ACTIVE_JOBS)
+      .SelectPage(1)
+      .Call([&](plat::ui::ModalTarget&) {
+        ASSERT_EQ(ListColumn(history->GetList(), 5), (std::vector<std::string>{"Done", "Gone"}));
+        responder()
+            .ExpectDialog(QVR_IDD_JOB_DETAIL)
+            .Call([](plat::ui::ModalTarget& d) { EXPECT_EQ(d.GetText(QVR_IDC_JOB_OUTPUT), "Recovery tool: done"); })
+            .Press(IDOK);
+        clickOn("Done");
+        clickOn("Gone");  // state 32: no output to show
+        EXPECT_EQ(responder().Pending(), 0u);
+      })
+      .Press(IDCANCEL);
+  sheet.DoModal(folder_.get(), nullptr);
+}
+
 // The main window's recovery-catalog commands.
 class QvrCatalogCommands : public QvrJobsFolderTest {
  protected:

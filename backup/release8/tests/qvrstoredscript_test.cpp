@@ -6,10 +6,13 @@
 
 #include <fstream>
 
+#include "plat/admin/qvopropertysheet.h"
 #include "plat/server/serversession.h"
 #include "plat/sql/cowubstmt.h"
 #include "plat/ui/crichedit.h"
 #include "qvrbackupsheet.h"
+#include "qvrcatalogdlgs.h"
+#include "qvrclassfactory.h"
 #include "qvrmessages.h"
 #include "qvrobjecttest.h"
 #include "qvrstoredscriptpage.h"
@@ -279,6 +282,243 @@ TEST_F(QvrScripts, ExportWritesTheLinesWithCrLf) {
   EXPECT_EQ(Slurp(path), "a\r\nb\r\n");
   responder().ExpectMessageText("/no/such/dir/x.txt cannot be opened").Answer(IDOK);
   EXPECT_FALSE(script_->ExportScript((dir() + "/no/such/dir/x.txt").c_str(), editor_.With("a")));
+}
+
+// ---- the editor page, in the stored-script sheet ----
+
+class QvrScriptPage : public QvrScripts {
+ protected:
+  QvrStoredScriptPage* Page() {
+    QvoPropertySheet* sheet = script_->GetPropertySheet();
+    return sheet ? dynamic_cast<QvrStoredScriptPage*>(sheet->GetPage(0)) : nullptr;
+  }
+  BOOL ApplyEnabled() {
+    CWnd* apply = script_->GetPropertySheet()->GetButtonOnID(40048);
+    return apply && apply->IsWindowEnabled();
+  }
+  std::vector<std::string> CommandFiles() {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator(clientHome() + "/fenrod/temp"))
+      if (e.path().filename().string().rfind("hxkr", 0) == 0) out.push_back(Slurp(e.path().string()));
+    return out;
+  }
+};
+
+TEST_F(QvrScriptPage, OkWithTheSavedTextRunsTheStoredScriptAsAConsoleJob) {
+  InstallTool(TAMBER_PLOV_PROGRAM, "plov");
+  AddChannel(rep_, {"c1", "b_%s_%p", "$TAMBER_HOME\\", "DISK", "", "", "", "", "", ""});
+  auto obj = Object(18, "USERS");
+  obj->AddChannel("c1");
+  obj->SetTag("S1");
+  CString list, backup;
+  obj->GetAllocateChannelCommands(list);
+  obj->GetBackupCommand(backup);
+  ASSERT_TRUE(obj->StoreScriptInCatalog("nightly", "{\n" + list + backup + "\n}\n"));
+  script_->SetStoredScriptName("nightly");
+  responder()
+      .ExpectSheet(QVR_IDD_STORED_SCRIPT)
+      .Call([&](plat::ui::ModalTarget& t) {
+        EXPECT_EQ(t.GetText(QVR_IDC_SCRIPT_NAME), "nightly");
+        EXPECT_EQ(Page()->GetEditor().GetLineText(0), "{");
+        EXPECT_FALSE(ApplyEnabled());
+        EXPECT_FALSE(Page()->GetEditor().GetModify());
+      })
+      .Press(IDOK);
+  responder().ExpectDialog(30375).Press(IDOK);
+  responder().ExpectMessage(14186).Answer(IDOK);
+  EXPECT_EQ(script_->OpenScript(), IDOK);
+  EXPECT_EQ(CommandFiles(), (std::vector<std::string>{"run {  \r\nexecute script 'nightly';\r\n\r\n} "}));
+  EXPECT_EQ(script_->GetUniqueJobName(), "nightly");
+  EXPECT_EQ(console_->RunDueJobs(), 1);
+  std::string out;
+  bool ok = false;
+  for (auto& st : console_->jobs().States(script_->GetJob().GetJobId())) {
+    out += st.output;
+    if (st.status == 6) ok = true;
+  }
+  ASSERT_TRUE(ok) << out;
+  EXPECT_NE(out.find("executing script: nightly"), std::string::npos) << out;
+  plat::srv::Rows sets = On("CATALOG", "SELECT tag FROM rc_backup_set");
+  ASSERT_EQ(sets.count(), 1u);
+  EXPECT_EQ(sets.at(0, 0), "S1");
+}
+
+TEST_F(QvrScriptPage, OkAfterAnEditRunsTheEditedTextWithoutSavingIt) {
+  ASSERT_TRUE(script_->SaveScript("s", editor_.With("list backup;\r\n"), doc_->GetCatalogSession()));
+  script_->SetStoredScriptName("s");
+  responder()
+      .ExpectSheet(QVR_IDD_STORED_SCRIPT)
+      .Call([&](plat::ui::ModalTarget&) {
+        Page()->GetEditor().SetSel(0, 0);
+        Page()->GetEditor().plat_TypeText("report schema;\r");
+        EXPECT_TRUE(ApplyEnabled());
+      })
+      .Press(IDOK);
+  responder().ExpectDialog(QVR_IDD_SCRIPT_MODIFIED).Press(QVR_IDC_RUN_UNSAVED);
+  responder().ExpectDialog(30375).Press(IDOK);
+  responder().ExpectMessage(14186).Answer(IDOK);
+  EXPECT_EQ(script_->OpenScript(), IDOK);
+  EXPECT_EQ(CommandFiles(), (std::vector<std::string>{"run report schema;\r\nlist backup;\r\n"}));
+  EXPECT_EQ(StoredLines("s"), (std::vector<std::string>{"list backup;\r\n"}));
+}
+
+TEST_F(QvrScriptPage, OkWithoutANameOrALineEndInItIsRefusedAndTheSheetStays) {
+  struct Case {
+    const char* name;
+    UINT message;
+  } cases[] = {{"", 14206}, {"a\nb", 14902}};
+  for (const Case& c : cases) {
+    responder()
+        .ExpectSheet(QVR_IDD_STORED_SCRIPT)
+        .Call([&](plat::ui::ModalTarget& t) {
+          Page()->GetEditor().SetWindowText("list backup;");
+          Page()->SetDlgItemText(QVR_IDC_SCRIPT_NAME, c.name);
+        })
+        .Press(IDOK)
+        .Call([&](plat::ui::ModalTarget& t) {
+          EXPECT_TRUE(t.IsOpen());
+          EXPECT_FALSE(script_->IsCommitRefused());  // the refusal was taken by the commit
+        })
+        .Press(IDCANCEL);
+    responder().ExpectMessage(c.message).Answer(IDOK);
+    EXPECT_EQ(script_->NewScript(), IDCANCEL);
+  }
+  EXPECT_TRUE(CommandFiles().empty());
+  EXPECT_EQ(responder().Pending(), 0u);
+}
+
+TEST_F(QvrScriptPage, ApplyAsksBeforeReplacingAScriptOfTheSameName) {
+  ASSERT_TRUE(script_->SaveScript("s", editor_.With("a\r\n"), doc_->GetCatalogSession()));
+  responder()
+      .ExpectSheet(QVR_IDD_STORED_SCRIPT)
+      .SetText(QVR_IDC_SCRIPT_NAME, "s")
+      .Call([&](plat::ui::ModalTarget&) { Page()->GetEditor().SetWindowText("b\r\n"); })
+      .Press(40048)
+      .Call([&](plat::ui::ModalTarget&) { EXPECT_TRUE(ApplyEnabled()); })
+      .Press(40048)
+      .Call([&](plat::ui::ModalTarget&) { EXPECT_FALSE(ApplyEnabled()); })
+      .Press(IDCANCEL);
+  responder().ExpectMessage(14208).Answer(IDNO);
+  responder().ExpectMessage(14208).Answer(IDYES);
+  EXPECT_EQ(script_->NewScript(), IDCANCEL);
+  EXPECT_EQ(StoredLines("s"), (std::vector<std::string>{"b\r\n"}));
+}
+
+TEST_F(QvrScriptPage, TypingAndRenamingBackToTheSavedScriptMakeItSavedAgain) {
+  ASSERT_TRUE(script_->SaveScript("s", editor_.With("ab\r\n"), doc_->GetCatalogSession()));
+  script_->SetStoredScriptName("s");
+  responder()
+      .ExpectSheet(QVR_IDD_STORED_SCRIPT)
+      .Call([&](plat::ui::ModalTarget& t) {
+        CRichEditCtrl& e = Page()->GetEditor();
+        EXPECT_FALSE(ApplyEnabled());
+        e.SetSel(2, 2);
+        e.plat_TypeText("c");
+        EXPECT_TRUE(ApplyEnabled());
+        e.SetSel(2, 3);
+        e.ReplaceSel("");
+        EXPECT_FALSE(ApplyEnabled());
+        t.SetText(QVR_IDC_SCRIPT_NAME, "t");
+        EXPECT_TRUE(ApplyEnabled());
+        EXPECT_EQ(script_->GetStoredScriptName(), "t");
+        t.SetText(QVR_IDC_SCRIPT_NAME, "s");
+        EXPECT_FALSE(ApplyEnabled());
+      })
+      .Press(IDCANCEL);
+  EXPECT_EQ(script_->OpenScript(), IDCANCEL);
+}
+
+TEST_F(QvrScriptPage, ImportNamesTheScriptAfterItsFileAndExportAsksBeforeReplacing) {
+  const std::string file = File("nightly.txt", "list backup;\nexit;\n");
+  const std::string out = File("out.txt", "keep");
+  responder()
+      .ExpectSheet(QVR_IDD_STORED_SCRIPT)
+      .Press(QVR_IDC_SCRIPT_IMPORT)
+      .Call([&](plat::ui::ModalTarget& t) {
+        EXPECT_EQ(t.GetText(QVR_IDC_SCRIPT_NAME), "nightly");
+        EXPECT_EQ(script_->GetStoredScriptName(), "nightly");
+        EXPECT_TRUE(ApplyEnabled());  // not yet in the catalog
+        EXPECT_EQ(Page()->GetEditor().GetLineText(1), "exit;");
+        EXPECT_EQ(script_->GetPropertySheet()->GetTitle(), CString(GetAppMessage(14214)) + "nightly");
+      })
+      .Press(QVR_IDC_SCRIPT_EXPORT)
+      .Call([&](plat::ui::ModalTarget&) { EXPECT_EQ(Slurp(out), "keep"); })
+      .Press(QVR_IDC_SCRIPT_EXPORT)
+      .Call([&](plat::ui::ModalTarget&) { EXPECT_EQ(Slurp(out), "list backup;\r\nexit;\r\n"); })
+      .Press(IDCANCEL);
+  responder().ExpectFileDialog().Path(file).Answer(IDOK);
+  responder().ExpectFileDialog().Path(out).Answer(IDOK);
+  responder().ExpectMessage(14908).Answer(IDNO);
+  responder().ExpectFileDialog().Path(out).Answer(IDOK);
+  responder().ExpectMessage(14908).Answer(IDYES);
+  EXPECT_EQ(script_->NewScript(), IDCANCEL);
+  EXPECT_EQ(responder().Pending(), 0u);
+}
+
+// ---- the list dialog ----
+
+TEST_F(QvrScriptPage, TheListSelectsTheNextScriptAfterADeleteAndEndsDisabled) {
+  for (const char* n : {"a", "b", "c"})
+    ASSERT_TRUE(script_->SaveScript(n, editor_.With("list backup;"), doc_->GetCatalogSession()));
+  QvrStoredScriptListDlg dlg(script_.get(), nullptr);
+  ASSERT_TRUE(dlg.Create(QVR_IDD_STORED_SCRIPT_LIST, nullptr));
+  auto* list = static_cast<CListBox*>(dlg.GetDlgItem(QVR_IDC_SCRIPT_LIST));
+  ASSERT_EQ(list->GetCount(), 3);
+  EXPECT_EQ(list->GetCurSel(), 0);
+  list->SetCurSel(2);
+  dlg.OnDelete();  // the last: the new last is selected
+  EXPECT_EQ(list->GetCount(), 2);
+  EXPECT_EQ(list->GetCurSel(), 1);
+  list->SetCurSel(0);
+  dlg.OnDelete();  // another: the same place
+  CString left;
+  list->GetText(list->GetCurSel(), left);
+  EXPECT_EQ(left, "b");
+  dlg.OnDelete();
+  EXPECT_EQ(list->GetCount(), 0);
+  EXPECT_FALSE(dlg.GetDlgItem(IDOK)->IsWindowEnabled());
+  EXPECT_FALSE(dlg.GetDlgItem(QVR_IDC_SCRIPT_DELETE)->IsWindowEnabled());
+  EXPECT_TRUE(Names().empty());
+  dlg.DestroyWindow();
+  // A catalog without scripts: OK and delete disabled, new still opens the editor.
+  responder()
+      .ExpectDialog(QVR_IDD_STORED_SCRIPT_LIST)
+      .Call([&](plat::ui::ModalTarget& t) { EXPECT_EQ(t.GetText(QVR_IDC_SCRIPT_LIST), ""); })
+      .Press(QVR_IDC_SCRIPT_NEW);
+  responder().ExpectSheet(QVR_IDD_STORED_SCRIPT).Press(IDCANCEL);
+  EXPECT_EQ(QvrClassFactory::Run("QvrStoredScript", script_.get()), IDOK);
+  EXPECT_EQ(responder().Pending(), 0u);
+}
+
+TEST_F(QvrScriptPage, AFailedDeleteKeepsItsEntry) {
+  ASSERT_TRUE(script_->SaveScript("a", editor_.With("list backup;"), doc_->GetCatalogSession()));
+  QvrStoredScriptListDlg dlg(script_.get(), nullptr);
+  ASSERT_TRUE(dlg.Create(QVR_IDD_STORED_SCRIPT_LIST, nullptr));
+  auto* list = static_cast<CListBox*>(dlg.GetDlgItem(QVR_IDC_SCRIPT_LIST));
+  doc_->SetUseRecoveryCatalog(FALSE);
+  responder().ExpectMessage(14211).Answer(IDOK);
+  dlg.OnDelete();
+  EXPECT_EQ(list->GetCount(), 1);
+  EXPECT_TRUE(dlg.GetDlgItem(QVR_IDC_SCRIPT_DELETE)->IsWindowEnabled());
+  dlg.DestroyWindow();
+}
+
+// ---- the main window's command ----
+
+TEST_F(QvrScriptPage, TheStoredScriptsCommandListsTheRegisteredTargetsScripts) {
+  ASSERT_TRUE(script_->SaveScript("weekly", editor_.With("list backup;"), doc_->GetCatalogSession()));
+  EXPECT_TRUE(frame_->IsCommandEnabled(40069));
+  responder()
+      .ExpectDialog(QVR_IDD_STORED_SCRIPT_LIST)
+      .Call([&](plat::ui::ModalTarget& t) { EXPECT_EQ(t.GetText(QVR_IDC_SCRIPT_LIST), "weekly"); })
+      .Press(IDCANCEL);
+  frame_->SendMessage(WM_COMMAND, 40069, 0);
+  // Without a catalog session the target is not known to be registered.
+  responder().ExpectDialog(QVR_IDD_CATALOG_BAD_LOGON).Press(IDOK);
+  EXPECT_FALSE(doc_->ConnectCatalog("RCAT", "wrong", "CATALOG"));
+  responder().ExpectMessage(14228).Answer(IDOK);
+  frame_->SendMessage(WM_COMMAND, 40069, 0);
+  EXPECT_EQ(responder().Pending(), 0u);
 }
 
 }  // namespace
