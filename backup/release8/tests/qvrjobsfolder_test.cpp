@@ -211,20 +211,37 @@ TEST_F(QvrJobsFolderTest, ThePagesRefillOnTheDocumentsHints) {
 
 TEST_F(QvrJobsFolderTest, ADoubleClickOpensOneProgressDialogAndOnlyForTheRecoveryTool) {
   const std::string t = doc_->RetrieveConnectString().str();
-  AddJob("Running", t, {1, 2}, "Backup of USERS");
+  AddJob("A running", t, {1, 2}, "Backup of USERS");
+  AddJob("B running", t, {1, 2}, "Restore of USERS");
+  AddJob("C queued", t, {1}, "Backup of TOOLS");
+  AddJob("D unknown", t, {1, 2}, "Something else");
   ASSERT_TRUE(folder_->Init("", doc_->GetSession(), 0).Succeeded());
   QvoPropertySheet sheet("Jobs");
   sheet.SetObject(folder_.get());
   ASSERT_TRUE(sheet.AddNPages(0, 2));
   auto* active = dynamic_cast<QvrActiveJobsPage*>(sheet.GetPage(0));
+  auto clickOn = [&](int row) {
+    QvxcDataListWidget& list = active->GetList();
+    for (int r = 0; r < list.NumRows(); ++r) list.SetSelected(r, r == row);
+    active->OnCommand(MAKEWPARAM(QVR_IDC_JOB_LIST, QVR_LIST_DBLCLK), 0);
+  };
   responder()
       .ExpectSheet(QVR_IDD_ACTIVE_JOBS)
       .Call([&](plat::ui::ModalTarget&) {
-        ASSERT_EQ(active->GetList().NumRows(), 1);
+        ASSERT_EQ(ListColumn(active->GetList(), 0),
+                  (std::vector<std::string>{"A running", "B running", "C queued", "D unknown"}));
         ASSERT_EQ(doc_->GetBackupMethod(), QVR_METHOD_PLOV);
-        active->GetList().SetSelected(0, TRUE);
-        active->OnCommand(MAKEWPARAM(QVR_IDC_JOB_LIST, QVR_LIST_DBLCLK), 0);
-        active->OnCommand(MAKEWPARAM(QVR_IDC_JOB_LIST, QVR_LIST_DBLCLK), 0);
+        clickOn(0);
+        clickOn(0);  // the job's dialog is open already
+        EXPECT_EQ(doc_->GetProgressDialogs().size(), 1u);
+        clickOn(2);  // not running
+        clickOn(3);  // no operation the dialog follows
+        EXPECT_EQ(doc_->GetProgressDialogs().size(), 1u);
+        // Another backup method: no progress dialog at all.
+        plat::reg::SetDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "ShowStartupDlgVer8Value", 1);
+        doc_->ChooseBackupMethod(doc_->GetSession());
+        ASSERT_EQ(doc_->GetBackupMethod(), QVR_METHOD_COPIES);
+        clickOn(1);
         EXPECT_EQ(doc_->GetProgressDialogs().size(), 1u);
       })
       .Press(IDCANCEL);
