@@ -76,6 +76,16 @@ int QvrClassFactory::Run(const std::string& className, QvoSessObject* object) {
   return e.run(object);
 }
 
+int QvrClassFactory::Logon(const std::string& className, CWnd* parent, CString& user, CString& password,
+                           CString& service) {
+  QvrClassEntry e;
+  if (!Find(className, e) || !e.logon) {
+    Missing(className, " (logon)");
+    return -1;
+  }
+  return e.logon(parent, user, password, service);
+}
+
 bool QvrClassFactory::PresetGroup(QvoSessObject* object, int group) {
   if (!object) return false;
   std::vector<std::function<bool(QvoSessObject*, int)>> presets;

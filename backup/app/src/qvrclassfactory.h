@@ -8,8 +8,11 @@
 #include <functional>
 #include <string>
 
+#include "plat/ui/cstring.h"
+
 class QvoSessObject;
 class CoWubSes;
+class CWnd;
 
 struct QvrClassEntry {
   std::function<QvoSessObject*()> create;
@@ -22,6 +25,9 @@ struct QvrClassEntry {
   // Presets the group of a new redo log member; FALSE for an object that is
   // not one.
   std::function<bool(QvoSessObject* object, int group)> presetGroup;
+  // A logon dialog of the class, preset with the values; its result, and on
+  // IDOK the values typed.
+  std::function<int(CWnd* parent, CString& user, CString& password, CString& service)> logon;
 };
 
 class QvrClassFactory {
@@ -37,6 +43,8 @@ class QvrClassFactory {
   static QvoSessObject* CreateFor(const std::string& className, int type);
   // The class's run on the object; -1 (traced) when the class has none.
   static int Run(const std::string& className, QvoSessObject* object);
+  // The class's logon dialog; -1 (traced) when the class has none.
+  static int Logon(const std::string& className, CWnd* parent, CString& user, CString& password, CString& service);
   // The group preset of the first class that takes the object; FALSE when none does.
   static bool PresetGroup(QvoSessObject* object, int group);
   // What a path keeps of its own connections (the older utility's catalog

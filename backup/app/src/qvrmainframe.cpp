@@ -1,5 +1,6 @@
 #include "qvrmainframe.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "plat/admin/qmrtrace.h"
@@ -11,9 +12,11 @@
 #include "plat/ui/resourcechain.h"
 #include "plat/ui/waitcursor.h"
 #include "qvrbackupobject.h"
+#include "qvrcatalogdlgs.h"
 #include "qvrclassfactory.h"
 #include "qvrdoc.h"
 #include "qvrmessages.h"
+#include "qvrscheduledlg.h"
 
 const UINT QvrMainFrame::kR8Buttons[4] = {40048, 40049, 40066, 40041};
 const UINT QvrMainFrame::kCopyButtons[2] = {45005, 40063};
@@ -86,6 +89,11 @@ const CommandEntry kCommands[] = {
     {40066, &QvrMainFrame::OnReportWizard},
     {40044, &QvrMainFrame::OnCatalogConnect},
     {40039, &QvrMainFrame::OnRegisterDatabase},
+    {40052, &QvrMainFrame::OnUseRecoveryCatalog},
+    {40037, &QvrMainFrame::OnResyncCatalog},
+    {40038, &QvrMainFrame::OnResetDatabase},
+    {40069, &QvrMainFrame::OnStoredScripts},
+    {40111, &QvrMainFrame::OnUtilityCatalogConnect},
     {40063, &QvrMainFrame::OnCopyRecoveryWizard},
     {40100, &QvrMainFrame::OnParamFileWizard},
     {40101, &QvrMainFrame::OnUtilityBackupWizard},
@@ -109,6 +117,9 @@ const UpdateEntry kUpdates[] = {
     {40063, &QvrMainFrame::OnUpdateCopyRecoveryWizard}, {40064, &QvrMainFrame::OnUpdateCopyRecover},
     {40100, &QvrMainFrame::OnUpdateParamFileWizard},    {40101, &QvrMainFrame::OnUpdateUtilityWizard},
     {40102, &QvrMainFrame::OnUpdateUtilityWizard},      {40071, &QvrMainFrame::OnUpdateBackupControlFileToTrace},
+    {40044, &QvrMainFrame::OnUpdateCatalogConnect},     {40052, &QvrMainFrame::OnUpdateUseRecoveryCatalog},
+    {40037, &QvrMainFrame::OnUpdateResyncCatalog},      {40038, &QvrMainFrame::OnUpdateCatalogDatabaseCmd},
+    {40039, &QvrMainFrame::OnUpdateCatalogDatabaseCmd}, {40069, &QvrMainFrame::OnUpdateStoredScripts},
 };
 
 // The commands that make an object of a class by name: without the class
@@ -122,7 +133,8 @@ const ClassEntry kClassCommands[] = {
     {40034, "QvrSwitchAction"},    {40032, "QvrImageCopyAction"}, {40048, "QvrBackupWizard"},
     {40049, "QvrRestoreWizard"},   {40066, "QvrReportWizard"},    {40063, "QvbRecoveryWizard"},
     {40100, "WvkParamFileWizard"}, {40101, "WvkBackupWizard"},    {40102, "WvkRestoreWizard"},
-    {45005, "QvbBackupWizard"},
+    {45005, "QvbBackupWizard"},    {40037, "QvrCatalogCommand"},  {40038, "QvrCatalogCommand"},
+    {40039, "QvrCatalogCommand"},  {40069, "QvrStoredScript"},    {40111, "WvkCatalogLogonDlg"},
 };
 
 // The commands the framework handles itself (exit, status bar) and that of
@@ -460,13 +472,146 @@ void QvrMainFrame::OnDebugMode() {
 
 // ---- recovery catalog ----
 
+namespace {
+// Overwrites a text that held a password before letting it go.
+void Wipe(CString& text) {
+  std::fill(text.str().begin(), text.str().end(), '\0');
+  text.Empty();
+}
+}  // namespace
+
 void QvrMainFrame::OnCatalogConnect() { CatalogLogon(FALSE); }
 
-void QvrMainFrame::CatalogLogon(BOOL) {
-  if (QvrDoc* doc = GetActiveDocument()) doc->OnCatalogConnect();
+void QvrMainFrame::CatalogLogon(BOOL allowChoice) {
+  QvrDoc* doc = GetActiveDocument();
+  if (!doc) return;
+  CString user, password, service;
+  BOOL found = FALSE;
+  if (!doc->ReadCatalogConnectString(user, password, service, found)) return;
+  QvrCatalogLogonDlg logon(doc, this);
+  logon.SetUsername(user);
+  logon.SetPassword(password);
+  logon.SetService(service);
+  Wipe(password);
+  BOOL ok = FALSE;
+  for (;;) {
+    const INT_PTR result = logon.DoModal();
+    ok = result == IDOK;
+    if (result != IDCANCEL || !allowChoice) break;
+    QvrCatalogCancelDlg choice(doc);
+    if (choice.DoModal() != IDOK) break;
+    doc->SetUseRecoveryCatalog(choice.m_choice);
+    // Going on without a catalog stores nothing; logging on again shows the logon once more.
+    if (!choice.m_choice) break;
+  }
+  if (ok) {
+    CString typed = logon.GetPassword();
+    if (found)
+      doc->UpdateCatalogConnectString(logon.GetUsername(), typed, logon.GetService());
+    else
+      doc->InsertCatalogConnectString(logon.GetUsername(), typed, logon.GetService());
+    Wipe(typed);
+  }
+  logon.SetPassword("");
 }
 
 void QvrMainFrame::OnRegisterDatabase() { GetActiveDocument()->RegisterDatabase(TRUE); }
+
+void QvrMainFrame::CheckUseCatalogItem() {
+  QvrDoc* doc = GetActiveDocument();
+  for (auto& popup : GetMenuModel())
+    for (auto& item : popup.items)
+      if (item.id == 40052) item.checked = doc && doc->UseRecoveryCatalog();
+  RebuildMenuBar();
+}
+
+void QvrMainFrame::OnUseRecoveryCatalog() {
+  QvrDoc* doc = GetActiveDocument();
+  doc->SetUseRecoveryCatalog(!doc->UseRecoveryCatalog());
+  doc->WriteDatabaseEntry(doc->UseRecoveryCatalog() ? "YES" : "NO", FALSE);
+  if (doc->UseRecoveryCatalog()) {
+    CString connect;
+    const BOOL stored = doc->GetCatalogConnectString(connect) && !connect.IsEmpty();
+    Wipe(connect);
+    if (stored)
+      doc->ConnectStoredCatalog();
+    else
+      CatalogLogon(TRUE);
+    // Going on without a catalog from the logon is kept as the target's choice too.
+    if (!doc->UseRecoveryCatalog()) doc->WriteDatabaseEntry("NO", FALSE);
+  }
+  CheckUseCatalogItem();
+  if (doc->GetFocusedObjType() == 4) doc->UpdateAllViews(nullptr, 1, nullptr);
+}
+
+void QvrMainFrame::SubmitCatalogJob(const char* command, UINT jobName, BOOL schedule) {
+  QvrDoc* doc = GetActiveDocument();
+  std::unique_ptr<QvoSessObject> made(QvrClassFactory::Create("QvrCatalogCommand"));
+  auto* object = dynamic_cast<QvrBackupObject*>(made.get());
+  if (!object) return;
+  QvoResult r;
+  {
+    CWaitCursor wait;
+    r = object->Init("", doc->GetSession(), 0);
+  }
+  // A job that cannot be made is not scheduled: its failure is shown instead.
+  if (r.Failed()) {
+    if (r.GetCause() != 2 && !r.GetErrorText().IsEmpty()) QvxnMsgDlg(LPCTSTR(r.GetErrorText())).DoModal(MB_OK);
+    return;
+  }
+  if (schedule) {
+    QvrScheduleDlg dialog(object);
+    if (dialog.DoModal() != IDOK) return;
+  }
+  if (!object->WriteScriptFiles(command)) return;
+  object->SetJobName(GetAppMessage(jobName));
+  object->SubmitJob();
+}
+
+void QvrMainFrame::OnResyncCatalog() { SubmitCatalogJob("resync catalog;", 12085, TRUE); }
+
+void QvrMainFrame::OnResetDatabase() {
+  const CString text = CString(GetAppMessage(14150)) + CString(GetAppMessage(14151)) + CString(GetAppMessage(14152));
+  if (AppMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, 0, 14150) == IDNO) return;
+  SubmitCatalogJob("reset database;", 12086, FALSE);
+}
+
+void QvrMainFrame::OnStoredScripts() {
+  QvrDoc* doc = GetActiveDocument();
+  if (!doc->IsCatalogReachable()) {
+    Message(14227);
+    return;
+  }
+  CoWubSes* catalog = doc->GetCatalogSession();
+  if (catalog && doc->GetRegistrationState(catalog) == 0) {
+    std::unique_ptr<QvoSessObject> scripts(doc->CreateNewSessObject(QvoType(6)));
+    if (!scripts) return;
+    QvoResult r;
+    {
+      CWaitCursor wait;
+      r = scripts->Init("", doc->GetSession(), 0);
+    }
+    if (r.Failed()) return;
+    QvrClassFactory::Run("QvrStoredScript", scripts.get());
+    return;
+  }
+  Message(14228);
+}
+
+void QvrMainFrame::OnUtilityCatalogConnect() {
+  QvrDoc* doc = GetActiveDocument();
+  CString user, password, service;
+  BOOL found = FALSE;
+  if (!doc->ReadCatalogConnectString(user, password, service, found)) return;
+  if (QvrClassFactory::Logon("WvkCatalogLogonDlg", this, user, password, service) == IDOK) {
+    if (found)
+      doc->UpdateCatalogConnectString(user, password, service);
+    else
+      doc->InsertCatalogConnectString(user, password, service);
+  }
+  Wipe(password);
+  QvrClassFactory::ResetConnections();
+}
 
 void QvrMainFrame::PreCreateObject(QvoSessObject* object, long flags) {
   QvrDoc* doc = GetActiveDocument();
@@ -607,4 +752,28 @@ void QvrMainFrame::OnUpdateParamFileWizard(CCmdUI* ui) {
 }
 
 void QvrMainFrame::OnUpdateUtilityWizard(CCmdUI* ui) { ui->Enable(TRUE); }
+
+void QvrMainFrame::OnUpdateCatalogConnect(CCmdUI* ui) { ui->Enable(GetActiveDocument()->UseRecoveryCatalog()); }
+
+void QvrMainFrame::OnUpdateUseRecoveryCatalog(CCmdUI* ui) {
+  ui->Enable(TRUE);
+  ui->SetCheck(GetActiveDocument()->UseRecoveryCatalog() ? 1 : 0);
+}
+
+void QvrMainFrame::OnUpdateResyncCatalog(CCmdUI* ui) {
+  QvrDoc* doc = GetActiveDocument();
+  doc->RefreshDatabaseStatus();
+  ui->Enable((doc->IsDatabaseOpen() || doc->IsDatabaseMounted()) && doc->UseRecoveryCatalog());
+}
+
+void QvrMainFrame::OnUpdateCatalogDatabaseCmd(CCmdUI* ui) {
+  QvrDoc* doc = GetActiveDocument();
+  ui->Enable(doc->UseRecoveryCatalog() && doc->IsCatalogReachable() &&
+             (doc->IsDatabaseOpen() || doc->IsDatabaseMounted()));
+}
+
+void QvrMainFrame::OnUpdateStoredScripts(CCmdUI* ui) {
+  QvrDoc* doc = GetActiveDocument();
+  ui->Enable(doc->UseRecoveryCatalog() && doc->IsCatalogReachable());
+}
 void QvrMainFrame::OnUpdateBackupControlFileToTrace(CCmdUI* ui) { ui->Enable(TRUE); }

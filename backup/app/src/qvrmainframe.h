@@ -112,8 +112,15 @@ class QvrMainFrame : public QvxaDBFrame {
   void OnDebugMode();
   // The recovery catalog.
   void OnCatalogConnect();
-  void CatalogLogon(BOOL silent);
+  // The stored catalog logon preset in the catalog logon dialog; with
+  // allowChoice a cancel offers to go on without a catalog.
+  void CatalogLogon(BOOL allowChoice);
   void OnRegisterDatabase();
+  void OnUseRecoveryCatalog();
+  void OnResyncCatalog();
+  void OnResetDatabase();
+  void OnStoredScripts();
+  void OnUtilityCatalogConnect();
   // Connection.
   void OnReconnectDatabase();
 
@@ -137,6 +144,11 @@ class QvrMainFrame : public QvxaDBFrame {
   void OnUpdateParamFileWizard(CCmdUI* ui);
   void OnUpdateUtilityWizard(CCmdUI* ui);
   void OnUpdateBackupControlFileToTrace(CCmdUI* ui);
+  void OnUpdateCatalogConnect(CCmdUI* ui);
+  void OnUpdateUseRecoveryCatalog(CCmdUI* ui);
+  void OnUpdateResyncCatalog(CCmdUI* ui);
+  void OnUpdateCatalogDatabaseCmd(CCmdUI* ui);
+  void OnUpdateStoredScripts(CCmdUI* ui);
 
   // Exactly one tablespace selected in the tree, and the tree focused.
   BOOL IsSingleTablespaceInTree() const;
@@ -148,6 +160,10 @@ class QvrMainFrame : public QvxaDBFrame {
   void RunWizard(const char* className, bool noChannelStep);
   void ShowBox(UINT number);
   void Message(UINT number);
+  // The catalog job of the command, submitted under the job name's base.
+  void SubmitCatalogJob(const char* command, UINT jobName, BOOL schedule);
+  // The use-catalog item's check mark as the document's flag says.
+  void CheckUseCatalogItem();
 
   std::unique_ptr<std::vector<CMenuPopup>> methodMenu_;
   DWORD hiddenGroups_ = 0;

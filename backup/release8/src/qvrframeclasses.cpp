@@ -4,10 +4,14 @@
 #include "qvrbackupaction.h"
 #include "qvrbkwiz.h"
 #include "qvrclassfactory.h"
+#include "qvrjobsfolder.h"
+#include "qvrmainframe.h"
 #include "qvrrecoveraction.h"
 #include "qvrrestoreaction.h"
 #include "qvrrpwiz.h"
 #include "qvrrswiz.h"
+#include "qvrstoredscript.h"
+#include "qvrstoredscriptpage.h"
 #include "qvrswitchaction.h"
 
 namespace {
@@ -43,6 +47,16 @@ QvrClassEntry WizardEntry() {
   QvrClassFactory::Register("QvrBackupWizard", WizardEntry<QvrBackupWizard>());
   QvrClassFactory::Register("QvrRestoreWizard", WizardEntry<QvrRestoreWizard>());
   QvrClassFactory::Register("QvrReportWizard", WizardEntry<QvrReportWizard>());
+  QvrClassFactory::Register("QvrJobsFolder", QvrPlainEntry<QvrJobsFolder>());
+  // A stored-script object runs as the list of the catalog's scripts.
+  QvrClassEntry scripts = QvrPlainEntry<QvrStoredScript>();
+  scripts.run = [](QvoSessObject* object) {
+    auto* s = dynamic_cast<QvrStoredScript*>(object);
+    if (!s) return -1;
+    QvrStoredScriptListDlg list(s, GetQvrMainFrame());
+    return int(list.DoModal());
+  };
+  QvrClassFactory::Register("QvrStoredScript", std::move(scripts));
   return true;
 }();
 

@@ -176,6 +176,7 @@ class QvrObject : public QvrBackupObject {
   CString GetStoredScriptName() const { return storedScriptName_; }
   void SetStoredScriptName(LPCTSTR name) { storedScriptName_ = name ? name : ""; }
   CString GetStoredScriptText() const { return storedScriptText_; }
+  void SetStoredScriptText(LPCTSTR text) { storedScriptText_ = text ? text : ""; }
   int GetSetSizeEnabled() const { return setSizeOn_; }
   void SetSetSizeEnabled(int on) { setSizeOn_ = on; }
   int GetArchiveLogSetSizeEnabled() const { return archivedLogSetSizeOn_; }

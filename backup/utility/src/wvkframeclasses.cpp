@@ -23,6 +23,22 @@ QvrClassEntry WizardEntry() {
   QvrClassFactory::Register("WvkParamFileWizard", WizardEntry<WvkParamFileWizard>());
   QvrClassFactory::Register("WvkBackupWizard", WizardEntry<WvkBackupWizard>());
   QvrClassFactory::RegisterConnectionReset([] { GetWvkCatalog().Clear(); });
+  QvrClassEntry logon;
+  logon.logon = [](CWnd* parent, CString& user, CString& password, CString& service) {
+    WvkCatalogLogonDlg dlg(parent);
+    dlg.SetUsername(user);
+    dlg.SetPassword(password);
+    dlg.SetService(service);
+    const int result = int(dlg.DoModal());
+    if (result == IDOK) {
+      user = dlg.GetUsername();
+      password = dlg.GetPassword();
+      service = dlg.GetService();
+    }
+    dlg.SetPassword("");
+    return result;
+  };
+  QvrClassFactory::Register("WvkCatalogLogonDlg", std::move(logon));
   return true;
 }();
 

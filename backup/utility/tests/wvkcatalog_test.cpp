@@ -3,6 +3,7 @@
 // dialog.
 #include "plat/console/wvk.h"
 #include "qvrclassfactory.h"
+#include "qvrmainframe.h"
 #include "qvrmessages.h"
 #include "wvkobjecttest.h"
 
@@ -79,6 +80,47 @@ TEST_F(WvkCatalogTest, AChangeOfDatabaseForgetsTheCatalogConnection) {
   // What the main window runs when it changes its database.
   QvrClassFactory::ResetConnections();
   EXPECT_EQ(c.WVKGetVersion(), 6u);
+}
+
+// The main window's utility catalog logon: the stored logon preset (its
+// password not shown), OK stores what was typed, and either way the
+// connection is forgotten.
+TEST_F(WvkCatalogTest, TheMainWindowsUtilityLogonStoresTheLogonAndForgetsTheConnection) {
+  QvrMainFrame frame;
+  ASSERT_TRUE(frame.Create(app_.get(), doc_.get()));
+  app_->m_pMainWnd = &frame;
+  EXPECT_TRUE(frame.IsCommandEnabled(40111));
+  WvkCatalog& c = GetWvkCatalog();
+  SetVersion(4);
+  EXPECT_EQ(c.WVKGetVersion(), 4u);
+  SetVersion(6);
+  responder().ExpectDialog(11099).SetText(11100, "RC2").SetText(11101, "pw2;'x").SetText(11102, "UCAT2").Press(IDOK);
+  frame.SendMessage(WM_COMMAND, 40111, 0);
+  EXPECT_EQ(c.WVKGetVersion(), 6u);  // forgotten, read again
+  CString user, password, service;
+  BOOL found = FALSE;
+  ASSERT_TRUE(doc_->ReadCatalogConnectString(user, password, service, found));
+  EXPECT_TRUE(found);
+  EXPECT_EQ(user, "RC2");
+  EXPECT_EQ(password, "pw2;'x");
+  EXPECT_EQ(service, "UCAT2");
+  // Shown again preset; a cancel stores nothing.
+  SetVersion(4);
+  responder()
+      .ExpectDialog(11099)
+      .Call([](plat::ui::ModalTarget& t) {
+        EXPECT_EQ(t.GetText(11100), "RC2");
+        EXPECT_EQ(t.GetText(11101), "");
+        EXPECT_EQ(t.GetText(11102), "UCAT2");
+      })
+      .SetText(11100, "OTHER")
+      .Press(IDCANCEL);
+  frame.SendMessage(WM_COMMAND, 40111, 0);
+  EXPECT_EQ(c.WVKGetVersion(), 4u);
+  ASSERT_TRUE(doc_->ReadCatalogConnectString(user, password, service, found));
+  EXPECT_EQ(user, "RC2");
+  app_->m_pMainWnd = nullptr;
+  EXPECT_EQ(responder().Pending(), 0u);
 }
 
 TEST_F(WvkCatalogTest, AVersionThatCouldNotBeReadIsAskedAgain) {

@@ -15,6 +15,7 @@ class DataRow : public QvxcRowItem {
   CString GetTextData(int column) override {
     return column >= 0 && size_t(column) < cells_.size() ? CString(cells_[size_t(column)].c_str()) : CString();
   }
+  const std::vector<std::string>& Cells() const { return cells_; }
 
  private:
   std::vector<std::string> cells_;
@@ -57,6 +58,11 @@ void QvxcDataListWidget::ReSort() {
   if (n < 2 || sortColumn_ < 0 || sortColumn_ >= NumColumns()) return;
   std::vector<std::vector<std::string>> rows;
   for (int r = 0; r < n; ++r) {
+    // A row keeps every cell it was given, also those beyond the headings.
+    if (auto* data = dynamic_cast<DataRow*>(GetRowInfo(r))) {
+      rows.push_back(data->Cells());
+      continue;
+    }
     std::vector<std::string> cells;
     for (int c = 0; c < NumColumns(); ++c) cells.push_back(GetRowInfo(r)->GetText(c).str());
     rows.push_back(std::move(cells));

@@ -56,6 +56,22 @@ TEST_F(AdminDataList, ReSortOrdersNumbersByValueAndTextsByBytes) {
   }
 }
 
+// Cells beyond the headings (a row's hidden data) stay with their row when it moves.
+TEST_F(AdminDataList, ReSortKeepsTheCellsBeyondTheHeadings) {
+  QvxcDataListWidget list;
+  ASSERT_TRUE(list.Create(CRect(0, 0, 300, 200), 0, nullptr, 1));
+  list.InsertColumn("Name", 0, -1, 10);
+  auto* rows = new QveDataSet(3);
+  rows->AddRow({"b", "2", "id-b"});
+  rows->AddRow({"a", "1", "id-a"});
+  list.Populate(rows, nullptr);
+  list.ReSort();
+  ASSERT_EQ(list.NumRows(), 2);
+  EXPECT_EQ(list.GetRowInfo(0)->GetText(0), "a");
+  EXPECT_EQ(list.GetRowInfo(0)->GetText(2), "id-a");
+  EXPECT_EQ(list.GetRowInfo(1)->GetText(2), "id-b");
+}
+
 TEST_F(AdminDataList, GaugeShowsTheGraphColumnsPercentage) {
   QvxcDataListWidget list;
   ASSERT_TRUE(list.Create(CRect(0, 0, 300, 200), 0, nullptr, 1));

@@ -3,7 +3,6 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTreeWidget>
-
 #include <algorithm>
 #include <vector>
 
@@ -34,9 +33,11 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   impl_->id = int(id);
   impl_->parentWnd = parent;
   plat::ui::SetControlId(t, int(id));
-  QObject::connect(t, &QTreeWidget::itemClicked, [parent, id](QTreeWidgetItem*, int) {
-    plat::ui::Notify(parent, int(id), BN_CLICKED);
-  });
+  QObject::connect(t, &QTreeWidget::itemClicked,
+                   [parent, id](QTreeWidgetItem*, int) { plat::ui::Notify(parent, int(id), BN_CLICKED); });
+  // A double click on a row: the left-button double-click code (515).
+  QObject::connect(t, &QTreeWidget::itemDoubleClicked,
+                   [parent, id](QTreeWidgetItem*, int) { plat::ui::Notify(parent, int(id), 515); });
   if (style & 0x10000000L) t->show();  // WS_VISIBLE
   return TRUE;
 }
@@ -127,8 +128,8 @@ void CListCtrl::FitColumnWidth(int column) {
 void CListCtrl::FitHeightToRows() {
   QTreeWidget* t = l_->tree;
   if (!t || t->topLevelItemCount() == 0) return;
-  const int want = t->header()->sizeHint().height() + t->sizeHintForRow(0) * t->topLevelItemCount() +
-                   2 * t->frameWidth() + 4;
+  const int want =
+      t->header()->sizeHint().height() + t->sizeHintForRow(0) * t->topLevelItemCount() + 2 * t->frameWidth() + 4;
   if (want > t->height()) t->resize(t->width(), want);
 }
 

@@ -1,0 +1,373 @@
+// The jobs folder: the state texts, the active jobs of the target, the
+// history collapsed to one row a job, its two pages refilled by the
+// document's updates; and the main window's recovery-catalog commands.
+#include "qvrjobsfolder.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "plat/admin/qvopropertysheet.h"
+#include "plat/server/serversession.h"
+#include "qvrclassfactory.h"
+#include "qvrjobpages.h"
+#include "qvrmessages.h"
+#include "qvrobjecttest.h"
+
+namespace {
+
+using namespace qvrtest;
+using plat::srv::Bind;
+
+class QvrJobsFolderTest : public QvrObjectTest {
+ protected:
+  void SetUp() override {
+    QvrObjectTest::SetUp();
+    rep_ = AddRepository();
+    folder_ = std::make_unique<QvrJobsFolder>();
+  }
+  void TearDown() override {
+    folder_.reset();
+    QvrObjectTest::TearDown();
+  }
+  // A job of the recovery tool with its state records, in order.
+  void AddJob(const std::string& name, const std::string& target, std::vector<int> states,
+              const std::string& operation = "Backup of USERS") {
+    auto db = plat::srv::Database::Open(plat::srv::ResolveService("REPOSITORY"));
+    db->Execute("INSERT INTO KYB_JOBS (job_kind, job_name, target, operation, job_key) VALUES (1, :n, :t, :o, :k)",
+                {Bind::Text(":n", name), Bind::Text(":t", target), Bind::Text(":o", operation),
+                 Bind::Text(":k", "key-" + name)});
+    plat::srv::Rows id;
+    db->Execute("SELECT max(job_id) FROM KYB_JOBS", {}, &id);
+    int minute = 0;
+    for (int s : states) {
+      char time[32];
+      std::snprintf(time, sizeof time, "2026-12-28 10:%02d:00", minute++);
+      db->Execute("INSERT INTO KYB_JOB_STATES (job_id, status, state_time) VALUES (:j, :s, :t)",
+                  {Bind::Text(":j", id.at(0, 0)), Bind::Int(":s", s), Bind::Text(":t", time)});
+    }
+  }
+  static std::vector<std::string> Column(const QveDataSet* rows, int column) {
+    std::vector<std::string> out;
+    for (int r = 0; rows && r < rows->NumRows(); ++r) out.push_back(rows->GetItem(r, column));
+    return out;
+  }
+  static std::vector<std::string> ListColumn(QvxcDataListWidget& list, int column) {
+    std::vector<std::string> out;
+    for (int r = 0; r < list.NumRows(); ++r) out.push_back(list.GetRowInfo(r)->GetText(column).str());
+    return out;
+  }
+  static std::string Text(long state) { return QvrJobsFolder::GetStatusText(state).str(); }
+  CoWubSes* rep_ = nullptr;
+  std::unique_ptr<QvrJobsFolder> folder_;
+};
+
+TEST_F(QvrJobsFolderTest, EveryStateHasItsText) {
+  const std::pair<long, UINT> cases[] = {{1, 12037},  {2, 12038},  {4, 12042},   {8, 12039},
+                                         {16, 12040}, {32, 12041}, {64, 12036},  {128, 12043},
+                                         {0, 12035},  {3, 12035},  {256, 12035}, {65536 + 2, 12038}};
+  for (auto [state, number] : cases) EXPECT_EQ(Text(state), CString(GetAppMessage(number)).str()) << state;
+}
+
+TEST_F(QvrJobsFolderTest, InitNeedsTheConsoleAndTheRepository) {
+  EXPECT_TRUE(folder_->Init("", doc_->GetSession(), 0).Succeeded());
+  EXPECT_EQ(folder_->GetNumPages(), 3);
+  console_->Stop();
+  QvoResult r = folder_->Init("", doc_->GetSession(), 0);
+  EXPECT_TRUE(r.Failed());
+  EXPECT_EQ(r.GetErrorText(), CString(GetAppMessage(14077)));
+  EXPECT_EQ(r.GetCause(), 3);
+}
+
+TEST_F(QvrJobsFolderTest, ActiveJobsKeepQueuedAndRunningJobsOfTheTarget) {
+  const std::string target = doc_->RetrieveConnectString().str();
+  AddJob("Paused", target, {1, 130});
+  AddJob("Done", target, {1, 2, 8});
+  AddJob("Running", target, {1, 2});
+  AddJob("Elsewhere", "SYSTEM@OTHER", {1, 2});
+  AddJob("Cancelled", target, {64});
+  QvoResult r;
+  QveDataSet* raw = nullptr;
+  folder_->GetActiveJobs(r, raw);
+  std::unique_ptr<QveDataSet> rows(raw);
+  ASSERT_TRUE(r.Succeeded()) << r.GetErrorText().str();
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(rows->NumColumns(), 9);
+  EXPECT_EQ(Column(rows.get(), 0), (std::vector<std::string>{"Paused", "Running", "Cancelled"}));
+  EXPECT_EQ(Column(rows.get(), 1), (std::vector<std::string>{Text(128), Text(2), Text(64)}));
+  EXPECT_EQ(Column(rows.get(), 3), (std::vector<std::string>(3, "Backup of USERS")));
+  EXPECT_EQ(Column(rows.get(), 4), (std::vector<std::string>(3, target)));
+  EXPECT_EQ(Column(rows.get(), 8), (std::vector<std::string>{"key-Paused", "key-Running", "key-Cancelled"}));
+}
+
+TEST_F(QvrJobsFolderTest, TheHistoryCollapsesEachJobToOneRow) {
+  const std::string t = doc_->RetrieveConnectString().str();
+  const std::string notStarted = CString(GetAppMessage(12044)).str();
+  struct Record {
+    const char* job;
+    int state;
+    const char* time;
+    std::string target;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Record> records;
+    // name, state text, start, end, submitted of each row
+    std::vector<std::vector<std::string>> rows;
+  } cases[] = {
+      {"submitted, started, failed",
+       {{"A", 1, "t1", t}, {"A", 2, "t2", t}, {"A", 16, "t3", t}},
+       {{"A", Text(16), "t2", "t3", "t1"}}},
+      {"submitted, completed", {{"A", 1, "t1", t}, {"A", 8, "t2", t}}, {{"A", Text(8), notStarted, "t2", "t1"}}},
+      {"started, then another job", {{"A", 2, "t1", t}, {"B", 16, "t2", t}}, {{"B", Text(16), notStarted, "t2", ""}}},
+      {"removed alone", {{"A", 32, "t1", t}}, {{"A", Text(32), "t1", "t1", "%"}}},
+      {"still running", {{"A", 1, "t1", t}, {"A", 2, "t2", t}}, {}},
+      {"still submitted", {{"A", 1, "t1", t}}, {}},
+      {"another target", {{"A", 1, "t1", "X@Y"}, {"A", 8, "t2", "X@Y"}}, {}},
+      {"scheduled", {{"A", 4, "t1", t}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QveDataSet records(8);
+    for (const Record& r : c.records)
+      records.AddRow({std::string("id-") + r.job, r.job, std::to_string(r.state), r.time, r.target,
+                      std::string("out-") + r.job, "owner", std::string("key-") + r.job});
+    std::unique_ptr<QveDataSet> rows(folder_->CollapseJobHistory(&records));
+    ASSERT_EQ(rows->NumRows(), int(c.rows.size()));
+    for (int i = 0; i < rows->NumRows(); ++i) {
+      const auto& want = c.rows[size_t(i)];
+      EXPECT_EQ(rows->GetItem(i, 5), want[0]);
+      EXPECT_EQ(rows->GetItem(i, 0), "id-" + want[0]);
+      EXPECT_EQ(rows->GetItem(i, 1), want[1]);
+      EXPECT_EQ(rows->GetItem(i, 2), want[2]);
+      EXPECT_EQ(rows->GetItem(i, 3), want[3]);
+      EXPECT_EQ(rows->GetItem(i, 4), "out-" + want[0]);
+      EXPECT_EQ(rows->GetItem(i, 7), "key-" + want[0]);
+      EXPECT_EQ(rows->GetItem(i, 8), want[4]);
+      EXPECT_EQ(rows->GetItem(i, 9), "");
+    }
+  }
+}
+
+TEST_F(QvrJobsFolderTest, TheLibraryListTakesSavedJobsThenStoredScripts) {
+  QveDataSet saved(4), scripts(1);
+  saved.AddRow({"Backup0001", "nightly", "WizardBackup", "x"});
+  scripts.AddRow({"weekly"});
+  std::unique_ptr<QveDataSet> rows(QvrJobsFolder::MergeLibraryLists(&saved, &scripts));
+  ASSERT_EQ(rows->NumRows(), 2);
+  EXPECT_EQ(rows->NumColumns(), 3);
+  EXPECT_EQ(Column(rows.get(), 0), (std::vector<std::string>{"Backup0001", "weekly"}));
+  EXPECT_EQ(Column(rows.get(), 1), (std::vector<std::string>{"nightly", ""}));
+  EXPECT_EQ(Column(rows.get(), 2), (std::vector<std::string>{"WizardBackup", CString(GetAppMessage(14219)).str()}));
+}
+
+// The two pages in their sheet: hint 1 refills the active jobs at once, hints
+// 3 and 4 the history at once and the active jobs when they are shown again.
+TEST_F(QvrJobsFolderTest, ThePagesRefillOnTheDocumentsHints) {
+  const std::string t = doc_->RetrieveConnectString().str();
+  AddJob("First", t, {1, 2});
+  ASSERT_TRUE(folder_->Init("", doc_->GetSession(), 0).Succeeded());
+  QvoPropertySheet sheet("Jobs");
+  sheet.SetObject(folder_.get());
+  ASSERT_TRUE(sheet.AddNPages(0, 2));
+  auto* active = dynamic_cast<QvrActiveJobsPage*>(sheet.GetPage(0));
+  auto* history = dynamic_cast<QvrJobHistoryPage*>(sheet.GetPage(1));
+  ASSERT_TRUE(active && history);
+  responder()
+      .ExpectSheet(QVR_IDD_ACTIVE_JOBS)
+      .Call([&](plat::ui::ModalTarget&) {
+        EXPECT_EQ(ListColumn(active->GetList(), 0), (std::vector<std::string>{"First"}));
+        EXPECT_EQ(active->GetList().NumColumns(), 4);
+        AddJob("Second", t, {1, 2});
+        doc_->UpdateAllViews(nullptr, 1, nullptr);
+        EXPECT_EQ(ListColumn(active->GetList(), 0), (std::vector<std::string>{"First", "Second"}));
+      })
+      .SelectPage(1)
+      .Call([&](plat::ui::ModalTarget&) {
+        EXPECT_TRUE(history->GetList().NumRows() == 0);
+        // The first job ends: the history shows it at once, the active list on its next visit.
+        auto db = plat::srv::Database::Open(plat::srv::ResolveService("REPOSITORY"));
+        db->Execute(
+            "INSERT INTO KYB_JOB_STATES (job_id, status, state_time) SELECT job_id, 8, '2026-12-28 11:00:00'"
+            " FROM KYB_JOBS WHERE job_name = 'First'",
+            {}, nullptr);
+        doc_->UpdateAllViews(nullptr, 3, nullptr);
+        EXPECT_EQ(ListColumn(history->GetList(), 5), (std::vector<std::string>{"First"}));
+        EXPECT_EQ(ListColumn(history->GetList(), 1), (std::vector<std::string>{Text(8)}));
+        EXPECT_EQ(ListColumn(active->GetList(), 0), (std::vector<std::string>{"First", "Second"}));
+        EXPECT_TRUE(folder_->IsActiveListStale());
+      })
+      .SelectPage(0)
+      .Call([&](plat::ui::ModalTarget&) {
+        EXPECT_EQ(ListColumn(active->GetList(), 0), (std::vector<std::string>{"Second"}));
+        EXPECT_FALSE(folder_->IsActiveListStale());
+        // A job notification only marks the history; hint 1 leaves it as it is.
+        doc_->UpdateAllViews(nullptr, 4, nullptr);
+        EXPECT_TRUE(folder_->IsHistoryStale());
+      })
+      .Press(IDCANCEL);
+  sheet.DoModal(folder_.get(), nullptr);
+  EXPECT_EQ(responder().Pending(), 0u);
+}
+
+TEST_F(QvrJobsFolderTest, ADoubleClickOpensOneProgressDialogAndOnlyForTheRecoveryTool) {
+  const std::string t = doc_->RetrieveConnectString().str();
+  AddJob("A running", t, {1, 2}, "Backup of USERS");
+  AddJob("B running", t, {1, 2}, "Restore of USERS");
+  AddJob("C queued", t, {1}, "Backup of TOOLS");
+  AddJob("D unknown", t, {1, 2}, "Something else");
+  ASSERT_TRUE(folder_->Init("", doc_->GetSession(), 0).Succeeded());
+  QvoPropertySheet sheet("Jobs");
+  sheet.SetObject(folder_.get());
+  ASSERT_TRUE(sheet.AddNPages(0, 2));
+  auto* active = dynamic_cast<QvrActiveJobsPage*>(sheet.GetPage(0));
+  auto clickOn = [&](int row) {
+    QvxcDataListWidget& list = active->GetList();
+    for (int r = 0; r < list.NumRows(); ++r) list.SetSelected(r, r == row);
+    active->OnCommand(MAKEWPARAM(QVR_IDC_JOB_LIST, QVR_LIST_DBLCLK), 0);
+  };
+  responder()
+      .ExpectSheet(QVR_IDD_ACTIVE_JOBS)
+      .Call([&](plat::ui::ModalTarget&) {
+        ASSERT_EQ(ListColumn(active->GetList(), 0),
+                  (std::vector<std::string>{"A running", "B running", "C queued", "D unknown"}));
+        ASSERT_EQ(doc_->GetBackupMethod(), QVR_METHOD_PLOV);
+        clickOn(0);
+        clickOn(0);  // the job's dialog is open already
+        EXPECT_EQ(doc_->GetProgressDialogs().size(), 1u);
+        clickOn(2);  // not running
+        clickOn(3);  // no operation the dialog follows
+        EXPECT_EQ(doc_->GetProgressDialogs().size(), 1u);
+        // Another backup method: no progress dialog at all.
+        plat::reg::SetDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "ShowStartupDlgVer8Value", 1);
+        doc_->ChooseBackupMethod(doc_->GetSession());
+        ASSERT_EQ(doc_->GetBackupMethod(), QVR_METHOD_COPIES);
+        clickOn(1);
+        EXPECT_EQ(doc_->GetProgressDialogs().size(), 1u);
+      })
+      .Press(IDCANCEL);
+  sheet.DoModal(folder_.get(), nullptr);
+  doc_->CloseProgressDialogs();
+}
+
+TEST_F(QvrJobsFolderTest, AFinishedJobShowsItsOutputAndARemovedOneShowsNothing) {
+  const std::string t = doc_->RetrieveConnectString().str();
+  AddJob("Done", t, {1, 2, 8});
+  AddJob("Gone", t, {32});
+  {
+    auto db = plat::srv::Database::Open(plat::srv::ResolveService("REPOSITORY"));
+    db->Execute("INSERT INTO KYB_LONG_TEXT (LEN, DATA) VALUES (19, 'Recovery tool: done')", {}, nullptr);
+    db->Execute("UPDATE KYB_JOB_STATES SET output_id = (SELECT max(ID) FROM KYB_LONG_TEXT) WHERE status = 8", {},
+                nullptr);
+  }
+  ASSERT_TRUE(folder_->Init("", doc_->GetSession(), 0).Succeeded());
+  QvoPropertySheet sheet("Jobs");
+  sheet.SetObject(folder_.get());
+  ASSERT_TRUE(sheet.AddNPages(0, 2));
+  auto* history = dynamic_cast<QvrJobHistoryPage*>(sheet.GetPage(1));
+  auto clickOn = [&](const std::string& job) {
+    QvxcDataListWidget& list = history->GetList();
+    for (int r = 0; r < list.NumRows(); ++r) list.SetSelected(r, list.GetRowInfo(r)->GetText(5).str() == job);
+    history->OnCommand(MAKEWPARAM(QVR_IDC_JOB_LIST, QVR_LIST_DBLCLK), 0);
+  };
+  responder()
+      .ExpectSheet(QVR_IDD_ACTIVE_JOBS)
+      .SelectPage(1)
+      .Call([&](plat::ui::ModalTarget&) {
+        ASSERT_EQ(ListColumn(history->GetList(), 5), (std::vector<std::string>{"Done", "Gone"}));
+        responder()
+            .ExpectDialog(QVR_IDD_JOB_DETAIL)
+            .Call([](plat::ui::ModalTarget& d) { EXPECT_EQ(d.GetText(QVR_IDC_JOB_OUTPUT), "Recovery tool: done"); })
+            .Press(IDOK);
+        clickOn("Done");
+        clickOn("Gone");  // state 32: no output to show
+        EXPECT_EQ(responder().Pending(), 0u);
+      })
+      .Press(IDCANCEL);
+  sheet.DoModal(folder_.get(), nullptr);
+}
+
+// The main window's recovery-catalog commands.
+class QvrCatalogCommands : public QvrJobsFolderTest {
+ protected:
+  std::vector<std::string> CommandFiles() {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator(clientHome() + "/fenrod/temp"))
+      if (e.path().filename().string().rfind("hxkr", 0) == 0) out.push_back(Slurp(e.path().string()));
+    return out;
+  }
+  std::string Flag() {
+    auto db = plat::srv::Database::Open(plat::srv::ResolveService("REPOSITORY"));
+    plat::srv::Rows r;
+    db->Execute("SELECT use_catalog FROM KYB_QVR_DATABASES", {}, &r);
+    return r.count() == 1 ? r.at(0, 0) : "rows: " + std::to_string(r.count());
+  }
+};
+
+TEST_F(QvrCatalogCommands, TheCommandsAreEnabledByTheCatalogState) {
+  const bool utility = QvrClassFactory::IsRegistered("WvkCatalogLogonDlg");
+  struct Case {
+    UINT id;
+    bool off, on;
+  } cases[] = {{40044, false, true}, {40052, true, true},  {40037, false, true},     {40038, false, true},
+               {40039, false, true}, {40069, false, true}, {40111, utility, utility}};
+  for (const Case& c : cases) {
+    doc_->SetUseRecoveryCatalog(FALSE);
+    EXPECT_EQ(bool(frame_->IsCommandEnabled(c.id)), c.off) << c.id;
+    doc_->SetUseRecoveryCatalog(TRUE);
+    EXPECT_EQ(bool(frame_->IsCommandEnabled(c.id)), c.on) << c.id;
+  }
+  CCmdUI check(40052);
+  frame_->OnUpdateCommand(40052, &check);
+  EXPECT_EQ(check.checked, 1);
+  // A database that is down has no catalog jobs.
+  plat::srv::sim::SetInstanceState("DEMO", plat::srv::InstanceState::Started);
+  doc_->RefreshDatabaseStatus();
+  EXPECT_FALSE(frame_->IsCommandEnabled(40037));
+  EXPECT_FALSE(frame_->IsCommandEnabled(40038));
+  EXPECT_TRUE(frame_->IsCommandEnabled(40069));
+}
+
+TEST_F(QvrCatalogCommands, ResetAndResyncSubmitTheirCatalogJobsOnlyWhenConfirmed) {
+  // A target whose catalog logon is stored.
+  NewDoc(std::make_unique<CatalogDoc>());
+  AddRepository();
+  responder().ExpectMessage(14150).Answer(IDNO);
+  frame_->SendMessage(WM_COMMAND, 40038, 0);
+  responder().ExpectDialog(67).Press(IDCANCEL);
+  frame_->SendMessage(WM_COMMAND, 40037, 0);
+  EXPECT_TRUE(CommandFiles().empty());
+  responder().ExpectMessage(14150).Answer(IDYES);
+  responder().ExpectMessage(14186).Answer(IDOK);
+  frame_->SendMessage(WM_COMMAND, 40038, 0);
+  EXPECT_EQ(CommandFiles(), (std::vector<std::string>{"reset database;"}));
+  responder().ExpectDialog(67).Press(IDOK);
+  responder().ExpectMessage(14186).Answer(IDOK);
+  frame_->SendMessage(WM_COMMAND, 40037, 0);
+  auto files = CommandFiles();
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"reset database;", "resync catalog;"}));
+  EXPECT_EQ(responder().Pending(), 0u);
+}
+
+TEST_F(QvrCatalogCommands, TheUseCatalogToggleStoresYesOrNo) {
+  doc_->WriteDatabaseEntry("NO", TRUE);  // the target's first use
+  EXPECT_EQ(Flag(), "NO");
+  // No stored logon: the logon is asked; cancelling it and its choice keeps the catalog on.
+  responder().ExpectDialog(11099).Press(IDCANCEL);
+  responder().ExpectDialog(30369).Press(IDCANCEL);
+  frame_->SendMessage(WM_COMMAND, 40052, 0);
+  EXPECT_TRUE(doc_->UseRecoveryCatalog());
+  EXPECT_EQ(Flag(), "YES");
+  frame_->SendMessage(WM_COMMAND, 40052, 0);
+  EXPECT_FALSE(doc_->UseRecoveryCatalog());
+  EXPECT_EQ(Flag(), "NO");
+  // Choosing there to go on without a catalog leaves it off, stored as such.
+  responder().ExpectDialog(11099).Press(IDCANCEL);
+  responder().ExpectDialog(30369).Press(7548).Press(IDOK);
+  frame_->SendMessage(WM_COMMAND, 40052, 0);
+  EXPECT_FALSE(doc_->UseRecoveryCatalog());
+  EXPECT_EQ(Flag(), "NO");
+  EXPECT_EQ(responder().Pending(), 0u);
+}
+
+}  // namespace
