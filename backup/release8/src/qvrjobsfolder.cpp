@@ -187,7 +187,7 @@ QveDataSet* QvrJobsFolder::CollapseJobHistory(QveDataSet* records) {
       made = true;
     } else if (state == 32) {
       row[2] = row[3] = q.GetItem(i, 3);
-      row[8] = "%";
+      row[8].assign(1, '%');  // as a character: GCC 12 misreads a one-byte literal here
       made = true;
     }
     if (made && q.GetItem(first, 4) == target) {

@@ -370,7 +370,7 @@ TEST_F(QvrScriptPage, OkWithoutANameOrALineEndInItIsRefusedAndTheSheetStays) {
   for (const Case& c : cases) {
     responder()
         .ExpectSheet(QVR_IDD_STORED_SCRIPT)
-        .Call([&](plat::ui::ModalTarget& t) {
+        .Call([&](plat::ui::ModalTarget&) {
           Page()->GetEditor().SetWindowText("list backup;");
           Page()->SetDlgItemText(QVR_IDC_SCRIPT_NAME, c.name);
         })
