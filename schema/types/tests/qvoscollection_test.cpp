@@ -16,6 +16,7 @@
 #include "qvos/qvosat.h"
 #include "qvos/qvosatpg.h"
 #include "qvos/qvosoerm.h"
+#include "qvos/qvosot.h"
 #include "qvos/qvosquery.h"
 #include "qvos/qvostt.h"
 #include "qvos/qvosttpg.h"
@@ -309,6 +310,34 @@ TEST_F(CollectionTypeTest, ARefusedStatementShowsTheServersText) {
   other->SetTypeName("DATE");
   EXPECT_EQ(other->Commit().GetCause(), 8);
   EXPECT_EQ(Open<QvosArrayType>("KYBOPER.ADDRESS_T")->GetTypeName().str(), "");
+}
+
+// A collection type's name is taken: an object type of that name, even one
+// without members yet, is refused and the collection stays as it was.
+TEST_F(CollectionTypeTest, AnObjectTypeDoesNotTakeTheNameOfACollection) {
+  ASSERT_TRUE(NewArray("TAKEN_A", "2", {"", "DATE", "", "", ""})->Commit().Succeeded());
+  for (bool members : {false, true}) {
+    auto t = std::make_unique<QvosObjectType>();
+    t->SetCreating(TRUE);
+    ASSERT_TRUE(t->Init("", &ses_, 1).Succeeded());
+    t->SetObjectTypeName("TAKEN_A");
+    if (members) {
+      plat::admin::DialogLauncher previous = plat::admin::SetDialogLauncher([](QvoSessObject* o, CWnd*) {
+        auto* a = dynamic_cast<QvosObjectTypeAttr*>(o);
+        a->SetAttrName("N");
+        a->SetTypeName("DATE");
+        return QvoResult(QvoResult::SUCCESS);
+      });
+      EXPECT_NE(t->AddNewAttr(), nullptr);
+      plat::admin::SetDialogLauncher(std::move(previous));
+    }
+    const QvoResult r = t->Commit();
+    EXPECT_EQ(r.GetCause(), 8) << members;
+    EXPECT_NE(r.GetErrorText().str().find("QMR-00955"), std::string::npos) << r.GetErrorText().str();
+  }
+  auto a = Open<QvosArrayType>("SYSTEM.TAKEN_A");
+  EXPECT_EQ(a->GetSize().str(), "2");
+  EXPECT_EQ(Describe(*a), "|DATE|||");
 }
 
 TEST_F(CollectionTypeTest, DropAsksFirst) {
