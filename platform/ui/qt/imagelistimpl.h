@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QPixmap>
-
 #include <vector>
 
 #include "plat/ui/ctreectrl.h"

@@ -48,8 +48,7 @@ void ShowMessage(UINT number) {
 CString WrittenName(const CString& stored) {
   const std::string& s = stored.str();
   bool plain = !s.empty() && s.size() <= 30 && std::isupper(static_cast<unsigned char>(s[0]));
-  for (unsigned char c : s)
-    plain = plain && (std::isupper(c) || std::isdigit(c) || c == '_' || c == '$' || c == '#');
+  for (unsigned char c : s) plain = plain && (std::isupper(c) || std::isdigit(c) || c == '_' || c == '$' || c == '#');
   if (plain) return stored;
   CString quoted;
   return qvos::QuoteStoredName(stored, quoted) ? quoted : stored;

@@ -1,3 +1,5 @@
+#include "qvos/qvopobjpriv.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,7 +14,6 @@
 #include "plat/sql/cowubstmt.h"
 #include "plat/ui/controls.h"
 #include "plat/ui/modalresponder.h"
-#include "qvos/qvopobjpriv.h"
 #include "qvos/qvosdl.h"
 #include "qvos/qvosgrantprivdlg.h"
 #include "qvos/qvostr.h"
@@ -67,8 +68,10 @@ class ObjPrivilegeTest : public DemoTest {
   static V Granted(const std::string& table) {
     plat::srv::Rows r;
     plat::srv::Database::Open(plat::srv::ResolveService("DEMO"))
-        ->Execute("SELECT grantee || ' ' || privilege FROM sim_tab_privilege WHERE table_name = :t ORDER BY grantee, privilege",
-                  {plat::srv::Bind::Text(":t", table)}, &r);
+        ->Execute(
+            "SELECT grantee || ' ' || privilege FROM sim_tab_privilege WHERE table_name = :t ORDER BY grantee, "
+            "privilege",
+            {plat::srv::Bind::Text(":t", table)}, &r);
     V out;
     for (size_t i = 0; i < r.count(); ++i) out.push_back(r.at(i, 0));
     return out;
@@ -121,10 +124,18 @@ TEST_F(ObjPrivilegeTest, EachKindOffersItsPrivileges) {
     QvoType kind;
     V without, with;
   } cases[] = {
-      {39, kTable, kTableAll},   {54, kView, kView},   {49, {"ALTER", "SELECT"}, {"ALTER", "SELECT"}},
-      {50, {"SELECT"}, {"SELECT"}}, {44, {"EXECUTE"}, {"EXECUTE"}}, {46, {"EXECUTE"}, {"EXECUTE"}},
-      {47, {"EXECUTE"}, {"EXECUTE"}}, {70, {"EXECUTE"}, {"EXECUTE"}}, {73, {"EXECUTE"}, {"EXECUTE"}},
-      {74, {"EXECUTE"}, {"EXECUTE"}}, {45, {}, {}},    {41, {}, {}},
+      {39, kTable, kTableAll},
+      {54, kView, kView},
+      {49, {"ALTER", "SELECT"}, {"ALTER", "SELECT"}},
+      {50, {"SELECT"}, {"SELECT"}},
+      {44, {"EXECUTE"}, {"EXECUTE"}},
+      {46, {"EXECUTE"}, {"EXECUTE"}},
+      {47, {"EXECUTE"}, {"EXECUTE"}},
+      {70, {"EXECUTE"}, {"EXECUTE"}},
+      {73, {"EXECUTE"}, {"EXECUTE"}},
+      {74, {"EXECUTE"}, {"EXECUTE"}},
+      {45, {}, {}},
+      {41, {}, {}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(List(c.kind, "SALES.X", 0), c.without) << c.kind;
@@ -328,27 +339,30 @@ TEST_F(GrantDialogTest, ShowsTheObjectItsPrivilegesAndEveryUserAndRole) {
   KindObject table(39);
   ASSERT_TRUE(table.Init("SALES.ORDERS", &ses_, 0).Succeeded());
   QvosGrantPrivDlg dlg(&table, nullptr);
-  plat::ui::ModalResponder::Instance().ExpectDialog(IDD_GRANT_PRIVILEGES).Call([&](plat::ui::ModalTarget& t) {
-    EXPECT_EQ(t.GetText(IDC_GP_KIND), "Table:");
-    EXPECT_EQ(t.GetText(IDC_GP_NAME), "SALES.ORDERS");
-    auto* box = static_cast<CListBox*>(dlg.GetDlgItem(IDC_GP_PRIVILEGES));
-    V privileges;
-    for (int i = 0; i < box->GetCount(); ++i) {
-      CString s;
-      box->GetText(i, s);
-      privileges.push_back(s.str());
-    }
-    EXPECT_EQ(privileges, kTableAll);
-    QvxcListWidget& list = dlg.GetGranteeList();
-    V rows;
-    for (int r = 0; r < list.NumRows(); ++r)
-      rows.push_back(list.GetCellText(r, 0).str() + ":" + std::to_string(list.GetItemImage(r)));
-    EXPECT_EQ(rows, (V{"KYBOPER:27", "SALES:27", "SYS:27", "SYSTEM:27", "CONNECT:31", "DBA:31", "RESOURCE:31"}));
-    EXPECT_EQ(list.NumColumns(), 1);
-    ASSERT_NE(list.GetImageList(LVSIL_SMALL), nullptr);
-    EXPECT_EQ(list.GetImageList(LVSIL_SMALL)->GetImageCount(), 32);
-    EXPECT_EQ(list.GetImageList(LVSIL_SMALL)->GetImageWidth(), 13);
-  }).Press(IDCANCEL);
+  plat::ui::ModalResponder::Instance()
+      .ExpectDialog(IDD_GRANT_PRIVILEGES)
+      .Call([&](plat::ui::ModalTarget& t) {
+        EXPECT_EQ(t.GetText(IDC_GP_KIND), "Table:");
+        EXPECT_EQ(t.GetText(IDC_GP_NAME), "SALES.ORDERS");
+        auto* box = static_cast<CListBox*>(dlg.GetDlgItem(IDC_GP_PRIVILEGES));
+        V privileges;
+        for (int i = 0; i < box->GetCount(); ++i) {
+          CString s;
+          box->GetText(i, s);
+          privileges.push_back(s.str());
+        }
+        EXPECT_EQ(privileges, kTableAll);
+        QvxcListWidget& list = dlg.GetGranteeList();
+        V rows;
+        for (int r = 0; r < list.NumRows(); ++r)
+          rows.push_back(list.GetCellText(r, 0).str() + ":" + std::to_string(list.GetItemImage(r)));
+        EXPECT_EQ(rows, (V{"KYBOPER:27", "SALES:27", "SYS:27", "SYSTEM:27", "CONNECT:31", "DBA:31", "RESOURCE:31"}));
+        EXPECT_EQ(list.NumColumns(), 1);
+        ASSERT_NE(list.GetImageList(LVSIL_SMALL), nullptr);
+        EXPECT_EQ(list.GetImageList(LVSIL_SMALL)->GetImageCount(), 32);
+        EXPECT_EQ(list.GetImageList(LVSIL_SMALL)->GetImageWidth(), 13);
+      })
+      .Press(IDCANCEL);
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   // Cancel granted nothing.
   EXPECT_TRUE(GrantParams().empty());
@@ -408,13 +422,12 @@ TEST_F(GrantDialogTest, EveryPrivilegeToEveryGranteeGrantee_by_grantee) {
   KindObject table(39);
   ASSERT_TRUE(table.Init("SYSTEM.GRANT_PROBE", &ses_, 0).Succeeded());
   Run(table, {"INSERT", "SELECT"}, {"READER_A", "READER_B", "KYBOPER"}, true);
-  EXPECT_EQ(GrantParams(),
-            (std::vector<V>{{"INSERT", "SYSTEM", "GRANT_PROBE", "KYBOPER", " WITH GRANT OPTION"},
-                            {"SELECT", "SYSTEM", "GRANT_PROBE", "KYBOPER", " WITH GRANT OPTION"},
-                            {"INSERT", "SYSTEM", "GRANT_PROBE", "READER_A", " WITH GRANT OPTION"},
-                            {"SELECT", "SYSTEM", "GRANT_PROBE", "READER_A", " WITH GRANT OPTION"},
-                            {"INSERT", "SYSTEM", "GRANT_PROBE", "READER_B", " WITH GRANT OPTION"},
-                            {"SELECT", "SYSTEM", "GRANT_PROBE", "READER_B", " WITH GRANT OPTION"}}));
+  EXPECT_EQ(GrantParams(), (std::vector<V>{{"INSERT", "SYSTEM", "GRANT_PROBE", "KYBOPER", " WITH GRANT OPTION"},
+                                           {"SELECT", "SYSTEM", "GRANT_PROBE", "KYBOPER", " WITH GRANT OPTION"},
+                                           {"INSERT", "SYSTEM", "GRANT_PROBE", "READER_A", " WITH GRANT OPTION"},
+                                           {"SELECT", "SYSTEM", "GRANT_PROBE", "READER_A", " WITH GRANT OPTION"},
+                                           {"INSERT", "SYSTEM", "GRANT_PROBE", "READER_B", " WITH GRANT OPTION"},
+                                           {"SELECT", "SYSTEM", "GRANT_PROBE", "READER_B", " WITH GRANT OPTION"}}));
   for (const char* user : {"READER_A", "READER_B", "KYBOPER"}) EXPECT_EQ(ReadAs(user), 0) << user;
 }
 
@@ -424,7 +437,8 @@ TEST_F(GrantDialogTest, SevenFailuresShowFiveAndTheRestAsDots) {
   // Granting to oneself is refused, each privilege on its own.
   std::string expected;
   for (const char* p : {"ALTER", "DELETE", "INDEX", "INSERT", "REFERENCES"})
-    expected += std::string("Granting ") + p + " failed:\nQMR-01749: you may not GRANT/REVOKE privileges to/from yourself\n";
+    expected +=
+        std::string("Granting ") + p + " failed:\nQMR-01749: you may not GRANT/REVOKE privileges to/from yourself\n";
   expected += "...";
   plat::ui::ModalResponder::Instance().ExpectMessageText("Granting ALTER failed:").Answer(IDOK);
   Run(table, kTableAll, {"SYSTEM"}, false);
@@ -459,8 +473,8 @@ TEST_F(GrantDialogTest, HostileGranteeAndObjectNames) {
   plat::ui::ModalResponder::Instance().ExpectMessageText("Granting SELECT failed:").Answer(IDOK);
   Run(table, {"SELECT"}, users, false);
   EXPECT_NE(LastMessage().find("QMR-00904"), std::string::npos) << LastMessage();
-  EXPECT_EQ(Granted("ORDERS"), (V{"A;B SELECT", "GRüßE SELECT", std::string(30, 'N') + " SELECT", "O'BRIEN SELECT",
-                                  "X -- Y SELECT"}));
+  EXPECT_EQ(Granted("ORDERS"),
+            (V{"A;B SELECT", "GRüßE SELECT", std::string(30, 'N') + " SELECT", "O'BRIEN SELECT", "X -- Y SELECT"}));
 
   // Table types of hostile names: EXECUTE on each, to KYBOPER.
   for (const char* typed : {"\"O'Brien\"", "\"a;b\"", "\"x -- y\"", "\"p.q\""}) {

@@ -8,8 +8,8 @@ namespace {
 constexpr QvoType kArrayTypeKind = 73;
 constexpr UINT kCaption = 42375;
 
-const qvos::detail::CollectionKind kArray = {"GetArrayTypeInfo", 2, "ArrayTypeCreate", "ArrayTypeReplace",
-                                             6078, 6086, 6087, true};
+const qvos::detail::CollectionKind kArray = {
+    "GetArrayTypeInfo", 2, "ArrayTypeCreate", "ArrayTypeReplace", 6078, 6086, 6087, true};
 
 }  // namespace
 

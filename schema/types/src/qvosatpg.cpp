@@ -6,8 +6,8 @@
 namespace {
 
 constexpr qvos::detail::CollectionPageIds kIds = {
-    IDC_AT_NAME,          IDC_AT_SCHEMA,          IDC_AT_TYPE_SCHEMA,   IDC_AT_TYPE,
-    IDC_AT_LENGTH,        IDC_AT_LENGTH_SPIN,     IDC_AT_LENGTH_LABEL,  IDC_AT_PRECISION,
+    IDC_AT_NAME,           IDC_AT_SCHEMA,          IDC_AT_TYPE_SCHEMA,  IDC_AT_TYPE,
+    IDC_AT_LENGTH,         IDC_AT_LENGTH_SPIN,     IDC_AT_LENGTH_LABEL, IDC_AT_PRECISION,
     IDC_AT_PRECISION_SPIN, IDC_AT_PRECISION_LABEL, IDC_AT_REF};
 
 using Page = qvos::detail::CollectionPage<QvosArrayType>;
@@ -63,9 +63,10 @@ BOOL QvosATGeneralPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     t.SetSize(text);
     return TRUE;
   }
-  if (Page(*this, kIds).OnCommand(
-          t, initializing_, id, code, [&](const CString& name) { t.SetArrayTypeName(name); },
-          [&](const CString& schema) { t.SetArrayTypeSchema(schema); }))
+  if (Page(*this, kIds)
+          .OnCommand(
+              t, initializing_, id, code, [&](const CString& name) { t.SetArrayTypeName(name); },
+              [&](const CString& schema) { t.SetArrayTypeSchema(schema); }))
     return TRUE;
   return QvosObjectsGenPageBase::OnCommand(wParam, lParam);
 }

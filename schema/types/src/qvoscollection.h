@@ -14,8 +14,8 @@ namespace qvos::detail {
 
 // The names and numbers by which the two collection kinds differ.
 struct CollectionKind {
-  const char* infoQuery;    // "GetArrayTypeInfo" or "GetTableTypeInfo"
-  int firstElementColumn;   // the column of the element type's owner in its row 0
+  const char* infoQuery;   // "GetArrayTypeInfo" or "GetTableTypeInfo"
+  int firstElementColumn;  // the column of the element type's owner in its row 0
   const char* createAction;
   const char* replaceAction;
   UINT dropMessage, createErrors, replaceErrors;

@@ -8,8 +8,8 @@ namespace {
 constexpr QvoType kTableTypeKind = 74;
 constexpr UINT kCaption = 42375;
 
-const qvos::detail::CollectionKind kTable = {"GetTableTypeInfo", 1, "TableTypeCreate", "TableTypeReplace",
-                                             6079, 6088, 6089, false};
+const qvos::detail::CollectionKind kTable = {
+    "GetTableTypeInfo", 1, "TableTypeCreate", "TableTypeReplace", 6079, 6088, 6089, false};
 
 }  // namespace
 

@@ -1,15 +1,15 @@
 #include "qvos/qvosttpg.h"
 
+#include "qvos/qvoschemaobject.h"
 #include "qvos/qvostt.h"
 #include "qvos/qvostwge.h"
 #include "qvoscollectionpage.h"
-#include "qvos/qvoschemaobject.h"
 
 namespace {
 
 constexpr qvos::detail::CollectionPageIds kIds = {
-    IDC_TT_NAME,          IDC_TT_SCHEMA,          IDC_TT_TYPE_SCHEMA,   IDC_TT_TYPE,
-    IDC_TT_LENGTH,        IDC_TT_LENGTH_SPIN,     IDC_TT_LENGTH_LABEL,  IDC_TT_PRECISION,
+    IDC_TT_NAME,           IDC_TT_SCHEMA,          IDC_TT_TYPE_SCHEMA,  IDC_TT_TYPE,
+    IDC_TT_LENGTH,         IDC_TT_LENGTH_SPIN,     IDC_TT_LENGTH_LABEL, IDC_TT_PRECISION,
     IDC_TT_PRECISION_SPIN, IDC_TT_PRECISION_LABEL, IDC_TT_REF};
 
 using Page = qvos::detail::CollectionPage<QvosTableType>;
@@ -59,9 +59,10 @@ BOOL QvosTTGeneralPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam), code = HIWORD(wParam);
   if (!type_ || initializing_) return QvosObjectsGenPageBase::OnCommand(wParam, lParam);
   QvosTableType& t = *type_;
-  if (Page(*this, kIds).OnCommand(
-          t, initializing_, id, code, [&](const CString& name) { t.SetTableTypeName(name); },
-          [&](const CString& schema) { t.SetTableTypeSchema(schema); }))
+  if (Page(*this, kIds)
+          .OnCommand(
+              t, initializing_, id, code, [&](const CString& name) { t.SetTableTypeName(name); },
+              [&](const CString& schema) { t.SetTableTypeSchema(schema); }))
     return TRUE;
   return QvosObjectsGenPageBase::OnCommand(wParam, lParam);
 }

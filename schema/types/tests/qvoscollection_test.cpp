@@ -203,7 +203,8 @@ TEST_F(CollectionTypeTest, AnArrayTypeIsCreatedWithItsExactStatementAndReadBack)
   // A change of the size replaces the type; changing it back is no change.
   again->SetSize("20");
   EXPECT_TRUE(again->IsModified());
-  EXPECT_EQ(again->GetSQLText().str(), "CREATE OR REPLACE TYPE \"SYSTEM\".\"AMOUNTS_A\" AS VARRAY(20) OF NUMBER(10, 2)");
+  EXPECT_EQ(again->GetSQLText().str(),
+            "CREATE OR REPLACE TYPE \"SYSTEM\".\"AMOUNTS_A\" AS VARRAY(20) OF NUMBER(10, 2)");
   again->SetSize("12");
   EXPECT_FALSE(again->IsModified());
   EXPECT_EQ(again->GetSQLText().str(), "");

@@ -8,8 +8,8 @@
 #include "plat/admin/qvosessobject.h"
 #include "plat/admin/qvxnstring.h"
 #include "plat/sql/qveparamset.h"
-#include "plat/ui/collections.h"
 #include "plat/ui/cobject.h"
+#include "plat/ui/collections.h"
 #include "qvos/qvos_api.h"
 
 // Bits of a privilege mask, in the order a list is built.
