@@ -2,6 +2,7 @@
 
 QvxcRowItem::~QvxcRowItem() = default;
 CString QvxcRowItem::GetTextData(int) { return CString(); }
+int QvxcRowItem::GetImageIndex() { return -1; }
 
 QvxcListWidget::QvxcListWidget() = default;
 QvxcListWidget::~QvxcListWidget() { rows_.clear(); }
@@ -22,7 +23,7 @@ int QvxcListWidget::InsertRow(int index, QvxcRowItem* row) {
   if (index < 0 || index > n) index = n;
   rows_.insert(rows_.begin() + index, std::move(owned));
   Renumber(index);
-  if (InsertItem(index, row->GetTextData(0)) >= 0) {
+  if (InsertItem(index, row->GetTextData(0), row->GetImageIndex()) >= 0) {
     for (int c = 1; c < GetColumnCount(); ++c) SetItemText(index, c, row->GetTextData(c));
     if (row->GetState()) SetItemSelected(index, TRUE);
   }

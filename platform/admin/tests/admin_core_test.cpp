@@ -312,6 +312,8 @@ TEST_F(AdminEnv, SessionObjectKeepsStateAndProtocol) {
   EXPECT_EQ(o.GetParentName(), "BKUSER");
   EXPECT_EQ(o.GetObjTypeText(), "Tablespace");
   EXPECT_EQ(QvoObject::QvoTypeToString(18, 1), "Tablespaces");
+  EXPECT_EQ(QvoObject::QvoTypeToString(73, 0), "Array Type");
+  EXPECT_EQ(QvoObject::QvoTypeToString(39, 0), "Table");
   EXPECT_EQ(QvoObject::QvoTypeToString(424242, 1), "Objects");
   o.SetSQLText("ALTER TABLESPACE USERS OFFLINE");
   EXPECT_EQ(o.GetSQLText(), "ALTER TABLESPACE USERS OFFLINE");

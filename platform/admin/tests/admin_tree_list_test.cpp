@@ -6,8 +6,10 @@
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/admin/qvosessobject.h"
 #include "plat/admin/qvxcdatalistwidget.h"
+#include "plat/admin/qvxclistwidget.h"
 #include "plat/admin/qvxcrtree.h"
 #include "plat/admin/qvxcspreadsheet.h"
+#include "plat/ui/ctreectrl.h"
 #include "plat/sql/qvedataset.h"
 #include "uitestsupport.h"
 
@@ -34,6 +36,32 @@ TEST_F(AdminDataList, PopulateMakesColumnsOnceAndTakesTheRows) {
   EXPECT_EQ(list.Populate(nullptr, nullptr), 0);
   EXPECT_EQ(list.NumColumns(), 3);
   EXPECT_EQ(list.NumRows(), 3);
+}
+
+// Rows that name their image show it from the list's image list.
+TEST_F(AdminDataList, RowsKeepTheirImages) {
+  struct Row : QvxcRowItem {
+    Row(const char* t, int i) : text(t), image(i) {}
+    CString GetTextData(int) override { return text; }
+    int GetImageIndex() override { return image; }
+    CString text;
+    int image;
+  };
+  QvxcListWidget list;
+  CImageList images;
+  ASSERT_TRUE(images.Create(13, 13, 0, 0, 0));
+  EXPECT_EQ(list.SetImageList(&images, LVSIL_SMALL), nullptr);
+  ASSERT_TRUE(list.Create(CRect(0, 0, 300, 200), 0, nullptr, 1));
+  list.InsertColumn("", 0, 0, 10);
+  list.InsertRow(-1, new Row("KYBOPER", 27));
+  list.InsertRow(-1, new Row("DBA", 31));
+  list.InsertRow(0, new QvxcRowItem);
+  EXPECT_EQ(list.GetImageList(LVSIL_SMALL), &images);
+  EXPECT_EQ(list.GetItemImage(0), -1);
+  EXPECT_EQ(list.GetItemImage(1), 27);
+  EXPECT_EQ(list.GetItemImage(2), 31);
+  EXPECT_EQ(list.GetCellText(2, 0), "DBA");
+  EXPECT_EQ(list.GetItemImage(3), -1);
 }
 
 TEST_F(AdminDataList, ReSortOrdersNumbersByValueAndTextsByBytes) {

@@ -31,6 +31,16 @@ CREATE TABLE IF NOT EXISTS sim_tab_privilege (
   PRIMARY KEY (grantee, owner, table_name, privilege)
 );
 
+-- The privileges of sim_tab_privilege granted with the grant option: their
+-- grantee may grant them on.
+CREATE TABLE IF NOT EXISTS sim_tab_grant_option (
+  grantee    TEXT NOT NULL,
+  owner      TEXT NOT NULL,
+  table_name TEXT NOT NULL,
+  privilege  TEXT NOT NULL,
+  PRIMARY KEY (grantee, owner, table_name, privilege)
+);
+
 -- The dictionary views every user reads. A table of a user's schema is kept
 -- as "OWNER.NAME"; any other is SYSTEM's. STORED_NAME is the name as kept.
 DROP VIEW IF EXISTS sim_v_tab_columns;
@@ -84,6 +94,7 @@ INSERT OR IGNORE INTO sim_sys_privilege (grantee, privilege) VALUES
   ('DBA', 'CREATE ROLE'),
   ('DBA', 'GRANT ANY PRIVILEGE'),
   ('DBA', 'GRANT ANY ROLE'),
+  ('DBA', 'GRANT ANY OBJECT PRIVILEGE'),
   ('DBA', 'CREATE TABLE'),
   ('DBA', 'CREATE ANY TABLE'),
   ('DBA', 'ALTER ANY TABLE'),

@@ -1,7 +1,8 @@
-// The simulator's reading of an object type's specification, "TYPE owner.name
-// AS OBJECT (members)", and of its body, "TYPE BODY owner.name is ...": the
-// SQL function sim_type that the dictionary steps of the type statements
-// call to learn what a text declares.
+// The simulator's reading of a type's specification, "TYPE owner.name AS
+// OBJECT (members)", "TYPE owner.name AS VARRAY (n) OF datatype" or "TYPE
+// owner.name AS TABLE OF datatype", and of an object type's body, "TYPE BODY
+// owner.name is ...": the SQL function sim_type that the dictionary steps of
+// the type statements call to learn what a text declares.
 //
 //   sim_type(text, 'owner') / 'name'          the type's owner (empty when not
 //                                              given) and name
@@ -17,6 +18,12 @@
 //                                              wnds, wnps, rnds, rnps (TRUE, FALSE)
 //   sim_type(text, 'nparam', i)               number of parameters of method i
 //   sim_type(text, 'param', i, field, j)      name, mode, type_owner, type_name, ref
+//   sim_type(text, 'collection')              '' for an object type, 'VARYING ARRAY'
+//                                              or 'TABLE' for a collection type
+//   sim_type(text, 'upper_bound')             the size of a varying array
+//   sim_type(text, 'elem', 1, field)          a collection's element datatype:
+//                                              type_owner, type_name, ref,
+//                                              length, precision, scale
 //   sim_type(text, 'nref')                    number of user-defined datatypes named
 //   sim_type(text, 'ref', i, field)           owner, name, position (from 1)
 //   sim_type(text, 'body_owner') / 'body_name' / 'body_rest'
@@ -95,6 +102,8 @@ struct Attr {
 
 struct Spec {
   std::string owner, name, error, bodyRest;
+  std::string collection, upperBound;
+  Datatype elem;
   std::vector<Attr> attrs;
   std::vector<Method> meths;
   std::vector<Datatype> refs;
@@ -121,6 +130,7 @@ class Reader {
     QualifiedName(spec_.owner, spec_.name);
     if (AtEnd()) return;  // an incomplete type
     if (!Word("AS") && !Word("IS")) return Fail();
+    if (Peek() == "VARRAY" || Peek() == "VARYING" || Peek() == "TABLE") return Collection();
     Expect("OBJECT");
     Expect("(");
     for (;;) {
@@ -133,6 +143,32 @@ class Reader {
     while (Punct(";")) {
     }
     if (!AtEnd()) Fail();
+  }
+
+  // VARRAY (n) OF datatype, VARYING ARRAY (n) OF datatype or TABLE OF datatype.
+  void Collection() {
+    if (Word("TABLE")) {
+      spec_.collection = "TABLE";
+    } else {
+      if (!Word("VARRAY")) {
+        Expect("VARYING");
+        Expect("ARRAY");
+      }
+      spec_.collection = "VARYING ARRAY";
+      Expect("(");
+      spec_.upperBound = Number();
+      Expect(")");
+      if (error_.empty() && spec_.upperBound.find_first_not_of('0') == std::string::npos) {
+        error_ = "QMR-22914: the size of a varying array must be at least 1";
+        return;
+      }
+    }
+    Expect("OF");
+    if (!error_.empty()) return;
+    spec_.elem = Type();
+    while (error_.empty() && Punct(";")) {
+    }
+    if (error_.empty() && !AtEnd()) Fail();
   }
 
   void ReadBody(const std::string& text) {
@@ -379,6 +415,9 @@ void SimType(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (what == "nattr") return sqlite3_result_int(ctx, static_cast<int>(s.attrs.size()));
   if (what == "nmeth") return sqlite3_result_int(ctx, static_cast<int>(s.meths.size()));
   if (what == "nref") return sqlite3_result_int(ctx, static_cast<int>(s.refs.size()));
+  if (what == "collection") return Text(ctx, s.collection);
+  if (what == "upper_bound") return Text(ctx, s.upperBound);
+  if (what == "elem") return DatatypeField(ctx, s.elem, field);
   if (what == "attr" && index >= 1 && index <= static_cast<int>(s.attrs.size())) {
     const Attr& a = s.attrs[index - 1];
     if (field == "name") return Text(ctx, a.name);

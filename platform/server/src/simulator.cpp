@@ -171,6 +171,9 @@ void Upgrade(Database& db, int from) {
   if (from < 14) db.ExecScript(sql::k_storagedict_sql);
   // Layout 15 added the recovery tool's image copies (the script adds only what is missing).
   if (from < 15) db.ExecScript(sql::k_plovsets_sql);
+  // Layout 16 added the grant option of privileges on objects (and GRANT ANY
+  // OBJECT PRIVILEGE to the administrators).
+  if (from < 16 && from >= 2) db.ExecScript(sql::k_privileges_sql);
 }
 
 }  // namespace sim_init

@@ -168,6 +168,15 @@ std::string StatementCheck::OwnerOf(std::string_view name) {
   return "SYSTEM";
 }
 
+// A table's name within its owner's schema, as grants name it: "U.NAME" of
+// user U is NAME, a table of SYSTEM keeps its name.
+std::string StatementCheck::NameInSchema(std::string_view table, const std::string& owner) {
+  const std::string n = Upper(table);
+  if (owner != "SYSTEM" && n.size() > owner.size() && n.compare(0, owner.size() + 1, owner + ".") == 0)
+    return n.substr(owner.size() + 1);
+  return n;
+}
+
 int StatementCheck::Callback(void* self, int code, const char* a3, const char* a4, const char* db,
                              const char* inner) {
   auto* c = static_cast<StatementCheck*>(self);
@@ -188,9 +197,9 @@ int StatementCheck::TableAccess(std::string_view table, const char* what, const 
     if (r.Has(anyPrivilege)) return SQLITE_OK;
     return r.Has("SELECT ANY TABLE") ? Deny(err::kInsufficientPrivileges, kNoPrivilege) : Deny(err::kNoSuchTable, kNoTable);
   }
-  const std::string owner = OwnerOf(table);
-  if (owner == user_ || r.Has(anyPrivilege) || r.HasOn(owner, table, what)) return SQLITE_OK;
-  if (r.AnyOn(owner, table) || r.Has("SELECT ANY TABLE")) return Deny(err::kInsufficientPrivileges, kNoPrivilege);
+  const std::string owner = OwnerOf(table), name = NameInSchema(table, owner);
+  if (owner == user_ || r.Has(anyPrivilege) || r.HasOn(owner, name, what)) return SQLITE_OK;
+  if (r.AnyOn(owner, name) || r.Has("SELECT ANY TABLE")) return Deny(err::kInsufficientPrivileges, kNoPrivilege);
   return Deny(err::kNoSuchTable, kNoTable);
 }
 
@@ -212,7 +221,7 @@ int StatementCheck::Check(int code, const char* a3, const char* a4, const char* 
   auto ownerOrAny = [&](const std::string& name, const char* anyPrivilege) -> int {
     const std::string owner = OwnerOf(name);
     if (owner == user_ || r.Has(anyPrivilege)) return SQLITE_OK;
-    return r.AnyOn(owner, name) || r.Has("SELECT ANY TABLE") ? Deny(err::kInsufficientPrivileges, kNoPrivilege)
+    return r.AnyOn(owner, NameInSchema(name, owner)) || r.Has("SELECT ANY TABLE") ? Deny(err::kInsufficientPrivileges, kNoPrivilege)
                                                              : Deny(err::kNoSuchTable, kNoTable);
   };
   auto onTable = [&](const std::string& table, const char* anyPrivilege) -> int {

@@ -256,7 +256,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsRolesAndPrivileges) {
   EXPECT_TRUE(oper->HasPrivilege("CREATE TABLE"));
   Rows r;
   admin->db().Execute("PRAGMA user_version", {}, &r);
-  EXPECT_EQ(r.at(0, 0), "15");
+  EXPECT_EQ(r.at(0, 0), "16");
 }
 
 // A database of the second layout gains the schema objects' tables and the
@@ -277,7 +277,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsTheSchemaDictionary) {
   EXPECT_EQ(r.at(0, 0), "SYS_LOB0000004711C00004$$");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "15");
+  EXPECT_EQ(v.at(0, 0), "16");
   for (const std::string& p : {pw, std::string("!"), std::string()}) {
     try {
       ServerSession::Logon("SALES", p, "DEMO");
@@ -315,7 +315,7 @@ TEST_F(DatabaseTest, TheThirdLayoutGainsConstraintsAndPartitions) {
   EXPECT_EQ(k.at(0, 0), "kept");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "15");
+  EXPECT_EQ(v.at(0, 0), "16");
 }
 
 // A database of the fourth layout gains stored code with the SALES units.
@@ -335,7 +335,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsStoredCode) {
   EXPECT_EQ(r.at(3, 1), "1");        // the package body is wrapped
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "15");
+  EXPECT_EQ(v.at(0, 0), "16");
 }
 
 // A database of the sixth layout gains the views, snapshots and snapshot logs.
@@ -355,7 +355,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsViewsAndSnapshots) {
   EXPECT_EQ(r.at(0, 0), "MLOG$_ORDERS");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "15");
+  EXPECT_EQ(v.at(0, 0), "16");
 }
 
 // A database of the seventh layout gains the rows of the tables.
@@ -376,7 +376,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsTableRows) {
   EXPECT_EQ(r.at(0, 0) + "=" + r.at(0, 1) + " " + r.at(1, 0) + "=" + r.at(1, 1), "P1995=3 P1996=2");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "15");
+  EXPECT_EQ(v.at(0, 0), "16");
 }
 
 // A database of the eighth layout gains the database links, sequences,
@@ -400,7 +400,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsLinksSequencesSynonymsAndTriggers) {
   EXPECT_EQ(r.at(0, 0), "3 2 2 2 2");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "15");
+  EXPECT_EQ(v.at(0, 0), "16");
 }
 
 // Layout 11 added the texts, methods and parameters of object types.
@@ -422,7 +422,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsTheMethodsAndTextsOfObjectTypes) {
   EXPECT_EQ(r.at(0, 0), "2 2 6 2");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "15");
+  EXPECT_EQ(v.at(0, 0), "16");
 }
 
 // Layout 12 added the record of the object tables' types.
@@ -439,7 +439,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsTheTypesOfObjectTables) {
   EXPECT_EQ(r.at(0, 0), "0");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "15");
+  EXPECT_EQ(v.at(0, 0), "16");
 }
 
 // Layout 13 added the view of every table's columns.
@@ -460,7 +460,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsTheViewOfEveryTablesColumns) {
   EXPECT_EQ(r.at(0, 0), "KYBOPER.PAYROLL.SNAME.1 KYBOPER.PAYROLL.PAY.2");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "15");
+  EXPECT_EQ(v.at(0, 0), "16");
 }
 
 // Layout 14 added the clusters, indexes and index partitions.
@@ -482,7 +482,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsClustersAndIndexes) {
   EXPECT_EQ(r.at(0, 0), "233");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "15");
+  EXPECT_EQ(v.at(0, 0), "16");
 }
 
 // Layout 15 added the recovery tool's image copies, whose tags the restore pages list.
@@ -499,7 +499,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsTheImageCopiesOfTheRecoveryTool) {
   EXPECT_EQ(r.at(0, 0), "0");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "15");
+  EXPECT_EQ(v.at(0, 0), "16");
 }
 
 // The check of a password against a user's hash keeps nothing and answers 0 or 1.
@@ -555,11 +555,22 @@ TEST_F(DatabaseTest, TheReadingOfTypeSpecifications) {
        {"", "TYPE", "TYPE T AS", "TYPE T AS OBJECT (", "TYPE T AS OBJECT (A NUMBER(", "TYPE \"T",
         "TYPE T AS OBJECT (MEMBER FUNCTION F)", "TYPE T AS OBJECT (A NUMBER, PRAGMA RESTRICT_REFERENCES (G,WNDS))",
         "TYPE T AS OBJECT (MEMBER PROCEDURE P RETURN NUMBER)", "TYPE T AS OBJECT (A NUMBER)) x",
-        "TYPE T AS VARRAY(5) OF NUMBER", "TYPE T AS OBJECT (A REF)"}) {
+        "TYPE T AS OBJECT (A REF)", "TYPE T AS VARRAY(0) OF NUMBER", "TYPE T AS VARRAY OF NUMBER",
+        "TYPE T AS TABLE NUMBER", "TYPE T AS TABLE OF", "TYPE T AS VARRAY(5) OF NUMBER x"}) {
     const std::string out = read(bad, "sim_type(:t, 'nattr') || sim_type(:t, 'nmeth')");
     EXPECT_EQ(out.rfind("QMR-", 0), 0u) << bad << ": " << out;
   }
   EXPECT_EQ(read("TYPE S.T", "sim_type(:t, 'nattr')"), "|0");  // an incomplete type
+  // Collection types: the kind, the size of a varying array and the element's datatype.
+  const std::string elem =
+      "sim_type(:t, 'collection') || ';' || sim_type(:t, 'upper_bound') || ';' || sim_type(:t, 'elem', 1, 'ref') || "
+      "' ' || sim_type(:t, 'elem', 1, 'type_owner') || '.' || sim_type(:t, 'elem', 1, 'type_name') || ';' || "
+      "sim_type(:t, 'elem', 1, 'length') || ',' || sim_type(:t, 'elem', 1, 'precision') || ',' || "
+      "sim_type(:t, 'elem', 1, 'scale') || ';' || sim_type(:t, 'nref') || sim_type(:t, 'nattr')";
+  EXPECT_EQ(read("TYPE \"S\".\"A\" AS VARRAY(12) OF NUMBER(10, 2)", elem), "|VARYING ARRAY;12; .NUMBER;,10,2;00");
+  EXPECT_EQ(read("TYPE S.A AS VARYING ARRAY (3) OF varchar2(30);", elem), "|VARYING ARRAY;3; .VARCHAR2;30,,;00");
+  EXPECT_EQ(read("TYPE S.L AS TABLE OF REF ADDRESS", elem), "|TABLE;;REF S.ADDRESS;,,;10");
+  EXPECT_EQ(read("TYPE S.L AS TABLE OF \"o\".\"x y\"", elem), "|TABLE;; o.x y;,,;10");
 }
 
 // A database of the seventh layout gains the grants on tables, the
@@ -583,6 +594,27 @@ TEST_F(DatabaseTest, TheSeventhLayoutGainsGrantsAndTheUsersViews) {
       " 'sim_v_user_tab_columns')",
       {}, &r);
   EXPECT_EQ(r.at(0, 0), "4");
+}
+
+// A database of the fifteenth layout gains the grant option of privileges on
+// objects, and its administrators GRANT ANY OBJECT PRIVILEGE.
+TEST_F(DatabaseTest, TheFifteenthLayoutGainsTheGrantOption) {
+  const std::string pw = sim::DemoPassword();
+  {
+    auto db = Database::Open(ResolveService("DEMO"));
+    db->ExecScript(
+        "DROP TABLE sim_tab_grant_option; DELETE FROM sim_sys_privilege WHERE privilege = 'GRANT ANY OBJECT PRIVILEGE';"
+        "PRAGMA user_version = 15;");
+    db->CloseThreadConnection();
+  }
+  auto admin = ServerSession::Logon("SYSTEM", pw, "DEMO");
+  EXPECT_TRUE(admin->HasPrivilege("GRANT ANY OBJECT PRIVILEGE"));
+  Rows r;
+  admin->db().Execute("SELECT count(*) FROM sqlite_master WHERE name = 'sim_tab_grant_option'", {}, &r);
+  EXPECT_EQ(r.at(0, 0), "1");
+  Rows v;
+  admin->db().Execute("PRAGMA user_version", {}, &v);
+  EXPECT_EQ(v.at(0, 0), "16");
 }
 
 }  // namespace

@@ -534,7 +534,7 @@ std::vector<ParamValue> ValidateParams(const Action& a, const std::vector<std::s
   if (hasRest) {
     ParamValue r;
     for (size_t i = fixed; i < texts.size(); ++i) r.items.push_back(Validate(a, a.params.back(), i, texts[i]));
-    if (a.params.back().type == ActionParam::Type::Clause) {
+    if (a.params.back().type == ActionParam::Type::Clause || a.params.back().type == ActionParam::Type::Fragment) {
       r.joined = true;
       for (const ParamValue& item : r.items) r.shown += item.shown;
     }
@@ -626,8 +626,9 @@ void RunSteps(const Action& a, const std::vector<ParamValue>& values, plat::srv:
   for (size_t i = 0; i < np; ++i) {
     const ActionParam& p = a.params[i];
     if (p.rest) {
-      // A rest of clause pieces is also bound whole, as the statement joins them.
-      if (p.type == ActionParam::Type::Clause) binds[nb++] = Bind::Text(p.textBindName, values[i].shown);
+      // A rest of clause pieces or fragments is also bound whole, as the statement joins them.
+      if (p.type == ActionParam::Type::Clause || p.type == ActionParam::Type::Fragment)
+        binds[nb++] = Bind::Text(p.textBindName, values[i].shown);
       continue;
     }
     binds[nb++] = p.type == ActionParam::Type::Number ? Bind::Int(p.bindName, values[i].number)

@@ -535,8 +535,12 @@ TEST_F(SessionTest, EveryBuiltInActionRuns) {
     QveParamSet p;
     for (const ActionParam& prm : a->params) {
       if (prm.rest) {
-        p.AddItem("/tmp/a");
-        p.AddItem("/tmp/b");
+        if (prm.type == ActionParam::Type::Fragment) {
+          p.AddItem(prm.allowed.front());
+        } else {
+          p.AddItem("/tmp/a");
+          p.AddItem("/tmp/b");
+        }
         continue;
       }
       switch (prm.type) {

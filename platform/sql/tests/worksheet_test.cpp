@@ -547,6 +547,22 @@ TEST_F(WorksheetTest, AUsersStatementsStayWithinItsPrivilegesAndTheOwnersOfTable
   EXPECT_NE(Run("select x.v from KYBOPER.t x;\n").find("kyboper\n\n1 row selected."), std::string::npos);
 }
 
+// A grant on a table of a user's own schema reaches the table, as one on
+// SYSTEM's does: the grantee reads it, and only it.
+TEST_F(WorksheetTest, AGrantOnAUsersTableLetsTheGranteeReadIt) {
+  plat::srv::sim::SetUser("DEMO", "WKS_READER", rec_.password, false);
+  rec_.user = "KYBOPER";
+  Run("connect KYBOPER@DEMO\n");
+  Run("CREATE TABLE shelf (a);\nINSERT INTO shelf VALUES (7);\nCOMMIT;\n");
+  rec_.user = "WKS_READER";
+  Run("connect WKS_READER@DEMO\n");
+  ASSERT_TRUE(ses_.IsLoggedOn());
+  EXPECT_EQ(Run("select a from kyboper.shelf;\n"), "Error at line 1:\nQMR-00942: table or view does not exist\n\n");
+  plat::srv::sim::GrantOnTable("DEMO", "WKS_READER", "SELECT", "KYBOPER", "SHELF");
+  EXPECT_NE(Run("select s.a from kyboper.shelf s;\n").find("1 row selected."), std::string::npos);
+  EXPECT_EQ(Run("DELETE FROM kyboper.shelf;\n"), "Error at line 1:\nQMR-01031: insufficient privileges\n\n");
+}
+
 }  // namespace
 
 namespace {

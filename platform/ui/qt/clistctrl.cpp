@@ -2,18 +2,33 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QIcon>
 #include <QTreeWidget>
 #include <algorithm>
 #include <vector>
 
+#include "imagelistimpl.h"
 #include "wndimpl.h"
 
 using plat::ui::Q;
 using plat::ui::S;
 
+namespace {
+constexpr int kImage = Qt::UserRole + 1;
+}  // namespace
+
 struct CListCtrl::Impl {
   QTreeWidget* tree = nullptr;
   std::vector<bool> stretch;
+  CImageList* images = nullptr;
+
+  void Paint(QTreeWidgetItem* it) const {
+    const int image = it->data(0, kImage).toInt();
+    if (images && image >= 0 && image < images->GetImageCount())
+      it->setIcon(0, QIcon(images->plat_impl()->images[size_t(image)]));
+    else
+      it->setIcon(0, QIcon());
+  }
 };
 
 CListCtrl::CListCtrl() : l_(std::make_unique<Impl>()) {}
@@ -29,6 +44,7 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   t->header()->setStretchLastSection(false);
   t->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   l_->tree = t;
+  if (l_->images) t->setIconSize(QSize(l_->images->GetImageWidth(), l_->images->plat_impl()->cy));
   impl_->SetWidget(t, true);
   impl_->id = int(id);
   impl_->parentWnd = parent;
@@ -72,16 +88,37 @@ CString CListCtrl::GetColumnHeading(int column) const {
   return CString(S(l_->tree->headerItem()->text(column)).c_str());
 }
 
-int CListCtrl::InsertItem(int index, LPCTSTR text) {
+int CListCtrl::InsertItem(int index, LPCTSTR text) { return InsertItem(index, text, -1); }
+
+int CListCtrl::InsertItem(int index, LPCTSTR text, int image) {
   QTreeWidget* t = l_->tree;
   if (!t) return -1;
   const int n = t->topLevelItemCount();
   if (index < 0 || index > n) index = n;
   auto* item = new QTreeWidgetItem;
   item->setText(0, Q(text));
+  item->setData(0, kImage, image);
+  l_->Paint(item);
   t->insertTopLevelItem(index, item);
   return index;
 }
+
+int CListCtrl::GetItemImage(int index) const {
+  if (!l_->tree || index < 0 || index >= GetItemCount()) return -1;
+  return l_->tree->topLevelItem(index)->data(0, kImage).toInt();
+}
+
+CImageList* CListCtrl::SetImageList(CImageList* list, int) {
+  CImageList* old = l_->images;
+  l_->images = list;
+  if (QTreeWidget* t = l_->tree) {
+    if (list) t->setIconSize(QSize(list->GetImageWidth(), list->plat_impl()->cy));
+    for (int i = 0; i < t->topLevelItemCount(); ++i) l_->Paint(t->topLevelItem(i));
+  }
+  return old;
+}
+
+CImageList* CListCtrl::GetImageList(int) const { return l_->images; }
 
 BOOL CListCtrl::SetItemText(int index, int column, LPCTSTR text) {
   if (!l_->tree || index < 0 || index >= GetItemCount() || column < 0 || column >= GetColumnCount()) return FALSE;

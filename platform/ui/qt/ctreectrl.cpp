@@ -15,6 +15,7 @@
 
 #include "plat/ui/resourcechain.h"
 #include "plat/ui/trace.h"
+#include "imagelistimpl.h"
 #include "wndimpl.h"
 
 using plat::ui::Q;
@@ -22,10 +23,6 @@ using plat::ui::S;
 
 // ---- image lists ----
 
-struct CImageList::Impl {
-  int cx = 16, cy = 16;
-  std::vector<QPixmap> images;
-};
 
 CImageList::CImageList() : p_(std::make_unique<Impl>()) {}
 CImageList::~CImageList() = default;

@@ -1,5 +1,6 @@
 // The multi-column list of the tree-and-list library: rows that supply the
-// text of each column themselves, owned by the list once inserted.
+// text of each column and their image themselves, owned by the list once
+// inserted.
 #pragma once
 
 #include "plat/api.h"
@@ -22,6 +23,8 @@ class PLAT_API QvxcRowItem {
   QvxcRowItem& operator=(const QvxcRowItem&) = delete;
 
   virtual CString GetTextData(int column);
+  // The image of the list's image list the row shows (-1: none).
+  virtual int GetImageIndex();
   // The text the list shows in a column (GetTextData).
   CString GetText(int column) { return GetTextData(column); }
   int GetIndex() const { return index_; }

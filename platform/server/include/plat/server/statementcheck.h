@@ -74,6 +74,8 @@ class PLAT_API StatementCheck {
   // The owner of a table or view as the server keeps it: "OWNER.NAME" of a
   // known user is that user's; any other belongs to SYSTEM.
   std::string OwnerOf(std::string_view name);
+  // Its name in that owner's schema, as grants name it.
+  static std::string NameInSchema(std::string_view table, const std::string& owner);
 
  private:
   static void SessionUser(sqlite3_context* ctx, int argc, sqlite3_value** argv);

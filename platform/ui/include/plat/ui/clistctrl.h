@@ -1,6 +1,7 @@
 // The list-view control in report view: columns with headings, rows of
-// texts, selection, and column widths fitted to their texts. A click on a
-// row sends its parent the command (id, BN_CLICKED).
+// texts with an image of the list's image list, selection, and column widths
+// fitted to their texts. A click on a row sends its parent the command (id,
+// BN_CLICKED).
 #pragma once
 
 #include "plat/api.h"
@@ -12,6 +13,11 @@
 #define LVCFMT_LEFT 0
 #define LVCFMT_RIGHT 1
 #define LVCFMT_CENTER 2
+
+class CImageList;
+
+#define LVSIL_NORMAL 0
+#define LVSIL_SMALL 1
 
 class PLAT_API CListCtrl : public CWnd {
  public:
@@ -27,6 +33,12 @@ class PLAT_API CListCtrl : public CWnd {
   int GetColumnCount() const;
   CString GetColumnHeading(int column) const;
   int InsertItem(int index, LPCTSTR text);
+  // A row showing image (an index of the image list; -1 none) before its text.
+  int InsertItem(int index, LPCTSTR text, int image);
+  int GetItemImage(int index) const;
+  // The images of the rows (not owned); answers the list it replaces.
+  CImageList* SetImageList(CImageList* list, int which);
+  CImageList* GetImageList(int which) const;
   BOOL SetItemText(int index, int column, LPCTSTR text);
   CString GetItemText(int index, int column) const;
   BOOL DeleteItem(int index);

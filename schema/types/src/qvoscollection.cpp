@@ -1,0 +1,256 @@
+#include "qvoscollection.h"
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "plat/admin/qmrtrace.h"
+#include "plat/admin/qvxnmsgdlg.h"
+#include "plat/ole/coledispatchexception.h"
+#include "plat/sql/cowubses.h"
+#include "plat/ui/waitcursor.h"
+#include "qvos/qvosident.h"
+#include "qvos/qvosot.h"
+#include "qvos/qvosquery.h"
+#include "qvostypetext.h"
+
+namespace qvos::detail {
+namespace {
+
+constexpr const char* kSource = "qvoscollection";
+constexpr UINT kMsgBadName = 1000, kMsgUnexpected = 4001, kMsgBadSize = 6080, kMsgSizeTooSmall = 6081,
+               kMsgNeedsLength = 6082, kMsgBadPrecision = 6083, kMsgNoType = 6084, kMsgStatementFailed = 1200;
+
+QvoResult Failure(UINT message, int cause) {
+  QvoResult r;
+  r.SetFailure("QVS", message, cause, 0);
+  return r;
+}
+
+// Runs body: an automation exception gives its description with cause 8, a
+// refused name message 1000 with cause 11, another refused value its message
+// with cause 1, any other failure message 4001 with otherCause.
+template <class F>
+QvoResult Guarded(F&& body, int otherCause = 3) {
+  QvoResult r;
+  try {
+    body();
+  } catch (const COleDispatchException& e) {
+    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
+  } catch (const qvos::RefusedValue& e) {
+    r.SetFailure("QVS", e.message(), e.message() == kMsgBadName ? 11 : 1, 0);
+  } catch (const std::exception&) {
+    r.SetFailure("QVS", kMsgUnexpected, otherCause, 0);
+  }
+  return r;
+}
+
+CString Cell(const std::unique_ptr<QveDataSet>& rows, int row, int col) {
+  return rows && row < rows->NumRows() && col < rows->NumColumns() ? CString(rows->GetItem(row, col)) : CString();
+}
+
+bool IsInteger(const QvxnString& text) {
+  int value = 0;
+  return QvxnString::ConvertToInteger(text, value) != FALSE;
+}
+
+// A stored name between double quotes, so that a name created quoted reaches
+// every later statement the same way; a name that is no stored name is passed
+// as it stands and refused by the server.
+CString StoredName(const CString& name) {
+  CString quoted;
+  return qvos::QuoteStoredName(name, quoted) ? quoted : name;
+}
+
+}  // namespace
+
+QvxnString ElementDatatype(const CollectionElement& e) {
+  QvxnString out;
+  if (QvosObjectType::IsPredefinedType(e.name)) {
+    out = e.name;
+    if (!e.length.IsEmpty()) {
+      out += "(" + e.length;
+      if (!e.precision.IsEmpty()) out += ", " + e.precision;
+      out += ")";
+    }
+    return out;
+  }
+  if (!e.ref.IsEmpty()) out += e.ref + " ";
+  if (!e.schema.IsEmpty()) out += e.schema + ".";
+  return out + e.name;
+}
+
+void CollectionCore::ReadSpecification(QvosObjectBase& type) {
+  auto rows = qvos::Query(type.GetSession(), "GetOTSpecification", {type.GetSchemaName(), type.GetObjectName()});
+  QvxnString text;
+  for (int r = 0; rows && r < rows->NumRows(); ++r) text += rows->GetItem(r, 1).c_str();
+  spec = text;
+}
+
+void CollectionCore::ReadDetails(QvosObjectBase& type) {
+  auto rows = qvos::Query(type.GetSession(), kind_.infoQuery, {type.GetSchemaName(), type.GetObjectName()});
+  const int c = kind_.firstElementColumn;
+  if (kind_.sized) size = Cell(rows, 0, 1);
+  elem.schema = Cell(rows, 0, c);
+  elem.name = Cell(rows, 0, c + 1);
+  elem.ref = Cell(rows, 0, c + 2);
+  // A precision type gives its precision and scale; any other its length and precision.
+  const int first = c + (QvosObjectType::IsPrecisionType(elem.name) ? 4 : 3);
+  elem.length = Cell(rows, 0, first);
+  elem.precision = Cell(rows, 0, first + 1);
+  rows.reset();
+  ReadSpecification(type);
+  type.GetErrorsFromDB();
+}
+
+QvoResult CollectionCore::Load(QvosObjectBase& type) {
+  QvoResult r;
+  if (type.IsCreating()) {
+    if (type.GetSchemaName().IsEmpty()) {
+      CString schema = type.GetDefaultSchemaName();
+      if (schema.IsEmpty()) {
+        // Without the program's own record of the user, the server names it.
+        r = Guarded([&] {
+          auto user = qvos::Query(type.GetSession(), "CheckUser", {});
+          if (user && user->NumRows() > 0) schema = CString(user->GetItem(0, 0));
+        });
+      }
+      type.SetSchemaName(schema);
+    }
+  } else {
+    r = Guarded([&] { ReadDetails(type); });
+  }
+  SaveLoadedValues();
+  CheckModified(type);
+  return r;
+}
+
+void CollectionCore::CheckModified(QvosObjectBase& type) {
+  const BOOL modified = !type.IsCreating() && (size != loadedSize || !(elem == loaded));
+  if (!modified && !type.IsCreating())
+    type.SetSQLText("");
+  else
+    ApplyChanges(type, 0);
+  type.SetModified(modified);
+}
+
+QvoResult CollectionCore::Validate(const QvosObjectBase& type) const {
+  if (type.IsCreating() && !QvxnString::IsValidTamberID(type.GetObjectName())) return Failure(kMsgBadName, 11);
+  if (kind_.sized) {
+    int value = 0;
+    if (size.IsEmpty() || !QvxnString::ConvertToInteger(size, value)) return Failure(kMsgBadSize, 1);
+    if (value < 1) return Failure(kMsgSizeTooSmall, 1);
+  }
+  if (elem.name.IsEmpty()) return Failure(kMsgNoType, 1);
+  if (QvosObjectType::IsLengthMandatoryType(elem.name) && elem.length.IsEmpty()) return Failure(kMsgNeedsLength, 1);
+  if (!elem.length.IsEmpty() && !IsInteger(elem.length)) return Failure(kMsgNeedsLength, 1);
+  if (!elem.precision.IsEmpty()) {
+    if (!IsInteger(elem.precision)) return Failure(kMsgBadPrecision, 1);
+    if (elem.length.IsEmpty()) return Failure(kMsgNeedsLength, 1);
+  }
+  return QvoResult::SUCCESS;
+}
+
+QvoResult CollectionCore::ApplyChanges(QvosObjectBase& type, int execute) {
+  QvoResult r = Guarded([&] {
+    CoWubSes* session = type.GetSession();
+    if (!session) throw std::runtime_error("no session");
+    // A new type is named as typed, an existing one as the dictionary holds it.
+    const CString id =
+        type.IsCreating() ? QvxnString::GetTamberId(type.GetObjectName()) : CString(type.GetObjectName());
+    CString quoted;
+    if (!qvos::QuoteStoredName(id, quoted)) throw qvos::RefusedValue(kMsgBadName);
+    QveParamSet p;
+    p.AddItem(StoredName(type.GetSchemaName()).str());
+    p.AddItem(quoted.str());
+    if (kind_.sized) {
+      CString digits;
+      if (!qvos::UnsignedNumber(size, digits)) throw qvos::RefusedValue(kMsgBadSize);
+      p.AddItem(digits.str());
+    }
+    // The statement's datatype: sizes only as digits, names as the server reads them.
+    p.AddItem(WrittenDatatype(elem.schema, elem.name, elem.ref, elem.length, elem.precision).str());
+    const char* action = type.IsCreating() ? kind_.createAction : kind_.replaceAction;
+    if (execute) {
+      session->DoVoidSQLAction(action, &p, nullptr);
+    } else {
+      std::string text;
+      session->DoSQLActionText(action, &text, &p, nullptr);
+      type.SetSQLText(text.c_str());
+    }
+  });
+  if (r.Failed()) {
+    QvxnString m;
+    m.LoadMessage(kMsgStatementFailed, "QVX", 0);
+    type.SetSQLText(m);
+  }
+  return r;
+}
+
+QvoResult CollectionCore::ReplaceUsingSpec(QvosObjectBase& type) {
+  CString text = spec;
+  text.Trim();
+  if (type.IsCreating() || !type.GetHasTypeSpecErrors() || text.IsEmpty()) {
+    QmrAssertFailedLine(kSource, __LINE__);
+    return Failure(kMsgUnexpected, 3);
+  }
+  return Guarded([&] {
+    CoWubSes* session = type.GetSession();
+    if (!session) throw std::runtime_error("no session");
+    QveParamSet p;
+    p.AddItem(spec.str());
+    session->DoVoidSQLAction("ObjectTypeReplaceUsingSpec", &p, nullptr);
+  });
+}
+
+QvoResult CollectionCore::Commit(QvosObjectBase& type, const std::function<void()>& keepStoredName) {
+  if (!type.IsModified() && !type.IsCreating()) return type.QvoSessObject::Commit();
+  QvoResult r = Validate(type);
+  if (r.Failed()) return r;
+  CWaitCursor wait;
+  r = ApplyChanges(type, 1);
+  if (r.Failed()) return r;
+  type.GetErrorsFromDB();
+  if (type.GetHasTypeSpecErrors()) {
+    if (type.IsCreating()) return Failure(kind_.createErrors, 8);
+    // The errors of the refused change stay for the error list.
+    if (ReplaceUsingSpec(type).Failed()) QmrAssertFailedLine(kSource, __LINE__);
+    return Failure(kind_.replaceErrors, 8);
+  }
+  if (type.GetHasTypeBodyErrors()) QmrAssertFailedLine(kSource, __LINE__);
+  // From now on the name is written as the dictionary holds it.
+  if (type.IsCreating()) keepStoredName();
+  SaveLoadedValues();
+  // The statement has run: a failure to read its result is reported, not thrown.
+  r = Guarded([&] { ReadSpecification(type); });
+  CheckModified(type);
+  if (r.Failed()) return r;
+  return type.QvoSessObject::Commit();
+}
+
+QvoResult CollectionCore::Drop(QvosObjectBase& type) {
+  QvxnString text;
+  text.LoadMessage(kind_.dropMessage, "QVS", 0);
+  const CString format = text;
+  text.Format(format.GetString(), type.GetObjectName().GetString());
+  QvxnMsgDlg box(text);
+  const int answer = box.DoModal(0x24);
+  CWaitCursor wait;
+  if (answer != IDYES) {
+    QvoResult declined;
+    declined.SetFailure("", 7, 0);
+    return declined;
+  }
+  return Guarded(
+      [&] {
+        CoWubSes* session = type.GetSession();
+        if (!session) throw std::runtime_error("no session");
+        QveParamSet p;
+        p.AddItem(StoredName(type.GetSchemaName()).str());
+        p.AddItem(StoredName(type.GetObjectName()).str());
+        session->DoVoidSQLAction("ObjectTypeDrop", &p, nullptr);
+      },
+      6);
+}
+
+}  // namespace qvos::detail
