@@ -11,7 +11,9 @@
 #include <QTime>
 
 #include "plat/admin/qvxcdate.h"
+#include "plat/ui/cframewnd.h"
 #include "plat/ui/cpropertysheet.h"
+#include "plat/ui/trace.h"
 #include "qvrmainframe.h"
 #include "qvrmessages.h"
 #include "wvkbkwizpages.h"
@@ -256,6 +258,59 @@ TEST_F(WvkRestoreWizardTest, ANewNameNeedsItsDirectoryAndAnOlderCatalogLosesReco
   EXPECT_EQ(got, (std::vector<std::string>{"/n/users01.dbf", kUsers01, "C:\\n\\users02.dbf", kUsers02}));
 }
 
+TEST_F(WvkRestoreWizardTest, TheNewNamesGridsColumnsFillTheGrid) {
+  Register();
+  State(InstanceState::Mounted, true);
+  auto w = Wizard();
+  struct Step {
+    const char* what;
+    std::function<void(WvkRestoreRenamePg&)> act;
+    int change0, change1;  // against the widths before the step
+  };
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  const Step steps[] = {
+      {"column 0 ten wider",
+       [](WvkRestoreRenamePg& p) { p.Grid().plat_ResizeColumn(0, short(p.GetColumnWidth(0) + 10)); }, 10, -10},
+      {"column 1 four narrower",
+       [](WvkRestoreRenamePg& p) { p.Grid().plat_ResizeColumn(1, short(p.GetColumnWidth(1) - 4)); }, 4, -4},
+      {"scroll bar appears", [](WvkRestoreRenamePg& p) { p.OnScrollBarShown(TRUE); }, -(bar / 2), -(bar - bar / 2)},
+      {"scroll bar reported again", [](WvkRestoreRenamePg& p) { p.OnScrollBarShown(TRUE); }, 0, 0},
+      {"scroll bar goes", [](WvkRestoreRenamePg& p) { p.OnScrollBarShown(FALSE); }, bar / 2, bar - bar / 2},
+  };
+  bool checked = false;
+  responder()
+      .ExpectSheet(30225)
+      .Press(WVK_ID_WIZNEXT)
+      .Call([&](ModalTarget&) {
+        auto* page = dynamic_cast<WvkRestoreRenamePg*>(ActivePage(*w));
+        ASSERT_NE(page, nullptr);
+        CMmtx& grid = page->Grid();
+        EXPECT_EQ(grid.GetColumnHeading(0), GetAppMessage(14030));
+        EXPECT_EQ(grid.GetColumnHeading(1), GetAppMessage(14031));
+        EXPECT_EQ(page->GetColumnWidth(0) + page->GetColumnWidth(1), grid.GetCellAreaWidth());
+        for (const Step& st : steps) {
+          SCOPED_TRACE(st.what);
+          const int w0 = page->GetColumnWidth(0), w1 = page->GetColumnWidth(1);
+          st.act(*page);
+          EXPECT_EQ(page->GetColumnWidth(0), w0 + st.change0);
+          EXPECT_EQ(page->GetColumnWidth(1), w1 + st.change1);
+          EXPECT_EQ(grid.GetColumnPixelWidth(0), page->GetColumnWidth(0));
+          EXPECT_EQ(grid.GetColumnPixelWidth(1), page->GetColumnWidth(1));
+        }
+        // A column the page does not have is a failed internal check of the page.
+        const size_t before = plat::ui::TraceLines().size();
+        const int w0 = page->GetColumnWidth(0);
+        page->OnColumnResized(2, 50);
+        EXPECT_EQ(page->GetColumnWidth(0), w0);
+        ASSERT_GT(plat::ui::TraceLines().size(), before);
+        EXPECT_NE(plat::ui::TraceLines().back().find("wvk_resr"), std::string::npos);
+        checked = true;
+      })
+      .Press(IDCANCEL);
+  EXPECT_EQ(w->DoWizard(), IDCANCEL);
+  EXPECT_TRUE(checked);
+}
+
 TEST_F(WvkRestoreWizardTest, NewNamesWithoutAFileOrADirectoryAreRefusedOnThePage) {
   Register();
   State(InstanceState::Mounted, true);
@@ -474,6 +529,58 @@ TEST_F(WvkRestoreWizardTest, TheSummaryListsTheRenamedFilesAndFinishWritesThePar
             "taperetry_count=100\r\n"
             "db_name = \"DEMO\"\r\n");
   EXPECT_EQ(w->GetRecover(), 0);
+}
+
+// End to end: a tablespace restore chosen in the wizard runs on the console
+// through the utility stand-in; with no backup recorded it fails as a job.
+TEST_F(WvkRestoreWizardTest, ARestoreRunsThroughTheUtilityAndFailsWithoutABackup) {
+  Register();
+  fs::create_directories(clientHome() + "/bin");
+  fs::copy_file(TAMBER_WVK_PROGRAM, clientHome() + "/bin/wvk", fs::copy_options::overwrite_existing);
+  State(InstanceState::Open, true);
+  auto run = [&]() {
+    auto w = Wizard();
+    w->SetRecover(0);
+    responder()
+        .ExpectSheet(30253)
+        .Press(WVK_ID_WIZNEXT)
+        .Call([](ModalTarget& t) {
+          for (int i = 0; i < 16; ++i) {
+            t.Select(7303, i);
+            if (t.GetText(7303) == "USERS") return;
+          }
+          ADD_FAILURE() << "no tablespace USERS";
+        })
+        .Press(30091)
+        .Press(WVK_ID_WIZNEXT)
+        .Press(WVK_ID_WIZNEXT)
+        .Press(WVK_ID_WIZNEXT)
+        .Press(WVK_ID_WIZFINISH);
+    responder().ExpectDialog(WVK_IDD_SCRIPT_CONFIRM).Press(IDOK);
+    responder().ExpectMessage(14186);
+    EXPECT_EQ(w->DoWizard(), ID_WIZFINISH);
+    EXPECT_EQ(responder().Pending(), 0u);
+    EXPECT_EQ(console_->RunDueJobs(), 1);
+    std::string out;
+    bool ok = false;
+    for (auto& st : console_->jobs().States(w->GetJob().GetJobId())) {
+      out += st.output;
+      if (st.status == 6) ok = true;
+    }
+    return std::make_pair(ok, out);
+  };
+  auto [failedRun, failedOut] = run();
+  EXPECT_FALSE(failedRun) << failedOut;
+  EXPECT_NE(failedOut.find("WVK-00505"), std::string::npos) << failedOut;
+  EXPECT_EQ(On("UCAT", "SELECT count(*) FROM wvk_backup").at(0, 0), "0");
+  // With a backup recorded, the restore runs and is recorded.
+  On("UCAT",
+     "INSERT INTO wvk_backup (db_id, kind, mode, objects, options) VALUES (7, 'backup', 'online', 'database', '')");
+  auto [ranOk, out] = run();
+  EXPECT_TRUE(ranOk) << out;
+  plat::srv::Rows r = On("UCAT", "SELECT objects FROM wvk_backup WHERE kind = 'restore'");
+  ASSERT_EQ(r.count(), 1u) << out;
+  EXPECT_EQ(r.at(0, 0), "tablespace=USERS");
 }
 
 TEST_F(WvkRestoreWizardTest, TheMainWindowsCommandRunsTheWizard) {
