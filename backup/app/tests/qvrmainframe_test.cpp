@@ -790,7 +790,7 @@ TEST_F(QvrFrameTest, TheIdlePassShowsTheDatafileErrorsBeforeTheStateWarning) {
     std::vector<int> got;
     for (size_t i = before; i < shown.size(); ++i)
       got.push_back(shown[i].kind == plat::ui::ModalKind::MessageBox ? -int(shown[i].messageNumber)
-                                                                      : shown[i].templateId);
+                                                                     : shown[i].templateId);
     EXPECT_EQ(got, c.shown);
     // Once per session: the next pass shows nothing.
     app_->OnIdle(0);

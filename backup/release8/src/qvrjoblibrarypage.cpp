@@ -26,10 +26,14 @@ constexpr UINT kDeleteKey = 46;
 
 const char* SavedJobQuery(int method) {
   switch (method) {
-    case QVR_METHOD_PLOV: return "HXKGetJobLibMCW";
-    case QVR_METHOD_UTILITY: return "WvkGetJobLibMCW";
-    case QVR_METHOD_COPIES: return "QvbGetJobLibMCW";
-    default: return nullptr;
+    case QVR_METHOD_PLOV:
+      return "HXKGetJobLibMCW";
+    case QVR_METHOD_UTILITY:
+      return "WvkGetJobLibMCW";
+    case QVR_METHOD_COPIES:
+      return "QvbGetJobLibMCW";
+    default:
+      return nullptr;
   }
 }
 
@@ -124,7 +128,8 @@ QvoResult QvrJobLibraryPage::FillJobLibrary() {
       }
       std::unique_ptr<QveDataSet> info;
       QveDataSet* rows = nullptr;
-      if (CoWubSes* target = doc->GetSession()) target->DoDataSQLAction("GetInfoForSetdatabase", &rows, nullptr, nullptr);
+      if (CoWubSes* target = doc->GetSession())
+        target->DoDataSQLAction("GetInfoForSetdatabase", &rows, nullptr, nullptr);
       info.reset(rows);
       QveParamSet params;
       params.AddItem(info ? info->GetItem(0, 0) : std::string());

@@ -184,7 +184,8 @@ TEST_F(QvrJobLibrary, TheQueryFollowsTheMethodAndWithoutARepositoryTheFillFails)
   const struct {
     int method;
     const char* query;
-  } cases[] = {{QVR_METHOD_PLOV, "HXKGetJobLibMCW"}, {QVR_METHOD_UTILITY, "WvkGetJobLibMCW"},
+  } cases[] = {{QVR_METHOD_PLOV, "HXKGetJobLibMCW"},
+               {QVR_METHOD_UTILITY, "WvkGetJobLibMCW"},
                {QVR_METHOD_COPIES, "QvbGetJobLibMCW"}};
   for (const auto& c : cases) {
     UseMethod(c.method);
@@ -252,7 +253,8 @@ TEST_F(QvrJobLibrary, TheDeleteKeyDropsTheSelectedJobAndKeepsTheSelectionInTheLi
     // A row inside the list: the same index stays selected.
     list.plat_KeyDown(VK_DELETE);
     EXPECT_EQ(Ran("HXKDropSavedJobs"), 1u);
-    EXPECT_EQ(RowsOf(list), (Rows{{"Backup0001", "", Backup()}, {"Backup0003", "", Backup()}, {"Backup0004", "", Backup()}}));
+    EXPECT_EQ(RowsOf(list),
+              (Rows{{"Backup0001", "", Backup()}, {"Backup0003", "", Backup()}, {"Backup0004", "", Backup()}}));
     EXPECT_EQ(Selected(list), std::vector<int>{1});
     // The last row: the new last row is selected.
     list.SelectAll(FALSE);
@@ -291,10 +293,7 @@ TEST_F(QvrJobLibrary, ADoubleClickReopensEachRowInItsOwnWizard) {
     QvxcDataListWidget& list = page.GetList();
     // The backup job: its wizard with the saved kind (tablespaces) chosen.
     int tablespaces = -1;
-    responder()
-        .ExpectSheet(7386)
-        .Call([&](ModalTarget& t) { tablespaces = t.GetCheck(7301); })
-        .Press(IDCANCEL);
+    responder().ExpectSheet(7386).Call([&](ModalTarget& t) { tablespaces = t.GetCheck(7301); }).Press(IDCANCEL);
     list.plat_DoubleClickItem(0);
     EXPECT_EQ(tablespaces, 1);
     // The report job: the report wizard with the saved report type chosen.

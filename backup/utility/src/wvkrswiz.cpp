@@ -19,14 +19,22 @@ WvkRestoreWizard::~WvkRestoreWizard() { ClearDatafileEntries(); }
 
 QvoPropertyPage* WvkRestoreWizard::GetPageAt(int index) {
   switch (index) {
-    case 0: return new WvkRestoreScopePg(index, this);
-    case 1: return new WvkTablespaceSelPg(index, this);
-    case 2: return new WvkDatafileSelPg(index, this);
-    case 3: return new WvkRestoreRenamePg(index, this);
-    case 4: return new WvkArchivedLogPg(index, this);
-    case 5: return new WvkUntilPg(index, this);
-    case 6: return new WvkFilterPg(index, this);
-    default: return nullptr;
+    case 0:
+      return new WvkRestoreScopePg(index, this);
+    case 1:
+      return new WvkTablespaceSelPg(index, this);
+    case 2:
+      return new WvkDatafileSelPg(index, this);
+    case 3:
+      return new WvkRestoreRenamePg(index, this);
+    case 4:
+      return new WvkArchivedLogPg(index, this);
+    case 5:
+      return new WvkUntilPg(index, this);
+    case 6:
+      return new WvkFilterPg(index, this);
+    default:
+      return nullptr;
   }
 }
 

@@ -89,10 +89,14 @@ BOOL WvkRestoreScopePg::OnKillActive() {
 
 UINT WvkRestoreScopePg::GetNextPageId() {
   switch (Job()->GetRestoreScope()) {
-    case 0: return WVK_IDD_RESTORERENAME;
-    case 1: return WVK_IDD_TABLESPACESEL;
-    case 2: return WVK_IDD_DATAFILESEL;
-    default: return 0;
+    case 0:
+      return WVK_IDD_RESTORERENAME;
+    case 1:
+      return WVK_IDD_TABLESPACESEL;
+    case 2:
+      return WVK_IDD_DATAFILESEL;
+    default:
+      return 0;
   }
 }
 
@@ -273,8 +277,7 @@ BOOL WvkUntilPg::OnKillActive() {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
   if (!date_.GetDate(y, mo, d) || !time_.GetTime(h, mi, s)) {
     // A moment the entries cannot read is not stored.
-    AppMessageBox(Msg(14090) + ": " + date_.Control().GetFormat() + " " + time_.Control().GetFormat(), MB_OK, 0,
-                  14090);
+    AppMessageBox(Msg(14090) + ": " + date_.Control().GetFormat() + " " + time_.Control().GetFormat(), MB_OK, 0, 14090);
     return FALSE;
   }
   struct tm parts {};

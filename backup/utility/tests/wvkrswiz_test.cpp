@@ -318,7 +318,7 @@ TEST_F(WvkRestoreWizardTest, NewNamesWithoutAFileOrADirectoryAreRefusedOnThePage
     const char* name;
     bool refused;
   } cases[] = {
-      {"users01.dbf", true}, {"/n/", true},          {"C:\\n\\", true},       {"  ", false},
+      {"users01.dbf", true}, {"/n/", true},           {"C:\\n\\", true},      {"  ", false},
       {"/n/a b.dbf", false}, {"C:\\n\\a.dbf", false}, {"/n/it's.dbf", false},
   };
   for (const Case& c : cases) {
@@ -516,18 +516,22 @@ TEST_F(WvkRestoreWizardTest, TheSummaryListsTheRenamedFilesAndFinishWritesThePar
   EXPECT_EQ(summary.substr(summary.size() - tail.size()), tail);
   // The parameter file: the datafiles and their new names, no flags.
   ASSERT_GE(w->GetJob().GetInputFiles().GetCount(), 1);
-  EXPECT_EQ(Slurp(w->GetJob().GetInputFiles().GetAt(0).str()),
-            "restore dbfile=\"" + first + "\", \"" + second + "\"\r\n"
-            "archivelog\r\n"
-            "remap=\"" + first + "\" to \"/n/one.dbf\",\r\n"
-            "\"" + second + "\" to \"/n/two.dbf\"\r\n"
-            "parallel=1\r\n"
-            "disk_priority=0\r\n"
-            "disk_io_size=16\r\n"
-            "buffer_size=128\r\n"
-            "taperetry_period=30\r\n"
-            "taperetry_count=100\r\n"
-            "db_name = \"DEMO\"\r\n");
+  EXPECT_EQ(Slurp(w->GetJob().GetInputFiles().GetAt(0).str()), "restore dbfile=\"" + first + "\", \"" + second +
+                                                                   "\"\r\n"
+                                                                   "archivelog\r\n"
+                                                                   "remap=\"" +
+                                                                   first +
+                                                                   "\" to \"/n/one.dbf\",\r\n"
+                                                                   "\"" +
+                                                                   second +
+                                                                   "\" to \"/n/two.dbf\"\r\n"
+                                                                   "parallel=1\r\n"
+                                                                   "disk_priority=0\r\n"
+                                                                   "disk_io_size=16\r\n"
+                                                                   "buffer_size=128\r\n"
+                                                                   "taperetry_period=30\r\n"
+                                                                   "taperetry_count=100\r\n"
+                                                                   "db_name = \"DEMO\"\r\n");
   EXPECT_EQ(w->GetRecover(), 0);
 }
 
