@@ -686,7 +686,8 @@ TEST_F(QvrFrameTest, TheDatafileErrorsDialogListsTheReportedFilesUnderTheQuerysH
   int rows = -1;
   responder()
       .ExpectDialog(QVR_IDD_DATAFILE_ERRORS)
-      .Call([&](plat::ui::ModalTarget&) {
+      .Call([&](plat::ui::ModalTarget& t) {
+        t.Screenshot("qvr-datafile-errors");
         QvxcDataListWidget& list = dlg.GetList();
         EXPECT_NE(list.GetSafeHwnd(), nullptr);
         rows = list.NumRows();

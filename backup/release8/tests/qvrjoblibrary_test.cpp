@@ -169,6 +169,7 @@ TEST_F(QvrJobLibrary, TheSavedJobsOfTheTargetAreListedUnderTheThreeHeadings) {
       "INSERT INTO KYB_SAVED_JOBS (job_kind, job_name, description, base_name, connect_string) VALUES"
       " (1, 'Other0003', '', 'Backup', 'SYSTEM@ELSEWHERE'), (2, 'Util0004', '', 'Backup', 'SYSTEM@DEMO')");
   WithPage([&](QvrJobLibraryPage& page) {
+    plat::ui::SaveScreenshot(&page, "qvr-job-library");
     QvxcDataListWidget& list = page.GetList();
     EXPECT_EQ(list.GetDlgCtrlID(), QVR_IDC_JOB_LIBRARY_LIST);
     EXPECT_TRUE(list.IsWindowVisible());
@@ -189,12 +190,13 @@ TEST_F(QvrJobLibrary, TheQueryFollowsTheMethodAndWithoutARepositoryTheFillFails)
                {QVR_METHOD_COPIES, "QvbGetJobLibMCW"}};
   for (const auto& c : cases) {
     UseMethod(c.method);
+    // Stored scripts belong to the recovery tool's library only, whatever the catalog flag says.
+    if (c.method != QVR_METHOD_PLOV) doc_->SetUseRecoveryCatalog(TRUE);
     QvrJobLibraryPage page(&folder_);
     plat::srv::ClearStatementLog();
     EXPECT_TRUE(page.FillJobLibrary().Succeeded()) << c.method;
     for (const char* q : {"HXKGetJobLibMCW", "WvkGetJobLibMCW", "QvbGetJobLibMCW"})
       EXPECT_EQ(Ran(q), std::string(q) == c.query ? 1u : 0u) << c.method << " " << q;
-    // Stored scripts belong to the recovery tool's library only.
     EXPECT_EQ(Ran("GetListSoredOfScript"), 0u);
   }
   // Without a repository session nothing is read.

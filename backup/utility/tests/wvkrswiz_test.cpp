@@ -192,7 +192,10 @@ TEST_F(WvkRestoreWizardTest, NextFollowsTheScopeAndOnlyTheWholeDatabasePassesThe
         const int available = c.walk[i] == 30273 ? 7303 : 7310;
         e.Select(available, 0).Press(30091);
       }
-      e.Call([&](ModalTarget& t) { walk.push_back(t.ActiveTemplate()); });
+      e.Call([&](ModalTarget& t) {
+        walk.push_back(t.ActiveTemplate());
+        t.Screenshot("wvk-restore-" + std::to_string(t.ActiveTemplate()));
+      });
     }
     // Back retraces the same pages.
     for (size_t i = 1; i < c.walk.size(); ++i)
