@@ -6,6 +6,7 @@
 #include "plat/admin/qmrtrace.h"
 #include "plat/registry.h"
 #include "plat/ui/messagebox.h"
+#include "qvrdatafileerrorsdlg.h"
 #include "qvrdoc.h"
 #include "qvrmainframe.h"
 #include "qvrmessages.h"
@@ -100,6 +101,9 @@ BOOL QvrApp::OnIdle(long) {
   main->UpdateToolbarForMethod();
 
   if (method == QVR_METHOD_PLOV || method == QVR_METHOD_UTILITY) {
+    // The datafile errors, only when there are any.
+    QvrDatafileErrorsDlg errors(doc->GetSession());
+    if (!errors.LoadErrors().Failed()) errors.DoModal();
     doc->RefreshDatabaseStatus();
     const BOOL arch = doc->IsArchiveLogMode();
     UINT first = 0, second = 0;

@@ -67,6 +67,12 @@ QvoSessObject* QvrClassFactory::CreateFor(const std::string& className, int type
   return e.createFor(type);
 }
 
+QvoSessObject* QvrClassFactory::Reopen(const std::string& className, const char* jobName) {
+  QvrClassEntry e;
+  if (!Find(className, e) || !e.reopen) return Missing(className, " (reopened)");
+  return e.reopen(jobName ? jobName : "");
+}
+
 int QvrClassFactory::Run(const std::string& className, QvoSessObject* object) {
   QvrClassEntry e;
   if (!object || !Find(className, e) || !e.run) {
@@ -84,6 +90,15 @@ int QvrClassFactory::Logon(const std::string& className, CWnd* parent, CString& 
     return -1;
   }
   return e.logon(parent, user, password, service);
+}
+
+int QvrClassFactory::Drop(const std::string& className, QvoSessObject* object, const char* name) {
+  QvrClassEntry e;
+  if (!object || !Find(className, e) || !e.drop) {
+    Missing(className, " (drop)");
+    return -1;
+  }
+  return e.drop(object, name ? name : "");
 }
 
 bool QvrClassFactory::PresetGroup(QvoSessObject* object, int group) {

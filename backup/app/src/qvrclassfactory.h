@@ -20,8 +20,14 @@ struct QvrClassEntry {
   std::function<QvoSessObject*(QvoSessObject* source, CoWubSes* session)> copyFor;
   // The constructor that takes the type of the object acted on (actions).
   std::function<QvoSessObject*(int type)> createFor;
-  // Shows an object of the class made here: an action's sheet, a wizard.
+  // The constructor that reopens the saved job of that unique name (wizards).
+  std::function<QvoSessObject*(const char* jobName)> reopen;
+  // Shows an object of the class made here: an action's sheet, a wizard, a
+  // stored script's editor.
   std::function<int(QvoSessObject* object)> run;
+  // Deletes what an object of the class keeps under that name (a stored
+  // script from the recovery catalog); its answer is the operation's.
+  std::function<int(QvoSessObject* object, const char* name)> drop;
   // Presets the group of a new redo log member; FALSE for an object that is
   // not one.
   std::function<bool(QvoSessObject* object, int group)> presetGroup;
@@ -41,10 +47,13 @@ class QvrClassFactory {
   static QvoSessObject* Copy(const std::string& className, QvoSessObject* source);
   static QvoSessObject* CopyFor(const std::string& className, QvoSessObject* source, CoWubSes* session);
   static QvoSessObject* CreateFor(const std::string& className, int type);
+  static QvoSessObject* Reopen(const std::string& className, const char* jobName);
   // The class's run on the object; -1 (traced) when the class has none.
   static int Run(const std::string& className, QvoSessObject* object);
   // The class's logon dialog; -1 (traced) when the class has none.
   static int Logon(const std::string& className, CWnd* parent, CString& user, CString& password, CString& service);
+  // The class's drop of name on the object; -1 (traced) when the class has none.
+  static int Drop(const std::string& className, QvoSessObject* object, const char* name);
   // The group preset of the first class that takes the object; FALSE when none does.
   static bool PresetGroup(QvoSessObject* object, int group);
   // What a path keeps of its own connections (the older utility's catalog

@@ -14,6 +14,7 @@
 #include "qvrbackupobject.h"
 #include "qvrcatalogdlgs.h"
 #include "qvrclassfactory.h"
+#include "qvrdatafileerrorsdlg.h"
 #include "qvrdoc.h"
 #include "qvrmessages.h"
 #include "qvrscheduledlg.h"
@@ -87,6 +88,7 @@ const CommandEntry kCommands[] = {
     {40048, &QvrMainFrame::OnBackupWizard},
     {40049, &QvrMainFrame::OnRestoreWizard},
     {40066, &QvrMainFrame::OnReportWizard},
+    {40050, &QvrMainFrame::OnDatafileErrors},
     {40044, &QvrMainFrame::OnCatalogConnect},
     {40039, &QvrMainFrame::OnRegisterDatabase},
     {40052, &QvrMainFrame::OnUseRecoveryCatalog},
@@ -468,6 +470,15 @@ void QvrMainFrame::OnDebugMode() {
     for (auto& item : popup.items)
       if (item.id == 40110) item.checked = doc->GetDebugMode() != FALSE;
   RebuildMenuBar();
+}
+
+void QvrMainFrame::OnDatafileErrors() {
+  QvrDatafileErrorsDlg dlg(GetActiveDocument()->GetSession());
+  if (dlg.LoadErrors().Failed()) {
+    ShowBox(14157);
+    return;
+  }
+  dlg.DoModal();
 }
 
 // ---- recovery catalog ----

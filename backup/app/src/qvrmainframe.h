@@ -104,6 +104,8 @@ class QvrMainFrame : public QvxaDBFrame {
   void OnBackupWizard();
   void OnRestoreWizard();
   void OnReportWizard();
+  // The datafiles the target reports with errors; 14157 when there are none.
+  void OnDatafileErrors();
   // The older utility and the operating-system copies.
   void OnCopyRecoveryWizard();
   void OnParamFileWizard();

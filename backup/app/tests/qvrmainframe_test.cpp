@@ -25,6 +25,7 @@
 #include "qvrapp.h"
 #include "qvrbackupobject.h"
 #include "qvrclassfactory.h"
+#include "qvrdatafileerrorsdlg.h"
 #include "qvrdbcommanddlgs.h"
 #include "qvrdoc.h"
 #include "qvrjob.h"
@@ -340,6 +341,8 @@ TEST_F(QvrFrameTest, EveryEnablingRuleFollowsStateSelectionAndArchiveMode) {
       {"backup wizard, mounted", 40048, S::Mounted, false, QvxaSelection{}, kNone, true},
       {"backup wizard, started", 40048, S::Started, false, QvxaSelection{}, kNone, false},
       {"datafile errors, down", 40050, S::Down, false, QvxaSelection{}, kNone, false},
+      {"datafile errors, mounted", 40050, S::Mounted, false, QvxaSelection{}, kNone, true},
+      {"datafile errors, open", 40050, S::Open, true, QvxaSelection{}, kNone, true},
       {"restore wizard, started", 40049, S::Started, false, QvxaSelection{}, kNone, true},
       {"restore wizard, down", 40049, S::Down, false, QvxaSelection{}, kNone, false},
       {"copy recovery wizard, archiving", 40063, S::Open, true, QvxaSelection{}, kNone, true},
@@ -665,6 +668,135 @@ TEST_F(QvrFrameTest, TheArchiveLogListShowsEveryRowOnItsLine) {
   EXPECT_EQ(shown.substr(0, head.size()), head);
   EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 6);
   EXPECT_EQ(shown.substr(shown.size() - 2), "\r\n");
+}
+
+// ---- datafile errors ----
+
+const char* const kUsers01 = "/u01/app/tamber/oradata/DEMO/users01.dbf";
+const char* const kUsers02 = "/u02/app/tamber/oradata/DEMO/users02.dbf";
+const char* const kSystem02 = "/u01/app/tamber/oradata/DEMO/system02.dbf";
+
+TEST_F(QvrFrameTest, TheDatafileErrorsDialogListsTheReportedFilesUnderTheQuerysHeadings) {
+  Open(QVR_METHOD_PLOV);
+  State(InstanceState::Open, true);
+  for (const char* f : {kUsers02, kSystem02, kUsers01}) plat::srv::sim::DamageDatafile("DEMO", f);
+  QvrDatafileErrorsDlg dlg(doc_->GetSession());
+  ASSERT_TRUE(dlg.LoadErrors().Succeeded());
+  std::vector<std::string> headings, names, errors;
+  int rows = -1;
+  responder()
+      .ExpectDialog(QVR_IDD_DATAFILE_ERRORS)
+      .Call([&](plat::ui::ModalTarget& t) {
+        t.Screenshot("qvr-datafile-errors");
+        QvxcDataListWidget& list = dlg.GetList();
+        EXPECT_NE(list.GetSafeHwnd(), nullptr);
+        rows = list.NumRows();
+        for (int c = 0; c < list.NumColumns(); ++c) headings.push_back(std::string(list.GetColumnHeading(c)));
+        for (int r = 0; r < rows; ++r) {
+          names.push_back(std::string(list.GetCellText(r, 0)));
+          errors.push_back(std::string(list.GetCellText(r, 1)));
+        }
+      })
+      .Press(IDOK);
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(headings, (std::vector<std::string>{"Datafile", "Error", "Change"}));
+  EXPECT_EQ(names, (std::vector<std::string>{kSystem02, kUsers01, kUsers02}));
+  EXPECT_EQ(errors, (std::vector<std::string>(3, "FILE NOT FOUND")));
+}
+
+TEST_F(QvrFrameTest, TheDatafileErrorsLoadFailsWithoutRowsWithoutASessionAndOnAServerError) {
+  Open(QVR_METHOD_PLOV);
+  // No errors reported: nothing to show and nothing to say.
+  State(InstanceState::Open, true);
+  {
+    QvrDatafileErrorsDlg dlg(doc_->GetSession());
+    QvoResult r = dlg.LoadErrors();
+    EXPECT_TRUE(r.Failed());
+    EXPECT_EQ(r.GetCause(), 2);
+    EXPECT_EQ(r.GetErrorText().str(), "");
+  }
+  // No session: 12016, and no query is run.
+  plat::srv::ClearStatementLog();
+  {
+    QvrDatafileErrorsDlg dlg(nullptr);
+    QvoResult r = dlg.LoadErrors();
+    EXPECT_TRUE(r.Failed());
+    EXPECT_EQ(r.GetCause(), 3);
+    QvxnString text;
+    text.LoadMessage(12016, "QVR", 1);
+    EXPECT_EQ(r.GetErrorText().str(), text.str());
+    EXPECT_TRUE(Ran("DatafileErrorsMCWV$").empty());
+  }
+  // An instance that is not mounted: 12017 with the server's text.
+  State(InstanceState::Started, true);
+  {
+    QvrDatafileErrorsDlg dlg(doc_->GetSession());
+    QvoResult r = dlg.LoadErrors();
+    EXPECT_TRUE(r.Failed());
+    EXPECT_EQ(r.GetCause(), 3);
+    QvxnString lead;
+    lead.LoadMessage(12017, "QVR", 1);
+    const std::string text = r.GetErrorText().str();
+    ASSERT_GT(text.size(), lead.GetLength() + 1);
+    EXPECT_EQ(text.substr(0, lead.GetLength() + 1), std::string(lead.str()) + "\n");
+    EXPECT_NE(text.find("QMR-"), std::string::npos) << text;
+  }
+}
+
+TEST_F(QvrFrameTest, TheDatafileErrorsCommandShowsTheListOrSays14157) {
+  Open(QVR_METHOD_PLOV);
+  State(InstanceState::Open, true);
+  // Nothing reported, then a server that refuses the query: 14157 both times.
+  responder().ExpectMessage(14157);
+  Command(40050);
+  State(InstanceState::Started, true);
+  responder().ExpectMessage(14157);
+  Command(40050);
+  EXPECT_EQ(responder().Pending(), 0u);
+  // A damaged file: the list, and no message.
+  State(InstanceState::Mounted, true);
+  plat::srv::sim::DamageDatafile("DEMO", kUsers01);
+  const size_t before = responder().Shown().size();
+  responder().ExpectDialog(QVR_IDD_DATAFILE_ERRORS).Press(IDOK);
+  Command(40050);
+  ASSERT_EQ(responder().Shown().size(), before + 1);
+  EXPECT_EQ(responder().Shown().back().templateId, QVR_IDD_DATAFILE_ERRORS);
+}
+
+TEST_F(QvrFrameTest, TheIdlePassShowsTheDatafileErrorsBeforeTheStateWarning) {
+  struct Case {
+    int method;
+    bool damaged;
+    std::vector<int> shown;  // dialog templates; message numbers as negatives
+  };
+  const Case cases[] = {
+      {QVR_METHOD_PLOV, false, {-14052}},
+      {QVR_METHOD_PLOV, true, {QVR_IDD_DATAFILE_ERRORS, -14052}},
+      {QVR_METHOD_UTILITY, true, {QVR_IDD_DATAFILE_ERRORS, -14052}},
+      {QVR_METHOD_COPIES, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.method) + (c.damaged ? " damaged" : ""));
+    Open(c.method);
+    State(InstanceState::Mounted, false);
+    if (c.damaged) plat::srv::sim::DamageDatafile("DEMO", kUsers01);
+    for (int s : c.shown) {
+      if (s > 0) responder().ExpectDialog(s).Press(IDOK);
+      if (s < 0) responder().ExpectMessage(UINT(-s));
+    }
+    const size_t before = responder().Shown().size();
+    app_->OnIdle(0);
+    const auto shown = responder().Shown();
+    std::vector<int> got;
+    for (size_t i = before; i < shown.size(); ++i)
+      got.push_back(shown[i].kind == plat::ui::ModalKind::MessageBox ? -int(shown[i].messageNumber)
+                                                                     : shown[i].templateId);
+    EXPECT_EQ(got, c.shown);
+    // Once per session: the next pass shows nothing.
+    app_->OnIdle(0);
+    EXPECT_EQ(responder().Shown().size(), shown.size());
+  }
 }
 
 TEST_F(QvrFrameTest, ShutDownAndStartUpChangeTheTargetsState) {

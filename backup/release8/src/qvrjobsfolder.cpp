@@ -8,6 +8,7 @@
 #include "plat/sql/cowubses.h"
 #include "qvrdoc.h"
 #include "qvrjob.h"
+#include "qvrjoblibrarypage.h"
 #include "qvrjobpages.h"
 #include "qvrmessages.h"
 
@@ -48,7 +49,8 @@ QvoPropertyPage* QvrJobsFolder::GetPageAt(int index) {
       return new QvrActiveJobsPage(this);
     case 1:
       return new QvrJobHistoryPage(this);
-    // The job library page is built with the library.
+    case 2:
+      return new QvrJobLibraryPage(this);
     default:
       return nullptr;
   }

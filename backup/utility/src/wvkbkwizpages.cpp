@@ -333,6 +333,8 @@ BOOL WvkNameSelPg::OnKillActive() {
 }
 
 UINT WvkNameSelPg::GetNextPageId() {
+  // A restore goes on to the new names of the chosen files.
+  if (Job()->GetJobKind() == WVK_JOB_RESTORE) return 30248;
   if (Job()->GetJobKind() != WVK_JOB_BACKUP) return 0;
   return Job()->IsOnlineBackupAllowed() ? WVK_IDD_ARCHIVEDLOG : WVK_IDD_FILTER;
 }
@@ -453,6 +455,11 @@ int WvkArchivedLogPg::ValidatePage() {
     return 0;
   }
   return 1;
+}
+
+UINT WvkArchivedLogPg::GetNextPageId() {
+  if (Job()->GetJobKind() != WVK_JOB_RESTORE) return 0;
+  return Job()->IsWholeDatabaseAllowed() ? 30247 : WVK_IDD_FILTER;
 }
 
 // WvkFilterPg

@@ -131,6 +131,8 @@ class WvkArchivedLogPg : public WvkHeadedWizPage {
   BOOL OnInitDialog() override;
   BOOL OnSetActive() override;
   int ValidatePage() override;
+  // A restore of the whole database goes on to the point in time.
+  UINT GetNextPageId() override;
   void UpdateControls();
 
  private:

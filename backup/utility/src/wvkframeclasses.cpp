@@ -5,6 +5,7 @@
 #include "wvkbkwiz.h"
 #include "wvkcatalog.h"
 #include "wvkoptwiz.h"
+#include "wvkrswiz.h"
 
 namespace {
 
@@ -22,6 +23,13 @@ QvrClassEntry WizardEntry() {
 [[maybe_unused]] const bool kRegistered = [] {
   QvrClassFactory::Register("WvkParamFileWizard", WizardEntry<WvkParamFileWizard>());
   QvrClassFactory::Register("WvkBackupWizard", WizardEntry<WvkBackupWizard>());
+  QvrClassEntry restore;
+  restore.create = []() -> QvoSessObject* { return new WvkRestoreWizard; };
+  restore.run = [](QvoSessObject* object) {
+    auto* w = dynamic_cast<WvkRestoreWizard*>(object);
+    return w ? w->DoWizard() : -1;
+  };
+  QvrClassFactory::Register("WvkRestoreWizard", std::move(restore));
   QvrClassFactory::RegisterConnectionReset([] { GetWvkCatalog().Clear(); });
   QvrClassEntry logon;
   logon.logon = [](CWnd* parent, CString& user, CString& password, CString& service) {

@@ -156,6 +156,7 @@ class WvkObject : public QvoSessObject, public QvxcBuffer {
     recoverTime_ = t;
   }
   CString GetUntilText() const { return untilText_; }
+  int GetUseUntilText() const { return useUntilText_; }
   void SetUntilText(int use, LPCTSTR text) {
     useUntilText_ = use;
     untilText_ = text ? text : "";

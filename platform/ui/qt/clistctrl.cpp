@@ -1,10 +1,13 @@
 #include "plat/ui/clistctrl.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QTreeWidget>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "imagelistimpl.h"
@@ -15,6 +18,31 @@ using plat::ui::S;
 
 namespace {
 constexpr int kImage = Qt::UserRole + 1;
+
+UINT VirtualKey(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Delete: return 0x2E;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 0x0D;
+    case Qt::Key_Insert: return 0x2D;
+    case Qt::Key_Backspace: return 0x08;
+    default: return 0;
+  }
+}
+
+// Tells the list's parent of every key pressed in the list.
+class KeyWatcher : public QObject {
+ public:
+  KeyWatcher(QObject* owner, std::function<void(UINT)> pressed) : QObject(owner), pressed_(std::move(pressed)) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress) pressed_(VirtualKey(static_cast<QKeyEvent*>(e)->key()));
+    return false;
+  }
+
+ private:
+  std::function<void(UINT)> pressed_;
+};
+
 }  // namespace
 
 struct CListCtrl::Impl {
@@ -28,6 +56,13 @@ struct CListCtrl::Impl {
       it->setIcon(0, QIcon(images->plat_impl()->images[size_t(image)]));
     else
       it->setIcon(0, QIcon());
+  }
+  UINT lastKey = 0;
+  CWnd* parent = nullptr;
+  UINT id = 0;
+  void KeyDown(UINT vk) {
+    lastKey = vk;
+    plat::ui::Notify(parent, int(id), LVN_PLAT_KEYDOWN);
   }
 };
 
@@ -49,11 +84,16 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   impl_->id = int(id);
   impl_->parentWnd = parent;
   plat::ui::SetControlId(t, int(id));
-  QObject::connect(t, &QTreeWidget::itemClicked,
-                   [parent, id](QTreeWidgetItem*, int) { plat::ui::Notify(parent, int(id), BN_CLICKED); });
-  // A double click on a row: the left-button double-click code (515).
-  QObject::connect(t, &QTreeWidget::itemDoubleClicked,
-                   [parent, id](QTreeWidgetItem*, int) { plat::ui::Notify(parent, int(id), 515); });
+  QObject::connect(t, &QTreeWidget::itemClicked, [parent, id](QTreeWidgetItem*, int) {
+    plat::ui::Notify(parent, int(id), BN_CLICKED);
+  });
+  QObject::connect(t, &QTreeWidget::itemDoubleClicked, [parent, id](QTreeWidgetItem*, int) {
+    plat::ui::Notify(parent, int(id), LVN_PLAT_DBLCLK);
+  });
+  l_->parent = parent;
+  l_->id = id;
+  Impl* impl = l_.get();
+  t->installEventFilter(new KeyWatcher(t, [impl](UINT vk) { impl->KeyDown(vk); }));
   if (style & 0x10000000L) t->show();  // WS_VISIBLE
   return TRUE;
 }
@@ -175,4 +215,18 @@ void CListCtrl::plat_ClickItem(int index) {
   QTreeWidgetItem* it = l_->tree->topLevelItem(index);
   l_->tree->setCurrentItem(it);
   emit l_->tree->itemClicked(it, 0);
+}
+
+void CListCtrl::plat_DoubleClickItem(int index) {
+  if (!l_->tree || index < 0 || index >= GetItemCount()) return;
+  QTreeWidgetItem* it = l_->tree->topLevelItem(index);
+  l_->tree->setCurrentItem(it);
+  emit l_->tree->itemDoubleClicked(it, 0);
+}
+
+UINT CListCtrl::GetLastKeyCode() const { return l_->lastKey; }
+
+void CListCtrl::plat_KeyDown(UINT virtualKey) {
+  if (!l_->tree) return;
+  l_->KeyDown(virtualKey);
 }

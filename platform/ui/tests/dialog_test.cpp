@@ -5,13 +5,16 @@
 #include <QApplication>
 #include <QCursor>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QTreeWidget>
 
 #include <atomic>
 #include <filesystem>
 #include <thread>
 
 #include "plat/ui/cframewnd.h"
+#include "plat/ui/clistctrl.h"
 #include "plat/ui/cmmtx.h"
 #include "plat/ui/crichedit.h"
 #include "plat/ui/ctreectrl.h"
@@ -748,3 +751,36 @@ TEST_F(UiDialogs, TheGridReportsRowChangesDeleteKeysAndEndedEditsAndKeepsItsSett
 }
 
 }  // namespace
+
+TEST_F(UiDialogs, AListTellsItsParentOfClicksDoubleClicksAndKeys) {
+  Register(kPanesScript, "panes");
+  CDialog dlg;
+  ASSERT_TRUE(dlg.Create(140));
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_VISIBLE, CRect(0, 0, 200, 100), &dlg, 150));
+  list.InsertColumn(0, "Name", LVCFMT_LEFT, 10);
+  list.InsertItem(0, "a");
+  list.InsertItem(1, "b");
+  std::vector<std::string> got;
+  plat::ui::OnNotify(&dlg, 150, BN_CLICKED, [&] { got.push_back("click"); });
+  plat::ui::OnNotify(&dlg, 150, LVN_PLAT_DBLCLK, [&] { got.push_back("double"); });
+  plat::ui::OnNotify(&dlg, 150, LVN_PLAT_KEYDOWN, [&] { got.push_back("key " + std::to_string(list.GetLastKeyCode())); });
+  list.plat_DoubleClickItem(1);
+  EXPECT_TRUE(list.IsItemSelected(1));
+  list.plat_DoubleClickItem(5);  // no such row: nothing
+  list.plat_KeyDown(VK_DELETE);
+  list.plat_ClickItem(0);
+  // Keys the list reads from the keyboard.
+  QTreeWidget* widget = nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* t = qobject_cast<QTreeWidget*>(w); t && t->headerItem()->text(0) == "Name" && t->topLevelItemCount() == 2)
+      widget = t;
+  ASSERT_NE(widget, nullptr);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &press);
+  QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &other);
+  EXPECT_EQ(got, (std::vector<std::string>{"double", "key 46", "click", "key 46", "key 0"}));
+  list.DestroyWindow();
+  EXPECT_TRUE(dlg.DestroyWindow());
+}

@@ -1,7 +1,9 @@
 // The list-view control in report view: columns with headings, rows of
 // texts with an image of the list's image list, selection, and column widths
 // fitted to their texts. A click on a row sends its parent the command (id,
-// BN_CLICKED).
+// BN_CLICKED), a left-button double click on a row (id, LVN_PLAT_DBLCLK) and
+// a key pressed in the list (id, LVN_PLAT_KEYDOWN), whose key GetLastKeyCode
+// names.
 #pragma once
 
 #include "plat/api.h"
@@ -18,6 +20,8 @@ class CImageList;
 
 #define LVSIL_NORMAL 0
 #define LVSIL_SMALL 1
+#define LVN_PLAT_DBLCLK 515
+#define LVN_PLAT_KEYDOWN 256
 
 class PLAT_API CListCtrl : public CWnd {
  public:
@@ -50,8 +54,13 @@ class PLAT_API CListCtrl : public CWnd {
   void FitColumnWidth(int column);
   // Grows the control so that every row shows.
   void FitHeightToRows();
-  // Test input: a click on a row.
+  // The virtual key of the last key pressed in the list (VK_DELETE 0x2E,
+  // VK_RETURN 0x0D, VK_INSERT 0x2D, VK_BACK 0x08; 0 for any other key).
+  UINT GetLastKeyCode() const;
+  // Test input: a click on a row, a double click on a row, a key pressed.
   void plat_ClickItem(int index);
+  void plat_DoubleClickItem(int index);
+  void plat_KeyDown(UINT virtualKey);
 
  private:
   struct Impl;
