@@ -37,12 +37,19 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   QObject::connect(t, &QTreeWidget::itemClicked, [parent, id](QTreeWidgetItem*, int) {
     plat::ui::Notify(parent, int(id), BN_CLICKED);
   });
+  QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [parent, id](QTreeWidgetItem*, int) {
+    plat::ui::Notify(parent, int(id), kDoubleClicked);
+  });
+  QObject::connect(t, &QTreeWidget::itemSelectionChanged, t,
+                   [parent, id] { plat::ui::Notify(parent, int(id), LVN_ITEMCHANGED); });
   if (style & 0x10000000L) t->show();  // WS_VISIBLE
   return TRUE;
 }
 
 BOOL CListCtrl::DestroyWindow() {
   if (!l_ || !l_->tree) return FALSE;
+  // Rows going with the window are no change of selection the parent hears of.
+  if (QWidget* w = impl_->widget) w->blockSignals(true);
   l_->tree = nullptr;
   impl_->DestroyWidget();
   return TRUE;
@@ -135,6 +142,12 @@ void CListCtrl::FitHeightToRows() {
 void CListCtrl::plat_ClickItem(int index) {
   if (!l_->tree || index < 0 || index >= GetItemCount()) return;
   QTreeWidgetItem* it = l_->tree->topLevelItem(index);
-  l_->tree->setCurrentItem(it);
+  l_->tree->setCurrentItem(it, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   emit l_->tree->itemClicked(it, 0);
+}
+
+void CListCtrl::plat_DoubleClickItem(int index) {
+  if (!l_->tree || index < 0 || index >= GetItemCount()) return;
+  plat_ClickItem(index);
+  emit l_->tree->itemDoubleClicked(l_->tree->topLevelItem(index), 0);
 }

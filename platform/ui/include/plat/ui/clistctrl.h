@@ -1,6 +1,8 @@
 // The list-view control in report view: columns with headings, rows of
 // texts, selection, and column widths fitted to their texts. A click on a
-// row sends its parent the command (id, BN_CLICKED).
+// row sends its parent the command (id, BN_CLICKED), a double click
+// (id, CListCtrl::kDoubleClicked), and every change of which rows are
+// selected, by the user or the program, (id, LVN_ITEMCHANGED).
 #pragma once
 
 #include "plat/api.h"
@@ -12,9 +14,13 @@
 #define LVCFMT_LEFT 0
 #define LVCFMT_RIGHT 1
 #define LVCFMT_CENTER 2
+// The list view's item-changed code (-101) as the 16 bits of a command.
+#define LVN_ITEMCHANGED 0xFF9B
 
 class PLAT_API CListCtrl : public CWnd {
  public:
+  static constexpr UINT kDoubleClicked = 515;
+
   CListCtrl();
   ~CListCtrl() override;
 
@@ -38,8 +44,10 @@ class PLAT_API CListCtrl : public CWnd {
   void FitColumnWidth(int column);
   // Grows the control so that every row shows.
   void FitHeightToRows();
-  // Test input: a click on a row.
+  // Test input: a click on a row (it becomes the one selected row), and a
+  // double click.
   void plat_ClickItem(int index);
+  void plat_DoubleClickItem(int index);
 
  private:
   struct Impl;
