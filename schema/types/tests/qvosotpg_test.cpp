@@ -166,6 +166,7 @@ TEST_F(ObjectTypePages, AnExistingTypeShowsItsMembersWithNameAndOwnerFixed) {
   QvosObjectType* t = OpenType("KYBOPER.STAFF_T");
   ASSERT_NE(t, nullptr);
   WithPage(t, [&](QvosOTGeneralPage& p, ModalTarget& w) {
+    w.Screenshot("qvos_object_type_sheet");
     EXPECT_EQ(w.GetText(IDC_OT_NAME), "STAFF_T");
     EXPECT_EQ(w.GetText(IDC_OT_SCHEMA), "KYBOPER");
     auto enabled = [&](int id) { return p.GetDlgItem(id)->IsWindowEnabled() != 0; };
@@ -443,8 +444,9 @@ TEST_F(MethodPage, ParametersOfAnExistingMethodAndTheirChoices) {
   ASSERT_GE(kyboperTypes.size(), 2u);
   WithMethod(
       t, 0,
-      [&](G& page, ModalTarget&) {
+      [&](G& page, ModalTarget& m) {
         CMmtx& g = page.GetGrid();
+        m.Screenshot("qvos_method_sheet");
         EXPECT_EQ(GridRows(g), (V{"UNITNO|<none>|NUMBER|0|IN  ", "BOSS|KYBOPER|STAFF_T|2|IN  ", "- |||0|"}));
         EXPECT_FALSE(g.IsCellEnabled(G::kRef, 0));
         EXPECT_TRUE(g.IsCellEnabled(G::kRef, 1));
@@ -584,6 +586,7 @@ TEST_F(MethodPage, TheBodyEditorKeepsTabsAndWritesIntoTheType) {
       t, 1,
       [&](G&, ModalTarget& m) {
         ASSERT_TRUE(m.SelectPage(1));
+        m.Screenshot("qvos_method_body");
         auto& body = PageOf<QvosOMBodyPage>(m);
         EXPECT_EQ(m.GetText(IDC_OM_BODYHEADING), "TYPE BODY KYBOPER.STAFF_T IS ");
         QvosOMSourceEdit& e = body.GetSourceEdit();
