@@ -172,6 +172,16 @@ void QvosOMGeneralPage::InitializeDialog() {
     g.SetCellText(kType, n, param->m_typeName);
     g.SetCellText(kMode, n, ShownMode(param->m_mode));
     for (long c : {long(kName), long(kOwner), long(kType), long(kMode)}) g.SetCellEditable(c, n, true);
+    if (!param->m_typeSchema.IsEmpty()) {
+      // The row offers the types of its owner too.
+      CStringArray choices;
+      try {
+        TypeChoices(param->m_typeSchema, choices);
+        g.SetCellList(kType, n, choices);
+      } catch (const COleDispatchException& e) {
+        QmrTrace("The row offers only the predefined types: %s\n", e.m_strDescription.c_str());
+      }
+    }
     const bool predefined = IsPredefined(param->m_typeName);
     if (param->m_ref == "REF") {
       if (predefined) QmrAssertFailedLine(kSource, __LINE__);
@@ -306,6 +316,23 @@ BOOL QvosOMGeneralPage::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 // ---- the grid ----
 
+void QvosOMGeneralPage::TypeChoices(const CString& owner, CStringArray& choices) {
+  Predefined(choices);
+  CString own;
+  if (QvosObjectType* type = meth_->GetOT(); type && owner == type->GetSchemaName()) {
+    // The type being edited may not be in the dictionary yet.
+    own = QvxnString::GetTamberId(type->GetObjectName());
+    choices.Add(own);
+  }
+  if (owner.IsEmpty() || owner == kNone) return;
+  CWaitCursor wait;
+  auto rows = qvos::Query(meth_->GetSession(), "GetAllUserDefinedTypesBySchema", {owner});
+  for (int r = 0; rows && r < rows->NumRows(); ++r) {
+    const CString name(rows->GetItem(r, 0));
+    if (name != own) choices.Add(name);
+  }
+}
+
 void QvosOMGeneralPage::OnGridCellChanged(long column, long row, const CString& oldText, const CString& newText) {
   QvosOTMethParameter* param = ParamAt(row);
   if (!param) return;
@@ -328,21 +355,7 @@ void QvosOMGeneralPage::OnGridCellChanged(long column, long row, const CString& 
     SetRefBitmap(row, CMmtx::kEmptyBox);
     param->m_ref.Empty();
     CStringArray choices;
-    Predefined(choices);
-    CString own;
-    if (QvosObjectType* type = m.GetOT(); type && newText == type->GetSchemaName()) {
-      // The type being edited may not be in the dictionary yet.
-      own = QvxnString::GetTamberId(type->GetObjectName());
-      choices.Add(own);
-    }
-    if (newText != kNone) {
-      CWaitCursor wait;
-      auto rows = qvos::Query(m.GetSession(), "GetAllUserDefinedTypesBySchema", {newText});
-      for (int r = 0; rows && r < rows->NumRows(); ++r) {
-        const CString name(rows->GetItem(r, 0));
-        if (name != own) choices.Add(name);
-      }
-    }
+    TypeChoices(newText, choices);
     g.SetCellList(kType, row, choices);
     param->m_typeName.Empty();
     g.SetCellText(kType, row, "");

@@ -450,16 +450,18 @@ TEST_F(MethodPage, ParametersOfAnExistingMethodAndTheirChoices) {
         EXPECT_EQ(GridRows(g), (V{"UNITNO|<none>|NUMBER|0|IN  ", "BOSS|KYBOPER|STAFF_T|2|IN  ", "- |||0|"}));
         EXPECT_FALSE(g.IsCellEnabled(G::kRef, 0));
         EXPECT_TRUE(g.IsCellEnabled(G::kRef, 1));
+        V expected = Predefined();
+        EXPECT_EQ(Texts(g.GetCellList(G::kType, 0)), expected);
+        expected.push_back("STAFF_T");
+        for (const auto& n : kyboperTypes)
+          if (n != "STAFF_T") expected.push_back(n);
+        EXPECT_EQ(Texts(g.GetCellList(G::kType, 1)), expected);  // BOSS: the types of its owner too
         // Positions 1 and 2: the next is 3.
         g.plat_Click(G::kName, 2);
         EXPECT_EQ(Members<QvosOTMethParameter>(bonus->GetParamList()).size(), 2u);  // the sheet's copy has it
         EXPECT_TRUE(g.plat_TypeText(G::kName, 2, "EXTRA"));
         // The owner of the type's own schema offers the type's own name among that owner's types.
         EXPECT_TRUE(g.plat_TypeText(G::kOwner, 2, "KYBOPER"));
-        V expected = Predefined();
-        expected.push_back("STAFF_T");
-        for (const auto& n : kyboperTypes)
-          if (n != "STAFF_T") expected.push_back(n);
         EXPECT_EQ(Texts(g.GetCellList(G::kType, 2)), expected);
         EXPECT_TRUE(g.plat_TypeText(G::kType, 2, "ADDRESS_T"));
         EXPECT_TRUE(g.IsCellEnabled(G::kRef, 2));

@@ -42,6 +42,8 @@ class QVOS_API QvosOMGeneralPage : public QvoPropertyPage {
   void SetUpGrid();
   void SetupParamRow(long row, bool enabled, bool defaults);
   void FillReturnTypeList();
+  // The predefined types, the type's own name for its own owner, then that owner's types.
+  void TypeChoices(const CString& owner, CStringArray& choices);
   // Runs a grid event, then the update it deferred.
   template <class F>
   void GridEvent(F&& body);
