@@ -217,6 +217,8 @@ BOOL QvosOTGeneralPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   } else {
     return QvosObjectsGenPageBase::OnCommand(wParam, lParam);
   }
+  // The sheet's Apply follows the type's modified state.
+  SetModified(type_->IsModified());
   return TRUE;
 }
 
@@ -267,6 +269,7 @@ BOOL QvosOTAdvancedPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     for (const Flag& f : kFlags)
       if (f.id == id) {
         (type_->*f.set)(IsDlgButtonChecked(id) == BST_CHECKED ? 1 : 0);
+        SetModified(type_->IsModified());
         return TRUE;
       }
   return QvoPropertyPage::OnCommand(wParam, lParam);

@@ -237,6 +237,7 @@ TEST_F(ObjectTypePages, AttributesAreAddedEditedAndRemovedThroughTheirSheet) {
         w.Press(IDC_OT_ADDATTR);
         EXPECT_EQ(list.NumRows(), 2);
         EXPECT_FALSE(t->IsModified());
+        EXPECT_FALSE(p.GetPS()->GetDlgItem(ID_APPLY_NOW)->IsWindowEnabled());
         // Confirmed: appended and selected.
         responder()
             .ExpectSheet(IDD_OA_GENERAL)
@@ -249,6 +250,7 @@ TEST_F(ObjectTypePages, AttributesAreAddedEditedAndRemovedThroughTheirSheet) {
         EXPECT_EQ(Selected(list), 2);
         EXPECT_TRUE(p.GetDlgItem(IDC_OT_EDITATTR)->IsWindowEnabled());
         EXPECT_TRUE(t->IsModified());
+        EXPECT_TRUE(p.GetPS()->GetDlgItem(ID_APPLY_NOW)->IsWindowEnabled());
         // A double click edits the row; confirming redraws it and keeps it selected.
         responder().ExpectSheet(IDD_OA_GENERAL).SetText(IDC_OA_LENGTH, "40").Press(IDOK);
         list.plat_DoubleClickItem(0);
@@ -265,16 +267,23 @@ TEST_F(ObjectTypePages, AttributesAreAddedEditedAndRemovedThroughTheirSheet) {
         EXPECT_EQ(Selected(list), -1);
         EXPECT_FALSE(p.GetDlgItem(IDC_OT_REMOVEATTR)->IsWindowEnabled());
         EXPECT_EQ(t->GetAttrList().GetCount(), 2);
+        // Applied, the sheet stays open on the same members.
+        w.Press(ID_APPLY_NOW);
+        EXPECT_FALSE(t->IsModified());
+        EXPECT_FALSE(p.GetPS()->GetDlgItem(ID_APPLY_NOW)->IsWindowEnabled());
+        responder().ExpectSheet(IDD_OA_GENERAL).SetText(IDC_OA_LENGTH, "20").Press(IDOK);
+        list.plat_DoubleClickItem(1);
+        EXPECT_EQ(Rows(list), (V{"SNAME | VARCHAR2(40)", "SITE | VARCHAR2(20)"}));
       },
       IDOK);
   EXPECT_EQ(r, IDOK);
-  EXPECT_EQ(Actions(), V{"ObjectTypeReplace"});
+  EXPECT_EQ(Actions(), (V{"ObjectTypeReplace", "ObjectTypeReplace"}));
   V attrs;
   auto again = std::make_unique<QvosObjectType>();
   ASSERT_TRUE(again->Init("KYBOPER.STAFF_T", &ses_, 0).Succeeded());
   for (auto* a : Members<QvosObjectTypeAttr>(again->GetAttrList()))
     attrs.push_back(a->GetAttrName().str() + " " + a->GetCompleteDatatype().str());
-  EXPECT_EQ(attrs, (V{"SNAME VARCHAR2(40)", "SITE VARCHAR2(12)"}));
+  EXPECT_EQ(attrs, (V{"SNAME VARCHAR2(40)", "SITE VARCHAR2(20)"}));
 }
 
 TEST_F(ObjectTypePages, RemovingTheLastAttributeLeavesAnEmptyList) {
