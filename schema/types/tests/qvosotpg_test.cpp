@@ -613,10 +613,20 @@ TEST_F(MethodPage, TheBodyEditorKeepsTabsAndWritesIntoTheType) {
         e.SetSel(0, 0);
         e.plat_Compose("y");
         EXPECT_EQ(t->GetTypeBody().str(), "y\t-- x " + before);
+        // Tab key presses as the user gives them, with and without Ctrl: both insert a tab.
+        e.SetSel(0, 0);
+        e.plat_TypeTab(false);
+        e.SetSel(0, 0);
+        e.plat_TypeTab(true);
+        EXPECT_FALSE(e.IsCtrlHeld());  // the keyboard state is given back
+        EXPECT_EQ(t->GetTypeBody().str(), "\t\ty\t-- x " + before);
+        e.SetSel(0, 2);
+        e.plat_TypeText("\x1b");  // Escape inserts nothing: the body stays
+        EXPECT_EQ(t->GetTypeBody().str(), "\t\ty\t-- x " + before);
       },
       IDCANCEL);
   // The body belongs to the type: it stays although the method's sheet was cancelled.
-  EXPECT_EQ(t->GetTypeBody().str(), "y\t-- x " + before);
+  EXPECT_EQ(t->GetTypeBody().str(), "\t\ty\t-- x " + before);
   EXPECT_TRUE(t->IsBodyModified());
 }
 
