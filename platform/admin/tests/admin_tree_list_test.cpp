@@ -64,6 +64,50 @@ TEST_F(AdminDataList, RowsKeepTheirImages) {
   EXPECT_EQ(list.GetItemImage(3), -1);
 }
 
+// Hears the list's notifications as its parent page would.
+class Listener : public CWnd {
+ public:
+  BOOL OnCommand(WPARAM wParam, LPARAM) override {
+    heard.push_back(HIWORD(wParam));
+    selectedThen.push_back(list ? list->GetSelectedRows(0, nullptr) : -1);
+    return TRUE;
+  }
+  QvxcListWidget* list = nullptr;
+  std::vector<UINT> heard;
+  std::vector<int> selectedThen;
+};
+
+TEST_F(AdminDataList, TheListTellsItsParentOfClicksDoubleClicksAndSelectionChanges) {
+  Listener parent;
+  QvxcListWidget list;
+  ASSERT_TRUE(list.Create(CRect(0, 0, 300, 200), WS_VISIBLE, &parent, 19503));
+  parent.list = &list;
+  list.InsertColumn("Name", 0, 0, 10);
+  for (int i = 0; i < 3; ++i) list.InsertRow(-1, new QvxcRowItem);
+  list.SetSelected(1);
+  EXPECT_EQ(parent.heard, (std::vector<UINT>{LVN_ITEMCHANGED}));
+  EXPECT_EQ(parent.selectedThen, (std::vector<int>{1}));  // told after the change
+  parent.heard.clear();
+  list.plat_ClickItem(2);
+  int row = -1;
+  EXPECT_EQ(list.GetSelectedRows(1, &row), 1);  // the click selected only the row clicked
+  EXPECT_EQ(row, 2);
+  EXPECT_EQ(parent.heard.back(), UINT(BN_CLICKED));
+  parent.heard.clear();
+  list.plat_DoubleClickItem(0);
+  EXPECT_EQ(parent.heard.back(), CListCtrl::kDoubleClicked);
+  EXPECT_EQ(CListCtrl::kDoubleClicked, 515u);
+  parent.heard.clear();
+  // The selected row deleted: the selection changed.
+  list.DeleteRow(0);
+  EXPECT_EQ(list.GetSelectedRows(0, nullptr), 0);
+  EXPECT_EQ(parent.heard, (std::vector<UINT>{LVN_ITEMCHANGED}));
+  parent.heard.clear();
+  list.SetSelected(0);
+  list.DestroyWindow();
+  EXPECT_EQ(parent.heard, (std::vector<UINT>{LVN_ITEMCHANGED}));  // none while the window goes
+}
+
 TEST_F(AdminDataList, ReSortOrdersNumbersByValueAndTextsByBytes) {
   struct Case {
     int column;

@@ -121,6 +121,7 @@ class DialogTarget : public ModalTarget {
   bool IsOpen() override { return open_(); }
   int ActiveTemplate() override { return c_->plat_impl()->templateId; }
   std::string Screenshot(const std::string& name) override { return SaveScreenshot(c_, name); }
+  CWnd* Window() override { return c_; }
 
  private:
   bool Usable(int id, QWidget* w) {

@@ -87,9 +87,11 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   QObject::connect(t, &QTreeWidget::itemClicked, [parent, id](QTreeWidgetItem*, int) {
     plat::ui::Notify(parent, int(id), BN_CLICKED);
   });
-  QObject::connect(t, &QTreeWidget::itemDoubleClicked, [parent, id](QTreeWidgetItem*, int) {
-    plat::ui::Notify(parent, int(id), LVN_PLAT_DBLCLK);
+  QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [parent, id](QTreeWidgetItem*, int) {
+    plat::ui::Notify(parent, int(id), kDoubleClicked);
   });
+  QObject::connect(t, &QTreeWidget::itemSelectionChanged, t,
+                   [parent, id] { plat::ui::Notify(parent, int(id), LVN_ITEMCHANGED); });
   l_->parent = parent;
   l_->id = id;
   Impl* impl = l_.get();
@@ -100,6 +102,8 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
 
 BOOL CListCtrl::DestroyWindow() {
   if (!l_ || !l_->tree) return FALSE;
+  // Rows going with the window are no change of selection the parent hears of.
+  if (QWidget* w = impl_->widget) w->blockSignals(true);
   l_->tree = nullptr;
   impl_->DestroyWidget();
   return TRUE;
@@ -213,15 +217,14 @@ void CListCtrl::FitHeightToRows() {
 void CListCtrl::plat_ClickItem(int index) {
   if (!l_->tree || index < 0 || index >= GetItemCount()) return;
   QTreeWidgetItem* it = l_->tree->topLevelItem(index);
-  l_->tree->setCurrentItem(it);
+  l_->tree->setCurrentItem(it, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   emit l_->tree->itemClicked(it, 0);
 }
 
 void CListCtrl::plat_DoubleClickItem(int index) {
   if (!l_->tree || index < 0 || index >= GetItemCount()) return;
-  QTreeWidgetItem* it = l_->tree->topLevelItem(index);
-  l_->tree->setCurrentItem(it);
-  emit l_->tree->itemDoubleClicked(it, 0);
+  plat_ClickItem(index);
+  emit l_->tree->itemDoubleClicked(l_->tree->topLevelItem(index), 0);
 }
 
 UINT CListCtrl::GetLastKeyCode() const { return l_->lastKey; }

@@ -44,6 +44,7 @@ class SheetTarget : public plat::ui::ModalTarget {
   bool IsOpen() override { return open_(); }
   int ActiveTemplate() override { return Page() ? int(Page()->GetTemplateId()) : 0; }
   std::string Screenshot(const std::string& name) override { return plat::ui::SaveScreenshot(s_, name); }
+  CWnd* Window() override { return Page(); }
   bool SelectPage(int index) override {
     if (s_->IsWizard() || index < 0 || index >= s_->GetPageCount()) return false;
     // As a tab click: the active page must agree to be left.

@@ -765,7 +765,7 @@ TEST_F(UiDialogs, AListTellsItsParentOfClicksDoubleClicksAndKeys) {
   plat::ui::OnNotify(&dlg, 150, BN_CLICKED, [&] { got.push_back("click"); });
   plat::ui::OnNotify(&dlg, 150, LVN_PLAT_DBLCLK, [&] { got.push_back("double"); });
   plat::ui::OnNotify(&dlg, 150, LVN_PLAT_KEYDOWN, [&] { got.push_back("key " + std::to_string(list.GetLastKeyCode())); });
-  list.plat_DoubleClickItem(1);
+  list.plat_DoubleClickItem(1);  // as a user's: the first click of it arrives first
   EXPECT_TRUE(list.IsItemSelected(1));
   list.plat_DoubleClickItem(5);  // no such row: nothing
   list.plat_KeyDown(VK_DELETE);
@@ -780,7 +780,7 @@ TEST_F(UiDialogs, AListTellsItsParentOfClicksDoubleClicksAndKeys) {
   QCoreApplication::sendEvent(widget, &press);
   QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
   QCoreApplication::sendEvent(widget, &other);
-  EXPECT_EQ(got, (std::vector<std::string>{"double", "key 46", "click", "key 46", "key 0"}));
+  EXPECT_EQ(got, (std::vector<std::string>{"click", "double", "key 46", "click", "key 46", "key 0"}));
   list.DestroyWindow();
   EXPECT_TRUE(dlg.DestroyWindow());
 }

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "plat/admin/qmrtrace.h"
+#include "qvos/qvosomge.h"
+#include "qvos/qvosompg.h"
 #include "qvos/qvosot.h"
 #include "qvostypetext.h"
 
@@ -144,8 +146,18 @@ QvoResult QvosObjectTypeMeth::CommitFromOT() {
   return QvoSessObject::Commit();
 }
 
-// The method pages come with the pages of the object type.
-QvoPropertyPage* QvosObjectTypeMeth::GetPageAt(int) { return nullptr; }
+QvoPropertyPage* QvosObjectTypeMeth::GetPageAt(int index) {
+  switch (index) {
+    case 0:
+      return new QvosOMGeneralPage(this);
+    case 1:
+      return new QvosOMBodyPage(this);
+    case 2:
+      return new QvosOMAdvancedPage(this);
+    default:
+      return nullptr;
+  }
+}
 
 void QvosObjectTypeMeth::SetExistsInDB(int exists) {
   existsInDB_ = exists;

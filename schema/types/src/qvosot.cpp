@@ -10,6 +10,7 @@
 #include "plat/sql/cowubses.h"
 #include "plat/ui/waitcursor.h"
 #include "qvos/qvosident.h"
+#include "qvos/qvosotpg.h"
 #include "qvos/qvosquery.h"
 #include "qvostypetext.h"
 #include "qvosobjectsupport.h"
@@ -189,8 +190,12 @@ QvoResult QvosObjectType::Reinit(long flags) {
   return Load();
 }
 
-// The general and advanced pages come with the pages of the object type.
-QvoPropertyPage* QvosObjectType::GetPageAt(int) { return nullptr; }
+// The advanced page is built too, though the type counts only the general page.
+QvoPropertyPage* QvosObjectType::GetPageAt(int index) {
+  if (index == 0) return new QvosOTGeneralPage(this);
+  if (index == 1) return new QvosOTAdvancedPage(this);
+  return nullptr;
+}
 
 // ---- loading ----
 

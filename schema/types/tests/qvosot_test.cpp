@@ -17,6 +17,8 @@
 #include "plat/ui/modalresponder.h"
 #include "plat/ui/trace.h"
 #include "qvos/qvosoapg.h"
+#include "qvos/qvosomge.h"
+#include "qvos/qvosompg.h"
 
 namespace {
 
@@ -950,6 +952,63 @@ TEST_F(ObjectTypeTest, AnAttributeThroughItsOwnSheet) {
             (V{"SNAME REF KYBOPER.ADDRESS_T", "PAY NUMBER(8, 2)", "SITE VARCHAR2(12)",
                "MEMBER FUNCTION BONUS (UNITNO IN NUMBER, BOSS IN REF KYBOPER.STAFF_T) RETURN NUMBER IS 1100",
                "MAP MEMBER FUNCTION UNIT RETURN NUMBER IS 0000"}));
+  EXPECT_EQ(responder.Pending(), 0u);
+}
+
+TEST_F(ObjectTypeTest, AMethodThroughItsOwnSheet) {
+  auto t = Open("KYBOPER.STAFF_T");
+  auto& responder = plat::ui::ModalResponder::Instance();
+  responder.ExpectSheet(IDD_OM_GENERAL).SetText(IDC_OM_NAME, "AGE").Press(IDCANCEL);
+  EXPECT_EQ(t->AddNewMeth(), nullptr);
+  EXPECT_EQ(t->GetMethList().GetCount(), 2);
+  EXPECT_FALSE(t->IsModified());
+
+  // The sheet has the general, body and advanced pages.
+  responder.ExpectSheet(IDD_OM_GENERAL)
+      .SetText(IDC_OM_NAME, "AGE")
+      .SetText(IDC_OM_KIND, "FUNCTION")
+      .SetText(IDC_OM_RET_TYPE, "NUMBER")
+      .SelectPage(1)
+      .Call([](plat::ui::ModalTarget& w) { EXPECT_EQ(w.ActiveTemplate(), IDD_OM_BODY); })
+      .SelectPage(2)
+      .Call([](plat::ui::ModalTarget& w) { EXPECT_EQ(w.ActiveTemplate(), IDD_OM_ADVANCED); })
+      .Press(IDC_OM_RESTRICT)
+      .Press(IDC_OM_RNDS)
+      .Press(IDOK);
+  QvosObjectTypeMeth* age = t->AddNewMeth();
+  ASSERT_NE(age, nullptr);
+  EXPECT_EQ(age->GetMethHeading().str(), "MEMBER FUNCTION AGE RETURN NUMBER IS ");
+  EXPECT_EQ(age->GetPragmaRNDS(), 1);
+  EXPECT_EQ(t->GetMethList().GetCount(), 3);
+  EXPECT_TRUE(t->CanAlter());
+  ASSERT_TRUE(t->Commit().Succeeded());
+  EXPECT_EQ(Actions(), V{"ObjectTypeAlter"});
+
+  // Editing works on a copy: Cancel keeps the method, OK takes the copy's values.
+  auto* bonus = Members<QvosObjectTypeMeth>(t->GetMethList())[0];
+  responder.ExpectSheet(IDD_OM_GENERAL).SetText(IDC_OM_NAME, "BONUS2").Press(IDCANCEL);
+  EXPECT_EQ(bonus->EditMeth(), nullptr);
+  EXPECT_EQ(bonus->GetMethName().str(), "BONUS");
+  EXPECT_FALSE(t->IsModified());
+  responder.ExpectSheet(IDD_OM_GENERAL)
+      .SetText(IDC_OM_NAME, "PREMIUM")
+      .Call([](plat::ui::ModalTarget& w) {
+        auto* page = dynamic_cast<QvosOMGeneralPage*>(w.Window());
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->GetGrid().plat_ChooseMenuEntry(1, 0));  // BOSS goes
+      })
+      .Press(IDOK);
+  EXPECT_EQ(bonus->EditMeth(), bonus);
+  EXPECT_EQ(bonus->GetMethHeading().str(), "MEMBER FUNCTION PREMIUM (UNITNO IN NUMBER) RETURN NUMBER IS ");
+  EXPECT_TRUE(t->IsModified());
+  EXPECT_FALSE(t->CanAlter());
+  plat::srv::ClearStatementLog();
+  ASSERT_TRUE(t->Commit().Succeeded());
+  EXPECT_EQ(Actions(), V{"ObjectTypeReplace"});
+  EXPECT_EQ(Describe(*Open("KYBOPER.STAFF_T")),
+            (V{"SNAME VARCHAR2(30)", "PAY NUMBER(8, 2)",
+               "MEMBER FUNCTION PREMIUM (UNITNO IN NUMBER) RETURN NUMBER IS 1100",
+               "MAP MEMBER FUNCTION UNIT RETURN NUMBER IS 0000", "MEMBER FUNCTION AGE RETURN NUMBER IS 0010"}));
   EXPECT_EQ(responder.Pending(), 0u);
 }
 

@@ -1,9 +1,10 @@
 // The list-view control in report view: columns with headings, rows of
 // texts with an image of the list's image list, selection, and column widths
 // fitted to their texts. A click on a row sends its parent the command (id,
-// BN_CLICKED), a left-button double click on a row (id, LVN_PLAT_DBLCLK) and
-// a key pressed in the list (id, LVN_PLAT_KEYDOWN), whose key GetLastKeyCode
-// names.
+// BN_CLICKED), a double click (id, CListCtrl::kDoubleClicked, also named
+// LVN_PLAT_DBLCLK), every change of which rows are selected, by the user or
+// the program, (id, LVN_ITEMCHANGED), and a key pressed in the list (id,
+// LVN_PLAT_KEYDOWN), whose key GetLastKeyCode names.
 #pragma once
 
 #include "plat/api.h"
@@ -15,6 +16,8 @@
 #define LVCFMT_LEFT 0
 #define LVCFMT_RIGHT 1
 #define LVCFMT_CENTER 2
+// The list view's item-changed code (-101) as the 16 bits of a command.
+#define LVN_ITEMCHANGED 0xFF9B
 
 class CImageList;
 
@@ -25,6 +28,8 @@ class CImageList;
 
 class PLAT_API CListCtrl : public CWnd {
  public:
+  static constexpr UINT kDoubleClicked = 515;
+
   CListCtrl();
   ~CListCtrl() override;
 
@@ -57,7 +62,8 @@ class PLAT_API CListCtrl : public CWnd {
   // The virtual key of the last key pressed in the list (VK_DELETE 0x2E,
   // VK_RETURN 0x0D, VK_INSERT 0x2D, VK_BACK 0x08; 0 for any other key).
   UINT GetLastKeyCode() const;
-  // Test input: a click on a row, a double click on a row, a key pressed.
+  // Test input: a click on a row (it becomes the one selected row), a double
+  // click on a row, a key pressed.
   void plat_ClickItem(int index);
   void plat_DoubleClickItem(int index);
   void plat_KeyDown(UINT virtualKey);

@@ -18,6 +18,8 @@
 
 #include "plat/ui/types.h"
 
+class CWnd;
+
 namespace plat::ui {
 
 enum class ModalKind { Dialog, Sheet, MessageBox, FileDialog };
@@ -59,6 +61,9 @@ class PLAT_API ModalTarget {
   virtual std::string Screenshot(const std::string& /*name*/) { return {}; }
   // Sheets: makes the page of that index active as a click on its tab would.
   virtual bool SelectPage(int /*index*/) { return false; }
+  // The dialog, or a sheet's active page, for steps that reach what the
+  // controls by id do not show (a grid's cells, a list's rows).
+  virtual CWnd* Window() { return nullptr; }
 };
 
 class PLAT_API Expectation {
