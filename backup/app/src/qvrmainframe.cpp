@@ -1,5 +1,9 @@
 #include "qvrmainframe.h"
 
+#include "plat/admin/qvxcrtree.h"
+#include "qvrdetailview.h"
+#include "qvrtreeview.h"
+
 #include <cstring>
 
 #include "plat/admin/qmrtrace.h"
@@ -472,12 +476,19 @@ void QvrMainFrame::PreCreateObject(QvoSessObject* object, long flags) {
   QvrDoc* doc = GetActiveDocument();
   if (flags != 1 || !object || !doc) return;
   int pos = doc->GetFirstSelectionPos();
-  if (!pos || !doc->GetNextSelection(pos)) return;
-  // The group node above the selected node is the navigator tree's to tell
-  // (its context text); until the tree is there only a focused group counts.
-  if (doc->GetFocusedObjType() != 9) return;
-  const CString text = doc->IsRHSFocused() ? doc->GetFocusedObjName() : doc->GetSelectedName();
-  if (text.IsEmpty()) return;
+  const QvxaSelectedNode* node = pos ? doc->GetNextSelection(pos) : nullptr;
+  if (!node) return;
+  // The redo log group above the selected node, else the focused group.
+  CString text;
+  QvxctStr context;
+  const QvxctTok* token = context.ParseContextStr(node->GetContext()) ? context.GetFirstAncestorInstToken(9, 0) : nullptr;
+  if (token) {
+    text = token->GetValue();
+  } else {
+    if (doc->GetFocusedObjType() != 9) return;
+    text = doc->IsRHSFocused() ? doc->GetFocusedObjName() : doc->GetSelectedName();
+    if (text.IsEmpty()) return;
+  }
   int group = 0;
   for (const char* c = text.GetString(); *c >= '0' && *c <= '9' && group < 100000000; ++c)
     group = group * 10 + (*c - '0');
@@ -485,6 +496,11 @@ void QvrMainFrame::PreCreateObject(QvoSessObject* object, long flags) {
 }
 
 // ---- connection ----
+
+void QvrMainFrame::InitializeRuntimeClasses(CRuntimeClass** treeView, CRuntimeClass** detailView) {
+  if (treeView) *treeView = RUNTIME_CLASS(QvrTreeView);
+  if (detailView) *detailView = RUNTIME_CLASS(QvrDetailView);
+}
 
 BOOL QvrMainFrame::OnChangeDatabase() {
   QvrDoc* doc = GetActiveDocument();
