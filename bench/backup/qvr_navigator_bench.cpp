@@ -1,7 +1,8 @@
 // Expanding the all-datafiles container of the backup program's navigator
 // tree with 10^3 and 10^4 datafiles in the simulated server: a document
-// logged on to a private DEMO with the recovery-tool method, the tree made
-// offscreen and built again for each expansion (the query and the nodes).
+// logged on to a private DEMO with the recovery-tool method, the main
+// window made offscreen, its tree built again for each expansion (the query
+// and the nodes).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,15 +18,18 @@
 #include "plat/server/simulator.h"
 #include "plat/ui/modalresponder.h"
 #include "plat/ui/cwnd.h"
+#include "qvrapp.h"
 #include "qvrdoc.h"
 #include "qvrjob.h"
-#include "qvrrtreectrl.h"
+#include "plat/admin/qvxadbviews.h"
+#include "plat/admin/qvxcrtreectrl.h"
+#include "qvrmainframe.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-QvrDoc* g_doc = nullptr;
+QvrMainFrame* g_frame = nullptr;
 
 // The target holds n datafiles of its USERS tablespace besides its own.
 void SetDatafiles(int n) {
@@ -40,14 +44,10 @@ void SetDatafiles(int n) {
 
 void BM_ExpandAllDatafiles(benchmark::State& state) {
   SetDatafiles(int(state.range(0)));
-  QvrRtreeCtrl tree;
-  if (!tree.Create(0, CRect(0, 0, 300, 600), nullptr, 1)) {
-    state.SkipWithError("the tree control could not be made");
-    return;
-  }
+  QvxcRtreeCtrl& tree = *g_frame->GetTreeView()->GetTreeCtrl();
   size_t shown = 0;
   for (auto _ : state) {
-    tree.BuildTree(g_doc, "DEMO");
+    tree.BuildTree(g_frame->GetActiveDocument(), "DEMO");
     HTREEITEM all = nullptr;
     for (HTREEITEM c = tree.GetChildItem(tree.FindItem(tree.GetRootNode())); c; c = tree.GetNextSiblingItem(c))
       if (tree.GetNode(c) && tree.GetNode(c)->GetName() == CString("datafiles_all")) all = c;
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     plat::console::Console console(options);
     console.Start();
     QvrJob::RegisterServerClass();
-    QvxaDBApp app;
+    QvrApp app;
     app.InitInstance("qvrr", "nuv");
     plat::reg::CreateKey(plat::reg::Root::ClassesRoot, kQvrRegistryKey);
     plat::reg::SetDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "ShowStartupDlgVer8", 0);
@@ -108,11 +108,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qvr_navigator_bench: the logon to DEMO failed\n");
         rc = 1;
       } else {
-        g_doc = &doc;
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        g_doc = nullptr;
+        // The tree of the main window's panes, as the user sees it.
+        QvrMainFrame frame;
+        if (!frame.Create(&app, &doc)) {
+          std::fprintf(stderr, "qvr_navigator_bench: the main window could not be made\n");
+          rc = 1;
+        } else {
+          app.m_pMainWnd = &frame;
+          frame.InitialUpdateFrame();
+          g_frame = &frame;
+          benchmark::Initialize(&argc, argv);
+          benchmark::RunSpecifiedBenchmarks();
+          benchmark::Shutdown();
+          g_frame = nullptr;
+          app.m_pMainWnd = nullptr;
+        }
       }
       doc.OnCloseDocument();
     }

@@ -4,6 +4,7 @@
 #include "qvrclassfactory.h"
 #include "qvrdoc.h"
 #include "qvrjob.h"
+#include "qvrmainframe.h"
 #include "qvrrtreeproxies.h"
 
 namespace {
@@ -128,7 +129,9 @@ struct Builder {
 QvrRtreeCtrl::~QvrRtreeCtrl() = default;
 
 QvxcRtreeCtrlNode* QvrRtreeCtrl::BuildNodeList() {
-  QvrDoc* doc = GetCurrentQvrDoc();
+  // The method of the main window's document; without one, the file copies' tree.
+  QvrMainFrame* frame = GetQvrMainFrame();
+  QvrDoc* doc = frame ? frame->GetActiveDocument() : nullptr;
   const int method = doc ? doc->GetBackupMethod() : QVR_METHOD_COPIES;
   if (method == QVR_METHOD_PLOV) return BuildRecoveryToolTree();
   if (method == QVR_METHOD_UTILITY) return BuildUtilityTree();

@@ -13,10 +13,17 @@
 #include "plat/sql/qveparamset.h"
 #include "qvrdoc.h"
 #include "qvrjob.h"
+#include "qvrmainframe.h"
 
 namespace {
 
 void Trace(const char* className) { QmrTrace("%s::Fetch - get data\n", className); }
+
+// The active document of the main window (null without either).
+QvrDoc* ActiveDocument() {
+  QvrMainFrame* frame = GetQvrMainFrame();
+  return frame ? frame->GetActiveDocument() : nullptr;
+}
 
 // Runs the named query on the session; a server error is shown and gives 0.
 short Run(CoWubSes* session, const char* action, const std::vector<std::string>& params, QveDataSet** rows) {
@@ -97,7 +104,7 @@ QvrRtreeProxyDatabaseBackup::~QvrRtreeProxyDatabaseBackup() = default;
 QVR_NO_DROP(QvrRtreeProxyDatabaseBackup)
 
 int QvrRtreeProxyDatabaseBackup::AddToRightMenu(QvxcRtreeCtrlNode*, UINT, QvxcRightMenu* menu) {
-  QvrDoc* doc = GetCurrentQvrDoc();
+  QvrDoc* doc = ActiveDocument();
   if (doc && doc->GetBackupMethod() == QVR_METHOD_UTILITY) return 0;
   Append(menu, {kBackup, kBar, kRestore, kRecover});
   return 0;
@@ -112,7 +119,7 @@ QvrRtreeProxyTSBackup::~QvrRtreeProxyTSBackup() = default;
 short QvrRtreeProxyTSBackup::Fetch(QveDataSet** rows, QvxcRtreeCtrlNode* node) {
   if (rows) *rows = nullptr;
   Trace("QvrRtreeProxyTSBackup");
-  QvrDoc* doc = GetCurrentQvrDoc();
+  QvrDoc* doc = ActiveDocument();
   if (!doc) return 0;
   return Run(SessionOf(node), doc->IsDatabaseMounted() ? "NavTablespacesV$" : "NavTablespaces", {}, rows);
 }
@@ -126,7 +133,7 @@ short QvrRtreeProxyDFBackup::FetchDatafiles(const char* className, QveDataSet** 
                                             const CString& pattern) {
   if (rows) *rows = nullptr;
   Trace(className);
-  QvrDoc* doc = GetCurrentQvrDoc();
+  QvrDoc* doc = ActiveDocument();
   if (!doc) return 0;
   return Run(SessionOf(node), doc->IsDatabaseMounted() ? "NavDatafilesV$" : "NavDatafiles", {pattern.str()}, rows);
 }

@@ -4,6 +4,7 @@
 // from the tree to a datafile's sheet and its backup job.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -14,7 +15,9 @@
 #include "plat/admin/qvxcrightmenu.h"
 #include "plat/admin/qvxcrtreectrl.h"
 #include "plat/admin/qvxnstring.h"
+#include "plat/server/serversession.h"
 #include "plat/server/simulator.h"
+#include "plat/sql/qvedataset.h"
 #include "plat/ui/cframewnd.h"
 #include "qvr_redolog.h"
 #include "qvrbackupsheet.h"
@@ -256,6 +259,50 @@ TEST_F(QvrNavigator, TheChannelsContainerOpensOnlyWithARepositoryConnection) {
   // Collapsing never asks.
   EXPECT_TRUE(Tree()->Expand(channels, TVE_COLLAPSE));
   EXPECT_EQ(responder().Pending(), 0u);
+}
+
+TEST_F(QvrNavigator, WithoutAMainWindowTheTablespacesAndDatafilesFetchNothing) {
+  Show(1);
+  HTREEITEM ts = Child(Root(), "tablespaces");
+  HTREEITEM df = Child(Root(), "datafiles_all");
+  app_->m_pMainWnd = nullptr;
+  Open(ts);
+  Open(df);
+  EXPECT_TRUE(Children(ts).empty());
+  EXPECT_TRUE(Children(df).empty());
+  EXPECT_EQ(Queried(), Strings{});
+  // The root's menu has its entries all the same; the redo log groups need no document.
+  EXPECT_EQ(MenuOf(Root()), (std::vector<UINT>{40033, 0, 40036, 40035}));
+  EXPECT_FALSE(Children(Open(Child(Root(), "redogroups"))).empty());
+  // And a tree built then is the file copies' one.
+  QvrRtreeCtrl alone;
+  EXPECT_EQ(alone.BuildNodeList()->GetImage(), 57);
+  app_->m_pMainWnd = frame_.get();
+}
+
+TEST_F(QvrNavigator, AnEmptyConnectStringListsTheChannelsOfMessage10108) {
+  Show(1);
+  CoWubSes* rep = AddRepository();
+  AddChannel(rep, {"every", "b_%s_%p", "/tmp/", "DISK", "", "", "", "", "", ""});
+  const std::string text = Msg(10108, "QVX");
+  ASSERT_FALSE(text.empty());
+  // A channels node without a session of its own has no connect string.
+  Node node("channels", 3, nullptr, nullptr, nullptr);
+  QvrRtreeProxyChannelBackup proxy;
+  QveDataSet* fetched = nullptr;
+  plat::srv::ClearStatementLog();
+  proxy.Fetch(&fetched, &node);
+  std::unique_ptr<QveDataSet> rows(fetched);
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(rows->NumRows(), 1);
+  EXPECT_EQ(rows->GetItem(0, 0), "every");
+  Detail()->ContainerSelected(&node);
+  EXPECT_EQ(Detail()->GetListAction().str(), "HXKChannelsMCW");
+  EXPECT_EQ(Detail()->GetListParams(), Strings{text});
+  Strings params;
+  for (const plat::srv::LogEntry& e : plat::srv::StatementLog())
+    if (e.action == "NavChannels" || e.action == "HXKChannelsMCW") params.push_back(e.action + "(" + e.params.at(0) + ")");
+  EXPECT_EQ(params, (Strings{"NavChannels(" + text + ")", "HXKChannelsMCW(" + text + ")"}));
 }
 
 TEST_F(QvrNavigator, AFailedQueryShowsTheServersTextAndLeavesAnEmptyUsableContainer) {

@@ -266,7 +266,10 @@ void QvxcRtreeCtrl::OnRClick(HTREEITEM item, CPoint point) {
   if (!node) return;
   if (GetSelectedItem() != item) SelectItem(item);
   menuNode_ = node;
-  QvxcRightMenu menu(0, point, this);
+  // The menu opens at the item, in screen coordinates.
+  CRect at(point.x, point.y, point.x, point.y);
+  ClientToScreen(&at);
+  QvxcRightMenu menu(0, CPoint(at.left, at.top), this);
   menuNode_ = nullptr;
 }
 
