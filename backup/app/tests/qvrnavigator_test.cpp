@@ -305,6 +305,29 @@ TEST_F(QvrNavigator, AnEmptyConnectStringListsTheChannelsOfMessage10108) {
   EXPECT_EQ(params, (Strings{"NavChannels(" + text + ")", "HXKChannelsMCW(" + text + ")"}));
 }
 
+TEST_F(QvrNavigator, AGroupSelectedInTheTreeIsDroppedFromItsMenu) {
+  Show(1);
+  HTREEITEM groups = Open(Child(Root(), "redogroups"));
+  const Strings before = Children(groups);
+  ASSERT_GE(before.size(), 3u);
+  const std::string inactive = before.front();
+  ASSERT_TRUE(Tree()->SelectItem(Child(groups, inactive)));
+  ASSERT_NE(doc_->GetFocusedObj(), nullptr);
+  EXPECT_EQ(doc_->GetFocusedObj(), Detail()->GetShownObject());
+  responder().ExpectMessage(1000).Answer(IDYES);
+  {
+    plat::admin::MenuChooser chooser([](const CMenu&) -> UINT { return 40020; });
+    Tree()->plat_UserRightClick(Child(groups, inactive));
+  }
+  EXPECT_EQ(responder().Pending(), 0u);
+  EXPECT_EQ(Column("SELECT group_no FROM sim_log_group WHERE group_no = " + inactive), Strings{});
+  // The tree was made again; the pane no longer holds the object.
+  EXPECT_EQ(doc_->GetFocusedObj(), nullptr);
+  EXPECT_EQ(Detail()->GetShownObject(), nullptr);
+  HTREEITEM again = Open(Child(Root(), "redogroups"));
+  EXPECT_EQ(Children(again).size(), before.size() - 1);
+}
+
 TEST_F(QvrNavigator, AFailedQueryShowsTheServersTextAndLeavesAnEmptyUsableContainer) {
   Show(1);
   Inject("NavRedoGroups", 600, "the log views are locked");

@@ -144,10 +144,17 @@ void QvxaDBDetailView::CleanUp() {
   if (object_) {
     QvoSessObject* o = object_;
     object_ = nullptr;
-    if (QvxaDBDoc* doc = GetDocument())
+    if (QvxaDBDoc* doc = GetDocument()) {
+      // The commands no longer have it as their focused object.
+      if (doc->GetFocusedObj() == o) {
+        QvxaSelection sel = doc->GetSelection();
+        sel.focusedObject = nullptr;
+        doc->SetSelection(sel);
+      }
       doc->DestroyObject(o, 0);
-    else
+    } else {
       delete o;
+    }
   }
   list_.reset();
   picture_.reset();
@@ -271,6 +278,12 @@ void QvxaDBDetailView::QvoObjectSelected(QvoSessObject* object) {
   CleanUp();
   if (!object) return;
   object_ = object;
+  // The object shown is the one the frame's commands act on (drop, create like).
+  if (QvxaDBDoc* doc = GetDocument()) {
+    QvxaSelection sel = doc->GetSelection();
+    sel.focusedObject = object;
+    doc->SetSelection(sel);
+  }
   std::unique_ptr<QvoPropertySheet> sheet(CreatePropertySheet(object->GetType(), object->GetObjTypeText(), this));
   if (!sheet) return;
   sheet->SetObject(object);

@@ -80,7 +80,7 @@ class PLAT_API QvxaDBDetailView : public CView {
   virtual BOOL IsSelected(const CObject* item) const { (void)item; return FALSE; }
   // An instance node's object (the view keeps it until the pane changes, then
   // hands it back to the document): its pages in the pane, in the sheet of
-  // CreatePropertySheet.
+  // CreatePropertySheet; it is the document's focused object meanwhile.
   virtual void QvoObjectSelected(QvoSessObject* object);
   // An instance node is selected: its object from the document (null when
   // the factory has none, then the pane is emptied) to QvoObjectSelected.
