@@ -567,6 +567,12 @@ TEST_F(QvrNavigator, AUserOpensADatafilesSheetAndBacksItUpFromTheRightMenu) {
   SetDefault(rep, "c1");
   frame_->SetWindowPos(0, 0, 900, 560);
   frame_->ShowFrame();
+  // The tree on the left, the detail view on its right.
+  CRect treeRect, detailRect;
+  frame_->GetTreeView()->GetWindowRect(&treeRect);
+  frame_->GetDetailView()->GetWindowRect(&detailRect);
+  EXPECT_LT(treeRect.right, detailRect.left + 8) << treeRect.left << " " << detailRect.left;
+  EXPECT_GT(treeRect.Width(), 0);
   HTREEITEM ts = Open(Child(Root(), "tablespaces"));
   HTREEITEM users = Child(ts, "USERS");
   ASSERT_NE(users, nullptr);
