@@ -478,6 +478,23 @@ TEST_F(QvrNavigator, TheTablespaceListShowsItsGaugeAndTheDatabaseItsPages) {
   EXPECT_EQ(Detail()->GetMCW()->NumRows(), 1);
 }
 
+TEST_F(QvrNavigator, TheFileCopiesListEveryDatafileWithItsGaugeAndAFailedListSaysSo) {
+  Show(0);
+  ASSERT_TRUE(Tree()->SelectItem(Child(Root(), "datafiles_all")));
+  QvxcDataListWidget* list = Detail()->GetMCW();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->NumRows(), int(Column("SELECT name FROM sim_datafile").size()));
+  EXPECT_EQ(list->GetGaugeColumn(), 5);
+  EXPECT_EQ(list->GetGaugeOverColumn(), 4);
+  Show(1);
+  Inject("TablespaceMCW", 600, "no tablespaces now");
+  responder().ExpectMessageText("Error populating MCW").Answer(IDOK);
+  ASSERT_TRUE(Tree()->SelectItem(Child(Root(), "tablespaces")));
+  EXPECT_EQ(responder().Pending(), 0u);
+  ASSERT_NE(Detail()->GetMCW(), nullptr);
+  EXPECT_EQ(Detail()->GetMCW()->NumRows(), 0);
+}
+
 TEST_F(QvrNavigator, EachObjectTypeGetsItsSheetClass) {
   Show(1);
   struct Case {
