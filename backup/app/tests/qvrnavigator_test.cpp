@@ -465,6 +465,11 @@ TEST_F(QvrNavigator, TheTablespaceListShowsItsGaugeAndTheDatabaseItsPages) {
   EXPECT_NE(dynamic_cast<QvoiDatabasePropertySheet*>(Detail()->GetSheet()), nullptr);
   ASSERT_NE(Detail()->GetShownObject(), nullptr);
   EXPECT_EQ(Detail()->GetShownObject()->GetType(), 16387);
+  // The control files' object in a sheet without buttons.
+  ASSERT_TRUE(Tree()->SelectItem(Child(Root(), "controlfiles")));
+  EXPECT_NE(dynamic_cast<QvoDBNoButtons*>(Detail()->GetSheet()), nullptr);
+  ASSERT_NE(Detail()->GetShownObject(), nullptr);
+  EXPECT_EQ(Detail()->GetShownObject()->GetType(), 2);
   // The channels list runs on the repository with the target's connect string.
   CoWubSes* rep = AddRepository();
   AddChannel(rep, {"c7", "b_%s_%p", "/tmp/", "DISK", "", "", "", "", "", ""});
