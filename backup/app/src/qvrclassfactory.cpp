@@ -134,3 +134,29 @@ void QvrClassFactory::ResetConnections() {
   }
   for (auto& reset : resets) reset();
 }
+
+namespace {
+std::map<std::string, std::function<QvxcRtreeProxy*()>>& TreeProxies() {
+  static std::map<std::string, std::function<QvxcRtreeProxy*()>> p;
+  return p;
+}
+}  // namespace
+
+void QvrClassFactory::RegisterTreeProxy(const std::string& className, std::function<QvxcRtreeProxy*()> create) {
+  std::lock_guard<std::mutex> g(Mu());
+  TreeProxies()[className] = std::move(create);
+}
+
+QvxcRtreeProxy* QvrClassFactory::CreateTreeProxy(const std::string& className) {
+  std::function<QvxcRtreeProxy*()> create;
+  {
+    std::lock_guard<std::mutex> g(Mu());
+    auto it = TreeProxies().find(className);
+    if (it != TreeProxies().end()) create = it->second;
+  }
+  if (!create) {
+    QmrTrace("QvrClassFactory: no tree proxy %s\n", className.c_str());
+    return nullptr;
+  }
+  return create();
+}

@@ -13,6 +13,7 @@
 class QvoSessObject;
 class CoWubSes;
 class CWnd;
+class QvxcRtreeProxy;
 
 struct QvrClassEntry {
   std::function<QvoSessObject*()> create;
@@ -61,6 +62,11 @@ class QvrClassFactory {
   // path registers how, the window runs every reset.
   static void RegisterConnectionReset(std::function<void()> reset);
   static void ResetConnections();
+  // The navigator's tree proxies of the paths above the application (the
+  // older utility's), by class name: a new proxy, or null when the path
+  // did not register that class.
+  static void RegisterTreeProxy(const std::string& className, std::function<QvxcRtreeProxy*()> create);
+  static QvxcRtreeProxy* CreateTreeProxy(const std::string& className);
 };
 
 // The entries of a class made new (its default constructor), of one also

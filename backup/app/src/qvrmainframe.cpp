@@ -1,10 +1,12 @@
 #include "qvrmainframe.h"
 
 #include <algorithm>
+
 #include <cstring>
 
 #include "plat/admin/qmrtrace.h"
 #include "plat/admin/qvoidatabase.h"
+#include "plat/admin/qvxcrtree.h"
 #include "plat/admin/qvxadbapp.h"
 #include "plat/admin/qvxnmsgdlg.h"
 #include "plat/resources.h"
@@ -15,9 +17,11 @@
 #include "qvrcatalogdlgs.h"
 #include "qvrclassfactory.h"
 #include "qvrdatafileerrorsdlg.h"
+#include "qvrdetailview.h"
 #include "qvrdoc.h"
 #include "qvrmessages.h"
 #include "qvrscheduledlg.h"
+#include "qvrtreeview.h"
 
 const UINT QvrMainFrame::kR8Buttons[4] = {40048, 40049, 40066, 40041};
 const UINT QvrMainFrame::kCopyButtons[2] = {45005, 40063};
@@ -628,12 +632,19 @@ void QvrMainFrame::PreCreateObject(QvoSessObject* object, long flags) {
   QvrDoc* doc = GetActiveDocument();
   if (flags != 1 || !object || !doc) return;
   int pos = doc->GetFirstSelectionPos();
-  if (!pos || !doc->GetNextSelection(pos)) return;
-  // The group node above the selected node is the navigator tree's to tell
-  // (its context text); until the tree is there only a focused group counts.
-  if (doc->GetFocusedObjType() != 9) return;
-  const CString text = doc->IsRHSFocused() ? doc->GetFocusedObjName() : doc->GetSelectedName();
-  if (text.IsEmpty()) return;
+  const QvxaSelectedNode* node = pos ? doc->GetNextSelection(pos) : nullptr;
+  if (!node) return;
+  // The redo log group above the selected node, else the focused group.
+  CString text;
+  QvxctStr context;
+  const QvxctTok* token = context.ParseContextStr(node->GetContext()) ? context.GetFirstAncestorInstToken(9, 0) : nullptr;
+  if (token) {
+    text = token->GetValue();
+  } else {
+    if (doc->GetFocusedObjType() != 9) return;
+    text = doc->IsRHSFocused() ? doc->GetFocusedObjName() : doc->GetSelectedName();
+    if (text.IsEmpty()) return;
+  }
   int group = 0;
   for (const char* c = text.GetString(); *c >= '0' && *c <= '9' && group < 100000000; ++c)
     group = group * 10 + (*c - '0');
@@ -641,6 +652,11 @@ void QvrMainFrame::PreCreateObject(QvoSessObject* object, long flags) {
 }
 
 // ---- connection ----
+
+void QvrMainFrame::InitializeRuntimeClasses(CRuntimeClass** treeView, CRuntimeClass** detailView) {
+  if (treeView) *treeView = RUNTIME_CLASS(QvrTreeView);
+  if (detailView) *detailView = RUNTIME_CLASS(QvrDetailView);
+}
 
 BOOL QvrMainFrame::OnChangeDatabase() {
   QvrDoc* doc = GetActiveDocument();

@@ -63,6 +63,9 @@ class QvrMainFrame : public QvxaDBFrame {
   void UpdateToolbarForMethod();
   DWORD GetHiddenToolbarGroups() const { return hiddenGroups_; }
 
+  // The panes: the program's tree view and detail view.
+  void InitializeRuntimeClasses(CRuntimeClass** treeView, CRuntimeClass** detailView) override;
+
   BOOL OnChangeDatabase() override;
   // A new redo log member made by the create-member command (flags 1) gets
   // the group of the focused redo log group preset.

@@ -126,6 +126,8 @@ BOOL QvrProgram::OpenDocument() {
   BOOL ok = doc_->OnNewDocument();
   // The start password is needed once.
   app_.SetStartPassword("");
+  // The panes show the document once it is connected.
+  if (ok && frame_) frame_->InitialUpdateFrame();
   return ok && doc_->GetSession() != nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "plat/admin/qvxcrightmenu.h"
 #include "plat/admin/qvxnmsgdlg.h"
 #include "plat/sql/cowubses.h"
+#include "qvrclassfactory.h"
 #include "qvrdoc.h"
 #include "qvrmessages.h"
 
@@ -134,3 +135,25 @@ short WvkRtreeProxyCFBackup::Fetch(QveDataSet** rows, QvxcRtreeCtrlNode*) {
   QmrTrace("WvkRtreeProxyCFBackup::Fetch - get data\n");
   return Empty(rows);
 }
+
+namespace {
+
+// The navigator of the application makes these proxies by name for a
+// backup-method-2 tree.
+template <typename T>
+void RegisterProxy(const char* name) {
+  QvrClassFactory::RegisterTreeProxy(name, []() -> QvxcRtreeProxy* { return new T; });
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+  RegisterProxy<WvkRtreeProxyCFBackup>("WvkRtreeProxyCFBackup");
+  RegisterProxy<WvkRtreeProxyTSBackup>("WvkRtreeProxyTSBackup");
+  RegisterProxy<WvkRtreeProxyDF_TSBackup>("WvkRtreeProxyDF_TSBackup");
+  RegisterProxy<WvkRtreeProxyDF_AllBackup>("WvkRtreeProxyDF_AllBackup");
+  RegisterProxy<WvkRtreeProxyRDGBackup>("WvkRtreeProxyRDGBackup");
+  RegisterProxy<WvkRtreeProxyRDMBackup>("WvkRtreeProxyRDMBackup");
+  RegisterProxy<WvkRtreeProxyArchiveLogBackup>("WvkRtreeProxyArchiveLogBackup");
+  return true;
+}();
+
+}  // namespace

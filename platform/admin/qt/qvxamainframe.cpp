@@ -7,12 +7,69 @@
 #include "plat/admin/qmrtrace.h"
 #include "plat/admin/qvosessobject.h"
 #include "plat/admin/qvxadbapp.h"
+#include "plat/admin/qvxadbviews.h"
 #include "plat/admin/qvxadoc.h"
 #include "plat/admin/qvxnmsgdlg.h"
 #include "plat/ui/messagebox.h"
 #include "plat/ui/waitcursor.h"
 
 LRESULT QvxaMainframe::OnEmbeddedLaunch(WPARAM, LPARAM) { return doc_ && doc_->GetSession() ? 1 : 0; }
+
+QvxaDBFrame::QvxaDBFrame() = default;
+
+QvxaDBFrame::~QvxaDBFrame() {
+  if (listenDoc_ && listenDoc_ == doc_) listenDoc_->RemoveUpdateListener(listener_);
+  // The panes go before the splitter that holds them.
+  treeView_ = nullptr;
+  detailView_ = nullptr;
+  detailOwned_.reset();
+  treeOwned_.reset();
+  splitter_.reset();
+}
+
+void QvxaDBFrame::InitializeRuntimeClasses(CRuntimeClass** treeView, CRuntimeClass** detailView) {
+  if (treeView) *treeView = nullptr;
+  if (detailView) *detailView = nullptr;
+}
+
+BOOL QvxaDBFrame::OnCreateClient() {
+  CRuntimeClass* treeClass = nullptr;
+  CRuntimeClass* detailClass = nullptr;
+  InitializeRuntimeClasses(&treeClass, &detailClass);
+  if (!treeClass || !detailClass || !GetSafeHwnd()) return TRUE;
+  std::unique_ptr<CObject> t(treeClass->CreateObject()), d(detailClass->CreateObject());
+  auto* tree = dynamic_cast<QvxaDBTreeView*>(t.get());
+  auto* detail = dynamic_cast<QvxaDBDetailView*>(d.get());
+  if (!tree || !detail) {
+    QmrTrace("QvxaDBFrame: the pane classes are not a tree view and a detail view\n");
+    return FALSE;
+  }
+  splitter_ = std::make_unique<CSplitterWnd>();
+  if (!splitter_->CreateStatic(this, 1, 2)) return FALSE;
+  t.release();
+  d.release();
+  treeOwned_.reset(tree);
+  detailOwned_.reset(detail);
+  tree->plat_SetFrame(this);
+  detail->plat_SetFrame(this);
+  if (!splitter_->CreateView(0, 0, tree, CSize(280, 400)) || !splitter_->CreateView(0, 1, detail, CSize(560, 400)))
+    return FALSE;
+  treeView_ = tree;
+  detailView_ = detail;
+  return TRUE;
+}
+
+void QvxaDBFrame::InitialUpdateFrame() {
+  if (doc_ && (treeView_ || detailView_) && !(listener_ && doc_->HasUpdateListener(listener_))) {
+    listenDoc_ = doc_;
+      listener_ = doc_->AddUpdateListener([this](CView* sender, LPARAM hint, CObject* object) {
+        if (treeView_) treeView_->OnUpdate(sender, hint, object);
+        if (detailView_) detailView_->OnUpdate(sender, hint, object);
+      });
+  }
+  if (treeView_) treeView_->OnInitialUpdate();
+  if (detailView_) detailView_->OnInitialUpdate();
+}
 
 BOOL QvxaDBFrame::LoadFrame(UINT menuId, QvxaDBApp* app, QvxaDBDoc* doc) {
   plat_Attach(app, doc);

@@ -1,6 +1,10 @@
 #include "plat/admin/qvxadoc.h"
 
+#include "plat/admin/qvosessobject.h"
+#include "plat/admin/qvxnmsgdlg.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <strings.h>
 
@@ -214,11 +218,33 @@ CString QvxaDoc::RetrieveConnectString() {
 QvoSessObject* QvxaDoc::CreateNewSessObject(QvoType) { return nullptr; }
 QvoSessObject* QvxaDoc::CreateNewSessObject(QvoSessObject*) { return nullptr; }
 
+QvoSessObject* QvxaDoc::GetSessObject(QvoType type, LPCTSTR name, CoWubSes* session, int, long flags, LPCTSTR) {
+  std::unique_ptr<QvoSessObject> object(CreateNewSessObject(type));
+  if (!object) return nullptr;
+  QvoResult r = object->Init(name ? name : "", session ? session : GetSession(), flags);
+  if (r.Failed()) {
+    if (r.GetCause() != 2) QvxnMsgDlg(LPCTSTR(r.GetErrorText())).DoModal(0);
+    return nullptr;
+  }
+  return object.release();
+}
+
+void QvxaDoc::DestroyObject(QvoSessObject* object, int) { delete object; }
+
 void QvxaDoc::Refresh() {}
 
 int QvxaDoc::AddUpdateListener(UpdateListener listener) {
-  listeners_.emplace_back(nextListener_, std::move(listener));
-  return nextListener_++;
+  // Ids are unique in the process, so an id never names another document's listener.
+  static std::atomic<int> next{1};
+  const int id = next++;
+  listeners_.emplace_back(id, std::move(listener));
+  return id;
+}
+
+BOOL QvxaDoc::HasUpdateListener(int id) const {
+  for (const auto& l : listeners_)
+    if (l.first == id) return TRUE;
+  return FALSE;
 }
 
 void QvxaDoc::RemoveUpdateListener(int id) {

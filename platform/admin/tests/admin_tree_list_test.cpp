@@ -1,7 +1,11 @@
 // The tree library's nodes and proxies, and the list filled from a query.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/admin/qvosessobject.h"
@@ -10,6 +14,9 @@
 #include "plat/admin/qvxcrtree.h"
 #include "plat/admin/qvxcspreadsheet.h"
 #include "plat/ui/ctreectrl.h"
+#include "plat/admin/qvxcrtreectrl.h"
+#include "plat/admin/qvxcrightmenu.h"
+#include "plat/admin/qvxadoc.h"
 #include "plat/sql/qvedataset.h"
 #include "uitestsupport.h"
 
@@ -205,6 +212,210 @@ TEST(AdminTree, ContainerDragAsksTheInstanceTestAndTheMenuBuilderTheMenu) {
   EXPECT_EQ(base.Fetch(&rows, &node), 0);
   EXPECT_EQ(rows, nullptr);
   EXPECT_EQ(base.CreateSession(&node), nullptr);
+}
+
+TEST(AdminTree, AContextTextReadsBackEveryNameAndRefusesDamagedText) {
+  const char* names[] = {"", "3", "I9:1:x", "a;b/c:d", "line\nbreak", "\xc3\xa9t\xc3\xa9"};
+  CString context;
+  for (const char* n : names) context += QvxctStr::MakeToken(TRUE, 9, n);
+  context += QvxctStr::MakeToken(FALSE, 10, "redomembers");
+  QvxctStr parsed;
+  ASSERT_TRUE(parsed.ParseContextStr(context));
+  ASSERT_EQ(parsed.GetCount(), 7);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(parsed.GetAt(i)->GetValue().str(), names[i]);
+    EXPECT_TRUE(parsed.GetAt(i)->IsInstance());
+  }
+  EXPECT_FALSE(parsed.GetAt(6)->IsInstance());
+  // The nearest group above the node, then the ones above it.
+  EXPECT_EQ(parsed.GetFirstAncestorInstToken(9, 0)->GetValue().str(), names[5]);
+  EXPECT_EQ(parsed.GetFirstAncestorInstToken(9, 2)->GetValue().str(), names[3]);
+  EXPECT_EQ(parsed.GetFirstAncestorInstToken(9, 6), nullptr);
+  EXPECT_EQ(parsed.GetFirstAncestorInstToken(18, 0), nullptr);
+  // The node's own token is not above it.
+  QvxctStr self;
+  ASSERT_TRUE(self.ParseContextStr(QvxctStr::MakeToken(TRUE, 9, "4")));
+  EXPECT_EQ(self.GetFirstAncestorInstToken(9, 0), nullptr);
+  for (const char* bad : {"X9:1:a", "I9:5:ab", "I9:-1:", "I:1:a", "I9:1", "I9a:1:b"}) {
+    SCOPED_TRACE(bad);
+    QvxctStr t;
+    EXPECT_FALSE(t.ParseContextStr(bad));
+    EXPECT_EQ(t.GetCount(), 0);
+    EXPECT_EQ(t.GetFirstAncestorInstToken(9, 0), nullptr);
+  }
+  QvxctStr empty;
+  EXPECT_TRUE(empty.ParseContextStr(""));
+  EXPECT_EQ(empty.GetCount(), 0);
+}
+
+// A proxy that answers the rows it was given (null: none), or throws.
+class RowsProxy : public QvxcRtreeProxyCont {
+ public:
+  explicit RowsProxy(std::vector<std::string> names, bool nothing = false, bool fail = false)
+      : names_(std::move(names)), nothing_(nothing), fail_(fail) {}
+  short Fetch(QveDataSet** rows, QvxcRtreeCtrlNode* node) override {
+    ++fetches;
+    parents.push_back(node->GetVisibleParentNode() ? node->GetVisibleParentNode()->GetName().str() : "");
+    if (fail_) throw std::runtime_error("the rows went away");
+    *rows = nothing_ ? nullptr : new QveDataSet(1);
+    if (*rows)
+      for (const auto& n : names_) (*rows)->AddRow({n});
+    return 0;
+  }
+  int AddToRightMenuChildInst(QvxcRtreeCtrlNode*, UINT, QvxcRightMenu* menu) override {
+    menu->AppendMenuItem(700, "Drop");
+    return 0;
+  }
+  std::vector<std::string> names_;
+  bool nothing_, fail_;
+  int fetches = 0;
+  std::vector<std::string> parents;
+};
+
+class TestTree : public QvxcRtreeCtrl {
+ public:
+  std::function<QvxcRtreeCtrlNode*(TestTree*)> build;
+  QvxcRtreeCtrlNode* BuildNodeList() override { return build(this); }
+};
+
+class AdminTreeCtrl : public plat::ui::testing::UiTest {
+ protected:
+  using Node = QvxcRtreeCtrlNode;
+  // A root with the containers b (rows of bProxy, a child container c
+  // below each row) and a (empty), given in that order.
+  void Make(RowsProxy* bProxy, RowsProxy* cProxy, int sort) {
+    tree.build = [=](TestTree* t) {
+      auto* list = new CPtrList;
+      auto* root = new Node("root", "Root", 1, 1, -1, Node::kRootNode, 16387, 0, new QvxcRtreeProxyGroup, t);
+      auto* b = new Node("b", "B things", 0, 0, -1, Node::kContainerNode, 9, 1, bProxy, t);
+      auto* c = new Node("c", "C things", 0, 0, -1, Node::kContainerNode, 10, 1, cProxy, t);
+      auto* a = new Node("a", "A things", 0, 0, -1, Node::kContainerNode, 2, 1, new RowsProxy({}), t);
+      a->SetEmptyCont(1);
+      for (Node* n : {root, b, c, a}) {
+        n->Initialize();
+        list->AddTail(n);
+      }
+      b->AddChild(c);
+      t->InitializeNodelist(list);
+      root->AddChild(b);
+      root->AddChild(a);
+      t->SetSortNoninstChildren(sort);
+      return root;
+    };
+    ASSERT_TRUE(tree.Create(WS_VISIBLE, CRect(0, 0, 200, 300), nullptr, 1));
+    ASSERT_TRUE(tree.BuildTree(&doc, "DEMO"));
+  }
+  std::vector<std::string> Labels(HTREEITEM item) {
+    std::vector<std::string> out;
+    for (HTREEITEM c = tree.GetChildItem(item); c; c = tree.GetNextSiblingItem(c))
+      if (tree.GetNode(c)) out.push_back(tree.GetItemText(c).str());
+    return out;
+  }
+  HTREEITEM Root() { return tree.FindItem(tree.GetRootNode()); }
+  QvxaDBDoc doc;
+  TestTree tree;
+};
+
+TEST_F(AdminTreeCtrl, AContainerShowsItsRowsWithTheChildContainerBelowEach) {
+  auto* b = new RowsProxy({"1", "2"});
+  auto* c = new RowsProxy({"m1"});
+  Make(b, c, 0);
+  EXPECT_EQ(tree.GetItemText(Root()).str(), "DEMO");
+  EXPECT_EQ(Labels(Root()), (std::vector<std::string>{"B things", "A things"}));
+  HTREEITEM bItem = tree.FindChild(Root(), "B things");
+  EXPECT_TRUE(tree.ItemHasChildren(bItem));
+  EXPECT_FALSE(tree.ItemHasChildren(tree.FindChild(Root(), "A things")));
+  ASSERT_TRUE(tree.Expand(bItem, TVE_EXPAND));
+  EXPECT_EQ(Labels(bItem), (std::vector<std::string>{"1", "2"}));
+  HTREEITEM two = tree.FindChild(bItem, "2");
+  EXPECT_EQ(Labels(two), std::vector<std::string>{"C things"});
+  HTREEITEM cItem = tree.FindChild(two, "C things");
+  ASSERT_TRUE(tree.Expand(cItem, TVE_EXPAND));
+  EXPECT_EQ(c->parents, std::vector<std::string>{"2"});
+  // The copy stands for the declared container, and the member knows its group.
+  Node* member = tree.GetNode(tree.FindChild(cItem, "m1"));
+  EXPECT_EQ(member->GetParentNode()->GetDeclaredNode()->GetName().str(), "c");
+  QvxctStr context;
+  ASSERT_TRUE(context.ParseContextStr(member->GetContext()));
+  EXPECT_EQ(context.GetFirstAncestorInstToken(9, 0)->GetValue().str(), "2");
+  // A second expansion asks no more; selecting a node tells the document.
+  tree.Expand(bItem, TVE_COLLAPSE);
+  tree.Expand(bItem, TVE_EXPAND);
+  EXPECT_EQ(b->fetches, 1);
+  ASSERT_TRUE(tree.SelectItem(tree.FindChild(cItem, "m1")));
+  ASSERT_EQ(doc.NumSelected(), 1);
+  EXPECT_EQ(doc.GetFocusedObjType(), 10);
+  EXPECT_FALSE(doc.IsContainerFocused());
+  EXPECT_EQ(doc.GetFocusedObjName().str(), "m1");
+  ASSERT_TRUE(tree.SelectItem(cItem));
+  EXPECT_TRUE(doc.IsContainerFocused());
+  EXPECT_EQ(doc.GetSelection().treeNodes[0].nodeType, 9991);
+  // A refresh fetches the shown containers of the type again.
+  b->names_ = {"1", "2", "3"};
+  tree.RefreshTree(9);
+  EXPECT_EQ(b->fetches, 2);
+  EXPECT_EQ(Labels(bItem), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+TEST_F(AdminTreeCtrl, ContainersAreSortedByLabelUnlessSwitchedOff) {
+  Make(new RowsProxy({}), new RowsProxy({}), 1);
+  EXPECT_EQ(Labels(Root()), (std::vector<std::string>{"A things", "B things"}));
+}
+
+TEST_F(AdminTreeCtrl, NoRowsOrAFailingProxyLeaveAnEmptyContainerAndTheTreeUsable) {
+  auto* b = new RowsProxy({}, true);
+  Make(b, new RowsProxy({}), 0);
+  HTREEITEM bItem = tree.FindChild(Root(), "B things");
+  ASSERT_TRUE(tree.Expand(bItem, TVE_EXPAND));
+  EXPECT_TRUE(Labels(bItem).empty());
+  EXPECT_TRUE(tree.IsFetched(bItem));
+  // A failure that the proxy does not report is reported here and the expansion refused.
+  b->fail_ = true;
+  tree.Expand(bItem, TVE_COLLAPSE);
+  tree.RefreshTree(9);
+  responder().ExpectMessageText("the rows went away").Answer(IDOK);
+  EXPECT_FALSE(tree.Expand(bItem, TVE_EXPAND));
+  EXPECT_EQ(responder().Pending(), 0u);
+  EXPECT_TRUE(Labels(bItem).empty());
+  b->fail_ = false;
+  b->nothing_ = false;
+  b->names_ = {"9"};
+  tree.RefreshTree(9);
+  ASSERT_TRUE(tree.Expand(bItem, TVE_EXPAND));
+  EXPECT_EQ(Labels(bItem), std::vector<std::string>{"9"});
+}
+
+TEST_F(AdminTreeCtrl, AnInstancesMenuIsItsContainersAndItsCommandGoesToTheTarget) {
+  Make(new RowsProxy({"1"}), new RowsProxy({}), 0);
+  HTREEITEM bItem = tree.FindChild(Root(), "B things");
+  tree.Expand(bItem, TVE_EXPAND);
+  struct Target : CWnd {
+    UINT got = 0;
+    BOOL OnCommand(WPARAM w, LPARAM) override {
+      got = LOWORD(w);
+      return TRUE;
+    }
+  } target;
+  tree.SetCommandTarget(&target);
+  std::vector<UINT> shown;
+  plat::admin::MenuChooser chooser([&](const CMenu& m) -> UINT {
+    for (const auto& it : m.Items()) shown.push_back(it.id);
+    return 700;
+  });
+  tree.plat_UserRightClick(tree.FindChild(bItem, "1"));
+  EXPECT_EQ(shown, std::vector<UINT>{700});
+  EXPECT_EQ(target.got, 700u);
+  EXPECT_EQ(tree.GetSelectedNode()->GetName().str(), "1");
+}
+
+TEST_F(AdminTreeCtrl, TenThousandRowsBecomeTenThousandNodes) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 10000; ++i) names.push_back("/u01/data/file" + std::to_string(i) + ".dbf");
+  Make(new RowsProxy(names), new RowsProxy({}), 0);
+  HTREEITEM bItem = tree.FindChild(Root(), "B things");
+  ASSERT_TRUE(tree.Expand(bItem, TVE_EXPAND));
+  EXPECT_EQ(Labels(bItem).size(), 10000u);
+  EXPECT_EQ(tree.GetNode(tree.FindChild(bItem, "/u01/data/file9999.dbf"))->GetName().str(), "/u01/data/file9999.dbf");
 }
 
 }  // namespace

@@ -348,7 +348,8 @@ BOOL CSplitterWnd::CreateView(int row, int col, CView* view, CSize size) {
   auto* s = qobject_cast<QSplitter*>(W(this));
   if (!s || !view || row < 0 || row >= rows_ || col < 0 || col >= cols_) return FALSE;
   if (!view->CreateView(this, UINT(AFX_IDW_PANE_FIRST + row * 16 + col), int(size.cx), int(size.cy))) return FALSE;
-  s->insertWidget(row, W(view));
+  // One row lays its columns out side by side.
+  s->insertWidget(rows_ > 1 ? row : col, W(view));
   panes_[size_t(row * cols_ + col)] = view;
   ideal_[size_t(row)] = int(size.cy);
   return TRUE;

@@ -66,12 +66,20 @@ class PLAT_API QvxaDoc : public CObject {
 
   virtual QvoSessObject* CreateNewSessObject(QvoType type);
   virtual QvoSessObject* CreateNewSessObject(QvoSessObject* source);
+  // A new object of the type from the factory, initialised with the name on
+  // the session (the target's when null) and the flags; null when the
+  // factory has none or its Init failed (the failure's text shown unless its
+  // cause is 2). The caller gives it back with DestroyObject.
+  virtual QvoSessObject* GetSessObject(QvoType type, LPCTSTR name, CoWubSes* session, int role, long flags,
+                                       LPCTSTR text);
+  virtual void DestroyObject(QvoSessObject* object, int role);
 
   virtual void Refresh();
   // The views' update: every listener gets the sender, the hint and the object.
   using UpdateListener = std::function<void(CView* sender, LPARAM hint, CObject* hintObject)>;
   int AddUpdateListener(UpdateListener listener);
   void RemoveUpdateListener(int id);
+  BOOL HasUpdateListener(int id) const;
   void UpdateAllViews(CView* sender, LPARAM hint = 0, CObject* hintObject = nullptr);
 
   BOOL IsModified() const { return modified_; }
@@ -84,7 +92,6 @@ class PLAT_API QvxaDoc : public CObject {
   std::unique_ptr<CoWubSes> consoleRepository_;
   BOOL consoleRepositoryTraced_ = FALSE;  // a missing connection is traced once
   std::vector<std::pair<int, UpdateListener>> listeners_;
-  int nextListener_ = 1;
   BOOL modified_ = FALSE;
 };
 
@@ -126,6 +133,8 @@ class PLAT_API QvxaDBDoc : public QvxaDoc {
   int NumMCWSelected() const { return selection_.listSelected; }
   void SetFocusedObjType(QvoType type) { selection_.focusedType = type; }
   QvoType GetFocusedObjType() const { return selection_.focusedType; }
+  // The object type of the first selected tree node (0 when none).
+  QvoType GetSelectedQvoType() const { return selection_.treeNodes.empty() ? 0 : selection_.treeNodes.front().type; }
   BOOL IsContainerFocused() const { return selection_.containerFocused; }
   CString GetFocusedObjName() const { return selection_.focusedName; }
   CString GetSelectedName() const { return selection_.selectedName; }

@@ -6,6 +6,7 @@
 
 #include "plat/api.h"
 
+#include <memory>
 #include <vector>
 
 #include "plat/admin/qvoobject.h"
@@ -14,7 +15,10 @@
 
 class QvxaDBApp;
 class QvxaDBDoc;
+class QvxaDBTreeView;
+class QvxaDBDetailView;
 class QvoSessObject;
+class CSplitterWnd;
 
 class PLAT_API QvxaMainframe : public CFrameWnd {
  public:
@@ -39,12 +43,25 @@ class PLAT_API QvxaMainframe : public CFrameWnd {
 
 class PLAT_API QvxaDBFrame : public QvxaMainframe {
  public:
+  QvxaDBFrame();
+  ~QvxaDBFrame() override;
+
   // Makes the window: creation, then the client area; FALSE when either fails.
   BOOL LoadFrame(UINT menuId, QvxaDBApp* app, QvxaDBDoc* doc);
   // The frame window under the application's name, with the menu bar of
   // menuId when one was given; -1 when either cannot be made.
   virtual int OnCreate();
-  virtual BOOL OnCreateClient() { return TRUE; }
+  // The client area: with a window system and the classes that
+  // InitializeRuntimeClasses names, the tree view on the left and the
+  // detail view on the right of a splitter; else none.
+  virtual BOOL OnCreateClient();
+  // The classes of the two panes (the base names none: no panes).
+  virtual void InitializeRuntimeClasses(CRuntimeClass** treeView, CRuntimeClass** detailView);
+  // The document is ready: the views hear the document's updates from now
+  // on and make their first contents (the tree is built).
+  void InitialUpdateFrame();
+  QvxaDBTreeView* GetTreeView() const { return treeView_; }
+  QvxaDBDetailView* GetDetailView() const { return detailView_; }
   // Appends the framework's common popups (View with the status bar, Help
   // with the about box) to the menu bar, each only when its command is not
   // there yet.
@@ -103,6 +120,12 @@ class PLAT_API QvxaDBFrame : public QvxaMainframe {
   BOOL ChangeDatabase(BOOL reconnect);
   void LayoutToolbar();
   CToolBar toolbar_;
+  std::unique_ptr<CSplitterWnd> splitter_;
+  std::unique_ptr<CView> treeOwned_, detailOwned_;
+  QvxaDBTreeView* treeView_ = nullptr;
+  QvxaDBDetailView* detailView_ = nullptr;
+  QvxaDBDoc* listenDoc_ = nullptr;
+  int listener_ = 0;
   UINT toolbarResource_ = 0;
   std::vector<UINT> toolbarButtons_;
 };

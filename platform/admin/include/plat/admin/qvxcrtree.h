@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "plat/admin/qvoobject.h"
 #include "plat/api.h"
@@ -20,36 +21,125 @@ class QvxcRightMenu;
 class QvxcRtreeProxy;
 typedef DWORD DROPEFFECT;
 
+class QvxcRtreeCtrl;
+
 class PLAT_API QvxcRtreeCtrlNode {
  public:
-  // A node of the given name and kind on a session, below parent (null: a
-  // root); it takes the proxy over. A hidden node is skipped by
+  // The kinds of node: an instance made from a fetched row, the root, a container.
+  enum NodeType { kInstanceNode = 0, kRootNode = 9990, kContainerNode = 9991 };
+
+  // An instance node of the given name and kind on a session, below parent
+  // (null: a root); it takes the proxy over. A hidden node is skipped by
   // GetVisibleParentNode.
   QvxcRtreeCtrlNode(LPCTSTR name, QvoType type, CoWubSes* session, QvxcRtreeCtrlNode* parent, QvxcRtreeProxy* proxy,
                     BOOL visible = TRUE, LPCTSTR context = "");
+  // A declared node of a tree's node list: its internal name (a container's
+  // list id too), its label, its picture, its picture when selected and its
+  // overlay (-1: none), its kind, its object type, whether it shows an
+  // expansion mark, its proxy (taken over) and the tree it belongs to.
+  QvxcRtreeCtrlNode(LPCTSTR name, LPCTSTR label, int image, int selectedImage, int overlay, NodeType kind,
+                    QvoType type, int expandable, QvxcRtreeProxy* proxy, QvxcRtreeCtrl* tree);
   ~QvxcRtreeCtrlNode();
   QvxcRtreeCtrlNode(const QvxcRtreeCtrlNode&) = delete;
   QvxcRtreeCtrlNode& operator=(const QvxcRtreeCtrlNode&) = delete;
 
+  // Completes a declared node once its settings are made.
+  void Initialize() { initialized_ = TRUE; }
+  BOOL IsInitialized() const { return initialized_; }
+  // A child container: shown below the node itself when the node is the
+  // root, else below each instance fetched for the node.
+  void AddChild(QvxcRtreeCtrlNode* child);
+  const std::vector<QvxcRtreeCtrlNode*>& GetChildren() const { return children_; }
+  // An empty container shows no expansion mark and is never fetched.
+  void SetEmptyCont(int empty) { emptyCont_ = empty != 0; }
+  BOOL IsEmptyCont() const { return emptyCont_; }
+  // Left closed when the tree expands a whole branch.
+  void SetHideDuringAutoExpand(int hide) { hideDuringAutoExpand_ = hide != 0; }
+  BOOL IsHiddenDuringAutoExpand() const { return hideDuringAutoExpand_; }
+
   CString GetName() const { return name_; }
+  // The text the tree shows (the name when the node has no label of its own).
+  CString GetLabel() const { return label_.IsEmpty() ? name_ : label_; }
+  void SetLabel(LPCTSTR label) { label_ = label ? label : ""; }
+  CString GetListId() const { return name_; }
   QvoType GetQvoType() const { return type_; }
+  // A shown copy of a declared node has that node's kind.
+  int GetNodeType() const { return declared_ ? declared_->kind_ : kind_; }
+  BOOL IsInstance() const { return GetNodeType() == kInstanceNode; }
+  int GetImage() const { return image_; }
+  int GetSelectedImage() const { return selectedImage_; }
+  int GetOverlay() const { return overlay_; }
+  int GetExpandable() const { return expandable_; }
+  QvxcRtreeCtrl* GetTreeCtrl() const { return tree_; }
   // The node's session; a node without one uses its parent's.
   CoWubSes* GetSession() const;
+  void SetSession(CoWubSes* session) { session_ = session; }
+  // The node's place as a context text: one token per shown node from the
+  // root down to this one (QvxctStr reads it).
   CString GetContext() const { return context_; }
+  void SetContext(LPCTSTR context) { context_ = context ? context : ""; }
   BOOL IsVisible() const { return visible_; }
   QvxcRtreeCtrlNode* GetParentNode() const { return parent_; }
   // The nearest node above that is shown (null at the top).
   QvxcRtreeCtrlNode* GetVisibleParentNode() const;
-  QvxcRtreeProxy* GetProxy() const { return proxy_.get(); }
+  // The node's own proxy, else that of the declared node it stands for.
+  QvxcRtreeProxy* GetProxy() const;
+  // A shown copy of a declared child container stands for it.
+  void SetDeclaredNode(QvxcRtreeCtrlNode* declared) { declared_ = declared; }
+  QvxcRtreeCtrlNode* GetDeclaredNode() const { return declared_ ? declared_ : const_cast<QvxcRtreeCtrlNode*>(this); }
+
+  // The root's mark.
+  BOOL m_bTopNode = FALSE;
 
  private:
   CString name_;
+  CString label_;
   QvoType type_;
   CoWubSes* session_;
   QvxcRtreeCtrlNode* parent_;
   std::unique_ptr<QvxcRtreeProxy> proxy_;
   BOOL visible_;
   CString context_;
+  int kind_ = kInstanceNode;
+  int image_ = -1, selectedImage_ = -1, overlay_ = -1;
+  int expandable_ = 0;
+  QvxcRtreeCtrl* tree_ = nullptr;
+  QvxcRtreeCtrlNode* declared_ = nullptr;
+  std::vector<QvxcRtreeCtrlNode*> children_;
+  BOOL initialized_ = FALSE;
+  BOOL emptyCont_ = FALSE;
+  BOOL hideDuringAutoExpand_ = FALSE;
+};
+
+// One token of a context text: a shown node's kind, object type and name.
+class PLAT_API QvxctTok {
+ public:
+  QvxctTok(BOOL instance, QvoType type, CString value) : instance_(instance), type_(type), value_(std::move(value)) {}
+  BOOL IsInstance() const { return instance_; }
+  QvoType GetQvoType() const { return type_; }
+  CString GetValue() const { return value_; }
+
+ private:
+  BOOL instance_;
+  QvoType type_;
+  CString value_;
+};
+
+// A context text read into its tokens (the root's first, the node's own last).
+class PLAT_API QvxctStr {
+ public:
+  // The token a node adds to its parent's context.
+  static CString MakeToken(BOOL instance, QvoType type, LPCTSTR value);
+  // FALSE (and no tokens) when the text is not a context text.
+  BOOL ParseContextStr(LPCTSTR text);
+  int GetCount() const { return int(tokens_.size()); }
+  const QvxctTok* GetAt(int index) const;
+  // The nearest instance token of that type above the node's own token,
+  // after skipping `skip` such tokens; null when there is none.
+  const QvxctTok* GetFirstAncestorInstToken(QvoType type, int skip) const;
+
+ private:
+  std::vector<QvxctTok> tokens_;
 };
 
 // The proxy interface, in its fixed order of virtual operations.
@@ -86,4 +176,12 @@ class PLAT_API QvxcRtreeProxyCont : public QvxcRtreeProxy {
   ~QvxcRtreeProxyCont() override;
   DROPEFFECT DragOver(QvxcRtreeCtrlNode* node, CWnd* window, COleDataObject* data, DWORD keyState,
                       CPoint point) override;
+};
+
+// A group node's proxy (the root): its children are the declared containers
+// below it, so it fetches nothing.
+class PLAT_API QvxcRtreeProxyGroup : public QvxcRtreeProxy {
+ public:
+  ~QvxcRtreeProxyGroup() override;
+  short Fetch(QveDataSet** rows, QvxcRtreeCtrlNode* node) override;
 };

@@ -1,0 +1,134 @@
+// Expanding the all-datafiles container of the backup program's navigator
+// tree with 10^3 and 10^4 datafiles in the simulated server: a document
+// logged on to a private DEMO with the recovery-tool method, the main
+// window made offscreen, its tree built again for each expansion (the query
+// and the nodes).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "plat/admin/qvxadbapp.h"
+#include "plat/console/console.h"
+#include "plat/registry.h"
+#include "plat/server/database.h"
+#include "plat/server/services.h"
+#include "plat/server/simulator.h"
+#include "plat/ui/modalresponder.h"
+#include "plat/ui/cwnd.h"
+#include "qvrapp.h"
+#include "qvrdoc.h"
+#include "qvrjob.h"
+#include "plat/admin/qvxadbviews.h"
+#include "plat/admin/qvxcrtreectrl.h"
+#include "qvrmainframe.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QvrMainFrame* g_frame = nullptr;
+
+// The target holds n datafiles of its USERS tablespace besides its own.
+void SetDatafiles(int n) {
+  auto db = plat::srv::Database::Open(plat::srv::ResolveService("DEMO"));
+  db->Execute("DELETE FROM sim_datafile WHERE file_id >= 1000");
+  db->Execute("BEGIN");
+  for (int i = 0; i < n; ++i)
+    db->Execute("INSERT INTO sim_datafile (file_id, name, tablespace, status, bytes) VALUES (" +
+                std::to_string(1000 + i) + ", '/u09/bench/users" + std::to_string(i) + ".dbf', 'USERS', 'ONLINE', 1048576)");
+  db->Execute("COMMIT");
+}
+
+void BM_ExpandAllDatafiles(benchmark::State& state) {
+  SetDatafiles(int(state.range(0)));
+  QvxcRtreeCtrl& tree = *g_frame->GetTreeView()->GetTreeCtrl();
+  size_t shown = 0;
+  for (auto _ : state) {
+    tree.BuildTree(g_frame->GetActiveDocument(), "DEMO");
+    HTREEITEM all = nullptr;
+    for (HTREEITEM c = tree.GetChildItem(tree.FindItem(tree.GetRootNode())); c; c = tree.GetNextSiblingItem(c))
+      if (tree.GetNode(c) && tree.GetNode(c)->GetName() == CString("datafiles_all")) all = c;
+    if (!all || !tree.Expand(all, TVE_EXPAND)) {
+      state.SkipWithError("the datafiles did not expand");
+      return;
+    }
+    shown = 0;
+    for (HTREEITEM c = tree.GetChildItem(all); c; c = tree.GetNextSiblingItem(c)) ++shown;
+  }
+  if (shown < size_t(state.range(0))) state.SkipWithError("not every datafile was shown");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["nodes"] = double(shown);
+}
+BENCHMARK(BM_ExpandAllDatafiles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  char dir[] = "/tmp/qvr-nav-bench-XXXXXX";
+  if (!mkdtemp(dir)) return 1;
+  const std::string d = dir;
+  for (const char* sub : {"/home/.config", "/run", "/tamber/fenrod/temp"}) fs::create_directories(d + sub);
+  setenv("TAMBER_REGISTRY", (d + "/registry").c_str(), 1);
+  setenv("TAMBER_SERVICES", (d + "/services").c_str(), 1);
+  setenv("HOME", (d + "/home").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (d + "/home/.config").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (d + "/run").c_str(), 1);
+  setenv("TAMBER_HOME", (d + "/tamber").c_str(), 1);
+  int rc = 0;
+  {
+    QApplication qt(argc, argv);
+    plat::ui::InstallQtBackends();
+    const std::string password = plat::srv::sim::DemoPassword();
+    plat::console::ConsoleOptions options;
+    options.runJobs = false;
+    plat::console::Console console(options);
+    console.Start();
+    QvrJob::RegisterServerClass();
+    QvrApp app;
+    app.InitInstance("qvrr", "nuv");
+    plat::reg::CreateKey(plat::reg::Root::ClassesRoot, kQvrRegistryKey);
+    plat::reg::SetDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "ShowStartupDlgVer8", 0);
+    plat::reg::SetDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "ShowStartupDlgVer8Value", 0);
+    app.SetCommandLine("SYSTEM@DEMO");
+    app.SetStartPassword(password.c_str());
+    auto& responder = plat::ui::ModalResponder::Instance();
+    responder.Install([&rc](const std::string& m) {
+      std::fprintf(stderr, "qvr_navigator_bench: %s\n", m.c_str());
+      rc = 1;
+    });
+    // The first use of the target offers the recovery catalog: go on without one.
+    responder.ExpectDialog(63).Press(7375).Press(IDOK);
+    {
+      QvrDoc doc;
+      if (!doc.OnNewDocument() || doc.GetBackupMethod() != QVR_METHOD_PLOV) {
+        std::fprintf(stderr, "qvr_navigator_bench: the logon to DEMO failed\n");
+        rc = 1;
+      } else {
+        // The tree of the main window's panes, as the user sees it.
+        QvrMainFrame frame;
+        if (!frame.Create(&app, &doc)) {
+          std::fprintf(stderr, "qvr_navigator_bench: the main window could not be made\n");
+          rc = 1;
+        } else {
+          app.m_pMainWnd = &frame;
+          frame.InitialUpdateFrame();
+          g_frame = &frame;
+          benchmark::Initialize(&argc, argv);
+          benchmark::RunSpecifiedBenchmarks();
+          benchmark::Shutdown();
+          g_frame = nullptr;
+          app.m_pMainWnd = nullptr;
+        }
+      }
+      doc.OnCloseDocument();
+    }
+    responder.Uninstall();
+    console.Stop();
+  }
+  std::system(("rm -rf " + d).c_str());
+  return rc;
+}
