@@ -7,7 +7,7 @@
 #include "plat/ui/cpropertysheet.h"
 #include "plat/ui/messagebox.h"
 #include "plat/ui/waitcursor.h"
-#include "qvrbackupobject.h"
+#include "qvbobject.h"
 #include "qvrgmtoffset.h"
 #include "qvrmessages.h"
 #include "qvrschedulehost.h"
@@ -17,14 +17,16 @@ const char* const kSource = "qvbschpg";
 enum : int { kHeading = 7331, kPicture = 7383, kHeadingMessage = 14049 };
 }  // namespace
 
-QvbSchedulePg::QvbSchedulePg(QvrBackupObject* object, UINT templateId)
-    : QvoPropertyPage(templateId), object_(object), templateId_(templateId) {}
+QvbSchedulePg::QvbSchedulePg(QvbObject* object)
+    : QvoPropertyPage(object ? object->GetSchedulePageId() : 7301),
+      object_(object),
+      templateId_(object ? object->GetSchedulePageId() : 7301) {}
 
 QvbSchedulePg::~QvbSchedulePg() = default;
 
 void QvbSchedulePg::SetObject(QvoSessObject* object) {
   QvoPropertyPage::SetObject(object);
-  if (auto* o = dynamic_cast<QvrBackupObject*>(object)) object_ = o;
+  if (auto* o = dynamic_cast<QvbObject*>(object)) object_ = o;
 }
 
 BOOL QvbSchedulePg::GetGMTOffsetText(CString& text) { return QvrGetGmtOffsetText(text, kSource); }
