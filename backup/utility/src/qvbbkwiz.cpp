@@ -44,13 +44,15 @@ QvoResult Quiet(int cause) {
 //
 // Every value stands in the arguments as a Tcl list element. A name is
 // written between braces, as the copy job's arguments have it, whenever the
-// braces keep it as it is (no brace, backslash or line end in it): inside
-// them "$", "[" and ";" are plain characters through every evaluation of the
-// script. Any other name is written with each special character behind a
-// backslash, which gives the same element and cannot end the braces around
-// it.
+// braces keep it as it is (no brace or line end in it, no backslash at its
+// end): inside them "$", "[" and ";" are plain characters through every
+// evaluation of the script. Any other name is written with each special
+// character behind a backslash, which gives the same element and cannot end
+// the braces around it.
 
-bool BraceSafe(const std::string& s) { return s.find_first_of("{}\\\r\n") == std::string::npos; }
+bool BraceSafe(const std::string& s) {
+  return s.find_first_of("{}\r\n") == std::string::npos && (s.empty() || s.back() != '\\');
+}
 
 std::string Escaped(const std::string& s) {
   std::string out;
@@ -154,10 +156,7 @@ QvoResult QvbBackupWizard::Init(LPCTSTR name, CoWubSes* session, long flags) {
   return QvoResult::SUCCESS;
 }
 
-int QvbBackupWizard::ShowWizard() {
-  QvoSessPropertySheet sheet("", nullptr, 0);
-  return sheet.DoWizard(this);
-}
+int QvbBackupWizard::ShowWizard() { return QvbObject::ShowWizard(); }
 
 QvoPropertyPage* QvbBackupWizard::GetPageAt(int index) {
   switch (index) {
@@ -416,10 +415,10 @@ CString QvbBackupWizard::GetDefinitionFileText() {
   t += "{{ " + datafiles + "}}\n";
   if (destination.empty())
     t += "{\\\"\\\"}\n";
-  else if (GetCopyMethod() == 2 || Plain(destination))
+  else if (GetCopyMethod() == 2 || BraceSafe(destination))
     t += "{" + destination + "}\n";
   else
-    t += "{" + Escaped(destination) + "}\n";
+    t += Escaped(destination) + "\n";
   t += GetMethodWord().str() + "\n";
   return CString(TextMode(t).c_str());
 }

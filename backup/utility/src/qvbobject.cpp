@@ -57,6 +57,16 @@ struct Rows {
 
 void Box(const CString& text) { AppMessageBox(text, MB_OK, 0); }
 
+// The sheet the object's wizard runs in: its pages commit on Finish
+// themselves, so the sheet closes once a page let Finish through.
+class QvbWizardSheet : public QvoSessPropertySheet {
+ public:
+  QvbWizardSheet() : QvoSessPropertySheet("", nullptr, 0) {}
+
+ protected:
+  BOOL FinishPages() override { return TRUE; }
+};
+
 // A name written into a statement as an identifier: as it is when it is a
 // plain name, else between double quotes with its own doubled.
 CString Identifier(const CString& name) {
@@ -94,9 +104,8 @@ QvoResult QvbObject::Init(LPCTSTR name, CoWubSes* session, long flags) {
 }
 
 int QvbObject::ShowWizard() {
-  QvoSessPropertySheet sheet("", nullptr, 0);
-  int r = sheet.DoWizard(this);
-  return r;
+  QvbWizardSheet sheet;
+  return sheet.DoWizard(this);
 }
 
 // ---- submitting and saving ----
