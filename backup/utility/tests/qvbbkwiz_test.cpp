@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -382,6 +383,132 @@ TEST_F(QvbBackupWizardTest, TheMainWindowsCopyCommandsRunTheirClasses) {
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front(), c.first);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The copy job run by the console: tclsh, the agent's copy job and the copy
+// program on the simulated server's files on disk.
+class QvbCopyRun : public QvbBackupWizardTest {
+ protected:
+  void SetUp() override {
+    QvbBackupWizardTest::SetUp();
+    fs::create_directories(clientHome() + "/bin");
+    fs::copy_file(TAMBER_BACKUPTS_PROGRAM, clientHome() + "/bin/backupts", fs::copy_options::overwrite_existing);
+    for (const std::string& f : Files("USERS")) Put(f, std::string(100000 + f.size(), char('a' + f.size() % 26)));
+    dest_ = clientHome() + "/backup";
+    fs::create_directories(dest_);
+  }
+  Strings Files(const std::string& tablespace) {
+    Strings out;
+    auto r = On("DEMO", "SELECT name FROM sim_datafile WHERE tablespace = '" + tablespace + "' ORDER BY file_id");
+    for (size_t i = 0; i < r.count(); ++i) out.push_back(r.at(i, 0));
+    return out;
+  }
+  void Put(const std::string& datafile, const std::string& bytes) {
+    const std::string path = plat::srv::sim::DatafilePath("DEMO", datafile);
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  std::string Disk(const std::string& datafile) { return Slurp(plat::srv::sim::DatafilePath("DEMO", datafile)); }
+  // Commits a copy of the tablespace into the directory and runs the job:
+  // true when it succeeded; out gets its output.
+  bool Copy(const std::string& tablespace, const std::string& directory, std::string* out) {
+    auto w = Wizard();
+    w->AddTablespace(tablespace.c_str());
+    w->SetDirectory(directory.c_str());
+    responder().ExpectMessage(14186).Answer(IDOK);
+    EXPECT_TRUE(w->Commit().Succeeded());
+    EXPECT_EQ(console_->RunDueJobs(), 1);
+    bool ok = false;
+    for (auto& s : console_->jobs().States(w->GetJob().GetJobId())) {
+      *out += s.output;
+      if (s.status == 6) ok = true;
+    }
+    return ok;
+  }
+  Strings Listed(const std::string& dir) {
+    Strings names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string dest_;
+};
+
+TEST_F(QvbCopyRun, TheJobCopiesTheTablespacesFilesIntoTheDirectory) {
+  std::string out;
+  ASSERT_TRUE(Copy("USERS", dest_, &out)) << out;
+  EXPECT_NE(out.find("The backup is complete: 2 files"), std::string::npos) << out;
+  EXPECT_EQ(Listed(dest_), (Strings{"users01.dbf", "users02.dbf"}));
+  for (const std::string& f : Files("USERS")) EXPECT_EQ(Slurp(dest_ + "/" + fs::path(f).filename().string()), Disk(f));
+  // No password reached the job's output.
+  EXPECT_EQ(out.find(password_), std::string::npos);
+}
+
+TEST_F(QvbCopyRun, AHostileFileNameIsCopiedAndRunsNothing) {
+  const std::string marker = clientHome() + "/ran";
+  const std::string name = "/u03/a$x[exec touch " + marker + "];\"q'\nb].dbf";
+  On("DEMO", "INSERT INTO sim_tablespace (name, status) VALUES ('TOOLS', 'ONLINE')");
+  auto db = plat::srv::Database::Open(plat::srv::ResolveService("DEMO"));
+  db->Execute("INSERT INTO sim_datafile (file_id, name, tablespace, status, bytes) VALUES (41, :n, 'TOOLS', 'ONLINE', 9)",
+              {plat::srv::Bind::Text(":n", name)}, nullptr);
+  for (const std::string& f : Files("TOOLS")) Put(f, "tools:" + f);
+  std::string out;
+  ASSERT_TRUE(Copy("TOOLS", dest_, &out)) << out;
+  EXPECT_FALSE(fs::exists(marker));
+  const std::string base = name.substr(name.rfind('/') + 1);
+  EXPECT_EQ(Slurp(dest_ + "/" + base), "tools:" + name);
+}
+
+TEST_F(QvbCopyRun, ABadDestinationOrSourceFailsTheJobAndLeavesNoBackup) {
+  struct Case {
+    const char* what;
+    std::function<std::string()> prepare;  // answers the destination
+    const char* says;
+  } cases[] = {
+      {"outside the job's folders", [&] { return dir() + "/elsewhere"; }, "outside the job's folders"},
+      {"a link out of them",
+       [&] {
+         fs::create_directory_symlink(dir() + "/elsewhere", dest_ + "/out");
+         return dest_ + "/out";
+       },
+       "outside the job's folders"},
+      {"a missing file",
+       [&] {
+         fs::remove(plat::srv::sim::DatafilePath("DEMO", Files("USERS")[1]));
+         return dest_;
+       },
+       "cannot be read"},
+  };
+  fs::create_directories(dir() + "/elsewhere");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string d = c.prepare();
+    std::string out;
+    EXPECT_FALSE(Copy("USERS", d, &out));
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    EXPECT_NE(out.find("No backup was made."), std::string::npos) << out;
+    EXPECT_EQ(Listed(dir() + "/elsewhere"), Strings{});
+    EXPECT_EQ(Listed(dest_), (fs::exists(dest_ + "/out") ? Strings{"out"} : Strings{}));
+  }
+}
+
+TEST_F(QvbCopyRun, ADestinationThatFillsUpFailsAndKeepsNoPartialCopy) {
+  const std::string small = clientHome() + "/small";
+  fs::create_directories(small);
+  if (std::system(("mount -t tmpfs -o size=150k tmpfs " + small + " 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no tmpfs can be mounted here";
+  std::string out;
+  const bool ok = Copy("USERS", small, &out);
+  const Strings left = Listed(small);
+  std::system(("umount " + small).c_str());
+  EXPECT_FALSE(ok) << out;
+  EXPECT_NE(out.find("No space left on device"), std::string::npos) << out;
+  EXPECT_EQ(left, Strings{});
 }
 
 }  // namespace
