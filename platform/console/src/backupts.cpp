@@ -198,8 +198,10 @@ struct Fd {
   }
 };
 
+// The copies are left to the system's writing as cp leaves them (a copy the
+// system cannot write still fails here, at its close).
 void Close(int fd, const std::string& what) {
-  if (fsync(fd) != 0 || close(fd) != 0) throw Failed("the copy of " + what + " could not be written: " + Errno(errno));
+  if (close(fd) != 0) throw Failed("the copy of " + what + " could not be written: " + Errno(errno));
 }
 
 std::string CopyToDirectory(std::vector<std::unique_ptr<Source>>& sources, const std::string& folder) {
