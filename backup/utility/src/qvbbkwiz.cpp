@@ -58,16 +58,35 @@ std::string Escaped(const std::string& s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\v': out += "\\v"; break;
-      case '\f': out += "\\f"; break;
-      case ' ': case '{': case '}': case '\\': case '$': case '[': case ']': case ';': case '"':
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\v':
+        out += "\\v";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case ' ':
+      case '{':
+      case '}':
+      case '\\':
+      case '$':
+      case '[':
+      case ']':
+      case ';':
+      case '"':
         out.push_back('\\');
         out.push_back(c);
         break;
-      default: out.push_back(c);
+      default:
+        out.push_back(c);
     }
   }
   return out;
@@ -120,9 +139,7 @@ BOOL WriteAll(int fd, const std::string& bytes) {
 
 // The copy command as its method's destination: "{{" + command + "}}", the
 // command the one element of its list; an escaped one stands alone.
-std::string CommandDestination(const std::string& c) {
-  return BraceSafe(c) ? "{{" + c + "}}" : "{" + Escaped(c) + "}";
-}
+std::string CommandDestination(const std::string& c) { return BraceSafe(c) ? "{{" + c + "}}" : "{" + Escaped(c) + "}"; }
 
 struct Rows {
   QveDataSet* set = nullptr;
@@ -160,12 +177,18 @@ int QvbBackupWizard::ShowWizard() { return QvbObject::ShowWizard(); }
 
 QvoPropertyPage* QvbBackupWizard::GetPageAt(int index) {
   switch (index) {
-    case 0: return new QvbBackupScopePg(this);
-    case 1: return new QvbTablespacePg(this);
-    case 2: return new QvbCopyMethodPg(this);
-    case 3: return new QvbSchedulePg(this);
-    case 4: return new QvbSaveSubmitPg(this);
-    default: return nullptr;
+    case 0:
+      return new QvbBackupScopePg(this);
+    case 1:
+      return new QvbTablespacePg(this);
+    case 2:
+      return new QvbCopyMethodPg(this);
+    case 3:
+      return new QvbSchedulePg(this);
+    case 4:
+      return new QvbSaveSubmitPg(this);
+    default:
+      return nullptr;
   }
 }
 
@@ -341,7 +364,8 @@ BOOL QvbBackupWizard::SetDestinationOfMethod() {
       SetMethodWord("CopyFilesUsingCommand");
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return TRUE;
 }

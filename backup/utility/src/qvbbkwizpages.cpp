@@ -295,10 +295,17 @@ void QvbCopyMethodPg::InitializeDialog() {
   for (auto [m, id] : {std::pair{0, 12501}, std::pair{1, 12502}, std::pair{2, 12503}})
     CheckDlgButton(id, m == method ? BST_CHECKED : BST_UNCHECKED);
   switch (method) {
-    case 0: OnCopyToTape(); break;
-    case 1: OnCopyToDirectory(); break;
-    case 2: OnCopyUsingCommand(); break;
-    default: break;
+    case 0:
+      OnCopyToTape();
+      break;
+    case 1:
+      OnCopyToDirectory();
+      break;
+    case 2:
+      OnCopyUsingCommand();
+      break;
+    default:
+      break;
   }
   SetDlgItemText(12506, Wiz()->GetDirectory());
   SetDlgItemText(12507, Wiz()->GetTapeDevice());
@@ -333,10 +340,17 @@ void QvbCopyMethodPg::TakeEdits() {
   // as well.
   CString text;
   switch (Wiz()->GetCopyMethod()) {
-    case 0: GetDlgItemText(12507, text), Wiz()->SetTapeDevice(text); break;
-    case 1: GetDlgItemText(12506, text), Wiz()->SetDirectory(text); break;
-    case 2: GetDlgItemText(12505, text), Wiz()->SetCopyCommand(text); break;
-    default: break;
+    case 0:
+      GetDlgItemText(12507, text), Wiz()->SetTapeDevice(text);
+      break;
+    case 1:
+      GetDlgItemText(12506, text), Wiz()->SetDirectory(text);
+      break;
+    case 2:
+      GetDlgItemText(12505, text), Wiz()->SetCopyCommand(text);
+      break;
+    default:
+      break;
   }
 }
 
@@ -361,7 +375,8 @@ BOOL QvbCopyMethodPg::Validate() {
         return FALSE;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   return TRUE;
 }

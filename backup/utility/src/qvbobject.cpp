@@ -184,7 +184,7 @@ CString QvbObject::BlobKey() const { return GetUniqueJobName() + "@" + RetrieveC
 BOOL QvbObject::StoreJobBlob() {
   if (!DoSaveAll()) return FALSE;
   return CoWubStmt::StoreBlob(kBlobType, GetUsed(), GetBuf(), GetRepositorySession(), BlobKey().GetString()) ? TRUE
-                                                                                                              : FALSE;
+                                                                                                             : FALSE;
 }
 
 BOOL QvbObject::LoadJobBlob(LPCTSTR blobName) {
@@ -235,8 +235,7 @@ BOOL QvbObject::SaveAll() {
 BOOL QvbObject::RestoreAll() {
   int type = 0, up = 0, online = 0, count = 0, method = 0;
   CString key, directory, tape, command, definition, schedule;
-  if (!Restore(type) || !Restore(key) || !Restore(up) || !Restore(online) || !Restore(count) || count < 0)
-    return FALSE;
+  if (!Restore(type) || !Restore(key) || !Restore(up) || !Restore(online) || !Restore(count) || count < 0) return FALSE;
   std::vector<CString> spaces;
   for (int i = 0; i < count; ++i) {
     CString s;
@@ -271,10 +270,17 @@ void QvbObject::AppendStateText(CString& text) const {
   line(12070, "\t", databaseUp_ ? "UP" : "DOWN");
   line(12071, "\t", tablespacesOnline_ ? "ONLINE" : "OFFLINE");
   switch (copyMethod_) {
-    case 1: line(12072, "\t\t", directory_); break;
-    case 0: line(12073, "\t\t\t", tapeDevice_); break;
-    case 2: line(12074, "\t\t\t", copyCommand_); break;
-    default: break;
+    case 1:
+      line(12072, "\t\t", directory_);
+      break;
+    case 0:
+      line(12073, "\t\t\t", tapeDevice_);
+      break;
+    case 2:
+      line(12074, "\t\t\t", copyCommand_);
+      break;
+    default:
+      break;
   }
 }
 

@@ -12,7 +12,8 @@ QvbRecoverDlg::QvbRecoverDlg(QvbObject* object, CWnd* parent) : CDialog(QVB_IDD_
 QvbRecoverDlg::~QvbRecoverDlg() = default;
 
 void QvbRecoverDlg::ShowFields() {
-  for (auto [id, text] : {std::pair{QVB_IDC_RECOVER_MESSAGE, &message_}, std::pair{QVB_IDC_RECOVER_LOGNAME, &logName_}}) {
+  for (auto [id, text] :
+       {std::pair{QVB_IDC_RECOVER_MESSAGE, &message_}, std::pair{QVB_IDC_RECOVER_LOGNAME, &logName_}}) {
     if (!plat::ui::HasDlgItem(this, id)) {
       QmrAssertFailedLine(kSource, __LINE__);
       continue;
@@ -92,8 +93,11 @@ BOOL QvbOpenDatabaseDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 CString QvbOpenDatabaseDlg::GetOpenOption() const {
   switch (form_) {
-    case QVB_RESETLOGS_REQUIRED: return "RESETLOGS";
-    case QVB_RESETLOGS_ALLOWED: return resetLogs_ ? "RESETLOGS" : "NORESETLOGS";
-    default: return "";
+    case QVB_RESETLOGS_REQUIRED:
+      return "RESETLOGS";
+    case QVB_RESETLOGS_ALLOWED:
+      return resetLogs_ ? "RESETLOGS" : "NORESETLOGS";
+    default:
+      return "";
   }
 }

@@ -60,14 +60,17 @@ class QvbBackupWizardTest : public WvkTest {
     std::ofstream(runner, std::ios::binary)
         << "set KYB_USER SYSTEM\nset KYB_PASSWORD " << password << "\nset KYB_SERVICE DEMO\n"
         << "proc qmrjob {path args} {\n"
-           "  set f [open " << out << " w]\n"
+           "  set f [open "
+        << out
+        << " w]\n"
            "  fconfigure $f -translation lf\n"
            "  puts $f $path\n"
            "  puts $f $::argc\n"
            "  foreach a $::argv { puts $f [list $a] }\n"
            "  close $f\n"
            "}\n"
-           "source " << script << "\n";
+           "source "
+        << script << "\n";
     const int rc = std::system(("tclsh " + runner + " > " + Temp("tclsh.log") + " 2>&1").c_str());
     EXPECT_EQ(rc, 0) << Slurp(Temp("tclsh.log"));
     return Slurp(out);
@@ -172,8 +175,9 @@ TEST_F(QvbBackupWizardTest, HostileNamesStayDataThroughTheScriptsEvaluations) {
   const std::string hostile = "/d/a$x[exit 3];\"q'}{\\\n[exec touch " + Temp("ran") + "].dbf";
   On("DEMO", "INSERT INTO sim_tablespace (name, status) VALUES ('T{1', 'ONLINE')");
   auto db = plat::srv::Database::Open(plat::srv::ResolveService("DEMO"));
-  db->Execute("INSERT INTO sim_datafile (file_id, name, tablespace, status, bytes) VALUES (40, :n, 'T{1', 'ONLINE', 8192)",
-              {plat::srv::Bind::Text(":n", hostile)}, nullptr);
+  db->Execute(
+      "INSERT INTO sim_datafile (file_id, name, tablespace, status, bytes) VALUES (40, :n, 'T{1', 'ONLINE', 8192)",
+      {plat::srv::Bind::Text(":n", hostile)}, nullptr);
   auto w = Wizard();
   w->AddTablespace("T{1");
   w->SetDirectory("/b");
@@ -301,6 +305,21 @@ TEST_F(QvbBackupWizardTest, TheDefinitionFileNameGetsItsExtensionAndAnExistingFi
   EXPECT_EQ(responder().Pending(), 0u);
 }
 
+TEST_F(QvbBackupWizardTest, AFileChosenByBrowsingIsNotAskedForAgainAtFinish) {
+  const std::string chosen = Temp("chosen.bdf");
+  std::ofstream(chosen) << "older";
+  auto w = Wizard();
+  auto& e = responder().ExpectSheet(12555);
+  e.Press(QVR_ID_WIZNEXT).Select(7452, 2).Press(7121).Press(QVR_ID_WIZNEXT).Press(QVR_ID_WIZNEXT).Press(QVR_ID_WIZNEXT);
+  e.SetCheck(7307, 0).SetCheck(7308, 1).Press(12527);
+  e.Call([&](ModalTarget& t) { EXPECT_EQ(t.GetText(12524), chosen); }).Press(QVR_ID_WIZFINISH);
+  responder().ExpectFileDialog().Path(chosen);
+  responder().ExpectMessage(12012).Answer(IDOK);
+  EXPECT_EQ(w->ShowWizard(), ID_WIZFINISH);
+  EXPECT_EQ(responder().Pending(), 0u);  // no 10010
+  EXPECT_EQ(Slurp(chosen).substr(0, 36), "QR Wizard Backup Tcl Script Ver. 1.1");
+}
+
 TEST_F(QvbBackupWizardTest, TheSavePageRefusesBadNamesAndNoChoice) {
   struct Case {
     const char* name;
@@ -310,7 +329,12 @@ TEST_F(QvbBackupWizardTest, TheSavePageRefusesBadNamesAndNoChoice) {
   for (const Case& c : cases) {
     auto w = Wizard();
     auto& e = responder().ExpectSheet(12555);
-    e.Press(QVR_ID_WIZNEXT).Select(7452, 2).Press(7121).Press(QVR_ID_WIZNEXT).Press(QVR_ID_WIZNEXT).Press(QVR_ID_WIZNEXT);
+    e.Press(QVR_ID_WIZNEXT)
+        .Select(7452, 2)
+        .Press(7121)
+        .Press(QVR_ID_WIZNEXT)
+        .Press(QVR_ID_WIZNEXT)
+        .Press(QVR_ID_WIZNEXT);
     e.SetText(7367, c.name).SetCheck(7307, c.submit).Press(QVR_ID_WIZFINISH);
     e.Call([](ModalTarget& t) { EXPECT_EQ(t.ActiveTemplate(), 12559); }).Press(IDCANCEL);
     responder().ExpectMessage(c.message).Answer(IDOK);
@@ -454,8 +478,9 @@ TEST_F(QvbCopyRun, AHostileFileNameIsCopiedAndRunsNothing) {
   const std::string name = "/u03/a$x[exec touch " + marker + "];\"q'\nb].dbf";
   On("DEMO", "INSERT INTO sim_tablespace (name, status) VALUES ('TOOLS', 'ONLINE')");
   auto db = plat::srv::Database::Open(plat::srv::ResolveService("DEMO"));
-  db->Execute("INSERT INTO sim_datafile (file_id, name, tablespace, status, bytes) VALUES (41, :n, 'TOOLS', 'ONLINE', 9)",
-              {plat::srv::Bind::Text(":n", name)}, nullptr);
+  db->Execute(
+      "INSERT INTO sim_datafile (file_id, name, tablespace, status, bytes) VALUES (41, :n, 'TOOLS', 'ONLINE', 9)",
+      {plat::srv::Bind::Text(":n", name)}, nullptr);
   for (const std::string& f : Files("TOOLS")) Put(f, "tools:" + f);
   std::string out;
   ASSERT_TRUE(Copy("TOOLS", dest_, &out)) << out;

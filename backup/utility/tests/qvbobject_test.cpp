@@ -64,7 +64,8 @@ const char kLog1[] = "/arch/1_41.dbf";
 const char kLog2[] = "/arch/1_42.dbf";
 std::string Waits(const std::string& next) {
   return "QMR-00279: change 1042 generated at 12/27/2026 10:00:00 needed for thread 1\n"
-         "QMR-00289: suggestion : " + next + "\nQMR-00280: change 1042 for thread 1 is in sequence #41";
+         "QMR-00289: suggestion : " +
+         next + "\nQMR-00280: change 1042 for thread 1 is in sequence #41";
 }
 
 TEST_F(QvbObjectTest, TheDefaultsAreThoseOfACopyToTheClientHome) {
@@ -291,8 +292,8 @@ TEST_F(QvbObjectTest, CancellingTheStepByStepRecoveryCancelsItOnTheServerAndRepo
   // No 14172: a cancelled recovery did not complete.
   o->RecoverDatafile(file.c_str());
   EXPECT_EQ(responder().Pending(), 0u);
-  EXPECT_EQ(Sent(), (Strings{"ALTER DATABASE RECOVER AUTOMATIC DATAFILE '" + file + "'",
-                             "ALTER DATABASE RECOVER CANCEL"}));
+  EXPECT_EQ(Sent(),
+            (Strings{"ALTER DATABASE RECOVER AUTOMATIC DATAFILE '" + file + "'", "ALTER DATABASE RECOVER CANCEL"}));
   CString text = "QMR-00279: x";
   responder().ExpectDialog(QVB_IDD_RECOVER).Press(IDCANCEL);
   QvoResult r = o->RecoverStepByStep(text);
@@ -330,8 +331,8 @@ TEST_F(QvbObjectTest, ATablespaceIsTakenOfflineRecoveredAndBroughtBack) {
   plat::srv::ClearStatementLog();
   responder().ExpectMessage(14172).Answer(IDOK);
   o->RecoverTablespace("USERS");
-  EXPECT_EQ(Sent(), (Strings{"ALTER TABLESPACE USERS OFFLINE NORMAL", "ALTER DATABASE RECOVER AUTOMATIC TABLESPACE USERS",
-                             "ALTER TABLESPACE USERS ONLINE"}));
+  EXPECT_EQ(Sent(), (Strings{"ALTER TABLESPACE USERS OFFLINE NORMAL",
+                             "ALTER DATABASE RECOVER AUTOMATIC TABLESPACE USERS", "ALTER TABLESPACE USERS ONLINE"}));
   EXPECT_EQ(On("DEMO", "SELECT status FROM sim_tablespace WHERE name = 'USERS'").at(0, 0), "ONLINE");
 }
 
@@ -352,8 +353,8 @@ TEST_F(QvbObjectTest, ATablespaceWhoseRecoveryWasCancelledStaysOffline) {
   Inject("RECOVER AUTOMATIC TABLESPACE", 279, Waits(kLog1));
   responder().ExpectDialog(QVB_IDD_RECOVER).Press(IDCANCEL);
   o->RecoverTablespace("USERS");
-  EXPECT_EQ(Sent(), (Strings{"ALTER TABLESPACE USERS OFFLINE NORMAL", "ALTER DATABASE RECOVER AUTOMATIC TABLESPACE USERS",
-                             "ALTER DATABASE RECOVER CANCEL"}));
+  EXPECT_EQ(Sent(), (Strings{"ALTER TABLESPACE USERS OFFLINE NORMAL",
+                             "ALTER DATABASE RECOVER AUTOMATIC TABLESPACE USERS", "ALTER DATABASE RECOVER CANCEL"}));
   EXPECT_EQ(On("DEMO", "SELECT status FROM sim_tablespace WHERE name = 'USERS'").at(0, 0), "OFFLINE");
 }
 

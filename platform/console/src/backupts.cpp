@@ -163,8 +163,8 @@ class Written {
   }
   int Create(std::string* name) {
     for (int i = 0; i < 100; ++i) {
-      const std::string t = ".backupts-" + std::to_string(getpid()) + "-" + std::to_string(temps_.size()) + "-" +
-                            std::to_string(i);
+      const std::string t =
+          ".backupts-" + std::to_string(getpid()) + "-" + std::to_string(temps_.size()) + "-" + std::to_string(i);
       const int fd = openat(dir_, t.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (fd >= 0) {
         temps_.push_back(t);
@@ -278,8 +278,7 @@ std::vector<std::string> CommandWords(const std::string& command, const std::str
     size_t j = i;
     while (j < command.size() && command[j] != ' ' && command[j] != '\t') ++j;
     std::string w = command.substr(i, j - i);
-    for (size_t at = w.find("%s"); at != std::string::npos; at = w.find("%s", at + path.size()))
-      w.replace(at, 2, path);
+    for (size_t at = w.find("%s"); at != std::string::npos; at = w.find("%s", at + path.size())) w.replace(at, 2, path);
     words.push_back(w);
     i = j;
   }
@@ -310,7 +309,8 @@ std::string CopyUsingCommand(std::vector<std::unique_ptr<Source>>& sources, cons
 }
 
 std::string Run(std::vector<std::string> args) {
-  if (args.size() < 7) throw Failed("usage: backupts =LOGON =DATABASE-STATE =TABLESPACE-STATE =METHOD =DESTINATION =FILE...");
+  if (args.size() < 7)
+    throw Failed("usage: backupts =LOGON =DATABASE-STATE =TABLESPACE-STATE =METHOD =DESTINATION =FILE...");
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i].empty() || args[i][0] != '=') throw Failed("argument " + std::to_string(i) + " does not begin with =");
     args[i].erase(0, 1);
