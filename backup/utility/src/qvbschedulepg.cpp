@@ -125,7 +125,12 @@ BOOL QvbSchedulePg::OnKillActive() {
 
 BOOL QvbSchedulePg::OnSetActive() {
   if (object_ && !object_->IsPropertySheetMode()) {
-    SetButtons(TRUE, TRUE, FALSE);
+    // Back and Next on; Finish stays as the pages before left it (on once
+    // the last page was seen).
+    CPropertySheet* sheet = GetSheet();
+    const BOOL finish =
+        sheet && plat::ui::HasDlgItem(sheet, ID_WIZFINISH) && sheet->GetDlgItem(ID_WIZFINISH)->IsWindowEnabled();
+    SetButtons(TRUE, TRUE, finish);
     object_->LoadHeadingBitmap("schedule.bmp", GetDlgItem(kPicture));
   }
   QvoPropertyPage::OnSetActive();

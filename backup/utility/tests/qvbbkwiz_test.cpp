@@ -320,6 +320,63 @@ TEST_F(QvbBackupWizardTest, AFileChosenByBrowsingIsNotAskedForAgainAtFinish) {
   EXPECT_EQ(Slurp(chosen).substr(0, 36), "QR Wizard Backup Tcl Script Ver. 1.1");
 }
 
+TEST_F(QvbBackupWizardTest, AReopenedJobShowsItsTablespacesAndAsksBeforeItIsSavedAgain) {
+  {
+    auto w = Wizard();
+    w->SetUniqueJobName("Nightly0003");
+    w->AddTablespace("USERS");
+    w->SetCopyMethod(0);
+    w->SetTapeDevice("/dev/st1");
+    QvoResult r;
+    ASSERT_TRUE(w->SaveJob(r)) << r.GetErrorText().str();
+  }
+  QvbBackupWizard w(TRUE, "Nightly0003");
+  ASSERT_TRUE(w.Init("", doc_->GetSession(), 0).Succeeded());
+  w.SetConfirmation([](const CString&) { return TRUE; });
+  EXPECT_EQ(w.GetUniqueJobName(), "Nightly0003");  // the saved name, no new number
+  Strings available, selected;
+  auto& e = responder().ExpectSheet(12555);
+  e.Press(QVR_ID_WIZNEXT).Call([&](ModalTarget& t) {
+    for (int i = 0; i < 2; ++i) {
+      t.Select(7452, i);
+      available.push_back(t.GetText(7452));
+    }
+    t.Select(7451, 0);
+    selected.push_back(t.GetText(7451));
+  });
+  e.Press(QVR_ID_WIZNEXT)
+      .Call([](ModalTarget& t) {
+        EXPECT_EQ(t.GetCheck(12501), 1);
+        EXPECT_EQ(t.GetText(12507), "/dev/st1");
+      })
+      .Press(QVR_ID_WIZNEXT)
+      .Press(QVR_ID_WIZNEXT)
+      .SetCheck(7306, 1)
+      .SetCheck(7307, 0)
+      .Press(QVR_ID_WIZFINISH)
+      .Call([](ModalTarget& t) { EXPECT_EQ(t.ActiveTemplate(), 12559); })
+      .Press(IDCANCEL);
+  responder().ExpectMessage(12069).Answer(IDCANCEL);
+  EXPECT_EQ(w.ShowWizard(), IDCANCEL);
+  EXPECT_EQ(available, (Strings{"SYSTEM", "TEMP"}));
+  EXPECT_EQ(selected, (Strings{"USERS"}));
+  EXPECT_EQ(responder().Pending(), 0u);
+}
+
+TEST_F(QvbBackupWizardTest, FinishOnTheFirstPageCommitsOnceTheLastPageWasSeen) {
+  auto w = Wizard();
+  auto& e = responder().ExpectSheet(12555);
+  e.Press(QVR_ID_WIZNEXT).Select(7452, 2).Press(7121).Press(QVR_ID_WIZNEXT).Press(QVR_ID_WIZNEXT).Press(QVR_ID_WIZNEXT);
+  e.Press(QVR_ID_WIZBACK).Press(QVR_ID_WIZBACK).Press(QVR_ID_WIZBACK).Press(QVR_ID_WIZBACK);
+  e.Call([](ModalTarget& t) { EXPECT_EQ(t.ActiveTemplate(), 12555); }).Press(QVR_ID_WIZFINISH);
+  responder().ExpectMessage(14186).Answer(IDOK);
+  // The job is written and submitted: the sheet does not close without it.
+  EXPECT_EQ(w->ShowWizard(), ID_WIZFINISH);
+  EXPECT_FALSE(w->GetJob().GetScriptFile().IsEmpty());
+  EXPECT_EQ(w->GetVisitedPageCount(), 0u);
+  EXPECT_EQ(responder().Pending(), 0u);
+}
+
 TEST_F(QvbBackupWizardTest, TheSavePageRefusesBadNamesAndNoChoice) {
   struct Case {
     const char* name;
