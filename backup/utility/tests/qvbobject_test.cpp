@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "plat/server/serversession.h"
+#include "plat/ui/crichedit.h"
 #include "qvbrecoverdlg.h"
+#include "qvrdbcommanddlgs.h"
 #include "qvrmessages.h"
 #include "wvkobjecttest.h"
 
@@ -397,6 +399,22 @@ TEST_F(QvbObjectTest, TheOpenDatabaseDialogAnswersTheOptionOfItsForm) {
     e.Press(IDOK);
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.GetOpenOption(), c.option) << int(c.form);
+  }
+}
+
+TEST_F(QvbObjectTest, TheArchiveLogListShowsItsTextInTheFixedPitchFaceOfItsMessage) {
+  for (const char* text : {"Database log mode   Archive Mode\r\nOldest log sequence 41\r\n", ""}) {
+    QvbArchiveLogListDlg dlg(text, nullptr);
+    std::string shown = "unread";
+    responder()
+        .ExpectDialog(QVR_IDD_ARCHIVE_LOG_LIST)
+        .Call([&](ModalTarget& t) { shown = t.GetText(QVR_IDC_ARCHIVE_LOG_LIST); })
+        .Press(IDOK);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(shown, text);
+    ASSERT_NE(dlg.GetListFont(), nullptr);
+    EXPECT_EQ(dlg.GetListFont()->FaceName(), "Courier New");
+    EXPECT_TRUE(dlg.GetListFont()->IsFixedPitch());
   }
 }
 
