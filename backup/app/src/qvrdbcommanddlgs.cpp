@@ -119,7 +119,10 @@ BOOL QvbArchiveLogListDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   font_ = std::make_unique<CFont>();
   if (CWnd* list = GetDlgItem(QVR_IDC_ARCHIVE_LOG_LIST)) {
-    if (font_->CreateFixedPitchFont(90)) list->SetFont(font_.get());
+    // The face of message 12076 (as long as a face name may be), fixed pitch
+    // of the modern family, at the dialog's size.
+    const std::string face = CString(GetAppMessage(12076)).str().substr(0, 31);
+    if (font_->CreateFont(-12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0x31, face.c_str())) list->SetFont(font_.get());
     list->SetWindowText(text_);
   }
   return TRUE;

@@ -61,6 +61,8 @@ class QvbArchiveLogListDlg : public CDialog {
   ~QvbArchiveLogListDlg() override;
   BOOL OnInitDialog() override;
   CString GetText() const { return text_; }
+  // The list's font, made when the dialog opens.
+  const CFont* GetListFont() const { return font_.get(); }
 
  private:
   CString text_;

@@ -101,6 +101,7 @@ const CommandEntry kCommands[] = {
     {40069, &QvrMainFrame::OnStoredScripts},
     {40111, &QvrMainFrame::OnUtilityCatalogConnect},
     {40063, &QvrMainFrame::OnCopyRecoveryWizard},
+    {40064, &QvrMainFrame::OnCopyRecover},
     {40100, &QvrMainFrame::OnParamFileWizard},
     {40101, &QvrMainFrame::OnUtilityBackupWizard},
     {40102, &QvrMainFrame::OnUtilityRestoreWizard},
@@ -139,7 +140,7 @@ const ClassEntry kClassCommands[] = {
     {40034, "QvrSwitchAction"},    {40032, "QvrImageCopyAction"}, {40048, "QvrBackupWizard"},
     {40049, "QvrRestoreWizard"},   {40066, "QvrReportWizard"},    {40063, "QvbRecoveryWizard"},
     {40100, "WvkParamFileWizard"}, {40101, "WvkBackupWizard"},    {40102, "WvkRestoreWizard"},
-    {45005, "QvbBackupWizard"},    {40037, "QvrCatalogCommand"},  {40038, "QvrCatalogCommand"},
+    {45005, "QvbBackupWizard"},    {40064, "QvbObject"},          {40037, "QvrCatalogCommand"},  {40038, "QvrCatalogCommand"},
     {40039, "QvrCatalogCommand"},  {40069, "QvrStoredScript"},    {40111, "WvkCatalogLogonDlg"},
 };
 
@@ -463,6 +464,24 @@ void QvrMainFrame::OnBackupWizard() { RunWizard("QvrBackupWizard", false); }
 void QvrMainFrame::OnRestoreWizard() { RunWizard("QvrRestoreWizard", false); }
 void QvrMainFrame::OnReportWizard() { RunWizard("QvrReportWizard", true); }
 void QvrMainFrame::OnCopyRecoveryWizard() { RunWizard("QvbRecoveryWizard", false); }
+
+void QvrMainFrame::OnCopyRecover() {
+  QvrDoc* doc = GetActiveDocument();
+  const int type = doc->GetFocusedObjType();
+  if (type != 18 && type != 19) {
+    QmrAssertFailedLine("qvrmainfr", __LINE__);
+    return;
+  }
+  // The file-copy object made for the focused kind recovers it when run.
+  std::unique_ptr<QvoSessObject> object;
+  {
+    CWaitCursor wait;
+    object.reset(QvrClassFactory::CreateFor("QvbObject", type));
+    if (!object) return;
+    object->Init(doc->GetFocusedObjName(), doc->GetSession(), 0);
+  }
+  QvrClassFactory::Run("QvbObject", object.get());
+}
 void QvrMainFrame::OnParamFileWizard() { RunWizard("WvkParamFileWizard", false); }
 void QvrMainFrame::OnUtilityBackupWizard() { RunWizard("WvkBackupWizard", false); }
 void QvrMainFrame::OnUtilityRestoreWizard() { RunWizard("WvkRestoreWizard", false); }

@@ -111,6 +111,8 @@ class QvrMainFrame : public QvxaDBFrame {
   void OnDatafileErrors();
   // The older utility and the operating-system copies.
   void OnCopyRecoveryWizard();
+  // Recovers the focused datafile or tablespace in place by the file-copy path.
+  void OnCopyRecover();
   void OnParamFileWizard();
   void OnUtilityBackupWizard();
   void OnUtilityRestoreWizard();

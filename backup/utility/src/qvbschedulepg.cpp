@@ -7,7 +7,7 @@
 #include "plat/ui/cpropertysheet.h"
 #include "plat/ui/messagebox.h"
 #include "plat/ui/waitcursor.h"
-#include "qvrbackupobject.h"
+#include "qvbobject.h"
 #include "qvrgmtoffset.h"
 #include "qvrmessages.h"
 #include "qvrschedulehost.h"
@@ -17,14 +17,16 @@ const char* const kSource = "qvbschpg";
 enum : int { kHeading = 7331, kPicture = 7383, kHeadingMessage = 14049 };
 }  // namespace
 
-QvbSchedulePg::QvbSchedulePg(QvrBackupObject* object, UINT templateId)
-    : QvoPropertyPage(templateId), object_(object), templateId_(templateId) {}
+QvbSchedulePg::QvbSchedulePg(QvbObject* object)
+    : QvoPropertyPage(object ? object->GetSchedulePageId() : 7301),
+      object_(object),
+      templateId_(object ? object->GetSchedulePageId() : 7301) {}
 
 QvbSchedulePg::~QvbSchedulePg() = default;
 
 void QvbSchedulePg::SetObject(QvoSessObject* object) {
   QvoPropertyPage::SetObject(object);
-  if (auto* o = dynamic_cast<QvrBackupObject*>(object)) object_ = o;
+  if (auto* o = dynamic_cast<QvbObject*>(object)) object_ = o;
 }
 
 BOOL QvbSchedulePg::GetGMTOffsetText(CString& text) { return QvrGetGmtOffsetText(text, kSource); }
@@ -123,7 +125,12 @@ BOOL QvbSchedulePg::OnKillActive() {
 
 BOOL QvbSchedulePg::OnSetActive() {
   if (object_ && !object_->IsPropertySheetMode()) {
-    SetButtons(TRUE, TRUE, FALSE);
+    // Back and Next on; Finish stays as the pages before left it (on once
+    // the last page was seen).
+    CPropertySheet* sheet = GetSheet();
+    const BOOL finish =
+        sheet && plat::ui::HasDlgItem(sheet, ID_WIZFINISH) && sheet->GetDlgItem(ID_WIZFINISH)->IsWindowEnabled();
+    SetButtons(TRUE, TRUE, finish);
     object_->LoadHeadingBitmap("schedule.bmp", GetDlgItem(kPicture));
   }
   QvoPropertyPage::OnSetActive();

@@ -7,16 +7,16 @@
 #include "plat/admin/qvopropertypage.h"
 #include "plat/ui/mmdx32.h"
 
-class QvrBackupObject;
+class QvbObject;
 
 #define QVB_IDC_SCHEDULE_CONTROL 7051
 #define QVB_IDD_NEXT_AFTER_SCHEDULE 12559
 
 class QvbSchedulePg : public QvoPropertyPage {
  public:
-  // templateId: the wizard object's schedule page id (7301 in the file-copy
-  // backup wizard).
-  QvbSchedulePg(QvrBackupObject* object, UINT templateId);
+  // The page's template is the object's schedule page id (7301 in the
+  // file-copy backup wizard).
+  explicit QvbSchedulePg(QvbObject* object);
   ~QvbSchedulePg() override;
 
   void DoDataExchange(CDataExchange* dx) override;
@@ -42,6 +42,6 @@ class QvbSchedulePg : public QvoPropertyPage {
   void SetButtons(BOOL back, BOOL next, BOOL finish);
 
   Mmdx32 control_;
-  QvrBackupObject* object_;  // not owned
+  QvbObject* object_;  // not owned
   UINT templateId_;
 };

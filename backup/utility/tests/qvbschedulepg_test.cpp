@@ -14,7 +14,7 @@
 #include "plat/admin/qvxxutility.h"
 #include "plat/ui/cpropertysheet.h"
 #include "plat/ui/trace.h"
-#include "qvrbackupobject.h"
+#include "qvbobject.h"
 #include "qvrmessages.h"
 #include "uitestsupport.h"
 
@@ -30,10 +30,11 @@ bool CheckFailed(const char* source) {
 }
 
 // A wizard object of one page, the schedule page of template 7301.
-class CopyWizard : public QvrBackupObject {
+class CopyWizard : public QvbObject {
  public:
+  UINT GetSchedulePageId() override { return 7301; }
   int GetNumPages() override { return 1; }
-  QvoPropertyPage* GetPageAt(int) override { return page = new QvbSchedulePg(this, 7301); }
+  QvoPropertyPage* GetPageAt(int) override { return page = new QvbSchedulePg(this); }
   void PushVisitedPage(UINT id) override { visited.push_back(id); }
   UINT GetPreviousPageId() override { return visited.empty() ? 0 : visited.back(); }
   void PopVisitedPage() override {
@@ -162,3 +163,14 @@ TEST_F(QvbSchedule, FinishCommitsInTheWizardOnly) {
 }
 
 }  // namespace
+
+TEST_F(QvbSchedule, ThePageTakesItsTemplateFromTheObjectsSchedulePageId) {
+  // The copy object's own answer is the sheet's page 7052; the wizard's is 7301.
+  QvbObject plain;
+  QvbSchedulePg sheetPage(&plain);
+  EXPECT_EQ(plain.GetSchedulePageId(), 7052u);
+  EXPECT_EQ(sheetPage.GetTemplateId(), 7052u);
+  CopyWizard wizard;
+  QvbSchedulePg wizardPage(&wizard);
+  EXPECT_EQ(wizardPage.GetTemplateId(), 7301u);
+}

@@ -65,7 +65,7 @@ proc qmrjob {path args} {
 # stay off the command line, and the tool's output is answered even when it
 # fails, so that the script can examine it.
 namespace eval ::qmr {
-    variable tools {plov plov80}
+    variable tools {plov plov80 backupts}
     # The older backup utility reads its logons from these variables; they
     # reach it on its standard input instead of its environment.
     variable logontools {wvk}

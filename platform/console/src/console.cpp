@@ -289,7 +289,7 @@ void Console::InstallJobLibrary() {
   fs::path dst = fs::path(agent_->jobsDir()) / "tamber" / "rdbms" / "backup";
   std::error_code ec;
   fs::create_directories(dst, ec);
-  for (const char* lib : {"common.tcl", "scommon.tcl", "wvk.tcl"}) {
+  for (const char* lib : {"common.tcl", "scommon.tcl", "wvk.tcl", "backupts.tcl"}) {
     fs::path src = fs::path(options_.agentSource) / lib;
     if (!fs::exists(dst / lib, ec) && fs::exists(src, ec)) fs::copy_file(src, dst / lib, ec);
   }

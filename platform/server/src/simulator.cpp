@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -192,6 +193,22 @@ void DamageDatafile(std::string_view service, std::string_view name) {
   Update(service,
          "UPDATE sim_datafile SET status = 'RECOVER', needs_recovery = 1, error = 'FILE NOT FOUND' WHERE name = :n",
          {Bind::Text(":n", std::string(name))});
+}
+
+std::string DatafilePath(std::string_view service, std::string_view name) {
+  const Service svc = ResolveService(service);
+  if (svc.kind != Service::Kind::Sqlite) Raise(err::kGeneric, "the service " + svc.name + " keeps no files on disk");
+  const std::string n(name);
+  if (n.empty() || n[0] != '/' || n.find('\0') != std::string::npos)
+    Raise(err::kGeneric, "the datafile name is not an absolute path: " + n);
+  size_t start = 1;
+  while (start <= n.size()) {
+    const size_t end = std::min(n.find('/', start), n.size());
+    const std::string part = n.substr(start, end - start);
+    if (part == "." || part == "..") Raise(err::kGeneric, "the datafile name leaves its folder: " + n);
+    start = end + 1;
+  }
+  return svc.target + ".files" + n;
 }
 
 void SetArchiveMode(std::string_view service, bool archiveLog) {

@@ -35,6 +35,13 @@ PLAT_API void GrantOnTable(std::string_view service, std::string_view grantee, s
 // tool restores and recovers it. Fails when there is no such datafile.
 PLAT_API void DamageDatafile(std::string_view service, std::string_view name);
 
+// Where the file of a datafile lies on disk: beside the service's database,
+// in the folder "<database file>.files", under the datafile's absolute name
+// ("/u01/users01.dbf" is "<database file>.files/u01/users01.dbf"). Throws
+// ServerError for a service that is not a database file and for a name that
+// is not absolute or holds a "." or ".." part (it would leave the folder).
+PLAT_API std::string DatafilePath(std::string_view service, std::string_view name);
+
 // Makes the recovery catalog's schema in the service (sql/catalog.sql), as
 // the recovery tool's "create catalog" would: the registered targets and
 // their backup sets. Nothing changes when it is there already.
