@@ -7,12 +7,14 @@
 #include "plat/sql/cowubstmt.h"
 #include "plat/ui/clistctrl.h"
 #include "plat/ui/ctreectrl.h"  // the virtual keys
+#include "qvbbkwiz.h"
 #include "qvrbkwiz.h"
 #include "qvrjoblibrarypage.h"
 #include "qvrjobsfolder.h"
 #include "qvrmessages.h"
 #include "qvrobjecttest.h"
 #include "qvrrpwiz.h"
+#include "qvrstoredscriptpage.h"
 #include "wvkbkwiz.h"
 #include "wvkbkwizpages.h"
 #include "wvkcatalog.h"
@@ -281,11 +283,24 @@ TEST_F(QvrJobLibrary, AStoredScriptRowIsNeverDroppedAsASavedJob) {
   WithPage([&](QvrJobLibraryPage& page) {
     QvxcDataListWidget& list = page.GetList();
     ASSERT_EQ(RowsOf(list), (Rows{{"weekly", "", Backup()}, {"weekly", "", Script()}}));
+    // A double click opens the script in its editor.
+    std::string opened;
+    responder()
+        .ExpectSheet(QVR_IDD_STORED_SCRIPT)
+        .Call([&](ModalTarget& t) { opened = t.GetText(QVR_IDC_SCRIPT_NAME); })
+        .Press(IDCANCEL);
+    list.plat_DoubleClickItem(1);
+    EXPECT_EQ(opened, "weekly");
+    EXPECT_EQ(responder().Pending(), 0u);
     plat::srv::ClearStatementLog();
+    list.SelectAll(FALSE);
     list.SetSelected(1, TRUE);
     page.DeleteLibraryEntry();
     EXPECT_EQ(Ran("HXKDropSavedJobs"), 0u);
+    EXPECT_EQ(RowsOf(list), (Rows{{"weekly", "", Backup()}}));
   });
+  // The script went from the recovery catalog; the saved job stayed.
+  WithPage([&](QvrJobLibraryPage& page) { EXPECT_EQ(RowsOf(page.GetList()), (Rows{{"weekly", "", Backup()}})); });
 }
 
 TEST_F(QvrJobLibrary, ADoubleClickReopensEachRowInItsOwnWizard) {
@@ -345,6 +360,37 @@ TEST_F(QvrJobLibrary, TheOlderUtilitysJobReopensInItsBackupWizard) {
     EXPECT_EQ(page2, WVK_IDD_TABLESPACESEL);
   });
   GetWvkCatalog().Clear();
+}
+
+// A file-copy job reopens in the copy wizard, with its saved tablespaces.
+TEST_F(QvrJobLibrary, AFileCopyJobReopensInTheCopyWizard) {
+  UseMethod(QVR_METHOD_COPIES);
+  {
+    QvbBackupWizard w;
+    ASSERT_TRUE(w.Init("", doc_->GetSession(), 0).Succeeded());
+    w.SetUniqueJobName("Copies0005");
+    w.SetJobDescription("copies");
+    w.AddTablespace("USERS");
+    QvoResult r;
+    ASSERT_TRUE(w.SaveJob(r)) << r.GetErrorText().str();
+  }
+  WithPage([&](QvrJobLibraryPage& page) {
+    QvxcDataListWidget& list = page.GetList();
+    ASSERT_EQ(list.NumRows(), 1);
+    EXPECT_EQ(list.GetCellText(0, 0).str(), "Copies0005");
+    std::string chosen;
+    responder()
+        .ExpectSheet(12555)
+        .Press(QVR_ID_WIZNEXT)
+        .Call([&](ModalTarget& t) {
+          t.Select(7451, 0);
+          chosen = t.GetText(7451);
+        })
+        .Press(IDCANCEL);
+    list.plat_DoubleClickItem(0);
+    EXPECT_EQ(chosen, "USERS");
+    EXPECT_EQ(responder().Pending(), 0u);
+  });
 }
 
 TEST_F(QvrJobLibrary, AJobWhoseKindNoLongerMatchesItsBlobIsShownAndCanBeDeleted) {

@@ -1,5 +1,6 @@
 // The operating-system-copy classes that the main window's commands make by
-// name: the backup wizard, run as its wizard sheet, and the copy object that
+// name: the backup wizard, run as its wizard sheet (and reopened from the job
+// library), and the copy object that
 // recovers the focused datafile or tablespace in place.
 #include "qvbbkwiz.h"
 #include "qvbobject.h"
@@ -28,6 +29,8 @@ class QvbRecoverInPlace : public QvbObject {
 [[maybe_unused]] const bool kRegistered = [] {
   QvrClassEntry wizard;
   wizard.create = []() -> QvoSessObject* { return new QvbBackupWizard; };
+  // The job library reopens a saved copy job under its unique name.
+  wizard.reopen = [](const char* jobName) -> QvoSessObject* { return new QvbBackupWizard(TRUE, jobName); };
   wizard.run = [](QvoSessObject* object) {
     auto* w = dynamic_cast<QvbBackupWizard*>(object);
     return w ? w->ShowWizard() : -1;
