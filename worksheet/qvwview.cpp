@@ -364,11 +364,10 @@ namespace {
 // How long appended output may wait before the control shows it.
 constexpr int kShowAfterMs = 500;
 
-// The size of the control's text as it counts it (the last line end not counted).
-long ControlSize(CRichEditCtrl* e) {
-  const int at = e->LineIndex(e->GetLineCount() - 1);
-  return long(at) + e->LineLength(at);
-}
+// The size of the control's text as it counts it, read without its text: it
+// tells whether anything but the view wrote to the control since the view
+// last looked.
+long ControlSize(CRichEditCtrl* e) { return e->GetTextLengthEx(GTL_NUMCHARS); }
 
 }  // namespace
 

@@ -170,6 +170,11 @@ long CRichEditCtrl::GetTextLength() const {
   return t.GetLength();
 }
 
+long CRichEditCtrl::GetTextLengthEx(DWORD, UINT) const {
+  // Every character and paragraph end of the document, less the one it always ends with.
+  return r_->edit ? long(r_->edit->document()->characterCount()) - 1 : 0;
+}
+
 void CRichEditCtrl::LimitText(long max) { r_->limit = max > 0 ? max : 32767; }
 long CRichEditCtrl::GetLimitText() const { return r_->limit; }
 BOOL CRichEditCtrl::GetModify() const { return r_->edit && r_->edit->document()->isModified(); }

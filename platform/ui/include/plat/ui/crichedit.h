@@ -87,6 +87,9 @@ class PLAT_API CFont : public CObject {
 #define FW_BOLD 700
 #endif
 
+#define GTL_DEFAULT 0
+#define GTL_NUMCHARS 8
+
 class PLAT_API CRichEditCtrl : public CEdit {
  public:
   CRichEditCtrl();
@@ -101,6 +104,9 @@ class PLAT_API CRichEditCtrl : public CEdit {
   void GetWindowText(CString& text) const;
   // The text's length in bytes, line ends counted as CR LF.
   long GetTextLength() const;
+  // The number of characters, a line end counted as one, without reading
+  // the text (the flags are the framework's; every flag counts characters).
+  long GetTextLengthEx(DWORD flags = GTL_DEFAULT, UINT codePage = UINT(-1)) const;
   void LimitText(long max);
   long GetLimitText() const;
   BOOL GetModify() const;
