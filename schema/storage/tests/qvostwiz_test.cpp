@@ -302,4 +302,175 @@ TEST_F(TableWizardTest, EveryPageReachesTheCreatedTable) {
   EXPECT_TRUE(w->IsCreating());
 }
 
+TEST_F(TableWizardTest, LongColumnTakesTheEstimatePageOutAndBackIn) {
+  QvosTableWizard* w = New();
+  ASSERT_NE(w, nullptr);
+  const int answer = Run(w, [&](ModalTarget& m) {
+    m.SetText(IDC_TWG_NAME, "LOGS");
+    m.Press(ID_WIZNEXT);
+    EXPECT_EQ(Pages(w), 8);
+    m.SetText(IDC_TWC_NAME, "ID");
+    m.Select(IDC_TWC_DATATYPE, kNumber);
+    m.Press(IDC_TWC_ADD);
+    m.SetText(IDC_TWC_NAME, "BODY");
+    w->SetAutoCalc(1);
+    responder().ExpectMessage(3471).Answer(IDOK);
+    m.Select(IDC_TWC_DATATYPE, kLong);
+    EXPECT_EQ(Pages(w), 7);
+    EXPECT_EQ(w->IsEstimatePagePresent(), 0);
+    EXPECT_EQ(w->GetAutoCalc(), 0);
+    EXPECT_EQ(w->GetPropertySheet()->GetPage(6)->GetTemplateId(), UINT(IDD_TW_REVIEW));
+    EXPECT_FALSE(Enabled(m, IDC_TWC_LENGTH));
+    // Still not estimable: nothing changes, no message.
+    m.Select(IDC_TWC_DATATYPE, kLongRaw);
+    EXPECT_EQ(Pages(w), 7);
+    m.Select(IDC_TWC_DATATYPE, kDate);
+    EXPECT_EQ(Pages(w), 8);
+    EXPECT_EQ(w->GetPropertySheet()->GetPage(6)->GetTemplateId(), UINT(IDD_TW_ESTIMATE));
+    EXPECT_EQ(w->GetPropertySheet()->GetPage(7)->GetTemplateId(), UINT(IDD_TW_REVIEW));
+    responder().ExpectMessage(3471).Answer(IDOK);
+    m.Select(IDC_TWC_DATATYPE, kLong);
+    // Seven pages: Next from the check condition page reaches the review.
+    for (int i = 0; i < 4; ++i) m.Press(ID_WIZNEXT);
+    EXPECT_EQ(m.ActiveTemplate(), IDD_TW_CHECK);
+    m.Press(ID_WIZNEXT);
+    EXPECT_EQ(m.ActiveTemplate(), IDD_TW_REVIEW);
+    m.Press(ID_WIZBACK);
+    EXPECT_EQ(m.ActiveTemplate(), IDD_TW_CHECK);
+    m.Press(ID_WIZFINISH);
+  });
+  EXPECT_EQ(answer, ID_WIZFINISH);
+  EXPECT_EQ(Statements(), (V{"CREATE TABLE \"SYSTEM\".\"LOGS\" (\"ID\" NUMBER NULL, \"BODY\" LONG NULL)  TABLESPACE \"SYSTEM\""}));
+}
+
+TEST_F(TableWizardTest, ColumnEditsReachTheKeyAndTheOnlyColumnIsReplaced) {
+  QvosTableWizard* w = New();
+  ASSERT_NE(w, nullptr);
+  Run(w, [&](ModalTarget& m) {
+    m.SetText(IDC_TWG_NAME, "T1");
+    m.Press(ID_WIZNEXT);
+    // Removing the only column leaves a fresh one.
+    m.SetText(IDC_TWC_NAME, "GONE");
+    m.Select(IDC_TWC_DATATYPE, kNumber);
+    m.Press(IDC_TWC_REMOVE);
+    EXPECT_EQ(w->GetColumnCount(), 1);
+    EXPECT_EQ(m.GetText(IDC_TWC_NAME), "");
+    EXPECT_EQ(m.GetText(IDC_TWC_DATATYPE), "VARCHAR2");
+    EXPECT_EQ(m.GetText(IDC_TWC_LENGTH), "10");
+    // A single untouched column is checked, not removed.
+    responder().ExpectMessage(3453).Answer(IDOK);
+    m.Press(ID_WIZNEXT);
+    TypeColumn(m, "A", kChar, "");
+    m.Press(IDC_TWC_ADD);
+    TypeColumn(m, "B", kNumber, "5");
+    m.Press(ID_WIZNEXT);
+    m.Press(IDC_TWP_KEY);
+    auto* pk = Active<QvosTWPrimaryConsPage>(m);
+    ASSERT_NE(pk, nullptr);
+    pk->GetGrid().plat_Click(0, 0);
+    pk->GetGrid().plat_Click(0, 1);
+    m.Press(ID_WIZBACK);
+    ASSERT_EQ(m.ActiveTemplate(), IDD_TW_COLUMNS);
+    // B is shown; renamed, then A removed: the key follows.
+    EXPECT_EQ(m.GetText(IDC_TWC_NAME), "B");
+    m.SetText(IDC_TWC_NAME, "B2");
+    m.Press(IDC_TWC_PREV);
+    EXPECT_EQ(m.GetText(IDC_TWC_NAME), "A");
+    m.Press(IDC_TWC_REMOVE);
+    EXPECT_EQ(m.GetText(IDC_TWC_NAME), "B2");
+    EXPECT_EQ(m.GetText(IDC_TWC_POSITION), "1 of 1");
+    QvosConstraint* key = w->GetPrimaryCons();
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(key->GetNumOfColumns(), 1);
+    EXPECT_EQ(key->GetConsColumnIdx("B2"), 0);
+    m.Press(ID_WIZNEXT);
+    EXPECT_EQ(m.ActiveTemplate(), IDD_TW_PRIMARY);
+    EXPECT_EQ(Active<QvosTWPrimaryConsPage>(m)->GetGrid().GetCellText(1, 0).str(), "1");
+    // No key deletes the constraint; a key again starts empty.
+    m.Press(IDC_TWP_NONE);
+    EXPECT_EQ(w->GetPrimaryCons(), nullptr);
+    EXPECT_EQ(w->GetConstraintCount(), 0);
+    m.Press(IDC_TWP_KEY);
+    EXPECT_EQ(w->GetPrimaryCons()->GetNumOfColumns(), 0);
+    m.Press(IDCANCEL);
+  });
+  EXPECT_TRUE(Statements().empty());
+}
+
+// Each hostile table name, typed on the general page: refused with 3452, or
+// taken through every page, Back and Next between them, and created exactly.
+TEST_F(TableWizardTest, HostileNamesThroughEveryPage) {
+  int n = 0;
+  for (const HostileName& h : HostileNames()) {
+    SCOPED_TRACE(h.typed);
+    // The simulated server names unnamed constraints after the column clauses
+    // alone: each table gets a default of its own so that they differ.
+    const std::string deflt = "it's " + std::to_string(++n);
+    plat::srv::ClearStatementLog();
+    QvosTableWizard* w = New();
+    ASSERT_NE(w, nullptr);
+    const int answer = Run(w, [&](ModalTarget& m) {
+      m.SetText(IDC_TWG_NAME, h.typed);
+      if (h.stored.empty()) {
+        responder().ExpectMessage(3452).Answer(IDOK);
+        m.Press(ID_WIZNEXT);
+        EXPECT_EQ(m.ActiveTemplate(), IDD_TW_GENERAL);
+        m.Press(IDCANCEL);
+        return;
+      }
+      m.Press(ID_WIZNEXT);
+      TypeColumn(m, "\"Mixed col\"", kVarchar2, "20");
+      m.SetText(IDC_TWC_DEFAULT, deflt);
+      m.Press(ID_WIZNEXT);
+      m.Press(IDC_TWP_KEY);
+      Active<QvosTWPrimaryConsPage>(m)->GetGrid().plat_Click(0, 0);
+      m.Press(ID_WIZNEXT);
+      m.Press(IDC_TWN_NOTNULL);
+      m.Press(ID_WIZNEXT);
+      m.Press(ID_WIZNEXT);
+      m.Press(IDC_TWK_CHECK);
+      m.SetText(IDC_TWK_CONDITION, "\"Mixed col\" <> 'x;y'");
+      m.Press(ID_WIZNEXT);
+      m.SetText(1034, "500");
+      m.SetText(1061, "50");
+      m.Press(ID_WIZNEXT);
+      ASSERT_EQ(m.ActiveTemplate(), IDD_TW_REVIEW);
+      EXPECT_EQ(m.GetText(IDC_TWR_NAME), h.typed);
+      // Back to the first page and forward again: every page kept its values.
+      for (int i = 0; i < 7; ++i) m.Press(ID_WIZBACK);
+      ASSERT_EQ(m.ActiveTemplate(), IDD_TW_GENERAL);
+      EXPECT_EQ(m.GetText(IDC_TWG_NAME), h.typed);
+      m.Press(ID_WIZNEXT);
+      EXPECT_EQ(m.GetText(IDC_TWC_NAME), "\"Mixed col\"");
+      EXPECT_EQ(m.GetText(IDC_TWC_LENGTH), "20");
+      EXPECT_EQ(m.GetText(IDC_TWC_DEFAULT), deflt);
+      m.Press(ID_WIZNEXT);
+      EXPECT_EQ(m.GetCheck(IDC_TWP_KEY), 1);
+      EXPECT_EQ(Active<QvosTWPrimaryConsPage>(m)->GetGrid().GetCellText(1, 0).str(), "1");
+      m.Press(ID_WIZNEXT);
+      EXPECT_EQ(m.GetCheck(IDC_TWN_NOTNULL), 1);
+      m.Press(ID_WIZNEXT);
+      EXPECT_EQ(m.GetCheck(IDC_TWF_NOREF), 1);
+      m.Press(ID_WIZNEXT);
+      EXPECT_EQ(m.GetText(IDC_TWK_CONDITION), "\"Mixed col\" <> 'x;y'");
+      m.Press(ID_WIZNEXT);
+      EXPECT_EQ(m.GetText(1034), "500");
+      m.Press(ID_WIZNEXT);
+      m.Press(ID_WIZFINISH);
+    });
+    if (h.stored.empty()) {
+      EXPECT_EQ(answer, IDCANCEL);
+      EXPECT_TRUE(Statements().empty());
+      continue;
+    }
+    EXPECT_EQ(answer, ID_WIZFINISH);
+    ASSERT_EQ(Statements().size(), 1u);
+    EXPECT_NE(Statements()[0].find("(\"Mixed col\" VARCHAR2(20) DEFAULT 'it''s " + std::to_string(n) +
+                                   "' NOT NULL CHECK (\"Mixed col\" <> 'x;y'),  PRIMARY KEY (\"Mixed col\"))"),
+              std::string::npos)
+        << Statements()[0];
+    EXPECT_EQ(Rows("ColumnList", {"SYSTEM", h.stored}), "Mixed col;");
+  }
+}
+
 }  // namespace
