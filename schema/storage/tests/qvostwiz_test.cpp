@@ -297,7 +297,19 @@ TEST_F(TableWizardTest, EveryPageReachesTheCreatedTable) {
             "\"CODE\" RAW(8) NULL, \"CUST_ID\" NUMBER NULL REFERENCES \"SALES\".\"CUSTOMERS\" (\"CUSTOMER_ID\"),  PRIMARY KEY "
             "(\"ID\"))  PCTFREE 5 PCTUSED 60 INITRANS 2 STORAGE ( INITIAL 77824 NEXT 6144 PCTINCREASE 0) TABLESPACE \"SYSTEM\"");
   EXPECT_EQ(Rows("ColumnList", {"SYSTEM", "WIDGETS"}), "NAME;ID;CODE;CUST_ID;");
-  EXPECT_EQ(Rows("ConstraintList", {"SYSTEM", "WIDGETS"}, 1), "P;");
+  // The key and the columns' own constraints, each of its column.
+  V kinds;
+  QveParamSet p;
+  p.AddItem("SYSTEM");
+  p.AddItem("WIDGETS");
+  QveDataSet* raw = nullptr;
+  ses_.DoDataSQLAction("ConstraintList", &raw, &p, nullptr);
+  std::unique_ptr<QveDataSet> rows(raw);
+  for (int r = 0; rows && r < rows->NumRows(); ++r)
+    kinds.push_back(std::string(rows->GetItem(r, 1)) + " " + rows->GetItem(r, 2) + " " + rows->GetItem(r, 3) + " " +
+                    Rows("GetConstraintColumns", {"SYSTEM", rows->GetItem(r, 0)}));
+  std::sort(kinds.begin(), kinds.end());
+  EXPECT_EQ(kinds, (V{"C ID > 0  ID;", "P   ID;", "R  SALES CUST_ID;", "U   NAME;"}));
   // The table stays marked as being created; the host's journal has no commit of its own.
   EXPECT_TRUE(w->IsCreating());
 }
@@ -471,6 +483,46 @@ TEST_F(TableWizardTest, HostileNamesThroughEveryPage) {
         << Statements()[0];
     EXPECT_EQ(Rows("ColumnList", {"SYSTEM", h.stored}), "Mixed col;");
   }
+}
+
+// After a reorder on the review, Back makes the per-column pages show their
+// column at its new place; a table in a cluster has no estimate to enter.
+TEST_F(TableWizardTest, ReorderMovesThePositionsAndAClusterDisablesTheEstimate) {
+  QvosTableWizard* w = New();
+  ASSERT_NE(w, nullptr);
+  w->SetCluster("CUSTOMER_CLU");
+  Run(w, [&](ModalTarget& m) {
+    m.SetText(IDC_TWG_NAME, "T2");
+    m.Press(ID_WIZNEXT);
+    TypeColumn(m, "A", kNumber, nullptr);
+    m.Press(IDC_TWC_ADD);
+    TypeColumn(m, "B", kNumber, nullptr);
+    m.Press(ID_WIZNEXT);
+    m.Press(ID_WIZNEXT);
+    EXPECT_EQ(m.GetText(IDC_TWN_NAME), "A");
+    EXPECT_EQ(m.GetText(IDC_TWN_POSITION), "1 of 2");
+    for (int i = 0; i < 3; ++i) m.Press(ID_WIZNEXT);
+    ASSERT_EQ(m.ActiveTemplate(), IDD_TW_ESTIMATE);
+    for (int id : {1034, 1061, 1037, 1039, 1057, 1041, 1044, 1058, 1047}) EXPECT_FALSE(Enabled(m, id)) << id;
+    m.Press(ID_WIZNEXT);
+    // Without a move, Back clears nothing.
+    m.Press(ID_WIZBACK);
+    m.Press(ID_WIZNEXT);
+    auto* review = Active<QvosTWFinalReviewPage>(m);
+    ASSERT_NE(review, nullptr);
+    EXPECT_EQ(review->ColumnsReordered(), 0);
+    review->GetGrid().plat_Click(0, 0);
+    m.Press(IDC_TWR_DOWN);
+    EXPECT_EQ(ColumnNames(w), (V{"B", "A"}));
+    EXPECT_FALSE(Enabled(m, IDC_TWR_DOWN));
+    EXPECT_TRUE(Enabled(m, IDC_TWR_UP));
+    for (int i = 0; i < 4; ++i) m.Press(ID_WIZBACK);
+    ASSERT_EQ(m.ActiveTemplate(), IDD_TW_NULLUNIQUE);
+    EXPECT_EQ(m.GetText(IDC_TWN_NAME), "A");
+    EXPECT_EQ(m.GetText(IDC_TWN_POSITION), "2 of 2");
+    EXPECT_FALSE(Enabled(m, IDC_TWN_NEXT));
+    m.Press(IDCANCEL);
+  });
 }
 
 }  // namespace
