@@ -163,7 +163,8 @@ std::string Parenthesised(const std::vector<Tok>& item, size_t& i) {
   return Source(from, t_source->size());
 }
 
-ColumnDef Column(const std::vector<Tok>& item) {
+// A column and the constraints written in its clause (UNIQUE, CHECK, REFERENCES), which go to `inline_`.
+ColumnDef Column(const std::vector<Tok>& item, std::vector<ConstraintDef>& inline_) {
   ColumnDef c;
   size_t i = 0;
   if (i < item.size()) c.name = NameOf(item[i++]);
@@ -209,8 +210,31 @@ ColumnDef Column(const std::vector<Tok>& item) {
     } else if (Upper(item[i], "NULL")) {
       c.nullable = "Y";
       ++i;
+    } else if (Upper(item[i], "UNIQUE")) {
+      ConstraintDef u;
+      u.type = "U";
+      u.columns.push_back(c.name);
+      inline_.push_back(u);
+      ++i;
+    } else if (Upper(item[i], "CHECK")) {
+      ConstraintDef k;
+      k.type = "C";
+      k.columns.push_back(c.name);
+      ++i;
+      k.check = Parenthesised(item, i);
+      inline_.push_back(k);
+    } else if (Upper(item[i], "REFERENCES")) {
+      ConstraintDef r;
+      r.type = "R";
+      r.columns.push_back(c.name);
+      ++i;
+      if (i < item.size()) r.rOwner = NameOf(item[i++]);
+      if (i < item.size() && item[i] == ".") ++i;
+      if (i < item.size()) r.rTable = NameOf(item[i++]);
+      NameList(item, i);
+      inline_.push_back(r);
     } else {
-      ++i;  // column constraints are not kept
+      ++i;
     }
   }
   return c;
@@ -280,13 +304,15 @@ void SimDdl(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     return sqlite3_result_null(ctx);
   }
   std::vector<ColumnDef> columns;
-  std::vector<ConstraintDef> constraints;
+  std::vector<ConstraintDef> constraints, inline_;
   for (const auto& item : ListOf(text, list)) {
     if (IsConstraint(item))
       constraints.push_back(Constraint(item));
     else if (!item.empty())
-      columns.push_back(Column(item));
+      columns.push_back(Column(item, inline_));
   }
+  // The columns' own constraints after the table's, whose numbers stay as they were.
+  constraints.insert(constraints.end(), inline_.begin(), inline_.end());
   if (what == "ncol") return sqlite3_result_int(ctx, static_cast<int>(columns.size()));
   if (what == "ncons") return sqlite3_result_int(ctx, static_cast<int>(constraints.size()));
   if (what == "col" && index >= 1 && index <= static_cast<int>(columns.size())) {
