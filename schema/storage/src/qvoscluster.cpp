@@ -1,5 +1,7 @@
 #include "qvos/qvoscluster.h"
 
+#include "qvos/qvosclpg.h"
+
 #include <memory>
 #include <stdexcept>
 
@@ -153,6 +155,19 @@ QvoResult QvosCluster::Reinit(long flags) {
 }
 
 int QvosCluster::GetNumPages() { return IsAdvMode() ? 3 : 1; }
+
+QvoPropertyPage* QvosCluster::GetPageAt(int index) {
+  switch (index) {
+    case 0:
+      return new QvosCLGeneralPage(this);
+    case 1:
+      return new QvosCLStoragePage(this);
+    case 2:
+      return new QvosCLAdvStoragePage(this);
+    default:
+      return nullptr;
+  }
+}
 
 // ---- loading ----
 
