@@ -40,6 +40,13 @@ CString Upper(const CString& s) {
   return u;
 }
 
+// A whole number without a sign: a signed figure would make the datatype
+// text one the column cannot write as a built-in type.
+bool IsFigure(const CString& text) {
+  int number = 0;
+  return QvxnString::ConvertToInteger(text, number) && text.str().find_first_of("+-") == std::string::npos;
+}
+
 }  // namespace
 
 QvosColumnDlg::QvosColumnDlg(CWnd* parent, QvoPropertyPage* owner, int ownerKind, int addMode)
@@ -244,12 +251,11 @@ void QvosColumnDlg::OnApply() {
         }
     }
   }
-  int number = 0;
-  if (!size_.IsEmpty() && !QvxnString::ConvertToInteger(size_, number)) {
+  if (!size_.IsEmpty() && !IsFigure(size_)) {
     Tell(3450);
     return;
   }
-  if (!precision_.IsEmpty() && !QvxnString::ConvertToInteger(precision_, number)) {
+  if (!precision_.IsEmpty() && !IsFigure(precision_)) {
     Tell(3451);
     return;
   }

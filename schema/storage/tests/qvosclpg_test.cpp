@@ -197,6 +197,47 @@ TEST_F(ClusterPages, TheDatatypeTextsOfTheDialog) {
   EXPECT_EQ(index, -1);
 }
 
+TEST_F(ClusterPages, SizesTypedIntoTheDialog) {
+  // A size or precision is a whole number without a sign; blanks around it are dropped when written.
+  struct Case {
+    int type;
+    const char *size, *precision;
+    UINT refused;
+    const char* clause;
+  } cases[] = {{1, "-5", "", 3450, ""},
+               {1, "+3", "", 3450, ""},
+               {1, "99999999999", "", 3450, ""},
+               {1, "1;2", "", 3450, ""},
+               {3, "10", "-2", 3451, ""},
+               {1, " 7", "", 0, "(\"K\" VARCHAR2(7))"},
+               {3, "10", "2", 0, "(\"K\" NUMBER(10,2))"},
+               {3, "", "", 0, "(\"K\" NUMBER)"}};
+  for (const Case& k : cases) {
+    auto* c = New<QvosCluster>(37, "SALES");
+    ASSERT_NE(c, nullptr);
+    responder().ExpectSheet(IDD_CL_GENERAL).Call([&](ModalTarget& m) {
+      m.SetText(IDC_CL_NAME, "SIZED");
+      responder()
+          .ExpectDialog(IDD_COLUMN)
+          .Call([&](ModalTarget& d) {
+            Type(d, "K", k.type, k.size);
+            if (*k.precision) d.SetText(IDC_CD_PRECISION, k.precision);
+            if (k.refused) responder().ExpectMessage(k.refused).Answer(IDOK);
+            d.Press(IDC_CD_APPLY);
+            d.Press(IDC_CD_CLOSE);
+          });
+      m.Press(IDC_CL_ADDCOL);
+      if (k.refused) {
+        EXPECT_TRUE(c->IsColumnListEmpty()) << k.size << "," << k.precision;
+      } else {
+        EXPECT_EQ(c->GetSQLText(), std::string("CREATE CLUSTER \"SALES\".\"SIZED\" ") + k.clause + " INDEX") << k.size;
+      }
+    }).Press(IDCANCEL);
+    host_->ShowSheet(c);
+  }
+  EXPECT_TRUE(Statements().empty());
+}
+
 TEST_F(ClusterPages, AnExistingHashClusterShowsItsValuesDisabled) {
   auto* c = Open<QvosCluster>(37, "SALES.REGION_HASH");
   ASSERT_NE(c, nullptr);

@@ -95,7 +95,10 @@ TEST_F(IndexPages, ANewIndexGetsItsKeyOrderAndIsCreated) {
         // Unique and bitmap exclude each other.
         m.Press(IDC_IX_UNIQUE);
         EXPECT_EQ(x->GetUnique(), 1);
-        if (Visible(p, IDC_IX_BITMAP)) {
+        // The DEMO server has bitmap indexes.
+        ASSERT_TRUE(ses_.IsOptionSupported(4));
+        EXPECT_TRUE(Visible(p, IDC_IX_BITMAP));
+        {
           m.Press(IDC_IX_BITMAP);
           EXPECT_EQ(x->GetBitmap(), 1);
           EXPECT_EQ(x->GetUnique(), 0);
@@ -129,7 +132,8 @@ TEST_F(IndexPages, APartitionedBaseTableOffersLocalAndTheKindIsStored) {
   WithSheet(x, IDD_IX_GENERAL, [&](ModalTarget& m) {
     auto* p = Page<G>(x, 0, m);
     ASSERT_NE(p, nullptr);
-    if (!Enabled(p, IDC_IX_KIND)) GTEST_SKIP() << "no partitioning option";
+    ASSERT_TRUE(ses_.IsOptionSupported(0));
+    EXPECT_TRUE(Enabled(p, IDC_IX_KIND));
     Choose(m, p, IDC_IX_BASE, "ORDER_HISTORY");
     EXPECT_EQ(Items(p, IDC_IX_KIND), (V{"GLOBAL", "LOCAL"}));
     m.Select(IDC_IX_KIND, 1);
