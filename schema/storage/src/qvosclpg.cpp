@@ -5,8 +5,8 @@
 #include "plat/sql/cowubses.h"
 #include "plat/ui/clistctrl.h"
 #include "plat/ui/controls.h"
-#include "qvos/qvoscoldlg.h"
 #include "qvos/qvoscluster.h"
+#include "qvos/qvoscoldlg.h"
 #include "qvos/qvoscolumn.h"
 #include "qvos/qvosquery.h"
 
@@ -275,9 +275,10 @@ BOOL QvosCLStoragePage::OnSetActive() {
                   IDC_ST_FLGROUPS_LABEL, IDC_ST_FLGROUPS, IDC_ST_FREELISTS_LABEL, IDC_ST_FREELISTS, IDC_ST_FRAME4})
     Enable(this, id, creating);
   GetIniUnitGroup().EnableButtons(creating);
-  for (UINT id : {IDC_ST_NEXT_LABEL, IDC_ST_NEXT, IDC_ST_NEXT_UNIT, IDC_ST_PCTINCREASE_LABEL, IDC_ST_PCTINCREASE,
-                  IDC_ST_MAXEXTENTS_LABEL, IDC_ST_MAXEXTENTS, IDC_ST_PCTFREE_LABEL, IDC_ST_PCTFREE, IDC_ST_PCTUSED_LABEL,
-                  IDC_ST_PCTUSED, IDC_ST_INITRANS_LABEL, IDC_ST_INITRANS, IDC_ST_MAXTRANS_LABEL, IDC_ST_MAXTRANS})
+  for (UINT id :
+       {IDC_ST_NEXT_LABEL, IDC_ST_NEXT, IDC_ST_NEXT_UNIT, IDC_ST_PCTINCREASE_LABEL, IDC_ST_PCTINCREASE,
+        IDC_ST_MAXEXTENTS_LABEL, IDC_ST_MAXEXTENTS, IDC_ST_PCTFREE_LABEL, IDC_ST_PCTFREE, IDC_ST_PCTUSED_LABEL,
+        IDC_ST_PCTUSED, IDC_ST_INITRANS_LABEL, IDC_ST_INITRANS, IDC_ST_MAXTRANS_LABEL, IDC_ST_MAXTRANS})
     Enable(this, id, TRUE);
   GetNextUnitGroup().EnableButtons(TRUE);
   return TRUE;

@@ -1,13 +1,12 @@
 #include "qvos/qvoscluster.h"
 
-#include "qvos/qvosclpg.h"
-
 #include <memory>
 #include <stdexcept>
 
 #include "plat/admin/qvxnmsgdlg.h"
 #include "plat/sql/cowubses.h"
 #include "plat/ui/waitcursor.h"
+#include "qvos/qvosclpg.h"
 #include "qvos/qvosident.h"
 #include "qvos/qvosquery.h"
 #include "qvosobjectsupport.h"

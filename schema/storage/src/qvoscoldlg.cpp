@@ -310,7 +310,8 @@ BOOL QvosColumnDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (code == EN_CHANGE && (id == IDC_CD_NAME || id == IDC_CD_SIZE || id == IDC_CD_PRECISION || id == IDC_CD_DEFAULT)) {
     GetDlgItemText(int(id), text);
     if (id == IDC_CD_NAME) name_ = text;
-    if (id == IDC_CD_SIZE && (typeIndex_ == kChar || typeIndex_ == kVarchar2 || typeIndex_ == kNumber || typeIndex_ == kRaw))
+    if (id == IDC_CD_SIZE &&
+        (typeIndex_ == kChar || typeIndex_ == kVarchar2 || typeIndex_ == kNumber || typeIndex_ == kRaw))
       size_ = text;
     if (id == IDC_CD_PRECISION) precision_ = text;
     if (id == IDC_CD_DEFAULT) default_ = text;

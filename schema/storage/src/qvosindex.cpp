@@ -1,8 +1,5 @@
 #include "qvos/qvosindex.h"
 
-#include "qvos/qvosixpg.h"
-#include "qvos/qvosixst.h"
-
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -16,6 +13,8 @@
 #include "qvos/qvoscolumn.h"
 #include "qvos/qvosident.h"
 #include "qvos/qvosindexpartition.h"
+#include "qvos/qvosixpg.h"
+#include "qvos/qvosixst.h"
 #include "qvos/qvosquery.h"
 #include "qvosobjectsupport.h"
 

@@ -33,18 +33,25 @@ void Tell(UINT first, UINT second) {
   plat::ui::ShowMessageBox(box);
 }
 
-constexpr UINT kCalcSection[] = {IDC_ST_ROWS_LABEL, IDC_ST_ROWS,         IDC_ST_GROWTH,      IDC_ST_CALC_LABEL1,
-                                 IDC_ST_TIMEUNIT,   IDC_ST_CALC_LABEL3,  IDC_AI_PCTFREE_EST, IDC_AI_PCTFREE_LOW,
+constexpr UINT kCalcSection[] = {IDC_ST_ROWS_LABEL,   IDC_ST_ROWS,        IDC_ST_GROWTH,      IDC_ST_CALC_LABEL1,
+                                 IDC_ST_TIMEUNIT,     IDC_ST_CALC_LABEL3, IDC_AI_PCTFREE_EST, IDC_AI_PCTFREE_LOW,
                                  IDC_AI_PCTFREE_HIGH, IDC_ST_CALC_LABEL2, IDC_AI_TABLETEXT1};
 
 // The manual controls; PCTUSED (9711, 9712) stays hidden for an index.
-constexpr UINT kManual[] = {IDC_ST_FRAME1,       IDC_ST_INITIAL_LABEL,    IDC_ST_INITIAL,       IDC_ST_INITIAL_UNIT,
-                            IDC_ST_NEXT_LABEL,   IDC_ST_NEXT,             IDC_ST_NEXT_UNIT,     IDC_ST_PCTINCREASE_LABEL,
-                            IDC_ST_PCTINCREASE,  IDC_ST_MINEXTENTS_LABEL, IDC_ST_MINEXTENTS,    IDC_ST_MAXEXTENTS_LABEL,
-                            IDC_ST_MAXVALUE,     IDC_ST_MAXEXTENTS,       IDC_ST_UNLIMITED,     IDC_ST_FRAME2,
-                            IDC_ST_PCTFREE_LABEL, IDC_ST_PCTFREE,         IDC_ST_FRAME3,        IDC_ST_INITRANS_LABEL,
-                            IDC_ST_INITRANS,     IDC_ST_MAXTRANS_LABEL,   IDC_ST_MAXTRANS,      IDC_ST_FREELISTS_LABEL,
-                            IDC_ST_FREELISTS,    IDC_ST_FRAME4,           IDC_ST_FLGROUPS_LABEL, IDC_ST_FLGROUPS};
+constexpr UINT kManual[] = {IDC_ST_FRAME1,         IDC_ST_INITIAL_LABEL,
+                            IDC_ST_INITIAL,        IDC_ST_INITIAL_UNIT,
+                            IDC_ST_NEXT_LABEL,     IDC_ST_NEXT,
+                            IDC_ST_NEXT_UNIT,      IDC_ST_PCTINCREASE_LABEL,
+                            IDC_ST_PCTINCREASE,    IDC_ST_MINEXTENTS_LABEL,
+                            IDC_ST_MINEXTENTS,     IDC_ST_MAXEXTENTS_LABEL,
+                            IDC_ST_MAXVALUE,       IDC_ST_MAXEXTENTS,
+                            IDC_ST_UNLIMITED,      IDC_ST_FRAME2,
+                            IDC_ST_PCTFREE_LABEL,  IDC_ST_PCTFREE,
+                            IDC_ST_FRAME3,         IDC_ST_INITRANS_LABEL,
+                            IDC_ST_INITRANS,       IDC_ST_MAXTRANS_LABEL,
+                            IDC_ST_MAXTRANS,       IDC_ST_FREELISTS_LABEL,
+                            IDC_ST_FREELISTS,      IDC_ST_FRAME4,
+                            IDC_ST_FLGROUPS_LABEL, IDC_ST_FLGROUPS};
 
 }  // namespace
 
@@ -116,9 +123,10 @@ void QvosIXStoragePage::EnableStorageControls(int enable) {
   const BOOL groups = creating && x->GetParallelServerYN();
   Enable(this, IDC_ST_FLGROUPS_LABEL, groups);
   Enable(this, IDC_ST_FLGROUPS, groups);
-  for (UINT id : {IDC_ST_NEXT_LABEL, IDC_ST_NEXT, IDC_ST_NEXT_UNIT, IDC_ST_PCTINCREASE_LABEL, IDC_ST_PCTINCREASE,
-                  IDC_ST_MAXEXTENTS_LABEL, IDC_ST_MAXEXTENTS, IDC_ST_PCTFREE_LABEL, IDC_ST_PCTFREE, IDC_ST_PCTUSED_LABEL,
-                  IDC_ST_PCTUSED, IDC_ST_INITRANS_LABEL, IDC_ST_INITRANS, IDC_ST_MAXTRANS_LABEL, IDC_ST_MAXTRANS})
+  for (UINT id :
+       {IDC_ST_NEXT_LABEL, IDC_ST_NEXT, IDC_ST_NEXT_UNIT, IDC_ST_PCTINCREASE_LABEL, IDC_ST_PCTINCREASE,
+        IDC_ST_MAXEXTENTS_LABEL, IDC_ST_MAXEXTENTS, IDC_ST_PCTFREE_LABEL, IDC_ST_PCTFREE, IDC_ST_PCTUSED_LABEL,
+        IDC_ST_PCTUSED, IDC_ST_INITRANS_LABEL, IDC_ST_INITRANS, IDC_ST_MAXTRANS_LABEL, IDC_ST_MAXTRANS})
     Enable(this, id, enable);
   GetNextUnitGroup().EnableButtons(enable);
   // MAXEXTENTS keeps the choice between unlimited and a value.

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "pagehost.h"
 #include "qvos/qvoscoldlg.h"
 #include "qvos/qvoscolumn.h"
-#include "pagehost.h"
 
 namespace {
 
@@ -132,22 +132,20 @@ TEST_F(ClusterPages, EditingAndRemovingKeyColumns) {
     QvxcListWidget& list = p->GetColumnList();
     ASSERT_EQ(Rows(list), (V{"A NUMBER(7)", "B RAW(4)"}));
     // The edit dialog shows the column; the same name needs no check, a new one does.
-    responder()
-        .ExpectDialog(IDD_COLUMN)
-        .Call([&](ModalTarget& d) {
-          EXPECT_EQ(d.GetText(IDC_CD_NAME), "B");
-          EXPECT_EQ(d.GetText(IDC_CD_DATATYPE), "RAW");
-          EXPECT_EQ(d.GetText(IDC_CD_SIZE), "4");
-          EXPECT_EQ(d.GetText(IDC_CD_APPLY), Msg(3517));
-          EXPECT_EQ(d.GetText(IDC_CD_CLOSE), Msg(3519));
-          responder().ExpectMessage(4011).Answer(IDOK);
-          d.SetText(IDC_CD_NAME, "a");
-          d.Press(IDC_CD_APPLY);
-          d.SetText(IDC_CD_NAME, "B2");
-          d.SetText(IDC_CD_SIZE, "16");
-          d.Press(IDC_CD_APPLY);
-          EXPECT_FALSE(d.IsOpen());
-        });
+    responder().ExpectDialog(IDD_COLUMN).Call([&](ModalTarget& d) {
+      EXPECT_EQ(d.GetText(IDC_CD_NAME), "B");
+      EXPECT_EQ(d.GetText(IDC_CD_DATATYPE), "RAW");
+      EXPECT_EQ(d.GetText(IDC_CD_SIZE), "4");
+      EXPECT_EQ(d.GetText(IDC_CD_APPLY), Msg(3517));
+      EXPECT_EQ(d.GetText(IDC_CD_CLOSE), Msg(3519));
+      responder().ExpectMessage(4011).Answer(IDOK);
+      d.SetText(IDC_CD_NAME, "a");
+      d.Press(IDC_CD_APPLY);
+      d.SetText(IDC_CD_NAME, "B2");
+      d.SetText(IDC_CD_SIZE, "16");
+      d.Press(IDC_CD_APPLY);
+      EXPECT_FALSE(d.IsOpen());
+    });
     list.plat_DoubleClickItem(1);
     EXPECT_EQ(Rows(list), (V{"A NUMBER(7)", "B2 RAW(16)"}));
     // Cancel leaves the column as it was.
@@ -215,24 +213,26 @@ TEST_F(ClusterPages, SizesTypedIntoTheDialog) {
   for (const Case& k : cases) {
     auto* c = New<QvosCluster>(37, "SALES");
     ASSERT_NE(c, nullptr);
-    responder().ExpectSheet(IDD_CL_GENERAL).Call([&](ModalTarget& m) {
-      m.SetText(IDC_CL_NAME, "SIZED");
-      responder()
-          .ExpectDialog(IDD_COLUMN)
-          .Call([&](ModalTarget& d) {
+    responder()
+        .ExpectSheet(IDD_CL_GENERAL)
+        .Call([&](ModalTarget& m) {
+          m.SetText(IDC_CL_NAME, "SIZED");
+          responder().ExpectDialog(IDD_COLUMN).Call([&](ModalTarget& d) {
             Type(d, "K", k.type, k.size);
             if (*k.precision) d.SetText(IDC_CD_PRECISION, k.precision);
             if (k.refused) responder().ExpectMessage(k.refused).Answer(IDOK);
             d.Press(IDC_CD_APPLY);
             d.Press(IDC_CD_CLOSE);
           });
-      m.Press(IDC_CL_ADDCOL);
-      if (k.refused) {
-        EXPECT_TRUE(c->IsColumnListEmpty()) << k.size << "," << k.precision;
-      } else {
-        EXPECT_EQ(c->GetSQLText(), std::string("CREATE CLUSTER \"SALES\".\"SIZED\" ") + k.clause + " INDEX") << k.size;
-      }
-    }).Press(IDCANCEL);
+          m.Press(IDC_CL_ADDCOL);
+          if (k.refused) {
+            EXPECT_TRUE(c->IsColumnListEmpty()) << k.size << "," << k.precision;
+          } else {
+            EXPECT_EQ(c->GetSQLText(), std::string("CREATE CLUSTER \"SALES\".\"SIZED\" ") + k.clause + " INDEX")
+                << k.size;
+          }
+        })
+        .Press(IDCANCEL);
     host_->ShowSheet(c);
   }
   EXPECT_TRUE(Statements().empty());
@@ -305,7 +305,8 @@ TEST_F(ClusterPages, TheStoragePagesOfANewAndAnExistingCluster) {
   WithSheet(existing, IDD_CL_GENERAL, [&](ModalTarget& m) {
     auto* s = Page<QvosCLStoragePage>(existing, 1, m);
     ASSERT_NE(s, nullptr);
-    for (int id : {IDC_ST_INITIAL, IDC_ST_MINEXTENTS, IDC_ST_FREELISTS, IDC_ST_FLGROUPS}) EXPECT_FALSE(Enabled(s, id)) << id;
+    for (int id : {IDC_ST_INITIAL, IDC_ST_MINEXTENTS, IDC_ST_FREELISTS, IDC_ST_FLGROUPS})
+      EXPECT_FALSE(Enabled(s, id)) << id;
     for (int id : {IDC_ST_NEXT, IDC_ST_PCTINCREASE, IDC_ST_PCTFREE, IDC_ST_PCTUSED, IDC_ST_INITRANS, IDC_ST_MAXTRANS})
       EXPECT_TRUE(Enabled(s, id)) << id;
     // The block items dialog: the free lists only while creating.
@@ -330,7 +331,8 @@ TEST_F(ClusterPages, TheStoragePagesOfANewAndAnExistingCluster) {
   WithSheet(fresh, IDD_CL_GENERAL, [&](ModalTarget& m) {
     auto* s = Page<QvosCLStoragePage>(fresh, 1, m);
     ASSERT_NE(s, nullptr);
-    for (int id : {IDC_ST_INITIAL, IDC_ST_MINEXTENTS, IDC_ST_FREELISTS, IDC_ST_FLGROUPS}) EXPECT_TRUE(Enabled(s, id)) << id;
+    for (int id : {IDC_ST_INITIAL, IDC_ST_MINEXTENTS, IDC_ST_FREELISTS, IDC_ST_FLGROUPS})
+      EXPECT_TRUE(Enabled(s, id)) << id;
   });
 }
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "pagehost.h"
 #include "qvos/qvosautocalcpage.h"
 #include "qvos/qvosixst.h"
-#include "pagehost.h"
 
 namespace {
 
@@ -256,7 +256,8 @@ TEST_F(IndexPages, AnExistingIndexKeepsItsFirstExtentAndWarnsBeforeAutomaticStor
   WithSheet(x, IDD_IX_GENERAL, [&](ModalTarget& m) {
     auto* s = Page<QvosIXStoragePage>(x, 1, m);
     ASSERT_NE(s, nullptr);
-    for (int id : {IDC_ST_INITIAL, IDC_ST_MINEXTENTS, IDC_ST_FREELISTS, IDC_ST_FLGROUPS}) EXPECT_FALSE(Enabled(s, id)) << id;
+    for (int id : {IDC_ST_INITIAL, IDC_ST_MINEXTENTS, IDC_ST_FREELISTS, IDC_ST_FLGROUPS})
+      EXPECT_FALSE(Enabled(s, id)) << id;
     for (int id : {IDC_ST_NEXT, IDC_ST_PCTINCREASE, IDC_ST_PCTFREE, IDC_ST_INITRANS, IDC_ST_MAXTRANS})
       EXPECT_TRUE(Enabled(s, id)) << id;
     responder()
@@ -281,14 +282,9 @@ TEST_F(IndexPages, AnExistingIndexKeepsItsFirstExtentAndWarnsBeforeAutomaticStor
 }
 
 TEST_F(IndexPages, HostileIndexNamesTypedIntoThePage) {
-  const std::vector<HostileName> names = {{"O'Brien", "O'BRIEN"},
-                                          {"\"O'Brien\"", "O'Brien"},
-                                          {"\"say \"\"hi\"\"\"", ""},
-                                          {"\"a;b\"", "a;b"},
-                                          {"\"two\nlines\"", ""},
-                                          {std::string(31, 'N'), ""},
-                                          {"select", "SELECT"},
-                                          {"a b", "A B"}};
+  const std::vector<HostileName> names = {
+      {"O'Brien", "O'BRIEN"}, {"\"O'Brien\"", "O'Brien"}, {"\"say \"\"hi\"\"\"", ""}, {"\"a;b\"", "a;b"},
+      {"\"two\nlines\"", ""}, {std::string(31, 'N'), ""}, {"select", "SELECT"},       {"a b", "A B"}};
   for (const HostileName& n : names) {
     plat::srv::ClearStatementLog();
     auto* x = New<QvosIndex>(41, "SALES");
