@@ -6,6 +6,7 @@
 
 #include "pagehost.h"
 #include "qvos/qvosautocalcpage.h"
+#include "qvos/qvosclpg.h"
 #include "qvos/qvosixst.h"
 
 namespace {
@@ -309,6 +310,50 @@ TEST_F(IndexPages, HostileIndexNamesTypedIntoThePage) {
     }
     EXPECT_EQ(Dictionary("GetIndColumns", {"SALES", n.stored, "SALES", "ORDERS"}), "ORDER_DATE;") << n.typed;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IndexPages, ThePageSetsOfClustersAndIndexes) {
+  auto types = [](QvoSessObject& o) {
+    std::vector<std::string> out;
+    for (int i = 0; i <= o.GetNumPages(); ++i) {
+      std::unique_ptr<QvoPropertyPage> p(o.GetPageAt(i));
+      out.push_back(!p                                             ? "-"
+                    : dynamic_cast<QvosIXGeneralPage*>(p.get())    ? "IXGeneral"
+                    : dynamic_cast<QvosIXStoragePage*>(p.get())    ? "IXStorage"
+                    : dynamic_cast<QvosIXAdvStoragePage*>(p.get()) ? "IXAdvStorage"
+                    : dynamic_cast<QvosCLGeneralPage*>(p.get())    ? "CLGeneral"
+                    : dynamic_cast<QvosCLStoragePage*>(p.get())    ? "CLStorage"
+                    : dynamic_cast<QvosCLAdvStoragePage*>(p.get()) ? "CLAdvStorage"
+                                                                   : "other");
+    }
+    return out;
+  };
+  QvosCluster cluster;
+  ASSERT_TRUE(cluster.Init("SALES.CUSTOMER_CLU", &ses_, 0).Succeeded());
+  // The sheet asks only for the pages GetNumPages gives; a cluster's set does not change by mode.
+  EXPECT_EQ(cluster.GetNumPages(), 1);
+  cluster.SetAdvMode(TRUE);
+  EXPECT_EQ(types(cluster), (V{"CLGeneral", "CLStorage", "CLAdvStorage", "-"}));
+  QvosIndex existing;
+  ASSERT_TRUE(existing.Init("SALES.ORDERS_PK", &ses_, 0).Succeeded());
+  EXPECT_EQ(types(existing), (V{"IXGeneral", "-"}));
+  existing.SetAdvMode(TRUE);
+  EXPECT_EQ(types(existing), (V{"IXGeneral", "IXStorage", "IXAdvStorage", "-"}));
+  // A new index on a server with partitioning: the partitioning page comes second.
+  QvosIndex fresh;
+  fresh.SetCreating(TRUE);
+  ASSERT_TRUE(fresh.Init("", &ses_, 0).Succeeded());
+  fresh.SetAdvMode(TRUE);
+  ASSERT_EQ(fresh.GetNumPages(), 4);
+  const V set = types(fresh);
+  EXPECT_EQ(set[0], "IXGeneral");
+  EXPECT_EQ(set[2], "IXStorage");
+  EXPECT_EQ(set[3], "IXAdvStorage");
+  EXPECT_EQ(set[4], "-");
 }
 
 }  // namespace
