@@ -6,6 +6,7 @@
 #include "plat/admin/qvxnmsgdlg.h"
 #include "plat/sql/cowubses.h"
 #include "plat/ui/waitcursor.h"
+#include "qvos/qvosclpg.h"
 #include "qvos/qvosident.h"
 #include "qvos/qvosquery.h"
 #include "qvosobjectsupport.h"
@@ -153,6 +154,19 @@ QvoResult QvosCluster::Reinit(long flags) {
 }
 
 int QvosCluster::GetNumPages() { return IsAdvMode() ? 3 : 1; }
+
+QvoPropertyPage* QvosCluster::GetPageAt(int index) {
+  switch (index) {
+    case 0:
+      return new QvosCLGeneralPage(this);
+    case 1:
+      return new QvosCLStoragePage(this);
+    case 2:
+      return new QvosCLAdvStoragePage(this);
+    default:
+      return nullptr;
+  }
+}
 
 // ---- loading ----
 

@@ -13,6 +13,8 @@
 #include "qvos/qvoscolumn.h"
 #include "qvos/qvosident.h"
 #include "qvos/qvosindexpartition.h"
+#include "qvos/qvosixpg.h"
+#include "qvos/qvosixst.h"
 #include "qvos/qvosquery.h"
 #include "qvosobjectsupport.h"
 
@@ -190,6 +192,17 @@ QvoResult QvosIndex::Reinit(long flags) {
 int QvosIndex::GetNumPages() {
   if (!IsAdvMode()) return 1;
   return GetSession() && GetSession()->IsOptionSupported(0) && IsCreating() ? 4 : 3;
+}
+
+QvoPropertyPage* QvosIndex::GetPageAt(int index) {
+  const int count = GetNumPages();
+  if (index < 0 || index >= count) return nullptr;
+  if (index == 0) return new QvosIXGeneralPage(this);
+  // With the partitioning page the storage pages come one later.
+  const int storage = count == 4 ? 2 : 1;
+  if (index == storage) return new QvosIXStoragePage(this);
+  if (index == storage + 1) return new QvosIXAdvStoragePage(this);
+  return nullptr;
 }
 
 // ---- loading ----

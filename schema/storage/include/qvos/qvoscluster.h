@@ -26,6 +26,7 @@ class QVOS_API QvosCluster : public QvosExtentObj {
   // Drops the cluster after the question 1001 is answered Yes.
   QvoResult Drop() override;
   int GetNumPages() override;
+  QvoPropertyPage* GetPageAt(int index) override;
 
   // Parallel settings.
   int GetParallel() override { return parallel_; }
