@@ -166,6 +166,10 @@ void QvosAQGeneralPage::FillQueueTableList() {
   auto rows = qvos::Query(s, s && s->GetDBA() ? "NavSchemaAdvQueueTables" : "NavSchemaAdvQueueTables2M",
                           {q.GetSchemaName()});
   for (int r = 0; rows && r < rows->NumRows(); ++r) tables->AddString(rows->GetItem(r, 0).c_str());
+  // A new queue's table that the owner does not have (the schema its node
+  // was made under) counts as none chosen yet.
+  if (q.IsCreating() && !q.GetQueueTable().IsEmpty() && tables->FindStringExact(-1, q.GetQueueTable()) < 0)
+    q.SetQueueTable("");
   if (q.IsCreating() && q.GetQueueTable().IsEmpty()) {
     if (tables->GetCount() > 0) {
       tables->SetCurSel(0);
