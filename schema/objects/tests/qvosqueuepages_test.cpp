@@ -394,3 +394,199 @@ TEST_F(QueuePages, StatisticsRefusedByTheServer) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- queue table pages ----
+
+using QueueTablePages = QueuePages;
+
+CString SortCell(CMmtx& g, long row) { return g.GetCellText(1, row); }
+
+V Keys(QvosAdvQueueTable* t) {
+  V out;
+  for (POSITION p = t->GetSortColumns().GetHeadPosition(); p;) out.push_back(t->GetSortColumns().GetNext(p).str());
+  return out;
+}
+
+TEST_F(QueueTablePages, PayloadChangesRemoveAndRestoreTheLobPage) {
+  auto* t = dynamic_cast<QvosAdvQueueTable*>(host_->New(69, "SALES"));
+  ASSERT_NE(t, nullptr);
+  WithSheet(t, IDD_AQT_GENERAL, [&](QvoPropertySheet& sheet, ModalTarget& m) {
+    ASSERT_EQ(sheet.GetPageCount(), 3);
+    CWnd* g = sheet.GetPage(0);
+    EXPECT_FALSE(Enabled(g, IDC_AQT_TYPE));  // RAW: no object type
+    // The raw payload's one column, its entry edited.
+    auto* lob = Page<QvosQTLobStoragePage>(sheet, m, 2);
+    ASSERT_NE(lob, nullptr);
+    EXPECT_EQ(m.GetText(IDC_LOB_PATHS), "USER_DATA");
+    QvosLobStorage* first = t->FindLobStorage("USER_DATA", 0);
+    ASSERT_NE(first, nullptr);
+    const std::string defaultChunk = first->GetChunk().str();
+    m.SetText(IDC_LOB_CHUNK, "16384");
+    EXPECT_EQ(first->GetChunk(), "16384");
+    m.SelectPage(0);
+    // An object type without LOB attributes: no LOB page.
+    m.Press(IDC_AQT_OBJECT);
+    EXPECT_TRUE(Enabled(g, IDC_AQT_TYPE));
+    m.Select(IDC_AQT_TYPE_OWNER, IndexOf(g, IDC_AQT_TYPE_OWNER, "SALES"));
+    m.Select(IDC_AQT_TYPE, IndexOf(g, IDC_AQT_TYPE, "POINTER_T"));
+    EXPECT_EQ(t->GetObjectSchema(), "SALES");
+    EXPECT_EQ(t->GetObjectType(), "POINTER_T");
+    EXPECT_EQ(sheet.GetPageCount(), 2);
+    EXPECT_EQ(t->FindLobStorage("USER_DATA", 0), nullptr);
+    // A type with a CLOB inside brings it back.
+    m.Select(IDC_AQT_TYPE, IndexOf(g, IDC_AQT_TYPE, "DOC_T"));
+    EXPECT_EQ(sheet.GetPageCount(), 3);
+    m.Select(IDC_AQT_TYPE, IndexOf(g, IDC_AQT_TYPE, "POINTER_T"));
+    EXPECT_EQ(sheet.GetPageCount(), 2);
+    // Back to RAW: the page again, with a fresh "USER_DATA" entry.
+    m.Press(IDC_AQT_RAW);
+    ASSERT_EQ(sheet.GetPageCount(), 3);
+    ASSERT_NE(Page<QvosQTLobStoragePage>(sheet, m, 2), nullptr);
+    QvosLobStorage* fresh = t->FindLobStorage("USER_DATA", 0);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetChunk(), defaultChunk);
+    EXPECT_TRUE(fresh->IsNewLob());
+    EXPECT_EQ(m.GetText(IDC_LOB_CHUNK), defaultChunk);
+  });
+}
+
+TEST_F(QueueTablePages, SortKeysAreNumberedInTheOrderChosen) {
+  auto* t = dynamic_cast<QvosAdvQueueTable*>(host_->New(69, "SALES"));
+  ASSERT_NE(t, nullptr);
+  WithSheet(t, IDD_AQT_GENERAL, [&](QvoPropertySheet& sheet, ModalTarget&) {
+    CMmtx& g = dynamic_cast<QvosAQTGeneralPage*>(sheet.GetPage(0))->GetSortGrid();
+    ASSERT_EQ(g.GetRowCount(), 2);
+    EXPECT_EQ(g.GetCellText(0, 0), "Enqueue Time");
+    EXPECT_EQ(g.GetCellText(0, 1), "Priority");
+    EXPECT_FALSE(g.IsCellEditable(1, 0));
+    g.plat_Click(0, 1);
+    g.plat_Click(1, 0);
+    EXPECT_EQ(SortCell(g, 1), "1");
+    EXPECT_EQ(SortCell(g, 0), "2");
+    EXPECT_EQ(Keys(t), (V{"PRIORITY", "ENQ_TIME"}));
+    g.plat_Click(0, 1);
+    EXPECT_EQ(SortCell(g, 1), "");
+    EXPECT_EQ(SortCell(g, 0), "1");
+    EXPECT_EQ(Keys(t), V{"ENQ_TIME"});
+  });
+}
+
+TEST_F(QueueTablePages, TransactionalGroupingTakesTheEnqueueTimeKeyAway) {
+  auto* t = dynamic_cast<QvosAdvQueueTable*>(host_->New(69, "SALES"));
+  ASSERT_NE(t, nullptr);
+  WithSheet(t, IDD_AQT_GENERAL, [&](QvoPropertySheet& sheet, ModalTarget& m) {
+    CMmtx& g = dynamic_cast<QvosAQTGeneralPage*>(sheet.GetPage(0))->GetSortGrid();
+    g.plat_Click(0, 0);
+    g.plat_Click(0, 1);
+    m.Press(IDC_AQT_GROUPING);
+    EXPECT_TRUE(t->IsTransactionalMessageGrouping());
+    EXPECT_EQ(m.GetCheck(IDC_AQT_GROUPING), 1);
+    EXPECT_EQ(SortCell(g, 0), "");
+    EXPECT_EQ(SortCell(g, 1), "1");
+    EXPECT_EQ(Keys(t), V{"PRIORITY"});
+    g.plat_Click(0, 0);  // ignored while grouping
+    EXPECT_EQ(Keys(t), V{"PRIORITY"});
+    m.Press(IDC_AQT_GROUPING);
+    EXPECT_FALSE(t->IsTransactionalMessageGrouping());
+    g.plat_Click(0, 0);
+    EXPECT_EQ(SortCell(g, 0), "2");
+    EXPECT_EQ(Keys(t), (V{"PRIORITY", "ENQ_TIME"}));
+    m.Press(IDC_AQT_MULTIPLE);
+    EXPECT_TRUE(t->IsMultipleRecipients());
+  });
+}
+
+TEST_F(QueueTablePages, AnExistingQueueTableShowsItsSortOrderDisabled) {
+  auto* t = dynamic_cast<QvosAdvQueueTable*>(host_->Open(69, "SALES.ORDERS_QT"));
+  ASSERT_NE(t, nullptr);
+  WithSheet(t, IDD_AQT_GENERAL, [&](QvoPropertySheet& sheet, ModalTarget& m) {
+    CWnd* p = sheet.GetPage(0);
+    CMmtx& g = dynamic_cast<QvosAQTGeneralPage*>(p)->GetSortGrid();
+    // "PRIORITY,ENQ_TIME".
+    EXPECT_EQ(SortCell(g, 1), "1");
+    EXPECT_EQ(SortCell(g, 0), "2");
+    for (int id : {IDC_AQT_NAME, IDC_AQT_SCHEMA, IDC_AQT_RAW, IDC_AQT_OBJECT, IDC_AQT_TYPE, IDC_AQT_TYPE_OWNER,
+                   IDC_AQT_MULTIPLE, IDC_AQT_GROUPING, IDC_AQT_COMMENT, IDC_AQT_SORTGRID, IDC_AQT_TABLESPACE}) {
+      SCOPED_TRACE(id);
+      EXPECT_FALSE(Enabled(p, id));
+    }
+    EXPECT_EQ(m.GetText(IDC_AQT_NAME), "ORDERS_QT");
+    EXPECT_EQ(m.GetText(IDC_AQT_COMMENT), "Order events");
+    EXPECT_EQ(m.GetCheck(IDC_AQT_MULTIPLE), 1);
+    const V before = Keys(t);
+    g.plat_Click(0, 0);
+    EXPECT_EQ(Keys(t), before);
+    EXPECT_EQ(SortCell(g, 0), "2");
+    ASSERT_EQ(sheet.GetPageCount(), 3);
+    EXPECT_EQ(sheet.GetPage(2)->GetTemplateId(), UINT(IDD_LOB_STORAGE_EXISTING));
+  });
+}
+
+TEST_F(QueueTablePages, StorageOfAnExistingQueueTable) {
+  auto* t = dynamic_cast<QvosAdvQueueTable*>(host_->Open(69, "SALES.ORDERS_QT"));
+  ASSERT_NE(t, nullptr);
+  WithSheet(t, IDD_AQT_GENERAL, [&](QvoPropertySheet& sheet, ModalTarget& m) {
+    auto* p = Page<QvosAQTStoragePage>(sheet, m, 1);
+    ASSERT_NE(p, nullptr);
+    for (int id : {IDC_ST_INITIAL, IDC_ST_MINEXTENTS, IDC_ST_INITRANS, IDC_ST_FREELISTS, IDC_ST_FLGROUPS}) {
+      SCOPED_TRACE(id);
+      EXPECT_FALSE(Enabled(p, id));
+    }
+    for (int id : {IDC_ST_NEXT, IDC_ST_PCTINCREASE, IDC_ST_PCTFREE, IDC_ST_PCTUSED, IDC_ST_MAXTRANS}) {
+      SCOPED_TRACE(id);
+      EXPECT_TRUE(Enabled(p, id));
+    }
+    m.SetText(IDC_ST_PCTFREE, "25");
+  });
+  EXPECT_EQ(t->GetPctFree(), "25");
+  plat::srv::ClearStatementLog();
+  ASSERT_TRUE(host_->Commit(t).Succeeded()) << host_->LastResult().GetErrorText().str();
+  EXPECT_EQ(Actions(), V{"QueueTableAlter"});
+}
+
+TEST_F(QueueTablePages, StorageOfANewQueueTableIsOpen) {
+  auto* t = dynamic_cast<QvosAdvQueueTable*>(host_->New(69, "SALES"));
+  ASSERT_NE(t, nullptr);
+  WithSheet(t, IDD_AQT_GENERAL, [&](QvoPropertySheet& sheet, ModalTarget& m) {
+    auto* p = Page<QvosAQTStoragePage>(sheet, m, 1);
+    ASSERT_NE(p, nullptr);
+    for (int id : {IDC_ST_INITIAL, IDC_ST_MINEXTENTS, IDC_ST_INITRANS, IDC_ST_FREELISTS, IDC_ST_NEXT}) {
+      SCOPED_TRACE(id);
+      EXPECT_TRUE(Enabled(p, id));
+    }
+  });
+}
+
+TEST_F(QueueTablePages, CacheAndLoggingOfTheLobPage) {
+  auto* t = dynamic_cast<QvosAdvQueueTable*>(host_->New(69, "SALES"));
+  ASSERT_NE(t, nullptr);
+  WithSheet(t, IDD_AQT_GENERAL, [&](QvoPropertySheet& sheet, ModalTarget& m) {
+    auto* p = Page<QvosQTLobStoragePage>(sheet, m, 2);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetTemplateId(), UINT(IDD_LOB_STORAGE));
+    QvosLobStorage* lob = p->GetCurrentLobStorage();
+    ASSERT_NE(lob, nullptr);
+    EXPECT_TRUE(Enabled(p, IDC_LOB_ATTRIBUTES));
+    EXPECT_TRUE(Enabled(p, IDC_LOB_INROW));  // a new entry
+    m.Press(IDC_LOB_CACHE);
+    EXPECT_EQ(lob->GetCache(), 1);
+    EXPECT_FALSE(Enabled(p, IDC_LOB_LOGGING));
+    m.Press(IDC_LOB_NOCACHE);
+    EXPECT_EQ(lob->GetCache(), 0);
+    EXPECT_TRUE(Enabled(p, IDC_LOB_LOGGING));
+    m.Press(IDC_LOB_LOGGING);
+    EXPECT_EQ(lob->GetLogging(), m.GetCheck(IDC_LOB_LOGGING));
+    // One definition for all attributes: the column list goes off.
+    m.Press(IDC_LOB_ATTRIBUTES);
+    EXPECT_EQ(t->GetLobAttributesTogether(), 1);
+    EXPECT_FALSE(Enabled(p, IDC_LOB_PATHS));
+    EXPECT_NE(t->FindLobStorage("", 1), nullptr);
+    m.Press(IDC_LOB_COLUMNS);
+    EXPECT_EQ(t->GetLobAttributesTogether(), 0);
+    EXPECT_TRUE(Enabled(p, IDC_LOB_PATHS));
+  });
+}
+
+}  // namespace
