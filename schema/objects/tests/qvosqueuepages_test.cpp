@@ -349,6 +349,25 @@ TEST_F(QueuePages, SchedulesOfTheSubscriberPage) {
   EXPECT_EQ(p[5], "2");
 }
 
+// A destination with a quote is no link name: the server refuses the
+// schedule with its text and nothing is scheduled.
+TEST_F(QueuePages, AHostileDestinationIsRefusedByTheServer) {
+  auto* q = dynamic_cast<QvosAdvQueue*>(host_->Open(68, "SALES.ORDERS_Q"));
+  ASSERT_NE(q, nullptr);
+  WithSheet(q, IDD_AQ_GENERAL, [&](QvoPropertySheet& sheet, ModalTarget& m) {
+    CMmtx& s = Page<QvosAQ804SubscriberPage>(sheet, m, 1)->GetScheduleGrid();
+    ASSERT_TRUE(s.plat_TypeText(0, 1, "X'); DROP TABLE T; --"));
+    m.Press(IDC_AQ_PROPAGATE);
+  });
+  plat::srv::ClearStatementLog();
+  responder().ExpectMessageText("invalid SQL statement").Answer(IDOK);
+  EXPECT_TRUE(host_->Commit(q).Failed());
+  EXPECT_EQ(Actions(), V{});
+  auto* again = dynamic_cast<QvosAdvQueue*>(host_->Open(68, "SALES.ORDERS_Q"));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->LoadedSchedules().GetCount(), 1);
+}
+
 TEST_F(QueuePages, ThePlainSubscriberPageBeforeReleaseCodeSeven) {
   ses_.CloseSession();
   plat::srv::sim::SetReleaseCode("DEMO", 5);
