@@ -1,6 +1,7 @@
 #include "qvos/qvosaqge.h"
 
 #include <climits>
+#include <cstdio>
 #include <string>
 
 #include "plat/admin/qvopropertysheet.h"
@@ -17,6 +18,14 @@ CString Msg(UINT number) {
   QvxnString m;
   m.LoadMessage(number, "QVS", 0);
   return m;
+}
+
+// Decimal text of a number (no function-local statics of the standard
+// library, whose unique symbols would keep the library from finishing in order).
+CString Decimal(long long v) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%lld", v);
+  return CString(buf);
 }
 
 CComboBox* Box(CWnd* w, UINT id) { return static_cast<CComboBox*>(w->GetDlgItem(int(id))); }
@@ -53,7 +62,7 @@ CString QueueSeconds(const CString& text, const CString& unit) {
   else if (unit == Msg(kMsgDays))
     factor = 86400;
   // A product beyond 32 bits stays as its decimal text, which the queue refuses.
-  return CString(std::to_string(std::stoll(digits.str()) * factor));
+  return Decimal(std::stoll(digits.str()) * factor);
 }
 
 }  // namespace qvos
@@ -163,8 +172,8 @@ void QvosAQGeneralPage::FillQueueTableList() {
   CComboBox* tables = Box(this, IDC_AQ_QTABLE);
   ++filling_;
   tables->ResetContent();
-  auto rows = qvos::Query(s, s && s->GetDBA() ? "NavSchemaAdvQueueTables" : "NavSchemaAdvQueueTables2M",
-                          {q.GetSchemaName()});
+  auto rows =
+      qvos::Query(s, s && s->GetDBA() ? "NavSchemaAdvQueueTables" : "NavSchemaAdvQueueTables2M", {q.GetSchemaName()});
   for (int r = 0; rows && r < rows->NumRows(); ++r) tables->AddString(rows->GetItem(r, 0).c_str());
   // A new queue's table that the owner does not have (the schema its node
   // was made under) counts as none chosen yet.

@@ -1,6 +1,7 @@
 #include "qvos/qvosaqsp.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "plat/admin/qvxadbapp.h"
@@ -29,6 +30,14 @@ CString Msg(UINT number) {
   return m;
 }
 
+// Decimal text of a number (no function-local statics of the standard
+// library, whose unique symbols would keep the library from finishing in order).
+CString Decimal(long long v) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%lld", v);
+  return CString(buf);
+}
+
 CComboBox* Box(CWnd* w, UINT id) { return static_cast<CComboBox*>(w->GetDlgItem(int(id))); }
 
 void Enable(CWnd* w, std::initializer_list<UINT> ids, BOOL on) {
@@ -45,8 +54,7 @@ CString Shown(const CString& destination) { return destination == kLocal ? Msg(k
 
 QvosAQSubscriberPage::QvosAQSubscriberPage() : QvoPropertyPage(IDD_AQ_SUBSCRIBERS) {}
 
-QvosAQSubscriberPage::QvosAQSubscriberPage(QvosAdvQueue* queue)
-    : QvoPropertyPage(IDD_AQ_SUBSCRIBERS), queue_(queue) {}
+QvosAQSubscriberPage::QvosAQSubscriberPage(QvosAdvQueue* queue) : QvoPropertyPage(IDD_AQ_SUBSCRIBERS), queue_(queue) {}
 
 QvosAQSubscriberPage::QvosAQSubscriberPage(QvosAdvQueue* queue, UINT templateId)
     : QvoPropertyPage(templateId), queue_(queue) {}
@@ -479,7 +487,7 @@ CString QvosAQ804SubscriberPage::FieldSeconds(UINT edit, UINT unitList) {
   CString digits;
   // A text that is no number stays as typed, for the queue's check to refuse.
   if (!qvos::UnsignedNumber(text, digits)) return text;
-  return CString(std::to_string(std::stoll(digits.str()) * (unit == 1 ? 60 : 3600)));
+  return Decimal(std::stoll(digits.str()) * (unit == 1 ? 60 : 3600));
 }
 
 BOOL QvosAQ804SubscriberPage::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -490,8 +498,8 @@ BOOL QvosAQ804SubscriberPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     OnPropagate();
   } else if (code == BN_CLICKED && id == IDC_AQ_NOPROPAGATE) {
     OnNoPropagate();
-  } else if ((code == EN_CHANGE && (id == IDC_AQ_START || id == IDC_AQ_NEXT || id == IDC_AQ_DURATION ||
-                                    id == IDC_AQ_LATENCY)) ||
+  } else if ((code == EN_CHANGE &&
+              (id == IDC_AQ_START || id == IDC_AQ_NEXT || id == IDC_AQ_DURATION || id == IDC_AQ_LATENCY)) ||
              (code == CBN_SELCHANGE && (id == IDC_AQ_DURATION_UNIT || id == IDC_AQ_LATENCY_UNIT))) {
     QvosAQPropagation* s = q.GetCurrentSchedule();
     if (!initialised_ || !s) return TRUE;

@@ -8,7 +8,10 @@
 
 namespace {
 constexpr UINT kMsgNotAllowed = 4027;
+const UINT kFigureIds[5] = {1206, 1207, 1209, 1210, 1212};
 }  // namespace
+
+UINT QvosAQStatisticsPage::FigureId(int column) { return column >= 0 && column < 5 ? kFigureIds[column] : 0; }
 
 QvosAQStatisticsPage::QvosAQStatisticsPage() : QvoPropertyPage(IDD_AQ_STATISTICS) {}
 
@@ -31,8 +34,8 @@ void QvosAQStatisticsPage::InitializeDialog() { Fill(); }
 BOOL QvosAQStatisticsPage::Fill() {
   if (!queue_) return FALSE;
   CoWubSes* s = queue_->GetSession();
-  auto id = qvos::Query(s, s && s->GetDBA() ? "GetQueueID" : "GetQueueID2M",
-                        {queue_->GetObjectName(), queue_->GetOwner()});
+  auto id =
+      qvos::Query(s, s && s->GetDBA() ? "GetQueueID" : "GetQueueID2M", {queue_->GetObjectName(), queue_->GetOwner()});
   if (!id || id->NumRows() == 0) {
     for (int i = 0; i < 4; ++i) SetDlgItemText(int(kFigureIds[i]), "");
     return FALSE;

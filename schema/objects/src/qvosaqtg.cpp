@@ -1,6 +1,7 @@
 #include "qvos/qvosaqtg.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "plat/admin/qmrtrace.h"
@@ -25,6 +26,14 @@ CString Msg(UINT number) {
   QvxnString m;
   m.LoadMessage(number, "QVS", 0);
   return m;
+}
+
+// Decimal text of a number (no function-local statics of the standard
+// library, whose unique symbols would keep the library from finishing in order).
+CString Decimal(long long v) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%lld", v);
+  return CString(buf);
 }
 
 CComboBox* Box(CWnd* w, UINT id) { return static_cast<CComboBox*>(w->GetDlgItem(int(id))); }
@@ -233,7 +242,7 @@ void QvosAQTGeneralPage::ShowSortOrder(bool rebuild) {
       continue;
     }
     ++n;
-    grid_.SetCellText(1, row, CString(std::to_string(n)));
+    grid_.SetCellText(1, row, Decimal(n));
     if (rebuild) {
       const CString key = SortKeyOfText(piece);
       if (!FindKey(t.GetSortColumns(), key)) t.GetSortColumns().AddTail(key);
@@ -254,7 +263,7 @@ void QvosAQTGeneralPage::RemoveSortKey(long row) {
   for (long r = 0; r < grid_.GetRowCount(); ++r) {
     int at = 0;
     if (QvxnString::ConvertToInteger(grid_.GetCellText(1, r), at) && at > removed)
-      grid_.SetCellText(1, r, CString(std::to_string(at - 1)));
+      grid_.SetCellText(1, r, Decimal(at - 1));
   }
 }
 
@@ -272,7 +281,7 @@ void QvosAQTGeneralPage::OnSortGridClick(long column, long row) {
     RemoveSortKey(row);
   } else {
     t.GetSortColumns().AddTail(key);
-    grid_.SetCellText(1, row, CString(std::to_string(t.GetSortColumns().GetCount())));
+    grid_.SetCellText(1, row, Decimal(t.GetSortColumns().GetCount()));
   }
   t.OnModifiedSortList();
   SetModified(t.IsModified());

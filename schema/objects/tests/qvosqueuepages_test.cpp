@@ -59,7 +59,8 @@ class QueuePages : public plat::testing::TempEnv {
   plat::ui::ModalResponder& responder() { return plat::ui::ModalResponder::Instance(); }
 
   // Runs the object's sheet (first page template) with body on the live sheet, then Cancel.
-  void WithSheet(QvoSessObject* o, int firstTemplate, const std::function<void(QvoPropertySheet&, ModalTarget&)>& body) {
+  void WithSheet(QvoSessObject* o, int firstTemplate,
+                 const std::function<void(QvoPropertySheet&, ModalTarget&)>& body) {
     bool ran = false;
     responder()
         .ExpectSheet(firstTemplate)
@@ -177,9 +178,12 @@ TEST_F(QueuePages, BadRetentionAndDelayTextsAreRefused) {
     const char* text;
   };
   const Case cases[] = {
-      {IDC_AQ_RETENTION, IDC_AQ_RETENTION_UNIT, 0, "-5"},   {IDC_AQ_RETENTION, IDC_AQ_RETENTION_UNIT, 0, "abc"},
-      {IDC_AQ_RETENTION, IDC_AQ_RETENTION_UNIT, 3, "99999"}, {IDC_AQ_DELAY, IDC_AQ_DELAY_UNIT, 0, "1e3"},
-      {IDC_AQ_DELAY, IDC_AQ_DELAY_UNIT, 1, "-1"},           {IDC_AQ_DELAY, IDC_AQ_DELAY_UNIT, 0, "99999999999"},
+      {IDC_AQ_RETENTION, IDC_AQ_RETENTION_UNIT, 0, "-5"},
+      {IDC_AQ_RETENTION, IDC_AQ_RETENTION_UNIT, 0, "abc"},
+      {IDC_AQ_RETENTION, IDC_AQ_RETENTION_UNIT, 3, "99999"},
+      {IDC_AQ_DELAY, IDC_AQ_DELAY_UNIT, 0, "1e3"},
+      {IDC_AQ_DELAY, IDC_AQ_DELAY_UNIT, 1, "-1"},
+      {IDC_AQ_DELAY, IDC_AQ_DELAY_UNIT, 0, "99999999999"},
       {IDC_AQ_RETRIES, 0, 0, "5;"},
   };
   for (const Case& c : cases) {
@@ -275,9 +279,14 @@ TEST_F(QueuePages, HostileSubscriberAddressesAreRefused) {
     bool refused;
   };
   const Case cases[] = {
-      {"SALES.X@HQ", "", true},       {"SALES.X'); DROP", "", true},  {"SHIP\"Q", "", true},
-      {"@", "", true},                {"SALES.X", "HQ@OTHER", true},  {"SALES.X", "\"HQ", true},
-      {"\"Sales\".\"Q 1\"", "HQ", false}, {"SALES.X", "", false},
+      {"SALES.X@HQ", "", true},
+      {"SALES.X'); DROP", "", true},
+      {"SHIP\"Q", "", true},
+      {"@", "", true},
+      {"SALES.X", "HQ@OTHER", true},
+      {"SALES.X", "\"HQ", true},
+      {"\"Sales\".\"Q 1\"", "HQ", false},
+      {"SALES.X", "", false},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -394,7 +403,7 @@ TEST_F(QueuePages, StatisticsShowFiveFigures) {
   ASSERT_NE(q, nullptr);
   WithSheet(q, IDD_AQ_GENERAL, [&](QvoPropertySheet& sheet, ModalTarget& m) {
     ASSERT_NE(Page<QvosAQStatisticsPage>(sheet, m, 2), nullptr);
-    for (UINT id : QvosAQStatisticsPage::kFigureIds) EXPECT_EQ(m.GetText(int(id)), "0") << id;
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(m.GetText(int(QvosAQStatisticsPage::FigureId(c))), "0") << c;
   });
 }
 
@@ -408,7 +417,7 @@ TEST_F(QueuePages, StatisticsRefusedByTheServer) {
   responder().ExpectMessage(4027).Answer(IDOK);
   WithSheet(q, IDD_AQ_GENERAL, [&](QvoPropertySheet& sheet, ModalTarget& m) {
     ASSERT_NE(Page<QvosAQStatisticsPage>(sheet, m, 2), nullptr);
-    for (UINT id : QvosAQStatisticsPage::kFigureIds) EXPECT_EQ(m.GetText(int(id)), "") << id;
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(m.GetText(int(QvosAQStatisticsPage::FigureId(c))), "") << c;
   });
 }
 

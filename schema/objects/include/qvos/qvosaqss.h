@@ -12,8 +12,8 @@ class QvosAdvQueue;
 
 class QVOS_API QvosAQStatisticsPage : public QvoPropertyPage {
  public:
-  // The edits of the five figures, in column order.
-  static constexpr UINT kFigureIds[5] = {1206, 1207, 1209, 1210, 1212};
+  // The edit of a figure (0-4), in column order.
+  static UINT FigureId(int column);
 
   QvosAQStatisticsPage();
   explicit QvosAQStatisticsPage(QvosAdvQueue* queue);
