@@ -8,6 +8,9 @@
 #include "plat/resources.h"
 #include "plat/sql/cowubses.h"
 #include "plat/ui/messagebox.h"
+#include "qvos/qvosaqge.h"
+#include "qvos/qvosaqsp.h"
+#include "qvos/qvosaqss.h"
 #include "qvos/qvosident.h"
 
 namespace {
@@ -18,6 +21,7 @@ constexpr UINT kMsgNoSchedules = 4026;
 constexpr UINT kMsgScratchTable = 5003;
 constexpr UINT kMsgBadQueueNumber = 5031;
 constexpr UINT kMsgBadScheduleNumber = 5032;
+constexpr UINT kMsgBadAddress = 5033;
 constexpr UINT kHelpScratchTable = 1201;
 constexpr const char* kDefaultScratchTable = "QRM_Kyb_Adv_Queue_Subscriber";
 constexpr const char* kLocal = "AQ$_LOCAL";
@@ -106,8 +110,17 @@ int QvosAdvQueue::GetNumPages() {
   return numPages_ + 1;
 }
 
-// The pages are the window layer's; the model offers none of its own.
-QvoPropertyPage* QvosAdvQueue::GetPageAt(int) { return nullptr; }
+// The general page; the subscriber page while the queue table has several
+// subscribers (by release code); the statistics of an existing queue last.
+QvoPropertyPage* QvosAdvQueue::GetPageAt(int index) {
+  if (index == 0) return new QvosAQGeneralPage(this);
+  if (index == 1 && numPages_ == 2) {
+    if (ReleaseCode() >= 7) return new QvosAQ804SubscriberPage(this);
+    return new QvosAQSubscriberPage(this);
+  }
+  if (index == numPages_ && index == GetNumPages() - 1) return new QvosAQStatisticsPage(this);
+  return nullptr;
+}
 
 QvxnString QvosAdvQueue::Owner() const { return owner_.IsEmpty() ? QvxnString(GetSchemaName()) : owner_; }
 
@@ -433,10 +446,28 @@ QvoResult QvosAdvQueue::Validate() const {
     r.SetFailure("QVS", kMsgBadName, 11, 0);
     return r;
   }
-  // Numbers reach the server only as whole numbers.
-  if (!qvos::IsWholeNumber(maxRetries_) || !qvos::IsWholeNumber(retryDelay_) || !qvos::IsWholeNumber(retention_)) {
+  // Numbers reach the server only as counts of 32 bits: no sign, no other text.
+  CString digits;
+  if (!qvos::UnsignedNumber(maxRetries_, digits) || !qvos::UnsignedNumber(retryDelay_, digits) ||
+      !qvos::UnsignedNumber(retention_, digits)) {
     r.SetFailure("QVS", kMsgBadQueueNumber, 1, 0);
     return r;
+  }
+  // A subscriber's address is a queue name and its database link a link
+  // name: an "@" or a quote inside either would name something else once
+  // the two are joined.
+  for (POSITION p = subscribers_.GetHeadPosition(); p;) {
+    const auto* a = static_cast<const QvosAQAgent*>(subscribers_.GetNext(p));
+    if (a->GetName().IsEmpty() || loadedSubscribers_.FindAgent(*a)) continue;
+    const QvxnString address = a->GetStrippedAddress(), link = a->GetLinkAddress();
+    const bool linkOk = !a->IsLinkProtocol() || link.IsEmpty() || link.Compare(qvos::LocalDatabaseText()) == 0 ||
+                        qvos::IsIdentifierPath(link);
+    if ((!address.IsEmpty() && !qvos::IsIdentifierPath(address)) || !linkOk) {
+      CString text;
+      text.Format(Message("QVS", kMsgBadAddress).c_str(), a->GetName().str().c_str());
+      r.SetFailure(text, 1, 0);
+      return r;
+    }
   }
   for (POSITION p = schedules_.GetHeadPosition(); p;) {
     const auto* s = static_cast<const QvosAQPropagation*>(schedules_.GetNext(p));

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "plat/admin/qmrtrace.h"
+#include "qvos/qvosaqtg.h"
+#include "qvos/qvosqtlob.h"
 #include "plat/ole/coledispatchexception.h"
 #include "plat/sql/cowubses.h"
 #include "qvos/qvosident.h"
@@ -71,8 +73,19 @@ QvoResult QvosAdvQueueTable::Reinit(long flags) {
 
 int QvosAdvQueueTable::GetNumPages() { return AreLobColumns() ? 3 : 2; }
 
-// The pages are the window layer's; the model offers none of its own.
-QvoPropertyPage* QvosAdvQueueTable::GetPageAt(int) { return nullptr; }
+// General, storage and, while the payload holds LOB data, LOB storage.
+QvoPropertyPage* QvosAdvQueueTable::GetPageAt(int index) {
+  switch (index) {
+    case 0:
+      return new QvosAQTGeneralPage(this);
+    case 1:
+      return new QvosAQTStoragePage(this);
+    case 2:
+      return new QvosQTLobStoragePage(this, IsCreating() ? IDD_LOB_STORAGE : IDD_LOB_STORAGE_EXISTING);
+    default:
+      return nullptr;
+  }
+}
 
 QvoResult QvosAdvQueueTable::LoadFromCatalog() {
   QvoResult r;

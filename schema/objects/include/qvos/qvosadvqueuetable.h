@@ -58,6 +58,7 @@ class QVOS_API QvosAdvQueueTable : public QvosExtentObj {
   void PruneLobStorage(const CStringList& columns);
   void RemoveAllLobStorage(int attributeMode);
   void SetLobAttributesTogether(int on) { lobTogether_ = on; }
+  int GetLobAttributesTogether() const { return lobTogether_; }
   QvosLobStorageList& ColumnLobStorage() { return columnLobs_; }
 
   BOOL AreLobColumns();

@@ -24,6 +24,9 @@ class QVOS_API QvosAQAgent : public CObject {
   QvxnString GetStrippedAddress() const { return stripped_; }
   QvxnString GetLinkAddress() const { return link_; }
   void SetName(const QvxnString& name) { name_ = name; }
+  // The subscriber page's address and database link cells.
+  void SetStrippedAddress(const QvxnString& v) { stripped_ = v; }
+  void SetLinkAddress(const QvxnString& v) { link_ = v; }
   QvxnString GetAddress() const;
   QvxnString GetProtocol() const;
   BOOL IsLinkProtocol() const;
