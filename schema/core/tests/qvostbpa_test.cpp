@@ -200,6 +200,57 @@ TEST_F(TablePartitionPage, AnExistingTableDefersItsOperationsAndASplitRowComesBe
   });
 }
 
+TEST_F(TablePartitionPage, BadBoundsAreRefusedWithTheirMessagesOrQuotedNeverSpliced) {
+  Use<PartTable>();
+  QvosTable* t = Open("SALES.ORDER_HISTORY");
+  ASSERT_NE(t, nullptr);
+  const struct {
+    std::string year, region;
+    UINT refused;  // 0: accepted
+  } cases[] = {
+      {"1996) , PARTITION \"X\" VALUES LESS THAN (1", "WEST", 6048},
+      {"1,997", "WEST", 6048},
+      {"31.12.1996", "WEST", 6048},
+      {"", "WEST", 6047},
+      {"1996", "EAST', 'X", 0},
+  };
+  WithSheet(t, [&](ModalTarget& m) {
+    P* p = Page<P>(t, 1, m);
+    ASSERT_NE(p, nullptr);
+    CMmtx& g = p->GetGrid();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.year + " / " + c.region);
+      bool typed = false;
+      auto& sheet = responder().ExpectSheet(IDD_PART_GENERAL).Call([&](ModalTarget& s) {
+        auto* gp = dynamic_cast<QvosPaTGenPage*>(s.Window());
+        ASSERT_NE(gp, nullptr);
+        s.SetText(IDC_PG_NAME, "P1996A");
+        EXPECT_TRUE(gp->GetGrid().plat_TypeText(2, 0, CString(c.year)));
+        EXPECT_TRUE(gp->GetGrid().plat_TypeText(2, 1, CString(c.region)));
+        typed = true;
+      });
+      if (c.refused) {
+        sheet.Press(IDOK).Press(IDCANCEL);
+        responder().ExpectMessage(c.refused).Answer(IDOK);
+      } else {
+        sheet.Press(IDOK);
+      }
+      g.plat_Click(0, 1);
+      const bool chosen = g.plat_ChooseMenuEntry(1, P::kSplit);
+      EXPECT_TRUE(chosen);
+      EXPECT_TRUE(typed);
+      if (c.refused) {
+        EXPECT_EQ(Names(*p), (V{"P1995", "P1996", "PMAX"}));
+      } else {
+        EXPECT_EQ(Names(*p), (V{"P1995", "P1996", "P1996A", "PMAX"}));
+        EXPECT_NE(t->GetSQLText().str().find("SPLIT PARTITION \"P1996\" AT (1996, 'EAST'', ''X' )"), std::string::npos)
+            << t->GetSQLText().str();
+      }
+    }
+    EXPECT_TRUE(Statements().empty());
+  });
+}
+
 // ---- storage pages ----
 
 TEST_F(TablePartitionPage, TheStoragePageSwitchesBetweenManualAndAutomaticStorage) {
@@ -266,6 +317,56 @@ TEST_F(TablePartitionPage, TheStoragePageSwitchesBetweenManualAndAutomaticStorag
     EXPECT_EQ(m.GetCheck(IDC_ST_AUTOMATIC), BST_UNCHECKED);
     EXPECT_TRUE(Visible(s, IDC_ST_INITIAL));
   });
+}
+
+TEST_F(TablePartitionPage, ATableInAClusterKeepsManualStorageAndTheClustersBlockItems) {
+  Use<AdvTable>();
+  QvosTable* t = New("SALES");
+  ASSERT_NE(t, nullptr);
+  WithSheet(t, [&](ModalTarget& m) {
+    m.SetText(IDC_TB_NAME, "REGION_NOTES");
+    TypeColumns(t, m, {"TEXT"});
+    t->SetCluster("REGION_HASH");
+    auto* s = Page<QvosTBStoragePage>(t, 4, m);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(Visible(s, IDC_ST_AUTOMATIC));
+    EXPECT_FALSE(Enabled(s, IDC_ST_AUTOMATIC));
+    EXPECT_EQ(m.GetText(IDC_ST_NOTE), "The table lies in a cluster: the cluster's storage is the table's.");
+    for (int id : {IDC_ST_INITIAL, IDC_ST_NEXT, IDC_ST_PCTFREE, IDC_ST_FREELISTS}) EXPECT_FALSE(Enabled(s, id)) << id;
+    // Its block items stay the cluster's in the advanced dialog.
+    bool shown = false;
+    responder()
+        .ExpectDialog(IDD_STORAGE_ADVANCED)
+        .Call([&](ModalTarget& d) {
+          for (int id : {IDC_ST_PCTFREE, IDC_ST_FREELISTS, IDC_ST_INITRANS})
+            EXPECT_FALSE(d.Window()->GetDlgItem(id)->IsWindowEnabled()) << id;
+          shown = true;
+        })
+        .Press(IDCANCEL);
+    QvosTableStorageAdvancedDlg(t, nullptr).DoModal();
+    EXPECT_TRUE(shown);
+  });
+  // A new table outside a cluster edits FREELISTS and FREELIST GROUPS in the dialog; an existing one does not.
+  QvosTable* e = Open("SALES.CUSTOMERS");
+  ASSERT_NE(e, nullptr);
+  QvosTable* n = New("SALES");
+  ASSERT_NE(n, nullptr);
+  for (QvosTable* table : {n, e}) {
+    bool shown = false;
+    responder()
+        .ExpectDialog(IDD_STORAGE_ADVANCED)
+        .Call([&](ModalTarget& d) {
+          const BOOL creating = table->IsCreating();
+          EXPECT_EQ(d.Window()->GetDlgItem(IDC_ST_FREELISTS)->IsWindowEnabled(), creating);
+          EXPECT_EQ(d.Window()->GetDlgItem(IDC_ST_FLGROUPS)->IsWindowEnabled(), creating);
+          EXPECT_TRUE(d.Window()->GetDlgItem(IDC_ST_PCTFREE)->IsWindowEnabled());
+          EXPECT_FALSE(d.Window()->GetDlgItem(IDC_ST_CLUSTERNOTE)->IsWindowVisible());
+          shown = true;
+        })
+        .Press(IDCANCEL);
+    QvosTableStorageAdvancedDlg(table, nullptr).DoModal();
+    EXPECT_TRUE(shown);
+  }
 }
 
 }  // namespace

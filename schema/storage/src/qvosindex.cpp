@@ -13,6 +13,7 @@
 #include "qvos/qvoscolumn.h"
 #include "qvos/qvosident.h"
 #include "qvos/qvosindexpartition.h"
+#include "qvos/qvosixpa.h"
 #include "qvos/qvosquery.h"
 #include "qvosobjectsupport.h"
 
@@ -190,6 +191,13 @@ QvoResult QvosIndex::Reinit(long flags) {
 int QvosIndex::GetNumPages() {
   if (!IsAdvMode()) return 1;
   return GetSession() && GetSession()->IsOptionSupported(0) && IsCreating() ? 4 : 3;
+}
+
+QvoPropertyPage* QvosIndex::GetPageAt(int index) {
+  if (index < 0 || index >= GetNumPages()) return nullptr;
+  // An index being created on a server with partitioning has its partitioning page second.
+  if (index == 1 && GetNumPages() == 4) return new QvosIXPartitionPage(this);
+  return nullptr;
 }
 
 // ---- loading ----

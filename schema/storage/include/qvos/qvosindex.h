@@ -29,6 +29,7 @@ class QVOS_API QvosIndex : public QvosExtentObj {
   // Drops the index after the question 1601 is answered Yes.
   QvoResult Drop() override;
   int GetNumPages() override;
+  QvoPropertyPage* GetPageAt(int index) override;
 
   // Parallel settings.
   int GetParallel() override { return parallel_; }
