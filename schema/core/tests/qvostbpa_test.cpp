@@ -369,4 +369,70 @@ TEST_F(TablePartitionPage, ATableInAClusterKeepsManualStorageAndTheClustersBlock
   }
 }
 
+TEST_F(TablePartitionPage, APartitionsOwnSheetKeepsLoadedBoundsAndANewOneFollowsItsTable) {
+  // A loaded partition: its bounds and its table are fixed, its name can change.
+  QvosTablePartition loaded;
+  ASSERT_TRUE(loaded.Init("SALES.ORDER_HISTORY.P1995", &ses_, 0).Succeeded());
+  responder()
+      .ExpectSheet(IDD_PART_GENERAL)
+      .Call([&](ModalTarget& s) {
+        auto* g = dynamic_cast<QvosPaTGenPage*>(s.Window());
+        ASSERT_NE(g, nullptr);
+        EXPECT_FALSE(g->GetGrid().plat_TypeText(2, 0, "1"));
+        EXPECT_EQ(g->GetGrid().GetCellText(2, 0), "1996");
+        EXPECT_FALSE(s.Window()->GetDlgItem(IDC_PG_OWNER)->IsWindowEnabled());
+        EXPECT_FALSE(s.Window()->GetDlgItem(IDC_PG_OBJECT)->IsWindowEnabled());
+        EXPECT_EQ(s.GetText(IDC_PG_OBJECT), "ORDER_HISTORY");
+        EXPECT_EQ(s.GetText(IDC_PG_BLOCKSLABEL), Msg(6044));
+        EXPECT_NE(static_cast<CStatic*>(s.Window()->GetDlgItem(IDC_PG_PICTURE))->GetBitmap(), nullptr);
+        s.SetText(IDC_PG_NAME, "P1995_OLD");
+        EXPECT_EQ(loaded.GetPartName(), "P1995_OLD");
+        EXPECT_NE(loaded.GetSQLText().str().find("RENAME PARTITION \"P1995\" TO \"P1995_OLD\""), std::string::npos)
+            << loaded.GetSQLText().str();
+      })
+      .Press(IDCANCEL);
+  loaded.LaunchDialog();
+  EXPECT_TRUE(Statements().empty());
+
+  // A new partition on its own: another schema empties the table and its bounds;
+  // the table chosen gives its columns with placeholders; "<Default>" names no tablespace.
+  QvosTablePartition fresh;
+  fresh.SetCreating(TRUE);
+  fresh.SetNew(1);
+  ASSERT_TRUE(fresh.Init("", &ses_, 0).Succeeded());
+  fresh.SetPartOwner("SALES");
+  fresh.SetParent("ORDER_HISTORY");
+  fresh.GetPartitionColumns();
+  responder()
+      .ExpectSheet(IDD_PART_GENERAL)
+      .Call([&](ModalTarget& s) {
+        auto* g = dynamic_cast<QvosPaTGenPage*>(s.Window());
+        ASSERT_NE(g, nullptr);
+        EXPECT_TRUE(s.Window()->GetDlgItem(IDC_PG_OWNER)->IsWindowEnabled());
+        EXPECT_EQ(g->GetGrid().GetRowCount(), 2);
+        EXPECT_EQ(Items(s.Window(), IDC_PG_OBJECT), V{"ORDER_HISTORY"});
+        s.Select(IDC_PG_OWNER, IndexOf(s.Window(), IDC_PG_OWNER, "SYSTEM"));
+        EXPECT_EQ(fresh.GetPartOwner(), "SYSTEM");
+        EXPECT_EQ(fresh.GetParent(), "");
+        EXPECT_EQ(g->GetGrid().GetRowCount(), 0);
+        s.Select(IDC_PG_OWNER, IndexOf(s.Window(), IDC_PG_OWNER, "SALES"));
+        s.Select(IDC_PG_OBJECT, 0);
+        EXPECT_EQ(fresh.GetParent(), "ORDER_HISTORY");
+        ASSERT_EQ(g->GetGrid().GetRowCount(), 2);
+        EXPECT_EQ(g->GetGrid().GetCellText(2, 1), Msg(6045));
+        EXPECT_TRUE(g->GetGrid().plat_TypeText(2, 1, "MAXVALUE"));
+        s.Select(IDC_PG_TABLESPACE, IndexOf(s.Window(), IDC_PG_TABLESPACE, "USERS"));
+        EXPECT_EQ(fresh.GetTablespace(), "USERS");
+        s.Select(IDC_PG_TABLESPACE, 0);
+        EXPECT_EQ(fresh.GetTablespace(), "");
+      })
+      .Press(IDCANCEL);
+  fresh.LaunchDialog();
+  V bounds;
+  for (POSITION pos = fresh.GetColHVList().GetHeadPosition(); pos;)
+    bounds.push_back(static_cast<QvosColHV*>(fresh.GetColHVList().GetNext(pos))->m_value.str());
+  EXPECT_EQ(bounds, (V{Msg(6045), "MAXVALUE"}));
+  EXPECT_TRUE(Statements().empty());
+}
+
 }  // namespace

@@ -84,9 +84,15 @@ BOOL QvosPaTGenPage::OnInitDialog() {
     if (partition_ && !filling_) SetModified(partition_->IsModified());
   };
   g.SetEvents(e);
+  // The page's picture: a bitmap that does not load leaves the frame empty.
+  if (picture_.LoadBitmap(19973)) InsertPicture(nullptr, static_cast<CStatic*>(GetDlgItem(IDC_PG_PICTURE)), &picture_);
   --filling_;
   QvoPropertyPage::OnInitDialog();
   return TRUE;
+}
+
+void QvosPaTGenPage::InsertPicture(CDC*, CStatic* frame, CBitmap* bitmap) {
+  if (frame && bitmap && bitmap->IsLoaded()) frame->SetBitmap(*bitmap);
 }
 
 void QvosPaTGenPage::InitializeDialog() {

@@ -83,9 +83,15 @@ BOOL QvosPaIGenPage::OnInitDialog() {
     if (partition_ && !filling_) SetModified(partition_->IsModified());
   };
   g.SetEvents(e);
+  // The page's picture: a bitmap that does not load leaves the frame empty.
+  if (picture_.LoadBitmap(19974)) InsertPicture(nullptr, static_cast<CStatic*>(GetDlgItem(IDC_PG_PICTURE)), &picture_);
   --filling_;
   QvoPropertyPage::OnInitDialog();
   return TRUE;
+}
+
+void QvosPaIGenPage::InsertPicture(CDC*, CStatic* frame, CBitmap* bitmap) {
+  if (frame && bitmap && bitmap->IsLoaded()) frame->SetBitmap(*bitmap);
 }
 
 void QvosPaIGenPage::InitializeDialog() {

@@ -212,6 +212,9 @@ TEST_F(IndexPartitionPage, AnOpenedPartitionEditShowsModifyOrRebuild) {
         EXPECT_FALSE(g->GetGrid().IsCellEditable(2, 0));
         EXPECT_FALSE(g->GetGrid().plat_TypeText(2, 0, "1"));
         EXPECT_EQ(s.GetText(IDC_PG_OBJECT), "ORDER_HISTORY_GIX");
+        EXPECT_NE(static_cast<CStatic*>(s.Window()->GetDlgItem(IDC_PG_PICTURE))->GetBitmap(), nullptr);
+        EXPECT_EQ(s.GetText(IDC_PG_BLOCKSLABEL), "Leaf Blocks");
+        EXPECT_EQ(s.GetText(IDC_PG_OBJECTLABEL), "Index");
         EXPECT_EQ(s.GetText(IDC_PG_TABLESPACE), p.GetTablespace().IsEmpty() ? "<Default>" : p.GetTablespace().str());
       })
       .SelectPage(1)

@@ -7,6 +7,7 @@
 
 #include "plat/admin/qvopropertypage.h"
 #include "plat/admin/qvxcspreadsheet.h"
+#include "plat/ui/controls.h"
 #include "qvos/qvos_api.h"
 #include "qvos/qvosstoragepage.h"
 
@@ -53,10 +54,13 @@ class QVOS_API QvosPaTGenPage : public QvoPropertyPage {
   void OnGridCellChanged(long column, long row, const CString& text);
 
   QvxcSpreadSheet& GetGrid() { return grid_; }
+  // Shows the bitmap in the frame control (the window layer scales it to the frame).
+  void InsertPicture(CDC* dc, CStatic* frame, CBitmap* bitmap);
 
  private:
   QvosTablePartition* partition_ = nullptr;
   QvxcSpreadSheet grid_;
+  CBitmap picture_;
   int filling_ = 0;
 };
 
