@@ -16,6 +16,8 @@
 #include "qvos/qvosquery.h"
 #include "qvos/qvostablepartition.h"
 #include "qvos/qvostbcl.h"
+#include "qvos/qvostbpa.h"
+#include "qvos/qvostbst.h"
 #include "qvos/qvostbcn.h"
 #include "qvos/qvoslobstoragepage.h"
 #include "qvos/qvostbge.h"
@@ -861,6 +863,12 @@ QvosTablePartition* QvosTable::AddNewPartition(const CStringList& columns) {
   return p;
 }
 
+void QvosTable::DropTablePartition(QvosTablePartition* partition) {
+  CWaitCursor wait;
+  partition->SetDropPartition(1);
+  UpdateModified();
+}
+
 int QvosTable::RemovePartition(QvosTablePartition* partition) {
   POSITION pos = partitions_.Find(partition);
   if (!pos) return 0;
@@ -941,8 +949,13 @@ QvoPropertyPage* QvosTable::GetPageAt(int index) {
     return new QvosTBLobStoragePage(this, IsCreating() ? IDD_LOB_STORAGE : IDD_LOB_STORAGE_EXISTING);
   if (index == 1) return new QvosTBConstraintPage(this);
   // An object table's third page is its storage.
-  if (index == 2 && !objectTable_) return new QvosTBClusterPage(this);
-  // Partitioning, storage and advanced storage come later.
+  if (objectTable_) return index == 2 ? new QvosTBStoragePage(this) : nullptr;
+  if (index == 2) return new QvosTBClusterPage(this);
+  // A table being created on a server with partitioning has its partitioning page before the storage.
+  const int storage = partitioning ? 4 : 3;
+  if (partitioning && index == 3) return new QvosTBPartitionPage(this);
+  if (index == storage) return new QvosTBStoragePage(this);
+  if (index == storage + 1) return new QvosTBAdvStoragePage(this);
   return nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "plat/ui/waitcursor.h"
 #include "qvos/qvosident.h"
 #include "qvos/qvospartexchangepage.h"
+#include "qvos/qvospatg.h"
 #include "qvos/qvosquery.h"
 #include "qvos/qvostable.h"
 
@@ -427,6 +428,13 @@ QvxnString QvosTablePartition::GetExchangeWoValidStatus() const {
 }
 
 int QvosTablePartition::GetNumPages() { return IsAdvMode() ? 3 : 1; }
+
+QvoPropertyPage* QvosTablePartition::GetPageAt(int index) {
+  if (index < 0 || index >= GetNumPages()) return nullptr;
+  if (index == 0) return new QvosPaTGenPage(this);
+  if (index == 1) return new QvosPaTStPage(this);
+  return new QvosPaTAdvStPage(this);
+}
 
 // ---- modified state ----
 

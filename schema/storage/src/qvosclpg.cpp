@@ -269,6 +269,8 @@ QvosCLStoragePage::~QvosCLStoragePage() = default;
 
 BOOL QvosCLStoragePage::OnSetActive() {
   if (!QvoPropertyPage::OnSetActive()) return FALSE;
+  // The shared storage template keeps its Advanced button hidden for the pages that have none.
+  if (CWnd* advanced = GetDlgItem(IDC_ST_ADVANCED)) advanced->ShowWindow(SW_SHOW);
   if (!GetExtentObj()) return TRUE;
   const BOOL creating = GetExtentObj()->IsCreating();
   for (UINT id : {IDC_ST_INITIAL_LABEL, IDC_ST_INITIAL, IDC_ST_INITIAL_UNIT, IDC_ST_MINEXTENTS_LABEL, IDC_ST_MINEXTENTS,

@@ -15,6 +15,7 @@
 #include "qvos/qvosindexpartition.h"
 #include "qvos/qvosixpg.h"
 #include "qvos/qvosixst.h"
+#include "qvos/qvosixpa.h"
 #include "qvos/qvosquery.h"
 #include "qvosobjectsupport.h"
 
@@ -198,7 +199,9 @@ QvoPropertyPage* QvosIndex::GetPageAt(int index) {
   const int count = GetNumPages();
   if (index < 0 || index >= count) return nullptr;
   if (index == 0) return new QvosIXGeneralPage(this);
-  // With the partitioning page the storage pages come one later.
+  // An index being created on a server with partitioning has its partitioning
+  // page second, and its storage pages one later.
+  if (index == 1 && count == 4) return new QvosIXPartitionPage(this);
   const int storage = count == 4 ? 2 : 1;
   if (index == storage) return new QvosIXStoragePage(this);
   if (index == storage + 1) return new QvosIXAdvStoragePage(this);

@@ -13,6 +13,7 @@
 #include "plat/ui/waitcursor.h"
 #include "qvos/qvosident.h"
 #include "qvos/qvosindex.h"
+#include "qvos/qvospaig.h"
 #include "qvos/qvosquery.h"
 
 using qvos::Query;
@@ -231,6 +232,13 @@ QvoResult QvosIndexPartition::Reinit(long flags) {
 }
 
 int QvosIndexPartition::GetNumPages() { return IsAdvMode() ? 3 : 1; }
+
+QvoPropertyPage* QvosIndexPartition::GetPageAt(int index) {
+  if (index < 0 || index >= GetNumPages()) return nullptr;
+  if (index == 0) return new QvosPaIGenPage(this);
+  if (index == 1) return new QvosPaIStPage(this);
+  return new QvosPaIAdvStPage(this);
+}
 
 // ---- loading ----
 

@@ -174,6 +174,8 @@ class QVOS_API QvosTable : public QvosExtentObj {
   // the partition once accepted (the table's ALTER adds it), none when cancelled.
   QvosTablePartition* AddNewPartition(const CStringList& columns);
   int RemovePartition(QvosTablePartition* partition);
+  // Marks a loaded partition to be dropped by the table's ALTER.
+  void DropTablePartition(QvosTablePartition* partition);
   void RemovePartitionList();
   int CheckPartExist(const QvxnString& name);
   void PartitionColumnsUpdate();

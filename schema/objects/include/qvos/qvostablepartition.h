@@ -39,6 +39,7 @@ class QVOS_API QvosTablePartition : public QvosPartition {
   // Drops the partition at once, after the confirmation 6027 is answered Yes.
   QvoResult Drop() override;
   int GetNumPages() override;
+  QvoPropertyPage* GetPageAt(int index) override;
 
   // Parallel settings.
   int GetParallel() override { return parallel_; }

@@ -41,6 +41,7 @@ class QVOS_API QvosIndexPartition : public QvosPartition {
   // Drops the partition at once, after the question 6027 is answered Yes.
   QvoResult Drop() override;
   int GetNumPages() override;
+  QvoPropertyPage* GetPageAt(int index) override;
 
   // Parallel settings.
   int GetParallel() override { return parallel_; }

@@ -1,0 +1,341 @@
+#include "qvos/qvospaig.h"
+
+#include <string>
+
+#include "plat/admin/qmrtrace.h"
+#include "plat/admin/qvxadbapp.h"
+#include "plat/admin/qvxnstring.h"
+#include "plat/admin/qvxxcoreutility.h"
+#include "plat/ui/controls.h"
+#include "qvos/qvosindexpartition.h"
+#include "qvos/qvosquery.h"
+#include "qvos/qvostbst.h"
+
+namespace {
+
+constexpr UINT kMsgColumn = 6023, kMsgDatatype = 3509, kMsgHighValue = 6024, kMsgLeafBlocks = 6049,
+               kMsgPlaceholder = 6045, kMsgSplitFrom = 6056, kMsgIndex = 11108;
+constexpr const char* kDefault = "<Default>";
+constexpr long kValueColumn = 2;
+
+CString Msg(UINT number, const char* facility = "QVS") {
+  QvxnString s;
+  s.LoadMessage(number, facility, 0);
+  return s;
+}
+
+void Enable(CWnd* w, UINT id, BOOL on) {
+  if (CWnd* item = w->GetDlgItem(int(id))) item->EnableWindow(on);
+}
+void Show(CWnd* w, UINT id, BOOL on) {
+  if (CWnd* item = w->GetDlgItem(int(id))) item->ShowWindow(on ? SW_SHOW : SW_HIDE);
+}
+CComboBox* Combo(CWnd* w, UINT id) { return static_cast<CComboBox*>(w->GetDlgItem(int(id))); }
+
+CString SelectedText(CComboBox* box) {
+  CString text;
+  if (box->GetCurSel() >= 0) box->GetLBText(box->GetCurSel(), text);
+  return text;
+}
+
+void ClientFont(CMmtx& grid) {
+  if (QvxxCoreUtility::GetLanguageSymbol() == "US") return;
+  QvxaDBApp* app = QvxaDBApp::Current();
+  const CString face = app ? app->GetFixedPitchFontName() : CString();
+  if (!face.IsEmpty()) grid.SetFontName(face);
+}
+
+}  // namespace
+
+// ---- general page ----
+
+QvosPaIGenPage::QvosPaIGenPage() : QvoPropertyPage(IDD_PART_GENERAL) {}
+
+QvosPaIGenPage::QvosPaIGenPage(QvosIndexPartition* partition)
+    : QvoPropertyPage(IDD_PART_GENERAL), partition_(partition) {}
+
+QvosPaIGenPage::~QvosPaIGenPage() = default;
+
+void QvosPaIGenPage::SetObject(QvoSessObject* object) {
+  QvoPropertyPage::SetObject(object);
+  partition_ = dynamic_cast<QvosIndexPartition*>(object);
+}
+
+BOOL QvosPaIGenPage::OnInitDialog() {
+  ++filling_;
+  QvxcSpreadSheet& g = grid_;
+  g.Attach(this, IDC_PG_GRID);
+  g.SetUp(3, 0);
+  ClientFont(g);
+  g.SetRowHeaderWidth(20);
+  const UINT headings[] = {kMsgColumn, kMsgDatatype, kMsgHighValue};
+  for (long c = 0; c < 3; ++c) {
+    g.SetColumnKind(c, CMmtx::kText);
+    g.SetColumnHeading(c, Msg(headings[c]));
+    g.SetColumnWidth(c, 10);
+  }
+  CStringArray maxvalue;
+  maxvalue.Add("MAXVALUE");
+  g.SetColumnList(kValueColumn, maxvalue);
+  CMmtx::Events e;
+  e.textChanged = [this](long c, long r, CString*, CString* now) {
+    if (!filling_ && now) OnGridCellChanged(c, r, *now);
+    if (partition_ && !filling_) SetModified(partition_->IsModified());
+  };
+  g.SetEvents(e);
+  // The page's picture: a bitmap that does not load leaves the frame empty.
+  if (picture_.LoadBitmap(19974)) InsertPicture(nullptr, static_cast<CStatic*>(GetDlgItem(IDC_PG_PICTURE)), &picture_);
+  --filling_;
+  QvoPropertyPage::OnInitDialog();
+  return TRUE;
+}
+
+void QvosPaIGenPage::InsertPicture(CDC*, CStatic* frame, CBitmap* bitmap) {
+  if (frame && bitmap && bitmap->IsLoaded()) frame->SetBitmap(*bitmap);
+}
+
+void QvosPaIGenPage::InitializeDialog() {
+  if (!partition_) return;
+  QvosIndexPartition& p = *partition_;
+  ++filling_;
+  SetDlgItemText(IDC_PG_NAME, p.GetPartName());
+  SetDlgItemText(IDC_PG_OBJECTLABEL, Msg(kMsgIndex, "QVX"));
+  SetDlgItemText(IDC_PG_BLOCKSLABEL, Msg(kMsgLeafBlocks));
+  SetDlgItemText(IDC_PG_BLOCKS, p.GetLeafBlocks());
+  SetDlgItemText(IDC_PG_ROWS, p.GetNumOfRows());
+  if (p.IsSplit() && p.GetSplitParent()) {
+    CString note;
+    note.Format(Msg(kMsgSplitFrom), p.GetSplitParent()->GetPartName().str().c_str());
+    SetDlgItemText(IDC_PG_SPLITNOTE, note);
+  }
+  FillHighValueGrid();
+  // A failed schema list reaches the caller.
+  CComboBox* owner = Combo(this, IDC_PG_OWNER);
+  owner->ResetContent();
+  auto users = qvos::Query(p.GetSession(), "UserList", {});
+  for (int r = 0; users && r < users->NumRows(); ++r) owner->AddString(CString(users->GetItem(r, 0)));
+  owner->SetCurSel(owner->FindStringExact(-1, p.GetPartOwner()));
+  CComboBox* index = Combo(this, IDC_PG_OBJECT);
+  index->ResetContent();
+  try {
+    auto rows = qvos::Query(p.GetSession(), "PartitionedIndexList", {p.GetPartOwner(), "*_%", "*"});
+    for (int r = 0; rows && r < rows->NumRows(); ++r) index->AddString(CString(rows->GetItem(r, 0)));
+    if (rows && rows->NumRows() > 0) {
+      if (p.GetParent().IsEmpty()) p.SetParent(QvxnString(rows->GetItem(0, 0)));
+      index->SetCurSel(index->FindStringExact(-1, p.GetParent()));
+    } else {
+      p.SetParent("");
+      index->SetCurSel(index->AddString(""));
+    }
+  } catch (const COleDispatchException& ex) {
+    QmrTrace("The index list stays as filled: %s\n", ex.m_strDescription.c_str());
+  }
+  CComboBox* ts = Combo(this, IDC_PG_TABLESPACE);
+  ts->ResetContent();
+  ts->AddString(kDefault);
+  try {
+    auto rows = qvos::Query(p.GetSession(), "TablespaceInfo", {});
+    for (int r = 0; rows && r < rows->NumRows(); ++r) ts->AddString(CString(rows->GetItem(r, 0)));
+  } catch (const COleDispatchException& ex) {
+    QmrTrace("The tablespace list stays as filled: %s\n", ex.m_strDescription.c_str());
+  }
+  ts->SetCurSel(0);
+  if (!p.GetTablespace().IsEmpty()) {
+    const int at = ts->FindStringExact(-1, p.GetTablespace());
+    if (at >= 0) ts->SetCurSel(at);
+  }
+  EnableControls();
+  --filling_;
+}
+
+void QvosPaIGenPage::FillHighValueGrid() {
+  QvosIndexPartition& p = *partition_;
+  QvxcSpreadSheet& g = grid_;
+  g.RemoveAllRows();
+  long row = 0;
+  auto show = [&](QvosColHV1* hv) {
+    g.InsertRow(row);
+    g.SetRowItem(row, reinterpret_cast<intptr_t>(hv));
+    g.SetCellText(0, row, hv->m_column);
+    g.SetCellEditable(0, row, false);
+    g.SetCellText(1, row, hv->m_datatype);
+    g.SetCellEditable(1, row, false);
+    g.SetCellText(kValueColumn, row, hv->m_value);
+    ++row;
+  };
+  if (!p.GetColHVList().IsEmpty()) {
+    for (POSITION pos = p.GetColHVList().GetHeadPosition(); pos;)
+      show(static_cast<QvosColHV1*>(p.GetColHVList().GetNext(pos)));
+    return;
+  }
+  const CStringList& columns = p.GetPartitionColumnNames();
+  for (POSITION pos = columns.GetHeadPosition(); pos;) {
+    const QvxnString column(columns.GetNext(pos));
+    auto* hv = new QvosColHV1(column, p.GetColDataTypeStr1(column), QvxnString(Msg(kMsgPlaceholder)));
+    p.AddColHV(hv);
+    show(hv);
+  }
+}
+
+void QvosPaIGenPage::EnableControls() {
+  QvosIndexPartition& p = *partition_;
+  Enable(this, IDC_PG_TSLABEL, TRUE);
+  Enable(this, IDC_PG_TABLESPACE, TRUE);
+  const bool editable = p.IsCreating() || p.IsSplit() || p.IsNew();
+  for (long r = 0; r < grid_.GetRowCount(); ++r) {
+    grid_.SetCellEditable(kValueColumn, r, editable);
+    if (!editable) grid_.SetCellPlain(kValueColumn, r);
+  }
+  const bool creating = p.IsCreating() != FALSE;
+  Enable(this, IDC_PG_OWNER, creating && !p.IsPATemporary());
+  Enable(this, IDC_PG_OBJECT, creating && !p.IsPATemporary());
+  if (creating && p.IsPATemporary()) {
+    CComboBox* owner = Combo(this, IDC_PG_OWNER);
+    owner->ResetContent();
+    owner->SetCurSel(owner->AddString(p.GetPartOwner()));
+    CComboBox* index = Combo(this, IDC_PG_OBJECT);
+    index->ResetContent();
+    index->SetCurSel(index->AddString(p.GetParent()));
+  }
+  for (UINT id : {IDC_PG_STATSLABEL1, IDC_PG_STATSLABEL2, IDC_PG_BLOCKSLABEL, IDC_PG_BLOCKS}) Show(this, id, !creating);
+  Enable(this, IDC_PG_ROWS, !creating);
+}
+
+void QvosPaIGenPage::OnGridCellChanged(long column, long row, const CString& text) {
+  if (column != kValueColumn) return;
+  auto* hv = reinterpret_cast<QvosColHV1*>(grid_.GetRowItem(row));
+  if (!hv) return;
+  const CString head = grid_.GetCellText(1, row).Left(4);
+  // A character bound becomes one quoted literal whatever was typed (each
+  // quote inside doubled); any other bound is checked as a literal later.
+  if ((head == "VARC" || head == "CHAR") && text != "MAXVALUE") {
+    std::string quoted = "'";
+    for (char ch : text.str()) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
+    hv->m_value = QvxnString(quoted + "'");
+  } else {
+    hv->m_value = QvxnString(text);
+  }
+  partition_->UpdateModified();
+}
+
+BOOL QvosPaIGenPage::OnKillActive() {
+  if (partition_) {
+    CString name;
+    GetDlgItemText(IDC_PG_NAME, name);
+    partition_->SetName(name);
+  }
+  return QvoPropertyPage::OnKillActive();
+}
+
+BOOL QvosPaIGenPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam), code = HIWORD(wParam);
+  if (!partition_ || filling_) return QvoPropertyPage::OnCommand(wParam, lParam);
+  QvosIndexPartition& p = *partition_;
+  if (code == EN_CHANGE && id == IDC_PG_NAME) {
+    CString name;
+    GetDlgItemText(IDC_PG_NAME, name);
+    p.SetPartName(name);
+  } else if (code == CBN_SELCHANGE && id == IDC_PG_TABLESPACE) {
+    CComboBox* ts = Combo(this, IDC_PG_TABLESPACE);
+    const int sel = ts->GetCurSel();
+    // "<Default>" names no tablespace, for a new partition and an existing one alike.
+    if (sel >= 0) p.SetTablespace(sel == 0 ? QvxnString() : QvxnString(SelectedText(ts)));
+  } else {
+    return QvoPropertyPage::OnCommand(wParam, lParam);
+  }
+  SetModified(p.IsModified());
+  return TRUE;
+}
+
+// ---- storage page ----
+
+QvosPaIStPage::QvosPaIStPage() = default;
+
+QvosPaIStPage::QvosPaIStPage(QvosIndexPartition* partition) : QvosStoragePage(partition) {}
+
+QvosPaIStPage::~QvosPaIStPage() = default;
+
+void QvosPaIStPage::InitializeDialog() {
+  QvosStoragePage::InitializeDialog();
+  Show(this, IDC_ST_ADVANCED, TRUE);
+}
+
+BOOL QvosPaIStPage::OnSetActive() {
+  if (!QvosStoragePage::OnSetActive()) return FALSE;
+  EnableStorageControls(1);
+  return TRUE;
+}
+
+BOOL QvosPaIStPage::OnKillActive() { return TRUE; }
+
+void QvosPaIStPage::EnableStorageControls(int e) {
+  const BOOL c = GetExtentObj() && GetExtentObj()->IsCreating();
+  for (UINT id : {9714, 9715, 9723, 9706, 9729, 9727}) Enable(this, id, e && c);
+  for (UINT id : {9713, 9722, 9705, 9728, 9726, 9716, 9717, 9718, 9724, 9725, 9719,
+                  9720, 9730, 9709, 9710, 9711, 9712, 9707, 9708, 9731, 9732, 9733})
+    Enable(this, id, e);
+}
+
+BOOL QvosPaIStPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_ST_ADVANCED && GetExtentObj()) {
+    QvosPIStorageAdvancedDlg dialog(dynamic_cast<QvosIndexPartition*>(GetExtentObj()), nullptr);
+    dialog.DoModal();
+    SetModified(GetExtentObj()->IsModified());
+    return TRUE;
+  }
+  return QvosStoragePage::OnCommand(wParam, lParam);
+}
+
+// ---- advanced storage page ----
+
+QvosPaIAdvStPage::QvosPaIAdvStPage() = default;
+
+QvosPaIAdvStPage::QvosPaIAdvStPage(QvosIndexPartition* partition)
+    : QvosAdvStoragePage(partition), partition_(partition) {}
+
+QvosPaIAdvStPage::~QvosPaIAdvStPage() = default;
+
+void QvosPaIAdvStPage::SetObject(QvoSessObject* object) {
+  QvosAdvStoragePage::SetObject(object);
+  partition_ = dynamic_cast<QvosIndexPartition*>(object);
+}
+
+BOOL QvosPaIAdvStPage::OnInitDialog() {
+  QvosAdvStoragePage::OnInitDialog();
+  Show(this, IDC_ST_CLUSTERNOTE, FALSE);
+  return TRUE;
+}
+
+BOOL QvosPaIAdvStPage::OnSetActive() {
+  if (!QvosAdvStoragePage::OnSetActive()) return FALSE;
+  Show(this, IDC_ST_CLUSTERNOTE, FALSE);
+  if (GetExtentObj()) {
+    ++filling_;
+    qvos::ShowParallelOptions(this, *GetExtentObj(), 1);
+    --filling_;
+  }
+  return TRUE;
+}
+
+BOOL QvosPaIAdvStPage::OnKillActive() { return TRUE; }
+
+// ---- advanced storage dialog ----
+
+QvosPIStorageAdvancedDlg::QvosPIStorageAdvancedDlg(QvosIndexPartition* partition, CWnd* parent)
+    : QvosStorageAdvancedDlg(partition, parent) {}
+
+QvosPIStorageAdvancedDlg::~QvosPIStorageAdvancedDlg() = default;
+
+BOOL QvosPIStorageAdvancedDlg::OnInitDialog() {
+  QvosStorageAdvancedDlg::OnInitDialog();
+  Show(this, IDC_ST_CLUSTERNOTE, FALSE);
+  EnableControls(1);
+  return TRUE;
+}
+
+void QvosPIStorageAdvancedDlg::EnableControls(int e) {
+  const BOOL c = object_ && object_->IsCreating();
+  // The dialog has no group boxes (9731-9733) to follow.
+  for (UINT id : {9709, 9710, 9711, 9712, 9705, 9707, 9708, 9728, 9726}) Enable(this, id, e);
+  for (UINT id : {9706, 9729, 9727}) Enable(this, id, e && c);
+}
