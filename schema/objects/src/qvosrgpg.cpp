@@ -122,8 +122,9 @@ QvosRefreshGroup::TriState QvosRGGeneralPage::ReadTriState(UINT id) {
     box->SetCheck(BST_UNCHECKED);
     return QvosRefreshGroup::kNo;
   }
-  return state == BST_CHECKED ? QvosRefreshGroup::kYes
-                              : state == BST_INDETERMINATE ? QvosRefreshGroup::kNotSet : QvosRefreshGroup::kNo;
+  return state == BST_CHECKED         ? QvosRefreshGroup::kYes
+         : state == BST_INDETERMINATE ? QvosRefreshGroup::kNotSet
+                                      : QvosRefreshGroup::kNo;
 }
 
 BOOL QvosRGGeneralPage::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -181,8 +181,8 @@ BOOL QvosSLStoragePage::OnSetActive() {
   if (!base) return base;
   QvosExtentObj* l = GetExtentObj();
   const bool creating = l && l->IsCreating();
-  for (UINT id : {IDC_ST_INITIAL_LABEL, IDC_ST_INITIAL, IDC_ST_INITIAL_UNIT, IDC_ST_MINEXTENTS_LABEL,
-                  IDC_ST_MINEXTENTS})
+  for (UINT id :
+       {IDC_ST_INITIAL_LABEL, IDC_ST_INITIAL, IDC_ST_INITIAL_UNIT, IDC_ST_MINEXTENTS_LABEL, IDC_ST_MINEXTENTS})
     Enable(this, id, creating);
   for (UINT id : {IDC_ST_NEXT_LABEL, IDC_ST_NEXT, IDC_ST_NEXT_UNIT, IDC_ST_MAXEXTENTS_LABEL, IDC_ST_MAXEXTENTS,
                   IDC_ST_PCTINCREASE_LABEL, IDC_ST_PCTINCREASE, IDC_ST_FRAME1, IDC_ST_PCTFREE_LABEL, IDC_ST_PCTFREE,

@@ -1,5 +1,7 @@
 // Refresh groups: the exact create and alter parameters, refresh, drop, and
 // the two pages through the console's schema-manager host.
+#include "qvos/qvosrg.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,7 +10,6 @@
 #include "plat/console/schemamanager.h"
 #include "plat/server/database.h"
 #include "plat/ui/controls.h"
-#include "qvos/qvosrg.h"
 #include "qvosobjectstest.h"
 
 namespace {
@@ -81,7 +82,8 @@ TEST_F(RefreshGroupTest, ANewGroupIsCreatedThroughItsPagesWithTheNineParameters)
         t.Select(IDC_RG_AVAILABLE, IndexOf(g, 1, IDC_RG_AVAILABLE, "SALES.ORDERS_SNAP"));
       })
       .Press(IDC_RG_ADD)
-      .Call([&](ModalTarget& t) { t.Select(IDC_RG_AVAILABLE, IndexOf(g, 1, IDC_RG_AVAILABLE, "SALES.CUSTOMERS_SNAP")); })
+      .Call(
+          [&](ModalTarget& t) { t.Select(IDC_RG_AVAILABLE, IndexOf(g, 1, IDC_RG_AVAILABLE, "SALES.CUSTOMERS_SNAP")); })
       .Press(IDC_RG_ADD)
       .Press(IDOK);
   EXPECT_EQ(host_->ShowSheet(g), IDOK);
@@ -118,7 +120,8 @@ TEST_F(RefreshGroupTest, CreateParametersOfEmptyAndDefaultValues) {
   EXPECT_EQ(p[6], "'it''s'");
   EXPECT_FALSE(g.IsModified());
   ASSERT_TRUE(g.Commit().Succeeded());
-  EXPECT_EQ(One("SELECT interval || '|' || implicit_destroy FROM sim_refresh_group WHERE name = 'EMPTY_GROUP'"), "'a'|Y");
+  EXPECT_EQ(One("SELECT interval || '|' || implicit_destroy FROM sim_refresh_group WHERE name = 'EMPTY_GROUP'"),
+            "'a'|Y");
 }
 
 TEST_F(RefreshGroupTest, AnExistingGroupLoadsAndAltersOnlyWhatChanged) {
@@ -153,8 +156,8 @@ TEST_F(RefreshGroupTest, AnExistingGroupLoadsAndAltersOnlyWhatChanged) {
   g.RemoveAllSnapshots();
   g.AddSnapshot("SALES.CUSTOMERS_SNAP");
   g.CheckMembersModified();
-  EXPECT_EQ(g.AlterParams(), expect({name, "'\"SALES\".\"ORDERS_SNAP\"'", "'\"SALES\".\"CUSTOMERS_SNAP\"'", "TRUE",
-                                     "FALSE"}, none));
+  EXPECT_EQ(g.AlterParams(),
+            expect({name, "'\"SALES\".\"ORDERS_SNAP\"'", "'\"SALES\".\"CUSTOMERS_SNAP\"'", "TRUE", "FALSE"}, none));
   g.RemoveAllSnapshots();
   g.AddSnapshot("SALES.ORDERS_SNAP");
   g.CheckMembersModified();
@@ -167,7 +170,8 @@ TEST_F(RefreshGroupTest, AnExistingGroupLoadsAndAltersOnlyWhatChanged) {
   struct Case {
     QvosRefreshGroup::TriState state;
     const char* rbs;
-  } cases[] = {{QvosRefreshGroup::kYes, "'null'"}, {QvosRefreshGroup::kNo, "'RBS02'"}, {QvosRefreshGroup::kNotSet, "NULL"}};
+  } cases[] = {
+      {QvosRefreshGroup::kYes, "'null'"}, {QvosRefreshGroup::kNo, "'RBS02'"}, {QvosRefreshGroup::kNotSet, "NULL"}};
   g.SetRollbackSegment(QvxnString("RBS02"));
   for (const Case& c : cases) {
     g.SetUseDefaultRollbackSegment(c.state);

@@ -1,4 +1,6 @@
 // The snapshot log's pages through the console's schema-manager host.
+#include "qvos/qvosslpg.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,7 +10,6 @@
 #include "plat/server/database.h"
 #include "plat/ui/controls.h"
 #include "qvos/qvossnapshotlog.h"
-#include "qvos/qvosslpg.h"
 #include "qvosobjectstest.h"
 
 namespace {
@@ -80,7 +81,8 @@ TEST_F(SnapshotLogPages, ANewLogTakesTheDefaultSchemaAndItsFirstTable) {
         masterAfter = o->GetMasterTable().str();
         tablesAfter = ComboItems(o, IDC_SL_MASTER);
         t.Select(IDC_SL_SCHEMA, box->FindStringExact(-1, "SALES"));
-        t.Select(IDC_SL_MASTER, static_cast<CComboBox*>(Item(o, 0, IDC_SL_MASTER))->FindStringExact(-1, sales.back().c_str()));
+        t.Select(IDC_SL_MASTER,
+                 static_cast<CComboBox*>(Item(o, 0, IDC_SL_MASTER))->FindStringExact(-1, sales.back().c_str()));
         t.SelectPage(1);
         for (int id : {IDC_ST_INITIAL, IDC_ST_MINEXTENTS, IDC_ST_INITRANS, IDC_ST_NEXT})
           storage.push_back(Enabled(o, 1, id));
@@ -109,7 +111,10 @@ TEST_F(SnapshotLogPages, TheSessionUsersSchemaIsTakenWhenTheLogHasNone) {
   ASSERT_NE(o, nullptr);
   o->SetSnapLogSchema("");
   std::string schema;
-  responder().ExpectSheet(IDD_SL_GENERAL).Call([&](ModalTarget& t) { schema = t.GetText(IDC_SL_SCHEMA); }).Press(IDCANCEL);
+  responder()
+      .ExpectSheet(IDD_SL_GENERAL)
+      .Call([&](ModalTarget& t) { schema = t.GetText(IDC_SL_SCHEMA); })
+      .Press(IDCANCEL);
   host_->ShowSheet(o);
   EXPECT_EQ(schema, "SYSTEM");
   EXPECT_EQ(o->GetSchemaName(), "SYSTEM");

@@ -1,4 +1,6 @@
 // The snapshot's pages through the console's schema-manager host.
+#include "qvos/qvossnpg.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,7 +9,6 @@
 #include "plat/console/schemamanager.h"
 #include "plat/ui/controls.h"
 #include "qvos/qvossnapshot.h"
-#include "qvos/qvossnpg.h"
 #include "qvosobjectstest.h"
 
 namespace {
@@ -96,7 +97,8 @@ TEST_F(SnapshotPages, TheClusterPageAddsMovesAndRemovesColumnsAndTakesOverTheSto
         t.SetText(IDC_SN_COLNAME, "B");
         t.Press(IDC_SN_ADD);
         t.SelectPage(2);
-        for (int id : {IDC_ST_INITIAL, IDC_ST_NEXT, IDC_ST_PCTFREE, IDC_ST_MAXTRANS, IDC_ST_MAXEXTENTS, IDC_ST_INITRANS})
+        for (int id :
+             {IDC_ST_INITIAL, IDC_ST_NEXT, IDC_ST_PCTFREE, IDC_ST_MAXTRANS, IDC_ST_MAXEXTENTS, IDC_ST_INITRANS})
           storageOn.push_back(Enabled(s, 2, id));
         noteShown = Item(s, 2, IDC_ST_NOTE)->IsWindowVisible();
       })

@@ -1,4 +1,6 @@
 // The view's pages through the console's schema-manager host.
+#include "qvos/qvosvwpg.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,7 +11,6 @@
 #include "plat/server/simulator.h"
 #include "plat/ui/controls.h"
 #include "qvos/qvosview.h"
-#include "qvos/qvosvwpg.h"
 #include "qvosobjectstest.h"
 
 namespace {
@@ -35,7 +36,9 @@ class ViewPages : public ObjectsTest {
     ObjectsTest::TearDown();
   }
   plat::ui::ModalResponder& responder() { return plat::ui::ModalResponder::Instance(); }
-  static QvoPropertyPage* PageOf(QvoSessObject* o, int index) { return dynamic_cast<QvoPropertyPage*>(o->GetPropertySheet()->GetPage(index)); }
+  static QvoPropertyPage* PageOf(QvoSessObject* o, int index) {
+    return dynamic_cast<QvoPropertyPage*>(o->GetPropertySheet()->GetPage(index));
+  }
   static CWnd* Item(QvoSessObject* o, int index, int id) { return PageOf(o, index)->GetDlgItem(id); }
   static bool Enabled(QvoSessObject* o, int index, int id) { return Item(o, index, id)->IsWindowEnabled(); }
   static int IndexOf(QvoSessObject* o, int index, int id, const char* text) {
@@ -268,8 +271,7 @@ TEST_F(ViewPages, AnOldServerShowsNeitherReadOnlyNorTheObjectView) {
 // A query with quotes, comments and ";" inside literals reaches the server whole;
 // hostile view names are refused or created exactly.
 TEST_F(ViewPages, QueriesAreKeptWholeAndHostileNamesRefused) {
-  const std::string query =
-      "SELECT 'a;b' x, 'it''s' y /* ; DROP TABLE orders */ FROM orders -- ;\n WHERE notes <> ';'";
+  const std::string query = "SELECT 'a;b' x, 'it''s' y /* ; DROP TABLE orders */ FROM orders -- ;\n WHERE notes <> ';'";
   QvoSessObject* o = host_->New(54, "SALES");
   auto* v = dynamic_cast<QvosView*>(o);
   responder().ExpectSheet(IDD_VW_GENERAL).SetText(IDC_VW_NAME, "QUOTED_V").SetText(IDC_VW_QUERY, query).Press(IDOK);
@@ -287,7 +289,10 @@ TEST_F(ViewPages, QueriesAreKeptWholeAndHostileNamesRefused) {
 
   for (const char* bad : {"A\"B", "X; DROP VIEW SALES.RECENT_ORDERS", "V'1", "V)--", ""}) {
     QvoSessObject* n = host_->New(54, "SALES");
-    responder().ExpectSheet(IDD_VW_GENERAL).SetText(IDC_VW_NAME, bad).SetText(IDC_VW_QUERY, "SELECT 1 x FROM orders")
+    responder()
+        .ExpectSheet(IDD_VW_GENERAL)
+        .SetText(IDC_VW_NAME, bad)
+        .SetText(IDC_VW_QUERY, "SELECT 1 x FROM orders")
         .Press(IDCANCEL);
     host_->ShowSheet(n);
     EXPECT_EQ(dynamic_cast<QvosView*>(n)->GetObjectName(), bad);
