@@ -180,3 +180,25 @@ TEST_F(SnapshotPages, AnExistingSnapshotShowsItsLoadedValuesAndNoQuery) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hostile snapshot names typed into the general page are refused with 1000; nothing runs.
+TEST_F(SnapshotPages, HostileSnapshotNamesAreRefused) {
+  for (const char* bad : {"A\"B", "S; DROP TABLE sim_user", "S'1", "S)--", ""}) {
+    auto* s = dynamic_cast<QvosSnapshot*>(host_->New(50, "SALES"));
+    ASSERT_NE(s, nullptr);
+    responder()
+        .ExpectSheet(IDD_SN_GENERAL)
+        .SetText(IDC_SN_NAME, bad)
+        .SetText(IDC_SN_QUERY, "SELECT * FROM sales.orders WHERE note = ';'")
+        .Press(IDCANCEL);
+    host_->ShowSheet(s);
+    EXPECT_EQ(s->GetObjectName(), bad);
+    const QvoResult r = s->Commit();
+    EXPECT_EQ(r.GetMessageNumber(), 1000u) << bad;
+  }
+  EXPECT_EQ(Runs("CreateSnapshot"), 0);
+}
+
+}  // namespace
