@@ -70,6 +70,41 @@ CREATE TABLE IF NOT EXISTS sim_snapshot_log_use (
   PRIMARY KEY (owner, log_table, used_at)
 );
 
+-- A refresh group of snapshots: its next date as text in the date-time
+-- format, its interval as the expression given, Y/N flags, and its members
+-- (a snapshot belongs to one group at most).
+CREATE TABLE IF NOT EXISTS sim_refresh_group (
+  owner                TEXT NOT NULL,
+  name                 TEXT NOT NULL,
+  next_date            TEXT NOT NULL DEFAULT '',
+  interval             TEXT NOT NULL DEFAULT '',
+  implicit_destroy     TEXT NOT NULL DEFAULT 'N',
+  broken               TEXT NOT NULL DEFAULT 'N',
+  rollback_segment     TEXT NOT NULL DEFAULT '',
+  push_deferred_rpc    TEXT NOT NULL DEFAULT 'Y',
+  refresh_after_errors TEXT NOT NULL DEFAULT 'N',
+  PRIMARY KEY (owner, name)
+);
+
+CREATE TABLE IF NOT EXISTS sim_refresh_group_member (
+  group_owner TEXT NOT NULL,
+  group_name  TEXT NOT NULL,
+  owner       TEXT NOT NULL,
+  name        TEXT NOT NULL,
+  PRIMARY KEY (owner, name)
+);
+
+-- The rollback segments a refresh may use.
+CREATE TABLE IF NOT EXISTS sim_rollback_segment (
+  name TEXT NOT NULL PRIMARY KEY
+);
+INSERT OR IGNORE INTO sim_rollback_segment (name) VALUES ('SYSTEM'), ('RBS01'), ('RBS02');
+
+INSERT OR IGNORE INTO sim_refresh_group (owner, name, next_date, interval, implicit_destroy, broken) VALUES
+  ('SALES', 'NIGHTLY', '2024-05-02 06:00:00', 'SYSDATE + 1', 'N', 'N');
+INSERT OR IGNORE INTO sim_refresh_group_member (group_owner, group_name, owner, name) VALUES
+  ('SALES', 'NIGHTLY', 'SALES', 'ORDERS_SNAP');
+
 INSERT OR IGNORE INTO sim_view (owner, name, text, constraint_name) VALUES
   ('SALES', 'RECENT_ORDERS',
    'SELECT order_id, order_date FROM orders WHERE notes <> '' WITH '' WITH CHECK OPTION CONSTRAINT RECENT_ORDERS_CK',

@@ -42,7 +42,7 @@ struct TransparentHash {
 
 std::atomic<uint64_t> g_serial{0};
 // The layout of the dictionary, kept in the file's user_version.
-constexpr int kLayout = 16;
+constexpr int kLayout = 17;
 constexpr size_t kStatementCacheLimit = 512;
 
 std::mutex& RegistryMutex() {

@@ -175,6 +175,8 @@ void Upgrade(Database& db, int from) {
   // Layout 16 added the grant option of privileges on objects (and GRANT ANY
   // OBJECT PRIVILEGE to the administrators).
   if (from < 16 && from >= 2) db.ExecScript(sql::k_privileges_sql);
+  // Layout 17 added the refresh groups of snapshots and their members.
+  if (from < 17 && from >= 7) db.ExecScript(sql::k_viewsnap_sql);
 }
 
 }  // namespace sim_init

@@ -6,6 +6,7 @@
 #include "plat/admin/qvxnmsgdlg.h"
 #include "plat/ui/waitcursor.h"
 #include "qvos/qvosident.h"
+#include "qvos/qvossnpg.h"
 #include "qvosobjectsupport.h"
 
 using qvos::detail::Cell;
@@ -116,8 +117,13 @@ QvoResult QvosSnapshot::Reinit(long flags) {
 
 int QvosSnapshot::GetNumPages() { return IsAdvMode() ? 3 : 1; }
 
-// The general, cluster and storage pages belong to the window layer, not yet built.
-QvoPropertyPage* QvosSnapshot::GetPageAt(int) { return nullptr; }
+// The cluster and storage pages follow the general page in advanced mode.
+QvoPropertyPage* QvosSnapshot::GetPageAt(int index) {
+  if (index == 0) return new QvosSNGeneralPage(this);
+  if (index == 1 && IsAdvMode()) return new QvosSNClusterPage(this);
+  if (index == 2 && IsAdvMode()) return new QvosSNStoragePage(this);
+  return nullptr;
+}
 
 QvoResult QvosSnapshot::SetSnapshotName(LPCTSTR name) {
   QvoResult r = SetObjectName(name ? name : "");

@@ -6,6 +6,7 @@
 #include "plat/admin/qvxnmsgdlg.h"
 #include "plat/ui/waitcursor.h"
 #include "qvos/qvosident.h"
+#include "qvos/qvosslpg.h"
 #include "qvosobjectsupport.h"
 
 using qvos::detail::Cell;
@@ -63,8 +64,12 @@ QvoResult QvosSnapshotLog::Reinit(long flags) {
 
 int QvosSnapshotLog::GetNumPages() { return IsAdvMode() ? 2 : 1; }
 
-// The general and storage pages belong to the window layer, not yet built.
-QvoPropertyPage* QvosSnapshotLog::GetPageAt(int) { return nullptr; }
+// The storage page follows the general page in advanced mode.
+QvoPropertyPage* QvosSnapshotLog::GetPageAt(int index) {
+  if (index == 0) return new QvosSLGeneralPage(this);
+  if (index == 1 && IsAdvMode()) return new QvosSLStoragePage(this);
+  return nullptr;
+}
 
 QvoResult QvosSnapshotLog::SetSnapLogName(LPCTSTR name) {
   QvoResult r = SetObjectName(name ? name : "");

@@ -7,6 +7,7 @@
 #include "plat/admin/qvxnmsgdlg.h"
 #include "plat/ui/waitcursor.h"
 #include "qvos/qvosident.h"
+#include "qvos/qvosvwpg.h"
 #include "qvosobjectsupport.h"
 
 using qvos::detail::Cell;
@@ -180,8 +181,12 @@ QvoResult QvosView::Reinit(long flags) {
 
 int QvosView::GetNumPages() { return IsAdvMode() ? 2 : 1; }
 
-// The general and advanced pages belong to the window layer, not yet built.
-QvoPropertyPage* QvosView::GetPageAt(int) { return nullptr; }
+// The aliases page is never handed out: a program that wants it makes it.
+QvoPropertyPage* QvosView::GetPageAt(int index) {
+  if (index == 0) return new QvosVWGeneralPage(this);
+  if (index == 1 && IsAdvMode()) return new QvosVWAdvancedPage(this);
+  return nullptr;
+}
 
 QvoResult QvosView::SetViewName(LPCTSTR name) {
   QvoResult r = SetObjectName(name ? name : "");
