@@ -66,6 +66,17 @@ BOOL Query(CoWubSes* session, const char* name, Rows& rows, UINT noSession, cons
 
 BOOL IsWaitingForLog(int number) { return number == 279 || number == 288; }
 
+// Each name as a literal with its quotes doubled, joined by a comma and a
+// blank, one blank after the last: new names are typed by the operator.
+CString QuotedList(const CStringList& names) {
+  CString text;
+  for (POSITION p = names.GetHeadPosition(); p;) {
+    text += QvbObject::QuotedLiteral(names.GetNext(p));
+    text += p ? ", " : " ";
+  }
+  return text;
+}
+
 BOOL IsOffline(const QvrDatafileEntry* e) { return e->GetStatus() != "ONLINE" && e->GetStatus() != "SYSTEM"; }
 
 }  // namespace
@@ -304,8 +315,15 @@ QvoResult QvbRecoveryWizard::Commit() {
 }
 
 QvoResult QvbRecoveryWizard::RenameDatafiles() {
-  CString oldList, newList;
-  GetRenameListsText(oldList, newList);
+  CStringList oldNames, newNames;
+  const CObList& entries = GetDatafileEntries();
+  for (POSITION p = entries.GetHeadPosition(); p;) {
+    auto* e = static_cast<QvrDatafileEntry*>(entries.GetNext(p));
+    if (!e->IsSelected() || !e->IsRenamed()) continue;
+    oldNames.AddTail(e->GetDatafileName());
+    newNames.AddTail(e->GetNewName());
+  }
+  const CString oldList = QuotedList(oldNames), newList = QuotedList(newNames);
   if (oldList.IsEmpty() || newList.IsEmpty()) return QvoResult::SUCCESS;
   int number = 0;
   CString text;
@@ -330,8 +348,13 @@ QvoResult QvbRecoveryWizard::Recover() {
 }
 
 QvoResult QvbRecoveryWizard::RecoverDatafiles() {
-  CString list;
-  GetSelectedDatafileListText(list);
+  CStringList names;
+  const CObList& entries = GetDatafileEntries();
+  for (POSITION p = entries.GetHeadPosition(); p;) {
+    auto* e = static_cast<QvrDatafileEntry*>(entries.GetNext(p));
+    if (e->IsSelected()) names.AddTail(e->GetEffectiveName());
+  }
+  const CString list = QuotedList(names);
   int number = 0;
   CString text;
   if (RunStatement("ALTER DATABASE RECOVER AUTOMATIC DATAFILE " + list, number, text)) return QvoResult::SUCCESS;
@@ -421,7 +444,7 @@ BOOL QvbRecoveryWizard::RenameRecoveredDatafile(const CString& recoverError, Qvo
   question.Format(Msg(14182).GetString(), recorded.GetString(), wanted.GetString());
   if (QvxnMsgDlg((Msg(14181) + "\n" + question).GetString()).DoModal(MB_YESNO | MB_ICONQUESTION) != IDYES) {
     result = Failure(Msg(14183), 2);
-    Show(Msg(14183));
+    QvxnMsgDlg(GetAppMessage(14183)).DoModal();
     return FALSE;
   }
   int number = 0;
@@ -437,8 +460,11 @@ BOOL QvbRecoveryWizard::RenameRecoveredDatafile(const CString& recoverError, Qvo
 
 QvoResult QvbRecoveryWizard::RecoverDatabase() {
   QvoResult running;
-  CString online;
-  GetOnlineDatafileListText(online);
+  // Only files that are offline are brought online, as the online page and
+  // the summary show them.
+  CStringList toOnline;
+  GetDatafilesToBringOnline(toOnline);
+  const CString online = toOnline.IsEmpty() ? CString() : QuotedList(toOnline);
   int number = 0;
   CString text;
   if (!online.IsEmpty() && !RunStatement("ALTER DATABASE DATAFILE " + online + "ONLINE", number, text)) {

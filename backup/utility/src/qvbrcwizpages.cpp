@@ -314,16 +314,16 @@ BOOL QvbRecoveryUntilPg::OnWizardFinish() { return CommitWizard(); }
 
 QvbRecoveryListPg::QvbRecoveryListPg(QvbRecoveryWizard* wizard, UINT templateId, UINT heading, int headingItem,
                                      const Kind& kind)
-    : QvbRecoveryPage(wizard, templateId, heading, headingItem, 7471), kind_(kind) {
-  if (!remove_.LoadBitmaps(7404, 7402, 7403, 7405)) QmrAssertFailedLine(kind_.source, 31);
-  if (!add_.LoadBitmaps(7408, 7406, 7407, 7409)) QmrAssertFailedLine(kind_.source, 33);
-}
+    : QvbRecoveryPage(wizard, templateId, heading, headingItem, 7471), kind_(kind) {}
 
 BOOL QvbRecoveryListPg::OnInitDialog() {
   QvbRecoveryPage::OnInitDialog();
+  // The buttons' pictures come with their windows.
   remove_.SubclassDlgItem(7081, this);
+  if (!remove_.LoadBitmaps(7404, 7402, 7403, 7405)) QmrAssertFailedLine(kind_.source, 31);
   remove_.SizeToContent();
   add_.SubclassDlgItem(7121, this);
+  if (!add_.LoadBitmaps(7408, 7406, 7407, 7409)) QmrAssertFailedLine(kind_.source, 33);
   add_.SizeToContent();
   plat::ui::OnNotify(this, kind_.available, LBN_SELCHANGE, [this] {
     Enable(7121, TRUE);
