@@ -7,11 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QTime>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "plat/admin/qvxcdate.h"
 #include "plat/admin/qvxxutility.h"
+#include "plat/ui/cpropertysheet.h"
 #include "plat/server/serversession.h"
 #include "qvbrcwizpages.h"
 #include "qvbrecoverdlg.h"
@@ -346,6 +353,107 @@ TEST_F(QvbRecoveryWizardTest, TheVisitedPagesReportAnUnderflow) {
   EXPECT_EQ(m->GetPreviousPage(), 0u);
   m->PopVisitedPage();
   EXPECT_EQ(m->GetVisitedPageCount(), 0u);
+}
+
+// Whether a control of the active page, or a button of its sheet, is enabled.
+bool IsEnabled(ModalTarget& t, int id) {
+  auto* page = dynamic_cast<CPropertyPage*>(t.Window());
+  if (!page) return false;
+  CWnd* owner = id >= int(QVR_ID_WIZBACK) && id <= int(QVR_ID_WIZFINISH) ? static_cast<CWnd*>(page->GetSheet()) : page;
+  return owner && plat::ui::HasDlgItem(owner, id) && owner->GetDlgItem(id)->IsWindowEnabled() != FALSE;
+}
+
+// Types a date and time into the until page's entries, in their formats.
+void TypeMoment(ModalTarget& t, const QDateTime& when) {
+  QvxcDate date;
+  QvxcTime time;
+  date.DateInitByLocale();
+  time.TimeInitByLocale();
+  t.SetText(7137, QLocale().toString(when.date(), QString::fromStdString(date.GetFormat().str())).toStdString());
+  t.SetText(7133, QLocale().toString(when.time(), QString::fromStdString(time.GetFormat().str())).toStdString());
+}
+
+TEST_F(QvbRecoveryWizardTest, TheDatabaseWalkedToAnIncompleteRecoveryUntilATimeOpensWithResetlogs) {
+  const std::string file = File("USERS");
+  Damage(file);
+  Mount();
+  auto w = Wizard();
+  std::vector<int> pages;
+  auto look = [&](ModalTarget& t) { pages.push_back(t.ActiveTemplate()); };
+  std::string summary;
+  bool finishOnScope = false, nextOnRename = false;
+  responder()
+      .ExpectSheet(12564)
+      .Call(look)
+      .Call([&](ModalTarget& t) {
+        EXPECT_EQ(t.GetCheck(7457), 1);  // mounted: the database
+        finishOnScope = IsEnabled(t, QVR_ID_WIZFINISH);
+      })
+      .Press(QVR_ID_WIZNEXT)
+      .Call(look)
+      .Press(7375)
+      .SetText(7462, "/arch/copies")
+      .Press(QVR_ID_WIZNEXT)
+      .Call(look)
+      .Press(7468)
+      .Call([](ModalTarget& t) { TypeMoment(t, QDateTime(QDate(1998, 2, 14), QTime(13, 5, 0))); })
+      .Press(QVR_ID_WIZNEXT)
+      .Call(look)
+      .Call([&](ModalTarget& t) { nextOnRename = IsEnabled(t, QVR_ID_WIZNEXT); })
+      .Press(QVR_ID_WIZNEXT)
+      .Call(look)
+      .Press(QVR_ID_WIZBACK)
+      .Call(look)
+      .Press(QVR_ID_WIZNEXT)
+      .Press(QVR_ID_WIZFINISH);
+  responder()
+      .ExpectDialog(QVR_IDD_SCRIPT_CONFIRM)
+      .Call([&](ModalTarget& t) { summary = t.GetText(QVR_IDC_SCRIPT_SUMMARY); })
+      .Press(IDOK);
+  responder().ExpectDialog(QVB_RESETLOGS_REQUIRED).Press(IDOK);
+  plat::srv::ClearStatementLog();
+  EXPECT_EQ(w->ShowWizard(), ID_WIZFINISH);
+  EXPECT_EQ(responder().Pending(), 0u);
+  EXPECT_FALSE(finishOnScope);  // Finish stays off on the first page
+  EXPECT_TRUE(nextOnRename);  // an offline file and the database: the online page follows
+  EXPECT_EQ(pages, (std::vector<int>{12564, 12561, 12563, 12562, 12569, 12562}));
+  EXPECT_EQ(w->GetUntilTime(), "1998-02-14:13:05:00");
+  EXPECT_EQ(Sent(), (Strings{"ALTER DATABASE DATAFILE '" + file + "' ONLINE",
+                             "ALTER DATABASE RECOVER AUTOMATIC FROM '/arch/copies' UNTIL TIME '1998-02-14:13:05:00'"}));
+  EXPECT_EQ(State(), "OPEN");
+  const std::string expected = "\r\n" + Text(14032) + "\r\n" + "\r\n" + Text(14035) + "\t\t" + Text(14034) + "\r\n" +
+                               "\r\n" + Text(14036) + Text(14038) + "1998-02-14:13:05:00" + "\r\n" + Text(14040) +
+                               "\t/arch/copies\r\n" + "\r\n" + Text(14043) + "\r\n\r\n      " + file + "\r\n";
+  EXPECT_EQ(summary, expected);
+}
+
+TEST_F(QvbRecoveryWizardTest, TheDatafilePageRefusesAnEmptyChoiceAndFinishFollowsTheChosenList) {
+  // SYSTEM is never offered as a tablespace: only its datafile is left.
+  Damage(File("SYSTEM"));
+  auto w = Wizard();
+  std::vector<bool> finish;
+  auto& e = responder().ExpectSheet(12560);
+  e.Call([](ModalTarget& t) { EXPECT_EQ(t.GetCheck(7459), 1); })  // open, only datafiles: the datafile scope
+      .Press(QVR_ID_WIZNEXT)
+      .Call([&](ModalTarget& t) {
+        EXPECT_EQ(t.ActiveTemplate(), 12568);
+        t.Select(7474, 0);
+      })
+      .Press(7121)
+      .Call([&](ModalTarget& t) {
+        finish.push_back(IsEnabled(t, QVR_ID_WIZFINISH));
+        finish.push_back(IsEnabled(t, 7121));
+        t.Select(7475, 0);
+      })
+      .Press(7081)
+      .Call([&](ModalTarget& t) { finish.push_back(IsEnabled(t, QVR_ID_WIZFINISH)); })
+      .Press(QVR_ID_WIZNEXT)
+      .Call([&](ModalTarget& t) { EXPECT_EQ(t.ActiveTemplate(), 12568); })  // stays
+      .Press(IDCANCEL);
+  responder().ExpectMessage(14022).Answer(IDOK);
+  w->ShowWizard();
+  EXPECT_EQ(responder().Pending(), 0u);
+  EXPECT_EQ(finish, (std::vector<bool>{true, false, false}));
 }
 
 TEST_F(QvbRecoveryWizardTest, TheMainWindowsCommandRunsTheWizard) {
