@@ -474,8 +474,7 @@ QvoResult QvbRecoveryWizard::RecoverDatabase() {
   for (;;) {
     if (RunStatement(BuildRecoverStatement(), number, text)) break;
     if (text.Find("QMR-01207") >= 0) {
-      const int answer =
-          QvxnMsgDlg((Msg(14179) + "\n" + Msg(14180)).GetString()).DoModal(MB_YESNO | MB_ICONQUESTION);
+      const int answer = QvxnMsgDlg((Msg(14179) + "\n" + Msg(14180)).GetString()).DoModal(MB_YESNO | MB_ICONQUESTION);
       if (answer != IDYES) break;
       backupControlFile_ = 1;
       continue;

@@ -285,8 +285,23 @@ void QvbRecoveryUntilPg::OnChangeLeft() {
 BOOL QvbRecoveryUntilPg::OnKillActive() {
   if (IsDlgButtonChecked(7468) == BST_CHECKED) {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    date_.GetDate(year, month, day);
-    time_.GetTime(hour, minute, second);
+    if (!date_.GetDate(year, month, day) || !time_.GetTime(hour, minute, second)) {
+      // A moment the entries cannot read is not stored.
+      AppMessageBox(Msg(14024) + ": " + date_.GetFormat() + " " + time_.GetFormat(), MB_OK, 0, 14024);
+      return FALSE;
+    }
+    std::tm parts{};
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    parts.tm_mday = day;
+    parts.tm_hour = hour;
+    parts.tm_min = minute;
+    parts.tm_sec = second;
+    parts.tm_isdst = -1;
+    if (std::mktime(&parts) > std::time(nullptr)) {
+      AppMessageBox(GetAppMessage(13010), MB_OK, 0);
+      return FALSE;
+    }
     CString text;
     text.Format("%.4d-%.2d-%.2d:%.2d:%.2d:%.2d", year, month, day, hour, minute, second);
     Wiz()->SetUntilTime(text);
@@ -308,7 +323,8 @@ BOOL QvbRecoveryUntilPg::OnSetActive() {
 
 LRESULT QvbRecoveryUntilPg::OnWizardNext() { return GoNext(QVB_IDD_RCRENAME); }
 
-BOOL QvbRecoveryUntilPg::OnWizardFinish() { return CommitWizard(); }
+// Finish does not leave the page: the point chosen is stored first.
+BOOL QvbRecoveryUntilPg::OnWizardFinish() { return OnKillActive() && CommitWizard(); }
 
 // ---- tablespaces and datafiles ----
 
@@ -549,6 +565,28 @@ void QvbRecoveryRenamePg::FillGrid() {
   }
 }
 
+BOOL QvbRecoveryRenamePg::ValidateNewNames() {
+  if (!grid_.IsAttached()) return TRUE;
+  const long rows = grid_.GetRowCount();
+  for (long row = 0; row < rows; ++row) {
+    const CString newName = grid_.GetCellText(1, row);
+    if (newName.IsEmpty()) continue;
+    if (newName.Find('\r') >= 0 || newName.Find('\n') >= 0) {
+      CString text;
+      text.FormatMessage(Msg(14902).GetString(), Msg(14031).GetString(), newName.GetString());
+      AppMessageBox(text, MB_OK, 0, 14902);
+      return FALSE;
+    }
+    // A bare file name has no directory; a name ending in a separator has no file.
+    const int slash = newName.ReverseFind('/');
+    if (slash < 0 || slash == newName.GetLength() - 1) {
+      AppMessageBox(GetAppMessage(13055), MB_OK, 0);
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
 void QvbRecoveryRenamePg::StoreNewNames() {
   if (!grid_.IsAttached()) return;
   const long rows = grid_.GetRowCount();
@@ -575,11 +613,13 @@ BOOL QvbRecoveryRenamePg::OnSetActive() {
 }
 
 BOOL QvbRecoveryRenamePg::OnKillActive() {
+  if (!ValidateNewNames()) return FALSE;
   StoreNewNames();
   return TRUE;
 }
 
 LRESULT QvbRecoveryRenamePg::OnWizardNext() {
+  if (!ValidateNewNames()) return -1;
   StoreNewNames();
   if (Wiz()->GetRecoveryScope() != 0) {
     QmrAssertFailedLine(kRenameSource, __LINE__);
@@ -589,6 +629,7 @@ LRESULT QvbRecoveryRenamePg::OnWizardNext() {
 }
 
 BOOL QvbRecoveryRenamePg::OnWizardFinish() {
+  if (!ValidateNewNames()) return FALSE;
   StoreNewNames();
   return CommitWizard();
 }

@@ -172,6 +172,8 @@ class QvbRecoveryRenamePg : public QvbRecoveryGridPg {
   BOOL OnKillActive() override;
   LRESULT OnWizardNext() override;
   BOOL OnWizardFinish() override;
+  // A new name needs a directory and a file name and no line end (shown).
+  BOOL ValidateNewNames();
   void StoreNewNames();
 
  protected:

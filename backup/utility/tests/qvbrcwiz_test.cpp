@@ -11,15 +11,14 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QTime>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "plat/admin/qvxcdate.h"
 #include "plat/admin/qvxxutility.h"
-#include "plat/ui/cpropertysheet.h"
 #include "plat/server/serversession.h"
+#include "plat/ui/cpropertysheet.h"
 #include "qvbrcwizpages.h"
 #include "qvbrecoverdlg.h"
 #include "qvrclassfactory.h"
@@ -41,8 +40,8 @@ class QvbRecoveryWizardTest : public WvkTest {
     WvkTest::SetUp();
     const fs::path admin = fs::path(QvxxUtility::GetTamberHome().str()) / "fenrod" / "admin";
     fs::create_directories(admin);
-    for (const char* b : {"dbtssel.bmp", "compinc.BMP", "untiltm.bmp", "tbsel.bmp", "dfsel.bmp", "setname.bmp",
-                          "online.bmp"})
+    for (const char* b :
+         {"dbtssel.bmp", "compinc.BMP", "untiltm.bmp", "tbsel.bmp", "dfsel.bmp", "setname.bmp", "online.bmp"})
       fs::copy_file(std::string(TAMBER_QVR_DATA_DIR) + "/" + b, admin / b, fs::copy_options::overwrite_existing);
   }
   void TearDown() override {
@@ -55,7 +54,8 @@ class QvbRecoveryWizardTest : public WvkTest {
   }
   void Exec(const std::string& sql) { On("DEMO", sql); }
   std::string File(const std::string& tablespace) {
-    return On("DEMO", "SELECT name FROM sim_datafile WHERE tablespace = '" + tablespace + "' ORDER BY file_id").at(0, 0);
+    return On("DEMO", "SELECT name FROM sim_datafile WHERE tablespace = '" + tablespace + "' ORDER BY file_id")
+        .at(0, 0);
   }
   void Damage(const std::string& file) {
     Exec("UPDATE sim_datafile SET status = 'RECOVER', needs_recovery = 1 WHERE name = '" + file + "'");
@@ -250,7 +250,8 @@ TEST_F(QvbRecoveryWizardTest, AMissingLogGoesToTheStepDialogAndTheDatabaseOpensA
   auto w = Wizard();
   w->SetLogSourceLocation(w->GetArchiveDestination());
   plat::srv::ClearStatementLog();
-  Inject("RECOVER AUTOMATIC", 279, "QMR-00279: change 1042 needed for thread 1\nQMR-00289: suggestion : /arch/1_41.dbf");
+  Inject("RECOVER AUTOMATIC", 279,
+         "QMR-00279: change 1042 needed for thread 1\nQMR-00289: suggestion : /arch/1_41.dbf");
   Confirm();
   responder()
       .ExpectDialog(QVB_IDD_RECOVER)
@@ -278,8 +279,9 @@ TEST_F(QvbRecoveryWizardTest, TheStepDialogCancelledLeavesTheDatabaseMounted) {
 
 TEST_F(QvbRecoveryWizardTest, AnUnnamedDatafileIsRenamedOnYesAndRefusedOnNo) {
   Mount();
-  Exec("INSERT INTO sim_datafile (file_id, name, tablespace, status, bytes) VALUES (90, 'UNNAMED00090', 'USERS', "
-       "'RECOVER', 1024)");
+  Exec(
+      "INSERT INTO sim_datafile (file_id, name, tablespace, status, bytes) VALUES (90, 'UNNAMED00090', 'USERS', "
+      "'RECOVER', 1024)");
   for (int answer : {IDYES, IDNO}) {
     auto w = Wizard();
     w->SetLogSourceLocation(w->GetArchiveDestination());
@@ -415,7 +417,7 @@ TEST_F(QvbRecoveryWizardTest, TheDatabaseWalkedToAnIncompleteRecoveryUntilATimeO
   EXPECT_EQ(w->ShowWizard(), ID_WIZFINISH);
   EXPECT_EQ(responder().Pending(), 0u);
   EXPECT_FALSE(finishOnScope);  // Finish stays off on the first page
-  EXPECT_TRUE(nextOnRename);  // an offline file and the database: the online page follows
+  EXPECT_TRUE(nextOnRename);    // an offline file and the database: the online page follows
   EXPECT_EQ(pages, (std::vector<int>{12564, 12561, 12563, 12562, 12569, 12562}));
   EXPECT_EQ(w->GetUntilTime(), "1998-02-14:13:05:00");
   EXPECT_EQ(Sent(), (Strings{"ALTER DATABASE DATAFILE '" + file + "' ONLINE",
@@ -454,6 +456,68 @@ TEST_F(QvbRecoveryWizardTest, TheDatafilePageRefusesAnEmptyChoiceAndFinishFollow
   w->ShowWizard();
   EXPECT_EQ(responder().Pending(), 0u);
   EXPECT_EQ(finish, (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(QvbRecoveryWizardTest, NewNamesWithoutADirectoryOrWithALineEndAreRefusedAndQuotesStayInTheirLiteral) {
+  const std::string file = File("SYSTEM");
+  Damage(file);
+  auto w = Wizard();
+  struct Case {
+    std::string name;
+    UINT message;  // 0: accepted
+  } cases[] = {{"system01.dbf", 13055}, {"/u09/", 13055}, {"/u09/a\nb.dbf", 14902}, {"/u09/it's.dbf", 0}};
+  auto& e = responder().ExpectSheet(12560);
+  e.Press(QVR_ID_WIZNEXT).Call([](ModalTarget& t) { t.Select(7474, 0); }).Press(7121).Press(QVR_ID_WIZNEXT);
+  for (const Case& c : cases) {
+    e.Call([&](ModalTarget& t) {
+       auto* page = dynamic_cast<QvbRecoveryRenamePg*>(t.Window());
+       ASSERT_NE(page, nullptr);
+       ASSERT_EQ(page->Grid().GetRowCount(), 1);
+       EXPECT_EQ(page->Grid().GetCellText(0, 0).str(), file);
+       page->Grid().SetCellText(1, 0, c.name.c_str());
+     }).Press(QVR_ID_WIZFINISH);
+    if (c.message) responder().ExpectMessage(c.message).Answer(IDOK);
+  }
+  responder().ExpectDialog(QVR_IDD_SCRIPT_CONFIRM).Press(IDOK);
+  plat::srv::ClearStatementLog();
+  EXPECT_EQ(w->ShowWizard(), ID_WIZFINISH);
+  EXPECT_EQ(responder().Pending(), 0u);
+  EXPECT_EQ(Sent(), (Strings{"ALTER DATABASE RENAME FILE '" + file + "' TO '/u09/it''s.dbf' ",
+                             "ALTER DATABASE RECOVER AUTOMATIC DATAFILE '/u09/it''s.dbf' "}));
+  EXPECT_EQ(On("DEMO", "SELECT needs_recovery FROM sim_datafile WHERE name = '/u09/it''s.dbf'").at(0, 0), "0");
+}
+
+TEST_F(QvbRecoveryWizardTest, AnUnreadableOrFutureUntilTimeIsRefusedAndFinishStoresTheTimeShown) {
+  Mount();  // nothing offline: the rename page offers Finish
+  auto w = Wizard();
+  w->SetLogSourceLocation(w->GetArchiveDestination());
+  const QDateTime future = QDateTime::currentDateTime().addDays(2);
+  std::vector<int> pages;
+  auto look = [&](ModalTarget& t) { pages.push_back(t.ActiveTemplate()); };
+  auto& e = responder().ExpectSheet(12564);
+  e.Press(QVR_ID_WIZNEXT).Press(7375).Press(QVR_ID_WIZNEXT).Press(7468);
+  e.SetText(7137, "not a date").Press(QVR_ID_WIZNEXT).Call(look);
+  e.Call([&](ModalTarget& t) { TypeMoment(t, future); }).Press(QVR_ID_WIZNEXT).Call(look);
+  e.Call([&](ModalTarget& t) { TypeMoment(t, QDateTime(QDate(1998, 3, 5), QTime(7, 8, 9))); })
+      .Press(QVR_ID_WIZNEXT)
+      .Call(look)
+      .Press(QVR_ID_WIZBACK)
+      .Call(look);
+  // Finish on the until page stores the moment it shows.
+  e.Call([&](ModalTarget& t) {
+     TypeMoment(t, QDateTime(QDate(1998, 2, 14), QTime(13, 5, 0)));
+   }).Press(QVR_ID_WIZFINISH);
+  responder().ExpectMessage(14024).Answer(IDOK);
+  responder().ExpectMessage(13010).Answer(IDOK);
+  responder().ExpectDialog(QVR_IDD_SCRIPT_CONFIRM).Press(IDOK);
+  responder().ExpectDialog(QVB_RESETLOGS_REQUIRED).Press(IDOK);
+  plat::srv::ClearStatementLog();
+  EXPECT_EQ(w->ShowWizard(), ID_WIZFINISH);
+  EXPECT_EQ(responder().Pending(), 0u);
+  EXPECT_EQ(pages, (std::vector<int>{12563, 12563, 12562, 12563}));
+  EXPECT_EQ(w->GetUntilTime(), "1998-02-14:13:05:00");
+  EXPECT_EQ(Sent().back(), "ALTER DATABASE RECOVER AUTOMATIC UNTIL TIME '1998-02-14:13:05:00'");
+  EXPECT_EQ(State(), "OPEN");
 }
 
 TEST_F(QvbRecoveryWizardTest, TheMainWindowsCommandRunsTheWizard) {
