@@ -520,6 +520,38 @@ TEST_F(QvbRecoveryWizardTest, AnUnreadableOrFutureUntilTimeIsRefusedAndFinishSto
   EXPECT_EQ(State(), "OPEN");
 }
 
+TEST_F(QvbRecoveryWizardTest, AClickOnTheOnlineColumnTurnsTheEntryOverAndASecondTurnsItBack) {
+  const std::string file = File("USERS");
+  Damage(file);
+  Mount();
+  auto w = Wizard();
+  std::vector<int> flags, pictures;
+  auto note = [&](QvbRecoveryOnlinePg* page) {
+    auto* entry = reinterpret_cast<QvrDatafileEntry*>(page->Grid().GetRowItem(0));
+    flags.push_back(entry ? entry->GetPutOnline() : -1);
+    pictures.push_back(page->Grid().GetCellBitmap(1, 0));
+  };
+  auto& e = responder().ExpectSheet(12564);
+  e.Press(QVR_ID_WIZNEXT).Press(QVR_ID_WIZNEXT).Press(QVR_ID_WIZNEXT);
+  e.Call([&](ModalTarget& t) {
+     auto* page = dynamic_cast<QvbRecoveryOnlinePg*>(t.Window());
+     ASSERT_NE(page, nullptr);
+     ASSERT_EQ(page->Grid().GetRowCount(), 1);
+     EXPECT_EQ(page->Grid().GetCellText(0, 0).str(), file);
+     note(page);
+     page->OnCellClicked(1, 0);
+     note(page);
+     page->OnCellClicked(0, 0);  // the name column changes nothing
+     note(page);
+     page->OnCellClicked(1, 0);
+     note(page);
+   }).Press(IDCANCEL);
+  w->ShowWizard();
+  EXPECT_EQ(responder().Pending(), 0u);
+  EXPECT_EQ(flags, (std::vector<int>{1, 0, 0, 1}));
+  EXPECT_EQ(pictures, (std::vector<int>{CMmtx::kCheckMark, CMmtx::kEmptyBox, CMmtx::kEmptyBox, CMmtx::kCheckMark}));
+}
+
 TEST_F(QvbRecoveryWizardTest, TheMainWindowsCommandRunsTheWizard) {
   MakeFrame();
   ASSERT_TRUE(QvrClassFactory::IsRegistered("QvbRecoveryWizard"));
