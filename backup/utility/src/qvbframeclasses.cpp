@@ -1,9 +1,10 @@
 // The operating-system-copy classes that the main window's commands make by
-// name: the backup wizard, run as its wizard sheet (and reopened from the job
-// library), and the copy object that
+// name: the backup and recovery wizards, run as their wizard sheets (the
+// backup wizard also reopened from the job library), and the copy object that
 // recovers the focused datafile or tablespace in place.
 #include "qvbbkwiz.h"
 #include "qvbobject.h"
+#include "qvbrcwiz.h"
 #include "qvrclassfactory.h"
 
 namespace {
@@ -36,6 +37,13 @@ class QvbRecoverInPlace : public QvbObject {
     return w ? w->ShowWizard() : -1;
   };
   QvrClassFactory::Register("QvbBackupWizard", wizard);
+  QvrClassEntry recovery;
+  recovery.create = []() -> QvoSessObject* { return new QvbRecoveryWizard; };
+  recovery.run = [](QvoSessObject* object) {
+    auto* w = dynamic_cast<QvbRecoveryWizard*>(object);
+    return w ? w->ShowWizard() : -1;
+  };
+  QvrClassFactory::Register("QvbRecoveryWizard", recovery);
   QvrClassEntry recover;
   recover.createFor = [](int type) -> QvoSessObject* { return new QvbRecoverInPlace(type); };
   recover.run = [](QvoSessObject* object) {

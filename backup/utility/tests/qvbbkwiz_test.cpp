@@ -15,6 +15,7 @@
 
 #include "plat/admin/qvxxutility.h"
 #include "plat/server/serversession.h"
+#include "qvbrcwiz.h"
 #include "qvbrecoverdlg.h"
 #include "qvrclassfactory.h"
 #include "qvrmainframe.h"
@@ -34,7 +35,8 @@ class QvbBackupWizardTest : public WvkTest {
     WvkTest::SetUp();
     const fs::path admin = fs::path(QvxxUtility::GetTamberHome().str()) / "fenrod" / "admin";
     fs::create_directories(admin);
-    for (const char* b : {"dbtssel.bmp", "tbsel.bmp", "filter.bmp", "schedule.bmp", "savsub.bmp"})
+    for (const char* b : {"dbtssel.bmp", "tbsel.bmp", "filter.bmp", "schedule.bmp", "savsub.bmp", "compinc.BMP",
+                          "setname.bmp", "online.bmp"})
       fs::copy_file(std::string(TAMBER_QVR_DATA_DIR) + "/" + b, admin / b, fs::copy_options::overwrite_existing);
   }
   void TearDown() override {
@@ -589,6 +591,50 @@ TEST_F(QvbCopyRun, ADestinationThatFillsUpFailsAndKeepsNoPartialCopy) {
   EXPECT_FALSE(ok) << out;
   EXPECT_NE(out.find("No space left on device"), std::string::npos) << out;
   EXPECT_EQ(left, Strings{});
+}
+
+TEST_F(QvbCopyRun, ADamagedDatafileCopiedBackIsRecoveredThroughTheRecoveryWizardAndTheDatabaseOpens) {
+  std::string out;
+  ASSERT_TRUE(Copy("USERS", dest_, &out)) << out;
+  const std::string file = Files("USERS")[0];
+  const std::string copy = dest_ + "/" + fs::path(file).filename().string();
+  const std::string before = Disk(file);
+  // The file is lost: the instance can only mount the database.
+  fs::remove(plat::srv::sim::DatafilePath("DEMO", file));
+  plat::srv::sim::DamageDatafile("DEMO", file);
+  plat::srv::sim::SetInstanceState("DEMO", plat::srv::InstanceState::Mounted);
+  doc_->UpdateDatabaseStatus();
+  // The operator copies it back from the backup; the server finds it again.
+  fs::copy_file(copy, plat::srv::sim::DatafilePath("DEMO", file));
+  On("DEMO", "UPDATE sim_datafile SET error = '' WHERE name = '" + file + "'");
+
+  QvbRecoveryWizard w;
+  ASSERT_TRUE(w.Init("", doc_->GetSession(), 0).Succeeded());
+  EXPECT_TRUE(w.DatafilesNeedRecovery());
+  std::vector<int> pages;
+  auto look = [&](ModalTarget& t) { pages.push_back(t.ActiveTemplate()); };
+  responder()
+      .ExpectSheet(12564)
+      .Call(look)
+      .Press(QVR_ID_WIZNEXT)
+      .Call(look)
+      .Call([&](ModalTarget& t) { t.SetText(7462, w.GetArchiveDestination().str()); })
+      .Press(QVR_ID_WIZNEXT)
+      .Call(look)
+      .Press(QVR_ID_WIZNEXT)
+      .Call(look)
+      .Press(QVR_ID_WIZFINISH);
+  responder().ExpectDialog(QVR_IDD_SCRIPT_CONFIRM).Press(IDOK);
+  responder().ExpectDialog(QVB_RESETLOGS_NOT_ALLOWED).Press(IDOK);
+  EXPECT_EQ(w.ShowWizard(), ID_WIZFINISH);
+  EXPECT_EQ(responder().Pending(), 0u);
+  EXPECT_EQ(pages, (std::vector<int>{12564, 12561, 12562, 12569}));
+  auto state = On("DEMO", "SELECT state FROM sim_instance WHERE id = 1");
+  EXPECT_EQ(state.at(0, 0), "OPEN");
+  auto row = On("DEMO", "SELECT status, needs_recovery FROM sim_datafile WHERE name = '" + file + "'");
+  EXPECT_EQ(row.at(0, 0), "ONLINE");
+  EXPECT_EQ(row.at(0, 1), "0");
+  EXPECT_EQ(Disk(file), before);
 }
 
 }  // namespace
