@@ -44,8 +44,7 @@ void QvbWizardPage::Enable(int id, BOOL on) {
   if (plat::ui::HasDlgItem(this, id)) GetDlgItem(id)->EnableWindow(on);
 }
 
-void QvbWizardPage::EnableSheetButton(UINT id, BOOL on) {
-  CPropertySheet* sheet = GetSheet();
+void QvbEnableSheetButton(CPropertySheet* sheet, UINT id, BOOL on) {
   if (!sheet || !plat::ui::HasDlgItem(sheet, int(id))) return;
   if (!sheet->IsWizard()) {
     sheet->GetDlgItem(int(id))->EnableWindow(on);
@@ -58,6 +57,27 @@ void QvbWizardPage::EnableSheetButton(UINT id, BOOL on) {
   sheet->SetWizardButtons((state(kBack) ? PSWIZB_BACK : 0u) | (state(kNext) ? PSWIZB_NEXT : 0u) |
                           (state(kFinish) ? PSWIZB_FINISH : PSWIZB_DISABLEDFINISH));
 }
+
+void QvbPaintHeading(QvoPropertyPage* page, QvrBackupObject* wizard, UINT headingMessage, int headingItem,
+                     int pictureItem) {
+  if (plat::ui::HasDlgItem(page, headingItem)) {
+    CWnd* heading = page->GetDlgItem(headingItem);
+    CString shown;
+    heading->GetWindowText(shown);
+    const CString text(GetAppMessage(headingMessage));
+    if (shown != text) page->DrawHeading(nullptr, heading, text);
+  }
+  if (QvxcDib* dib = wizard->GetHeadingBitmap()) {
+    if (!plat::ui::HasDlgItem(page, pictureItem)) return;
+    CWnd* area = page->GetDlgItem(pictureItem);
+    CClientDC dc(area);
+    CRect rect;
+    area->GetClientRect(&rect);
+    dib->DrawBitmap(&dc, &rect);
+  }
+}
+
+void QvbWizardPage::EnableSheetButton(UINT id, BOOL on) { QvbEnableSheetButton(GetSheet(), id, on); }
 
 LRESULT QvbWizardPage::GoBack() {
   const UINT previous = wizard_->GetPreviousPage();
@@ -84,21 +104,7 @@ void QvbWizardPage::LoadHeading(LPCTSTR bitmapFile) {
 
 void QvbWizardPage::PaintHeading() {
   if (!wizard_ || wizard_->IsPropertySheetMode()) return;
-  if (plat::ui::HasDlgItem(this, headingItem_)) {
-    CWnd* heading = GetDlgItem(headingItem_);
-    CString shown;
-    heading->GetWindowText(shown);
-    const CString text(GetAppMessage(headingMessage_));
-    if (shown != text) DrawHeading(nullptr, heading, text);
-  }
-  if (QvxcDib* dib = wizard_->GetHeadingBitmap()) {
-    if (!plat::ui::HasDlgItem(this, pictureItem_)) return;
-    CWnd* area = GetDlgItem(pictureItem_);
-    CClientDC dc(area);
-    CRect rect;
-    area->GetClientRect(&rect);
-    dib->DrawBitmap(&dc, &rect);
-  }
+  QvbPaintHeading(this, wizard_, headingMessage_, headingItem_, pictureItem_);
 }
 
 // ---- scope ----

@@ -9,7 +9,17 @@
 #include "plat/admin/qvopropertypage.h"
 #include "plat/ui/controls.h"
 
+class CPropertySheet;
 class QvbBackupWizard;
+class QvrBackupObject;
+
+// Enables or disables one of the sheet's own buttons; in a wizard through its
+// wizard buttons, so that the other two keep their state.
+void QvbEnableSheetButton(CPropertySheet* sheet, UINT id, BOOL on);
+// Shows the page's heading message in its heading item and the wizard's
+// heading picture in its picture item (both wizards of the copy path).
+void QvbPaintHeading(QvoPropertyPage* page, QvrBackupObject* wizard, UINT headingMessage, int headingItem,
+                     int pictureItem);
 
 // What the pages share: the wizard, the sheet's buttons, the heading, Back
 // through the wizard's page stack and Finish through its commit.

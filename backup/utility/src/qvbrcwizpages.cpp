@@ -8,6 +8,7 @@
 #include "plat/admin/qvxnmsgdlg.h"
 #include "plat/ui/cframewnd.h"
 #include "plat/ui/cpropertysheet.h"
+#include "qvbbkwizpages.h"
 #include "qvbrcwiz.h"
 #include "qvrdatafileentry.h"
 #include "qvrmessages.h"
@@ -52,20 +53,7 @@ void QvbRecoveryPage::Enable(int id, BOOL on) {
   if (plat::ui::HasDlgItem(this, id)) GetDlgItem(id)->EnableWindow(on);
 }
 
-void QvbRecoveryPage::EnableSheetButton(UINT id, BOOL on) {
-  CPropertySheet* sheet = GetSheet();
-  if (!sheet || !plat::ui::HasDlgItem(sheet, int(id))) return;
-  if (!sheet->IsWizard()) {
-    sheet->GetDlgItem(int(id))->EnableWindow(on);
-    return;
-  }
-  auto state = [&](UINT button) {
-    if (button == id) return on != FALSE;
-    return plat::ui::HasDlgItem(sheet, int(button)) && sheet->GetDlgItem(int(button))->IsWindowEnabled() != FALSE;
-  };
-  sheet->SetWizardButtons((state(kBack) ? PSWIZB_BACK : 0u) | (state(kNext) ? PSWIZB_NEXT : 0u) |
-                          (state(kFinish) ? PSWIZB_FINISH : PSWIZB_DISABLEDFINISH));
-}
+void QvbRecoveryPage::EnableSheetButton(UINT id, BOOL on) { QvbEnableSheetButton(GetSheet(), id, on); }
 
 LRESULT QvbRecoveryPage::OnWizardBack() {
   const UINT previous = wizard_->GetPreviousPage();
@@ -91,22 +79,7 @@ void QvbRecoveryPage::LoadHeading(LPCTSTR bitmapFile) {
 }
 
 void QvbRecoveryPage::PaintHeading() {
-  if (!wizard_) return;
-  if (plat::ui::HasDlgItem(this, headingItem_)) {
-    CWnd* heading = GetDlgItem(headingItem_);
-    CString shown;
-    heading->GetWindowText(shown);
-    const CString text(GetAppMessage(headingMessage_));
-    if (shown != text) DrawHeading(nullptr, heading, text);
-  }
-  if (QvxcDib* dib = wizard_->GetHeadingBitmap()) {
-    if (!plat::ui::HasDlgItem(this, pictureItem_)) return;
-    CWnd* area = GetDlgItem(pictureItem_);
-    CClientDC dc(area);
-    CRect rect;
-    area->GetClientRect(&rect);
-    dib->DrawBitmap(&dc, &rect);
-  }
+  if (wizard_) QvbPaintHeading(this, wizard_, headingMessage_, headingItem_, pictureItem_);
 }
 
 // ---- scope ----
