@@ -436,6 +436,21 @@ TEST_P(Repository, PlansRoundTripThroughTheExplainAndTheRepository) {
   sql.ExtractPlan(none, 13, ZKST_String("SELEC SNAME FROM STAFF"), table);
   EXPECT_EQ(none.Count(), 0);
   EXPECT_EQ(ZKMM_Message::Count(), 0);
+  // a second statement behind the one explained is never run
+  {
+    ZKDB_ReadWriteTargetTxn t;
+    t.ExecuteSql(ZKST_String("INSERT INTO STAFF (SNAME, UNITNO, PAY) VALUES ('ADA', 10, 300)"), nullptr);
+    t.Commit();
+  }
+  ZKLI_List two(ZKLI_CLONE);
+  sql.ExtractPlan(two, 14, ZKST_String("SELECT SNAME FROM STAFF; DELETE FROM STAFF"), table);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM STAFF"), 1);
+  {
+    ZKDB_ReadWriteTargetTxn t;
+    t.ExecuteSql(ZKST_String("DELETE FROM STAFF"), nullptr);
+    t.Commit();
+  }
+  ZKMM_Message::Purge();
   // an empty list removes the stored plan
   ZKLI_List empty(ZKLI_CLONE);
   sql.InsertPlan(12, empty);

@@ -460,7 +460,8 @@ class PgCursor final : public Cursor {
     const ExplainPlan& e = *explain_;
     s_.InStatement([&] {
       const std::string explain = "EXPLAIN (FORMAT JSON, VERBOSE) " + e.statement;
-      PGresult* res = PQexec(s_.conn(), explain.c_str());
+      // One statement only: the extended protocol refuses a text of several.
+      PGresult* res = PQexecParams(s_.conn(), explain.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
       if (PQresultStatus(res) != PGRES_TUPLES_OK || PQntuples(res) < 1) RaiseResult(s_.conn(), res);
       Json doc;
       try {
