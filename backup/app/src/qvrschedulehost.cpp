@@ -2,17 +2,14 @@
 
 #include "plat/admin/qmrtrace.h"
 #include "plat/admin/qvxxcoreutility.h"
+#include "plat/ui/messagebox.h"
 #include "qvrbackupobject.h"
 #include "qvrgmtoffset.h"
 #include "qvrmessages.h"
 
-namespace {
-const char* const kSource = "qvrschpg";
-}
+BOOL QvrScheduleHost::MakeTimeZoneText(CString& text, const char* source) { return QvrGetGmtOffsetText(text, source); }
 
-BOOL QvrScheduleHost::MakeTimeZoneText(CString& text) { return QvrGetGmtOffsetText(text, kSource); }
-
-UINT QvrScheduleHost::ScheduleErrorMessage(SCODE code) {
+UINT QvrScheduleHost::ScheduleErrorMessage(SCODE code, const char* source) {
   switch (uint32_t(code)) {
     case 0x800A03E8u:
       return 8504;
@@ -31,7 +28,7 @@ UINT QvrScheduleHost::ScheduleErrorMessage(SCODE code) {
     case 0x800A03F0u:
       return 8507;
     case 0:
-      QmrAssertFailedLine(kSource, __LINE__);
+      QmrAssertFailedLine(source, __LINE__);
       return 0;
     default:
       return 8508;
@@ -41,40 +38,64 @@ UINT QvrScheduleHost::ScheduleErrorMessage(SCODE code) {
 void QvrScheduleHost::SetUpControl() {
   control_.SetTextProperty(MMDX32_DISPID_NLSLANG, QvxxCoreUtility::GetNLSLang());
   CString zone;
-  if (!MakeTimeZoneText(zone)) QmrTrace("%s::OnInitDialog - Could not determine GMT offset.\n", hostName_);
+  if (!MakeTimeZoneText(zone, source_)) QmrTrace("%s::OnInitDialog - Could not determine GMT offset.\n", hostName_);
   control_.SetTextProperty(MMDX32_DISPID_GMTOFFSET, zone);
   control_.SetFlagProperty(MMDX32_DISPID_OFFERGMT, TRUE);
   control_.SetFlagProperty(MMDX32_DISPID_READONLY, FALSE);
 }
 
-BOOL QvrScheduleHost::LoadSchedule(QvrBackupObject* object) {
-  if (object && control_.PutSchedule(object->GetSchedule())) return TRUE;
-  ReportScheduleError(object, TRUE);
+namespace {
+QvrJob* JobOf(QvrBackupObject* object) { return object ? &object->GetJob() : nullptr; }
+}  // namespace
+
+BOOL QvrScheduleHost::LoadSchedule(QvrBackupObject* object) { return LoadSchedule(JobOf(object)); }
+BOOL QvrScheduleHost::StoreSchedule(QvrBackupObject* object) { return StoreSchedule(JobOf(object)); }
+BOOL QvrScheduleHost::ReportScheduleError(QvrBackupObject* object, BOOL loading) {
+  return ReportScheduleError(JobOf(object), loading);
+}
+
+BOOL QvrScheduleHost::LoadSchedule(QvrJob* job) {
+  if (job && control_.PutSchedule(job->GetScheduleText())) return TRUE;
+  ReportScheduleError(job, TRUE);
   return control_.PutSchedule("/R=I");
 }
 
-BOOL QvrScheduleHost::StoreSchedule(QvrBackupObject* object) {
+BOOL QvrScheduleHost::ReadSchedule(std::string& schedule) {
   BSTR text = nullptr;
   if (!control_.GetSchedule(&text)) return FALSE;
-  const std::string schedule = plat::ole::ToUtf8(text);
+  schedule = plat::ole::ToUtf8(text);
   SysFreeString(text);
-  if (object) object->SetSchedule(schedule.c_str());
   return TRUE;
 }
 
-BOOL QvrScheduleHost::ReportScheduleError(QvrBackupObject* object, BOOL loading) {
-  const UINT m = ScheduleErrorMessage(control_.GetLastErrorCode());
+BOOL QvrScheduleHost::StoreSchedule(QvrJob* job) {
+  std::string schedule;
+  if (!ReadSchedule(schedule)) return FALSE;
+  if (job) job->SetScheduleText(schedule.c_str());
+  return TRUE;
+}
+
+BOOL QvrScheduleHost::ReportScheduleError(QvrJob* job, BOOL loading) {
+  const UINT m = ScheduleErrorMessage(control_.GetLastErrorCode(), source_);
   const CString detail = m ? CString(GetAppMessage(m)) : CString();
   CString text = GetAppMessage(8509);
   const int at = text.Find("%s");
   if (at >= 0) text = text.Left(at) + detail + text.Mid(at + 2);
   text += "\r\n";
   text += GetAppMessage(loading ? 8510 : 8511);
-  if (loading) {
-    AppMessageBox(text, MB_OK, 0, 8509);
-    return TRUE;
+  const UINT style = loading ? MB_OK : MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
+  int answer = 0;
+  if (showOnce_) {
+    plat::ui::MessageBoxRequest box;
+    box.text = text.GetString();
+    box.style = style;
+    box.messageNumber = 8509;
+    answer = plat::ui::ShowMessageBox(box);
+  } else {
+    answer = AppMessageBox(text, style, 0, 8509);
   }
-  if (AppMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 0, 8509) != IDYES) return FALSE;
-  LoadSchedule(object);
+  if (loading) return TRUE;
+  if (answer != IDYES) return FALSE;
+  LoadSchedule(job);
   return TRUE;
 }

@@ -3,14 +3,10 @@
 #include "plat/admin/qmrtrace.h"
 #include "plat/admin/qvxcdib.h"
 #include "plat/admin/qvxnmsgdlg.h"
-#include "plat/admin/qvxxcoreutility.h"
 #include "plat/ui/cpropertysheet.h"
-#include "plat/ui/messagebox.h"
 #include "plat/ui/waitcursor.h"
 #include "qvbobject.h"
-#include "qvrgmtoffset.h"
 #include "qvrmessages.h"
-#include "qvrschedulehost.h"
 
 namespace {
 const char* const kSource = "qvbschpg";
@@ -19,6 +15,7 @@ enum : int { kHeading = 7331, kPicture = 7383, kHeadingMessage = 14049 };
 
 QvbSchedulePg::QvbSchedulePg(QvbObject* object)
     : QvoPropertyPage(object ? object->GetSchedulePageId() : 7301),
+      host_(control_, "QvbSchedulePg", kSource, true),
       object_(object),
       templateId_(object ? object->GetSchedulePageId() : 7301) {}
 
@@ -29,15 +26,9 @@ void QvbSchedulePg::SetObject(QvoSessObject* object) {
   if (auto* o = dynamic_cast<QvbObject*>(object)) object_ = o;
 }
 
-BOOL QvbSchedulePg::GetGMTOffsetText(CString& text) { return QvrGetGmtOffsetText(text, kSource); }
+BOOL QvbSchedulePg::GetGMTOffsetText(CString& text) { return QvrScheduleHost::MakeTimeZoneText(text, kSource); }
 
-UINT QvbSchedulePg::GetScheduleErrorMessage(SCODE code) {
-  if (code == 0) {
-    QmrAssertFailedLine(kSource, __LINE__);
-    return 0;
-  }
-  return QvrScheduleHost::ScheduleErrorMessage(code);
-}
+UINT QvbSchedulePg::GetScheduleErrorMessage(SCODE code) { return QvrScheduleHost::ScheduleErrorMessage(code, kSource); }
 
 void QvbSchedulePg::DoDataExchange(CDataExchange* dx) {
   QvoPropertyPage::DoDataExchange(dx);
@@ -56,12 +47,7 @@ BOOL QvbSchedulePg::OnInitDialog() {
   QvoPropertyPage::OnInitDialog();
   if (object_ && !object_->IsPropertySheetMode()) SetButtons(TRUE, TRUE, FALSE);
   plat::ui::OnPaint(this, [this] { Paint(); });
-  control_.SetTextProperty(MMDX32_DISPID_NLSLANG, QvxxCoreUtility::GetNLSLang());
-  CString offset;
-  if (!GetGMTOffsetText(offset)) QmrTrace("QvbSchedulePg::OnInitDialog - Could not determine GMT offset.\n");
-  control_.SetTextProperty(MMDX32_DISPID_GMTOFFSET, offset);
-  control_.SetFlagProperty(MMDX32_DISPID_OFFERGMT, TRUE);
-  control_.SetFlagProperty(MMDX32_DISPID_READONLY, FALSE);
+  host_.SetUpControl();
   return 1;
 }
 
@@ -73,47 +59,12 @@ void QvbSchedulePg::InitializeDialog() {
 
 BOOL QvbSchedulePg::TransferSchedule(BOOL toControl) {
   if (toControl) return object_ ? control_.PutSchedule(object_->GetSchedule()) : FALSE;
-  BSTR text = nullptr;
-  const BOOL ok = control_.GetSchedule(&text);
-  if (!ok) return ok;
-  const std::string schedule = plat::ole::ToUtf8(text);
-  SysFreeString(text);
-  if (object_) object_->SetSchedule(schedule.c_str());
-  return ok;
+  return host_.StoreSchedule(object_);
 }
 
-void QvbSchedulePg::LoadSchedule() {
-  if (TransferSchedule(TRUE)) return;
-  ShowScheduleError(TRUE);
-  control_.PutSchedule("/R=I");
-}
+void QvbSchedulePg::LoadSchedule() { host_.LoadSchedule(object_); }
 
-int QvbSchedulePg::ShowScheduleError(BOOL loading) {
-  const SCODE code = control_.GetLastErrorCode();
-  const UINT m = code ? GetScheduleErrorMessage(code) : 0;
-  const CString detail = m ? CString(GetAppMessage(m)) : CString();
-  CString text = GetAppMessage(8509);
-  const int at = text.Find("%s");
-  if (at >= 0) text = text.Left(at) + detail + text.Mid(at + 2);
-  text += "\r\n";
-  text += GetAppMessage(loading ? 8510 : 8511);
-  // Shown once, straight through the framework's box.
-  plat::ui::MessageBoxRequest box;
-  box.text = text.GetString();
-  box.style = loading ? MB_OK : MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
-  box.messageNumber = 8509;
-  const int answer = plat::ui::ShowMessageBox(box);
-  if (answer == IDYES) {
-    if (loading) QmrAssertFailedLine(kSource, __LINE__);
-    LoadSchedule();
-    return 1;
-  }
-  if (answer == IDOK) {
-    if (!loading) QmrAssertFailedLine(kSource, __LINE__);
-    return 1;
-  }
-  return 0;
-}
+int QvbSchedulePg::ShowScheduleError(BOOL loading) { return host_.ReportScheduleError(object_, loading) ? 1 : 0; }
 
 BOOL QvbSchedulePg::OnKillActive() {
   if (!TransferSchedule(FALSE)) {

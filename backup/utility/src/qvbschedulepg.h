@@ -6,6 +6,7 @@
 
 #include "plat/admin/qvopropertypage.h"
 #include "plat/ui/mmdx32.h"
+#include "qvrschedulehost.h"
 
 class QvbObject;
 
@@ -42,6 +43,7 @@ class QvbSchedulePg : public QvoPropertyPage {
   void SetButtons(BOOL back, BOOL next, BOOL finish);
 
   Mmdx32 control_;
+  QvrScheduleHost host_;
   QvbObject* object_;  // not owned
   UINT templateId_;
 };

@@ -1,14 +1,10 @@
 #include "wvkschedulepg.h"
 
-#include "plat/admin/qmrtrace.h"
 #include "plat/admin/qvxcdib.h"
 #include "plat/admin/qvxnmsgdlg.h"
-#include "plat/admin/qvxxcoreutility.h"
 #include "plat/ui/waitcursor.h"
 #include "qvrdoc.h"
-#include "qvrgmtoffset.h"
 #include "qvrmessages.h"
-#include "qvrschedulehost.h"
 
 namespace {
 const char* const kSource = "wvkschpg";
@@ -16,19 +12,15 @@ enum : int { kHeading = 7331, kPicture = 7383, kHeadingMessage = 14159 };
 }  // namespace
 
 WvkSchedulePg::WvkSchedulePg(WvkObject* object, int index)
-    : WvkWizPage(index, WVK_IDD_SCHEDULE, dynamic_cast<WvkWiz*>(object)), object_(object) {}
+    : WvkWizPage(index, WVK_IDD_SCHEDULE, dynamic_cast<WvkWiz*>(object)),
+      host_(control_, "WvkSchedulePg", kSource),
+      object_(object) {}
 
 WvkSchedulePg::~WvkSchedulePg() = default;
 
-BOOL WvkSchedulePg::GetGMTOffsetText(CString& text) { return QvrGetGmtOffsetText(text, kSource); }
+BOOL WvkSchedulePg::GetGMTOffsetText(CString& text) { return QvrScheduleHost::MakeTimeZoneText(text, kSource); }
 
-UINT WvkSchedulePg::GetScheduleErrorMessage(SCODE code) {
-  if (code == 0) {
-    QmrAssertFailedLine(kSource, __LINE__);
-    return 0;
-  }
-  return QvrScheduleHost::ScheduleErrorMessage(code);
-}
+UINT WvkSchedulePg::GetScheduleErrorMessage(SCODE code) { return QvrScheduleHost::ScheduleErrorMessage(code, kSource); }
 
 void WvkSchedulePg::DoDataExchange(CDataExchange* dx) {
   WvkWizPage::DoDataExchange(dx);
@@ -39,12 +31,7 @@ BOOL WvkSchedulePg::OnInitDialog() {
   CWaitCursor wait;
   const BOOL result = WvkWizPage::OnInitDialog();
   plat::ui::OnPaint(this, [this] { Paint(); });
-  control_.SetTextProperty(MMDX32_DISPID_NLSLANG, QvxxCoreUtility::GetNLSLang());
-  CString offset;
-  if (!GetGMTOffsetText(offset)) QmrTrace("WvkSchedulePg::OnInitDialog - Could not determine GMT offset.\n");
-  control_.SetTextProperty(MMDX32_DISPID_GMTOFFSET, offset);
-  control_.SetFlagProperty(MMDX32_DISPID_OFFERGMT, TRUE);
-  control_.SetFlagProperty(MMDX32_DISPID_READONLY, FALSE);
+  host_.SetUpControl();
   return result;
 }
 
@@ -56,46 +43,20 @@ void WvkSchedulePg::InitializeDialog() {
 
 BOOL WvkSchedulePg::TransferSchedule(BOOL toControl) {
   if (toControl) return object_ ? control_.PutSchedule(object_->GetSchedule()) : FALSE;
-  BSTR text = nullptr;
-  const BOOL ok = control_.GetSchedule(&text);
-  if (!ok) return ok;
-  const std::string schedule = plat::ole::ToUtf8(text);
-  SysFreeString(text);
+  std::string schedule;
+  if (!host_.ReadSchedule(schedule)) return FALSE;
   if (QvrDoc* doc = GetCurrentQvrDoc(); doc && doc->GetDebugMode() && schedule != "/R=I") {
     QvxnMsgDlg(GetAppMessage(13007)).DoModal(0);
     return 0;
   }
   if (object_) object_->SetSchedule(schedule.c_str());
-  return ok;
+  return TRUE;
 }
 
-void WvkSchedulePg::LoadSchedule() {
-  if (TransferSchedule(TRUE)) return;
-  ShowScheduleError(TRUE);
-  control_.PutSchedule("/R=I");
-}
+void WvkSchedulePg::LoadSchedule() { host_.LoadSchedule(object_ ? &object_->GetJob() : nullptr); }
 
 int WvkSchedulePg::ShowScheduleError(BOOL loading) {
-  const SCODE code = control_.GetLastErrorCode();
-  const UINT m = code ? GetScheduleErrorMessage(code) : 0;
-  const CString detail = m ? CString(GetAppMessage(m)) : CString();
-  CString text = GetAppMessage(8509);
-  const int at = text.Find("%s");
-  if (at >= 0) text = text.Left(at) + detail + text.Mid(at + 2);
-  text += "\r\n";
-  text += GetAppMessage(loading ? 8510 : 8511);
-  const int answer = loading ? AppMessageBox(text, MB_OK, 0, 8509)
-                             : AppMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 0, 8509);
-  if (answer == IDYES) {
-    if (loading) QmrAssertFailedLine(kSource, __LINE__);
-    LoadSchedule();
-    return 1;
-  }
-  if (answer == IDOK) {
-    if (!loading) QmrAssertFailedLine(kSource, __LINE__);
-    return 1;
-  }
-  return 0;
+  return host_.ReportScheduleError(object_ ? &object_->GetJob() : nullptr, loading) ? 1 : 0;
 }
 
 BOOL WvkSchedulePg::OnKillActive() {

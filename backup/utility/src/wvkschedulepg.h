@@ -5,6 +5,7 @@
 #pragma once
 
 #include "plat/ui/mmdx32.h"
+#include "qvrschedulehost.h"
 #include "wvkwiz.h"
 
 #define WVK_IDD_SCHEDULE 30316
@@ -40,5 +41,6 @@ class WvkSchedulePg : public WvkWizPage {
   void Paint();
 
   Mmdx32 control_;
+  QvrScheduleHost host_;
   WvkObject* object_;  // not owned
 };
