@@ -1,6 +1,8 @@
 #include "qvos/qvosident.h"
 
 #include <cctype>
+#include <string>
+#include <vector>
 
 namespace qvos {
 namespace {
@@ -17,6 +19,40 @@ bool IsUnquotedIdentifier(const std::string& s) {
   if (s.empty() || s.size() > 30 || !std::isalpha(static_cast<unsigned char>(s[0]))) return false;
   for (unsigned char c : s)
     if (!std::isalnum(c) && c != '_' && c != '$' && c != '#') return false;
+  return true;
+}
+
+bool IsNumberLiteral(const std::string& s) {
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+  size_t digits = 0;
+  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+  }
+  if (!digits) return false;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+    ++i;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    size_t exp = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++exp;
+    if (!exp) return false;
+  }
+  return i == s.size();
+}
+
+// 'text' with every inner quote doubled, and no control character.
+bool IsQuotedLiteral(const std::string& s) {
+  if (s.size() < 2 || s.front() != '\'' || s.back() != '\'') return false;
+  for (size_t i = 1; i + 1 < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c == 0x7F) return false;
+    if (c == '\'') {
+      if (i + 2 >= s.size() || s[i + 1] != '\'') return false;
+      ++i;
+    }
+  }
   return true;
 }
 
@@ -127,6 +163,48 @@ bool IsSingleFragment(const CString& text) {
     }
   }
   return quote == 0 && depth == 0;
+}
+
+std::vector<std::string> SplitTopLevel(const std::string& s) {
+  std::vector<std::string> out;
+  std::string cur;
+  bool quoted = false;
+  int depth = 0;
+  for (char c : s) {
+    if (c == '\'') quoted = !quoted;
+    if (!quoted && c == '(') ++depth;
+    if (!quoted && c == ')') --depth;
+    if (!quoted && depth == 0 && c == ',') {
+      out.push_back(cur);
+      cur.clear();
+      continue;
+    }
+    cur.push_back(c);
+  }
+  out.push_back(cur);
+  for (std::string& item : out) {
+    CString t(item);
+    t.Trim();
+    item = t.str();
+  }
+  return out;
+}
+
+bool IsBoundLiteral(const CString& value) {
+  CString t(value);
+  t.Trim();
+  const std::string& s = t.str();
+  if (t.CompareNoCase("MAXVALUE") == 0) return true;
+  if (IsNumberLiteral(s) || IsQuotedLiteral(s)) return true;
+  CString head(s.substr(0, 8));
+  if (s.size() > 9 && head.CompareNoCase("TO_DATE(") == 0 && s.back() == ')') {
+    const std::vector<std::string> args = SplitTopLevel(s.substr(8, s.size() - 9));
+    if (args.empty() || args.size() > 3) return false;
+    for (const std::string& a : args)
+      if (!IsQuotedLiteral(a)) return false;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace qvos

@@ -62,85 +62,6 @@ CString StoredForm(const CString& typed) {
   return qvos::NormaliseTypedName(typed, stored) ? stored : typed;
 }
 
-bool IsNumberLiteral(const std::string& s) {
-  size_t i = 0;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
-  size_t digits = 0;
-  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
-  }
-  if (!digits) return false;
-  if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
-    ++i;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
-    size_t exp = 0;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++exp;
-    if (!exp) return false;
-  }
-  return i == s.size();
-}
-
-// 'text' with every inner quote doubled, and no control character.
-bool IsQuotedLiteral(const std::string& s) {
-  if (s.size() < 2 || s.front() != '\'' || s.back() != '\'') return false;
-  for (size_t i = 1; i + 1 < s.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x20 || c == 0x7F) return false;
-    if (c == '\'') {
-      if (i + 2 >= s.size() || s[i + 1] != '\'') return false;
-      ++i;
-    }
-  }
-  return true;
-}
-
-// Splits at commas outside quotes and parentheses; blanks around each item removed.
-std::vector<std::string> SplitTopLevel(const std::string& s) {
-  std::vector<std::string> out;
-  std::string cur;
-  bool quoted = false;
-  int depth = 0;
-  for (char c : s) {
-    if (c == '\'') quoted = !quoted;
-    if (!quoted && c == '(') ++depth;
-    if (!quoted && c == ')') --depth;
-    if (!quoted && depth == 0 && c == ',') {
-      out.push_back(cur);
-      cur.clear();
-      continue;
-    }
-    cur.push_back(c);
-  }
-  out.push_back(cur);
-  for (std::string& item : out) {
-    CString t(item);
-    t.Trim();
-    item = t.str();
-  }
-  return out;
-}
-
-// A bound as it may stand in VALUES LESS THAN: MAXVALUE, a number, a quoted
-// text, or TO_DATE of one to three quoted texts.
-bool IsBoundLiteral(const CString& value) {
-  CString t(value);
-  t.Trim();
-  const std::string& s = t.str();
-  if (t.CompareNoCase("MAXVALUE") == 0) return true;
-  if (IsNumberLiteral(s) || IsQuotedLiteral(s)) return true;
-  CString head(s.substr(0, 8));
-  if (s.size() > 9 && head.CompareNoCase("TO_DATE(") == 0 && s.back() == ')') {
-    const std::vector<std::string> args = SplitTopLevel(s.substr(8, s.size() - 9));
-    if (args.empty() || args.size() > 3) return false;
-    for (const std::string& a : args)
-      if (!IsQuotedLiteral(a)) return false;
-    return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 QvosColHV::~QvosColHV() = default;
@@ -319,7 +240,7 @@ void QvosTablePartition::LoadColumnHighValues(QveDataSet& rows, int row, QveData
   // One value per partitioning column, split at the commas that stand
   // outside quoted texts and parentheses; a missing value is left empty and
   // refused by the checks before a commit.
-  const std::vector<std::string> values = SplitTopLevel(CString(rows.GetItem(row, 1)).str());
+  const std::vector<std::string> values = qvos::SplitTopLevel(CString(rows.GetItem(row, 1)).str());
   for (int i = 0; i < columns.NumRows(); ++i) {
     auto* hv = new QvosColHV;
     hv->m_column = CString(columns.GetItem(i, 0));
@@ -483,7 +404,7 @@ QvxnString JoinedBounds(const CObList& list, const QvxnString& placeholder) {
     first = false;
     CString v(hv->m_value);
     v.Trim();
-    out += IsBoundLiteral(v) ? QvxnString(v) : placeholder;
+    out += qvos::IsBoundLiteral(v) ? QvxnString(v) : placeholder;
   }
   return out;
 }
@@ -558,7 +479,7 @@ QvoResult QvosTablePartition::ValidatePartition() {
       r.SetFailure("QVS", kMsgNoHighValue, 11, 0);
       return r;
     }
-    if (!IsBoundLiteral(v)) {
+    if (!qvos::IsBoundLiteral(v)) {
       r.SetFailure("QVS", kMsgBadHighValue, 11, 0);
       return r;
     }

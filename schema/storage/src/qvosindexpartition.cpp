@@ -64,76 +64,6 @@ CString StoredForm(const CString& typed) {
   return qvos::NormaliseTypedName(typed, stored) ? stored : typed;
 }
 
-bool IsNumberLiteral(const std::string& s) {
-  size_t i = 0;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
-  size_t digits = 0;
-  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
-  }
-  return digits && i == s.size();
-}
-
-bool IsQuotedLiteral(const std::string& s) {
-  if (s.size() < 2 || s.front() != '\'' || s.back() != '\'') return false;
-  for (size_t i = 1; i + 1 < s.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x20 || c == 0x7F) return false;
-    if (c == '\'') {
-      if (i + 2 >= s.size() || s[i + 1] != '\'') return false;
-      ++i;
-    }
-  }
-  return true;
-}
-
-// Splits at the commas outside quotes and parentheses; blanks around removed.
-std::vector<std::string> SplitTopLevel(const std::string& s) {
-  std::vector<std::string> out;
-  std::string cur;
-  bool quoted = false;
-  int depth = 0;
-  for (char c : s) {
-    if (c == '\'') quoted = !quoted;
-    if (!quoted && c == '(') ++depth;
-    if (!quoted && c == ')') --depth;
-    if (!quoted && depth == 0 && c == ',') {
-      out.push_back(cur);
-      cur.clear();
-      continue;
-    }
-    cur.push_back(c);
-  }
-  out.push_back(cur);
-  for (std::string& item : out) {
-    CString t(item);
-    t.Trim();
-    item = t.str();
-  }
-  return out;
-}
-
-// A bound as it may stand in a statement: MAXVALUE, a number, a quoted text,
-// or TO_DATE of one to three quoted texts.
-bool IsBoundLiteral(const CString& value) {
-  CString t(value);
-  t.Trim();
-  const std::string& s = t.str();
-  if (t.CompareNoCase("MAXVALUE") == 0) return true;
-  if (IsNumberLiteral(s) || IsQuotedLiteral(s)) return true;
-  CString head(s.substr(0, 8));
-  if (s.size() > 9 && head.CompareNoCase("TO_DATE(") == 0 && s.back() == ')') {
-    const std::vector<std::string> args = SplitTopLevel(s.substr(8, s.size() - 9));
-    if (args.empty() || args.size() > 3) return false;
-    for (const std::string& a : args)
-      if (!IsQuotedLiteral(a)) return false;
-    return true;
-  }
-  return false;
-}
-
 CString QuotedStored(const CString& stored) {
   CString q;
   if (!qvos::QuoteStoredName(stored, q)) throw qvos::RefusedValue(kMsgBadName);
@@ -339,7 +269,7 @@ void QvosIndexPartition::LoadColumnHighValues(QveDataSet& rows, int row, QveData
   // One value per partitioning column, split at the commas outside quoted
   // texts and parentheses (a quoted bound may hold a comma); a missing value
   // stays empty and is refused by the checks before a statement.
-  const std::vector<std::string> values = SplitTopLevel(CString(rows.GetItem(row, 1)).str());
+  const std::vector<std::string> values = qvos::SplitTopLevel(CString(rows.GetItem(row, 1)).str());
   for (int i = 0; i < columns.NumRows(); ++i) {
     auto* hv = new QvosColHV1;
     hv->m_column = CString(columns.GetItem(i, 0));
@@ -441,7 +371,7 @@ QvxnString QvosIndexPartition::BoundsText() const {
     auto* hv = static_cast<QvosColHV1*>(highValues_.GetNext(pos));
     CString v(hv->m_value);
     v.Trim();
-    if (!IsBoundLiteral(v)) throw qvos::RefusedValue(kMsgBadHighValue);
+    if (!qvos::IsBoundLiteral(v)) throw qvos::RefusedValue(kMsgBadHighValue);
     if (!out.IsEmpty()) out += ", ";
     out += v;
   }
@@ -517,7 +447,7 @@ QvoResult QvosIndexPartition::ValidatePartition() {
       r.SetFailure("QVS", kMsgNoHighValue, 11, 0);
       return r;
     }
-    if (!IsBoundLiteral(v)) {
+    if (!qvos::IsBoundLiteral(v)) {
       r.SetFailure("QVS", kMsgBadHighValue, 11, 0);
       return r;
     }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "plat/admin/qvosessobject.h"
+#include "qvos/qvosident.h"
 #include "qvos/qvosindex.h"
 #include "storagetest.h"
 
@@ -336,3 +337,36 @@ TEST_F(QvosIndexPartitionTest, WithoutASessionACommitFailsAndRunsNothing) {
 }
 
 }  // namespace
+
+// The one check of a partition bound that table and index partitions share:
+// only a literal may stand between the parentheses of a bound.
+TEST(QvosPartitionBound, OnlyLiteralsStandAsBounds) {
+  struct Case {
+    const char* bound;
+    bool accepted;
+  } cases[] = {
+      {"MAXVALUE", true},
+      {" maxvalue ", true},
+      {"1996", true},
+      {"-1.5", true},
+      {"1E5", true},
+      {"2.5e-3", true},
+      {"'EAST'", true},
+      {"'O''NEIL'", true},
+      {"TO_DATE('01-01-1997', 'DD-MM-YYYY')", true},
+      {"", false},
+      {"1E", false},
+      {"E5", false},
+      {"1,997", false},
+      {"'EA'ST'", false},
+      {"'EAST", false},
+      {"'A\nB'", false},
+      {"1996) TABLESPACE \"SYSTEM\" --", false},
+      {"TO_DATE(SYSDATE)", false},
+      {"TO_DATE('1', '2', '3', '4')", false},
+      {"TO_DATE('1') || 'X'", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(qvos::IsBoundLiteral(c.bound), c.accepted) << c.bound;
+  EXPECT_EQ(qvos::SplitTopLevel("1996, 'A,B', TO_DATE('1', '2') "),
+            (std::vector<std::string>{"1996", "'A,B'", "TO_DATE('1', '2')"}));
+}

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "plat/admin/qvxnstring.h"
 #include "qvos/qvos_api.h"
@@ -51,5 +53,14 @@ QVOS_API bool UnsignedNumber(const CString& text, CString& digits);
 // holds no ";", "--" or "/*" outside quoted text, no control character,
 // every quote closed and its parentheses balanced.
 QVOS_API bool IsSingleFragment(const CString& text);
+
+// A partition bound as it may stand in VALUES LESS THAN or a split's AT:
+// MAXVALUE, a number, a quoted text ('' doubled inside, no control
+// character), or TO_DATE of one to three quoted texts.
+QVOS_API bool IsBoundLiteral(const CString& value);
+
+// Splits at the commas outside quotes and parentheses; blanks around each
+// item removed.
+QVOS_API std::vector<std::string> SplitTopLevel(const std::string& text);
 
 }  // namespace qvos
