@@ -22,4 +22,10 @@ std::unique_ptr<QveDataSet> Query(CoWubSes* session, const char* action, std::in
   return Query(session, action, p);
 }
 
+CString OwnSchemaName(CoWubSes* session, const CString& defaultSchema) {
+  if (!defaultSchema.IsEmpty()) return defaultSchema;
+  auto user = Query(session, "CheckUser", {});
+  return user && user->NumRows() > 0 ? CString(user->GetItem(0, 0)) : CString();
+}
+
 }  // namespace qvos

@@ -319,15 +319,10 @@ void QvosTable::LoadObjectTableInfo() {
 
 void QvosTable::LoadMiscDetails() {
   if (IsCreating()) {
-    CString schema = !copiedSchema_.IsEmpty()    ? CString(copiedSchema_)
-                     : GetSchemaName().IsEmpty() ? GetDefaultSchemaName()
-                                                 : CString(GetSchemaName());
-    if (schema.IsEmpty()) {
-      // Without the program's own record of the user, the server names it.
-      auto user = Query(GetSession(), "CheckUser", {});
-      if (user && user->NumRows() > 0) schema = CString(user->GetItem(0, 0));
-    }
-    SetSchemaName(schema);
+    const CString chosen = !copiedSchema_.IsEmpty()    ? CString(copiedSchema_)
+                           : GetSchemaName().IsEmpty() ? GetDefaultSchemaName()
+                                                       : CString(GetSchemaName());
+    SetSchemaName(qvos::OwnSchemaName(GetSession(), chosen));
     return;
   }
   auto rows = Query(GetSession(), "Get1TableMiscDetails", {GetSchemaName(), GetObjectName()});

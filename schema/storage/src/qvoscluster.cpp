@@ -129,15 +129,9 @@ QvoResult QvosCluster::Init(LPCTSTR name, CoWubSes* session, long flags) {
   if (r.Failed()) return r;
   // A new object is made in the user's own schema unless another is chosen.
   if (IsCreating() && GetSchemaName().IsEmpty()) {
-    CString schema = GetDefaultSchemaName();
-    if (schema.IsEmpty()) {
-      // Without the program's own record of the user, the server names it.
-      r = Guarded([&] {
-        auto user = Query(GetSession(), "CheckUser", {});
-        if (user && user->NumRows() > 0) schema = CString(user->GetItem(0, 0));
-      });
-      if (r.Failed()) return r;
-    }
+    CString schema;
+    r = Guarded([&] { schema = qvos::OwnSchemaName(GetSession(), GetDefaultSchemaName()); });
+    if (r.Failed()) return r;
     SetSchemaName(schema);
   }
   if (HasParallelClauses()) {

@@ -107,14 +107,8 @@ QvoResult CollectionCore::Load(QvosObjectBase& type) {
   QvoResult r;
   if (type.IsCreating()) {
     if (type.GetSchemaName().IsEmpty()) {
-      CString schema = type.GetDefaultSchemaName();
-      if (schema.IsEmpty()) {
-        // Without the program's own record of the user, the server names it.
-        r = Guarded([&] {
-          auto user = qvos::Query(type.GetSession(), "CheckUser", {});
-          if (user && user->NumRows() > 0) schema = CString(user->GetItem(0, 0));
-        });
-      }
+      CString schema;
+      r = Guarded([&] { schema = qvos::OwnSchemaName(type.GetSession(), type.GetDefaultSchemaName()); });
       type.SetSchemaName(schema);
     }
   } else {

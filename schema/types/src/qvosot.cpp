@@ -224,13 +224,7 @@ void QvosObjectType::ReadSpecification() {
 void QvosObjectType::ReadCatalogue() {
   if (IsCreating()) {
     if (!GetSchemaName().IsEmpty()) return;
-    CString schema = GetDefaultSchemaName();
-    if (schema.IsEmpty()) {
-      // Without the program's own record of the user, the server names it.
-      auto user = qvos::Query(GetSession(), "CheckUser", {});
-      if (user && user->NumRows() > 0) schema = CString(user->GetItem(0, 0));
-    }
-    SetObjectTypeSchema(schema);
+    SetObjectTypeSchema(qvos::OwnSchemaName(GetSession(), GetDefaultSchemaName()));
     return;
   }
   CoWubSes* session = GetSession();

@@ -16,4 +16,9 @@ namespace qvos {
 QVOS_API std::unique_ptr<QveDataSet> Query(CoWubSes* session, const char* action, QveParamSet& params);
 QVOS_API std::unique_ptr<QveDataSet> Query(CoWubSes* session, const char* action, std::initializer_list<CString> params);
 
+// The schema a new object is made in unless another is chosen: the program's
+// own record of the user (defaultSchema), else the user the server names
+// ("CheckUser"); empty when neither knows. Fails as Query does.
+QVOS_API CString OwnSchemaName(CoWubSes* session, const CString& defaultSchema);
+
 }  // namespace qvos
