@@ -15,7 +15,7 @@ namespace {
 
 constexpr UINT kMsgAttrHeading = 3540;
 constexpr UINT kMsgPlaceHeading = 3541;
-constexpr int kReadOnlyRelease = 3;  // the read-only clause needs this server release code
+constexpr int kReadOnlyRelease = 3;     // the read-only clause needs this server release code
 constexpr DWORD kVisible = 0x10000000;  // the window style bit of a visible window
 
 CString Msg(UINT number) {

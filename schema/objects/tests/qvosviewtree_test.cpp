@@ -101,15 +101,16 @@ TEST_F(ViewTree, TheTreeHasFourContainersWithTheirNamesLabelsKindsAndProxies) {
     EXPECT_EQ(n->GetTreeCtrl(), tree_.get());
     EXPECT_TRUE(n->IsInitialized());
     EXPECT_EQ(n->m_bTopNode, i == 0 ? TRUE : FALSE);
-    ASSERT_NE(n->GetProxy(), nullptr);
-    EXPECT_EQ(std::type_index(typeid(*n->GetProxy())), w.proxy);
+    QvxcRtreeProxy* proxy = n->GetProxy();
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(std::type_index(typeid(*proxy)), w.proxy);
     EXPECT_EQ(n->GetParentNode() ? n->GetParentNode()->GetName().str() : "", w.parent);
     V children;
     for (Node* c : n->GetChildren()) children.push_back(c->GetName().str());
     EXPECT_EQ(children, w.children);
     // Nothing can be dropped on the containers or their instances.
-    EXPECT_EQ(n->GetProxy()->DragOver(n, nullptr, nullptr, MK_CONTROL, CPoint(0, 0)), DROPEFFECT_NONE);
-    EXPECT_EQ(n->GetProxy()->DragOverInstance(n, nullptr, nullptr, 0, CPoint(0, 0)), DROPEFFECT_NONE);
+    EXPECT_EQ(proxy->DragOver(n, nullptr, nullptr, MK_CONTROL, CPoint(0, 0)), DROPEFFECT_NONE);
+    EXPECT_EQ(proxy->DragOverInstance(n, nullptr, nullptr, 0, CPoint(0, 0)), DROPEFFECT_NONE);
   }
   EXPECT_EQ(tree_->GetItemText(Root()).str(), "Schemas");
 }
@@ -132,7 +133,8 @@ TEST_F(ViewTree, ExpandingPicksTheActionByRightsAndTheObjectsOptionAndListsTheSe
   const V users = Column0("SELECT name FROM sim_user ORDER BY name");
   const V tables = Column0("SELECT name FROM sim_table WHERE owner = 'SALES' ORDER BY name");
   const V views = Column0("SELECT name FROM sim_view WHERE owner = 'SALES' ORDER BY name");
-  const V columns = Column0("SELECT name FROM sim_column WHERE owner = 'SALES' AND table_name = 'ORDERS' ORDER BY position");
+  const V columns =
+      Column0("SELECT name FROM sim_column WHERE owner = 'SALES' AND table_name = 'ORDERS' ORDER BY position");
   ASSERT_FALSE(tables.empty());
   ASSERT_FALSE(views.empty());
   ASSERT_FALSE(columns.empty());
