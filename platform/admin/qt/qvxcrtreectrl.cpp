@@ -20,7 +20,11 @@ QvxcRtreeCtrl::~QvxcRtreeCtrl() {
 QvxcRtreeCtrlNode* QvxcRtreeCtrl::BuildNodeList() { return nullptr; }
 
 void QvxcRtreeCtrl::PropogateSessions() {
-  if (root_ && doc_) root_->SetSession(doc_->GetSession());
+  if (!root_) return;
+  if (doc_)
+    root_->SetSession(doc_->GetSession());
+  else if (session_)
+    root_->SetSession(session_);
 }
 
 void QvxcRtreeCtrl::NodeStateCheck() {}

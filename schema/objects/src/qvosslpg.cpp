@@ -179,6 +179,8 @@ void QvosSLStoragePage::InitializeDialog() {
 BOOL QvosSLStoragePage::OnSetActive() {
   const BOOL base = QvoPropertyPage::OnSetActive();
   if (!base) return base;
+  // The shared storage template keeps its Advanced button hidden for the pages that have none.
+  if (CWnd* advanced = GetDlgItem(IDC_ST_ADVANCED)) advanced->ShowWindow(SW_SHOW);
   QvosExtentObj* l = GetExtentObj();
   const bool creating = l && l->IsCreating();
   for (UINT id :

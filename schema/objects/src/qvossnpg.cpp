@@ -420,6 +420,8 @@ void QvosSNStoragePage::InitializeDialog() {
 BOOL QvosSNStoragePage::OnSetActive() {
   const BOOL base = QvoPropertyPage::OnSetActive();
   if (!base) return base;
+  // The shared storage template keeps its Advanced button hidden for the pages that have none.
+  if (CWnd* advanced = GetDlgItem(IDC_ST_ADVANCED)) advanced->ShowWindow(SW_SHOW);
   auto* s = dynamic_cast<QvosSnapshot*>(GetExtentObj());
   if (!s) return TRUE;
   const bool enabled = !HasCluster(s);

@@ -15,7 +15,8 @@ namespace {
 
 constexpr UINT kMsgAttrHeading = 3540;
 constexpr UINT kMsgPlaceHeading = 3541;
-constexpr int kReadOnlyRelease = 3;  // the read-only clause needs this server release code
+constexpr int kReadOnlyRelease = 3;     // the read-only clause needs this server release code
+constexpr DWORD kVisible = 0x10000000;  // the window style bit of a visible window
 
 CString Msg(UINT number) {
   QvxnString m;
@@ -60,7 +61,7 @@ int IndexOf(const CStringList& list, const CString& name) {
 
 QvosVWGeneralPage::QvosVWGeneralPage(QvosView* view) : QvoPropertyPage(IDD_VW_GENERAL), view_(view) {}
 
-QvosVWGeneralPage::~QvosVWGeneralPage() = default;
+QvosVWGeneralPage::~QvosVWGeneralPage() { tree_.DestroyWindow(); }
 
 void QvosVWGeneralPage::SetObject(QvoSessObject* object) {
   QvoPropertyPage::SetObject(object);
@@ -69,6 +70,17 @@ void QvosVWGeneralPage::SetObject(QvoSessObject* object) {
 
 BOOL QvosVWGeneralPage::OnInitDialog() {
   QvoPropertyPage::OnInitDialog();
+  // The tree takes the placeholder's place and browses on the view's session.
+  if (CWnd* frame = GetDlgItem(IDC_VW_TREE); frame && !tree_.GetSafeHwnd()) {
+    CRect rect;
+    frame->GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    frame->ShowWindow(SW_HIDE);
+    if (tree_.Create(kVisible, rect, this, IDC_VW_TREE)) {
+      tree_.SetSession(view_ ? view_->GetSession() : nullptr);
+      tree_.BuildTree(nullptr, "");
+    }
+  }
   return TRUE;
 }
 

@@ -10,6 +10,7 @@
 #include "plat/server/database.h"
 #include "plat/ui/controls.h"
 #include "qvos/qvossnapshotlog.h"
+#include "qvos/qvossnpg.h"
 #include "qvosobjectstest.h"
 
 namespace {
@@ -104,6 +105,28 @@ TEST_F(SnapshotLogPages, ANewLogTakesTheDefaultSchemaAndItsFirstTable) {
   EXPECT_EQ(p[0], "SALES");
   EXPECT_EQ(p[1], sales.back());
   EXPECT_EQ(p[2], "");
+}
+
+// The storage page shows the Advanced button of the shared template, and it opens the block items dialog.
+TEST_F(SnapshotLogPages, TheStoragePageShowsItsAdvancedButtonWhichOpensTheDialog) {
+  auto* o = dynamic_cast<QvosSnapshotLog*>(host_->New(51, "SALES"));
+  ASSERT_NE(o, nullptr);
+  bool shown = false;
+  std::string maxTrans;
+  responder()
+      .ExpectSheet(IDD_SL_GENERAL)
+      .Call([&](ModalTarget& t) {
+        t.SelectPage(1);
+        shown = Item(o, 1, IDC_ST_ADVANCED)->IsWindowVisible();
+        responder().ExpectDialog(IDD_STORAGE_ADVANCED).SetText(IDC_ST_MAXTRANS, "40").Press(IDOK);
+        t.Press(IDC_ST_ADVANCED);
+        maxTrans = o->GetMaxTrans().str();
+      })
+      .Press(IDCANCEL);
+  host_->ShowSheet(o);
+  EXPECT_EQ(responder().Pending(), 0u);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(maxTrans, "40");
 }
 
 TEST_F(SnapshotLogPages, TheSessionUsersSchemaIsTakenWhenTheLogHasNone) {

@@ -179,6 +179,35 @@ TEST_F(SnapshotPages, AnExistingSnapshotShowsItsLoadedValuesAndNoQuery) {
   EXPECT_TRUE(nextOn);
 }
 
+// The storage page shows the Advanced button of the shared template, and it opens the block items dialog.
+TEST_F(SnapshotPages, TheStoragePageShowsItsAdvancedButtonWhichOpensTheDialog) {
+  auto* s = dynamic_cast<QvosSnapshot*>(host_->New(50, "SALES"));
+  ASSERT_NE(s, nullptr);
+  bool shown = false, freeListsShown = true;
+  std::string pctFree;
+  responder()
+      .ExpectSheet(IDD_SN_GENERAL)
+      .Call([&](ModalTarget& t) {
+        t.SelectPage(2);
+        shown = Item(s, 2, IDC_ST_ADVANCED)->IsWindowVisible();
+        responder()
+            .ExpectDialog(IDD_STORAGE_ADVANCED)
+            .Call([&](ModalTarget& d) {
+              freeListsShown = d.Window()->GetDlgItem(IDC_ST_FREELISTS)->IsWindowVisible();
+              d.SetText(IDC_ST_PCTFREE, "25");
+            })
+            .Press(IDOK);
+        t.Press(IDC_ST_ADVANCED);
+        pctFree = s->GetPctFree().str();
+      })
+      .Press(IDCANCEL);
+  host_->ShowSheet(s);
+  EXPECT_EQ(responder().Pending(), 0u);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(freeListsShown);  // the snapshot's own dialog hides the free lists
+  EXPECT_EQ(pctFree, "25");
+}
+
 }  // namespace
 
 namespace {

@@ -1,6 +1,7 @@
 // The view's pages through the console's schema-manager host.
 #include "qvos/qvosvwpg.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,42 @@ TEST_F(ViewPages, TheViewHandsOutTheGeneralAndInAdvancedModeTheAdvancedPage) {
   std::unique_ptr<QvoPropertyPage> advanced(adv.GetPageAt(1)), third(adv.GetPageAt(2));
   EXPECT_NE(dynamic_cast<QvosVWAdvancedPage*>(advanced.get()), nullptr);
   EXPECT_EQ(third, nullptr);
+}
+
+// The general page puts the tree of the session's schemas beside the query; it opens into the server's objects.
+TEST_F(ViewPages, TheGeneralPageShowsTheSchemaTreeBesideTheQuery) {
+  QvoSessObject* o = host_->Open(54, "SALES.RECENT_ORDERS");
+  ASSERT_NE(o, nullptr);
+  bool treeShown = false, placeholderShown = true, besideQuery = false;
+  CoWubSes* treeSession = nullptr;
+  V schemas, salesViews;
+  responder()
+      .ExpectSheet(IDD_VW_GENERAL)
+      .Call([&](ModalTarget&) {
+        QvosViewTree& tree = dynamic_cast<QvosVWGeneralPage*>(PageOf(o, 0))->GetTree();
+        treeShown = tree.IsWindowVisible();
+        placeholderShown = Item(o, 0, IDC_VW_TREE)->IsWindowVisible();
+        CRect query, at;
+        Item(o, 0, IDC_VW_QUERY)->GetWindowRect(&query);
+        tree.GetWindowRect(&at);
+        besideQuery = at.left >= query.right && at.top == query.top;
+        treeSession = tree.GetRootNode()->GetSession();
+        HTREEITEM root = tree.FindItem(tree.GetRootNode());
+        for (HTREEITEM c = tree.GetChildItem(root); c; c = tree.GetNextSiblingItem(c))
+          schemas.push_back(tree.GetItemText(c).str());
+        HTREEITEM views = tree.FindChild(tree.FindChild(root, "SALES"), "Views");
+        tree.Expand(views, TVE_EXPAND);
+        for (HTREEITEM c = tree.GetChildItem(views); c; c = tree.GetNextSiblingItem(c))
+          salesViews.push_back(tree.GetItemText(c).str());
+      })
+      .Press(IDCANCEL);
+  host_->ShowSheet(o);
+  EXPECT_TRUE(treeShown);
+  EXPECT_FALSE(placeholderShown);
+  EXPECT_TRUE(besideQuery);
+  EXPECT_EQ(treeSession, &ses_);
+  EXPECT_NE(std::find(schemas.begin(), schemas.end(), "SALES"), schemas.end());
+  EXPECT_NE(std::find(salesViews.begin(), salesViews.end(), "RECENT_ORDERS"), salesViews.end());
 }
 
 TEST_F(ViewPages, AnExistingViewKeepsItsNameOwnerAndReplaceAndClearsItsConstraint) {

@@ -1,4 +1,5 @@
-// The pages of a view's sheet: the general page (name, owner, query, status),
+// The pages of a view's sheet: the general page (name, owner, query, status,
+// and the tree of the schemas' objects beside the query),
 // the advanced page (replace, force, the restriction clause and the object
 // view with the grid of its identifier's attributes) and the column-aliases
 // page. Each page writes straight into the view and runs the view's change
@@ -8,6 +9,7 @@
 #include "plat/admin/qvopropertypage.h"
 #include "plat/admin/qvxcspreadsheet.h"
 #include "qvos/qvos_api.h"
+#include "qvos/qvosviewtree.h"
 
 class QvosView;
 
@@ -24,6 +26,7 @@ class QvosView;
 #define IDC_VW_STATUS 9634
 #define IDC_VW_ALIASES 9635
 #define IDC_VW_READONLY 9636
+#define IDC_VW_TREE 9637
 #define IDC_VW_OBJECTVIEW 19590
 #define IDC_VW_TYPEOWNER 19591
 #define IDC_VW_TYPE 19592
@@ -45,9 +48,13 @@ class QVOS_API QvosVWGeneralPage : public QvoPropertyPage {
   BOOL OnKillActive() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
+  // The tree of schemas, tables, columns and views beside the query.
+  QvosViewTree& GetTree() { return tree_; }
+
  private:
   QvosView* view_;
   int initialized_ = 0;
+  QvosViewTree tree_;
 };
 
 class QVOS_API QvosVWAliasesPage : public QvoPropertyPage {

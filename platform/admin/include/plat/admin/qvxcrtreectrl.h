@@ -57,7 +57,8 @@ class PLAT_API QvxcRtreeCtrl : public CTreeCtrl, public QvxcRightMenu::Client {
   // The node list: the root (answered) and the containers, handed over with
   // InitializeNodelist. The base builds none.
   virtual QvxcRtreeCtrlNode* BuildNodeList();
-  // The root takes the document's target session (its nodes use it).
+  // The root takes the document's target session (its nodes use it), or the
+  // tree's own session when it has no document.
   virtual void PropogateSessions();
   // Brings the nodes' states up to date before they are shown (the base has none).
   virtual void NodeStateCheck();
@@ -80,6 +81,9 @@ class PLAT_API QvxcRtreeCtrl : public CTreeCtrl, public QvxcRightMenu::Client {
   // containers. FALSE when there is no root.
   BOOL BuildTree(QvxaDBDoc* doc, LPCTSTR rootLabel);
   QvxaDBDoc* GetDocument() const { return doc_; }
+  // The session of a tree without a document (one placed on a page); not owned.
+  void SetSession(CoWubSes* session) { session_ = session; }
+  CoWubSes* GetSession() const { return session_; }
   QvxcRtreeCtrlNode* GetRootNode() const { return root_; }
   QvxcRtreeCtrlNode* GetNode(HTREEITEM item) const;
   HTREEITEM FindItem(const QvxcRtreeCtrlNode* node) const;
@@ -115,6 +119,7 @@ class PLAT_API QvxcRtreeCtrl : public CTreeCtrl, public QvxcRightMenu::Client {
   void TellDocument(QvxcRtreeCtrlNode* node);
 
   QvxaDBDoc* doc_ = nullptr;
+  CoWubSes* session_ = nullptr;
   std::unique_ptr<CPtrList> nodeList_;
   std::vector<std::unique_ptr<QvxcRtreeCtrlNode>> declared_;
   std::unordered_map<const QvxcRtreeCtrlNode*, std::unique_ptr<QvxcRtreeCtrlNode>> shown_;
