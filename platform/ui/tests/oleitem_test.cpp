@@ -210,9 +210,11 @@ TEST_F(UiOleItems, AViewHearsTheFocusComing) {
   ASSERT_TRUE(view.CreateView(&frame_, 2, 100, 100));
   frame_.ShowFrame();
   plat::ui::BringToTop(&frame_);
-  view.SetFocus();
   QApplication::processEvents();
+  ASSERT_NE(QApplication::activeWindow(), nullptr);  // focus moves only inside the active window
+  view.SetFocus();
   EXPECT_EQ(view.focused, 1);
+  EXPECT_TRUE(plat::ui::IsFocusWindow(&view));
 }
 
 }  // namespace
