@@ -53,6 +53,8 @@ BOOL QvrCntrItem::InsertNewObject(CView* view, QvrDoc* doc, QvrCntrItem*& select
     if (dlg.GetSelectionType() == COleInsertDialog::createNewItem) item->DoVerb(OLEIVERB_SHOW, view);
     selection = item;
     doc->UpdateAllViews(nullptr);
+    // The views may have shown something new over the item's window.
+    if (item->GetActiveView() == view) item->SetItemRects();
   } catch (const CException&) {
     // The document keeps nothing of a failed insertion.
     if (selection == item) selection = nullptr;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QWidget>
 
 #include <string>
 #include <vector>
@@ -138,7 +139,12 @@ class QvrViewItemTest : public QvrOleTest {
     });
     plat::ole::RegisterInsertableClass("Tamber.Unmade", "Unmade");  // no factory
     plat::ole::RegisterInsertableClass("Tamber.Empty", "Empty", [] { return static_cast<IUnknown*>(nullptr); });
-    doc_.AddUpdateListener([this](CView*, LPARAM, CObject*) { ++updates_; });
+    // The views hear the document's updates as in the main frame.
+    doc_.AddUpdateListener([this](CView* sender, LPARAM hint, CObject* object) {
+      ++updates_;
+      tree_.OnUpdate(sender, hint, object);
+      detail_.OnUpdate(sender, hint, object);
+    });
     frame_.plat_Attach(nullptr, &doc_);
     ASSERT_TRUE(frame_.CreateFrame("QVR"));
     ASSERT_TRUE(tree_.CreateView(&frame_, 1, 400, 300));
@@ -211,7 +217,12 @@ TEST_F(QvrViewItemTest, InsertingMakesTheChosenObjectInANewItemShownInTheViewAnd
     EXPECT_EQ(window->GetParent(), pane.view);
     EXPECT_TRUE(plat::ui::IsFocusWindow(window));
     EXPECT_EQ(InView(window, pane.view), CRect(10, 10, 210, 210));
+    // Over what the views show after the update (the detail view's top picture).
+    auto* shown = static_cast<QWidget*>(window->GetSafeHwnd());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->parentWidget()->children().back(), shown);
   }
+  EXPECT_TRUE(detail_.HasPicture());
   // Other commands are not the views'.
   EXPECT_FALSE(detail_.OnCommand(MAKEWPARAM(ID_OLE_INSERT_NEW, 1), 0));
   EXPECT_FALSE(tree_.OnCommand(MAKEWPARAM(57664, 0), 0));

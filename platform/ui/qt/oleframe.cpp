@@ -294,7 +294,6 @@ BOOL COleClientItem::DoVerb(LONG verb, CView* view) {
   state_ = verb == OLEIVERB_INPLACEACTIVATE ? activeState : activeUIState;
   SetItemRects();
   W(window_.get())->show();
-  W(window_.get())->raise();
   if (state_ == activeUIState) window_->SetFocus();
   return TRUE;
 }
@@ -317,7 +316,10 @@ BOOL COleClientItem::SetItemRects(LPCRECT position, LPCRECT clip) {
   // What shows of the object: its position inside the clip rectangle.
   const int left = std::max(pos.left, cut.left), top = std::max(pos.top, cut.top);
   const int right = std::min(pos.right, cut.right), bottom = std::min(pos.bottom, cut.bottom);
-  if (QWidget* w = W(window_.get())) w->setGeometry(left, top, std::max(0, right - left), std::max(0, bottom - top));
+  if (QWidget* w = W(window_.get())) {
+    w->setGeometry(left, top, std::max(0, right - left), std::max(0, bottom - top));
+    w->raise();  // over whatever else the view shows
+  }
   return TRUE;
 }
 

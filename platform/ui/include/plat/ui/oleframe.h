@@ -186,9 +186,10 @@ class PLAT_API COleClientItem : public CObject {
   // The view the item is active in, and its window there (null unless active in place).
   CView* GetActiveView() const { return IsInPlaceActive() ? view_ : nullptr; }
   CWnd* GetInPlaceWindow() const;
-  // Places the in-place window: the position (default: OnGetItemPosition)
-  // clipped to the clip rectangle (default: the view's client area), both in
-  // the view's coordinates. FALSE when the item is not active in place.
+  // Places the in-place window over the view's other windows: the position
+  // (default: OnGetItemPosition) clipped to the clip rectangle (default: the
+  // view's client area), both in the view's coordinates. FALSE when the item
+  // is not active in place.
   BOOL SetItemRects(LPCRECT position = nullptr, LPCRECT clip = nullptr);
   CRect plat_PositionRect() const { return posRect_; }
   CRect plat_ClipRect() const { return clipRect_; }
