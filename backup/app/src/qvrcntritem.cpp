@@ -1,6 +1,9 @@
 #include "qvrcntritem.h"
 
 #include "plat/admin/qmrtrace.h"
+#include "plat/ui/cexception.h"
+#include "plat/ui/cframewnd.h"
+#include "plat/ui/waitcursor.h"
 #include "qvrdoc.h"
 
 QvrCntrItem::QvrCntrItem(QvrDoc* container) : COleClientItem(container) {
@@ -34,4 +37,43 @@ BOOL QvrCntrItem::CanActivate() {
   if (!doc) QmrAssertFailedLine("QVRCNTI", __LINE__);  // a client item belongs to a server document
   if (doc && doc->GetInPlaceFrame()) return FALSE;
   return COleClientItem::CanActivate();
+}
+
+// ---- the views' handling ----
+
+BOOL QvrCntrItem::InsertNewObject(CView* view, QvrDoc* doc, QvrCntrItem*& selection) {
+  if (!doc) return FALSE;
+  COleInsertDialog dlg;
+  if (dlg.DoModal() != IDOK) return FALSE;
+  CWaitCursor wait;
+  QvrCntrItem* item = nullptr;
+  try {
+    item = new QvrCntrItem(doc);
+    if (!dlg.CreateItem(item)) AfxThrowMemoryException();
+    if (dlg.GetSelectionType() == COleInsertDialog::createNewItem) item->DoVerb(OLEIVERB_SHOW, view);
+    selection = item;
+    doc->UpdateAllViews(nullptr);
+    // The views may have shown something new over the item's window.
+    if (item->GetActiveView() == view) item->SetItemRects();
+  } catch (const CException&) {
+    // The document keeps nothing of a failed insertion.
+    if (selection == item) selection = nullptr;
+    if (item) item->Delete();
+    QmrTrace("Failed to create the object to insert (%s)\n", dlg.GetProgID().GetString());
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL QvrCntrItem::FocusActiveItem(CView* view, QvrDoc* doc) {
+  COleClientItem* active = doc ? doc->GetInPlaceActiveItem(view) : nullptr;
+  if (!active || active->GetItemState() != COleClientItem::activeUIState) return FALSE;
+  CWnd* window = active->GetInPlaceWindow();
+  if (!window) return FALSE;
+  window->SetFocus();
+  return TRUE;
+}
+
+void QvrCntrItem::UpdateActiveItemRects(CView* view, QvrDoc* doc) {
+  if (COleClientItem* active = doc ? doc->GetInPlaceActiveItem(view) : nullptr) active->SetItemRects();
 }

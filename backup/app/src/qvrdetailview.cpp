@@ -14,6 +14,7 @@
 #include "plat/sql/qvedataset.h"
 #include "plat/sql/qveparamset.h"
 #include "qvrbackupsheet.h"
+#include "qvrcntritem.h"
 #include "qvrdoc.h"
 
 IMPLEMENT_DYNCREATE(QvrDetailView, QvxaDBDetailView)
@@ -302,4 +303,25 @@ void QvrDetailView::ObjectSelectedFileCopy(QvoSessObject* object) {
   } else {
     QvxaDBDetailView::QvoObjectSelected(object);
   }
+}
+
+// ---- the embedded item ----
+
+BOOL QvrDetailView::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == ID_OLE_INSERT_NEW && HIWORD(wParam) == 0) {
+    OnInsertObject();
+    return TRUE;
+  }
+  return QvxaDBDetailView::OnCommand(wParam, lParam);
+}
+
+void QvrDetailView::OnInsertObject() { QvrCntrItem::InsertNewObject(this, Doc(), m_pSelection); }
+
+void QvrDetailView::OnSetFocus(CWnd* oldWnd) {
+  if (!QvrCntrItem::FocusActiveItem(this, Doc())) QvxaDBDetailView::OnSetFocus(oldWnd);
+}
+
+void QvrDetailView::OnSize(UINT type, int cx, int cy) {
+  QvxaDBDetailView::OnSize(type, cx, cy);
+  QvrCntrItem::UpdateActiveItemRects(this, Doc());
 }

@@ -41,6 +41,14 @@ class QvrDetailView : public QvxaDBDetailView {
   void CreateDataList();
   void PopulateDataList(QvxcDataListWidget* list, LPCTSTR action, QveParamSet* params);
 
+  // The standard container handling of one embedded item: the insert-object
+  // command (ID_OLE_INSERT_NEW), the focus going on to the item active in
+  // place with its user interface, its rectangles following the view.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnInsertObject();
+  void OnSetFocus(CWnd* oldWnd) override;
+  void OnSize(UINT type, int cx, int cy) override;
+
   QvrCntrItem* m_pSelection = nullptr;
 
  private:

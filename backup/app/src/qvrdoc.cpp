@@ -78,6 +78,12 @@ void QvrDoc::AddClientItem(COleClientItem* item) {
     clientItems_.push_back(item);
 }
 
+COleClientItem* QvrDoc::GetInPlaceActiveItem(CWnd* view) const {
+  for (COleClientItem* item : clientItems_)
+    if (view && item->IsInPlaceActive() && static_cast<CWnd*>(item->GetActiveView()) == view) return item;
+  return nullptr;
+}
+
 void QvrDoc::RemoveClientItem(COleClientItem* item) {
   clientItems_.erase(std::remove(clientItems_.begin(), clientItems_.end(), item), clientItems_.end());
 }

@@ -75,6 +75,8 @@ class QvrDoc : public QvxaDBDoc {
   void AddClientItem(COleClientItem* item);
   void RemoveClientItem(COleClientItem* item);
   const std::vector<COleClientItem*>& GetClientItems() const { return clientItems_; }
+  // The client item active in place in that view (null when none).
+  COleClientItem* GetInPlaceActiveItem(CWnd* view) const;
   // The in-place frame while a container has the document active in place.
   void SetInPlaceFrame(COleIPFrameWnd* frame) { inPlaceFrame_ = frame; }
   COleIPFrameWnd* GetInPlaceFrame() const { return inPlaceFrame_; }

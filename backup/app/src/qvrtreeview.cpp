@@ -24,3 +24,26 @@ void QvrTreeView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) {
   if ((method != QVR_METHOD_PLOV && method != QVR_METHOD_UTILITY) || hint != 3003 || !hintObject) return;
   if (auto* object = dynamic_cast<QvoObject*>(hintObject)) RefreshTree(object->GetType());
 }
+
+// ---- the embedded item ----
+
+BOOL QvrTreeView::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == ID_OLE_INSERT_NEW && HIWORD(wParam) == 0) {
+    OnInsertObject();
+    return TRUE;
+  }
+  return QvxaDBTreeView::OnCommand(wParam, lParam);
+}
+
+void QvrTreeView::OnInsertObject() {
+  QvrCntrItem::InsertNewObject(this, dynamic_cast<QvrDoc*>(GetDocument()), m_pSelection);
+}
+
+void QvrTreeView::OnSetFocus(CWnd* oldWnd) {
+  if (!QvrCntrItem::FocusActiveItem(this, dynamic_cast<QvrDoc*>(GetDocument()))) QvxaDBTreeView::OnSetFocus(oldWnd);
+}
+
+void QvrTreeView::OnSize(UINT type, int cx, int cy) {
+  QvxaDBTreeView::OnSize(type, cx, cy);
+  QvrCntrItem::UpdateActiveItemRects(this, dynamic_cast<QvrDoc*>(GetDocument()));
+}

@@ -18,5 +18,13 @@ class QvrTreeView : public QvxaDBTreeView {
   void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
   QvxcRtreeCtrl* CreateTreeCtrl() override;
 
+  // The standard container handling of one embedded item: the insert-object
+  // command (ID_OLE_INSERT_NEW), the focus going on to the item active in
+  // place with its user interface, its rectangles following the view.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnInsertObject();
+  void OnSetFocus(CWnd* oldWnd) override;
+  void OnSize(UINT type, int cx, int cy) override;
+
   QvrCntrItem* m_pSelection = nullptr;
 };

@@ -1,16 +1,26 @@
 // The backup program's OLE pieces: the in-place frame, the server item and
-// the client item, and the document that holds them.
+// the client item, the document that holds them, and the views' handling of
+// an embedded item.
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
 
 #include <string>
 #include <vector>
 
+#include "plat/admin/qvxamainframe.h"
+#include "plat/ole/dispatchobject.h"
+#include "plat/ole/objectregistry.h"
 #include "plat/ui/resourcechain.h"
 #include "plat/ui/trace.h"
+#include "plat/ui/waitcursor.h"
 #include "qvrcntritem.h"
+#include "qvrdetailview.h"
 #include "qvrdoc.h"
 #include "qvrinplaceframe.h"
 #include "qvrsrvritem.h"
+#include "qvrtreeview.h"
 #include "uitestsupport.h"
 
 namespace {
@@ -115,6 +125,195 @@ TEST_F(QvrOleTest, TheClientItemSitsAtItsRectangleAndIsRefusedWhileTheDocumentIs
   plat::ui::ClearTrace();
   EXPECT_TRUE(lone.CanActivate());
   EXPECT_TRUE(Traced("QVRCNTI"));
+}
+
+// The two panes of a document in a frame, with the classes the user may insert.
+class QvrViewItemTest : public QvrOleTest {
+ protected:
+  void SetUp() override {
+    QvrOleTest::SetUp();
+    plat::ui::RegisterStandardInsertables();
+    plat::ole::RegisterInsertableClass("Tamber.Probe", "Probe", [this] {
+      waitDepth_ = plat::ui::WaitCursorDepth();
+      return static_cast<IUnknown*>(new plat::ole::DispatchObject);
+    });
+    plat::ole::RegisterInsertableClass("Tamber.Unmade", "Unmade");  // no factory
+    plat::ole::RegisterInsertableClass("Tamber.Empty", "Empty", [] { return static_cast<IUnknown*>(nullptr); });
+    // The views hear the document's updates as in the main frame.
+    doc_.AddUpdateListener([this](CView* sender, LPARAM hint, CObject* object) {
+      ++updates_;
+      tree_.OnUpdate(sender, hint, object);
+      detail_.OnUpdate(sender, hint, object);
+    });
+    frame_.plat_Attach(nullptr, &doc_);
+    ASSERT_TRUE(frame_.CreateFrame("QVR"));
+    ASSERT_TRUE(tree_.CreateView(&frame_, 1, 400, 300));
+    ASSERT_TRUE(detail_.CreateView(&frame_, 2, 400, 300));
+    tree_.plat_SetFrame(&frame_);
+    detail_.plat_SetFrame(&frame_);
+  }
+  void TearDown() override {
+    for (const char* name : {"Tamber.Probe", "Tamber.Unmade", "Tamber.Empty"}) plat::ole::UnregisterClass(name);
+    QvrOleTest::TearDown();
+  }
+  // One pane as the tests see it: the view, its selected item and its selection test.
+  struct Pane {
+    const char* name;
+    CView* view;
+    QvrCntrItem** selection;
+    BOOL (*isSelected)(CView*, const CObject*);
+  };
+  std::vector<Pane> Panes() {
+    return {{"detail view", &detail_, &detail_.m_pSelection,
+             [](CView* v, const CObject* o) { return static_cast<QvrDetailView*>(v)->IsSelected(o); }},
+            {"tree view", &tree_, &tree_.m_pSelection,
+             [](CView* v, const CObject* o) { return static_cast<QvrTreeView*>(v)->IsSelected(o); }}};
+  }
+  static BOOL Insert(CView* view) { return view->OnCommand(MAKEWPARAM(ID_OLE_INSERT_NEW, 0), 0); }
+  static CRect InView(CWnd* window, CView* view) {
+    CRect r;
+    window->GetWindowRect(&r);
+    view->ScreenToClient(&r);
+    return r;
+  }
+  void Show() {
+    frame_.ShowFrame();
+    plat::ui::BringToTop(&frame_);
+    QApplication::processEvents();
+  }
+
+  QvrDoc doc_;
+  QvxaDBFrame frame_;
+  QvrTreeView tree_;
+  QvrDetailView detail_;
+  int updates_ = 0;
+  int waitDepth_ = -1;
+};
+
+TEST_F(QvrViewItemTest, InsertingMakesTheChosenObjectInANewItemShownInTheViewAndSelected) {
+  for (const Pane& pane : Panes()) {
+    SCOPED_TRACE(pane.name);
+    updates_ = 0;
+    waitDepth_ = -1;
+    const size_t before = doc_.GetClientItems().size();
+    responder().ExpectInsertObject().Choose("Tamber.Probe");
+    ASSERT_TRUE(Insert(pane.view));
+    ASSERT_EQ(doc_.GetClientItems().size(), before + 1);
+    auto* item = dynamic_cast<QvrCntrItem*>(doc_.GetClientItems().back());
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(*pane.selection, item);
+    EXPECT_TRUE(pane.isSelected(pane.view, item));
+    EXPECT_EQ(waitDepth_, 1);  // made under the wait cursor
+    EXPECT_EQ(plat::ui::WaitCursorDepth(), 0);
+    EXPECT_EQ(updates_, 1);
+    CLSID made{};
+    item->GetClassID(&made);
+    EXPECT_EQ(made, plat::ole::ClsidForName("Tamber.Probe"));
+    // Shown: active in place in this view with its window at the item's rectangle.
+    EXPECT_EQ(item->GetItemState(), COleClientItem::activeUIState);
+    EXPECT_EQ(doc_.GetInPlaceActiveItem(pane.view), item);
+    CWnd* window = item->GetInPlaceWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetParent(), pane.view);
+    EXPECT_TRUE(plat::ui::IsFocusWindow(window));
+    EXPECT_EQ(InView(window, pane.view), CRect(10, 10, 210, 210));
+    // Over what the views show after the update (the detail view's top picture).
+    auto* shown = static_cast<QWidget*>(window->GetSafeHwnd());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->parentWidget()->children().back(), shown);
+  }
+  EXPECT_TRUE(detail_.HasPicture());
+  // Other commands are not the views'.
+  EXPECT_FALSE(detail_.OnCommand(MAKEWPARAM(ID_OLE_INSERT_NEW, 1), 0));
+  EXPECT_FALSE(tree_.OnCommand(MAKEWPARAM(57664, 0), 0));
+}
+
+TEST_F(QvrViewItemTest, ACancelledInsertionMakesNothingAndKeepsTheSelection) {
+  responder().ExpectInsertObject().Choose("Tamber.Note");
+  ASSERT_TRUE(Insert(&detail_));
+  QvrCntrItem* first = detail_.m_pSelection;
+  ASSERT_NE(first, nullptr);
+  updates_ = 0;
+  for (const Pane& pane : Panes()) {
+    SCOPED_TRACE(pane.name);
+    QvrCntrItem* kept = *pane.selection;
+    responder().ExpectInsertObject().Answer(IDCANCEL);
+    EXPECT_TRUE(Insert(pane.view));
+    EXPECT_EQ(*pane.selection, kept);
+  }
+  EXPECT_EQ(doc_.GetClientItems(), (std::vector<COleClientItem*>{first}));
+  EXPECT_EQ(updates_, 0);
+}
+
+TEST_F(QvrViewItemTest, AnObjectThatCannotBeMadeTakesItsItemAwayAgain) {
+  for (const Pane& pane : Panes()) {
+    for (const char* name : {"Tamber.Unmade", "Tamber.Empty"}) {
+      SCOPED_TRACE(std::string(pane.name) + " " + name);
+      plat::ui::ClearTrace();
+      updates_ = 0;
+      QvrCntrItem* kept = *pane.selection;
+      responder().ExpectInsertObject().Choose(name);
+      EXPECT_TRUE(Insert(pane.view));
+      EXPECT_TRUE(doc_.GetClientItems().empty());
+      EXPECT_EQ(*pane.selection, kept);
+      EXPECT_EQ(updates_, 0);
+      EXPECT_EQ(plat::ui::WaitCursorDepth(), 0);
+      EXPECT_TRUE(Traced(std::string("Failed to create the object to insert (") + name + ")"));
+      EXPECT_TRUE(responder().Shown().back().kind == plat::ui::ModalKind::InsertObject);  // no box after it
+    }
+  }
+}
+
+TEST_F(QvrViewItemTest, TheFocusGoesOnToTheItemActiveInPlaceWithItsUserInterface) {
+  Show();
+  ASSERT_NE(QApplication::activeWindow(), nullptr);  // focus moves only inside the active window
+  for (const Pane& pane : Panes()) {
+    SCOPED_TRACE(pane.name);
+    responder().ExpectInsertObject().Choose("Tamber.Sketch");
+    ASSERT_TRUE(Insert(pane.view));
+    QvrCntrItem* item = *pane.selection;
+    ASSERT_NE(item, nullptr);
+    CWnd* window = item->GetInPlaceWindow();
+    ASSERT_NE(window, nullptr);
+    CView* other = pane.view == &detail_ ? static_cast<CView*>(&tree_) : &detail_;
+    other->SetFocus();  // the other pane has no item active in it: it keeps the focus
+    ASSERT_TRUE(plat::ui::IsFocusWindow(other));
+    pane.view->SetFocus();
+    EXPECT_TRUE(plat::ui::IsFocusWindow(window));
+    EXPECT_FALSE(plat::ui::IsFocusWindow(pane.view));
+
+    // Active in place without its user interface: the view keeps the focus.
+    item->COleClientItem::OnDeactivateUI(FALSE);
+    ASSERT_EQ(item->GetItemState(), COleClientItem::activeState);
+    other->SetFocus();
+    pane.view->SetFocus();
+    EXPECT_TRUE(plat::ui::IsFocusWindow(pane.view));
+    EXPECT_FALSE(plat::ui::IsFocusWindow(window));
+    item->Deactivate();
+  }
+}
+
+TEST_F(QvrViewItemTest, TheActiveItemsRectanglesFollowTheSizeOfItsView) {
+  Show();
+  for (const Pane& pane : Panes()) {
+    SCOPED_TRACE(pane.name);
+    pane.view->MoveWindow(0, 0, 300, 300);
+    responder().ExpectInsertObject().Choose("Tamber.Note");
+    ASSERT_TRUE(Insert(pane.view));
+    QvrCntrItem* item = *pane.selection;
+    ASSERT_NE(item, nullptr);
+    CView* other = pane.view == &detail_ ? static_cast<CView*>(&tree_) : &detail_;
+    other->MoveWindow(0, 0, 50, 50);  // another view's size leaves the item alone
+    EXPECT_EQ(item->plat_ClipRect(), CRect(0, 0, 300, 300));
+
+    pane.view->MoveWindow(0, 0, 150, 100);
+    EXPECT_EQ(item->plat_PositionRect(), CRect(10, 10, 210, 210));
+    EXPECT_EQ(item->plat_ClipRect(), CRect(0, 0, 150, 100));
+    EXPECT_EQ(InView(item->GetInPlaceWindow(), pane.view), CRect(10, 10, 150, 100));
+    item->Deactivate();
+    pane.view->MoveWindow(0, 0, 80, 80);  // nothing active in place any more
+    EXPECT_EQ(item->plat_ClipRect(), CRect(0, 0, 150, 100));
+  }
 }
 
 }  // namespace

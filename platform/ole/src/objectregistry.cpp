@@ -1,5 +1,6 @@
 #include "plat/ole/objectregistry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -17,6 +18,9 @@ std::string Fold(std::string_view s) {
 struct ClassEntry {
   CLSID clsid;
   plat::ole::ClassFactory factory;
+  std::string progId;    // as registered
+  std::string userType;  // empty: not insertable
+  bool insertable = false;
 };
 
 struct RunningEntry {
@@ -71,8 +75,35 @@ CLSID ClsidForName(std::string_view progId) {
 CLSID RegisterClass(std::string_view progId, ClassFactory factory) {
   CLSID id = ClsidForName(progId);
   std::lock_guard<std::mutex> lock(T().mutex);
-  T().classes[Fold(progId)] = ClassEntry{id, std::move(factory)};
+  T().classes[Fold(progId)] = ClassEntry{id, std::move(factory), std::string(progId), {}, false};
   return id;
+}
+
+CLSID RegisterInsertableClass(std::string_view progId, std::string_view userType, ClassFactory factory) {
+  CLSID id = ClsidForName(progId);
+  std::lock_guard<std::mutex> lock(T().mutex);
+  T().classes[Fold(progId)] = ClassEntry{id, std::move(factory), std::string(progId), std::string(userType), true};
+  return id;
+}
+
+std::vector<InsertableClass> InsertableClasses() {
+  std::vector<InsertableClass> out;
+  {
+    std::lock_guard<std::mutex> lock(T().mutex);
+    for (auto& [name, entry] : T().classes)
+      if (entry.insertable) out.push_back(InsertableClass{entry.progId, entry.userType, entry.clsid});
+  }
+  std::sort(out.begin(), out.end(), [](const InsertableClass& a, const InsertableClass& b) {
+    return a.userType != b.userType ? a.userType < b.userType : Fold(a.progId) < Fold(b.progId);
+  });
+  return out;
+}
+
+std::string InsertableUserType(REFCLSID clsid) {
+  std::lock_guard<std::mutex> lock(T().mutex);
+  for (auto& [name, entry] : T().classes)
+    if (entry.insertable && entry.clsid == clsid) return entry.userType;
+  return {};
 }
 
 bool UnregisterClass(std::string_view progId) {

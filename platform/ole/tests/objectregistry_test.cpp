@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "plat/ole/coledispatchdriver.h"
 #include "plat/ole/objectregistry.h"
 #include "testobjects.h"
@@ -98,6 +101,37 @@ TEST(ObjectRegistry, AWeakRegistrationHoldsNoReference) {
   EXPECT_TRUE(AfxOleInit());
   EXPECT_TRUE(plat::ole::IsOleInitialized());
   plat::ole::UnregisterClass("KYBEventCtrl");
+}
+
+TEST(ObjectRegistry, InsertableClassesAreListedByTheirNamesAndLoseTheMarkWhenReplaced) {
+  plat::ole::RegisterClass("Tamber.Plain");
+  const CLSID sketch = plat::ole::RegisterInsertableClass("Tamber.Sketch", "Sketch",
+                                                          [] { return static_cast<IUnknown*>(new CountedObject); });
+  const CLSID memo = plat::ole::RegisterInsertableClass("Tamber.Memo", "Memo");
+  auto names = [] {
+    std::vector<std::string> out;
+    for (const auto& c : plat::ole::InsertableClasses()) out.push_back(c.progId + "=" + c.userType);
+    return out;
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"Tamber.Memo=Memo", "Tamber.Sketch=Sketch"}));
+  EXPECT_EQ(plat::ole::InsertableClasses()[1].clsid, sketch);
+  EXPECT_EQ(plat::ole::InsertableUserType(memo), "Memo");
+  EXPECT_EQ(plat::ole::InsertableUserType(plat::ole::ClsidForName("Tamber.Plain")), "");
+
+  // Still an ordinary class: found by name and made by its factory.
+  HRESULT hr;
+  EXPECT_EQ(ClsidOf(u"tamber.sketch", &hr), sketch);
+  IUnknown* made = nullptr;
+  ASSERT_EQ(CoCreateInstance(sketch, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&made)), S_OK);
+  made->Release();
+  EXPECT_EQ(CountedObject::Live(), 0);
+
+  plat::ole::RegisterClass("TAMBER.MEMO");  // replaced by a plain class of the same name
+  EXPECT_EQ(names(), (std::vector<std::string>{"Tamber.Sketch=Sketch"}));
+  EXPECT_TRUE(plat::ole::UnregisterClass("Tamber.Sketch"));
+  EXPECT_TRUE(names().empty());
+  plat::ole::UnregisterClass("Tamber.Memo");
+  plat::ole::UnregisterClass("Tamber.Plain");
 }
 
 }  // namespace

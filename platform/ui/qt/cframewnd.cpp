@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -87,6 +88,10 @@ class ViewWidget : public QWidget {
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
     owner_->OnSize(0, e->size().width(), e->size().height());
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QWidget::focusInEvent(e);
+    owner_->OnSetFocus(nullptr);
   }
   // Drags reach the drop target registered for the view (which hands them
   // to the view); files from the shell reach OnDropFiles once accepted.

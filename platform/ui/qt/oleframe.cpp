@@ -3,13 +3,26 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QInputDialog>
+#include <QLabel>
 #include <QMainWindow>
+#include <QStringList>
 #include <QToolBar>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
+#include <mutex>
+#include <vector>
 
+#include "plat/ole/dispatchobject.h"
+#include "plat/ole/objectregistry.h"
 #include "plat/resources.h"
+#include "plat/ui/cframewnd.h"
+#include "plat/ui/modalresponder.h"
+#include "plat/ui/qtsupport.h"
 #include "plat/ui/resourcechain.h"
+#include "plat/ui/runonuithread.h"
 #include "plat/ui/trace.h"
 #include "wndimpl.h"
 
@@ -192,7 +205,22 @@ COleServerItem::~COleServerItem() = default;
 
 BOOL COleServerItem::OnGetExtent(DVASPECT, CSize&) { return FALSE; }
 
-COleClientItem::~COleClientItem() = default;
+COleClientItem::~COleClientItem() { Release(); }
+
+BOOL COleClientItem::CreateNewItem(REFCLSID clsid) {
+  Release();
+  IUnknown* made = nullptr;
+  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&made))) || !made)
+    return FALSE;
+  object_ = made;
+  clsid_ = clsid;
+  state_ = loadedState;
+  return TRUE;
+}
+
+void COleClientItem::GetClassID(CLSID* clsid) const {
+  if (clsid) *clsid = clsid_;
+}
 
 void COleClientItem::OnChange(UINT notification, DWORD) { lastChange_ = notification; }
 
@@ -205,6 +233,12 @@ void COleClientItem::OnDeactivateUI(BOOL) {
   if (state_ == activeUIState) state_ = activeState;
 }
 
+void COleClientItem::Deactivate() {
+  window_.reset();
+  view_ = nullptr;
+  state_ = loadedState;
+}
+
 BOOL COleClientItem::Draw(CDC* dc, const CRect& bounds, DVASPECT) {
   if (!dc) return FALSE;
   lastDrawn_ = bounds;
@@ -215,4 +249,151 @@ BOOL COleClientItem::Activate() {
   if (!CanActivate()) return FALSE;
   state_ = activeUIState;
   return TRUE;
+}
+
+BOOL COleClientItem::DoVerb(LONG verb, CView* view) {
+  if (!object_) return FALSE;
+  switch (verb) {
+    case OLEIVERB_HIDE:
+      Deactivate();
+      return TRUE;
+    case OLEIVERB_OPEN:
+      Deactivate();
+      state_ = openState;
+      return TRUE;
+    case OLEIVERB_PRIMARY:
+    case OLEIVERB_SHOW:
+    case OLEIVERB_UIACTIVATE:
+    case OLEIVERB_INPLACEACTIVATE:
+      break;
+    default:
+      return FALSE;
+  }
+  QWidget* host = view ? W(view) : nullptr;
+  if (!host) return FALSE;
+  if (!CanActivate()) {
+    // Refused in place: the object shows in a window of its own server.
+    Deactivate();
+    state_ = openState;
+    return TRUE;
+  }
+  if (!window_ || view_ != view) {
+    window_.reset();
+    // The object's window: a framed panel with the object's name.
+    auto* panel = new QFrame(host);
+    panel->setFrameShape(QFrame::Box);
+    panel->setFocusPolicy(Qt::StrongFocus);
+    auto* layout = new QVBoxLayout(panel);
+    std::string type = plat::ole::InsertableUserType(clsid_);
+    layout->addWidget(new QLabel(Q(type.empty() ? std::string("Object") : type), panel));
+    window_ = std::make_unique<CWnd>();
+    window_->plat_impl()->SetWidget(panel, true);
+    window_->plat_impl()->parentWnd = view;
+    view_ = view;
+  }
+  state_ = verb == OLEIVERB_INPLACEACTIVATE ? activeState : activeUIState;
+  SetItemRects();
+  W(window_.get())->show();
+  if (state_ == activeUIState) window_->SetFocus();
+  return TRUE;
+}
+
+CWnd* COleClientItem::GetInPlaceWindow() const { return IsInPlaceActive() ? window_.get() : nullptr; }
+
+BOOL COleClientItem::SetItemRects(LPCRECT position, LPCRECT clip) {
+  if (!IsInPlaceActive() || !window_ || !view_) return FALSE;
+  CRect pos, cut;
+  if (position)
+    pos = *position;
+  else
+    OnGetItemPosition(pos);
+  if (clip)
+    cut = *clip;
+  else
+    view_->GetClientRect(&cut);
+  posRect_ = pos;
+  clipRect_ = cut;
+  // What shows of the object: its position inside the clip rectangle.
+  const int left = std::max(pos.left, cut.left), top = std::max(pos.top, cut.top);
+  const int right = std::min(pos.right, cut.right), bottom = std::min(pos.bottom, cut.bottom);
+  if (QWidget* w = W(window_.get())) {
+    w->setGeometry(left, top, std::max(0, right - left), std::max(0, bottom - top));
+    w->raise();  // over whatever else the view shows
+  }
+  return TRUE;
+}
+
+void COleClientItem::Release() {
+  Deactivate();
+  if (object_) object_->Release();
+  object_ = nullptr;
+  clsid_ = CLSID{};
+}
+
+void COleClientItem::Delete(BOOL autoDelete) {
+  Release();
+  if (autoDelete) delete this;
+}
+
+// ---- the insert-object dialog ----
+
+namespace plat::ui {
+
+void RegisterStandardInsertables() {
+  auto make = [] { return static_cast<IUnknown*>(new plat::ole::DispatchObject); };
+  plat::ole::RegisterInsertableClass("Tamber.Note", "Tamber Note", make);
+  plat::ole::RegisterInsertableClass("Tamber.Sketch", "Tamber Sketch", make);
+}
+
+bool IsFocusWindow(const CWnd* window) {
+  QWidget* w = window ? W(window) : nullptr;
+  return w && w->window()->focusWidget() == w;
+}
+
+}  // namespace plat::ui
+
+COleInsertDialog::COleInsertDialog(DWORD flags, CWnd* parent) : flags_(flags), parent_(parent) {
+  static std::once_flag once;
+  std::call_once(once, [] { plat::ui::RegisterStandardInsertables(); });
+}
+
+COleInsertDialog::~COleInsertDialog() = default;
+
+INT_PTR COleInsertDialog::DoModal() {
+  if (plat::ui::HaveWindowSystem() && !plat::ui::OnGuiThread())
+    return plat::ui::RunOnUiThread([this] { return DoModal(); });
+  chosen_ = false;
+  const std::vector<plat::ole::InsertableClass> offered = plat::ole::InsertableClasses();
+  auto choose = [&](const plat::ole::InsertableClass& c) {
+    clsid_ = c.clsid;
+    progId_ = c.progId.c_str();
+    chosen_ = true;
+    return INT_PTR(IDOK);
+  };
+  auto& r = plat::ui::ModalResponder::Instance();
+  plat::ui::ModalInfo info;
+  info.kind = plat::ui::ModalKind::InsertObject;
+  info.text = "Insert Object";
+  if (r.Installed()) {
+    auto e = r.Take(info);
+    if (!e || !e->answer || *e->answer != IDOK) return IDCANCEL;
+    const CString wanted(e->choice.c_str());
+    for (const auto& c : offered)
+      if (CString(c.progId.c_str()).CompareNoCase(wanted) == 0) return choose(c);
+    r.Fail("the insert-object dialog offers no class \"" + e->choice + "\"; answered with IDCANCEL");
+    return IDCANCEL;
+  }
+  if (!plat::ui::HaveWindowSystem() || offered.empty()) return IDCANCEL;
+  QStringList names;
+  for (const auto& c : offered) names << Q(c.userType);
+  bool ok = false;
+  const QString picked = QInputDialog::getItem(W(parent_), Q(info.text), Q("Object type:"), names, 0, false, &ok);
+  if (!ok) return IDCANCEL;
+  const int index = int(names.indexOf(picked));
+  return index < 0 ? INT_PTR(IDCANCEL) : choose(offered[size_t(index)]);
+}
+
+BOOL COleInsertDialog::CreateItem(COleClientItem* item) {
+  if (!item || !chosen_) return FALSE;
+  return item->CreateNewItem(clsid_);
 }

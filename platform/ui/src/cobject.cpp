@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "plat/ui/cexception.h"
+
 namespace {
 std::mutex& Mu() {
   static std::mutex m;
@@ -43,3 +45,11 @@ plat::ui::RuntimeClassRegistration::RuntimeClassRegistration(CRuntimeClass* cls)
   std::lock_guard<std::mutex> g(Mu());
   Classes()[cls->m_lpszClassName] = cls;
 }
+
+// ---- the framework's exceptions ----
+
+CException::CException(const char* what) : std::runtime_error(what) {}
+CException::~CException() = default;
+CMemoryException::CMemoryException() : CException("out of memory") {}
+CMemoryException::~CMemoryException() = default;
+void AfxThrowMemoryException() { throw CMemoryException(); }

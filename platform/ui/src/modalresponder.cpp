@@ -12,6 +12,7 @@ const char* ModalKindName(ModalKind k) {
     case ModalKind::Sheet: return "property sheet";
     case ModalKind::MessageBox: return "message box";
     case ModalKind::FileDialog: return "file dialog";
+    case ModalKind::InsertObject: return "insert-object dialog";
   }
   return "modal";
 }
@@ -62,6 +63,12 @@ Expectation& Expectation::Answer(int button) {
 }
 Expectation& Expectation::Path(std::string p) {
   path = std::move(p);
+  answer = IDOK;
+  return *this;
+}
+
+Expectation& Expectation::Choose(std::string progId) {
+  choice = std::move(progId);
   answer = IDOK;
   return *this;
 }
@@ -164,6 +171,12 @@ Expectation& ModalResponder::ExpectFileDialog() {
   e->kind = ModalKind::FileDialog;
   queue_.push_back(std::move(e));
   return *queue_.back();
+}
+
+Expectation& ModalResponder::ExpectInsertObject() {
+  Expectation& e = ExpectFileDialog();
+  e.kind = ModalKind::InsertObject;
+  return e;
 }
 
 size_t ModalResponder::Pending() const {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plat/ole/dispatch.h"
 #include "plat/ole/types.h"
@@ -46,6 +47,21 @@ PLAT_API CLSID ClsidForName(std::string_view progId);
 // Registers (or replaces) a class under its ProgID and answers its class id.
 PLAT_API CLSID RegisterClass(std::string_view progId, ClassFactory factory = {});
 PLAT_API bool UnregisterClass(std::string_view progId);
+
+// A class whose objects a container may insert (the insert-object dialog
+// offers these): its ProgID, the name the user sees, its class id.
+struct InsertableClass {
+  std::string progId;
+  std::string userType;
+  CLSID clsid;
+};
+// Registers (or replaces) a class as insertable under its ProgID, with the
+// name the user sees; answers its class id.
+PLAT_API CLSID RegisterInsertableClass(std::string_view progId, std::string_view userType, ClassFactory factory = {});
+// The insertable classes, by the names the user sees (then by ProgID).
+PLAT_API std::vector<InsertableClass> InsertableClasses();
+// The name the user sees of an insertable class; empty for any other id.
+PLAT_API std::string InsertableUserType(REFCLSID clsid);
 // Running objects that stand, for tests.
 PLAT_API size_t RunningObjectCount();
 PLAT_API bool IsOleInitialized();

@@ -112,6 +112,8 @@ class PLAT_API CView : public CWnd, public plat::ui::DropSite {
     (void)sender, (void)hint, (void)hintObject;
   }
   virtual void OnSize(UINT type, int cx, int cy) { (void)type, (void)cx, (void)cy; }
+  // The view's own window took the keyboard focus (from the window that had it, when known).
+  virtual void OnSetFocus(CWnd* oldWnd) { (void)oldWnd; }
   virtual void OnDraw(CDC* dc) { (void)dc; }
   // The view's window is going; the view's children still exist.
   virtual void OnDestroy() {}

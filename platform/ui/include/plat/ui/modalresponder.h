@@ -22,7 +22,7 @@ class CWnd;
 
 namespace plat::ui {
 
-enum class ModalKind { Dialog, Sheet, MessageBox, FileDialog };
+enum class ModalKind { Dialog, Sheet, MessageBox, FileDialog, InsertObject };
 PLAT_API const char* ModalKindName(ModalKind k);
 
 // What is about to be shown.
@@ -88,6 +88,8 @@ class PLAT_API Expectation {
   // The answer of a message box or a file dialog (the chosen path).
   Expectation& Answer(int button);
   Expectation& Path(std::string path);
+  // The insert-object dialog's answer: OK with the class of that ProgID chosen.
+  Expectation& Choose(std::string progId);
 
   bool Matches(const ModalInfo& info) const;
   std::string Describe() const;
@@ -100,6 +102,7 @@ class PLAT_API Expectation {
   std::vector<Step> steps;
   std::optional<int> answer;
   std::string path;
+  std::string choice;
 };
 
 class PLAT_API ModalResponder {
@@ -119,6 +122,7 @@ class PLAT_API ModalResponder {
   Expectation& ExpectMessage(UINT number);
   Expectation& ExpectMessageText(std::string contains);
   Expectation& ExpectFileDialog();
+  Expectation& ExpectInsertObject();
   size_t Pending() const;
   std::vector<std::string> PendingDescriptions() const;
   void Clear();

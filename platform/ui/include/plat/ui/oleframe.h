@@ -7,8 +7,11 @@
 
 #include "plat/api.h"
 
+#include <memory>
 #include <vector>
 
+#include "plat/ole/dispatch.h"
+#include "plat/ole/types.h"
 #include "plat/ui/cframewnd.h"
 #include "plat/ui/cobject.h"
 
@@ -127,7 +130,19 @@ class PLAT_API COleServerItem : public CObject {
   BOOL embedded_ = FALSE;
 };
 
-// An item of another server embedded in a container document.
+// Verbs a container runs on an item.
+#define OLEIVERB_PRIMARY 0
+#define OLEIVERB_SHOW (-1)
+#define OLEIVERB_OPEN (-2)
+#define OLEIVERB_HIDE (-3)
+#define OLEIVERB_UIACTIVATE (-4)
+#define OLEIVERB_INPLACEACTIVATE (-5)
+
+class CView;
+
+// An item of another server embedded in a container document. Its object
+// is made from the class registry (plat::ole); while it is active in place
+// it shows in a window of its own inside the container's view.
 class PLAT_API COleClientItem : public CObject {
  public:
   enum ItemState { emptyState, loadedState, openState, activeState, activeUIState };
@@ -135,6 +150,13 @@ class PLAT_API COleClientItem : public CObject {
   ~COleClientItem() override;
   CObject* GetDocument() const { return container_; }
   ItemState GetItemState() const { return state_; }
+  // Makes the item's object: a new object of the registered class, the item
+  // loaded with it. FALSE, and no object, when no class has that id or its
+  // factory makes nothing.
+  BOOL CreateNewItem(REFCLSID clsid);
+  // The item's object and its class (none before CreateNewItem).
+  IUnknown* plat_GetObject() const { return object_; }
+  void GetClassID(CLSID* clsid) const;
   // The framework's handling of a change of the item: records it.
   virtual void OnChange(UINT notification, DWORD param);
   UINT LastChange() const { return lastChange_; }
@@ -143,8 +165,8 @@ class PLAT_API COleClientItem : public CObject {
   virtual BOOL OnChangeItemPosition(const CRect& position);
   CRect ItemPosition() const { return position_; }
   virtual void OnDeactivateUI(BOOL undoable);
-  // Ends the activation: the item is loaded again.
-  void Deactivate() { state_ = loadedState; }
+  // Ends the activation: the in-place window goes and the item is loaded again.
+  void Deactivate();
   virtual BOOL CanActivate() { return TRUE; }
   // Draws the item into the rectangle with an aspect (-1: the item's own);
   // the framework keeps where it last drew it.
@@ -152,6 +174,30 @@ class PLAT_API COleClientItem : public CObject {
   CRect LastDrawn() const { return lastDrawn_; }
   // Activates the item in place when it may; FALSE when refused.
   BOOL Activate();
+  // Runs a verb on the item's object in the view. Show, primary and
+  // UI-activate make it active in place with its user interface
+  // (activeUIState): its window in the view at the item's rectangles, with
+  // the focus; in-place activate makes it active without the user interface
+  // (activeState); open, or an activation CanActivate refuses, opens it
+  // (openState, no window here); hide ends the activation. FALSE for an item
+  // without an object, a view without a window, or another verb.
+  virtual BOOL DoVerb(LONG verb, CView* view);
+  BOOL IsInPlaceActive() const { return state_ == activeState || state_ == activeUIState; }
+  // The view the item is active in, and its window there (null unless active in place).
+  CView* GetActiveView() const { return IsInPlaceActive() ? view_ : nullptr; }
+  CWnd* GetInPlaceWindow() const;
+  // Places the in-place window over the view's other windows: the position
+  // (default: OnGetItemPosition) clipped to the clip rectangle (default: the
+  // view's client area), both in the view's coordinates. FALSE when the item
+  // is not active in place.
+  BOOL SetItemRects(LPCRECT position = nullptr, LPCRECT clip = nullptr);
+  CRect plat_PositionRect() const { return posRect_; }
+  CRect plat_ClipRect() const { return clipRect_; }
+  // Ends the activation and lets the object go; the item is empty again.
+  void Release();
+  // Releases the item and deletes it (autoDelete) as a container does when
+  // it removes an item.
+  void Delete(BOOL autoDelete = TRUE);
   virtual void Serialize() {}
 
  private:
@@ -160,4 +206,51 @@ class PLAT_API COleClientItem : public CObject {
   UINT lastChange_ = 0;
   CRect position_;
   CRect lastDrawn_;
+  IUnknown* object_ = nullptr;
+  CLSID clsid_{};
+  CView* view_ = nullptr;
+  std::unique_ptr<CWnd> window_;
+  CRect posRect_, clipRect_;
 };
+
+#define IOF_SELECTCREATENEW 0x00000004u
+// The framework's insert-object command.
+#define ID_OLE_INSERT_NEW 0xE200
+
+// The framework's insert-object dialog: it offers the insertable classes of
+// the class registry (plat::ole::InsertableClasses, the framework's own
+// among them) to be made as new objects. Under the modal responder
+// (ExpectInsertObject, answered with Choose(ProgID) or Answer(IDCANCEL)) no
+// window shows.
+class PLAT_API COleInsertDialog {
+ public:
+  enum Selection { createNewItem = 0, insertFromFile = 1, linkToFile = 2 };
+  explicit COleInsertDialog(DWORD flags = IOF_SELECTCREATENEW, CWnd* parent = nullptr);
+  virtual ~COleInsertDialog();
+  // IDOK with a class chosen; IDCANCEL when cancelled or when the answer
+  // names a class that is not offered.
+  virtual INT_PTR DoModal();
+  UINT GetSelectionType() const { return createNewItem; }
+  REFCLSID GetClassID() const { return clsid_; }
+  CString GetProgID() const { return progId_; }
+  DWORD GetFlags() const { return flags_; }
+  // Makes the chosen object in the item (CreateNewItem); FALSE when nothing
+  // was chosen or the class cannot make one.
+  BOOL CreateItem(COleClientItem* item);
+
+ private:
+  DWORD flags_;
+  CWnd* parent_;
+  CLSID clsid_{};
+  CString progId_;
+  bool chosen_ = false;
+};
+
+namespace plat::ui {
+// The framework's own insertable classes ("Tamber.Note", "Tamber.Sketch"):
+// registered when the first insert-object dialog is made; again on this call.
+PLAT_API void RegisterStandardInsertables();
+// Whether the window is where its top-level window's keyboard focus is (or
+// goes when that window becomes active).
+PLAT_API bool IsFocusWindow(const CWnd* window);
+}  // namespace plat::ui
