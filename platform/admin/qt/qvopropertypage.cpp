@@ -1,5 +1,8 @@
 #include "plat/admin/qvopropertypage.h"
 
+#include <QLabel>
+#include <QPixmap>
+
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/admin/qvosessobject.h"
 #include "plat/ui/controls.h"
@@ -63,6 +66,34 @@ void QvoPropertyPage::DrawHeading(CDC*, CWnd* heading, LPCTSTR text) {
   plat::ui::SetBold(heading, true);
 }
 
+namespace {
+// The copy of a picture that a frame keeps: the caller may free its bitmap
+// once the picture is drawn.
+class FramePicture : public QObject {
+ public:
+  using QObject::QObject;
+  QPixmap pix;
+};
+constexpr const char* kFramePicture = "plat_framepicture";
+}  // namespace
+
 void QvoPropertyPage::DrawPicture(CDC*, CWnd* frame, HBITMAP bitmap) {
-  if (frame) static_cast<CStatic*>(frame)->SetBitmap(bitmap);
+  auto* label = frame ? qobject_cast<QLabel*>(static_cast<QWidget*>(frame->m_hWnd)) : nullptr;
+  if (!label) return;
+  auto* held = label->findChild<FramePicture*>(kFramePicture, Qt::FindDirectChildrenOnly);
+  if (!bitmap) {
+    static_cast<CStatic*>(frame)->SetBitmap(nullptr);
+    delete held;
+    return;
+  }
+  const QPixmap& pix = *reinterpret_cast<const QPixmap*>(bitmap);
+  // The same picture drawn again changes nothing (pages draw on every paint).
+  auto* shown = reinterpret_cast<const QPixmap*>(static_cast<CStatic*>(frame)->GetBitmap());
+  if (held && shown == &held->pix && held->pix.toImage() == pix.toImage()) return;
+  if (!held) {
+    held = new FramePicture(label);
+    held->setObjectName(kFramePicture);
+  }
+  held->pix = pix;
+  static_cast<CStatic*>(frame)->SetBitmap(reinterpret_cast<HBITMAP>(&held->pix));
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QIcon>
 #include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QWidget>
 
 #include <filesystem>
@@ -522,6 +525,92 @@ TEST_F(ObjectSheets, ResourceLibrariesRegisterFromTheirFolders) {
   EXPECT_EQ(pic->GetBitmap(), HBITMAP(bmp));
   EXPECT_FALSE(bmp.LoadBitmap(4711));
   dlg.DestroyWindow();
+}
+
+// A bitmap button shows its up, focused and disabled pictures in those
+// states and its down picture while pressed; a picture frame keeps its own
+// copy of what a page draws into it.
+TEST_F(ObjectSheets, BitmapButtonsAndPictureFramesShowTheirBitmaps) {
+  WriteFile("res/qvpics/qvpics.rc",
+            "DIALOG 961 0 0 120 50 \"Pictures\"\n"
+            "CONTROL BUTTON 9611 7 7 40 20 \"\" BS_OWNERDRAW\n"
+            "CONTROL STATIC 9612 60 7 40 20 \"\" SS_BITMAP\n"
+            "END\n"
+            "BITMAP 9621 \"up.png\"\nBITMAP 9622 \"down.png\"\nBITMAP 9623 \"focus.png\"\n"
+            "BITMAP 9624 \"off.png\"\n");
+  const Qt::GlobalColor colors[] = {Qt::blue, Qt::red, Qt::green, Qt::gray};
+  const char* files[] = {"up.png", "down.png", "focus.png", "off.png"};
+  QImage pics[4];
+  for (int i = 0; i < 4; ++i) {
+    pics[i] = QImage(6, 5, QImage::Format_RGB32);
+    pics[i].fill(colors[i]);
+    ASSERT_TRUE(pics[i].save(QString::fromStdString(path(std::string("res/qvpics/") + files[i]))));
+  }
+  ASSERT_TRUE(QvxxUtility::RegisterResource("qvpics"));
+  CDialog page(961);
+  ASSERT_TRUE(page.Create(961));
+  QvoPropertyPage painter(961);
+  CBitmapButton button;
+  ASSERT_TRUE(button.SubclassDlgItem(9611, &page));
+  EXPECT_EQ(button.GetBitmapId(CBitmapButton::kUp), 0u);
+  ASSERT_TRUE(button.LoadBitmaps(9621, 9622, 9623, 9624));
+  button.SizeToContent();
+  auto* b = qobject_cast<QAbstractButton*>(static_cast<QWidget*>(button.m_hWnd));
+  ASSERT_NE(b, nullptr);
+  auto shows = [&](QIcon::Mode mode) {
+    return b->icon().pixmap(QSize(6, 5), mode).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  EXPECT_EQ(shows(QIcon::Normal), pics[0]);
+  EXPECT_EQ(shows(QIcon::Active), pics[2]);
+  EXPECT_EQ(shows(QIcon::Disabled), pics[3]);
+  emit b->pressed();
+  EXPECT_EQ(shows(QIcon::Normal), pics[1]);
+  emit b->released();
+  EXPECT_EQ(shows(QIcon::Normal), pics[0]);
+  const UINT ids[] = {9621, 9622, 9623, 9624};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(button.GetBitmapId(CBitmapButton::Picture(i)), ids[i]);
+  EXPECT_EQ(b->size(), QSize(10, 9));
+  // A picture that does not load is refused and the button keeps its own.
+  {
+    CaptureFailures failures;
+    EXPECT_FALSE(button.LoadBitmaps(9621, 4711));
+    EXPECT_TRUE(failures.Any("4711"));
+  }
+  EXPECT_EQ(button.GetBitmapId(CBitmapButton::kDown), 9622u);
+  // Only the up picture: it stands in for the others, and pressing changes nothing.
+  ASSERT_TRUE(button.LoadBitmaps(9624));
+  EXPECT_EQ(button.GetBitmapId(CBitmapButton::kDown), 0u);
+  emit b->pressed();
+  EXPECT_EQ(shows(QIcon::Normal), pics[3]);
+  emit b->released();
+  // The frame keeps the picture after the page's bitmap is gone.
+  auto* frame = static_cast<CStatic*>(page.GetDlgItem(9612));
+  {
+    CBitmap bmp;
+    ASSERT_TRUE(bmp.LoadBitmap(9622));
+    painter.DrawPicture(nullptr, frame, bmp);
+    EXPECT_NE(frame->GetBitmap(), HBITMAP(bmp));
+  }
+  auto* label = qobject_cast<QLabel*>(static_cast<QWidget*>(frame->m_hWnd));
+  ASSERT_NE(label, nullptr);
+  ASSERT_NE(frame->GetBitmap(), nullptr);
+  EXPECT_EQ(reinterpret_cast<QPixmap*>(frame->GetBitmap())->toImage().convertToFormat(QImage::Format_RGB32), pics[1]);
+  EXPECT_EQ(label->pixmap().toImage().convertToFormat(QImage::Format_RGB32), pics[1]);
+  // The same picture again keeps the frame's copy; another one replaces it; none empties the frame.
+  const HBITMAP kept = frame->GetBitmap();
+  {
+    CBitmap same, other;
+    ASSERT_TRUE(same.LoadBitmap(9622));
+    painter.DrawPicture(nullptr, frame, same);
+    EXPECT_EQ(frame->GetBitmap(), kept);
+    ASSERT_TRUE(other.LoadBitmap(9623));
+    painter.DrawPicture(nullptr, frame, other);
+  }
+  EXPECT_EQ(label->pixmap().toImage().convertToFormat(QImage::Format_RGB32), pics[2]);
+  painter.DrawPicture(nullptr, frame, nullptr);
+  EXPECT_EQ(frame->GetBitmap(), nullptr);
+  EXPECT_TRUE(label->pixmap().isNull());
+  page.DestroyWindow();
 }
 
 TEST_F(ObjectSheets, ScreenshotOfTheSampleSheet) {

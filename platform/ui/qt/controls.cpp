@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -757,18 +758,49 @@ HICON CStatic::GetIcon() const {
   return reinterpret_cast<HICON>(uintptr_t(l->property("plat_icon").toULongLong()));
 }
 
+namespace {
+// The pictures of a bitmap button: the connections that show the down
+// picture while it is pressed live and die with this child of the button.
+constexpr const char* kBitmapButtonState = "plat_bitmapbutton";
+}  // namespace
+
 BOOL CBitmapButton::LoadBitmaps(UINT up, UINT down, UINT focus, UINT disabled) {
-  (void)down, (void)focus, (void)disabled;
   auto* b = As<QAbstractButton>(this);
-  std::string file = plat::ui::FindBitmapFile(int(up));
-  QPixmap pix;
-  if (!b || file.empty() || !pix.load(Q(file))) {
-    plat::ui::ReportFrameworkError("CBitmapButton: no bitmap " + std::to_string(up));
-    return FALSE;
+  const UINT ids[4] = {up, down, focus, disabled};
+  QPixmap pix[4];
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0 && ids[i] == 0) continue;
+    const std::string file = plat::ui::FindBitmapFile(int(ids[i]));
+    if (!b || file.empty() || !pix[i].load(Q(file))) {
+      plat::ui::ReportFrameworkError("CBitmapButton: no bitmap " + std::to_string(ids[i]));
+      return FALSE;
+    }
   }
-  b->setIcon(QIcon(pix));
-  b->setIconSize(pix.size());
+  QIcon normal(pix[kUp]);
+  if (!pix[kFocus].isNull()) normal.addPixmap(pix[kFocus], QIcon::Active);
+  if (!pix[kDisabled].isNull()) normal.addPixmap(pix[kDisabled], QIcon::Disabled);
+  delete b->findChild<QObject*>(kBitmapButtonState, Qt::FindDirectChildrenOnly);
+  if (!pix[kDown].isNull()) {
+    auto* state = new QObject(b);
+    state->setObjectName(kBitmapButtonState);
+    QIcon pressed(pix[kDown]);
+    pressed.addPixmap(pix[kDown], QIcon::Active);
+    QObject::connect(b, &QAbstractButton::pressed, state, [b, pressed] { b->setIcon(pressed); });
+    QObject::connect(b, &QAbstractButton::released, state, [b, normal] { b->setIcon(normal); });
+  }
+  b->setIcon(normal);
+  b->setIconSize(pix[kUp].size());
+  QVariantList loaded;
+  for (UINT id : ids) loaded << QVariant::fromValue<uint>(id);
+  b->setProperty("plat_bitmaps", loaded);
   return TRUE;
+}
+
+UINT CBitmapButton::GetBitmapId(Picture picture) const {
+  auto* b = As<QAbstractButton>(this);
+  const QVariantList loaded = b ? b->property("plat_bitmaps").toList() : QVariantList();
+  const int i = int(picture);
+  return i >= 0 && i < loaded.size() ? loaded[i].toUInt() : 0;
 }
 
 BOOL CBitmapButton::AutoLoad(UINT id, CWnd* parent) {

@@ -18,6 +18,9 @@ namespace {
 constexpr const char* kSource = "qvostwcn";
 constexpr UINT kMsgNoKeyColumn = 3455, kMsgNoRefTable = 3456, kMsgNoRefColumn = 3457, kMsgNoCondition = 3458;
 constexpr UINT kHeadingColumn = 3540, kHeadingPosition = 3541;
+// The pictures of the previous-column and next-column buttons: up, down, focused, disabled.
+constexpr UINT kPrevPictures[4] = {19959, 19957, 19958, 19960};
+constexpr UINT kNextPictures[4] = {19963, 19961, 19962, 19964};
 
 void Enable(CWnd* w, UINT id, BOOL on) { w->GetDlgItem(int(id))->EnableWindow(on); }
 BOOL Checked(const CWnd* w, UINT id) { return w->IsDlgButtonChecked(int(id)) == BST_CHECKED; }
@@ -62,7 +65,6 @@ void QvosTWPrimaryConsPage::SetObject(QvoSessObject* object) {
 }
 
 BOOL QvosTWPrimaryConsPage::OnInitDialog() {
-  SetDlgItemText(IDC_TWP_HEADING, qvos::wizard::Heading(3550));
   QvxcSpreadSheet& g = grid_;
   g.Attach(this, IDC_TWP_GRID);
   g.SetUp(2, 0);
@@ -85,6 +87,7 @@ BOOL QvosTWPrimaryConsPage::OnInitDialog() {
   ev.columnResized = [this](long c, short w) { OnColumnResized(c, w); };
   ev.scrollBarShown = [this](bool shown) { OnScrollBarShown(shown); };
   g.SetEvents(ev);
+  qvos::wizard::BindHeading(this, 3550, IDC_TWP_HEADING, 19952, IDC_TWP_PICTURE);
   // The grid exists before the base fills the page (InitializeDialog).
   QvoPropertyPage::OnInitDialog();
   return TRUE;
@@ -269,6 +272,11 @@ void QvosTWColumnPageBase::InitializeDialog() {
   ShowColumn();
 }
 
+void QvosTWColumnPageBase::AttachStepButtons() {
+  qvos::wizard::AttachBitmapButton(prevButton_, this, int(prev_), kPrevPictures, kSource, 10);
+  qvos::wizard::AttachBitmapButton(nextButton_, this, int(next_), kNextPictures, kSource, 11);
+}
+
 void QvosTWColumnPageBase::ShowPosition() {
   SetDlgItemText(int(positionId_), wizard_->GetColumnPositionText(position_));
   Enable(this, prev_, position_ != 1);
@@ -331,7 +339,8 @@ void QvosTWNullUniqueConsPage::SetInit(int on) { wizard_->SetNullUniqueInit(on);
 
 BOOL QvosTWNullUniqueConsPage::OnInitDialog() {
   QvoPropertyPage::OnInitDialog();
-  SetDlgItemText(IDC_TWN_HEADING, qvos::wizard::Heading(3551));
+  AttachStepButtons();
+  qvos::wizard::BindHeading(this, 3551, IDC_TWN_HEADING, 19953, IDC_TWN_PICTURE);
   return TRUE;
 }
 
@@ -383,7 +392,8 @@ void QvosTWForeignConsPage::SetInit(int on) { wizard_->SetForeignKeyInit(on); }
 
 BOOL QvosTWForeignConsPage::OnInitDialog() {
   QvoPropertyPage::OnInitDialog();
-  SetDlgItemText(IDC_TWF_HEADING, qvos::wizard::Heading(3552));
+  AttachStepButtons();
+  qvos::wizard::BindHeading(this, 3552, IDC_TWF_HEADING, 19954, IDC_TWF_PICTURE);
   return TRUE;
 }
 
@@ -511,7 +521,8 @@ void QvosTWCheckCondPage::SetInit(int on) { wizard_->SetCheckCondInit(on); }
 
 BOOL QvosTWCheckCondPage::OnInitDialog() {
   QvoPropertyPage::OnInitDialog();
-  SetDlgItemText(IDC_TWK_HEADING, qvos::wizard::Heading(3553));
+  AttachStepButtons();
+  qvos::wizard::BindHeading(this, 3553, IDC_TWK_HEADING, 19955, IDC_TWK_PICTURE);
   return TRUE;
 }
 

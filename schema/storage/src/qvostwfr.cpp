@@ -64,7 +64,7 @@ BOOL QvosTWAutoCalcPage::OnInitDialog() {
   ++filling_;
   QvoPropertyPage::OnInitDialog();
   --filling_;
-  SetDlgItemText(19021, qvos::wizard::Heading(3560));
+  qvos::wizard::BindHeading(this, 3560, IDC_TWA_HEADING, 1073, IDC_TWA_PICTURE);
   if (wizard_) wizard_->SetAutoCalc(1);
   return TRUE;
 }
@@ -171,7 +171,8 @@ void QvosTWFinalReviewPage::SetObject(QvoSessObject* object) {
 }
 
 BOOL QvosTWFinalReviewPage::OnInitDialog() {
-  SetDlgItemText(IDC_TWR_HEADING, qvos::wizard::Heading(3554));
+  qvos::wizard::AttachBitmapButton(upButton_, this, IDC_TWR_UP, {19967, 19965, 19966, 19968}, kSource, 4);
+  qvos::wizard::AttachBitmapButton(downButton_, this, IDC_TWR_DOWN, {19971, 19969, 19970, 19972}, kSource, 5);
   QvxcSpreadSheet& g = grid_;
   g.Attach(this, IDC_TWR_GRID);
   g.SetUp(9, 0);
@@ -210,6 +211,7 @@ BOOL QvosTWFinalReviewPage::OnInitDialog() {
   ev.clicked = [this](long c, long r) { OnCellClicked(c, r); };
   ev.cellDeleteKey = [this](long c, long r) { OnCellDeleteKey(c, r); };
   g.SetEvents(ev);
+  qvos::wizard::BindHeading(this, 3554, IDC_TWR_HEADING, 19956, IDC_TWR_PICTURE);
   // The grid exists before the base fills the page (InitializeDialog).
   QvoPropertyPage::OnInitDialog();
   return TRUE;

@@ -68,7 +68,7 @@ void QvosTWGeneralPage::SetObject(QvoSessObject* object) {
 BOOL QvosTWGeneralPage::OnInitDialog() {
   // The lists exist before the base fills the page (InitializeDialog).
   ++filling_;
-  SetDlgItemText(IDC_TWG_HEADING, qvos::wizard::Heading(kHeadingGeneral));
+  qvos::wizard::BindHeading(this, kHeadingGeneral, IDC_TWG_HEADING, 19950, IDC_TWG_PICTURE);
   if (wizard_) {
     if (wizard_->GetSchemaName().IsEmpty()) wizard_->SetTableSchema(wizard_->GetDefaultSchemaName());
     auto* schemas = static_cast<CComboBox*>(GetDlgItem(IDC_TWG_SCHEMA));
@@ -202,7 +202,7 @@ void QvosTWColumnsPage::SetObject(QvoSessObject* object) {
 BOOL QvosTWColumnsPage::OnInitDialog() {
   ++filling_;
   QvoPropertyPage::OnInitDialog();
-  SetDlgItemText(IDC_TWC_HEADING, qvos::wizard::Heading(kHeadingColumns));
+  qvos::wizard::BindHeading(this, kHeadingColumns, IDC_TWC_HEADING, 19951, IDC_TWC_PICTURE);
   auto* types = static_cast<CComboBox*>(GetDlgItem(IDC_TWC_DATATYPE));
   types->ResetContent();
   for (const char* t : kDatatypes) types->AddString(t);
@@ -210,6 +210,8 @@ BOOL QvosTWColumnsPage::OnInitDialog() {
   static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_TWC_LENGTHSPIN))->SetRange32(0, 32767);
   precision_.SubclassDlgItem(IDC_TWC_PRECISION, this);
   static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_TWC_PRECSPIN))->SetRange32(0, 32767);
+  qvos::wizard::AttachBitmapButton(prevButton_, this, IDC_TWC_PREV, {19959, 19957, 19958, 19960}, kSource, 10);
+  qvos::wizard::AttachBitmapButton(nextButton_, this, IDC_TWC_NEXT, {19963, 19961, 19962, 19964}, kSource, 11);
   --filling_;
   if (wizard_) AddColumn();
   return TRUE;

@@ -177,4 +177,33 @@ CString Heading(UINT number) {
   return text;
 }
 
+void PaintHeading(QvoPropertyPage* page, UINT message, int heading, UINT bitmap, int picture) {
+  if (plat::ui::HasDlgItem(page, heading)) {
+    CWnd* frame = page->GetDlgItem(heading);
+    CString shown;
+    frame->GetWindowText(shown);
+    const CString text = Heading(message);
+    // Drawn again only when it changed: a drawing must not ask for another paint.
+    if (shown != text) page->DrawHeading(nullptr, frame, text);
+  }
+  if (!plat::ui::HasDlgItem(page, picture)) return;
+  CBitmap pic;
+  // A bitmap that does not load leaves the frame as it is.
+  if (pic.LoadBitmap(bitmap)) page->DrawPicture(nullptr, page->GetDlgItem(picture), pic);
+}
+
+void BindHeading(QvoPropertyPage* page, UINT message, int heading, UINT bitmap, int picture) {
+  plat::ui::OnPaint(page, [=] { PaintHeading(page, message, heading, bitmap, picture); });
+  PaintHeading(page, message, heading, bitmap, picture);
+}
+
+void AttachBitmapButton(CBitmapButton& button, CWnd* page, int id, const UINT (&bitmaps)[4], const char* source,
+                        int line) {
+  if (!button.SubclassDlgItem(UINT(id), page)) return;
+  if (button.LoadBitmaps(bitmaps[0], bitmaps[1], bitmaps[2], bitmaps[3]))
+    button.SizeToContent();
+  else
+    QmrAssertFailedLine(source, line);
+}
+
 }  // namespace qvos::wizard

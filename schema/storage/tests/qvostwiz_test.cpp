@@ -1,9 +1,14 @@
 // The table creation wizard through the console's schema-manager host on a
 // fresh DEMO server: every page written into the table, the checks and
 // their messages, the storage estimate page taken out and put back, the
-// column order of the final review, and the CREATE the server then holds.
+// column order of the final review, the CREATE the server then holds, and
+// each page's heading, picture and bitmap buttons.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -15,6 +20,7 @@
 #include "plat/ui/controls.h"
 #include "plat/ui/cpropertysheet.h"
 #include "plat/ui/modalresponder.h"
+#include "plat/ui/resourcechain.h"
 #include "qvos/qvoscolumn.h"
 #include "qvos/qvosconstraint.h"
 #include "qvos/qvostwcn.h"
@@ -136,6 +142,130 @@ TEST_F(TableWizardTest, CreationModeDialogRecordsTheChoice) {
     EXPECT_EQ(d.DoModal(), IDCANCEL);
     EXPECT_EQ(d.UsingWizard(), 0);
   }
+}
+
+// A bitmap of the resource library as its file holds it.
+QImage BitmapFile(UINT id) {
+  const std::string file = plat::ui::FindBitmapFile(int(id));
+  EXPECT_FALSE(file.empty()) << id;
+  return QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Shown(CWnd* page, int frame) {
+  auto* label = qobject_cast<QLabel*>(static_cast<QWidget*>(page->GetDlgItem(frame)->m_hWnd));
+  return label ? label->pixmap().toImage().convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+// What a bitmap button shows in one mode of its icon.
+QImage IconImage(CWnd* button, QIcon::Mode mode) {
+  auto* b = qobject_cast<QAbstractButton*>(static_cast<QWidget*>(button->m_hWnd));
+  return b ? b->icon().pixmap(b->iconSize(), mode).toImage().convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+// Each page's heading and picture, and its step or move buttons with their
+// four pictures, on every page in turn; the buttons still step and move.
+TEST_F(TableWizardTest, PagesShowTheirHeadingAndPictureAndBitmapButtons) {
+  struct Page {
+    int templ;
+    const char* heading;
+    int headingId;
+    UINT bitmap;
+    int pictureId;
+    int back, forward;  // the step (or move) buttons, 0 for none
+  };
+  const Page pages[] = {
+      {IDD_TW_GENERAL, "General", IDC_TWG_HEADING, 19950, IDC_TWG_PICTURE, 0, 0},
+      {IDD_TW_COLUMNS, "Columns", IDC_TWC_HEADING, 19951, IDC_TWC_PICTURE, IDC_TWC_PREV, IDC_TWC_NEXT},
+      {IDD_TW_PRIMARY, "Primary Key", IDC_TWP_HEADING, 19952, IDC_TWP_PICTURE, 0, 0},
+      {IDD_TW_NULLUNIQUE, "Nulls and Unique", IDC_TWN_HEADING, 19953, IDC_TWN_PICTURE, IDC_TWN_PREV, IDC_TWN_NEXT},
+      {IDD_TW_FOREIGN, "Foreign Key", IDC_TWF_HEADING, 19954, IDC_TWF_PICTURE, IDC_TWF_PREV, IDC_TWF_NEXT},
+      {IDD_TW_CHECK, "Check Condition", IDC_TWK_HEADING, 19955, IDC_TWK_PICTURE, IDC_TWK_PREV, IDC_TWK_NEXT},
+      {IDD_TW_ESTIMATE, "Storage Estimate", IDC_TWA_HEADING, 1073, IDC_TWA_PICTURE, 0, 0},
+      {IDD_TW_REVIEW, "Review", IDC_TWR_HEADING, 19956, IDC_TWR_PICTURE, IDC_TWR_UP, IDC_TWR_DOWN},
+  };
+  // The pictures differ, so a picture in the wrong frame shows.
+  for (const Page& a : pages)
+    for (const Page& b : pages)
+      if (&a != &b) {
+        EXPECT_NE(BitmapFile(a.bitmap), BitmapFile(b.bitmap)) << a.bitmap << " " << b.bitmap;
+      }
+  const UINT step[2][4] = {{19959, 19957, 19958, 19960}, {19963, 19961, 19962, 19964}};
+  const UINT move[2][4] = {{19967, 19965, 19966, 19968}, {19971, 19969, 19970, 19972}};
+  QvosTableWizard* w = New();
+  ASSERT_NE(w, nullptr);
+  Run(w, [&](ModalTarget& m) {
+    for (const Page& p : pages) {
+      SCOPED_TRACE(p.templ);
+      ASSERT_EQ(m.ActiveTemplate(), p.templ);
+      CWnd* page = m.Window();
+      EXPECT_EQ(m.GetText(p.headingId), p.heading);
+      EXPECT_EQ(Shown(page, p.pictureId), BitmapFile(p.bitmap));
+      // A paint of the page (here into a picture) draws them again.
+      page->SetDlgItemText(p.headingId, "");
+      static_cast<CStatic*>(page->GetDlgItem(p.pictureId))->SetBitmap(nullptr);
+      EXPECT_TRUE(Shown(page, p.pictureId).isNull());
+      QImage drawn(200, 200, QImage::Format_RGB32);
+      static_cast<QWidget*>(page->m_hWnd)->render(&drawn);
+      EXPECT_EQ(m.GetText(p.headingId), p.heading);
+      EXPECT_EQ(Shown(page, p.pictureId), BitmapFile(p.bitmap));
+      for (int i = 0; p.back && i < 2; ++i) {
+        const int id = i == 0 ? p.back : p.forward;
+        SCOPED_TRACE(id);
+        auto* button = dynamic_cast<CBitmapButton*>(page->GetDlgItem(id));
+        ASSERT_NE(button, nullptr);
+        const UINT(&ids)[4] = p.templ == IDD_TW_REVIEW ? move[i] : step[i];
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(button->GetBitmapId(CBitmapButton::Picture(k)), ids[k]);
+        EXPECT_EQ(IconImage(button, QIcon::Normal), BitmapFile(ids[CBitmapButton::kUp]));
+        EXPECT_EQ(IconImage(button, QIcon::Active), BitmapFile(ids[CBitmapButton::kFocus]));
+        EXPECT_EQ(IconImage(button, QIcon::Disabled), BitmapFile(ids[CBitmapButton::kDisabled]));
+        // Sized to its pictures and their border, not to the template's button.
+        CRect r;
+        button->GetClientRect(&r);
+        EXPECT_EQ(r.Height(), BitmapFile(ids[CBitmapButton::kUp]).height() + 4);
+      }
+      switch (p.templ) {
+        case IDD_TW_GENERAL:
+          m.SetText(IDC_TWG_NAME, "PICS");
+          break;
+        case IDD_TW_COLUMNS:
+          TypeColumn(m, "A", kNumber, nullptr);
+          m.Press(IDC_TWC_ADD);
+          TypeColumn(m, "B", kNumber, nullptr);
+          EXPECT_TRUE(Enabled(m, IDC_TWC_PREV));
+          EXPECT_FALSE(Enabled(m, IDC_TWC_NEXT));
+          m.Press(IDC_TWC_PREV);
+          EXPECT_EQ(m.GetText(IDC_TWC_NAME), "A");
+          EXPECT_FALSE(Enabled(m, IDC_TWC_PREV));
+          break;
+        case IDD_TW_NULLUNIQUE:
+        case IDD_TW_FOREIGN:
+        case IDD_TW_CHECK:
+          EXPECT_FALSE(Enabled(m, p.back));
+          m.Press(p.forward);
+          EXPECT_EQ(m.GetText(p.forward == IDC_TWN_NEXT   ? IDC_TWN_POSITION
+                              : p.forward == IDC_TWF_NEXT ? IDC_TWF_POSITION
+                                                          : IDC_TWK_POSITION),
+                    "2 of 2");
+          EXPECT_TRUE(Enabled(m, p.back));
+          m.Press(p.back);
+          EXPECT_FALSE(Enabled(m, p.back));
+          break;
+        case IDD_TW_REVIEW: {
+          Active<QvosTWFinalReviewPage>(m)->GetGrid().plat_Click(0, 0);
+          m.Press(IDC_TWR_DOWN);
+          EXPECT_EQ(ColumnNames(w), (V{"B", "A"}));
+          m.Press(IDC_TWR_UP);
+          EXPECT_EQ(ColumnNames(w), (V{"A", "B"}));
+          break;
+        }
+        default:
+          break;
+      }
+      if (p.templ != IDD_TW_REVIEW) m.Press(ID_WIZNEXT);
+    }
+    m.Press(IDCANCEL);
+  });
+  EXPECT_TRUE(Statements().empty());
 }
 
 // The whole flow: the name, four columns with their checks, the key, NOT

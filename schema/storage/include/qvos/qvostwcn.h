@@ -6,6 +6,7 @@
 
 #include "plat/admin/qvopropertypage.h"
 #include "plat/admin/qvxcspreadsheet.h"
+#include "plat/ui/controls.h"
 #include "qvos/qvos_api.h"
 
 class QvosTableWizard;
@@ -119,6 +120,8 @@ class QVOS_API QvosTWColumnPageBase : public QvoPropertyPage {
   virtual void ShowColumn() = 0;
   // The page's check before leaving the column (the base: none).
   virtual BOOL CheckColumn() { return TRUE; }
+  // The step buttons with their pictures, once the page's window exists.
+  void AttachStepButtons();
   // Position text and the enabling of the step buttons.
   void ShowPosition();
   void Step(int delta);
@@ -130,6 +133,7 @@ class QVOS_API QvosTWColumnPageBase : public QvoPropertyPage {
 
  private:
   UINT prev_, next_, positionId_;
+  CBitmapButton prevButton_, nextButton_;
 };
 
 class QVOS_API QvosTWNullUniqueConsPage : public QvosTWColumnPageBase {

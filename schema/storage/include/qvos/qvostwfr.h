@@ -7,11 +7,14 @@
 
 #include "plat/admin/qvopropertypage.h"
 #include "plat/admin/qvxcspreadsheet.h"
+#include "plat/ui/controls.h"
 #include "qvos/qvos_api.h"
 
 class QvosTableWizard;
 
 #define IDD_TW_ESTIMATE 1070
+#define IDC_TWA_HEADING 19021
+#define IDC_TWA_PICTURE 19022
 #define IDD_TW_REVIEW 19150
 #define IDC_TWR_HEADING 19151
 #define IDC_TWR_PICTURE 19152
@@ -77,4 +80,5 @@ class QVOS_API QvosTWFinalReviewPage : public QvoPropertyPage {
   QvxcSpreadSheet grid_;
   long selected_ = -1;
   int reordered_ = 0;
+  CBitmapButton upButton_, downButton_;
 };

@@ -108,5 +108,6 @@ class QVOS_API QvosTWColumnsPage : public QvoPropertyPage {
   int position_ = 0;
   QvosColumn* column_ = nullptr;
   QvosTWColNumberEdit length_, precision_;
+  CBitmapButton prevButton_, nextButton_;
   int filling_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "qvos/qvos_api.h"
 #include "qvos/qvostable.h"
 
+class CBitmapButton;
 class QvosConstraint;
 class QvoPropertyPage;
 
@@ -109,5 +110,16 @@ QVOS_API void EnableButtons(CWnd* page, BOOL back, BOOL next, BOOL finish);
 QVOS_API BOOL FillList(CoWubSes* session, const char* action, std::initializer_list<CString> params, CWnd* box);
 // A message of "QVS" loaded without its code.
 QVOS_API CString Heading(UINT number);
+// Draws the page's heading (a message of "QVS") into its heading frame and a
+// bitmap of the resource library into its picture frame; the bitmap is
+// loaded for the drawing and freed after it.
+QVOS_API void PaintHeading(QvoPropertyPage* page, UINT message, int heading, UINT bitmap, int picture);
+// Paints the heading and the picture now and on every paint of the page.
+QVOS_API void BindHeading(QvoPropertyPage* page, UINT message, int heading, UINT bitmap, int picture);
+// Attaches a bitmap button to the page's control and sizes it to its
+// pictures (up, down, focused, disabled); a picture that does not load is
+// an internal check of the source at that line.
+QVOS_API void AttachBitmapButton(CBitmapButton& button, CWnd* page, int id, const UINT (&bitmaps)[4],
+                                 const char* source, int line);
 
 }  // namespace qvos::wizard

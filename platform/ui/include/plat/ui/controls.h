@@ -195,9 +195,15 @@ inline constexpr UINT kMultiLineEditMaximum = 1u << 20;
 
 class PLAT_API CBitmapButton : public CButton {
  public:
-  // Pictures by resource id: up, down, focused, disabled (0 = none).
+  enum Picture { kUp, kDown, kFocus, kDisabled };
+  // Pictures by resource id: up, down (while pressed), focused, disabled
+  // (0 = none; without one the up picture stands in). FALSE when one that
+  // is named does not load; the button then keeps what it showed.
   BOOL LoadBitmaps(UINT up, UINT down = 0, UINT focus = 0, UINT disabled = 0);
   // Attaches to the dialog's button of that id and loads its pictures.
   BOOL AutoLoad(UINT id, CWnd* parent);
+  // The up picture's size and a border of 2 pixels around it.
   void SizeToContent();
+  // The resource id of the picture loaded for a state (0 = none).
+  UINT GetBitmapId(Picture picture) const;
 };
