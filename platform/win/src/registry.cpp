@@ -51,7 +51,7 @@ std::string Folded(const std::string& s) {
   return out;
 }
 
-bool SameName(const std::string& a, const std::string& b) {
+bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (Fold(a[i]) != Fold(b[i])) return false;
@@ -77,7 +77,7 @@ struct Node {
     }
   }
 
-  Node* Child(const std::string& n) const {
+  Node* Child(std::string_view n) const {
     for (auto& c : children)
       if (SameName(c->name, n)) return c.get();
     return nullptr;
@@ -120,9 +120,16 @@ Node* Find(Tree& t, Root r, const std::string& path) {
   Node* n = &t.root(r);
   // A root without keys (no registry file) has only itself to find.
   if (n->children.empty()) return path.find_first_not_of("\\/") == std::string::npos ? n : nullptr;
-  for (auto& p : SplitPath(path)) {
-    n = n->Child(p);
-    if (!n) return nullptr;
+  // The names are walked in place: a lookup copies nothing.
+  const std::string_view rest(path);
+  for (size_t at = 0; at < rest.size();) {
+    size_t end = rest.find_first_of("\\/", at);
+    if (end == std::string_view::npos) end = rest.size();
+    if (end > at) {
+      n = n->Child(rest.substr(at, end - at));
+      if (!n) return nullptr;
+    }
+    at = end + 1;
   }
   return n;
 }
