@@ -1,8 +1,7 @@
 // The registry as the fuzz build compiles it: changes are held in memory and
 // saved at Flush, or when another file is asked for.
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
