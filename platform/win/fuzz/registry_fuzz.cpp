@@ -64,6 +64,16 @@ const std::string& Dir() {
     if (!mkdtemp(t.data())) abort();
     return t;
   }();
+  // Gone when the run ends (registered after the name, so run before it is
+  // destroyed), so that runs leave no folders in memory behind.
+  static const bool removed = [] {
+    atexit([] {
+      std::error_code ec;
+      fs::remove_all(Dir(), ec);
+    });
+    return true;
+  }();
+  (void)removed;
   return dir;
 }
 
