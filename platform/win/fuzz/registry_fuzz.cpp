@@ -4,13 +4,16 @@
 //  - odd: the rest drives key creations, values and deletions with names of
 //    any bytes and deep nesting; a fresh read of the file must give back
 //    exactly what was written.
+// The fuzz build's registry holds changes in memory; Flush saves them (once
+// an input) and drops the tree, so that what follows parses the saved file
+// and no input leaves memory behind for the next.
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -61,6 +64,16 @@ const std::string& Dir() {
     if (!mkdtemp(t.data())) abort();
     return t;
   }();
+  // Gone when the run ends (registered after the name, so run before it is
+  // destroyed), so that runs leave no folders in memory behind.
+  static const bool removed = [] {
+    atexit([] {
+      std::error_code ec;
+      fs::remove_all(Dir(), ec);
+    });
+    return true;
+  }();
+  (void)removed;
   return dir;
 }
 
@@ -74,24 +87,46 @@ void Check(bool ok) {
   if (!ok) abort();
 }
 
-// What one key should hold: its sub-keys (folded name -> written name, in
-// creation order) and values (folded name -> value).
+void WriteAll(const std::string& file, const uint8_t* data, size_t size) {
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  Check(fd >= 0);
+  while (size) {
+    ssize_t n = ::write(fd, data, size);
+    Check(n > 0);
+    data += n;
+    size -= size_t(n);
+  }
+  ::close(fd);
+}
+
+std::string ReadAll(const std::string& file) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  Check(fd >= 0);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
+    Check(n > 0);
+    text.append(buf, size_t(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+// What one key should hold: its path as first written, its sub-keys (in
+// creation order, as first written) and values (folded name -> value).
 struct Model {
-  std::vector<std::string> path;  // folded names
+  std::string written;
   std::vector<std::string> order;
   std::map<std::string, Value> values;
 };
 
-std::string Join(const std::vector<std::string>& parts) {
-  std::string s;
-  for (auto& p : parts) s += (s.empty() ? "" : "\\") + p;
-  return s;
+std::string Below(const std::string& parent, const std::string& name) {
+  return parent.empty() ? name : parent + "\\" + name;
 }
 
 void FileMode(const uint8_t* data, size_t size) {
   std::string file = Use("file");
-  fs::remove(file);
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  WriteAll(file, data, size);
   std::vector<std::string> before;
   try {
     before = EnumSubKeys(Root::LocalMachine, "");
@@ -103,55 +138,52 @@ void FileMode(const uint8_t* data, size_t size) {
     } catch (const RegistryError&) {
       refused = true;
     }
-    std::ifstream f(file, std::ios::binary);
-    std::string now((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    Check(refused && now == std::string(reinterpret_cast<const char*>(data), size));
+    Check(refused && ReadAll(file) == std::string(reinterpret_cast<const char*>(data), size));
     return;
   }
   Check(SetString(Root::LocalMachine, "", "fuzz", "x"));
-  Use("file-copy");
-  fs::copy_file(file, Dir() + "/file-copy", fs::copy_options::overwrite_existing);
+  Flush();
   Check(EnumSubKeys(Root::LocalMachine, "") == before);
   Check(QueryString(Root::LocalMachine, "", "fuzz") == std::string("x"));
+  Flush();
 }
 
 void OpsMode(Input& in) {
   std::string file = Use("ops");
-  fs::remove(file);
-  std::vector<std::string> path;          // as written
-  std::map<std::string, Model> keys;       // by joined folded path
+  ::unlink(file.c_str());
+  // The current key's path as written and folded, with its ancestors'.
+  std::vector<std::string> written{""}, folded{""};
+  std::map<std::string, Model> keys;  // by folded path
   keys[""] = Model{};
-  auto folded = [](const std::vector<std::string>& p) {
-    std::vector<std::string> f;
-    for (auto& s : p) f.push_back(Fold(s));
-    return f;
-  };
   bool deepDone = false;
   for (int step = 0; step < 32 && in.more(); ++step) {
     uint8_t op = in.Byte();
     switch (op % 5) {
       case 0: {  // go down into a (new or existing) child
         std::string n = in.Name(false);
-        if (path.size() < kMaxKeyDepth) {
-          std::vector<std::string> p = path;
-          p.push_back(n);
-          bool created = CreateKey(Root::CurrentUser, Join(p));
-          std::string parent = Join(folded(path)), me = Join(folded(p));
-          bool known = keys.count(me) != 0;
-          Check(created == !known);
-          if (!known) {
-            keys[parent].order.push_back(n);
-            keys[me].path = folded(p);
+        if (written.size() <= kMaxKeyDepth) {
+          std::string w = Below(written.back(), n), f = Below(folded.back(), Fold(n));
+          bool created = CreateKey(Root::CurrentUser, w);
+          auto [me, fresh] = keys.try_emplace(f);
+          Check(created == fresh);
+          if (fresh) {
+            Model& parent = keys[folded.back()];
+            parent.order.push_back(n);
+            me->second.written = Below(parent.written, n);
           }
-          path = p;
+          written.push_back(std::move(w));
+          folded.push_back(std::move(f));
         }
         break;
       }
       case 1:  // go up
-        if (!path.empty()) path.pop_back();
+        if (written.size() > 1) {
+          written.pop_back();
+          folded.pop_back();
+        }
         break;
       case 2: {  // deep chain, at or beyond the limit: each of the four depths once a process, as
-                 // the chain's text is the same every time and writing it dominated the run
+                 // the chain is the same every time and building it is costly under the sanitizers
         if (deepDone) break;
         deepDone = true;
         size_t pick = in.Byte() % 4;
@@ -159,10 +191,11 @@ void OpsMode(Input& in) {
         if (depthTried[pick]) break;
         depthTried[pick] = true;
         size_t depth = kMaxKeyDepth - 2 + pick;
-        std::vector<std::string> p(depth, "d");
+        std::string p = "d";
+        for (size_t i = 1; i < depth; ++i) p += "\\d";
         bool refused = false;
         try {
-          CreateKey(Root::ClassesRoot, Join(p));
+          CreateKey(Root::ClassesRoot, p);
         } catch (const RegistryError&) {
           refused = true;
         }
@@ -180,48 +213,36 @@ void OpsMode(Input& in) {
           v.type = Type::String;
           v.text = in.Name(true) + in.Name(true);
         }
-        bool ok = v.type == Type::Dword ? SetDword(Root::CurrentUser, Join(path), v.name, v.dword)
-                                        : SetString(Root::CurrentUser, Join(path), v.name, v.text);
+        bool ok = v.type == Type::Dword ? SetDword(Root::CurrentUser, written.back(), v.name, v.dword)
+                                        : SetString(Root::CurrentUser, written.back(), v.name, v.text);
         Check(ok);
-        auto& m = keys[Join(folded(path))].values;
-        auto it = m.find(Fold(v.name));
+        auto& m = keys[folded.back()].values;
+        std::string f = Fold(v.name);
+        auto it = m.find(f);
         if (it != m.end()) v.name = it->second.name;  // the first writing's case stays
-        m[Fold(v.name)] = v;
+        m[f] = std::move(v);
         break;
       }
       case 4: {  // delete a value by any case
-        auto& m = keys[Join(folded(path))].values;
+        auto& m = keys[folded.back()].values;
         if (m.empty()) break;
         auto it = m.begin();
         std::advance(it, in.Byte() % m.size());
         std::string name = it->second.name;
         for (char& c : name)
           if (c >= 'a' && c <= 'z') c = char(c - 32);
-        Check(DeleteValue(Root::CurrentUser, Join(path), name));
+        Check(DeleteValue(Root::CurrentUser, written.back(), name));
         m.erase(it);
         break;
       }
     }
   }
-  if (!fs::exists(file)) return;
-  // A fresh read of the text gives back everything.
-  Use("ops-copy");
-  fs::copy_file(file, Dir() + "/ops-copy", fs::copy_options::overwrite_existing);
-  for (auto& [joined, m] : keys) {
-    std::string p;
-    // Look the key up by the names as written, found through the parents.
-    std::vector<std::string> written;
-    std::vector<std::string> fp;
-    for (auto& f : m.path) {
-      std::string parent = Join(fp);
-      fp.push_back(f);
-      for (auto& n : keys[parent].order)
-        if (Fold(n) == f) written.push_back(n);
-    }
-    p = Join(written);
-    if (!joined.empty()) Check(KeyExists(Root::CurrentUser, p));
-    Check(EnumSubKeys(Root::CurrentUser, p) == m.order);
-    auto values = EnumValues(Root::CurrentUser, p);
+  // A fresh read of the saved text gives back everything.
+  Flush();
+  for (auto& [f, m] : keys) {
+    if (!f.empty()) Check(KeyExists(Root::CurrentUser, m.written));
+    Check(EnumSubKeys(Root::CurrentUser, m.written) == m.order);
+    auto values = EnumValues(Root::CurrentUser, m.written);
     Check(values.size() == m.values.size());
     for (auto& v : values) {
       auto it = m.values.find(Fold(v.name));
@@ -230,6 +251,7 @@ void OpsMode(Input& in) {
       Check(v.type == Type::Dword ? v.dword == it->second.dword : v.text == it->second.text);
     }
   }
+  Flush();
 }
 
 }  // namespace

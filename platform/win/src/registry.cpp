@@ -22,6 +22,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#if defined(TAMBER_REGISTRY_WRITE_BEHIND) && !defined(TAMBER_REGISTRY_ONE_PROCESS)
+#error "holding changes in memory is sound only for one process that alone writes its files"
+#endif
+
 namespace plat::reg {
 namespace {
 
@@ -47,7 +51,7 @@ std::string Folded(const std::string& s) {
   return out;
 }
 
-bool SameName(const std::string& a, const std::string& b) {
+bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (Fold(a[i]) != Fold(b[i])) return false;
@@ -73,7 +77,7 @@ struct Node {
     }
   }
 
-  Node* Child(const std::string& n) const {
+  Node* Child(std::string_view n) const {
     for (auto& c : children)
       if (SameName(c->name, n)) return c.get();
     return nullptr;
@@ -116,9 +120,16 @@ Node* Find(Tree& t, Root r, const std::string& path) {
   Node* n = &t.root(r);
   // A root without keys (no registry file) has only itself to find.
   if (n->children.empty()) return path.find_first_not_of("\\/") == std::string::npos ? n : nullptr;
-  for (auto& p : SplitPath(path)) {
-    n = n->Child(p);
-    if (!n) return nullptr;
+  // The names are walked in place: a lookup copies nothing.
+  const std::string_view rest(path);
+  for (size_t at = 0; at < rest.size();) {
+    size_t end = rest.find_first_of("\\/", at);
+    if (end == std::string_view::npos) end = rest.size();
+    if (end > at) {
+      n = n->Child(rest.substr(at, end - at));
+      if (!n) return nullptr;
+    }
+    at = end + 1;
   }
   return n;
 }
@@ -377,6 +388,7 @@ struct Cache {
   bool stampTrusted = false;  // the stamp alone shows that the file is unchanged
   std::string text;
   std::shared_ptr<Tree> tree;
+  bool held = false;  // write-behind: the tree holds changes the file does not (text is then stale)
 };
 
 std::mutex g_mutex;  // guards the cache and serialises in-process writers
@@ -430,10 +442,33 @@ void Forget() {
   g_cache = Cache{};
 }
 
+#ifdef TAMBER_REGISTRY_WRITE_BEHIND
+Stamp Save(const std::string& file, const std::string& text);
+
+// Saves the held tree to its file and remembers what it wrote (the caller
+// holds g_mutex).
+void SaveHeld() {
+  std::string text = Serialize(*g_cache.tree);
+  try {
+    Stamp st = Save(g_cache.file, text);
+    Remember(g_cache.file, st, std::move(text), g_cache.tree);
+  } catch (...) {
+    Forget();
+    throw;
+  }
+}
+#endif
+
 // The current tree (caller holds g_mutex). A writer passes mustRead, as
 // another process may have saved since; it reads the bytes again but parses
 // them only when they changed.
 std::shared_ptr<Tree> Load(const std::string& file, bool mustRead) {
+#ifdef TAMBER_REGISTRY_WRITE_BEHIND
+  // Until Flush the tree stands for the file, and held changes are newer than
+  // it; another file being asked for, they are saved first.
+  if (g_cache.tree && g_cache.file == file) return g_cache.tree;
+  if (g_cache.held) SaveHeld();
+#endif
   auto st = plat::FileStampOf(file);
   if (!st) {
     Forget();
@@ -584,9 +619,17 @@ bool Change(F&& f) {
   try {
     bool changed = f(*t);
     if (changed) {
+#ifdef TAMBER_REGISTRY_WRITE_BEHIND
+      // Saved at Flush, or when another file is asked for.
+      if (!g_cache.held) {
+        Remember(file, Stamp{}, std::string(), t);
+        g_cache.held = true;
+      }
+#else
       std::string text = Serialize(*t);
       Stamp st = Save(file, text);
       Remember(file, st, std::move(text), t);
+#endif
     }
     return changed;
   } catch (...) {
@@ -595,11 +638,14 @@ bool Change(F&& f) {
   }
 }
 
-Node* Ensure(Tree& t, Root r, const std::string& path, bool& created) {
-  auto parts = SplitPath(path);
-  if (parts.size() > kMaxKeyDepth)
+// Refuses a path nested deeper than the limit, before anything is read or changed.
+void CheckDepth(Root r, const std::string& path, size_t depth) {
+  if (depth > kMaxKeyDepth)
     throw RegistryError(std::string("registry key ") + kRootNames[static_cast<int>(r)] + "\\" +
-                        path.substr(0, 64) + "...: " + DepthError(parts.size()));
+                        path.substr(0, 64) + "...: " + DepthError(depth));
+}
+
+Node* Ensure(Tree& t, Root r, const std::vector<std::string>& parts, bool& created) {
   Node* n = &t.root(r);
   created = false;
   for (auto& p : parts) {
@@ -638,6 +684,14 @@ std::string RegistryFile() {
 }
 
 uint64_t FileParses() { return g_parses.load(); }
+
+#ifdef TAMBER_REGISTRY_WRITE_BEHIND
+void Flush() {
+  std::lock_guard<std::mutex> g(g_mutex);
+  if (g_cache.held) SaveHeld();
+  Forget();
+}
+#endif
 
 const char* RootName(Root root) { return kRootNames[static_cast<int>(root)]; }
 
@@ -692,9 +746,11 @@ std::vector<Value> EnumValues(Root root, const std::string& path) {
 }
 
 bool CreateKey(Root root, const std::string& path) {
+  auto parts = SplitPath(path);
+  CheckDepth(root, path, parts.size());
   return Change([&](Tree& t) {
     bool created = false;
-    Ensure(t, root, path, created);
+    Ensure(t, root, parts, created);
     return created;
   });
 }

@@ -44,6 +44,15 @@ inline constexpr size_t kMaxKeyDepth = 512;
 // again only when its contents changed); for tests and benchmarks.
 PLAT_API uint64_t FileParses();
 
+#ifdef TAMBER_REGISTRY_WRITE_BEHIND
+// The fuzz build holds its changes in memory instead of saving each one
+// (one process, the only writer of its files), and takes the tree it holds
+// for the file. Flush saves what is held and lets go of the tree, so that the
+// next query reads the file afresh. Held changes are also saved when another
+// file is asked for; a change that fails drops them.
+PLAT_API void Flush();
+#endif
+
 // Path of the registry file: $TAMBER_REGISTRY, else $XDG_CONFIG_HOME/tamber/registry,
 // else $HOME/.config/tamber/registry.
 PLAT_API std::string RegistryFile();
