@@ -2,13 +2,20 @@
 // ACTIVATE (compiled style) and EXECUTE_COMPILED_FILE. Little-endian
 // throughout: a 20-byte header ("ZKKB", version 412, entry count, directory
 // offset), the trees' node records in pre-order, and the directory (name,
-// offset) at the end. One compiled file is open at a time.
+// offset) at the end. One compiled file is open at a time. ACTIVATE checks
+// the definitions it files but reads their trees only at first use, from the
+// file's bytes that the rules keep.
 #include <sys/stat.h>
 
+#include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "zkex_exception.h"
@@ -23,11 +30,45 @@
 #include "zkpr_exceptions.h"
 #include "zkpr_parser.h"
 #include "zkpr_parser_kbl.h"
+#include "zksb_symbol.h"
 #include "zkst_arg.h"
 #include "zkut_wiprouter.h"
 #include "zkut_workbench.h"
 
 using zkkb::Child;
+
+namespace {
+
+// Bytes of a file, not cleared before they are read into.
+struct Bytes {
+  std::unique_ptr<char[]> data;
+  size_t size = 0;
+  size_t capacity = 0;
+
+  void Reserve(size_t n) {
+    if (n <= capacity) return;
+    std::unique_ptr<char[]> more(new char[n]);
+    if (size) std::memcpy(more.get(), data.get(), size);
+    data = std::move(more);
+    capacity = n;
+  }
+  void Append(const char* p, size_t n) {
+    if (n > capacity - size) Reserve(size + (n > size ? n : size));
+    if (n) std::memcpy(data.get() + size, p, n);
+    size += n;
+  }
+  void Clear() { *this = Bytes{}; }
+};
+
+}  // namespace
+
+// A compiled file's bytes, held by the rules filed from it until their
+// trees are read or the rules go.
+struct zkkb_image_s {
+  Bytes bytes;
+  ZKST_String name;
+  std::atomic<long> holds{0};
+};
 
 namespace {
 
@@ -41,22 +82,66 @@ struct Entry {
   int64_t offset;
 };
 
+// A position in bytes held in memory: the compiled file being read, or the
+// bytes a filed rule keeps.
+struct Reader {
+  const char* data = nullptr;
+  size_t size = 0;
+  size_t at = 0;
+
+  // Reads n bytes: 1, 0 at the end (the position stays there).
+  int Get(void* p, size_t n) {
+    if (n > size - at) {
+      at = size;
+      return 0;
+    }
+    std::memcpy(p, data + at, n);
+    at += n;
+    return 1;
+  }
+  template <class T>
+  int Get_le(T& v) {
+    if (sizeof(T) > size - at) {
+      at = size;
+      return 0;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, data + at, sizeof(T));
+    } else {
+      uint64_t u = 0;
+      for (size_t i = 0; i < sizeof(T); ++i) u |= static_cast<uint64_t>(static_cast<unsigned char>(data[at + i])) << (8 * i);
+      std::memcpy(&v, &u, sizeof(T));
+    }
+    at += sizeof(T);
+    return 1;
+  }
+  // Passes over n bytes: 1, 0 when there are fewer.
+  int Skip(size_t n) {
+    if (n > size - at) return 0;
+    at += n;
+    return 1;
+  }
+};
+
+// Thrown by the tree readers at bytes that are not a tree; the caller
+// reports it with the file's name.
+struct Not_a_tree {};
+
 // The compiled file now open, its name and its directory. A file opened for
 // reading is read whole at once and its trees are read from memory.
 std::FILE* g_file = nullptr;
 ZKST_String g_name;
 std::vector<Entry> g_directory;
 bool g_reading = false;
-std::string g_bytes;
-size_t g_at = 0;
+Bytes g_bytes;
+Reader g_in;
 
 void Close() {
   if (g_file) std::fclose(g_file);
   g_file = nullptr;
   g_reading = false;
-  g_bytes.clear();
-  g_bytes.shrink_to_fit();
-  g_at = 0;
+  g_bytes.Clear();
+  g_in = Reader{};
 }
 
 [[noreturn]] void File_error() {
@@ -85,29 +170,16 @@ void Put_le(T v) {
   Put(b, sizeof(T));
 }
 
-// Reads n bytes: 1, 0 at the end of the file (the position stays there).
-int Get(void* p, size_t n) {
-  if (n > g_bytes.size() - g_at) {
-    g_at = g_bytes.size();
-    return 0;
-  }
-  std::memcpy(p, g_bytes.data() + g_at, n);
-  g_at += n;
-  return 1;
-}
+// Reads of the file being read: 1, 0 at its end.
+int Get(void* p, size_t n) { return g_in.Get(p, n); }
 template <class T>
 int Get_le(T& v) {
-  unsigned char b[sizeof(T)];
-  if (!Get(b, sizeof(T))) return 0;
-  uint64_t u = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) u |= static_cast<uint64_t>(b[i]) << (8 * i);
-  std::memcpy(&v, &u, sizeof(T));
-  return 1;
+  return g_in.Get_le(v);
 }
 
 // Positions are the file's while it is written, the copy's while it is read.
 int64_t Tell() {
-  if (g_reading) return static_cast<int64_t>(g_at);
+  if (g_reading) return static_cast<int64_t>(g_in.at);
   const long at = std::ftell(g_file);
   if (at < 0) File_error();
   return at;
@@ -119,10 +191,10 @@ void Seek(int64_t at) {
     return;
   }
   if (at < 0) Not_valid();
-  g_at = static_cast<uint64_t>(at) > g_bytes.size() ? g_bytes.size() : static_cast<size_t>(at);
+  g_in.at = static_cast<uint64_t>(at) > g_in.size ? g_in.size : static_cast<size_t>(at);
 }
 int64_t Size() {
-  if (g_reading) return static_cast<int64_t>(g_bytes.size());
+  if (g_reading) return static_cast<int64_t>(g_in.size);
   const int64_t here = Tell();
   if (std::fseek(g_file, 0, SEEK_END) != 0) File_error();
   const int64_t size = Tell();
@@ -132,26 +204,26 @@ int64_t Size() {
 
 // Takes the whole file into memory.
 void Read_whole_file() {
-  g_bytes.clear();
+  g_bytes.Clear();
   // A regular file is read in one piece of its size; anything else (or a
   // file that grows meanwhile) in pieces after it.
   struct stat st {};
   size_t have = 0;
   if (fstat(fileno(g_file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    g_bytes.resize(static_cast<size_t>(st.st_size));
-    have = std::fread(g_bytes.data(), 1, g_bytes.size(), g_file);
-    g_bytes.resize(have);
+    g_bytes.Reserve(static_cast<size_t>(st.st_size));
+    have = std::fread(g_bytes.data.get(), 1, g_bytes.capacity, g_file);
+    g_bytes.size = have;
   }
   if (!std::ferror(g_file) && (have == 0 || have == static_cast<size_t>(st.st_size))) {
     char piece[65536];
     for (;;) {
       const size_t got = std::fread(piece, 1, sizeof piece, g_file);
-      g_bytes.append(piece, got);
+      g_bytes.Append(piece, got);
       if (got < sizeof piece) break;
     }
   }
   if (std::ferror(g_file)) File_error();
-  g_at = 0;
+  g_in = Reader{g_bytes.data.get(), g_bytes.size, 0};
   g_reading = true;
 }
 
@@ -181,42 +253,146 @@ void Binary_name(ZKST_String& full, const ZKST_String& name, bool must_exist) {
 }
 
 // Reads one node and its children; 0 when nothing at all could be read.
-int Read_node(zkpr_tree** out, long depth, int64_t size) {
+int Read_node(Reader& in, zkpr_tree** out, long depth) {
   int32_t line = 0, type = 0;
-  if (!Get_le(line)) return 0;
-  if (!Get_le(type)) Not_valid();
+  if (!in.Get_le(line)) return 0;
   uint16_t count = 0;
-  if (!Get_le(count)) Not_valid();
-  if (type < 0 || depth > kMaxDepth) Not_valid();
+  if (!in.Get_le(type) || !in.Get_le(count)) throw Not_a_tree{};
+  if (type < 0 || depth > kMaxDepth) throw Not_a_tree{};
   if (type != 0) {
     ZKPR_Parser::Build_node(out, count);
     (*out)->line = line;
     (*out)->type = type;
     for (uint16_t i = 0; i < count; ++i)
-      if (!Read_node(&(*out)->u.child[i], depth + 1, size)) Not_valid();
+      if (!Read_node(in, &(*out)->u.child[i], depth + 1)) throw Not_a_tree{};
     return 1;
   }
-  if (count < ZKPR_LEAF_LONG || count > ZKPR_LEAF_STRING) Not_valid();
+  if (count < ZKPR_LEAF_LONG || count > ZKPR_LEAF_STRING) throw Not_a_tree{};
   ZKPR_Parser::Build_leaf(out, count);
   (*out)->line = line;
   switch (count) {
     case ZKPR_LEAF_LONG:
-      if (!Get_le((*out)->u.l)) Not_valid();
+      if (!in.Get_le((*out)->u.l)) throw Not_a_tree{};
       break;
     case ZKPR_LEAF_DOUBLE:
-      if (!Get_le((*out)->u.d)) Not_valid();
+      if (!in.Get_le((*out)->u.d)) throw Not_a_tree{};
       break;
     default: {
       int32_t n = 0;
-      if (!Get_le(n)) Not_valid();
-      if (n < 0 || n > size - Tell()) Not_valid();
+      if (!in.Get_le(n) || n < 0 || static_cast<size_t>(n) > in.size - in.at) throw Not_a_tree{};
       std::string& s = *(*out)->u.s;
-      s.resize(static_cast<size_t>(n));
-      if (n > 0 && !Get(s.data(), static_cast<size_t>(n))) Not_valid();
+      s.assign(in.data + in.at, static_cast<size_t>(n));
+      in.at += static_cast<size_t>(n);
       break;
     }
   }
   return 1;
+}
+
+// A little-endian number at p.
+template <class T>
+T Load_le(const char* p) {
+  T v;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, p, sizeof(T));
+  } else {
+    uint64_t u = 0;
+    for (size_t i = 0; i < sizeof(T); ++i) u |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    std::memcpy(&v, &u, sizeof(T));
+  }
+  return v;
+}
+
+// Checks one node and its descendants as Read_node reads them, building
+// nothing; 0 when nothing at all could be read.
+int Skim_node(Reader& in, long depth) {
+  if (in.size - in.at < 4) {
+    in.at = in.size;
+    return 0;
+  }
+  // Children still to pass at each open level, the node itself at the
+  // first; a level opens only below a node no deeper than kMaxDepth.
+  uint32_t open[kMaxDepth + 2];
+  long top = 0;
+  open[0] = 1;
+  while (top >= 0) {
+    if (open[top] == 0) {
+      --top;
+      continue;
+    }
+    --open[top];
+    const long level = depth + top;
+    // line, type and child count or leaf kind
+    if (in.size - in.at < 10) throw Not_a_tree{};
+    const int32_t type = Load_le<int32_t>(in.data + in.at + 4);
+    const uint16_t count = Load_le<uint16_t>(in.data + in.at + 8);
+    in.at += 10;
+    if (type < 0 || level > kMaxDepth) throw Not_a_tree{};
+    if (type != 0) {
+      if (count) open[++top] = count;
+      continue;
+    }
+    size_t value = 0;
+    switch (count) {
+      case ZKPR_LEAF_LONG: value = 4; break;
+      case ZKPR_LEAF_DOUBLE: value = 8; break;
+      case ZKPR_LEAF_STRING: {
+        if (in.size - in.at < 4) throw Not_a_tree{};
+        const int32_t n = Load_le<int32_t>(in.data + in.at);
+        in.at += 4;
+        if (n < 0) throw Not_a_tree{};
+        value = static_cast<size_t>(n);
+        break;
+      }
+      default: throw Not_a_tree{};
+    }
+    if (value > in.size - in.at) throw Not_a_tree{};
+    in.at += value;
+  }
+  return 1;
+}
+
+// Only a RULE or PROCEDURE node with its name node, arguments and statements is filed.
+bool Is_definition(const zkpr_tree* t) {
+  return t && (t->type == KBN_RULE || t->type == KBN_PROCEDURE) && t->count >= 3 && Child(t, 0) &&
+         !Child(t, 0)->Is_leaf();
+}
+
+// A definition of a compiled file, checked and named but not built.
+struct Filed {
+  ZKST_String name;
+  uint8_t kind = 0;
+  size_t at = 0;
+  size_t end = 0;
+};
+
+// Checks the definition at the reader's position and takes its name from
+// its name node, the only part built; 0 when nothing at all could be read.
+int Skim_definition(Reader& in, Filed& f) {
+  f.at = in.at;
+  int32_t line = 0, type = 0;
+  if (!in.Get_le(line)) return 0;
+  uint16_t count = 0;
+  if (!in.Get_le(type) || !in.Get_le(count)) throw Not_a_tree{};
+  if ((type != KBN_RULE && type != KBN_PROCEDURE) || count < 3) throw Not_a_tree{};
+  zkpr_tree* name = nullptr;
+  try {
+    if (!Read_node(in, &name, 1) || name->Is_leaf()) throw Not_a_tree{};
+    ZKKB_Engine::Extract_rule_name(f.name, name);
+  } catch (...) {
+    ZKPR_Parser::Release_tree(name);
+    throw;
+  }
+  ZKPR_Parser::Release_tree(name);
+  for (uint16_t i = 1; i < count; ++i)
+    if (!Skim_node(in, 1)) throw Not_a_tree{};
+  f.kind = static_cast<uint8_t>(type & 0xFF);
+  f.end = in.at;
+  return 1;
+}
+
+void Let_go(zkkb_image_s* image) {
+  if (image && --image->holds == 0) delete image;
 }
 
 // Writes the statement trees the parser completes: with all every statement
@@ -359,7 +535,11 @@ void ZKKB_Engine::Read_binary_header() {
 long ZKKB_Engine::Read_binary(zkpr_tree** out) {
   *out = nullptr;
   try {
-    return Read_node(out, 0, Size());
+    return Read_node(g_in, out, 0);
+  } catch (const Not_a_tree&) {
+    ZKPR_Parser::Release_tree(*out);
+    *out = nullptr;
+    Not_valid();
   } catch (...) {
     ZKPR_Parser::Release_tree(*out);
     *out = nullptr;
@@ -474,34 +654,97 @@ void ZKKB_Engine::Load_compiled_rules(const ZKST_String& file, const ZKST_String
   ZKST_String full, package, rule_part;
   Binary_name(full, file, true);
   Parse_rule_name(pattern, package, rule_part);
-  // The whole directory's trees are read before anything is filed: a file
-  // cut short loads nothing.
-  std::vector<zkpr_tree*> trees;
-  struct Release_trees {
-    std::vector<zkpr_tree*>& list;
-    ~Release_trees() {
-      for (zkpr_tree* t : list) ZKPR_Parser::Release_tree(t);
-    }
-  } release{trees};
+  // Every matching definition is checked before anything is filed: a file
+  // cut short loads nothing. The rules keep the file's bytes and read their
+  // trees at first use.
+  std::vector<Filed> found;
+  auto image = std::make_unique<zkkb_image_s>();
   With_file(full, "rb", [&] {
     Read_binary_header();
-    const std::vector<Entry> directory = g_directory;
-    for (const Entry& e : directory) {
+    found.reserve(g_directory.size());
+    for (const Entry& e : g_directory) {
       if (e.name == "##" || !Match_rule_name(ZKST_String(e.name), package, rule_part)) continue;
       Seek(e.offset);
-      zkpr_tree* tree = nullptr;
-      if (!Read_binary(&tree)) break;
-      trees.push_back(tree);
-      // Only a definition is filed.
-      if ((tree->type != KBN_RULE && tree->type != KBN_PROCEDURE) || tree->count < 3 || !Child(tree, 0) ||
-          Child(tree, 0)->Is_leaf())
+      Filed f;
+      try {
+        if (!Skim_definition(g_in, f)) break;
+      } catch (const Not_a_tree&) {
         Not_valid();
+      }
+      found.push_back(std::move(f));
     }
+    image->bytes = std::move(g_bytes);
+    g_bytes.Clear();
+    image->name = g_name;
   });
-  // Filed in order; the table owns each one filed, the rest go with the list.
-  for (zkpr_tree*& t : trees) {
-    zkpr_tree* filed = t;
-    t = nullptr;
-    Load_rule(filed, pattern, 0);
+  if (found.empty()) return;
+  // A few definitions of a large file keep only their own bytes.
+  size_t kept = 0;
+  for (const Filed& f : found) kept += f.end - f.at;
+  if (kept < image->bytes.size / 2) {
+    Bytes own;
+    own.Reserve(kept);
+    for (Filed& f : found) {
+      const size_t at = own.size;
+      own.Append(image->bytes.data.get() + f.at, f.end - f.at);
+      f.at = at;
+    }
+    image->bytes = std::move(own);
   }
+  // Filed in order, each with a hold on the bytes; this load's own hold goes at the end.
+  zkkb_image_s* held = image.release();
+  held->holds = 1;
+  struct Release {
+    zkkb_image_s* image;
+    ~Release() { Let_go(image); }
+  } release{held};
+  // A name is taken when the table holds it or the file named it before; an
+  // empty table holds none, and the file's own names are looked up here.
+  const bool fresh = Rules().Count() == 0;
+  std::unordered_set<std::string_view> named;
+  if (fresh) named.reserve(found.size());
+  for (const Filed& f : found) {
+    if (!Match_rule_name(f.name, package, rule_part)) continue;
+    if (!fresh || !named.insert(f.name.View()).second) Check_rule_name(f.name, 0);
+    auto* r = new rule{};
+    r->status = 2;
+    r->kind = f.kind;
+    r->image = held;
+    r->image_at = static_cast<int64_t>(f.at);
+    ++held->holds;
+    try {
+      r->name = &Rules().Insert(0, 0, f.name, r);
+    } catch (...) {
+      Let_go(held);
+      delete r;
+      throw;
+    }
+  }
+}
+
+void zkkb::Read_filed_tree(rule* r) {
+  zkkb_image_s* image = r->image;
+  if (!image) return;
+  Reader in{image->bytes.data.get(), image->bytes.size,
+            r->image_at < 0 ? image->bytes.size : static_cast<size_t>(r->image_at)};
+  zkpr_tree* tree = nullptr;
+  try {
+    if (!Read_node(in, &tree, 0) || !Is_definition(tree)) throw Not_a_tree{};
+    Describe_rule(r, tree);
+  } catch (const Not_a_tree&) {
+    ZKPR_Parser::Release_tree(tree);
+    Signal(8031, {&image->name});
+    ZKKB_Engine::Fatal_error(8031);
+  } catch (...) {
+    ZKPR_Parser::Release_tree(tree);
+    throw;
+  }
+  r->image = nullptr;
+  r->image_at = 0;
+  Let_go(image);
+}
+
+void zkkb::Release_image(rule* r) {
+  Let_go(r->image);
+  r->image = nullptr;
 }
