@@ -4,8 +4,11 @@
 // offset), the trees' node records in pre-order, and the directory (name,
 // offset) at the end. One compiled file is open at a time. ACTIVATE checks
 // the definitions it files but reads their trees only at first use, from the
-// file's bytes that the rules keep.
+// file itself, which the rules keep open.
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <bit>
@@ -62,12 +65,16 @@ struct Bytes {
 
 }  // namespace
 
-// A compiled file's bytes, held by the rules filed from it until their
-// trees are read or the rules go.
+// A compiled file kept open for the rules filed from it until their trees
+// are read or the rules go.
 struct zkkb_image_s {
-  Bytes bytes;
+  int fd = -1;
   ZKST_String name;
   std::atomic<long> holds{0};
+
+  ~zkkb_image_s() {
+    if (fd >= 0) ::close(fd);
+  }
 };
 
 namespace {
@@ -135,12 +142,20 @@ std::vector<Entry> g_directory;
 bool g_reading = false;
 Bytes g_bytes;
 Reader g_in;
+// ACTIVATE maps the file instead of reading it: nothing runs while it is
+// mapped, and only what it checks is read.
+bool g_map_wanted = false;
+void* g_map = nullptr;
+size_t g_map_size = 0;
 
 void Close() {
   if (g_file) std::fclose(g_file);
   g_file = nullptr;
   g_reading = false;
   g_bytes.Clear();
+  if (g_map) ::munmap(g_map, g_map_size);
+  g_map = nullptr;
+  g_map_size = 0;
   g_in = Reader{};
 }
 
@@ -209,6 +224,20 @@ void Read_whole_file() {
   // file that grows meanwhile) in pieces after it.
   struct stat st {};
   size_t have = 0;
+  if (g_map_wanted && fstat(fileno(g_file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    int flags = MAP_PRIVATE;
+#ifdef MAP_POPULATE
+    flags |= MAP_POPULATE;
+#endif
+    void* map = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, flags, fileno(g_file), 0);
+    if (map != MAP_FAILED) {
+      g_map = map;
+      g_map_size = static_cast<size_t>(st.st_size);
+      g_in = Reader{static_cast<const char*>(map), g_map_size, 0};
+      g_reading = true;
+      return;
+    }
+  }
   if (fstat(fileno(g_file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
     g_bytes.Reserve(static_cast<size_t>(st.st_size));
     have = std::fread(g_bytes.data.get(), 1, g_bytes.capacity, g_file);
@@ -655,11 +684,16 @@ void ZKKB_Engine::Load_compiled_rules(const ZKST_String& file, const ZKST_String
   Binary_name(full, file, true);
   Parse_rule_name(pattern, package, rule_part);
   // Every matching definition is checked before anything is filed: a file
-  // cut short loads nothing. The rules keep the file's bytes and read their
-  // trees at first use.
+  // cut short loads nothing. The rules keep the file open and read their
+  // trees from it at first use.
   std::vector<Filed> found;
   auto image = std::make_unique<zkkb_image_s>();
+  g_map_wanted = true;
+  struct Unwanted {
+    ~Unwanted() { g_map_wanted = false; }
+  } unwanted;
   With_file(full, "rb", [&] {
+    g_map_wanted = false;
     Read_binary_header();
     found.reserve(g_directory.size());
     for (const Entry& e : g_directory) {
@@ -673,25 +707,13 @@ void ZKKB_Engine::Load_compiled_rules(const ZKST_String& file, const ZKST_String
       }
       found.push_back(std::move(f));
     }
-    image->bytes = std::move(g_bytes);
-    g_bytes.Clear();
+    if (found.empty()) return;
+    image->fd = ::fcntl(fileno(g_file), F_DUPFD_CLOEXEC, 0);
+    if (image->fd < 0) File_error();
     image->name = g_name;
   });
   if (found.empty()) return;
-  // A few definitions of a large file keep only their own bytes.
-  size_t kept = 0;
-  for (const Filed& f : found) kept += f.end - f.at;
-  if (kept < image->bytes.size / 2) {
-    Bytes own;
-    own.Reserve(kept);
-    for (Filed& f : found) {
-      const size_t at = own.size;
-      own.Append(image->bytes.data.get() + f.at, f.end - f.at);
-      f.at = at;
-    }
-    image->bytes = std::move(own);
-  }
-  // Filed in order, each with a hold on the bytes; this load's own hold goes at the end.
+  // Filed in order, each with a hold on the file; this load's own hold goes at the end.
   zkkb_image_s* held = image.release();
   held->holds = 1;
   struct Release {
@@ -711,6 +733,7 @@ void ZKKB_Engine::Load_compiled_rules(const ZKST_String& file, const ZKST_String
     r->kind = f.kind;
     r->image = held;
     r->image_at = static_cast<int64_t>(f.at);
+    r->image_end = static_cast<int64_t>(f.end);
     ++held->holds;
     try {
       r->name = &Rules().Insert(0, 0, f.name, r);
@@ -725,11 +748,28 @@ void ZKKB_Engine::Load_compiled_rules(const ZKST_String& file, const ZKST_String
 void zkkb::Read_filed_tree(rule* r) {
   zkkb_image_s* image = r->image;
   if (!image) return;
-  Reader in{image->bytes.data.get(), image->bytes.size,
-            r->image_at < 0 ? image->bytes.size : static_cast<size_t>(r->image_at)};
   zkpr_tree* tree = nullptr;
   try {
-    if (!Read_node(in, &tree, 0) || !Is_definition(tree)) throw Not_a_tree{};
+    // The bytes checked when the rule was filed; a file changed since may
+    // give others, which must still be this rule's definition.
+    const int64_t length = r->image_end - r->image_at;
+    if (r->image_at < 0 || length <= 0 || length > INT32_MAX) throw Not_a_tree{};
+    std::unique_ptr<char[]> bytes(new char[static_cast<size_t>(length)]);
+    size_t have = 0;
+    while (have < static_cast<size_t>(length)) {
+      const ssize_t got = ::pread(image->fd, bytes.get() + have, static_cast<size_t>(length) - have,
+                                  static_cast<off_t>(r->image_at) + static_cast<off_t>(have));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) throw Not_a_tree{};
+      have += static_cast<size_t>(got);
+    }
+    Reader in{bytes.get(), have, 0};
+    if (!Read_node(in, &tree, 0) || in.at != have || !Is_definition(tree) ||
+        static_cast<uint8_t>(tree->type & 0xFF) != r->kind)
+      throw Not_a_tree{};
+    ZKST_String name;
+    ZKKB_Engine::Extract_rule_name(name, Child(tree, 0));
+    if (!r->name || name.Text() != r->name->Text()) throw Not_a_tree{};
     Describe_rule(r, tree);
   } catch (const Not_a_tree&) {
     ZKPR_Parser::Release_tree(tree);
@@ -740,7 +780,7 @@ void zkkb::Read_filed_tree(rule* r) {
     throw;
   }
   r->image = nullptr;
-  r->image_at = 0;
+  r->image_at = r->image_end = 0;
   Let_go(image);
 }
 

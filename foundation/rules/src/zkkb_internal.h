@@ -101,10 +101,11 @@ void Free_rule_record(rule* r);
 void Describe_rule(rule* r, zkpr_tree* definition);
 
 // Reads the tree of a rule filed from a compiled rule file and describes the
-// rule by it; bytes that are not a definition signal 8031 with the file's
-// name and end with that fatal error, leaving the rule as it was.
+// rule by it; bytes that are no longer that rule's definition (the file was
+// changed since) signal 8031 with the file's name and end with that fatal
+// error, leaving the rule as it was.
 void Read_filed_tree(rule* r);
-// Lets go of the compiled file's bytes a rule holds.
+// Lets go of the compiled file a rule holds open.
 void Release_image(rule* r);
 
 // A parser on the engine's list of parsers reading input while it lives.
