@@ -10,15 +10,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "zkex_exception.h"
@@ -395,8 +396,44 @@ struct Filed {
   size_t end = 0;
 };
 
+// A string leaf's text at the reader's position, which it then passes;
+// false, the position unchanged, for anything else.
+bool Leaf_text(Reader& in, std::string_view& text) {
+  if (in.size - in.at < 14) return false;
+  const char* p = in.data + in.at;
+  if (Load_le<int32_t>(p + 4) != 0 || Load_le<uint16_t>(p + 8) != ZKPR_LEAF_STRING) return false;
+  const int32_t n = Load_le<int32_t>(p + 10);
+  if (n < 0 || static_cast<size_t>(n) > in.size - in.at - 14) return false;
+  text = std::string_view(p + 14, static_cast<size_t>(n));
+  in.at += 14 + static_cast<size_t>(n);
+  return true;
+}
+
+// Checks a definition's name node and takes the rule's name from it as
+// Extract_rule_name takes it from the node built.
+void Skim_name(Reader& in, ZKST_String& out) {
+  constexpr int32_t kName = 47;
+  if (in.size - in.at < 10) throw Not_a_tree{};
+  const int32_t type = Load_le<int32_t>(in.data + in.at + 4);
+  const uint16_t count = Load_le<uint16_t>(in.data + in.at + 8);
+  if (type <= 0) throw Not_a_tree{};  // a leaf is no name node
+  if (type != kName || count < 1) {
+    if (!Skim_node(in, 1)) throw Not_a_tree{};
+    return;
+  }
+  in.at += 10;
+  std::string text;
+  for (uint16_t i = 0; i < count; ++i) {
+    std::string_view part;
+    if (!(i < 2 && Leaf_text(in, part)) && !Skim_node(in, 2)) throw Not_a_tree{};
+    if (i == 0) text.assign(part);
+    if (i == 1) text.append("::").append(part);
+  }
+  out.Copy(text.c_str());
+}
+
 // Checks the definition at the reader's position and takes its name from
-// its name node, the only part built; 0 when nothing at all could be read.
+// its name node, building nothing; 0 when nothing at all could be read.
 int Skim_definition(Reader& in, Filed& f) {
   f.at = in.at;
   int32_t line = 0, type = 0;
@@ -404,15 +441,7 @@ int Skim_definition(Reader& in, Filed& f) {
   uint16_t count = 0;
   if (!in.Get_le(type) || !in.Get_le(count)) throw Not_a_tree{};
   if ((type != KBN_RULE && type != KBN_PROCEDURE) || count < 3) throw Not_a_tree{};
-  zkpr_tree* name = nullptr;
-  try {
-    if (!Read_node(in, &name, 1) || name->Is_leaf()) throw Not_a_tree{};
-    ZKKB_Engine::Extract_rule_name(f.name, name);
-  } catch (...) {
-    ZKPR_Parser::Release_tree(name);
-    throw;
-  }
-  ZKPR_Parser::Release_tree(name);
+  Skim_name(in, f.name);
   for (uint16_t i = 1; i < count; ++i)
     if (!Skim_node(in, 1)) throw Not_a_tree{};
   f.kind = static_cast<uint8_t>(type & 0xFF);
@@ -550,6 +579,7 @@ void ZKKB_Engine::Read_binary_header() {
   if (count < 0 || at < 20 || at > size || count > (size - at) / 12) Not_valid();
   Seek(at);
   g_directory.clear();
+  g_directory.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
     int32_t n = 0;
     if (!Get_le(n) || n < 0 || n > size - Tell()) Not_valid();
@@ -692,12 +722,13 @@ void ZKKB_Engine::Load_compiled_rules(const ZKST_String& file, const ZKST_String
   struct Unwanted {
     ~Unwanted() { g_map_wanted = false; }
   } unwanted;
+  const bool any = package.Text() == "*" && rule_part.Text() == "*";
   With_file(full, "rb", [&] {
     g_map_wanted = false;
     Read_binary_header();
     found.reserve(g_directory.size());
     for (const Entry& e : g_directory) {
-      if (e.name == "##" || !Match_rule_name(ZKST_String(e.name), package, rule_part)) continue;
+      if (e.name == "##" || (!any && !Match_rule_name(ZKST_String(e.name), package, rule_part))) continue;
       Seek(e.offset);
       Filed f;
       try {
@@ -721,13 +752,22 @@ void ZKKB_Engine::Load_compiled_rules(const ZKST_String& file, const ZKST_String
     ~Release() { Let_go(image); }
   } release{held};
   // A name is taken when the table holds it or the file named it before; an
-  // empty table holds none, and the file's own names are looked up here.
-  const bool fresh = Rules().Count() == 0;
-  std::unordered_set<std::string_view> named;
-  if (fresh) named.reserve(found.size());
-  for (const Filed& f : found) {
-    if (!Match_rule_name(f.name, package, rule_part)) continue;
-    if (!fresh || !named.insert(f.name.View()).second) Check_rule_name(f.name, 0);
+  // empty table holds none, so then only the file's repeated names are
+  // looked up, found by sorting.
+  std::vector<char> look_up(found.size(), 1);
+  if (Rules().Count() == 0) {
+    std::vector<std::pair<size_t, size_t>> by_hash(found.size());
+    const std::hash<std::string_view> hash;
+    for (size_t i = 0; i < found.size(); ++i) by_hash[i] = {hash(found[i].name.View()), i};
+    std::sort(by_hash.begin(), by_hash.end());
+    for (size_t i = 0; i < by_hash.size(); ++i) look_up[by_hash[i].second] = 0;
+    for (size_t i = 1; i < by_hash.size(); ++i)
+      if (by_hash[i].first == by_hash[i - 1].first) look_up[by_hash[i].second] = look_up[by_hash[i - 1].second] = 1;
+  }
+  for (size_t i = 0; i < found.size(); ++i) {
+    const Filed& f = found[i];
+    if (!any && !Match_rule_name(f.name, package, rule_part)) continue;
+    if (look_up[i]) Check_rule_name(f.name, 0);
     auto* r = new rule{};
     r->status = 2;
     r->kind = f.kind;
