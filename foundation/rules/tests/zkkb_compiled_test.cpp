@@ -315,7 +315,7 @@ TEST_F(Compiled, ActivateFilesDefinitionsWhoseTreesAreReadAtFirstUse) {
 
   ASSERT_EQ(Compile(kLibrary, "lib"), 0);
   ASSERT_EQ(Run("set activate binary\nactivate('*::*', '" + path("lib") + "');\nset activate source\n"), 0);
-  // The rules keep the file's bytes: the file may go.
+  // The rules keep the file open: it may go.
   ASSERT_EQ(std::remove(path("lib.kvb").c_str()), 0);
   for (const char* n : {"user", "twice"}) {
     ASSERT_NE(Filed(n), nullptr) << n;
@@ -399,6 +399,49 @@ TEST_F(Compiled, ADefinitionThatIsNotValidLoadsNothingOfTheFile) {
   ASSERT_EQ(Run("set activate binary\nactivate('*::*', '" + path("two") + "');\nset activate source\nint got;\ngot = a();\n"),
             0);
   EXPECT_EQ(Var("got"), "1");
+}
+
+TEST_F(Compiled, ARuleWhoseFileChangedSinceActivateFailsAtFirstUse) {
+  ASSERT_EQ(Compile("procedure a() { return 1; }\nprocedure b() { return 2; }\nprocedure c() { return 3; }\n", "lib"),
+            0);
+  const std::string good = ReadFile(path("lib.kvb"));
+  const auto entries = Directory(good);
+  ASSERT_EQ(entries.size(), 3u);
+  ASSERT_EQ(Run("set activate binary\nactivate('*::*', '" + path("lib") + "');\nset activate source\n"), 0);
+  // Rewritten in place: a's tree is cut, b's place holds c's tree.
+  std::string changed = good;
+  changed.replace(static_cast<size_t>(entries[0].second) + 4, 4, I32(36));
+  changed.replace(static_cast<size_t>(entries[1].second), static_cast<size_t>(entries[2].second - entries[1].second),
+                  good.substr(static_cast<size_t>(entries[2].second),
+                              static_cast<size_t>(entries[2].second - entries[1].second)));
+  {
+    std::fstream f(path("lib.kvb"), std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(f.good());
+    f.write(changed.data(), static_cast<std::streamsize>(changed.size()));
+  }
+  struct Case {
+    const char* rule;
+    long status;
+  };
+  // a twice: a rule that failed stays as it was filed.
+  const Case cases[] = {{"a", 8031}, {"a", 8031}, {"b", 8031}, {"c", 0}};
+  ASSERT_EQ(Run("int got;\n"), 0);
+  for (const Case& k : cases) {
+    ZKMM_Message::Purge();
+    EXPECT_EQ(Run(std::string("got = ") + k.rule + "();\n"), k.status) << k.rule;
+    if (k.status == 0) continue;
+    bool named = false;  // the message names the file
+    for (long i = 0; i < ZKMM_Message::Count(); ++i)
+      for (long m = 0; m < ZKMM_Message::Pending(i)->InsertCount(); ++m)
+        if (ZKMM_Message::Pending(i)->Insert(static_cast<int>(m)).Text() == path("lib.kvb")) named = true;
+    EXPECT_TRUE(named) << k.rule;
+    ASSERT_NE(Filed(k.rule), nullptr) << k.rule;
+    EXPECT_EQ(Filed(k.rule)->definition, nullptr) << k.rule;
+    EXPECT_NE(Filed(k.rule)->image, nullptr) << k.rule;
+  }
+  EXPECT_EQ(Var("got"), "3");
+  ASSERT_EQ(Run("drop procedures\n"), 0);
+  EXPECT_EQ(Filed("a"), nullptr);
 }
 
 TEST_F(Compiled, AFailedCompileLeavesTheTargetAsItWas) {
