@@ -2,9 +2,9 @@
 // ACTIVATE (compiled style) and EXECUTE_COMPILED_FILE. Little-endian
 // throughout: a 20-byte header ("ZKKB", version 412, entry count, directory
 // offset), the trees' node records in pre-order, and the directory (name,
-// offset) at the end. One compiled file is open at a time. ACTIVATE checks
-// the definitions it files but reads their trees only at first use, from the
-// file itself, which the rules keep open.
+// offset) at the end. One compiled file is open at a time. ACTIVATE files
+// definitions by their names and reads their trees only at first use, from
+// the file itself, which the rules keep open.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -390,7 +390,7 @@ bool Is_definition(const zkpr_tree* t) {
 
 // A definition of a compiled file, checked and named but not built.
 struct Filed {
-  ZKST_String name;
+  std::string name;
   uint8_t kind = 0;
   size_t at = 0;
   size_t end = 0;
@@ -411,7 +411,7 @@ bool Leaf_text(Reader& in, std::string_view& text) {
 
 // Checks a definition's name node and takes the rule's name from it as
 // Extract_rule_name takes it from the node built.
-void Skim_name(Reader& in, ZKST_String& out) {
+void Skim_name(Reader& in, std::string& out) {
   constexpr int32_t kName = 47;
   if (in.size - in.at < 10) throw Not_a_tree{};
   const int32_t type = Load_le<int32_t>(in.data + in.at + 4);
@@ -429,12 +429,16 @@ void Skim_name(Reader& in, ZKST_String& out) {
     if (i == 0) text.assign(part);
     if (i == 1) text.append("::").append(part);
   }
-  out.Copy(text.c_str());
+  // A copied text ends at a NUL.
+  const size_t nul = text.find('\0');
+  if (nul != std::string::npos) text.resize(nul);
+  out = std::move(text);
 }
 
-// Checks the definition at the reader's position and takes its name from
-// its name node, building nothing; 0 when nothing at all could be read.
-int Skim_definition(Reader& in, Filed& f) {
+// Checks that a definition starts at the reader's position and takes its
+// name from its name node, building nothing and reading no further; 0 when
+// nothing at all could be read.
+int Name_definition(Reader& in, Filed& f) {
   f.at = in.at;
   int32_t line = 0, type = 0;
   if (!in.Get_le(line)) return 0;
@@ -442,10 +446,7 @@ int Skim_definition(Reader& in, Filed& f) {
   if (!in.Get_le(type) || !in.Get_le(count)) throw Not_a_tree{};
   if ((type != KBN_RULE && type != KBN_PROCEDURE) || count < 3) throw Not_a_tree{};
   Skim_name(in, f.name);
-  for (uint16_t i = 1; i < count; ++i)
-    if (!Skim_node(in, 1)) throw Not_a_tree{};
   f.kind = static_cast<uint8_t>(type & 0xFF);
-  f.end = in.at;
   return 1;
 }
 
@@ -713,9 +714,9 @@ void ZKKB_Engine::Load_compiled_rules(const ZKST_String& file, const ZKST_String
   ZKST_String full, package, rule_part;
   Binary_name(full, file, true);
   Parse_rule_name(pattern, package, rule_part);
-  // Every matching definition is checked before anything is filed: a file
-  // cut short loads nothing. The rules keep the file open and read their
-  // trees from it at first use.
+  // Every matching definition's start and name are checked before anything
+  // is filed. The rules keep the file open and read their trees from it at
+  // first use, each up to where the next tree or the directory starts.
   std::vector<Filed> found;
   auto image = std::make_unique<zkkb_image_s>();
   g_map_wanted = true;
@@ -732,13 +733,22 @@ void ZKKB_Engine::Load_compiled_rules(const ZKST_String& file, const ZKST_String
       Seek(e.offset);
       Filed f;
       try {
-        if (!Skim_definition(g_in, f)) break;
+        if (!Name_definition(g_in, f)) break;
       } catch (const Not_a_tree&) {
         Not_valid();
       }
       found.push_back(std::move(f));
     }
     if (found.empty()) return;
+    std::vector<size_t> starts;
+    starts.reserve(g_directory.size() + 1);
+    for (const Entry& e : g_directory) starts.push_back(static_cast<size_t>(e.offset));
+    starts.push_back(static_cast<size_t>(Load_le<int64_t>(g_in.data + 12)));  // the directory
+    std::sort(starts.begin(), starts.end());
+    for (Filed& f : found) {
+      const auto next = std::upper_bound(starts.begin(), starts.end(), f.at);
+      f.end = next == starts.end() ? g_in.size : *next;
+    }
     image->fd = ::fcntl(fileno(g_file), F_DUPFD_CLOEXEC, 0);
     if (image->fd < 0) File_error();
     image->name = g_name;
@@ -758,7 +768,7 @@ void ZKKB_Engine::Load_compiled_rules(const ZKST_String& file, const ZKST_String
   if (Rules().Count() == 0) {
     std::vector<std::pair<size_t, size_t>> by_hash(found.size());
     const std::hash<std::string_view> hash;
-    for (size_t i = 0; i < found.size(); ++i) by_hash[i] = {hash(found[i].name.View()), i};
+    for (size_t i = 0; i < found.size(); ++i) by_hash[i] = {hash(found[i].name), i};
     std::sort(by_hash.begin(), by_hash.end());
     for (size_t i = 0; i < by_hash.size(); ++i) look_up[by_hash[i].second] = 0;
     for (size_t i = 1; i < by_hash.size(); ++i)
@@ -766,8 +776,11 @@ void ZKKB_Engine::Load_compiled_rules(const ZKST_String& file, const ZKST_String
   }
   for (size_t i = 0; i < found.size(); ++i) {
     const Filed& f = found[i];
-    if (!any && !Match_rule_name(f.name, package, rule_part)) continue;
-    if (look_up[i]) Check_rule_name(f.name, 0);
+    if (!any || look_up[i]) {
+      const ZKST_String name(f.name);
+      if (!any && !Match_rule_name(name, package, rule_part)) continue;
+      if (look_up[i]) Check_rule_name(name, 0);
+    }
     auto* r = new rule{};
     r->status = 2;
     r->kind = f.kind;
@@ -776,7 +789,7 @@ void ZKKB_Engine::Load_compiled_rules(const ZKST_String& file, const ZKST_String
     r->image_end = static_cast<int64_t>(f.end);
     ++held->holds;
     try {
-      r->name = &Rules().Insert(0, 0, f.name, r);
+      r->name = &Rules().Insert_text(0, 0, f.name, r);
     } catch (...) {
       Let_go(held);
       delete r;
@@ -790,8 +803,8 @@ void zkkb::Read_filed_tree(rule* r) {
   if (!image) return;
   zkpr_tree* tree = nullptr;
   try {
-    // The bytes checked when the rule was filed; a file changed since may
-    // give others, which must still be this rule's definition.
+    // The tree's bytes, up to where the next one starts: they must be this
+    // rule's definition (a file damaged, or changed since, may hold others).
     const int64_t length = r->image_end - r->image_at;
     if (r->image_at < 0 || length <= 0 || length > INT32_MAX) throw Not_a_tree{};
     std::unique_ptr<char[]> bytes(new char[static_cast<size_t>(length)]);
@@ -800,11 +813,12 @@ void zkkb::Read_filed_tree(rule* r) {
       const ssize_t got = ::pread(image->fd, bytes.get() + have, static_cast<size_t>(length) - have,
                                   static_cast<off_t>(r->image_at) + static_cast<off_t>(have));
       if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) throw Not_a_tree{};
+      if (got < 0) throw Not_a_tree{};
+      if (got == 0) break;  // a file cut since: the tree must end before
       have += static_cast<size_t>(got);
     }
     Reader in{bytes.get(), have, 0};
-    if (!Read_node(in, &tree, 0) || in.at != have || !Is_definition(tree) ||
+    if (!Read_node(in, &tree, 0) || !Is_definition(tree) ||
         static_cast<uint8_t>(tree->type & 0xFF) != r->kind)
       throw Not_a_tree{};
     ZKST_String name;

@@ -101,8 +101,8 @@ void Free_rule_record(rule* r);
 void Describe_rule(rule* r, zkpr_tree* definition);
 
 // Reads the tree of a rule filed from a compiled rule file and describes the
-// rule by it; bytes that are no longer that rule's definition (the file was
-// changed since) signal 8031 with the file's name and end with that fatal
+// rule by it; bytes that are not that rule's definition (the file damaged,
+// or changed since) signal 8031 with the file's name and end with that fatal
 // error, leaving the rule as it was.
 void Read_filed_tree(rule* r);
 // Lets go of the compiled file a rule holds open.

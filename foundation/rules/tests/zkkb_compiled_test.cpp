@@ -365,40 +365,57 @@ TEST_F(Compiled, ARuleReadAtFirstUseRunsWhileAnotherCompiledFileIsRead) {
   EXPECT_NE(Filed("unused")->definition, nullptr);
 }
 
-TEST_F(Compiled, ADefinitionThatIsNotValidLoadsNothingOfTheFile) {
+// A definition whose start or name is bad loads nothing of the file; one
+// whose body is bad is filed and fails at its first use.
+TEST_F(Compiled, ADefinitionThatIsNotValidIsRefusedAtActivateOrAtFirstUse) {
   ASSERT_EQ(Compile("procedure a() { return 1; }\nprocedure b() { return 'bb'; }\n", "two"), 0);
   const std::string good = ReadFile(path("two.kvb"));
   const auto entries = Directory(good);
   ASSERT_EQ(entries.size(), 2u);
   const size_t second = static_cast<size_t>(entries[1].second);
+  const size_t text = good.find("bb", second);
+  ASSERT_NE(text, std::string::npos);
   struct Case {
     const char* name;
     size_t at;
     std::string bytes;
+    long activate_status;
   };
-  const size_t text = good.find("bb", second);
-  ASSERT_NE(text, std::string::npos);
   const Case cases[] = {
-      {"not_a_definition", second + 4, I32(36)},  // b's root is a RETURN node
-      {"name_too_long", second + 30, I32(0x7FFFFFF0)},
-      {"leaf_kind", text - 6, I16(4)},
-      {"into_a", good.size() - 8, I64(entries[0].second + 10)},  // b's entry names a's name node
-      {"children", second + 8, I16(0xFFFF)},                      // more than there are bytes
+      {"not_a_definition", second + 4, I32(36), 8031},  // b's root is a RETURN node
+      {"name_too_long", second + 30, I32(0x7FFFFFF0), 8031},
+      {"into_a", good.size() - 8, I64(entries[0].second + 10), 8031},  // b's entry names a's name node
+      {"leaf_kind", text - 6, I16(4), 0},
+      {"children", second + 8, I16(0xFFFF), 0},  // more than there are bytes
+      {"string_length", text - 4, I32(0x7FFFFFF0), 0},
   };
+  ASSERT_EQ(Run("int got;\n"), 0);
   for (const Case& c : cases) {
     std::string bytes = good;
     bytes.replace(c.at, c.bytes.size(), c.bytes);
     WriteFile(std::string(c.name) + ".kvb", bytes);
     ZKMM_Message::Purge();
-    EXPECT_EQ(Run("set activate binary\nactivate('*::*', '" + path(c.name) + "');\n"), 8031) << c.name;
+    EXPECT_EQ(Run("set activate binary\nactivate('*::*', '" + path(c.name) + "');\n"), c.activate_status) << c.name;
     ASSERT_EQ(Run("set activate source\n"), 0);
-    EXPECT_EQ(Filed("a"), nullptr) << c.name;
-    EXPECT_EQ(Filed("b"), nullptr) << c.name;
+    if (c.activate_status != 0) {
+      EXPECT_EQ(Filed("a"), nullptr) << c.name;
+      EXPECT_EQ(Filed("b"), nullptr) << c.name;
+      continue;
+    }
+    EXPECT_EQ(Run("got = a();\n"), 0) << c.name;
+    EXPECT_EQ(Var("got"), "1") << c.name;
+    ZKMM_Message::Purge();
+    EXPECT_EQ(Run("got = b();\n"), 8031) << c.name;
+    ASSERT_NE(Filed("b"), nullptr) << c.name;
+    EXPECT_EQ(Filed("b")->definition, nullptr) << c.name;
+    ASSERT_EQ(Run("drop procedures\n"), 0);
+    ZKKB_Engine::Define_linkage(ZKST_String("log"), &Log);
   }
   ZKMM_Message::Purge();
-  ASSERT_EQ(Run("set activate binary\nactivate('*::*', '" + path("two") + "');\nset activate source\nint got;\ngot = a();\n"),
+  log_.clear();
+  ASSERT_EQ(Run("set activate binary\nactivate('*::*', '" + path("two") + "');\nset activate source\nlog(b());\n"),
             0);
-  EXPECT_EQ(Var("got"), "1");
+  EXPECT_EQ(log_, std::vector<std::string>{"bb"});
 }
 
 TEST_F(Compiled, ARuleWhoseFileChangedSinceActivateFailsAtFirstUse) {
