@@ -137,10 +137,9 @@ TEST_F(SymbolTest, AnInsertGoesToTheFreedHeadOrBehindTheLastEntry) {
     const char* chain;
   };
   const Step steps[] = {
-      {'i', "a", "a"}, {'i', "b", "ab"}, {'i', "c", "abc"}, {'d', "c", "ab"},  {'i', "d", "abd"},
-      {'d', "b", "ad"}, {'d', "d", "a"},  {'i', "e", "ae"},  {'d', "a", "e"},   {'i', "f", "fe"},
-      {'i', "g", "feg"}, {'p', "", ""},   {'i', "h", "h"},   {'i', "j", "hj"},  {'d', "h", "j"},
-      {'d', "j", ""},  {'i', "k", "k"},  {'i', "l", "kl"},
+      {'i', "a", "a"}, {'i', "b", "ab"}, {'i', "c", "abc"}, {'d', "c", "ab"}, {'i', "d", "abd"}, {'d', "b", "ad"},
+      {'d', "d", "a"}, {'i', "e", "ae"}, {'d', "a", "e"},   {'i', "f", "fe"}, {'i', "g", "feg"}, {'p', "", ""},
+      {'i', "h", "h"}, {'i', "j", "hj"}, {'d', "h", "j"},   {'d', "j", ""},   {'i', "k", "k"},   {'i', "l", "kl"},
   };
   for (const Step& s : steps) {
     if (s.op == 'i') t.Insert(s.name, &kA);

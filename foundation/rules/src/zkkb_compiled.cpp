@@ -91,7 +91,7 @@ struct Entry {
 };
 
 // A position in bytes held in memory: the compiled file being read, or the
-// bytes a filed rule keeps.
+// bytes of a tree read at first use.
 struct Reader {
   const char* data = nullptr;
   size_t size = 0;
@@ -117,16 +117,11 @@ struct Reader {
       std::memcpy(&v, data + at, sizeof(T));
     } else {
       uint64_t u = 0;
-      for (size_t i = 0; i < sizeof(T); ++i) u |= static_cast<uint64_t>(static_cast<unsigned char>(data[at + i])) << (8 * i);
+      for (size_t i = 0; i < sizeof(T); ++i)
+        u |= static_cast<uint64_t>(static_cast<unsigned char>(data[at + i])) << (8 * i);
       std::memcpy(&v, &u, sizeof(T));
     }
     at += sizeof(T);
-    return 1;
-  }
-  // Passes over n bytes: 1, 0 when there are fewer.
-  int Skip(size_t n) {
-    if (n > size - at) return 0;
-    at += n;
     return 1;
   }
 };
@@ -818,8 +813,7 @@ void zkkb::Read_filed_tree(rule* r) {
       have += static_cast<size_t>(got);
     }
     Reader in{bytes.get(), have, 0};
-    if (!Read_node(in, &tree, 0) || !Is_definition(tree) ||
-        static_cast<uint8_t>(tree->type & 0xFF) != r->kind)
+    if (!Read_node(in, &tree, 0) || !Is_definition(tree) || static_cast<uint8_t>(tree->type & 0xFF) != r->kind)
       throw Not_a_tree{};
     ZKST_String name;
     ZKKB_Engine::Extract_rule_name(name, Child(tree, 0));

@@ -282,9 +282,8 @@ rule* Filed(const char* name) { return static_cast<rule*>(ZKKB_Engine::Rules().F
 // What a record holds beside its tree.
 std::string Shape(const rule* r) {
   std::ostringstream o;
-  o << "kind " << int(r->kind) << " args " << r->declared_args << " entry "
-    << (r->on_entry != nullptr) << " return " << (r->on_return != nullptr) << " match " << (r->on_match != nullptr)
-    << " nomatch " << (r->on_nomatch != nullptr);
+  o << "kind " << int(r->kind) << " args " << r->declared_args << " entry " << (r->on_entry != nullptr) << " return "
+    << (r->on_return != nullptr) << " match " << (r->on_match != nullptr) << " nomatch " << (r->on_nomatch != nullptr);
   for (int16_t i = 0; i < r->depends_count; ++i) {
     const zkkb_depends_s& d = r->depends[i];
     o << " [" << int(d.outcomes) << ' ' << int(d.used) << ' ' << (d.node ? d.node->type : 0) << ' '
@@ -413,8 +412,7 @@ TEST_F(Compiled, ADefinitionThatIsNotValidIsRefusedAtActivateOrAtFirstUse) {
   }
   ZKMM_Message::Purge();
   log_.clear();
-  ASSERT_EQ(Run("set activate binary\nactivate('*::*', '" + path("two") + "');\nset activate source\nlog(b());\n"),
-            0);
+  ASSERT_EQ(Run("set activate binary\nactivate('*::*', '" + path("two") + "');\nset activate source\nlog(b());\n"), 0);
   EXPECT_EQ(log_, std::vector<std::string>{"bb"});
 }
 
@@ -428,9 +426,8 @@ TEST_F(Compiled, ARuleWhoseFileChangedSinceActivateFailsAtFirstUse) {
   // Rewritten in place: a's tree is cut, b's place holds c's tree.
   std::string changed = good;
   changed.replace(static_cast<size_t>(entries[0].second) + 4, 4, I32(36));
-  changed.replace(static_cast<size_t>(entries[1].second), static_cast<size_t>(entries[2].second - entries[1].second),
-                  good.substr(static_cast<size_t>(entries[2].second),
-                              static_cast<size_t>(entries[2].second - entries[1].second)));
+  const size_t b_at = static_cast<size_t>(entries[1].second), length = static_cast<size_t>(entries[2].second) - b_at;
+  changed.replace(b_at, length, good.substr(static_cast<size_t>(entries[2].second), length));
   {
     std::fstream f(path("lib.kvb"), std::ios::in | std::ios::out | std::ios::binary);
     ASSERT_TRUE(f.good());
