@@ -739,7 +739,7 @@ void ZKKB_Engine::Load_compiled_rules(const ZKST_String& file, const ZKST_String
     starts.reserve(g_directory.size() + 1);
     for (const Entry& e : g_directory) starts.push_back(static_cast<size_t>(e.offset));
     starts.push_back(static_cast<size_t>(Load_le<int64_t>(g_in.data + 12)));  // the directory
-    std::sort(starts.begin(), starts.end());
+    if (!std::is_sorted(starts.begin(), starts.end())) std::sort(starts.begin(), starts.end());
     for (Filed& f : found) {
       const auto next = std::upper_bound(starts.begin(), starts.end(), f.at);
       f.end = next == starts.end() ? g_in.size : *next;
@@ -757,17 +757,22 @@ void ZKKB_Engine::Load_compiled_rules(const ZKST_String& file, const ZKST_String
     ~Release() { Let_go(image); }
   } release{held};
   // A name is taken when the table holds it or the file named it before; an
-  // empty table holds none, so then only the file's repeated names are
-  // looked up, found by sorting.
+  // empty table holds none, so then only the names the file repeats are
+  // looked up (found in a set of the file's names).
   std::vector<char> look_up(found.size(), 1);
   if (Rules().Count() == 0) {
-    std::vector<std::pair<size_t, size_t>> by_hash(found.size());
+    size_t slots = 16;
+    while (slots < 2 * found.size()) slots *= 2;
+    std::vector<size_t> set(slots, SIZE_MAX);  // indexes into found
     const std::hash<std::string_view> hash;
-    for (size_t i = 0; i < found.size(); ++i) by_hash[i] = {hash(found[i].name), i};
-    std::sort(by_hash.begin(), by_hash.end());
-    for (size_t i = 0; i < by_hash.size(); ++i) look_up[by_hash[i].second] = 0;
-    for (size_t i = 1; i < by_hash.size(); ++i)
-      if (by_hash[i].first == by_hash[i - 1].first) look_up[by_hash[i].second] = look_up[by_hash[i - 1].second] = 1;
+    for (size_t i = 0; i < found.size(); ++i) {
+      size_t k = hash(found[i].name) & (slots - 1);
+      while (set[k] != SIZE_MAX && found[set[k]].name != found[i].name) k = (k + 1) & (slots - 1);
+      if (set[k] == SIZE_MAX) {
+        set[k] = i;
+        look_up[i] = 0;
+      }
+    }
   }
   for (size_t i = 0; i < found.size(); ++i) {
     const Filed& f = found[i];

@@ -458,6 +458,23 @@ TEST_F(Compiled, ARuleWhoseFileChangedSinceActivateFailsAtFirstUse) {
   EXPECT_EQ(Filed("a"), nullptr);
 }
 
+TEST_F(Compiled, AFileThatNamesARuleTwiceFilesTheFirstAndStopsAtTheSecond) {
+  ASSERT_EQ(Compile("procedure d() { return 1; }\nprocedure e() { return 2; }\nprocedure d() { return 3; }\n"
+                    "procedure f() { return 4; }\n",
+                    "twice"),
+            0);
+  ASSERT_EQ(Directory(ReadFile(path("twice.kvb"))).size(), 4u);
+  ASSERT_EQ(ZKKB_Engine::Rules().Count(), 1);  // log
+  ASSERT_EQ(Run("drop procedures\n"), 0);
+  ASSERT_EQ(ZKKB_Engine::Rules().Count(), 0);
+  EXPECT_EQ(Run("set activate binary\nactivate('*::*', '" + path("twice") + "');\n"), 8000);
+  ASSERT_EQ(Run("set activate source\nint got;\ngot = d();\n"), 0);
+  EXPECT_EQ(Var("got"), "1");
+  EXPECT_NE(Filed("e"), nullptr);
+  EXPECT_EQ(Filed("f"), nullptr);
+  EXPECT_EQ(ZKKB_Engine::Rules().Count(), 2);
+}
+
 TEST_F(Compiled, AFailedCompileLeavesTheTargetAsItWas) {
   ASSERT_EQ(Compile("procedure a() { return 1; }\n", "keep"), 0);
   const std::string before = ReadFile(path("keep.kvb"));
