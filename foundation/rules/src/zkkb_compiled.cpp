@@ -72,6 +72,17 @@ struct zkkb_image_s {
   int fd = -1;
   ZKST_String name;
   std::atomic<long> holds{0};
+  // The file as it was opened: a later ACTIVATE of the same file, unchanged,
+  // shares this one.
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  struct timespec modified {};
+
+  bool Same(const struct stat& st) const {
+    return device == st.st_dev && inode == st.st_ino && size == st.st_size &&
+           modified.tv_sec == st.st_mtim.tv_sec && modified.tv_nsec == st.st_mtim.tv_nsec;
+  }
 
   ~zkkb_image_s() {
     if (fd >= 0) ::close(fd);
@@ -445,8 +456,13 @@ int Name_definition(Reader& in, Filed& f) {
   return 1;
 }
 
+// The compiled files the rules keep open now.
+std::vector<zkkb_image_s*> g_images;
+
 void Let_go(zkkb_image_s* image) {
-  if (image && --image->holds == 0) delete image;
+  if (!image || --image->holds != 0) return;
+  g_images.erase(std::remove(g_images.begin(), g_images.end(), image), g_images.end());
+  delete image;
 }
 
 // Writes the statement trees the parser completes: with all every statement
@@ -714,6 +730,7 @@ void ZKKB_Engine::Load_compiled_rules(const ZKST_String& file, const ZKST_String
   // first use, each up to where the next tree or the directory starts.
   std::vector<Filed> found;
   auto image = std::make_unique<zkkb_image_s>();
+  zkkb_image_s* shared = nullptr;
   g_map_wanted = true;
   struct Unwanted {
     ~Unwanted() { g_map_wanted = false; }
@@ -744,14 +761,27 @@ void ZKKB_Engine::Load_compiled_rules(const ZKST_String& file, const ZKST_String
       const auto next = std::upper_bound(starts.begin(), starts.end(), f.at);
       f.end = next == starts.end() ? g_in.size : *next;
     }
+    struct stat st {};
+    if (::fstat(fileno(g_file), &st) != 0) File_error();
+    for (zkkb_image_s* i : g_images)
+      if (i->Same(st)) shared = i;
+    if (shared) return;
     image->fd = ::fcntl(fileno(g_file), F_DUPFD_CLOEXEC, 0);
     if (image->fd < 0) File_error();
     image->name = g_name;
+    image->device = st.st_dev;
+    image->inode = st.st_ino;
+    image->size = st.st_size;
+    image->modified = st.st_mtim;
   });
   if (found.empty()) return;
   // Filed in order, each with a hold on the file; this load's own hold goes at the end.
-  zkkb_image_s* held = image.release();
-  held->holds = 1;
+  zkkb_image_s* held = shared;
+  if (!held) {
+    g_images.push_back(image.get());
+    held = image.release();
+  }
+  ++held->holds;
   struct Release {
     zkkb_image_s* image;
     ~Release() { Let_go(image); }

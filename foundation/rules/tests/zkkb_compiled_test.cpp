@@ -475,6 +475,29 @@ TEST_F(Compiled, AFileThatNamesARuleTwiceFilesTheFirstAndStopsAtTheSecond) {
   EXPECT_EQ(ZKKB_Engine::Rules().Count(), 2);
 }
 
+TEST_F(Compiled, RulesOfOneFileActivatedOneByOneShareItUntilItIsCompiledAgain) {
+  const std::string source = "procedure d() { return 1; }\nprocedure e() { return 2; }\nprocedure f() { return 3; }\n";
+  ASSERT_EQ(Compile(source, "lib"), 0);
+  const std::string activate = "set activate binary\nactivate('%', '" + path("lib") + "');\nset activate source\n";
+  auto Activate = [&](const char* rule) {
+    std::string text = activate;
+    text.replace(text.find('%'), 1, rule);
+    return Run(text);
+  };
+  ASSERT_EQ(Activate("d"), 0);
+  ASSERT_EQ(Activate("e"), 0);
+  ASSERT_NE(Filed("d"), nullptr);
+  ASSERT_NE(Filed("e"), nullptr);
+  EXPECT_EQ(Filed("d")->image, Filed("e")->image);
+  // A new file in its place is another file.
+  ASSERT_EQ(Compile(source, "lib"), 0);
+  ASSERT_EQ(Activate("f"), 0);
+  ASSERT_NE(Filed("f"), nullptr);
+  EXPECT_NE(Filed("f")->image, Filed("d")->image);
+  ASSERT_EQ(Run("int got;\ngot = d() + e() * 10 + f() * 100;\n"), 0);
+  EXPECT_EQ(Var("got"), "321");
+}
+
 TEST_F(Compiled, AFailedCompileLeavesTheTargetAsItWas) {
   ASSERT_EQ(Compile("procedure a() { return 1; }\n", "keep"), 0);
   const std::string before = ReadFile(path("keep.kvb"));
