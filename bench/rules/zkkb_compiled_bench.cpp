@@ -1,15 +1,19 @@
 // ACTIVATE of 10^3 and 10^4 procedures from their compiled rule file beside
 // ACTIVATE of the same procedures from their source, each a whole `kbl`
-// process that then calls one of them; prints the ratio compiled / source
-// and the growth. The files go to ZKKB_BENCH_WRITE=DIR (default /tmp).
+// process that then calls one of them; nine repetitions each, interleaved
+// at random over all runs, and the median counts. Prints the ratio
+// compiled / source and the growth. The files go to ZKKB_BENCH_WRITE=DIR
+// (default /tmp).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench_ratio.h"
 
@@ -78,11 +82,30 @@ void BM_ActivateCompiled(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ActivateSource)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ActivateCompiled)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ActivateSource)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ActivateCompiled)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int main(int argc, char** argv) {
-  return bench::Main(argc, argv,
+  // Repetitions interleave at random over all the runs unless told otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  bool given = false;
+  for (char* a : args) given = given || std::strncmp(a, "--benchmark_enable_random_interleaving", 38) == 0;
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  if (!given) args.insert(args.begin() + 1, interleave);
+  int n = static_cast<int>(args.size());
+  return bench::Main(n, args.data(),
                      {{"BM_ActivateCompiled/1000", "BM_ActivateSource/1000"},
                       {"BM_ActivateCompiled/10000", "BM_ActivateSource/10000"}},
                      {{"BM_ActivateSource/10000", "BM_ActivateSource/1000"},

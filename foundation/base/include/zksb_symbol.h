@@ -108,6 +108,10 @@ class ZKFC_API ZKSB_Symbol {
   // One head per bucket, made when the bucket first gets an entry: a table of
   // many buckets costs one pointer per bucket until it is used.
   ZKSB_Element_c** m_heads = nullptr;
+  // The last entry of each bucket's chain (null before its head is made).
+  // Only a head is ever left unused, so an insert takes the head or goes
+  // after the last entry without walking the chain.
+  ZKSB_Element_c** m_tails = nullptr;
   uint64_t m_walk = 0;
   uint64_t m_generation = 0;
   uint64_t m_key_generations[kKeySlots] = {};

@@ -34,6 +34,7 @@ ZKSB_Element_c& ZKSB_Element_c::operator=(const ZKSB_Element_c& o) {
 ZKSB_Symbol::ZKSB_Symbol(const ZKST_String& name, long buckets) : m_name(name.Text()) {
   m_buckets = buckets > 0 ? buckets : 200;
   m_heads = new ZKSB_Element_c*[static_cast<std::size_t>(m_buckets) + 1]();
+  m_tails = new ZKSB_Element_c*[static_cast<std::size_t>(m_buckets) + 1]();
   m_initialised = 1;
   Changed();
 }
@@ -44,6 +45,8 @@ ZKSB_Symbol::~ZKSB_Symbol() {
     for (long b = 0; b <= m_buckets; ++b) delete m_heads[b];
     delete[] m_heads;
     m_heads = nullptr;
+    delete[] m_tails;
+    m_tails = nullptr;
     m_initialised = 0;
   }
 }
@@ -53,12 +56,14 @@ uint32_t ZKSB_Symbol::Calc_key(uint32_t key1, uint32_t key2, std::string_view na
 }
 
 const ZKST_String& ZKSB_Symbol::Insert_text(uint32_t key1, uint32_t key2, std::string_view name, void* data) {
-  ZKSB_Element_c*& head = m_heads[Calc_key(key1, key2, name, m_buckets)];
-  if (!head) head = new ZKSB_Element_c;
+  const uint32_t b = Calc_key(key1, key2, name, m_buckets);
+  ZKSB_Element_c*& head = m_heads[b];
+  if (!head) m_tails[b] = head = new ZKSB_Element_c;
   ZKSB_Element_c* e = head;
-  while (e->m_valid) {
-    if (!e->m_next) e->m_next = new ZKSB_Element_c;
-    e = e->m_next;
+  if (e->m_valid) {
+    e = new ZKSB_Element_c;
+    m_tails[b]->m_next = e;
+    m_tails[b] = e;
   }
   m_changed = 1;
   Changed(key1);
@@ -104,6 +109,7 @@ void ZKSB_Symbol::Delete(uint32_t key1, uint32_t key2, const ZKST_String& name, 
     e->m_valid = 0;  // a head stays in the bucket array
   } else {
     prev->m_next = e->m_next;
+    if (!prev->m_next) m_tails[Calc_key(key1, key2, name.View(), m_buckets)] = prev;
     delete e;
   }
   --m_entries;
@@ -153,6 +159,7 @@ void ZKSB_Symbol::Purge(ZKSB_Callback callback) {
       e = n;
     }
     head->m_next = nullptr;
+    m_tails[b] = head;
   }
   m_entries = 0;
 }

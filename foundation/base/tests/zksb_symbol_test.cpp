@@ -119,6 +119,37 @@ TEST_F(SymbolTest, TraversalThatInsertsEnds) {
   EXPECT_EQ(t.Count(), 6);
 }
 
+std::string* g_order;
+
+// The names of a one-bucket table in chain order.
+std::string Chain(ZKSB_Symbol& t) {
+  std::string order;
+  g_order = &order;
+  t.Traverse([](ZKSB_Element_c* e) { *g_order += e->Name().Text(); }, nullptr);
+  return order;
+}
+
+TEST_F(SymbolTest, AnInsertGoesToTheFreedHeadOrBehindTheLastEntry) {
+  ZKSB_Symbol t("t", 1);
+  struct Step {
+    char op;  // i insert, d delete, p purge
+    const char* name;
+    const char* chain;
+  };
+  const Step steps[] = {
+      {'i', "a", "a"}, {'i', "b", "ab"}, {'i', "c", "abc"}, {'d', "c", "ab"}, {'i', "d", "abd"}, {'d', "b", "ad"},
+      {'d', "d", "a"}, {'i', "e", "ae"}, {'d', "a", "e"},   {'i', "f", "fe"}, {'i', "g", "feg"}, {'p', "", ""},
+      {'i', "h", "h"}, {'i', "j", "hj"}, {'d', "h", "j"},   {'d', "j", ""},   {'i', "k", "k"},   {'i', "l", "kl"},
+  };
+  for (const Step& s : steps) {
+    if (s.op == 'i') t.Insert(s.name, &kA);
+    if (s.op == 'd') t.Delete(ZKST_String(s.name));
+    if (s.op == 'p') t.Purge();
+    EXPECT_EQ(Chain(t), s.chain) << s.op << ' ' << s.name;
+  }
+  EXPECT_EQ(t.Count(), 2);
+}
+
 TEST_F(SymbolTest, PurgeEmptiesTheTable) {
   ZKSB_Symbol t("t", 4);
   for (int i = 0; i < 50; ++i) t.Insert(static_cast<uint32_t>(i), "k", &kA);

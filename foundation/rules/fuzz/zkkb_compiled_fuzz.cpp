@@ -1,8 +1,9 @@
 // libFuzzer target for compiled rule files: any bytes as the file that
 // ACTIVATE reads in the compiled style. The file is refused with the
 // engine's status or its definitions are filed; ACTIVATE runs nothing, so
-// no input can act outside the engine. Afterwards the engine runs a program
-// as before.
+// no input can act outside the engine. Every rule filed is then looked up,
+// which reads its tree from the bytes it kept, and dropped. Afterwards the
+// engine runs a program as before.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -12,11 +13,13 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "plat/registry.h"
 #include "zkex_exception.h"
 #include "zkkb_engine.h"
 #include "zkmm_message.h"
+#include "zksb_symbol.h"
 #include "zkst_string.h"
 #include "zkut_client.h"
 #include "zkut_workbench.h"
@@ -33,6 +36,10 @@ const std::string& Dir() {
   }();
   return dir;
 }
+
+std::vector<std::string> g_names;
+
+void Collect(ZKSB_Element_c* e) { g_names.push_back(e->Name().Text()); }
 
 long Run(const std::string& text) {
   try {
@@ -105,6 +112,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file = Dir() + "/rules";  // the engine adds ".kvb"
   std::ofstream(file + ".kvb", std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
   Run("activate('*::*', '" + file + "');\n");
+  ZKMM_Message::Purge();
+  g_names.clear();
+  ZKKB_Engine::Rules().Traverse(&Collect, nullptr);
+  for (const std::string& name : g_names) {
+    try {
+      ZKKB_Engine::Find_rule(ZKST_String(name));
+    } catch (const ZKEX_Exception&) {
+    }
+    ZKMM_Message::Purge();
+  }
+  if (Run("drop procedures\n") != 0) abort();
   ZKMM_Message::Purge();
   if (Run("zz_runs = zz_runs + 1;\n") != 0) abort();
   ZKMM_Message::Purge();

@@ -11,6 +11,7 @@
 class ZKST_String;
 class ZKKB_Var_c;
 class ZKKB_Link;
+struct zkkb_image_s;
 
 // An external function: reads its arguments and sets its result through the link.
 using zkkb_external_fn = void (*)(ZKKB_Link&);
@@ -58,6 +59,12 @@ struct ZKFC_API rule {
   // them ends.
   int32_t activations;
   uint8_t dropped;
+  // A rule filed from a compiled rule file keeps the file open and where its
+  // tree's bytes lie; the tree is read, and the fields above that come from
+  // it filled, when the rule is first looked up. Null once read.
+  zkkb_image_s* image;
+  int64_t image_at;
+  int64_t image_end;
 };
 
 // One actual argument of a call.

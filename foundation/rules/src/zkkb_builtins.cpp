@@ -410,7 +410,7 @@ void ZKKB_Engine::Variable_exists(zkpr_tree* n) {
 void ZKKB_Engine::Procedure_exists(zkpr_tree* n) {
   ZKST_String name;
   Extract_rule_name(name, Child(n, 0));
-  Push_arg(zkkb::Truth(Find_rule(name) != nullptr));
+  Push_arg(zkkb::Truth(Rules().Find(0, 0, name) != nullptr));
 }
 
 void ZKKB_Engine::Getenv(zkpr_tree* n, long path) {

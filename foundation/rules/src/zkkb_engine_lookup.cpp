@@ -1,6 +1,7 @@
 // Variables by name and scope, call-frame unwinding, host declarations, rule
 // names and patterns, dropping rules and variables, and SET VERIFY.
 #include <cstring>
+#include <string_view>
 
 #include "zkex_exception.h"
 #include "zkkb_control.h"
@@ -295,10 +296,18 @@ void ZKKB_Engine::Parse_rule_name(const ZKST_String& name, ZKST_String& package,
 }
 
 long ZKKB_Engine::Match_rule_name(const ZKST_String& name, const ZKST_String& package, const ZKST_String& rule_part) {
-  ZKST_String p, r;
-  Parse_rule_name(name, p, r);
-  const bool package_ok = package.Text() == "*" || package.Text() == p.Text();
-  const bool rule_ok = rule_part.Text() == "*" || rule_part.Text() == r.Text();
+  const bool any_package = package.Text() == "*";
+  const bool any_rule = rule_part.Text() == "*";
+  if (any_package && any_rule) return 1;
+  // The parts as Parse_rule_name splits them (each ends at a NUL as a copied text does), without copies.
+  const std::string_view t = name.View();
+  const size_t at = t.find("::");
+  std::string_view p = at == std::string_view::npos ? t : t.substr(0, at);
+  std::string_view r = at == std::string_view::npos ? std::string_view() : t.substr(at + 2);
+  p = p.substr(0, p.find('\0'));
+  r = r.substr(0, r.find('\0'));
+  const bool package_ok = any_package || package.View() == p;
+  const bool rule_ok = any_rule || rule_part.View() == r;
   return package_ok && rule_ok ? 1 : 0;
 }
 
@@ -319,10 +328,15 @@ void ZKKB_Engine::Extract_rule_name(ZKST_String& out, const zkpr_tree* node) {
   out.Copy(text.c_str());
 }
 
-rule* ZKKB_Engine::Find_rule(const ZKST_String& name) { return static_cast<rule*>(Rules().Find(0, 0, name)); }
+rule* ZKKB_Engine::Find_rule(const ZKST_String& name) {
+  auto* r = static_cast<rule*>(Rules().Find(0, 0, name));
+  if (r && r->image) zkkb::Read_filed_tree(r);
+  return r;
+}
 
 long ZKKB_Engine::Check_rule_name(const ZKST_String& name, long allow) {
-  if (!Find_rule(name)) return 0;
+  // Whether the name is taken; a compiled rule's tree is not needed for that.
+  if (!Rules().Find(0, 0, name)) return 0;
   if (!allow) {
     zkkb::Signal(8000, {&name});
     Fatal_error(8000);
@@ -341,8 +355,13 @@ void Drop_one(ZKSB_Element_c* e) {
   auto* w = static_cast<Drop_walk*>(e->Data2());
   auto* r = static_cast<rule*>(e->Data());
   if (!w->all && !ZKKB_Engine::Match_rule_name(e->Name(), w->package, w->rule_part)) return;
+  // A running rule takes its own name before the table's goes; dropping
+  // them all, the table is emptied at once afterwards.
+  if (w->all) {
+    if (r) zkkb::Rule_in_use::Drop(r);
+    return;
+  }
   const ZKST_String name(e->Name().Text());
-  // A running rule takes its own name before the table's goes.
   if (r) zkkb::Rule_in_use::Drop(r);
   ZKKB_Engine::Rules().Delete(0, 0, name);
 }
@@ -351,6 +370,7 @@ void Drop_one(ZKSB_Element_c* e) {
 
 void zkkb::Free_rule_record(rule* r) {
   ZKKB_Engine::Free_rule(r);
+  Release_image(r);
   delete[] r->depends;
   ZKPR_Parser::Release_tree(r->definition);
   delete r;

@@ -92,8 +92,21 @@ class Rule_in_use {
   Rule_in_use* m_outer;
 };
 
-// Frees a rule record with its DEPENDS clauses and definition tree.
+// Frees a rule record with its DEPENDS clauses and definition tree (or its
+// hold on the compiled file's bytes when its tree was never read).
 void Free_rule_record(rule* r);
+
+// Fills a rule record from its definition, which it then owns: the dummy
+// argument count, the handlers and the DEPENDS clauses' records, the kind.
+void Describe_rule(rule* r, zkpr_tree* definition);
+
+// Reads the tree of a rule filed from a compiled rule file and describes the
+// rule by it; bytes that are not that rule's definition (the file damaged,
+// or changed since) signal 8031 with the file's name and end with that fatal
+// error, leaving the rule as it was.
+void Read_filed_tree(rule* r);
+// Lets go of the compiled file a rule holds open.
+void Release_image(rule* r);
 
 // A parser on the engine's list of parsers reading input while it lives.
 class Parser_in_use {

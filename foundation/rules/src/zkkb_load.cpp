@@ -82,6 +82,28 @@ long ZKKB_Engine::Examine_tree(zkpr_tree* tree, rule* record, long index) {
   return index;
 }
 
+void zkkb::Describe_rule(rule* r, zkpr_tree* definition) {
+  long depends = 0;
+  int16_t args = 0;
+  for (uint16_t i = 0; i < definition->count; ++i) {
+    zkpr_tree* c = definition->u.child[i];
+    if (!c || c->Is_leaf()) continue;
+    if (c->type == KBN_STATEMENT_LIST) depends = ZKKB_Engine::Count_depends(c, depends);
+    if (c->type == KBN_DUMMY_ARGS) args = static_cast<int16_t>(c->count);
+  }
+  if (depends > 0) {
+    r->depends = new zkkb_depends_s[static_cast<size_t>(depends)]();
+    r->depends_count = static_cast<int16_t>(depends);
+  }
+  for (uint16_t i = 0; i < definition->count; ++i) {
+    zkpr_tree* c = definition->u.child[i];
+    if (c && !c->Is_leaf() && c->type == KBN_STATEMENT_LIST) ZKKB_Engine::Examine_tree(c, r, 0);
+  }
+  r->declared_args = args;
+  r->definition = definition;
+  r->kind = static_cast<uint8_t>(definition->type & 0xFF);
+}
+
 void ZKKB_Engine::Load_rule(zkpr_tree* definition, const ZKST_String& pattern, long replace) {
   if (!definition) return;
   rule* r = nullptr;
@@ -94,28 +116,10 @@ void ZKKB_Engine::Load_rule(zkpr_tree* definition, const ZKST_String& pattern, l
       return;
     }
     const long exists = Check_rule_name(name, replace);
-    long depends = 0;
-    int16_t args = 0;
-    for (uint16_t i = 0; i < definition->count; ++i) {
-      zkpr_tree* c = definition->u.child[i];
-      if (!c || c->Is_leaf()) continue;
-      if (c->type == KBN_STATEMENT_LIST) depends = Count_depends(c, depends);
-      if (c->type == KBN_DUMMY_ARGS) args = static_cast<int16_t>(c->count);
-    }
     if (replace && exists) Drop_rules(0, name);
     r = new rule{};
-    if (depends > 0) {
-      r->depends = new zkkb_depends_s[static_cast<size_t>(depends)]();
-      r->depends_count = static_cast<int16_t>(depends);
-    }
-    for (uint16_t i = 0; i < definition->count; ++i) {
-      zkpr_tree* c = definition->u.child[i];
-      if (c && !c->Is_leaf() && c->type == KBN_STATEMENT_LIST) Examine_tree(c, r, 0);
-    }
+    zkkb::Describe_rule(r, definition);
     r->status = 2;
-    r->declared_args = args;
-    r->definition = definition;
-    r->kind = static_cast<uint8_t>(definition->type & 0xFF);
     r->name = &Rules().Insert(0, 0, name, r);
   } catch (...) {
     if (r) {

@@ -16,6 +16,7 @@
 #include "zkkb_engine_fixture.h"
 #include "zkkb_link.h"
 #include "zkkb_rule.h"
+#include "zksb_symbol.h"
 
 using namespace kbengine;
 
@@ -273,6 +274,228 @@ TEST_F(Compiled, FilesThatAreNotValidAreRefusedAndRunNothing) {
       if (ZKMM_Message::Pending(i)->Insert(static_cast<int>(k)).Text().find("nowhere") != std::string::npos)
         named = true;
   EXPECT_TRUE(named);
+}
+
+// The table's own record as ACTIVATE left it: Find_rule reads a compiled tree.
+rule* Filed(const char* name) { return static_cast<rule*>(ZKKB_Engine::Rules().Find(0, 0, ZKST_String(name))); }
+
+// What a record holds beside its tree.
+std::string Shape(const rule* r) {
+  std::ostringstream o;
+  o << "kind " << int(r->kind) << " args " << r->declared_args << " entry " << (r->on_entry != nullptr) << " return "
+    << (r->on_return != nullptr) << " match " << (r->on_match != nullptr) << " nomatch " << (r->on_nomatch != nullptr);
+  for (int16_t i = 0; i < r->depends_count; ++i) {
+    const zkkb_depends_s& d = r->depends[i];
+    o << " [" << int(d.outcomes) << ' ' << int(d.used) << ' ' << (d.node ? d.node->type : 0) << ' '
+      << (d.match != nullptr) << ' ' << (d.nomatch != nullptr) << ']';
+  }
+  return o.str();
+}
+
+const char* const kLibrary =
+    "rule user() {\n"
+    "  on entry log('entry');\n"
+    "  on return log('return');\n"
+    "  depends on rule dep(success, error) { on match log('m1'); on nomatch log('n1'); }\n"
+    "  depends on rule dep(no_action, end_of_data);\n"
+    "}\n"
+    "procedure twice(n) { return n * 2; }\n";
+
+TEST_F(Compiled, ActivateFilesDefinitionsWhoseTreesAreReadAtFirstUse) {
+  // The records the source gives, optimised, as the reference.
+  WriteFile("lib_ref.kvl", kLibrary);
+  ASSERT_EQ(Run("set optimize\nactivate('*::*', '" + path("lib_ref.kvl") + "');\nset nooptimize\n"), 0);
+  const std::string user = Shape(ZKKB_Engine::Find_rule(ZKST_String("user")));
+  const std::string twice = Shape(ZKKB_Engine::Find_rule(ZKST_String("twice")));
+  EXPECT_EQ(user, "kind 48 args 0 entry 1 return 1 match 0 nomatch 0 [9 1 104 1 1] [6 1 104 0 0]");
+  EXPECT_EQ(twice, "kind 49 args 1 entry 0 return 0 match 0 nomatch 0");
+  ASSERT_EQ(Run("drop procedures\n"), 0);
+  ZKKB_Engine::Define_linkage(ZKST_String("log"), &Log);
+
+  ASSERT_EQ(Compile(kLibrary, "lib"), 0);
+  ASSERT_EQ(Run("set activate binary\nactivate('*::*', '" + path("lib") + "');\nset activate source\n"), 0);
+  // The rules keep the file open: it may go.
+  ASSERT_EQ(std::remove(path("lib.kvb").c_str()), 0);
+  for (const char* n : {"user", "twice"}) {
+    ASSERT_NE(Filed(n), nullptr) << n;
+    EXPECT_EQ(Filed(n)->definition, nullptr) << n;
+    EXPECT_NE(Filed(n)->image, nullptr) << n;
+    EXPECT_EQ(Filed(n)->status, 2) << n;
+  }
+  EXPECT_EQ(Filed("user")->kind, 48);
+  EXPECT_EQ(Filed("twice")->kind, 49);
+  // Asking whether it exists reads no tree.
+  ASSERT_EQ(Run("int e;\ne = procedure_exists('twice');\n"), 0);
+  EXPECT_EQ(Var("e"), "1");
+  EXPECT_EQ(Filed("twice")->definition, nullptr);
+  // The first call reads it, and the record is the one the source gives.
+  ASSERT_EQ(Run("int got;\ngot = twice(21);\n"), 0);
+  EXPECT_EQ(Var("got"), "42");
+  ASSERT_NE(Filed("twice")->definition, nullptr);
+  EXPECT_EQ(Filed("twice")->image, nullptr);
+  EXPECT_EQ(Shape(Filed("twice")), twice);
+  EXPECT_EQ(Filed("user")->definition, nullptr);
+  rule* r = ZKKB_Engine::Find_rule(ZKST_String("user"));
+  ASSERT_NE(r->definition, nullptr);
+  EXPECT_EQ(Shape(r), user);
+  EXPECT_EQ(r->depends[0].node->line, 4);
+}
+
+TEST_F(Compiled, ARuleReadAtFirstUseRunsWhileAnotherCompiledFileIsRead) {
+  ASSERT_EQ(Compile("procedure twice(n) { log('twice'); return n * 2; }\nprocedure unused() { return 0; }\n", "lib"),
+            0);
+  ASSERT_EQ(Compile("int y;\ny = twice(4);\nlog('after');\n", "main", true), 0);
+  ASSERT_EQ(Run("set activate binary\nactivate('*::*', '" + path("lib") + "');\nset activate source\n"), 0);
+  ASSERT_EQ(Run("execute_compiled_file('" + path("main") + "');\n"), 0);
+  EXPECT_EQ(Var("y"), "8");
+  EXPECT_EQ(log_, (std::vector<std::string>{"twice", "after"}));
+  // A rule never read is dropped with its hold on the bytes.
+  ASSERT_NE(Filed("unused"), nullptr);
+  EXPECT_EQ(Filed("unused")->definition, nullptr);
+  ASSERT_EQ(Run("drop procedures\n"), 0);
+  EXPECT_EQ(Filed("unused"), nullptr);
+  EXPECT_EQ(Filed("twice"), nullptr);
+  // Filed again from the same file: a name taken is refused as from the source.
+  ASSERT_EQ(Run("set activate binary\nactivate('unused', '" + path("lib") + "');\nset activate source\n"), 0);
+  EXPECT_EQ(Filed("twice"), nullptr);
+  EXPECT_EQ(Run("set activate binary\nactivate('*::*', '" + path("lib") + "');\n"), 8000);
+  ASSERT_EQ(Run("set activate source\n"), 0);
+  ASSERT_NE(ZKKB_Engine::Find_rule(ZKST_String("unused")), nullptr);
+  EXPECT_NE(Filed("unused")->definition, nullptr);
+}
+
+// A definition whose start or name is bad loads nothing of the file; one
+// whose body is bad is filed and fails at its first use.
+TEST_F(Compiled, ADefinitionThatIsNotValidIsRefusedAtActivateOrAtFirstUse) {
+  ASSERT_EQ(Compile("procedure a() { return 1; }\nprocedure b() { return 'bb'; }\n", "two"), 0);
+  const std::string good = ReadFile(path("two.kvb"));
+  const auto entries = Directory(good);
+  ASSERT_EQ(entries.size(), 2u);
+  const size_t second = static_cast<size_t>(entries[1].second);
+  const size_t text = good.find("bb", second);
+  ASSERT_NE(text, std::string::npos);
+  struct Case {
+    const char* name;
+    size_t at;
+    std::string bytes;
+    long activate_status;
+  };
+  const Case cases[] = {
+      {"not_a_definition", second + 4, I32(36), 8031},  // b's root is a RETURN node
+      {"name_too_long", second + 30, I32(0x7FFFFFF0), 8031},
+      {"into_a", good.size() - 8, I64(entries[0].second + 10), 8031},  // b's entry names a's name node
+      {"leaf_kind", text - 6, I16(4), 0},
+      {"children", second + 8, I16(0xFFFF), 0},  // more than there are bytes
+      {"string_length", text - 4, I32(0x7FFFFFF0), 0},
+  };
+  ASSERT_EQ(Run("int got;\n"), 0);
+  for (const Case& c : cases) {
+    std::string bytes = good;
+    bytes.replace(c.at, c.bytes.size(), c.bytes);
+    WriteFile(std::string(c.name) + ".kvb", bytes);
+    ZKMM_Message::Purge();
+    EXPECT_EQ(Run("set activate binary\nactivate('*::*', '" + path(c.name) + "');\n"), c.activate_status) << c.name;
+    ASSERT_EQ(Run("set activate source\n"), 0);
+    if (c.activate_status != 0) {
+      EXPECT_EQ(Filed("a"), nullptr) << c.name;
+      EXPECT_EQ(Filed("b"), nullptr) << c.name;
+      continue;
+    }
+    EXPECT_EQ(Run("got = a();\n"), 0) << c.name;
+    EXPECT_EQ(Var("got"), "1") << c.name;
+    ZKMM_Message::Purge();
+    EXPECT_EQ(Run("got = b();\n"), 8031) << c.name;
+    ASSERT_NE(Filed("b"), nullptr) << c.name;
+    EXPECT_EQ(Filed("b")->definition, nullptr) << c.name;
+    ASSERT_EQ(Run("drop procedures\n"), 0);
+    ZKKB_Engine::Define_linkage(ZKST_String("log"), &Log);
+  }
+  ZKMM_Message::Purge();
+  log_.clear();
+  ASSERT_EQ(Run("set activate binary\nactivate('*::*', '" + path("two") + "');\nset activate source\nlog(b());\n"), 0);
+  EXPECT_EQ(log_, std::vector<std::string>{"bb"});
+}
+
+TEST_F(Compiled, ARuleWhoseFileChangedSinceActivateFailsAtFirstUse) {
+  ASSERT_EQ(Compile("procedure a() { return 1; }\nprocedure b() { return 2; }\nprocedure c() { return 3; }\n", "lib"),
+            0);
+  const std::string good = ReadFile(path("lib.kvb"));
+  const auto entries = Directory(good);
+  ASSERT_EQ(entries.size(), 3u);
+  ASSERT_EQ(Run("set activate binary\nactivate('*::*', '" + path("lib") + "');\nset activate source\n"), 0);
+  // Rewritten in place: a's tree is cut, b's place holds c's tree.
+  std::string changed = good;
+  changed.replace(static_cast<size_t>(entries[0].second) + 4, 4, I32(36));
+  const size_t b_at = static_cast<size_t>(entries[1].second), length = static_cast<size_t>(entries[2].second) - b_at;
+  changed.replace(b_at, length, good.substr(static_cast<size_t>(entries[2].second), length));
+  {
+    std::fstream f(path("lib.kvb"), std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(f.good());
+    f.write(changed.data(), static_cast<std::streamsize>(changed.size()));
+  }
+  struct Case {
+    const char* rule;
+    long status;
+  };
+  // a twice: a rule that failed stays as it was filed.
+  const Case cases[] = {{"a", 8031}, {"a", 8031}, {"b", 8031}, {"c", 0}};
+  ASSERT_EQ(Run("int got;\n"), 0);
+  for (const Case& k : cases) {
+    ZKMM_Message::Purge();
+    EXPECT_EQ(Run(std::string("got = ") + k.rule + "();\n"), k.status) << k.rule;
+    if (k.status == 0) continue;
+    bool named = false;  // the message names the file
+    for (long i = 0; i < ZKMM_Message::Count(); ++i)
+      for (long m = 0; m < ZKMM_Message::Pending(i)->InsertCount(); ++m)
+        if (ZKMM_Message::Pending(i)->Insert(static_cast<int>(m)).Text() == path("lib.kvb")) named = true;
+    EXPECT_TRUE(named) << k.rule;
+    ASSERT_NE(Filed(k.rule), nullptr) << k.rule;
+    EXPECT_EQ(Filed(k.rule)->definition, nullptr) << k.rule;
+    EXPECT_NE(Filed(k.rule)->image, nullptr) << k.rule;
+  }
+  EXPECT_EQ(Var("got"), "3");
+  ASSERT_EQ(Run("drop procedures\n"), 0);
+  EXPECT_EQ(Filed("a"), nullptr);
+}
+
+TEST_F(Compiled, AFileThatNamesARuleTwiceFilesTheFirstAndStopsAtTheSecond) {
+  ASSERT_EQ(Compile("procedure d() { return 1; }\nprocedure e() { return 2; }\nprocedure d() { return 3; }\n"
+                    "procedure f() { return 4; }\n",
+                    "twice"),
+            0);
+  ASSERT_EQ(Directory(ReadFile(path("twice.kvb"))).size(), 4u);
+  ASSERT_EQ(ZKKB_Engine::Rules().Count(), 1);  // log
+  ASSERT_EQ(Run("drop procedures\n"), 0);
+  ASSERT_EQ(ZKKB_Engine::Rules().Count(), 0);
+  EXPECT_EQ(Run("set activate binary\nactivate('*::*', '" + path("twice") + "');\n"), 8000);
+  ASSERT_EQ(Run("set activate source\nint got;\ngot = d();\n"), 0);
+  EXPECT_EQ(Var("got"), "1");
+  EXPECT_NE(Filed("e"), nullptr);
+  EXPECT_EQ(Filed("f"), nullptr);
+  EXPECT_EQ(ZKKB_Engine::Rules().Count(), 2);
+}
+
+TEST_F(Compiled, RulesOfOneFileActivatedOneByOneShareItUntilItIsCompiledAgain) {
+  const std::string source = "procedure d() { return 1; }\nprocedure e() { return 2; }\nprocedure f() { return 3; }\n";
+  ASSERT_EQ(Compile(source, "lib"), 0);
+  const std::string activate = "set activate binary\nactivate('%', '" + path("lib") + "');\nset activate source\n";
+  auto Activate = [&](const char* rule) {
+    std::string text = activate;
+    text.replace(text.find('%'), 1, rule);
+    return Run(text);
+  };
+  ASSERT_EQ(Activate("d"), 0);
+  ASSERT_EQ(Activate("e"), 0);
+  ASSERT_NE(Filed("d"), nullptr);
+  ASSERT_NE(Filed("e"), nullptr);
+  EXPECT_EQ(Filed("d")->image, Filed("e")->image);
+  // A new file in its place is another file.
+  ASSERT_EQ(Compile(source, "lib"), 0);
+  ASSERT_EQ(Activate("f"), 0);
+  ASSERT_NE(Filed("f"), nullptr);
+  EXPECT_NE(Filed("f")->image, Filed("d")->image);
+  ASSERT_EQ(Run("int got;\ngot = d() + e() * 10 + f() * 100;\n"), 0);
+  EXPECT_EQ(Var("got"), "321");
 }
 
 TEST_F(Compiled, AFailedCompileLeavesTheTargetAsItWas) {
