@@ -52,6 +52,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::set<std::string> medians_;
 };
 
+// The arguments with "--benchmark_enable_random_interleaving=true" put in
+// first unless interleaving was asked for either way: repetitions then
+// interleave at random over all the runs, so that a change in the machine's
+// load falls on ours and the peer's alike.
+inline std::vector<char*> Interleaved(int argc, char** argv) {
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args(argv, argv + argc);
+  bool given = false;
+  for (char* a : args) given = given || std::string(a).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+  if (!given) args.insert(args.begin() + (args.empty() ? 0 : 1), interleave);
+  return args;
+}
+
 inline int Main(int argc, char** argv, const Pairs& ratios, const Pairs& growth) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -142,12 +142,7 @@ int main(int argc, char** argv) {
   Register("Kbl", kKbl);
   Register("Tclsh", kTcl);
   Register("Lua", kLua);
-  // Repetitions interleave at random over all the runs unless told otherwise.
-  std::vector<char*> args(argv, argv + argc);
-  bool given = false;
-  for (char* a : args) given = given || std::strncmp(a, "--benchmark_enable_random_interleaving", 38) == 0;
-  static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  if (!given) args.insert(args.begin() + 1, interleave);
+  std::vector<char*> args = bench::Interleaved(argc, argv);
   int n = static_cast<int>(args.size());
   bench::Pairs ratios, growth;
   for (const Program& p : kPrograms) {

@@ -98,12 +98,7 @@ BENCHMARK(BM_ActivateCompiled)
     ->UseRealTime();
 
 int main(int argc, char** argv) {
-  // Repetitions interleave at random over all the runs unless told otherwise.
-  std::vector<char*> args(argv, argv + argc);
-  bool given = false;
-  for (char* a : args) given = given || std::strncmp(a, "--benchmark_enable_random_interleaving", 38) == 0;
-  static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  if (!given) args.insert(args.begin() + 1, interleave);
+  std::vector<char*> args = bench::Interleaved(argc, argv);
   int n = static_cast<int>(args.size());
   return bench::Main(n, args.data(),
                      {{"BM_ActivateCompiled/1000", "BM_ActivateSource/1000"},
