@@ -20,7 +20,8 @@ class QvrTreeView : public QvxaDBTreeView {
 
   // The standard container handling of one embedded item: the insert-object
   // command (ID_OLE_INSERT_NEW), the focus going on to the item active in
-  // place with its user interface, its rectangles following the view.
+  // place with its user interface, its rectangles following the view. The
+  // print and print-preview commands go to the framework's view.
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnInsertObject();
   void OnSetFocus(CWnd* oldWnd) override;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "plat/admin/qvoidatabase.h"
+#include "plat/admin/qvxadbviews.h"
 #include "plat/console/console.h"
 #include "plat/namedmutex.h"
 #include "plat/registry.h"
@@ -20,6 +21,7 @@
 #include "plat/server/services.h"
 #include "plat/server/simulator.h"
 #include "plat/sql/cowubses.h"
+#include "plat/ui/cprintinfo.h"
 #include "plat/ui/cwnd.h"
 #include "plat/ui/oletemplateserver.h"
 #include "qvrapp.h"
@@ -892,6 +894,40 @@ TEST_F(QvrFrameTest, TheMainWindowWithItsMenusAndToolbar) {
   frame_->ShowFrame();
   plat::ui::ProcessPostedMessages();
   EXPECT_EQ(plat::ui::SaveScreenshot(frame_.get(), "qvr-main").empty(), std::getenv("TAMBER_SCREENSHOTS") == nullptr);
+}
+
+TEST_F(QvrFrameTest, ThePrintCommandsReachTheActiveViewAndNoMenuCarriesThem) {
+  Open(QVR_METHOD_PLOV);
+  State(InstanceState::Open, true);
+  app_->OnIdle(0);
+  frame_->InitialUpdateFrame();
+  ASSERT_NE(frame_->GetTreeView(), nullptr);
+  ASSERT_NE(frame_->GetDetailView(), nullptr);
+  auto menuIds = [&] {
+    std::vector<Ids> out;
+    for (const auto& p : frame_->GetMenuModel()) out.push_back(ItemIds(p));
+    return out;
+  };
+  const std::vector<Ids> before = menuIds();
+  plat::ui::ClearPrintJobs();
+
+  EXPECT_EQ(frame_->GetView(), frame_->GetTreeView());
+  Command(ID_FILE_PRINT_PREVIEW);
+  frame_->SetActiveView(frame_->GetDetailView());
+  responder().ExpectPrintDialog().Answer(IDOK);
+  Command(ID_FILE_PRINT);
+  const auto jobs = plat::ui::PrintJobs();
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0].view, "QvrTreeView");
+  EXPECT_TRUE(jobs[0].preview);
+  EXPECT_EQ(jobs[1].view, "QvrDetailView");
+  EXPECT_FALSE(jobs[1].preview);
+  plat::ui::ClearPrintJobs();
+
+  // The menus are the program's own: no print or insert-object entry, and as they were.
+  for (const Ids& popup : before)
+    for (UINT id : popup) EXPECT_TRUE(id != ID_OLE_INSERT_NEW && (id < ID_FILE_PRINT_SETUP || id > ID_FILE_PRINT_PREVIEW)) << id;
+  EXPECT_EQ(menuIds(), before);
 }
 
 // ---- start-up ----

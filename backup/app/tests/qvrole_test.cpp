@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "plat/admin/qvxamainframe.h"
+#include "plat/admin/qvxcrtreectrl.h"
 #include "plat/ole/dispatchobject.h"
 #include "plat/ole/objectregistry.h"
+#include "plat/ui/cprintinfo.h"
+#include "plat/ui/ctreectrl.h"
 #include "plat/ui/resourcechain.h"
 #include "plat/ui/trace.h"
 #include "plat/ui/waitcursor.h"
@@ -314,6 +317,125 @@ TEST_F(QvrViewItemTest, TheActiveItemsRectanglesFollowTheSizeOfItsView) {
     pane.view->MoveWindow(0, 0, 80, 80);  // nothing active in place any more
     EXPECT_EQ(item->plat_ClipRect(), CRect(0, 0, 150, 100));
   }
+}
+
+// ---- printing ----
+
+using Texts = std::vector<std::string>;
+
+// What the tree shows, one text a shown node, in order.
+Texts Shown(const CTreeCtrl* tree) {
+  Texts out;
+  for (HTREEITEM i = tree->GetRootItem(); i; i = tree->GetNextVisibleItem(i)) out.push_back(tree->GetItemText(i).str());
+  return out;
+}
+
+class QvrViewPrintTest : public QvrViewItemTest {
+ protected:
+  void SetUp() override {
+    QvrViewItemTest::SetUp();
+    plat::ui::ClearPrintJobs();
+    tree_.OnInitialUpdate();
+    // Without a target session the tree is empty: a root with two containers shown below it.
+    CTreeCtrl* t = tree_.GetTreeCtrl();
+    ASSERT_NE(t, nullptr);
+    t->DeleteAllItems();
+    HTREEITEM root = t->InsertItem("DEMO");
+    t->InsertItem("Tablespaces", root);
+    t->InsertItem("Redo Log Groups", root);
+    t->Expand(root, TVE_EXPAND);
+    detail_.SetBitmap("qvrtop.bmp");
+  }
+  void TearDown() override {
+    plat::ui::ClearPrintJobs();
+    QvrViewItemTest::TearDown();
+  }
+  static BOOL Send(CView* view, UINT id) { return view->OnCommand(MAKEWPARAM(id, 0), 0); }
+  // What a page of a view is expected to hold: the tree's shown nodes, the detail view's picture.
+  std::vector<std::string> Expected(CView* view) {
+    if (view == &tree_) {
+      std::vector<std::string> out;
+      for (const std::string& t : Shown(tree_.GetTreeCtrl())) out.push_back(t);
+      return out;
+    }
+    CRect r;
+    detail_.GetClientRect(&r);
+    return {plat::ui::DrawOp{plat::ui::DrawOp::Kind::Picture, r, "qvrtop.bmp"}.Describe()};
+  }
+  static std::vector<std::string> Drawn(const plat::ui::PrintJob& job, CView* view, CView* tree) {
+    std::vector<std::string> out;
+    if (job.pages.size() != 1) return out;
+    if (view == tree) return job.Texts(0);
+    for (const auto& op : job.pages[0]) out.push_back(op.Describe());
+    return out;
+  }
+};
+
+TEST_F(QvrViewPrintTest, PrintAndPreviewOfEachViewRecordAJobWithWhatTheViewDrew) {
+  ASSERT_EQ(Shown(tree_.GetTreeCtrl()), (Texts{"DEMO", "Tablespaces", "Redo Log Groups"}));
+  struct Form {
+    UINT id;
+    bool preview, direct;
+  };
+  const Form forms[] = {{ID_FILE_PRINT, false, false}, {ID_FILE_PRINT_DIRECT, false, true},
+                        {ID_FILE_PRINT_PREVIEW, true, false}};
+  for (const Pane& pane : Panes()) {
+    for (const Form& f : forms) {
+      SCOPED_TRACE(std::string(pane.name) + " " + std::to_string(f.id));
+      plat::ui::ClearPrintJobs();
+      if (f.id == ID_FILE_PRINT) responder().ExpectPrintDialog().Answer(IDOK);
+      ASSERT_TRUE(Send(pane.view, f.id));
+      EXPECT_EQ(responder().Pending(), 0u);
+      const auto jobs = plat::ui::PrintJobs();
+      ASSERT_EQ(jobs.size(), 1u);
+      EXPECT_EQ(jobs[0].view, pane.view == &tree_ ? "QvrTreeView" : "QvrDetailView");
+      EXPECT_EQ(jobs[0].source, pane.view);
+      EXPECT_EQ(jobs[0].preview, f.preview);
+      EXPECT_EQ(jobs[0].direct, f.direct);
+      EXPECT_EQ(Drawn(jobs[0], pane.view, &tree_), Expected(pane.view));
+      if (pane.view == &tree_ && jobs[0].pages.size() == 1 && jobs[0].pages[0].size() == 3) {
+        // The containers are indented below the root, one line each.
+        const auto& ops = jobs[0].pages[0];
+        EXPECT_EQ(ops[0].rect.left, 0);
+        EXPECT_GT(ops[1].rect.left, 0);
+        EXPECT_EQ(ops[2].rect.left, ops[1].rect.left);
+        EXPECT_LT(ops[0].rect.top, ops[1].rect.top);
+        EXPECT_LT(ops[1].rect.top, ops[2].rect.top);
+      }
+    }
+  }
+}
+
+TEST_F(QvrViewPrintTest, ACancelledPrintDialogRecordsNoJob) {
+  for (const Pane& pane : Panes()) {
+    SCOPED_TRACE(pane.name);
+    responder().ExpectPrintDialog().Answer(IDCANCEL);
+    EXPECT_TRUE(Send(pane.view, ID_FILE_PRINT));
+    EXPECT_EQ(responder().Shown().back().kind, plat::ui::ModalKind::PrintDialog);
+    EXPECT_TRUE(plat::ui::PrintJobs().empty());
+  }
+}
+
+TEST_F(QvrViewPrintTest, ACommandSentToTheFrameReachesTheViewThatTookTheFocus) {
+  Show();
+  ASSERT_NE(QApplication::activeWindow(), nullptr);
+  for (const Pane& pane : Panes()) {
+    SCOPED_TRACE(pane.name);
+    pane.view->SetFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(frame_.GetActiveView(), pane.view);
+    plat::ui::ClearPrintJobs();
+    frame_.SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+    const auto jobs = plat::ui::PrintJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].source, pane.view);
+    // The insert-object command too: the view shows its dialog.
+    responder().ExpectInsertObject().Answer(IDCANCEL);
+    EXPECT_TRUE(frame_.SendMessage(WM_COMMAND, ID_OLE_INSERT_NEW, 0));
+    EXPECT_EQ(responder().Shown().back().kind, plat::ui::ModalKind::InsertObject);
+  }
+  // A command neither the frame nor the view nor an application handles is not handled.
+  EXPECT_FALSE(frame_.SendMessage(WM_COMMAND, 43210, 0));
 }
 
 }  // namespace

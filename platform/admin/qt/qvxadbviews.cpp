@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 
@@ -110,6 +111,18 @@ void QvxaDBTreeView::OnSize(UINT, int cx, int cy) {
 
 void QvxaDBTreeView::OnDestroy() { tree_.reset(); }
 
+void QvxaDBTreeView::OnDraw(CDC* dc) {
+  if (!dc || !tree_) return;
+  const int line = dc->GetTextExtent("X").cy, indent = dc->GetTextExtent("XX").cx;
+  int y = 0;
+  for (HTREEITEM item = tree_->GetRootItem(); item; item = tree_->GetNextVisibleItem(item)) {
+    int depth = 0;
+    for (HTREEITEM p = tree_->GetParentItem(item); p; p = tree_->GetParentItem(p)) ++depth;
+    dc->TextOut(depth * indent, y, tree_->GetItemText(item));
+    y += line;
+  }
+}
+
 // ---- detail view ----
 
 IMPLEMENT_DYNCREATE(QvxaDBDetailView, CObject)
@@ -135,6 +148,34 @@ void QvxaDBDetailView::OnSize(UINT, int cx, int cy) {
 }
 
 void QvxaDBDetailView::OnDestroy() { CleanUp(); }
+
+void QvxaDBDetailView::OnDraw(CDC* dc) {
+  if (!dc) return;
+  if (list_) {
+    const int columns = list_->GetColumnCount(), rows = list_->GetItemCount();
+    const int line = dc->GetTextExtent("X").cy, gap = dc->GetTextExtent("XX").cx;
+    int x = 0;
+    for (int c = 0; c < columns; ++c) {
+      int width = dc->GetTextExtent(list_->GetColumnHeading(c)).cx;
+      for (int r = 0; r < rows; ++r) width = std::max(width, int(dc->GetTextExtent(list_->GetCellText(r, c)).cx));
+      dc->TextOut(x, 0, list_->GetColumnHeading(c));
+      for (int r = 0; r < rows; ++r) dc->TextOut(x, (r + 1) * line, list_->GetCellText(r, c));
+      x += width + gap;
+    }
+    return;
+  }
+  CRect r;
+  GetClientRect(&r);
+  if (picture_) {
+    dc->plat_DrawPicture(r, bitmap_.str());
+    return;
+  }
+  if (sheet_) {
+    CString title;
+    sheet_->GetWindowText(title);
+    dc->TextOut(0, 0, title);
+  }
+}
 
 void QvxaDBDetailView::CleanUp() {
   if (sheet_) {

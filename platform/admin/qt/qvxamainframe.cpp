@@ -69,6 +69,7 @@ void QvxaDBFrame::InitialUpdateFrame() {
   }
   if (treeView_) treeView_->OnInitialUpdate();
   if (detailView_) detailView_->OnInitialUpdate();
+  if (!GetActiveView() && treeView_) SetActiveView(treeView_);
 }
 
 BOOL QvxaDBFrame::LoadFrame(UINT menuId, QvxaDBApp* app, QvxaDBDoc* doc) {
@@ -111,8 +112,9 @@ BOOL QvxaDBFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
       if (CWnd* bar = GetDlgItem(59393)) bar->ShowWindow(bar->IsWindowVisible() ? SW_HIDE : SW_SHOW);
       return TRUE;
     default:
-      // The framework's routing ends at the application's command map.
+      // The framework's routing: the frame, the active view, the application's command map.
       if (CFrameWnd::OnCommand(wParam, lParam)) return TRUE;
+      if (CView* view = GetActiveView(); view && view->OnCommand(wParam, lParam)) return TRUE;
       return app_ && app_->OnCommand(LOWORD(wParam));
   }
 }

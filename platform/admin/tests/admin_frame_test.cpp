@@ -2,12 +2,15 @@
 // logon dialog and its database frame, offscreen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <string>
 #include <vector>
 
 #include "plat/admin/qvosessobject.h"
 #include "plat/admin/qvxabasiclogondlg.h"
 #include "plat/admin/qvxadbapp.h"
+#include "plat/admin/qvxadbviews.h"
 #include "plat/admin/qvxadoc.h"
 #include "plat/admin/qvxamainframe.h"
 #include "plat/ui/crichedit.h"
@@ -304,6 +307,77 @@ TEST_F(QvxaFrameworkTest, TheSelectionIsWalkedNodeByNode) {
   for (pos = doc.GetFirstSelectionPos(); pos;) seen.push_back(doc.GetNextSelection(pos)->name.GetString());
   EXPECT_EQ(seen, (std::vector<std::string>{"Archived logs", "USERS"}));
   EXPECT_EQ(pos, 0);
+}
+
+// Panes that take the commands of one id each and keep every command they hear.
+class RoutedTree : public QvxaDBTreeView {
+ public:
+  DECLARE_DYNCREATE(RoutedTree)
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    heard.push_back(LOWORD(wParam));
+    return LOWORD(wParam) == 43001 || QvxaDBTreeView::OnCommand(wParam, lParam);
+  }
+  std::vector<UINT> heard;
+};
+IMPLEMENT_DYNCREATE(RoutedTree, QvxaDBTreeView)
+
+class RoutedDetail : public QvxaDBDetailView {
+ public:
+  DECLARE_DYNCREATE(RoutedDetail)
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    heard.push_back(LOWORD(wParam));
+    return LOWORD(wParam) == 43002 || QvxaDBDetailView::OnCommand(wParam, lParam);
+  }
+  std::vector<UINT> heard;
+};
+IMPLEMENT_DYNCREATE(RoutedDetail, QvxaDBDetailView)
+
+class RoutedFrame : public QvxaDBFrame {
+ public:
+  void InitializeRuntimeClasses(CRuntimeClass** tree, CRuntimeClass** detail) override {
+    *tree = RUNTIME_CLASS(RoutedTree);
+    *detail = RUNTIME_CLASS(RoutedDetail);
+  }
+};
+
+TEST_F(QvxaFrameworkTest, ACommandTheFrameDoesNotHandleGoesToTheActiveViewBeforeTheApplication) {
+  MapApp app;
+  QvxaDBDoc doc;
+  RoutedFrame frame;
+  ASSERT_TRUE(frame.LoadFrame(0, &app, &doc));
+  auto* tree = dynamic_cast<RoutedTree*>(frame.GetTreeView());
+  auto* detail = dynamic_cast<RoutedDetail*>(frame.GetDetailView());
+  ASSERT_TRUE(tree && detail);
+  EXPECT_EQ(frame.GetView(), nullptr);
+  frame.InitialUpdateFrame();
+  EXPECT_EQ(frame.GetView(), tree);  // the first view until one takes the focus
+
+  EXPECT_TRUE(frame.OnCommand(43001, 0));
+  EXPECT_FALSE(frame.OnCommand(43002, 0));  // the other pane's command: the tree does not take it
+  EXPECT_EQ(tree->heard, (std::vector<UINT>{43001, 43002}));
+  EXPECT_TRUE(detail->heard.empty());
+  EXPECT_EQ(app.seen, (std::vector<UINT>{43002}));
+
+  // The focus going to the detail view makes it the one.
+  frame.ShowFrame();
+  plat::ui::BringToTop(&frame);
+  QApplication::processEvents();
+  ASSERT_NE(QApplication::activeWindow(), nullptr);
+  detail->SetFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(frame.GetView(), detail);
+  tree->heard.clear();
+  app.seen.clear();
+  EXPECT_TRUE(frame.OnCommand(43002, 0));
+  EXPECT_TRUE(frame.OnCommand(57664, 0));  // the view leaves the about box to the application
+  EXPECT_EQ(detail->heard, (std::vector<UINT>{43002, 57664}));
+  EXPECT_TRUE(tree->heard.empty());
+  EXPECT_EQ(app.seen, (std::vector<UINT>{57664}));
+
+  // The frame's own commands stay the frame's.
+  EXPECT_TRUE(frame.OnCommand(57665, 0));
+  EXPECT_TRUE(frame.ExitRequested());
+  EXPECT_EQ(detail->heard.size(), 2u);
 }
 
 }  // namespace

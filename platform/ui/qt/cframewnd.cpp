@@ -51,6 +51,7 @@ class FrameWidget : public QMainWindow {
     if (e->type() == QEvent::WindowActivate) owner_->OnActivate(1, nullptr, FALSE);
     return QMainWindow::event(e);
   }
+  CFrameWnd* owner() const { return owner_; }
   // The popups of the menu bar, by index; each is refilled as it opens.
   std::vector<QMenu*> popups;
   void Fill(int index) {
@@ -84,7 +85,14 @@ class FrameWidget : public QMainWindow {
 // A view's window: size changes and drops reach the view.
 class ViewWidget : public QWidget {
  public:
-  ViewWidget(CView* owner, QWidget* parent) : QWidget(parent), owner_(owner) { setAcceptDrops(true); }
+  ViewWidget(CView* owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+    setAcceptDrops(true);
+    // The focus coming to the view or a window inside it makes it its frame's active view.
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+      if (!now || (now != this && !isAncestorOf(now))) return;
+      if (CFrameWnd* frame = owner_->GetParentFrame()) frame->SetActiveView(owner_);
+    });
+  }
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
     owner_->OnSize(0, e->size().width(), e->size().height());
@@ -220,7 +228,24 @@ int GetSystemMetrics(int index) {
 // ---- CFrameWnd ----
 
 CFrameWnd::CFrameWnd() = default;
-CFrameWnd::~CFrameWnd() = default;
+CFrameWnd::~CFrameWnd() {
+  if (activeView_) activeView_->activeIn_ = nullptr;
+}
+
+void CFrameWnd::SetActiveView(CView* view, BOOL notify) {
+  CView* old = activeView_;
+  if (old == view) return;
+  if (old) old->activeIn_ = nullptr;
+  activeView_ = view;
+  if (view) {
+    // A view is the active view of one frame at a time.
+    if (view->activeIn_ && view->activeIn_ != this) view->activeIn_->activeView_ = nullptr;
+    view->activeIn_ = this;
+  }
+  if (!notify) return;
+  if (old) old->OnActivateView(FALSE, view, old);
+  if (view) view->OnActivateView(TRUE, view, old);
+}
 
 BOOL CFrameWnd::CreateFrame(LPCTSTR title) {
   plat::ui::InstallQtBackends();
@@ -300,7 +325,65 @@ void CFrameWnd::ShowFrame() {
 // ---- CView ----
 
 CView::CView() { plat::ui::SetDropSite(this, this); }
-CView::~CView() { plat::ui::SetDropSite(this, nullptr); }
+CView::~CView() {
+  if (activeIn_) activeIn_->SetActiveView(nullptr, FALSE);
+  plat::ui::SetDropSite(this, nullptr);
+}
+
+CFrameWnd* CView::GetParentFrame() const {
+  QWidget* w = W(this);
+  auto* fw = w ? dynamic_cast<plat::ui::FrameWidget*>(w->window()) : nullptr;
+  return fw ? fw->owner() : nullptr;
+}
+
+// ---- printing ----
+
+void CView::OnFilePrint(UINT command) {
+  CPrintInfo info;
+  info.m_bDirect = command == ID_FILE_PRINT_DIRECT;
+  RunPrint(info);
+}
+
+void CView::OnFilePrintPreview() {
+  CPrintInfo info;
+  info.m_bPreview = TRUE;
+  RunPrint(info);
+}
+
+BOOL CView::DoPreparePrinting(CPrintInfo* info) {
+  if (!info) return FALSE;
+  if (info->m_bPreview || info->m_bDirect) return TRUE;
+  CFrameWnd* frame = GetParentFrame();
+  return plat::ui::ShowPrintDialog(frame ? static_cast<CWnd*>(frame) : this,
+                                   frame ? std::string(frame->GetTitle().str()) : std::string()) == IDOK;
+}
+
+void CView::OnPrepareDC(CDC*, CPrintInfo* info) {
+  if (info) info->m_bContinuePrinting = info->GetMaxPage() != 0xFFFF || info->m_nCurPage == 1;
+}
+
+void CView::RunPrint(CPrintInfo& info) {
+  if (!OnPreparePrinting(&info)) return;
+  plat::ui::PrintJob job;
+  job.view = GetRuntimeClass()->m_lpszClassName;
+  job.source = this;
+  job.preview = info.m_bPreview != 0;
+  job.direct = info.m_bDirect != 0;
+  CDC dc;
+  dc.m_bPrinting = TRUE;
+  OnBeginPrinting(&dc, &info);
+  for (info.m_nCurPage = info.GetFromPage(); info.m_nCurPage <= info.GetToPage(); ++info.m_nCurPage) {
+    info.m_rectDraw = CRect(0, 0, plat::ui::kPrintPageWidth, plat::ui::kPrintPageHeight);
+    dc.plat_ClearDrawn();
+    OnPrepareDC(&dc, &info);
+    if (!info.m_bContinuePrinting) break;
+    OnPrint(&dc, &info);
+    job.pages.push_back(dc.plat_Drawn());
+    if (info.m_nCurPage == 0xFFFF) break;
+  }
+  OnEndPrinting(&dc, &info);
+  plat::ui::RecordPrintJob(job);
+}
 
 BOOL CView::CreateView(CWnd* parent, UINT id, int width, int height) {
   if (!plat::ui::HaveWindowSystem()) return FALSE;
@@ -315,6 +398,7 @@ BOOL CView::CreateView(CWnd* parent, UINT id, int width, int height) {
 
 BOOL CView::DestroyWindow() {
   if (!W(this)) return FALSE;
+  if (activeIn_) activeIn_->SetActiveView(nullptr, FALSE);
   OnDestroy();
   return CWnd::DestroyWindow();
 }

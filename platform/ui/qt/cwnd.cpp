@@ -719,6 +719,33 @@ CSize CDC::GetTextExtent(LPCTSTR text, int count) const {
   return CSize(m.horizontalAdvance(t), m.height());
 }
 
+std::string plat::ui::DrawOp::Describe() const {
+  static const char* const kNames[] = {"text", "rectangle", "picture", "item"};
+  std::string s = kNames[int(kind)];
+  if (kind == Kind::Text) {
+    s += " " + std::to_string(rect.left) + " " + std::to_string(rect.top);
+  } else {
+    for (LONG v : {rect.left, rect.top, rect.right, rect.bottom}) s += " " + std::to_string(v);
+  }
+  if (!text.empty()) s += " " + text;
+  return s;
+}
+
+BOOL CDC::TextOut(int x, int y, LPCTSTR text) {
+  const CSize extent = GetTextExtent(text ? text : "");
+  plat_Record({plat::ui::DrawOp::Kind::Text, CRect(x, y, x + extent.cx, y + extent.cy), text ? text : ""});
+  return TRUE;
+}
+
+BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
+  plat_Record({plat::ui::DrawOp::Kind::Rectangle, CRect(x1, y1, x2, y2), {}});
+  return TRUE;
+}
+
+void CDC::plat_DrawPicture(const CRect& rect, const std::string& name) {
+  plat_Record({plat::ui::DrawOp::Kind::Picture, rect, name});
+}
+
 void CWnd::SetDlgItemText(int id, LPCTSTR text) { GetDlgItem(id)->SetWindowText(text); }
 
 int CWnd::GetDlgItemText(int id, CString& text) const {

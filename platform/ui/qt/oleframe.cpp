@@ -242,6 +242,7 @@ void COleClientItem::Deactivate() {
 BOOL COleClientItem::Draw(CDC* dc, const CRect& bounds, DVASPECT) {
   if (!dc) return FALSE;
   lastDrawn_ = bounds;
+  dc->plat_Record({plat::ui::DrawOp::Kind::Item, bounds, {}});
   return TRUE;
 }
 

@@ -13,6 +13,7 @@ const char* ModalKindName(ModalKind k) {
     case ModalKind::MessageBox: return "message box";
     case ModalKind::FileDialog: return "file dialog";
     case ModalKind::InsertObject: return "insert-object dialog";
+    case ModalKind::PrintDialog: return "print dialog";
   }
   return "modal";
 }
@@ -176,6 +177,12 @@ Expectation& ModalResponder::ExpectFileDialog() {
 Expectation& ModalResponder::ExpectInsertObject() {
   Expectation& e = ExpectFileDialog();
   e.kind = ModalKind::InsertObject;
+  return e;
+}
+
+Expectation& ModalResponder::ExpectPrintDialog() {
+  Expectation& e = ExpectFileDialog();
+  e.kind = ModalKind::PrintDialog;
   return e;
 }
 

@@ -44,6 +44,8 @@ class PLAT_API QvxaDBTreeView : public CView {
   void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnDestroy() override;
+  // The tree's shown nodes, one line each, indented by their depth.
+  void OnDraw(CDC* dc) override;
 
   // Fetches again the shown containers of that object type.
   virtual void RefreshTree(QvoType type);
@@ -76,6 +78,9 @@ class PLAT_API QvxaDBDetailView : public CView {
   void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnDestroy() override;
+  // What the pane shows: the list's headings and rows (a cell a text, the
+  // columns side by side), the picture, or the sheet's title.
+  void OnDraw(CDC* dc) override;
 
   virtual BOOL IsSelected(const CObject* item) const { (void)item; return FALSE; }
   // An instance node's object (the view keeps it until the pane changes, then

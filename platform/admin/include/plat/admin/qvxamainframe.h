@@ -22,9 +22,9 @@ class CSplitterWnd;
 
 class PLAT_API QvxaMainframe : public CFrameWnd {
  public:
-  // The view that last had the focus (the first view until then).
-  CView* GetView() const { return activeView_; }
-  void SetActiveView(CView* view) { activeView_ = view; }
+  // The view that last had the focus (the first view until then): the
+  // frame's active view, which gets the commands the frame does not handle.
+  CView* GetView() const { return GetActiveView(); }
   // The framework's part of an embedded launch: nonzero when the document
   // has what its views need (a session).
   virtual LRESULT OnEmbeddedLaunch(WPARAM wParam, LPARAM lParam);
@@ -36,7 +36,6 @@ class PLAT_API QvxaMainframe : public CFrameWnd {
   }
 
  protected:
-  CView* activeView_ = nullptr;
   QvxaDBApp* app_ = nullptr;
   QvxaDBDoc* doc_ = nullptr;
 };
@@ -58,7 +57,8 @@ class PLAT_API QvxaDBFrame : public QvxaMainframe {
   // The classes of the two panes (the base names none: no panes).
   virtual void InitializeRuntimeClasses(CRuntimeClass** treeView, CRuntimeClass** detailView);
   // The document is ready: the views hear the document's updates from now
-  // on and make their first contents (the tree is built).
+  // on and make their first contents (the tree is built); the tree view is
+  // the active view until a view takes the focus.
   void InitialUpdateFrame();
   QvxaDBTreeView* GetTreeView() const { return treeView_; }
   QvxaDBDetailView* GetDetailView() const { return detailView_; }
@@ -70,8 +70,8 @@ class PLAT_API QvxaDBFrame : public QvxaMainframe {
   void SetDBAppWindow(int x, int y, int width, int height);
   CRect GetDBAppWindow() const { return appWindow_; }
   // The framework's commands: exit (57665) and the status bar (59393); the
-  // others go on to the frame's own handling and then to the application's
-  // command map (the about box, 57664).
+  // others go on to the frame's own handling, then to the active view's
+  // OnCommand and last to the application's command map (the about box, 57664).
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnClose() override;
   // Whether the frame ended by exit.

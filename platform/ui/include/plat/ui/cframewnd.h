@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plat/ui/cdialog.h"
+#include "plat/ui/cprintinfo.h"
 #include "plat/ui/cwnd.h"
 #include "plat/ui/oledragdrop.h"
 
@@ -88,6 +89,13 @@ class PLAT_API CFrameWnd : public CWnd {
 
   // Called when the window becomes active.
   virtual void OnActivate(UINT state, CWnd* other, BOOL minimized);
+
+  // The view that commands the frame does not handle itself go to: the view
+  // whose window (or a window inside it) last took the focus, or the one set
+  // here. With notify, the view going and the view coming hear
+  // OnActivateView. A view that goes stops being the active view.
+  virtual void SetActiveView(CView* view, BOOL notify = TRUE);
+  CView* GetActiveView() const { return activeView_; }
   // The user closed the window: destroys it.
   virtual void OnClose();
 
@@ -98,6 +106,10 @@ class PLAT_API CFrameWnd : public CWnd {
 
   // The central area (a splitter) and the status bar are children of the frame.
   std::vector<CMenuPopup> menu_;
+
+ private:
+  friend class CView;
+  CView* activeView_ = nullptr;
 };
 
 // A child window of a frame or splitter that shows part of a document.
@@ -115,6 +127,36 @@ class PLAT_API CView : public CWnd, public plat::ui::DropSite {
   // The view's own window took the keyboard focus (from the window that had it, when known).
   virtual void OnSetFocus(CWnd* oldWnd) { (void)oldWnd; }
   virtual void OnDraw(CDC* dc) { (void)dc; }
+  // The frame made this view its active view (activate) or another one.
+  virtual void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) {
+    (void)activate, (void)activateView, (void)deactiveView;
+  }
+  // The frame of the view's window (null when it has no window or no frame).
+  CFrameWnd* GetParentFrame() const;
+
+  // Printing. OnFilePrint (ID_FILE_PRINT, or ID_FILE_PRINT_DIRECT without the
+  // print dialog) and OnFilePrintPreview run one print of the view:
+  // OnPreparePrinting (which shows the print dialog through
+  // DoPreparePrinting; FALSE, as when the dialog is cancelled, ends it with
+  // nothing printed), OnBeginPrinting, then for each page OnPrepareDC and,
+  // while m_bContinuePrinting holds, OnPrint (by default OnDraw) on the
+  // printer's context, and OnEndPrinting. The job is recorded with what each
+  // page drew (plat::ui::PrintJobs). A derived view's command handling sends
+  // the commands here.
+  void OnFilePrint(UINT command = ID_FILE_PRINT);
+  void OnFilePrintPreview();
+  virtual BOOL OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
+  // A preview or a direct print asks nothing; a print asks the print dialog.
+  BOOL DoPreparePrinting(CPrintInfo* info);
+  virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info) { (void)dc, (void)info; }
+  // Without a known last page only the first page prints.
+  virtual void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr);
+  virtual void OnPrint(CDC* dc, CPrintInfo* info) {
+    (void)info;
+    OnDraw(dc);
+  }
+  virtual void OnEndPrinting(CDC* dc, CPrintInfo* info) { (void)dc, (void)info; }
+
   // The view's window is going; the view's children still exist.
   virtual void OnDestroy() {}
   BOOL DestroyWindow() override;
@@ -125,6 +167,11 @@ class PLAT_API CView : public CWnd, public plat::ui::DropSite {
   // Drags over a view with a registered COleDropTarget reach the view's
   // OnDragEnter, OnDragOver, OnDragLeave and OnDrop (plat::ui::DropSite).
   bool plat_acceptFiles = false;
+
+ private:
+  friend class CFrameWnd;
+  void RunPrint(CPrintInfo& info);
+  CFrameWnd* activeIn_ = nullptr;  // the frame whose active view this is
 };
 
 // A splitter of fixed rows and columns (only one column is laid out).

@@ -8,7 +8,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "plat/ui/cobject.h"
 #include "plat/ui/cstring.h"
@@ -69,6 +71,18 @@ struct WndImpl;
 class CWnd;
 class CFont;
 
+namespace plat::ui {
+// One thing drawn on a device context, as the context keeps it.
+struct PLAT_API DrawOp {
+  enum class Kind { Text, Rectangle, Picture, Item };
+  Kind kind = Kind::Text;
+  CRect rect;        // text: its origin and extent; the others: their rectangle
+  std::string text;  // text: the text; picture: its name
+  // "text 10 20 STAFF", "rectangle 0 0 5 5", "picture 0 0 5 5 qvrtop.bmp", "item 10 10 210 210".
+  std::string Describe() const;
+};
+}  // namespace plat::ui
+
 // A drawing context. Painting goes through the window it belongs to: drawing a
 // picture or heading into a control shows it in that control.
 class PLAT_API CDC {
@@ -89,7 +103,21 @@ class PLAT_API CDC {
   CSize SetWindowExt(int cx, int cy) { return std::exchange(windowExt_, CSize(cx, cy)); }
   CSize GetWindowExt() const { return windowExt_; }
 
+  // Drawing. Every call is kept in order (a printed page is what its context
+  // kept); on a window's context the controls still paint themselves.
+  BOOL TextOut(int x, int y, LPCTSTR text);
+  BOOL Rectangle(int x1, int y1, int x2, int y2);
+  // A picture of that name over the rectangle.
+  void plat_DrawPicture(const CRect& rect, const std::string& name);
+  void plat_Record(plat::ui::DrawOp op) { drawn_.push_back(std::move(op)); }
+  const std::vector<plat::ui::DrawOp>& plat_Drawn() const { return drawn_; }
+  void plat_ClearDrawn() { drawn_.clear(); }
+  // A printer's (or a print preview's) context.
+  BOOL IsPrinting() const { return m_bPrinting; }
+  BOOL m_bPrinting = FALSE;
+
  private:
+  std::vector<plat::ui::DrawOp> drawn_;
   int mapMode_ = 1;
   CPoint windowOrg_{0, 0};
   CSize windowExt_{1, 1};

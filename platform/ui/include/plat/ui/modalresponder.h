@@ -22,7 +22,7 @@ class CWnd;
 
 namespace plat::ui {
 
-enum class ModalKind { Dialog, Sheet, MessageBox, FileDialog, InsertObject };
+enum class ModalKind { Dialog, Sheet, MessageBox, FileDialog, InsertObject, PrintDialog };
 PLAT_API const char* ModalKindName(ModalKind k);
 
 // What is about to be shown.
@@ -123,6 +123,8 @@ class PLAT_API ModalResponder {
   Expectation& ExpectMessageText(std::string contains);
   Expectation& ExpectFileDialog();
   Expectation& ExpectInsertObject();
+  // The print dialog: Answer(IDOK) prints, anything else cancels.
+  Expectation& ExpectPrintDialog();
   size_t Pending() const;
   std::vector<std::string> PendingDescriptions() const;
   void Clear();
