@@ -8,6 +8,7 @@
 #include "plat/admin/qmrtrace.h"
 #include "plat/admin/qvxnmsgdlg.h"
 #include "plat/admin/qvxxutility.h"
+#include "plat/ui/cprintinfo.h"
 #include "plat/ui/trace.h"
 #include "plat/ui/waitcursor.h"
 #include "qvwapp.h"
@@ -554,6 +555,14 @@ void CQvwView::OnSize(UINT type, int cx, int cy) {
 void CQvwView::OnDestroy() {
   CView::OnDestroy();
   if (HasBarWindow()) bar_->DestroyWindow();
+}
+
+BOOL CQvwView::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) == 0 && LOWORD(wParam) == ID_FILE_PRINT) {
+    CView::OnFilePrint(ID_FILE_PRINT);
+    return TRUE;
+  }
+  return QvxYorvView::OnCommand(wParam, lParam);
 }
 
 // ---- the entry view: drops ----

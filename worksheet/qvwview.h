@@ -159,6 +159,10 @@ class CQvwView : public QvxYorvView {
   void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnDestroy() override;
+  // The framework's print command goes to the framework's view: a page drawn
+  // by this view holds none of the texts (the worksheet prints its texts
+  // through its own print commands).
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  protected:
   // The text control, brought up to date first (Sync).

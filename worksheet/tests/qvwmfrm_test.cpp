@@ -23,6 +23,7 @@
 #include "plat/server/simulator.h"
 #include "plat/tempfile.h"
 #include "plat/ui/cframewnd.h"
+#include "plat/ui/cprintinfo.h"
 #include "plat/ui/trace.h"
 #include "qvwapp.h"
 #include "qvwchist.h"
@@ -395,6 +396,32 @@ TEST_F(QvwFrameTest, PrintWritesTheTextInPages) {
   for (int i = 1; i <= 60; ++i) want += "line " + std::to_string(i) + "\n";
   want += "\fline 61\n";
   EXPECT_EQ(ReadFile(out), want);
+}
+
+// The framework's print command reaches the active pane, whose pages hold
+// none of the texts; a cancelled print dialog prints nothing; the pane takes
+// neither print-direct nor preview.
+TEST_F(QvwFrameTest, TheFrameworksPrintCommandPrintsNoneOfTheTexts) {
+  frame_->SetEntryText(std::string("select name from sim_tablespace;\n"));
+  frame_->DisplayView()->AppendOutput("SYSTEM\n");
+  plat::ui::ClearPrintJobs();
+  responder().ExpectPrintDialog().Answer(IDOK);
+  ASSERT_TRUE(frame_->OnCommand(MAKEWPARAM(ID_FILE_PRINT, 0), 0));
+  EXPECT_EQ(responder().Pending(), 0u);
+  auto jobs = plat::ui::PrintJobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].source, static_cast<const void*>(frame_->GetActiveView()));
+  EXPECT_FALSE(jobs[0].preview);
+  ASSERT_FALSE(jobs[0].pages.empty());
+  for (size_t page = 0; page < jobs[0].pages.size(); ++page) EXPECT_TRUE(jobs[0].Texts(page).empty()) << page;
+
+  plat::ui::ClearPrintJobs();
+  responder().ExpectPrintDialog().Answer(IDCANCEL);
+  ASSERT_TRUE(frame_->EntryView()->OnCommand(MAKEWPARAM(ID_FILE_PRINT, 0), 0));
+  EXPECT_TRUE(plat::ui::PrintJobs().empty());
+  EXPECT_FALSE(frame_->EntryView()->OnCommand(MAKEWPARAM(ID_FILE_PRINT_PREVIEW, 0), 0));
+  EXPECT_FALSE(frame_->DisplayView()->OnCommand(MAKEWPARAM(ID_FILE_PRINT_DIRECT, 0), 0));
+  EXPECT_TRUE(plat::ui::PrintJobs().empty());
 }
 
 TEST_F(QvwFrameTest, EnablingFollowsTheTexts) {
