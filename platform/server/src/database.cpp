@@ -328,7 +328,13 @@ void Database::KeepUserStatement(std::string_view user, std::string_view text, s
   KeptState expected = c.kept;
   expected.begins += checked ? 1 : 0;
   const bool handedOut = std::exchange(c.keptHandedOut, false);
-  if (c.check->active() || !handedOut || !(KeptNow(c.db, *c.check, Prepare("PRAGMA schema_version")) == expected)) {
+  // Only the statement itself ran since KeptUserStatement, and an INSERT
+  // changes no schema: the version read there still holds.
+  KeptState now = expected;
+  now.security = SecurityStamp();
+  now.begins = c.check->Begins();
+  sqlite3_file_control(c.db, "main", SQLITE_FCNTL_DATA_VERSION, &now.dataVersion);
+  if (c.check->active() || !handedOut || !(now == expected)) {
     // Something changed while it ran: nothing kept holds any more.
     sqlite3_finalize(st);
     c.ForgetKept();

@@ -267,6 +267,9 @@ class WorksheetRun {
   CoWubSes::Worksheet& ws_;
   std::vector<std::unique_ptr<Frame>> frames_;
   std::unique_ptr<Cursor> cursor_;
+  // The text and values of the last INSERT read for RunKeptInsert (kept for their room).
+  std::string insertShape_;
+  std::vector<wstext::InsertValue> insertValues_;
 };
 
 void WorksheetRun::Emit(std::string_view text) {
@@ -729,8 +732,8 @@ void WorksheetRun::Done(const std::string& sql, int n) {
 // is of another form, or its text with parameters does not prepare: the
 // general path then gives its own error).
 bool WorksheetRun::RunKeptInsert(ServerSession& ss, const std::string& sql, bool quiet) {
-  std::string shape;
-  std::vector<InsertValue> values;
+  std::string& shape = insertShape_;
+  std::vector<InsertValue>& values = insertValues_;
   if (!InsertShape(sql, shape, values)) return false;
   plat::srv::Database& db = ss.db();
   sqlite3* conn = db.Connection();

@@ -209,7 +209,9 @@ class InsertReader {
     } while (Comma());
     if (Peek(';')) Copy(1);
     Blanks();
-    return i_ == t_.size() && !values_.empty() && values_.size() <= kMaxValues;
+    if (i_ != t_.size() || values_.empty() || values_.size() > kMaxValues) return false;
+    shape_.append(t_.data() + copied_, i_ - copied_);
+    return true;
   }
 
  private:
@@ -218,9 +220,13 @@ class InsertReader {
   static bool Digit(char c) { return c >= '0' && c <= '9'; }
   static bool Part(char c) { return Letter(c) || Digit(c) || c == '$' || c == '#'; }
   bool Peek(char c) const { return i_ < t_.size() && t_[i_] == c; }
-  void Copy(size_t n) {
-    shape_.append(t_.substr(i_, n));
-    i_ += n;
+  // The text up to here goes to the shape as it is; only literals are
+  // replaced (Literal), so the shape is copied in spans between them.
+  void Copy(size_t n) { i_ += n; }
+  void Literal(size_t end) {
+    shape_.append(t_.data() + copied_, i_ - copied_);
+    shape_ += '?';
+    i_ = copied_ = end;
   }
   // Blanks only: a comment makes the statement another's to read.
   void Blanks() {
@@ -267,24 +273,21 @@ class InsertReader {
   }
   bool Value() {
     if (Peek('\'')) {
-      InsertValue v;
+      InsertValue& v = values_.emplace_back();
       v.text = true;
-      for (size_t k = i_ + 1;; ++k) {
-        if (k >= t_.size()) return false;
-        if (t_[k] == '\0') return false;
-        if (t_[k] != '\'') {
-          v.s += t_[k];
-        } else if (k + 1 < t_.size() && t_[k + 1] == '\'') {
+      for (size_t k = i_ + 1;;) {
+        const size_t q = t_.find('\'', k);
+        if (q == std::string_view::npos) return false;
+        v.s.append(t_.data() + k, q - k);
+        if (q + 1 < t_.size() && t_[q + 1] == '\'') {
           v.s += '\'';
-          ++k;
-        } else {
-          i_ = k + 1;
-          break;
+          k = q + 2;
+          continue;
         }
+        if (v.s.find('\0') != std::string::npos) return false;
+        Literal(q + 1);
+        return true;
       }
-      shape_ += '?';
-      values_.push_back(std::move(v));
-      return true;
     }
     if (Peek('-') || Peek('+')) {
       Copy(1);
@@ -322,16 +325,14 @@ class InsertReader {
       Copy(e - i_);
       return true;
     }
-    InsertValue v;
+    InsertValue& v = values_.emplace_back();
     for (size_t k = i_; k < e; ++k) v.i = v.i * 10 + (t_[k] - '0');
-    i_ = e;
-    shape_ += '?';
-    values_.push_back(std::move(v));
+    Literal(e);
     return true;
   }
 
   std::string_view t_;
-  size_t i_ = 0;
+  size_t i_ = 0, copied_ = 0;
   std::string& shape_;
   std::vector<InsertValue>& values_;
 };
