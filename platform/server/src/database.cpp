@@ -297,14 +297,15 @@ std::string KeptKey(std::string_view user, std::string_view text) {
 }  // namespace
 
 namespace {
-// The state now: the schema's version is read as the server's own statement.
+// The state now: the schema's version is read as the server's own
+// statement, and before the data version, which its read brings up to date.
 KeptState KeptNow(sqlite3* db, StatementCheck& check, sqlite3_stmt* schema) {
   KeptState k;
+  k.schema = sqlite3_step(schema) == SQLITE_ROW ? sqlite3_column_int(schema, 0) : -1;
+  sqlite3_reset(schema);
   k.security = SecurityStamp();
   k.begins = check.Begins();
   sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &k.dataVersion);
-  k.schema = sqlite3_step(schema) == SQLITE_ROW ? sqlite3_column_int(schema, 0) : -1;
-  sqlite3_reset(schema);
   return k;
 }
 }  // namespace
