@@ -1,7 +1,8 @@
 // Reading a 10 MB and a 100 MB text file through a file channel with its
-// line preprocessor, beside "wc -l" on the same file; prints the ratios and
-// the growth. The files are made in /tmp (the 100 MB one may be given in
-// ZKFL_BENCH_FILE) and left there for later runs.
+// line preprocessor, in this process and as the whole program zkfl_lines,
+// beside "wc -l" on the same file; prints the ratios and the growth. The
+// files are made in /tmp (the 100 MB one may be given in ZKFL_BENCH_FILE)
+// and left there for later runs.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
@@ -72,11 +73,25 @@ void BM_WcL(benchmark::State& state) {
     benchmark::DoNotOptimize(rc);
   }
 }
+// The whole program: start-up, the reads and the way out.
+void BM_FileChannelProgram(benchmark::State& state) {
+  const std::string command = "'" ZKFL_LINES_PROGRAM "' '" + BenchFile(state.range(0)) + "' > /dev/null";
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) return state.SkipWithError("zkfl_lines failed");
+}
+BENCHMARK(BM_FileChannelProgram)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_WcL)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::Main(argc, argv, {{"BM_FileChannelRead/10", "BM_WcL/10"}, {"BM_FileChannelRead/100", "BM_WcL/100"}},
-                     {{"BM_FileChannelRead/100", "BM_FileChannelRead/10"}, {"BM_WcL/100", "BM_WcL/10"}});
+  return bench::Main(argc, argv,
+                     {{"BM_FileChannelRead/10", "BM_WcL/10"},
+                      {"BM_FileChannelRead/100", "BM_WcL/100"},
+                      {"BM_FileChannelProgram/10", "BM_WcL/10"},
+                      {"BM_FileChannelProgram/100", "BM_WcL/100"}},
+                     {{"BM_FileChannelRead/100", "BM_FileChannelRead/10"},
+                      {"BM_FileChannelProgram/100", "BM_FileChannelProgram/10"},
+                      {"BM_WcL/100", "BM_WcL/10"}});
 }

@@ -88,8 +88,33 @@ class ZKFC_API ZKFL_File_Channel final : public ZKFL_Channel {
     return bits;
 #endif
   }
-  // The length without trailing white space (ASCII and the ideographic space).
+  // The length without trailing white space (ASCII and the ideographic
+  // space). The last 16 bytes are classed at once (a line's end has a few
+  // blanks or none, and a loop over them mispredicts its way out), with
+  // whether the last byte kept may end an ideographic space; the rest of a
+  // shorter line goes byte by byte.
   static std::size_t TrimmedLength(const char* p, std::size_t n) {
+#if defined(__SSE2__)
+    while (n >= 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+      // ' ', or '\t' to '\r' (9 to 13: x - 9 at most 4, unsigned).
+      const __m128i low = _mm_sub_epi8(x, _mm_set1_epi8(9));
+      const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')),
+                                         _mm_cmpeq_epi8(_mm_min_epu8(low, _mm_set1_epi8(4)), low));
+      const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xFFFFu;
+      if (other == 0) {
+        n -= 16;
+        continue;
+      }
+      const int last = 31 - __builtin_clz(other);
+      const unsigned tails = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('\x80'))));
+      n = n - 16 + static_cast<std::size_t>(last) + 1;
+      if (!((tails >> last) & 1u)) [[likely]]
+        return n;
+      if (n < 3 || p[n - 2] != '\x80' || p[n - 3] != '\xE3') return n;
+      n -= 3;
+    }
+#endif
     for (;;) {
       while (n > 0 && zkfl_file_detail::kBlanks[static_cast<unsigned char>(p[n - 1])]) --n;
       if (n < 3 || p[n - 1] != '\x80' || p[n - 2] != '\x80' || p[n - 3] != '\xE3') [[likely]]

@@ -26,7 +26,16 @@ void ZKST_String::DiscardEndOfLine() {
 
 unsigned long ZKST_String::CurrentLineLength() const {
   const char* text = m_text.data();
-  const void* end = m_text.empty() ? nullptr : memrchr(text, '\n', m_text.size());
+  const std::size_t n = m_text.size();
+  if (n <= 32) {
+    // A short text (a column's value, a word) is read back byte by byte to
+    // its last line end: an ASCII line counts its bytes.
+    std::size_t from = n;
+    bool ascii = true;
+    for (; from > 0 && text[from - 1] != '\n'; --from) ascii &= static_cast<unsigned char>(text[from - 1]) < 0x80;
+    return ascii ? n - from : zkst::CountChars(std::string_view(text + from, n - from));
+  }
+  const void* end = memrchr(text, '\n', n);
   if (!end) return zkst::CountChars(m_text);
   return zkst::CountChars(std::string_view(m_text).substr(static_cast<const char*>(end) - text + 1));
 }

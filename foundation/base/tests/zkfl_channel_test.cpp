@@ -271,6 +271,9 @@ TEST_F(ChannelTest, TrailingWhiteSpaceOfEveryWidthIsCut) {
       {"keep\x89" + std::string(20, ' '), "keep\x89"},
       {"keep\xC3\xA9" + std::string(30, '\f'), "keep\xC3\xA9"},
       {"x" + std::string(15, ' ') + "y" + std::string(15, ' '), "x" + std::string(15, ' ') + "y"},
+      {"a" + std::string(15, ' '), "a"},
+      {"!" + std::string(31, '\r'), "!"},
+      {std::string(16, 'z'), std::string(16, 'z')},
   };
   std::string text;
   std::vector<std::string> expect;

@@ -182,4 +182,31 @@ TEST_F(MarginTest, CopyKeepsFormattingSettings) {
   EXPECT_EQ(b.Text(), "  * one two");
 }
 
+// A copied text's line length counts the characters after its last line
+// end, for short texts and long ones alike: a byte that starts no valid
+// character counts as one.
+TEST_F(MarginTest, ACopiedTextsLineLengthCountsTheCharactersOfItsLastLine) {
+  const struct {
+    std::string text;
+    unsigned long length;
+  } cases[] = {
+      {"", 0},
+      {"name 42", 7},
+      {"ab\ncdef", 4},
+      {"ends\n", 0},
+      {"caf\xC3\xA9", 4},
+      {"x\n\xC3\xA9\xC3\xA9", 2},
+      {"\xFF\xFE", 2},
+      {std::string(32, 'a'), 32},
+      {std::string(33, 'a'), 33},
+      {std::string(30, 'a') + "\n" + std::string(5, 'b'), 5},
+      {std::string(40, 'a') + "\n\xC3\xA9z", 2},
+  };
+  for (const auto& c : cases) {
+    ZKST_String s;
+    s.Copy(c.text.c_str());
+    EXPECT_EQ(s.LineLength(), c.length) << c.text;
+  }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <utility>
 
 #include "plat/server/servererror.h"
 #include "plat/server/statementcheck.h"
@@ -116,12 +117,31 @@ void ToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 }  // namespace
 
+namespace {
+// What a kept user's statement was checked against.
+struct KeptState {
+  uint64_t security = 0, begins = 0;
+  unsigned dataVersion = 0;
+  int schema = 0;
+  bool operator==(const KeptState&) const = default;
+};
+}  // namespace
+
 struct Database::Conn {
   sqlite3* db = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*, TransparentHash, std::equal_to<>> stmts;
   std::unique_ptr<StatementCheck> check;
   sqlite3_stmt* userStmt = nullptr;  // the user's statement being run
+  // Users' statements kept ("USER\ntext"), all checked against kept.
+  std::unordered_map<std::string, sqlite3_stmt*, TransparentHash, std::equal_to<>> userKept;
+  KeptState kept;
+  bool keptHandedOut = false;
+  void ForgetKept() {
+    for (auto& [key, st] : userKept) sqlite3_finalize(st);
+    userKept.clear();
+  }
   ~Conn() {
+    ForgetKept();
     for (auto& [sql, st] : stmts) sqlite3_finalize(st);
     if (userStmt) sqlite3_finalize(userStmt);
     check.reset();
@@ -261,6 +281,70 @@ sqlite3_stmt* Database::Prepare(std::string_view sql) {
   }
   c.stmts.emplace(std::string(sql), st);
   return st;
+}
+
+namespace {
+
+constexpr size_t kKeptUserStatementLimit = 32;
+
+std::string KeptKey(std::string_view user, std::string_view text) {
+  std::string key(user);
+  key += '\n';
+  key += text;
+  return key;
+}
+
+}  // namespace
+
+namespace {
+// The state now: the schema's version is read as the server's own
+// statement, and before the data version, which its read brings up to date.
+KeptState KeptNow(sqlite3* db, StatementCheck& check, sqlite3_stmt* schema) {
+  KeptState k;
+  k.schema = sqlite3_step(schema) == SQLITE_ROW ? sqlite3_column_int(schema, 0) : -1;
+  sqlite3_reset(schema);
+  k.security = SecurityStamp();
+  k.begins = check.Begins();
+  sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &k.dataVersion);
+  return k;
+}
+}  // namespace
+
+sqlite3_stmt* Database::KeptUserStatement(std::string_view user, std::string_view text) {
+  Conn& c = ThreadConn();
+  if (c.check->active()) return nullptr;
+  const KeptState now = KeptNow(c.db, *c.check, Prepare("PRAGMA schema_version"));
+  if (!(now == c.kept)) c.ForgetKept();
+  c.kept = now;
+  c.keptHandedOut = true;
+  auto it = c.userKept.find(KeptKey(user, text));
+  if (it == c.userKept.end()) return nullptr;
+  sqlite3_stmt* st = it->second;
+  c.userKept.erase(it);
+  return st;
+}
+
+void Database::KeepUserStatement(std::string_view user, std::string_view text, sqlite3_stmt* st, bool checked) {
+  Conn& c = ThreadConn();
+  KeptState expected = c.kept;
+  expected.begins += checked ? 1 : 0;
+  const bool handedOut = std::exchange(c.keptHandedOut, false);
+  // Only the statement itself ran since KeptUserStatement, and an INSERT
+  // changes no schema: the version read there still holds.
+  KeptState now = expected;
+  now.security = SecurityStamp();
+  now.begins = c.check->Begins();
+  sqlite3_file_control(c.db, "main", SQLITE_FCNTL_DATA_VERSION, &now.dataVersion);
+  if (c.check->active() || !handedOut || !(now == expected)) {
+    // Something changed while it ran: nothing kept holds any more.
+    sqlite3_finalize(st);
+    c.ForgetKept();
+    return;
+  }
+  c.kept = expected;
+  if (c.userKept.size() >= kKeptUserStatementLimit) c.ForgetKept();
+  auto [it, added] = c.userKept.emplace(KeptKey(user, text), st);
+  if (!added) sqlite3_finalize(st);
 }
 
 void Database::Execute(std::string_view sql, const Bind* binds, size_t nbinds, Rows* out) {

@@ -107,6 +107,7 @@ StatementCheck::~StatementCheck() {
 
 void StatementCheck::Begin(const ServerSession& session, std::string_view sql) {
   rights_ = nullptr;
+  ++begins_;
   const Rights& r = session.rights();  // may read the dictionary: before the checks start
   Refresh();
   user_ = session.user();

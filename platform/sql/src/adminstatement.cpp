@@ -133,6 +133,10 @@ bool IsAdminHead(const std::string& t) {
 }  // namespace
 
 bool IsAdminStatement(std::string_view text) {
+  // Every head begins with ALTER: most statements are told by their first letter.
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  if (i == text.size() || (text[i] != 'A' && text[i] != 'a')) return false;
   std::string head(text.substr(0, 40));
   return IsAdminHead(Normalise(head) + " ");
 }

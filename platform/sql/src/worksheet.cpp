@@ -253,6 +253,8 @@ class WorksheetRun {
   void Script(std::string_view path, int lineNo, const std::string& where, int depth);
   void RunStatement(std::string text, int line, const std::string& where, bool block);
   void RunOne(ServerSession& ss, const std::string& sql, int line, const std::string& where, bool quiet);
+  bool RunKeptInsert(ServerSession& ss, const std::string& sql, bool quiet);
+  void Done(const std::string& sql, int changes);
   void OpenQuery(Stmt&& s, size_t entry, int line, const std::string& where);
   // Writes up to one page of the open query's rows; answers the rows read.
   size_t Page();
@@ -265,6 +267,9 @@ class WorksheetRun {
   CoWubSes::Worksheet& ws_;
   std::vector<std::unique_ptr<Frame>> frames_;
   std::unique_ptr<Cursor> cursor_;
+  // The text and values of the last INSERT read for RunKeptInsert (kept for their room).
+  std::string insertShape_;
+  std::vector<wstext::InsertValue> insertValues_;
 };
 
 void WorksheetRun::Emit(std::string_view text) {
@@ -654,6 +659,10 @@ void WorksheetRun::RunOne(ServerSession& ss, const std::string& sql, int line, c
     if (NeedsRewrite(sql)) rewritten = plat::tw::Rewrite(sql, false).sql;
     const std::string& given = rewritten.empty() ? sql : rewritten;
     plat::srv::StatementCheck& check = db.Check();
+    if (rewritten.empty() && RunKeptInsert(ss, sql, quiet)) {
+      if (!quiet) ss.Completed(entry, 0);
+      return;
+    }
     Stmt s;
     const char* tail = nullptr;
     int rc;
@@ -684,27 +693,7 @@ void WorksheetRun::RunOne(ServerSession& ss, const std::string& sql, int line, c
       if (!quiet && !db.InTransaction()) db.BeginRead();
       rc = sqlite3_step(s.st);
       if (rc != SQLITE_DONE && rc != SQLITE_ROW) plat::srv::RaiseSqlite(conn, rc);
-      if (!quiet) {
-        const int n = sqlite3_changes(conn);
-        const std::string w = FirstWord(sql);
-        auto rows = [&](const char* verb) {
-          return std::to_string(n) + (n == 1 ? " row " : " rows ") + verb + ".\n\n";
-        };
-        if (w == "INSERT")
-          Emit(rows("created"));
-        else if (w == "UPDATE")
-          Emit(rows("updated"));
-        else if (w == "DELETE")
-          Emit(rows("deleted"));
-        else if (w == "CREATE")
-          Emit("Created.\n\n");
-        else if (w == "DROP")
-          Emit("Dropped.\n\n");
-        else if (w == "ALTER")
-          Emit("Altered.\n\n");
-        else
-          Emit("Statement processed.\n\n");
-      }
+      if (!quiet) Done(sql, sqlite3_changes(conn));
     }
     if (!quiet) ss.Completed(entry, 0);
   } catch (const ServerError& x) {
@@ -712,6 +701,74 @@ void WorksheetRun::RunOne(ServerSession& ss, const std::string& sql, int line, c
     ss.Completed(entry, x.number());
     Error(x.what(), line, where);
   }
+}
+
+// What a statement that returns no rows shows, by its first word.
+void WorksheetRun::Done(const std::string& sql, int n) {
+  const std::string w = FirstWord(sql);
+  auto rows = [&](const char* verb) { return std::to_string(n) + (n == 1 ? " row " : " rows ") + verb + ".\n\n"; };
+  if (w == "INSERT")
+    Emit(rows("created"));
+  else if (w == "UPDATE")
+    Emit(rows("updated"));
+  else if (w == "DELETE")
+    Emit(rows("deleted"));
+  else if (w == "CREATE")
+    Emit("Created.\n\n");
+  else if (w == "DROP")
+    Emit("Dropped.\n\n");
+  else if (w == "ALTER")
+    Emit("Altered.\n\n");
+  else
+    Emit("Statement processed.\n\n");
+}
+
+// An INSERT of literal values, prepared once for its text with the values
+// as parameters and run again with the values of each statement of that
+// text (a script of single-row INSERTs prepares one statement). The store
+// keeps it only while the checks it passed still hold; the first of a text,
+// or one after anything changed, is checked and prepared as any statement.
+// False, with nothing run, where the statement takes the general path (it
+// is of another form, or its text with parameters does not prepare: the
+// general path then gives its own error).
+bool WorksheetRun::RunKeptInsert(ServerSession& ss, const std::string& sql, bool quiet) {
+  std::string& shape = insertShape_;
+  std::vector<InsertValue>& values = insertValues_;
+  if (!InsertShape(sql, shape, values)) return false;
+  plat::srv::Database& db = ss.db();
+  sqlite3* conn = db.Connection();
+  Stmt s;
+  s.st = db.KeptUserStatement(ss.user(), shape);
+  const bool checked = !s.st;
+  if (checked) {
+    plat::srv::StatementCheck& check = db.Check();
+    plat::srv::StatementCheck::Scope scope(check, ss, shape);
+    const std::string text = check.Resolve(shape);
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(conn, text.data(), static_cast<int>(text.size()), &s.st, &tail) != SQLITE_OK || !s.st ||
+        sqlite3_bind_parameter_count(s.st) != static_cast<int>(values.size()))
+      return false;
+    for (const char* p = tail; p && p < text.data() + text.size(); ++p)
+      if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';') return false;
+    if (sqlite3_column_count(s.st) != 0 || sqlite3_stmt_readonly(s.st)) return false;
+  }
+  for (size_t k = 0; k < values.size(); ++k) {
+    const InsertValue& v = values[k];
+    const int at = static_cast<int>(k + 1);
+    const int rc = v.text ? sqlite3_bind_text(s.st, at, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC)
+                          : sqlite3_bind_int64(s.st, at, v.i);
+    if (rc != SQLITE_OK) plat::srv::RaiseSqlite(conn, rc);
+  }
+  // Changes wait for COMMIT or ROLLBACK, as on the server.
+  if (!quiet && !db.InTransaction()) db.BeginRead();
+  const int rc = sqlite3_step(s.st);
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) plat::srv::RaiseSqlite(conn, rc);
+  const int n = sqlite3_changes(conn);
+  sqlite3_reset(s.st);
+  sqlite3_clear_bindings(s.st);
+  db.KeepUserStatement(ss.user(), shape, std::exchange(s.st, nullptr), checked);
+  if (!quiet) Done(sql, n);
+  return true;
 }
 
 // Keeps a query open for its rows. A column is as wide as its heading, its

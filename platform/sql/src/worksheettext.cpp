@@ -170,4 +170,177 @@ std::vector<std::pair<std::string, int>> SplitStatements(std::string_view body, 
   return out;
 }
 
+namespace {
+
+// A reading of an INSERT of literal values, token by token.
+class InsertReader {
+ public:
+  InsertReader(std::string_view sql, std::string& shape, std::vector<InsertValue>& values)
+      : t_(sql), shape_(shape), values_(values) {}
+
+  bool Read() {
+    shape_.clear();
+    values_.clear();
+    if (!Keyword("INSERT") || !Keyword("INTO") || !Name()) return false;
+    Blanks();
+    if (Peek('(')) {
+      Copy(1);
+      do {
+        Blanks();
+        if (!Identifier()) return false;
+        Blanks();
+      } while (Comma());
+      if (!Peek(')')) return false;
+      Copy(1);
+    }
+    if (!Keyword("VALUES")) return false;
+    do {
+      Blanks();
+      if (!Peek('(')) return false;
+      Copy(1);
+      do {
+        Blanks();
+        if (!Value()) return false;
+        Blanks();
+      } while (Comma());
+      if (!Peek(')')) return false;
+      Copy(1);
+      Blanks();
+    } while (Comma());
+    if (Peek(';')) Copy(1);
+    Blanks();
+    if (i_ != t_.size() || values_.empty() || values_.size() > kMaxValues) return false;
+    shape_.append(t_.data() + copied_, i_ - copied_);
+    return true;
+  }
+
+ private:
+  static constexpr size_t kMaxValues = 999;
+  static bool Letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+  static bool Digit(char c) { return c >= '0' && c <= '9'; }
+  static bool Part(char c) { return Letter(c) || Digit(c) || c == '$' || c == '#'; }
+  bool Peek(char c) const { return i_ < t_.size() && t_[i_] == c; }
+  // The text up to here goes to the shape as it is; only literals are
+  // replaced (Literal), so the shape is copied in spans between them.
+  void Copy(size_t n) { i_ += n; }
+  void Literal(size_t end) {
+    shape_.append(t_.data() + copied_, i_ - copied_);
+    shape_ += '?';
+    i_ = copied_ = end;
+  }
+  // Blanks only: a comment makes the statement another's to read.
+  void Blanks() {
+    size_t e = i_;
+    while (e < t_.size() && Blank(t_[e])) ++e;
+    Copy(e - i_);
+  }
+  bool Comma() {
+    if (!Peek(',')) return false;
+    Copy(1);
+    return true;
+  }
+  bool Keyword(std::string_view word) {
+    Blanks();
+    if (t_.size() - i_ < word.size()) return false;
+    for (size_t k = 0; k < word.size(); ++k)
+      if ((t_[i_ + k] & ~0x20) != word[k]) return false;
+    if (i_ + word.size() < t_.size() && Part(t_[i_ + word.size()])) return false;
+    Copy(word.size());
+    return true;
+  }
+  // A plain or double-quoted identifier.
+  bool Identifier() {
+    if (Peek('"')) {
+      const size_t e = t_.find('"', i_ + 1);
+      if (e == std::string_view::npos || e == i_ + 1) return false;
+      for (size_t k = i_ + 1; k < e; ++k)
+        if (static_cast<unsigned char>(t_[k]) < 0x20) return false;
+      Copy(e + 1 - i_);
+      return true;
+    }
+    if (i_ >= t_.size() || !Letter(t_[i_])) return false;
+    size_t e = i_;
+    while (e < t_.size() && Part(t_[e])) ++e;
+    Copy(e - i_);
+    return true;
+  }
+  bool Name() {
+    Blanks();
+    if (!Identifier()) return false;
+    if (!Peek('.')) return true;
+    Copy(1);
+    return Identifier();
+  }
+  bool Value() {
+    if (Peek('\'')) {
+      InsertValue& v = values_.emplace_back();
+      v.text = true;
+      for (size_t k = i_ + 1;;) {
+        const size_t q = t_.find('\'', k);
+        if (q == std::string_view::npos) return false;
+        v.s.append(t_.data() + k, q - k);
+        if (q + 1 < t_.size() && t_[q + 1] == '\'') {
+          v.s += '\'';
+          k = q + 2;
+          continue;
+        }
+        if (v.s.find('\0') != std::string::npos) return false;
+        Literal(q + 1);
+        return true;
+      }
+    }
+    if (Peek('-') || Peek('+')) {
+      Copy(1);
+      Blanks();
+    }
+    if (i_ < t_.size() && Letter(t_[i_])) {
+      // NULL stays as it is; no other word is a literal.
+      size_t e = i_;
+      while (e < t_.size() && Part(t_[e])) ++e;
+      if (e - i_ != 4 || Upper(t_.substr(i_, 4)) != "NULL") return false;
+      Copy(4);
+      return true;
+    }
+    size_t e = i_;
+    while (e < t_.size() && Digit(t_[e])) ++e;
+    const size_t digits = e - i_;
+    bool integer = digits > 0;
+    if (e < t_.size() && t_[e] == '.') {
+      integer = false;
+      ++e;
+      while (e < t_.size() && Digit(t_[e])) ++e;
+    }
+    if (e == i_ || (e == i_ + 1 && t_[i_] == '.')) return false;
+    if (e < t_.size() && (t_[e] == 'e' || t_[e] == 'E')) {
+      integer = false;
+      size_t x = e + 1;
+      if (x < t_.size() && (t_[x] == '+' || t_[x] == '-')) ++x;
+      if (x >= t_.size() || !Digit(t_[x])) return false;
+      while (x < t_.size() && Digit(t_[x])) ++x;
+      e = x;
+    }
+    if (e < t_.size() && (Part(t_[e]) || t_[e] == '.')) return false;
+    if (!integer || digits > 18) {
+      // Kept as written: the store reads it as it reads any such number.
+      Copy(e - i_);
+      return true;
+    }
+    InsertValue& v = values_.emplace_back();
+    for (size_t k = i_; k < e; ++k) v.i = v.i * 10 + (t_[k] - '0');
+    Literal(e);
+    return true;
+  }
+
+  std::string_view t_;
+  size_t i_ = 0, copied_ = 0;
+  std::string& shape_;
+  std::vector<InsertValue>& values_;
+};
+
+}  // namespace
+
+bool InsertShape(std::string_view sql, std::string& shape, std::vector<InsertValue>& values) {
+  return InsertReader(sql, shape, values).Read();
+}
+
 }  // namespace plat::sql::wstext

@@ -2,6 +2,7 @@
 // statements outside literals and comments, as a run and its scripts read them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,5 +35,18 @@ std::string WithoutTerminator(std::string text);
 // Splits a text at semicolons outside literals and comments: each statement
 // (trimmed, without its ";") with the line it starts on.
 std::vector<std::pair<std::string, int>> SplitStatements(std::string_view body, int firstLine);
+
+// A value taken out of a statement's text as a parameter.
+struct InsertValue {
+  bool text = false;  // a quoted string (s), else an integer (i)
+  int64_t i = 0;
+  std::string s;
+};
+// For "INSERT INTO name [(columns)] VALUES (v, ...)[, (v, ...)]" whose every
+// value v is a literal (a number, optionally signed, a quoted string or
+// NULL) and which holds no comment: true, with its text where each string
+// and each integer that 64 bits hold is "?", and those values in order.
+// Other numbers and NULL stay in the text. Any other statement: false.
+bool InsertShape(std::string_view sql, std::string& shape, std::vector<InsertValue>& values);
 
 }  // namespace plat::sql::wstext

@@ -547,6 +547,56 @@ TEST_F(WorksheetTest, AUsersStatementsStayWithinItsPrivilegesAndTheOwnersOfTable
   EXPECT_NE(Run("select x.v from KYBOPER.t x;\n").find("kyboper\n\n1 row selected."), std::string::npos);
 }
 
+// INSERTs of one form with other values, each as its own statement: the
+// rows hold the values as the same statements through the server give them,
+// and privileges, temporary tables and errors count as at any statement.
+TEST_F(WorksheetTest, InsertsOfOneFormKeepTheirValuesAndTheChecksOfTheirTime) {
+  Connect();
+  const std::vector<std::string> values = {"1, 'a', 1.5",          "-2, 'it''s', 2.5e1",
+                                           "3, '', NULL",          "12345678901234, 'x', - 0.5",
+                                           "+4, 'caf\xc3\xa9', 7", "5, '6', '7.0'"};
+  Run("CREATE TABLE vals (n, s, r);\nCREATE TABLE peer (n, s, r);\n");
+  std::string script, expected;
+  for (const std::string& v : values) {
+    script += "INSERT INTO vals VALUES (" + v + ");\n";
+    expected += "1 row created.\n\n";
+  }
+  EXPECT_EQ(Run(script), expected);
+  EXPECT_EQ(Run("BEGIN\n" + script + "END;\n/\nCOMMIT;\n"), "Block completed.\n\nCommit complete.\n\n");
+  auto sys = plat::srv::ServerSession::Logon("SYSTEM", rec_.password, "DEMO");
+  for (int twice = 0; twice < 2; ++twice)
+    for (const std::string& v : values) sys->db().Execute("INSERT INTO peer VALUES (" + v + ")");
+  plat::srv::Rows ours, peer;
+  const std::string cols = "quote(n), typeof(n), quote(s), typeof(s), quote(r), typeof(r) FROM ";
+  sys->db().Execute("SELECT " + cols + "vals ORDER BY rowid", {}, &ours);
+  sys->db().Execute("SELECT " + cols + "peer ORDER BY rowid", {}, &peer);
+  ASSERT_EQ(ours.count(), 2 * values.size());
+  EXPECT_EQ(ours.cells, peer.cells);
+
+  // A grant and its revoke hold from the next statement of the same form.
+  rec_.user = "KYBOPER";
+  Run("connect KYBOPER@DEMO\n");
+  const std::string into = "INSERT INTO system.vals VALUES (";
+  const std::string refused = Run(into + "7, 'k', 1);\n");
+  EXPECT_EQ(refused, "Error at line 1:\nQMR-00942: table or view does not exist\n\n");
+  plat::srv::sim::Grant("DEMO", "KYBOPER", "INSERT ANY TABLE");
+  EXPECT_EQ(Run(into + "8, 'k', 1);\n" + into + "9, 'k', 1);\n"), "1 row created.\n\n1 row created.\n\n");
+  plat::srv::sim::Revoke("DEMO", "KYBOPER", "INSERT ANY TABLE");
+  EXPECT_EQ(Run(into + "10, 'k', 1);\n"), refused);
+
+  // A temporary table made between two of them takes the second.
+  Run("CREATE TABLE notes (a);\nINSERT INTO notes VALUES (1);\n"
+      "CREATE TEMP TABLE notes (a);\nINSERT INTO notes VALUES (2);\n");
+  EXPECT_NE(Run("select a from temp.notes;\n").find("\n2\n\n1 row selected."), std::string::npos);
+  EXPECT_NE(Run("select a from kyboper.notes;\n").find("\n1\n\n1 row selected."), std::string::npos);
+
+  // A failed one shows the error any statement gets, and the next one runs.
+  Run("CREATE TABLE keyed (n INTEGER PRIMARY KEY);\nINSERT INTO keyed VALUES (1);\n");
+  const std::string general = Run("INSERT INTO keyed VALUES (0 + 1);\n");
+  EXPECT_NE(general.find("Error at line 1:\nQMR-"), std::string::npos) << general;
+  EXPECT_EQ(Run("INSERT INTO keyed VALUES (1);\nINSERT INTO keyed VALUES (2);\n"), general + "1 row created.\n\n");
+}
+
 // A grant on a table of a user's own schema reaches the table, as one on
 // SYSTEM's does: the grantee reads it, and only it.
 TEST_F(WorksheetTest, AGrantOnAUsersTableLetsTheGranteeReadIt) {

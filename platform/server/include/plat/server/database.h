@@ -67,6 +67,18 @@ class PLAT_API Database {
   // trailing text other than blanks and ";" is refused.
   sqlite3_stmt* Prepare(std::string_view sql);
 
+  // Users' statements kept prepared to run again with other values (an
+  // INSERT whose values are parameters), per user and text. A kept
+  // statement holds only while nothing it was checked against changed: the
+  // privileges and owners, another connection's changes, this connection's
+  // schema, and no other user's statement checked since. KeptUserStatement
+  // hands the statement over (null when none holds; the caller finalises it
+  // on a failure); KeepUserStatement takes it back after a run that went
+  // well, the statement reset and its binds cleared. checked: it was
+  // prepared (and checked) since KeptUserStatement, as the one statement.
+  sqlite3_stmt* KeptUserStatement(std::string_view user, std::string_view text);
+  void KeepUserStatement(std::string_view user, std::string_view text, sqlite3_stmt* st, bool checked);
+
   // Runs one statement with named binds; rows go to out when given.
   // SQLite failures become ServerError with the number a server would give.
   void Execute(std::string_view sql, const Bind* binds, size_t nbinds, Rows* out);

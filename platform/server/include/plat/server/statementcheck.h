@@ -58,6 +58,8 @@ class PLAT_API StatementCheck {
   // kept under their plain names.
   std::string Resolve(std::string_view sql) const;
   bool active() const { return rights_ != nullptr; }
+  // How many users' statements were checked (Begin) on this connection.
+  uint64_t Begins() const { return begins_; }
 
   // Marks a user's statement for its scope.
   class Scope {
@@ -90,6 +92,7 @@ class PLAT_API StatementCheck {
   std::string user_;
   bool ddl_ = false;       // the statement makes, drops or alters an object
   bool dictView_ = false;  // it reads a dictionary view
+  uint64_t begins_ = 0;
   // The users and the names of the database's tables and views, with the stamp they were read at.
   uint64_t stamp_ = ~0ull;
   unsigned dataVersion_ = 0;
