@@ -3,6 +3,8 @@
 // The two views' handling of such items (insert, focus, size) is here too.
 #pragma once
 
+#include "plat/ui/cframewnd.h"
+#include "plat/ui/cprintinfo.h"
 #include "plat/ui/oleframe.h"
 
 class CView;
@@ -38,4 +40,25 @@ class QvrCntrItem : public COleClientItem {
   static BOOL FocusActiveItem(CView* view, QvrDoc* doc);
   // A view's size: the rectangles of the item active in place in it follow.
   static void UpdateActiveItemRects(CView* view, QvrDoc* doc);
+  // The commands both views take: insert-object (0xE200) through insert, and
+  // the framework's print, print-direct and print-preview commands, which
+  // the framework's view carries out. FALSE for any other command.
+  template <class Insert>
+  static BOOL ContainerCommand(CView* view, WPARAM wParam, Insert&& insert) {
+    if (HIWORD(wParam) != 0) return FALSE;
+    switch (LOWORD(wParam)) {
+      case ID_OLE_INSERT_NEW:
+        insert();
+        return TRUE;
+      case ID_FILE_PRINT:
+      case ID_FILE_PRINT_DIRECT:
+        view->CView::OnFilePrint(LOWORD(wParam));
+        return TRUE;
+      case ID_FILE_PRINT_PREVIEW:
+        view->CView::OnFilePrintPreview();
+        return TRUE;
+      default:
+        return FALSE;
+    }
+  }
 };

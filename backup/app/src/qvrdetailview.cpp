@@ -308,23 +308,7 @@ void QvrDetailView::ObjectSelectedFileCopy(QvoSessObject* object) {
 // ---- the embedded item ----
 
 BOOL QvrDetailView::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (HIWORD(wParam) == 0) {
-    switch (LOWORD(wParam)) {
-      case ID_OLE_INSERT_NEW:
-        OnInsertObject();
-        return TRUE;
-      // The framework's print commands: the framework's view prints.
-      case ID_FILE_PRINT:
-      case ID_FILE_PRINT_DIRECT:
-        CView::OnFilePrint(LOWORD(wParam));
-        return TRUE;
-      case ID_FILE_PRINT_PREVIEW:
-        CView::OnFilePrintPreview();
-        return TRUE;
-      default:
-        break;
-    }
-  }
+  if (QvrCntrItem::ContainerCommand(this, wParam, [this] { OnInsertObject(); })) return TRUE;
   return QvxaDBDetailView::OnCommand(wParam, lParam);
 }
 

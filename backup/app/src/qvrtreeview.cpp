@@ -28,23 +28,7 @@ void QvrTreeView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) {
 // ---- the embedded item ----
 
 BOOL QvrTreeView::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (HIWORD(wParam) == 0) {
-    switch (LOWORD(wParam)) {
-      case ID_OLE_INSERT_NEW:
-        OnInsertObject();
-        return TRUE;
-      // The framework's print commands: the framework's view prints.
-      case ID_FILE_PRINT:
-      case ID_FILE_PRINT_DIRECT:
-        CView::OnFilePrint(LOWORD(wParam));
-        return TRUE;
-      case ID_FILE_PRINT_PREVIEW:
-        CView::OnFilePrintPreview();
-        return TRUE;
-      default:
-        break;
-    }
-  }
+  if (QvrCntrItem::ContainerCommand(this, wParam, [this] { OnInsertObject(); })) return TRUE;
   return QvxaDBTreeView::OnCommand(wParam, lParam);
 }
 
