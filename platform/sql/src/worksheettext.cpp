@@ -183,28 +183,11 @@ class InsertReader {
     values_.clear();
     if (!Keyword("INSERT") || !Keyword("INTO") || !Name()) return false;
     Blanks();
-    if (Peek('(')) {
-      Copy(1);
-      do {
-        Blanks();
-        if (!Identifier()) return false;
-        Blanks();
-      } while (Comma());
-      if (!Peek(')')) return false;
-      Copy(1);
-    }
+    if (Peek('(') && !List([this] { return Identifier(); })) return false;
     if (!Keyword("VALUES")) return false;
     do {
       Blanks();
-      if (!Peek('(')) return false;
-      Copy(1);
-      do {
-        Blanks();
-        if (!Value()) return false;
-        Blanks();
-      } while (Comma());
-      if (!Peek(')')) return false;
-      Copy(1);
+      if (!List([this] { return Value(); })) return false;
       Blanks();
     } while (Comma());
     if (Peek(';')) Copy(1);
@@ -215,6 +198,21 @@ class InsertReader {
   }
 
  private:
+  // "(" item { "," item } ")", blanks around each item.
+  template <class Item>
+  bool List(Item&& item) {
+    if (!Peek('(')) return false;
+    Copy(1);
+    do {
+      Blanks();
+      if (!item()) return false;
+      Blanks();
+    } while (Comma());
+    if (!Peek(')')) return false;
+    Copy(1);
+    return true;
+  }
+
   static constexpr size_t kMaxValues = 999;
   static bool Letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
   static bool Digit(char c) { return c >= '0' && c <= '9'; }
