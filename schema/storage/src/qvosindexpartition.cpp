@@ -261,8 +261,10 @@ void QvosIndexPartition::LoadFromRow(QveDataSet& rows, int row) {
   SetMaxExtentsNoUpd(item(10));
   SetPctIncreaseNoUpd(item(11));
   SetPctFreeNoUpd(item(12));
-  numRows_ = QvxnString(rows.GetItem(0, 13)).IsEmpty() ? QvxnString("0") : QvxnString(rows.GetItem(0, 13));
-  leafBlocks_ = QvxnString(rows.GetItem(0, 14)).IsEmpty() ? QvxnString("0") : QvxnString(rows.GetItem(0, 14));
+  // The statistics of this row: the index loads every partition from one
+  // set of rows.
+  numRows_ = item(13).IsEmpty() ? QvxnString("0") : item(13);
+  leafBlocks_ = item(14).IsEmpty() ? QvxnString("0") : item(14);
 }
 
 void QvosIndexPartition::LoadColumnHighValues(QveDataSet& rows, int row, QveDataSet& columns) {

@@ -75,6 +75,24 @@ TEST_F(QvosIndexPartitionTest, OpenedOnItsOwnItLoadsItsIndexAndBound) {
   EXPECT_EQ(missing.Init("SALES.ORDER_HISTORY_GIX.NO_SUCH", &ses_, 0).GetMessageNumber(), 3475u);
 }
 
+// Each partition the index loads keeps its own statistics, not the first
+// partition's.
+TEST_F(QvosIndexPartitionTest, PartitionsLoadedByTheIndexKeepTheirOwnStatistics) {
+  auto ix = Index();
+  ASSERT_EQ(ix->GetPartitionList().GetCount(), 3);
+  std::vector<std::string> loaded;
+  for (int i = 0; i < 3; ++i) {
+    const QvosIndexPartition* p = At(*ix, i);
+    loaded.push_back(std::string(p->GetPartName().str()) + " " + p->GetNumOfRows().str() + " " +
+                     p->GetLeafBlocks().str());
+    auto alone = Open("SALES.ORDER_HISTORY_GIX." + std::string(p->GetPartName().str()));
+    EXPECT_EQ(alone->GetNumOfRows(), p->GetNumOfRows()) << loaded.back();
+    EXPECT_EQ(alone->GetLeafBlocks(), p->GetLeafBlocks()) << loaded.back();
+  }
+  EXPECT_EQ(loaded[0], "GIX_1995 1200 7");
+  EXPECT_EQ(loaded[1], "GIX_1996 0 0");
+}
+
 TEST_F(QvosIndexPartitionTest, RebuildForANewTablespaceModifyOtherwiseThenTheRename) {
   plat::srv::sim::SetParameter("DEMO", "parallel_max_servers", "8");
   struct Case {
