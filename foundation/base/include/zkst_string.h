@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -146,8 +147,21 @@ class ZKFC_API ZKST_String : public ZKVA_BaseType {
   ZKST_String& Copy(const char16_t* wide);
   ZKST_String& Copy(char c);
   ZKST_String& Copy(const unsigned char* text) { return Copy(reinterpret_cast<const char*>(text)); }
-  // Replaces the text by n_bytes bytes, reusing the buffer (readers' hot path).
-  ZKST_String& CopyBytes(const char* text, unsigned long n_bytes);
+  // Replaces the text by n_bytes bytes, reusing the buffer (readers' hot path):
+  // up to kShortCopy bytes from elsewhere, no longer than the present text, are
+  // copied over it here, inline; the rest take CopyBytesSlow.
+  [[gnu::always_inline]] ZKST_String& CopyBytes(const char* text, unsigned long n_bytes) {
+    char* own = m_text.data();
+    const std::size_t size = m_text.size();
+    if (m_formatting == 0 && n_bytes <= kShortCopy && n_bytes <= size &&
+        (text + n_bytes <= own || text >= own + size)) [[likely]] {
+      m_text.erase(n_bytes);  // a cut: n_bytes <= size
+      m_locked = 0;
+      CopyShort(own, text, n_bytes);
+      return *this;
+    }
+    return CopyBytesSlow(text, n_bytes);
+  }
   ZKST_String& operator=(const ZKST_String& other) { return Copy(other); }
   ZKST_String& operator=(ZKST_String&& other) noexcept;
   ZKST_String& operator=(const std::string& text) { return Copy(text); }
@@ -301,6 +315,45 @@ class ZKFC_API ZKST_String : public ZKVA_BaseType {
   friend class ZKST_StringPtr;
   void InitDefaults();
   void AssignRaw(std::string&& text);
+  ZKST_String& CopyBytesSlow(const char* text, unsigned long n_bytes);
+  static constexpr std::size_t kShortCopy = 128;
+  // W bytes in moves of at most 16 (a wider fixed-size memcpy may be expanded
+  // to a string instruction, slow to start).
+  template <std::size_t W>
+  [[gnu::always_inline]] static void Move(char* to, const char* from) {
+    if constexpr (W <= 16) {
+      std::memcpy(to, from, W);
+    } else {
+      Move<16>(to, from);
+      Move<W - 16>(to + 16, from + 16);
+    }
+  }
+  // Copies n <= kShortCopy bytes between buffers that do not overlap, by two
+  // fixed-size moves that overlap in the middle: no loop, no library call.
+  [[gnu::always_inline]] static void CopyShort(char* to, const char* from, std::size_t n) {
+    if (n >= 16) {
+      if (n <= 32) {
+        Move<16>(to, from);
+        Move<16>(to + n - 16, from + n - 16);
+      } else if (n <= 64) {
+        Move<32>(to, from);
+        Move<32>(to + n - 32, from + n - 32);
+      } else {
+        Move<64>(to, from);
+        Move<64>(to + n - 64, from + n - 64);
+      }
+    } else if (n >= 8) {
+      Move<8>(to, from);
+      Move<8>(to + n - 8, from + n - 8);
+    } else if (n >= 4) {
+      Move<4>(to, from);
+      Move<4>(to + n - 4, from + n - 4);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  }
   void AppendRaw(std::string_view text);
   void SetLineLength() { m_lineLength = CurrentLineLength(); }
   unsigned long CurrentLineLength() const;

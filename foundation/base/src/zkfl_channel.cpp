@@ -316,23 +316,40 @@ namespace {
 }
 
 long ZKFL_Channel::Read(const ZKST_String& prompt, ZKST_String& line) {
+  // Most lines of a file read without includes or a workbench are already in
+  // its buffer, ordinary, outside a skipped block and between progress
+  // messages: they take only this, without a call.
+  const long interval = g_wipInterval.load(std::memory_order_relaxed);
+  std::string_view text;
+  if (!m_fileLines || m_nested || ZKUT_Workbench::Exists() ||
+      !static_cast<ZKFL_File_Channel*>(this)->NextBuffered(text)) [[unlikely]]
+    return ReadGeneral(prompt, line);
+  const int32_t number = m_line + 1;
+  m_line = number;
+  if (m_wipInterval != interval || number == m_nextWip || Verify() || m_def_skip != 0 || MayBeDirective(text))
+      [[unlikely]]
+    return ReadTaken(prompt, line, text, interval);
+  line.CopyBytes(text.data(), text.size());
+  return 1;
+}
+
+[[gnu::noinline]] long ZKFL_Channel::ReadTaken(const ZKST_String& prompt, ZKST_String& line, std::string_view text,
+                                               long interval) {
+  line.CopyBytes(text.data(), text.size());
+  ZKFL_Channel* c = this;
+  if (Take(c, prompt, line, text, interval)) return 1;
+  return ReadLines(c, prompt, line, interval);
+}
+
+[[gnu::noinline]] long ZKFL_Channel::ReadGeneral(const ZKST_String& prompt, ZKST_String& line) {
   if (ZKUT_Workbench::Exists() && ZKUT_ThreadRegistry::CancelPressed(0)) CancelRead(line);
   ZKFL_Channel* c = Current();
   const long interval = g_wipInterval.load(std::memory_order_relaxed);
   if (c->m_fileLines) {
-    // Most lines of a file are already in its buffer, ordinary, outside a
-    // skipped block and between progress messages: they take only this.
     std::string_view text;
     if (static_cast<ZKFL_File_Channel*>(c)->NextBuffered(text)) {
-      const int32_t number = c->m_line + 1;
-      if (c->m_wipInterval == interval && number != c->m_nextWip && !Verify() && m_def_skip == 0 &&
-          !MayBeDirective(text)) [[likely]] {
-        line.CopyBytes(text.data(), text.size());
-        c->m_line = number;
-        return 1;
-      }
       line.CopyBytes(text.data(), text.size());
-      c->m_line = number;
+      ++c->m_line;
       if (Take(c, prompt, line, text, interval)) return 1;
     }
   }

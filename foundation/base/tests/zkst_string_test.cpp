@@ -279,6 +279,29 @@ TEST_F(StringTest, LockLetsWritersFillTheBuffer) {
   EXPECT_EQ(s.DataSize(), 16u);
 }
 
+// Every length through each way a copy can take: over a longer text, over a
+// shorter one, and from the string's own bytes.
+TEST_F(StringTest, CopyBytesTakesEveryLengthWhole) {
+  std::string source;
+  for (int i = 0; i < 200; ++i) source += static_cast<char>('!' + i % 90);
+  for (std::size_t n = 0; n <= 140; ++n) {
+    SCOPED_TRACE(n);
+    const std::string want = source.substr(7, n);
+    ZKST_String longer(std::string(160, 'x'));
+    longer.Lock();
+    longer.CopyBytes(source.data() + 7, n);
+    EXPECT_EQ(longer.Text(), want);
+    EXPECT_EQ(longer.IsLocked(), 0);
+    EXPECT_EQ(std::strlen(longer.c_str()), n);
+    ZKST_String shorter("ab");
+    shorter.CopyBytes(source.data() + 7, n);
+    EXPECT_EQ(shorter.Text(), want);
+    ZKST_String own(source);
+    own.CopyBytes(own.c_str() + 7, n);
+    EXPECT_EQ(own.Text(), want);
+  }
+}
+
 TEST_F(StringTest, IteratorAndTokens) {
   ZKST_String s("a\xc3\xa9" "c");
   ZKST_StringPtr p(s);
