@@ -303,6 +303,14 @@ void Store(const Define& d, int row, const Cell& c, const Column& col, bool pg) 
       return;
     }
     default: {
+      // A date's display form goes straight into a cell with room for it.
+      if (c.kind == Cell::Kind::Text && col.date && d.bufl >= 20 &&
+          IsoToDisplay(c.p, c.n, d.buf + static_cast<size_t>(row) * d.bufl)) {
+        if (d.ind) d.ind[row] = 0;
+        if (d.rlen) d.rlen[row] = 19;
+        if (d.rcode) d.rcode[row] = 0;
+        return;
+      }
       const char* p;
       size_t n = CellText(c, col, scratch, sizeof scratch, &p);
       PutText(d, row, p, n);
