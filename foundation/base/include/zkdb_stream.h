@@ -45,7 +45,8 @@ class ZKFC_API ZKDB_Stream {
   unsigned long RowsProcessedBySql() const;
   unsigned long RowsProcessedByZK() const { return m_handedOut; }
   void IncrRowsProcessedByZK() { ++m_handedOut; }
-  long RowIndex() const { return static_cast<long>(m_handedOut % ArraySize()); }
+  // The row's place in the buffers of the round trip (by a constant: no division a row).
+  long RowIndex() const { return m_array ? static_cast<long>(m_handedOut % ROWS) : 0; }
   long RowsToProcess() const;
   long CursorOpen() const { return m_open; }
   void SetBinds(ZKLI_List* binds) { m_binds = binds; }

@@ -63,6 +63,7 @@ class ZKFC_API ZKDT_Date : public ZKVA_BaseType {
   void String(ZKST_String& text, const ZKST_String& mask) const;
   ZKST_String LocaleTimestampFormat() const;
   const COleDateTime& OleDate() const { return m_date; }
+  void SetOleDate(const COleDateTime& date) { m_date = date; }
 
   static ZKST_String CurrentTime();
   static COleDateTimeSpan DiffTime(const ZKDT_Date& first, const ZKDT_Date& second);

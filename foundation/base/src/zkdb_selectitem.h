@@ -41,4 +41,8 @@ class ZKDB_SelectItem {
   std::vector<char> m_buffer;
   void* m_address = nullptr;
   int32_t m_elementSize = 0;
+  // The day part "MM/DD/YYYY" of the last date read and its day count.
+  char m_lastDay[10] = {};
+  double m_lastDays = 0;
+  bool m_haveDay = false;
 };

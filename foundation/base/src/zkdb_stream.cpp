@@ -109,19 +109,32 @@ int ZKDB_SelectItem::Bind(tw_cda* cda, int position) {
 
 namespace {
 // Reads the server's date form "MM/DD/YYYY HH24:MI:SS" digit by digit;
-// false for any other text (which then takes the date's own parse).
-bool FastDate(const char* t, COleDateTime& out) {
+// false for any other text (which then takes the date's own parse). The day
+// count of the last day read is kept: a column's dates often share their day.
+bool FastDate(const char* t, char lastDay[10], double& lastDays, bool& haveDay, COleDateTime& out) {
   auto d2 = [&](int at, int& v) {
     if (t[at] < '0' || t[at] > '9' || t[at + 1] < '0' || t[at + 1] > '9') return false;
     v = (t[at] - '0') * 10 + (t[at + 1] - '0');
     return true;
   };
-  int M, D, Y1, Y2, h, m, s;
+  int h, m, s;
   // The cell holds at least 20 bytes; the checks below find no end before 19.
   if (t[19] != '\0' || t[2] != '/' || t[5] != '/' || t[10] != ' ' || t[13] != ':' || t[16] != ':') return false;
-  if (!d2(0, M) || !d2(3, D) || !d2(6, Y1) || !d2(8, Y2) || !d2(11, h) || !d2(14, m) || !d2(17, s)) return false;
-  out = COleDateTime(Y1 * 100 + Y2, M, D, h, m, s);
-  return out.GetStatus() == COleDateTime::valid;
+  if (!d2(11, h) || !d2(14, m) || !d2(17, s) || h > 23 || m > 59 || s > 59) return false;
+  if (!haveDay || std::memcmp(t, lastDay, 10) != 0) {
+    int M, D, Y1, Y2;
+    if (!d2(0, M) || !d2(3, D) || !d2(6, Y1) || !d2(8, Y2)) return false;
+    COleDateTime day;
+    if (day.SetDate(Y1 * 100 + Y2, M, D) != 0) return false;
+    std::memcpy(lastDay, t, 10);
+    lastDays = day.m_dt;
+    haveDay = true;
+  }
+  // As the date's own setting computes it from the day and the time.
+  const double frac = (h * 3600 + m * 60 + s) / 86400.0;
+  out.m_dt = lastDays >= 0 ? lastDays + frac : lastDays - frac;
+  out.SetStatus(COleDateTime::valid);
+  return true;
 }
 
 // The whole column of the current row, read in 8192-byte pieces.
@@ -156,8 +169,8 @@ bool ZKDB_SelectItem::Cleanup(ZKVA_BaseType& v, tw_cda* cda, int column, int row
       COleDateTime d;
       if (null)
         v.SetMissing();
-      else if (FastDate(cell, d))
-        v.Set(ZKDT_Date(d));
+      else if (FastDate(cell, m_lastDay, m_lastDays, m_haveDay, d))
+        static_cast<ZKDT_Date&>(v).SetOleDate(d);  // every date value is a ZKDT_Date
       else
         v.Set(ZKST_String(cell));
       return true;

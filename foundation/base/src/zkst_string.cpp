@@ -537,9 +537,27 @@ ZKST_String& ZKST_String::Copy(const char* text) {
     AssignRaw(std::string(text ? text : ""));
     return *this;
   }
-  // Without margins the bytes go straight into the text's own buffer.
-  m_text.assign(text ? text : "");
+  // Without margins the bytes go straight into the text's own buffer. A
+  // short text (a column's value) is measured in one pass: its end, its
+  // last line end and whether the bytes after it are ASCII.
+  const char* t = text ? text : "";
+  std::size_t n = 0, from = 0;
+  bool ascii = true;
+  for (; n < 32 && t[n]; ++n) {
+    if (t[n] == '\n') {
+      from = n + 1;
+      ascii = true;
+    } else {
+      ascii &= static_cast<unsigned char>(t[n]) < 0x80;
+    }
+  }
   m_locked = 0;
+  if (t[n] == '\0') {
+    m_text.assign(t, n);
+    m_lineLength = static_cast<uint32_t>(ascii ? n - from : zkst::CountChars(std::string_view(t + from, n - from)));
+    return *this;
+  }
+  m_text.assign(t);
   SetLineLength();
   return *this;
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -220,6 +221,47 @@ void Database::ValuesBody() {
   ASSERT_EQ(t.Select(), 7083);
   EXPECT_TRUE(id.IsMissing());
   EXPECT_TRUE(made.IsMissing());  // not the previous row's date
+  t.CloseStream();
+  t.Commit();
+}
+
+// Dates read through a stream equal the same texts parsed as dates, to the
+// last bit: rows sharing a day, a day before the base date, a leap day.
+TEST_P(Database, StreamedDatesEqualTheirParsedTexts) {
+  const char* texts[] = {"03/04/2021 10:20:30", "03/04/2021 00:00:00", "03/04/2021 23:59:59",
+                         "03/05/2021 00:00:01", "06/15/1850 12:00:00", "06/15/1850 18:30:15",
+                         "12/30/1899 00:00:01", "02/29/2000 23:59:59", "03/04/2021 10:20:31"};
+  const int n = static_cast<int>(std::size(texts));
+  {
+    ZKDB_ReadWriteRepositoryTxn t;
+    for (int i = 0; i < n; ++i) {
+      ZKVA_Int id(i);
+      ZKDT_Date made(ZKST_String(texts[i]), ZKDT_Date::GetCDateScanMask());
+      ZKLI_List binds;
+      binds.Append(&id);
+      binds.Append(&made);
+      t.ExecuteSql(ZKST_String("INSERT INTO zt_row (id, made) VALUES (:1, :2)"), &binds);
+    }
+    t.Commit();
+  }
+  ZKDB_ReadOnlyRepositoryTxn t;
+  ZKVA_Int id;
+  ZKDT_Date made;
+  ZKLI_List out;
+  out.Append(&id);
+  out.Append(&made);
+  t.OpenStream(ZKST_String("SELECT id, made FROM zt_row ORDER BY id"), nullptr, &out);
+  int row = 0;
+  for (; t.Select() == 7083; ++row) {
+    ASSERT_LT(row, n);
+    const ZKDT_Date parsed(ZKST_String(texts[row]), ZKDT_Date::GetCDateScanMask());
+    EXPECT_EQ(made.OleDate().GetStatus(), COleDateTime::valid) << texts[row];
+    EXPECT_EQ(made.OleDate().m_dt, parsed.OleDate().m_dt) << texts[row];
+    ZKST_String text;
+    made.String(text, ZKDT_Date::GetCDateMask());
+    EXPECT_EQ(text.Text(), texts[row]);
+  }
+  EXPECT_EQ(row, n);
   t.CloseStream();
   t.Commit();
 }

@@ -196,6 +196,7 @@ TEST_F(MarginTest, ACopiedTextsLineLengthCountsTheCharactersOfItsLastLine) {
       {"ends\n", 0},
       {"caf\xC3\xA9", 4},
       {"x\n\xC3\xA9\xC3\xA9", 2},
+      {"\xC3\xA9\nab", 2},
       {"\xFF\xFE", 2},
       {std::string(32, 'a'), 32},
       {std::string(33, 'a'), 33},

@@ -303,6 +303,14 @@ void Store(const Define& d, int row, const Cell& c, const Column& col, bool pg) 
       return;
     }
     default: {
+      // A date's display form goes straight into a cell with room for it.
+      if (c.kind == Cell::Kind::Text && col.date && d.bufl >= 20 &&
+          IsoToDisplay(c.p, c.n, d.buf + static_cast<size_t>(row) * d.bufl)) {
+        if (d.ind) d.ind[row] = 0;
+        if (d.rlen) d.rlen[row] = 19;
+        if (d.rcode) d.rcode[row] = 0;
+        return;
+      }
       const char* p;
       size_t n = CellText(c, col, scratch, sizeof scratch, &p);
       PutText(d, row, p, n);
@@ -414,17 +422,20 @@ void FetchRows(CursorState* st, tw_cda* cda, int nrows, int* got) {
   *got = 0;
   const auto& cols = st->cur->Columns();
   const bool pg = st->session->IsPostgres();
+  const size_t n = st->defines.size() < cols.size() ? st->defines.size() : cols.size();
+  const Define* defines = st->defines.data();
+  Cursor* cur = st->cur.get();
   for (int r = 0; r < nrows; ++r) {
-    if (st->ended || !st->cur->Next()) {
+    if (st->ended || !cur->Next()) {
       st->ended = true;
       st->haveRow = false;
       return;
     }
     st->haveRow = true;
-    for (size_t c = 0; c < st->defines.size() && c < cols.size(); ++c) {
-      const Define& d = st->defines[c];
+    for (size_t c = 0; c < n; ++c) {
+      const Define& d = defines[c];
       if (!d.buf && !d.rcode) continue;
-      Store(d, r, st->cur->Get(static_cast<int>(c)), cols[c], pg);
+      Store(d, r, cur->Get(static_cast<int>(c)), cols[c], pg);
     }
     ++cda->rpc;
     ++*got;

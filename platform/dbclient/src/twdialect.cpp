@@ -538,18 +538,15 @@ size_t RealText(double d, char* out, size_t room) {
 
 bool IsoToDisplay(const char* p, size_t n, char out[20]) {
   // YYYY-MM-DD[ HH:MM:SS[.fff]] or YYYY-MM-DDTHH:MM:SS
-  if (n < 10 || p[4] != '-' || p[7] != '-') return false;
-  for (int k : {0, 1, 2, 3, 5, 6, 8, 9})
-    if (!std::isdigit(static_cast<unsigned char>(p[k]))) return false;
-  char hms[9] = "00:00:00";
-  if (n > 10) {
-    if (n < 19 || (p[10] != ' ' && p[10] != 'T') || p[13] != ':' || p[16] != ':') return false;
-    std::memcpy(hms, p + 11, 8);
-  }
+  auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+  if (n < 10 || p[4] != '-' || p[7] != '-' || !digit(p[0]) || !digit(p[1]) || !digit(p[2]) || !digit(p[3]) ||
+      !digit(p[5]) || !digit(p[6]) || !digit(p[8]) || !digit(p[9]))
+    return false;
+  if (n > 10 && (n < 19 || (p[10] != ' ' && p[10] != 'T') || p[13] != ':' || p[16] != ':')) return false;
   out[0] = p[5], out[1] = p[6], out[2] = '/', out[3] = p[8], out[4] = p[9], out[5] = '/';
   std::memcpy(out + 6, p, 4);
   out[10] = ' ';
-  std::memcpy(out + 11, hms, 8);
+  std::memcpy(out + 11, n > 10 ? p + 11 : "00:00:00", 8);
   out[19] = '\0';
   return true;
 }

@@ -154,6 +154,11 @@ TEST(Dialect, DateTexts) {
   ASSERT_TRUE(plat::tw::IsoToDisplay("2021-03-04", 10, out));
   EXPECT_STREQ(out, "03/04/2021 00:00:00");
   EXPECT_FALSE(plat::tw::IsoToDisplay("hello world", 11, out));
+  ASSERT_TRUE(plat::tw::IsoToDisplay("2021-03-04T05:06:07.125", 23, out));
+  EXPECT_STREQ(out, "03/04/2021 05:06:07");
+  EXPECT_FALSE(plat::tw::IsoToDisplay("2021-03-04 05:06", 16, out));
+  EXPECT_FALSE(plat::tw::IsoToDisplay("2021-0a-04", 10, out));
+  EXPECT_FALSE(plat::tw::IsoToDisplay("2021-03-04x05:06:07", 19, out));
   std::string iso;
   ASSERT_TRUE(plat::tw::DisplayToIso("12/31/1999 23:59:58", iso));
   EXPECT_EQ(iso, "1999-12-31 23:59:58");
