@@ -10,6 +10,9 @@
 #include <QLocale>
 #include <QTime>
 
+#include <chrono>
+#include <thread>
+
 #include "plat/admin/qvxcdate.h"
 #include "plat/ui/cframewnd.h"
 #include "plat/ui/cpropertysheet.h"
@@ -447,7 +450,12 @@ TEST_F(WvkRestoreWizardTest, TheCurrentMinuteIsAcceptedAndAnOptionsRestoreTimeIs
   State(InstanceState::Mounted, true);
   auto w = Wizard();
   w->SetToTime(1, 0);  // the further options name a restore time
-  const QDateTime now = QDateTime::currentDateTime();
+  // Typed and checked within one minute: near its end, wait for the next.
+  QDateTime now = QDateTime::currentDateTime();
+  if (now.time().second() >= 50) {
+    std::this_thread::sleep_for(std::chrono::seconds(61 - now.time().second()));
+    now = QDateTime::currentDateTime();
+  }
   const QDateTime minute(now.date(), QTime(now.time().hour(), now.time().minute(), 0));
   std::vector<int> pages;
   responder()

@@ -18,6 +18,7 @@
 #include "zkel_element.h"
 #include "zkfl_fileservices.h"
 #include "zkst_arg.h"
+#include "zkut_workbench.h"
 
 using zkfl_ifdef_fn = long (*)(const ZKST_String& name);
 using zkfl_define_fn = void (*)(const ZKST_String& name, const ZKST_String& value);
@@ -66,8 +67,21 @@ class ZKFC_API ZKFL_Channel : public ZKEL_Element, public ZKFL_FileServices {
   virtual void Default_file(const ZKST_String&) {}
 
   // The next line after preprocessing, without trailing white space: 1 with
-  // the line, 0 at end of input.
-  long Read(const ZKST_String& prompt, ZKST_String& line);
+  // the line, 0 at end of input. An ordinary line already classed in a file
+  // channel's buffer is taken here, inline; everything else in ReadOut.
+  [[gnu::always_inline]] long Read(const ZKST_String& prompt, ZKST_String& line) {
+    const std::uint32_t next = m_lineNext;
+    if (next != m_lineCount && m_quick && m_line + 1 != m_nextWip && !ZKUT_Workbench::Exists()) [[likely]] {
+      const std::uint32_t entry = m_lineList[next];
+      if ((entry & kLineMarked) == 0) [[likely]] {
+        m_lineNext = next + 1;
+        ++m_line;
+        line.CopyBytes(m_lineText + (entry & kLineStart), (entry >> kLineKeptShift) & kLineKept);
+        return 1;
+      }
+    }
+    return ReadOut(prompt, line);
+  }
   ZKFL_Channel* Current();
   long Line();
   unsigned long Hash();
@@ -131,8 +145,25 @@ class ZKFC_API ZKFL_Channel : public ZKEL_Element, public ZKFL_FileServices {
   // Set by the file channel (and only by it): Read takes its lines from its
   // buffer through ZKFL_File_Channel::Next, without trailing white space.
   bool m_fileLines = false;
+  // A file channel's lines classed and not yet read, m_lineList[m_lineNext,
+  // m_lineCount), each its start in m_lineText, its length without trailing
+  // white space and whether it may be a directive (kLineMarked).
+  static constexpr std::uint32_t kLineStart = (1u << 17) - 1;
+  static constexpr unsigned kLineKeptShift = 17;
+  static constexpr std::uint32_t kLineKept = 0x3FF;
+  static constexpr std::uint32_t kLineMarked = 1u << 27;
+  const char* m_lineText = nullptr;
+  const std::uint32_t* m_lineList = nullptr;
+  std::uint32_t m_lineNext = 0;
+  std::uint32_t m_lineCount = 0;
 
  private:
+  // Whether Read may take an ordinary classed line inline: a file channel
+  // with no include open, no verify, no skipped block and its progress
+  // interval known. Set after each ReadOut, cleared by changes of the flags.
+  bool m_quick = false;
+  long ReadOut(const ZKST_String& prompt, ZKST_String& line);
+  long ReadStep(const ZKST_String& prompt, ZKST_String& line);
   void DestroyNested();
   long IncludeDepth() const;
   // The rare parts of Read.

@@ -4,26 +4,11 @@
 
 #include "zkfc_api.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "zkfl_channel.h"
-
-namespace zkfl_file_detail {
-// The white space bytes, looked up rather than compared one by one (each
-// library keeps its own copy, reached without indirection).
-inline constexpr auto kBlanks = [] {
-  std::array<bool, 256> blank{};
-  for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) blank[c] = true;
-  return blank;
-}();
-}  // namespace zkfl_file_detail
 
 class ZKFC_API ZKFL_File_Channel final : public ZKFL_Channel {
  public:
@@ -38,33 +23,35 @@ class ZKFC_API ZKFL_File_Channel final : public ZKFL_Channel {
   void Input_file(const ZKST_String& name) override { m_input = name; }
   void Default_file(const ZKST_String& name) override { m_default = name; }
   void Close();
+  // Whether the buffer is classed with 32-byte vectors (only where the
+  // processor has them): set to false, the 16-byte form every processor
+  // runs; answers the setting before.
+  static bool WideClasses(bool on);
 
   // The next line (or piece) without trailing white space, as a view into
   // the read buffer that holds until the next read or Close: false at the
   // end.
-  bool Next(std::string_view& text) { return NextBuffered(text) || NextSlow(text); }
-  // Next for a line whose end is already buffered, found 64 bytes at a time
-  // (the line ends of a block are kept as bits for the lines after): false,
-  // with nothing changed, where NextSlow is needed (opening, refilling, long
-  // lines, the last bytes of the buffer).
-  [[gnu::always_inline]] bool NextBuffered(std::string_view& text) {
-    std::uint64_t ends = m_ends;
-    std::size_t scanned = m_scanned;
-    while (ends == 0) {
-      if (m_end - scanned < kBlock) [[unlikely]]
-        return false;
-      ends = LineEnds(m_buf.get() + scanned);
-      scanned += kBlock;
+  bool Next(std::string_view& text) {
+    bool plain;
+    return NextBuffered(text, plain) || NextSlow(text);
+  }
+  // Next for the lines already buffered: those are classed a buffer at a
+  // time (Classify: their ends, trailing white space and first bytes) and
+  // each read takes the next of them. plain tells that the line cannot be a
+  // directive (its first byte after white space is neither '#' nor '@');
+  // false says only that it may be one. False, with nothing changed, where
+  // NextSlow is needed (opening, refilling, long lines, the last bytes of
+  // the buffer).
+  [[gnu::always_inline]] bool NextBuffered(std::string_view& text, bool& plain) {
+    std::uint32_t next = m_lineNext;
+    if (next == m_lineCount) [[unlikely]] {
+      if (!Classify()) return false;
+      next = 0;
     }
-    const std::size_t nl = scanned - kBlock + static_cast<std::size_t>(__builtin_ctzll(ends));
-    const std::size_t len = nl - m_begin;
-    if (len > kPiece) [[unlikely]]
-      return false;
-    m_ends = ends & (ends - 1);
-    m_scanned = scanned;
-    const char* start = m_buf.get() + m_begin;
-    m_begin = nl + 1;
-    text = std::string_view(start, TrimmedLength(start, len));
+    const std::uint32_t line = m_lineList[next];
+    m_lineNext = next + 1;
+    text = std::string_view(m_buf + (line & kLineStart), (line >> kLineKeptShift) & kLineKept);
+    plain = (line & kLineMarked) == 0;
     return true;
   }
 
@@ -72,70 +59,29 @@ class ZKFC_API ZKFL_File_Channel final : public ZKFL_Channel {
   long Read_next(const ZKST_String& prompt, ZKST_String& line) override;
 
  private:
-  static constexpr std::size_t kBlock = 64;
-  // Bit i set where p[i] ends a line.
-  static std::uint64_t LineEnds(const char* p) {
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    const auto bits16 = [&](int i) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lf))));
-    };
-    return bits16(0) | bits16(1) << 16 | bits16(2) << 32 | bits16(3) << 48;
-#else
-    std::uint64_t bits = 0;
-    for (std::size_t i = 0; i < kBlock; ++i) bits |= static_cast<std::uint64_t>(p[i] == '\n') << i;
-    return bits;
-#endif
-  }
-  // The length without trailing white space (ASCII and the ideographic
-  // space). The last 16 bytes are classed at once (a line's end has a few
-  // blanks or none, and a loop over them mispredicts its way out), with
-  // whether the last byte kept may end an ideographic space; the rest of a
-  // shorter line goes byte by byte.
-  static std::size_t TrimmedLength(const char* p, std::size_t n) {
-#if defined(__SSE2__)
-    while (n >= 16) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
-      // ' ', or '\t' to '\r' (9 to 13: x - 9 at most 4, unsigned).
-      const __m128i low = _mm_sub_epi8(x, _mm_set1_epi8(9));
-      const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')),
-                                         _mm_cmpeq_epi8(_mm_min_epu8(low, _mm_set1_epi8(4)), low));
-      const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xFFFFu;
-      if (other == 0) {
-        n -= 16;
-        continue;
-      }
-      const int last = 31 - __builtin_clz(other);
-      const unsigned tails = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('\x80'))));
-      n = n - 16 + static_cast<std::size_t>(last) + 1;
-      if (!((tails >> last) & 1u)) [[likely]]
-        return n;
-      if (n < 3 || p[n - 2] != '\x80' || p[n - 3] != '\xE3') return n;
-      n -= 3;
-    }
-#endif
-    for (;;) {
-      while (n > 0 && zkfl_file_detail::kBlanks[static_cast<unsigned char>(p[n - 1])]) --n;
-      if (n < 3 || p[n - 1] != '\x80' || p[n - 2] != '\x80' || p[n - 3] != '\xE3') [[likely]]
-        return n;
-      n -= 3;
-    }
-  }
+  static_assert(kBufferSize <= (1u << 17) && kPiece <= 0x3FF);
+  // Lines classed at most at a time.
+  static constexpr std::uint32_t kBatch = 4096;
   bool NextSlow(std::string_view& text);
   bool Fill();
+  // Classes the whole lines buffered from m_begin (up to kBatch, stopping
+  // before a line longer than a piece): false when there is none.
+  bool Classify();
+  template <class Isa>
+  bool ClassifyWith();
+  bool ClassifyWide();
 
   ZKST_String m_input;
   ZKST_String m_default;
   int m_fd = -1;
   bool m_closed = false;
   bool m_eof = false;
-  std::unique_ptr<char[]> m_buf;
-  // The buffered text is [m_begin, m_end); the line ends are searched up to
-  // m_scanned, and m_ends holds those of the last block searched, bit i for
-  // m_scanned - 64 + i, that are not yet taken.
+  static constexpr std::size_t kSpareBefore = 16, kSpareBehind = 64;
+  std::unique_ptr<char[]> m_store;
+  char* m_buf = nullptr;
+  // The buffered text is [m_begin, m_end) past the classed lines
+  // m_lineList[m_lineNext, m_lineCount).
   std::size_t m_begin = 0;
   std::size_t m_end = 0;
-  std::size_t m_scanned = 0;
-  std::uint64_t m_ends = 0;
+  std::unique_ptr<std::uint32_t[]> m_lineStore;
 };

@@ -198,11 +198,17 @@ long ZKFL_Channel::Line() { return Current()->m_line; }
 unsigned long ZKFL_Channel::Hash() { return Current()->m_hash; }
 
 void ZKFL_Channel::Set_flag(long bits) {
-  for (ZKFL_Channel* c = this; c; c = c->m_nested) c->m_flags |= static_cast<int32_t>(bits);
+  for (ZKFL_Channel* c = this; c; c = c->m_nested) {
+    c->m_flags |= static_cast<int32_t>(bits);
+    c->m_quick = false;
+  }
 }
 
 void ZKFL_Channel::Clear_flag(long bits) {
-  for (ZKFL_Channel* c = this; c; c = c->m_nested) c->m_flags &= ~static_cast<int32_t>(bits);
+  for (ZKFL_Channel* c = this; c; c = c->m_nested) {
+    c->m_flags &= ~static_cast<int32_t>(bits);
+    c->m_quick = false;
+  }
 }
 
 void ZKFL_Channel::FileError(int error_number, const ZKST_String* name) {
@@ -315,19 +321,30 @@ namespace {
   return f;
 }
 
-long ZKFL_Channel::Read(const ZKST_String& prompt, ZKST_String& line) {
+long ZKFL_Channel::ReadOut(const ZKST_String& prompt, ZKST_String& line) {
+  // Cleared while the read runs (it may open or close an include, skip, or
+  // throw), then set from what it left.
+  m_quick = false;
+  const long got = ReadStep(prompt, line);
+  m_quick = m_fileLines && !m_nested && !Verify() && m_def_skip == 0 &&
+            m_wipInterval == g_wipInterval.load(std::memory_order_relaxed);
+  return got;
+}
+
+long ZKFL_Channel::ReadStep(const ZKST_String& prompt, ZKST_String& line) {
   // Most lines of a file read without includes or a workbench are already in
   // its buffer, ordinary, outside a skipped block and between progress
   // messages: they take only this, without a call.
   const long interval = g_wipInterval.load(std::memory_order_relaxed);
   std::string_view text;
+  bool plain;
   if (!m_fileLines || m_nested || ZKUT_Workbench::Exists() ||
-      !static_cast<ZKFL_File_Channel*>(this)->NextBuffered(text)) [[unlikely]]
+      !static_cast<ZKFL_File_Channel*>(this)->NextBuffered(text, plain)) [[unlikely]]
     return ReadGeneral(prompt, line);
   const int32_t number = m_line + 1;
   m_line = number;
-  if (m_wipInterval != interval || number == m_nextWip || Verify() || m_def_skip != 0 || MayBeDirective(text))
-      [[unlikely]]
+  if (m_wipInterval != interval || number == m_nextWip || Verify() || m_def_skip != 0 ||
+      (!plain && MayBeDirective(text))) [[unlikely]]
     return ReadTaken(prompt, line, text, interval);
   line.CopyBytes(text.data(), text.size());
   return 1;
@@ -347,7 +364,8 @@ long ZKFL_Channel::Read(const ZKST_String& prompt, ZKST_String& line) {
   const long interval = g_wipInterval.load(std::memory_order_relaxed);
   if (c->m_fileLines) {
     std::string_view text;
-    if (static_cast<ZKFL_File_Channel*>(c)->NextBuffered(text)) {
+    bool plain;
+    if (static_cast<ZKFL_File_Channel*>(c)->NextBuffered(text, plain)) {
       line.CopyBytes(text.data(), text.size());
       ++c->m_line;
       if (Take(c, prompt, line, text, interval)) return 1;

@@ -3,10 +3,152 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include "zkex_exception.h"
+
+namespace {
+
+// The white space bytes, looked up rather than compared one by one.
+constexpr auto kBlanks = [] {
+  std::array<bool, 256> blank{};
+  for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) blank[c] = true;
+  return blank;
+}();
+
+// The length without trailing white space (ASCII and the ideographic
+// space). The last 16 bytes are classed at once (a line's end has a few
+// blanks or none, and a loop over them mispredicts its way out), with
+// whether the last byte kept may end an ideographic space; the rest of a
+// shorter line goes byte by byte.
+std::size_t TrimmedLength(const char* p, std::size_t n) {
+#if defined(__SSE2__)
+  while (n >= 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+    // ' ', or '\t' to '\r' (9 to 13: x - 9 at most 4, unsigned).
+    const __m128i low = _mm_sub_epi8(x, _mm_set1_epi8(9));
+    const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')),
+                                       _mm_cmpeq_epi8(_mm_min_epu8(low, _mm_set1_epi8(4)), low));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xFFFFu;
+    if (other == 0) {
+      n -= 16;
+      continue;
+    }
+    const int last = 31 - __builtin_clz(other);
+    const unsigned tails = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('\x80'))));
+    n = n - 16 + static_cast<std::size_t>(last) + 1;
+    if (!((tails >> last) & 1u)) [[likely]]
+      return n;
+    if (n < 3 || p[n - 2] != '\x80' || p[n - 3] != '\xE3') return n;
+    n -= 3;
+  }
+#endif
+  for (;;) {
+    while (n > 0 && kBlanks[static_cast<unsigned char>(p[n - 1])]) --n;
+    if (n < 3 || p[n - 1] != '\x80' || p[n - 2] != '\x80' || p[n - 3] != '\xE3') [[likely]]
+      return n;
+    n -= 3;
+  }
+}
+
+// Bit i set where p[i] ends a line, for 64 bytes; Wide does the same 32
+// bytes at a time where the processor can.
+struct Narrow {
+  [[gnu::always_inline]] static std::uint64_t LineEnds(const char* p) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const auto bits16 = [&](int i) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lf))));
+    };
+    return bits16(0) | bits16(1) << 16 | bits16(2) << 32 | bits16(3) << 48;
+#else
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 64; ++i) bits |= static_cast<std::uint64_t>(p[i] == '\n') << i;
+    return bits;
+#endif
+  }
+};
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__AVX2__)
+#define ZKFL_WIDE_CLASSES 1
+struct Wide {
+  [[gnu::target("avx2")]] static inline std::uint64_t LineEnds(const char* p) {
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, lf)))) |
+           static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, lf))))
+               << 32;
+  }
+};
+
+const bool g_wideable = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+}();
+// Read on every classing, set only by WideClasses.
+std::atomic<bool> g_wide{g_wideable};
+#endif
+
+#if defined(__SSE2__)
+// Bit i set where p[i] is not white space, for 16 bytes.
+[[gnu::always_inline]] inline unsigned Solid16(const char* p) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // ' ', or '\t' to '\r' (9 to 13: x - 9 at most 4, unsigned).
+  const __m128i low = _mm_sub_epi8(x, _mm_set1_epi8(9));
+  const __m128i blank =
+      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(_mm_min_epu8(low, _mm_set1_epi8(4)), low));
+  return ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xFFFFu;
+}
+#endif
+
+// The length of the line p[0, n) without trailing white space; the 16
+// bytes before p may be read (and are not used).
+[[gnu::always_inline]] inline std::size_t KeptLength(const char* p, std::size_t n) {
+#if defined(__SSE2__)
+  unsigned solid = Solid16(p + n - 16);
+  if (n < 16) solid &= 0xFFFFu << (16 - n);
+  if (solid == 0) [[unlikely]]
+    return n <= 16 ? 0 : TrimmedLength(p, n - 16);
+  n = n - 16 + static_cast<std::size_t>(31 - __builtin_clz(solid)) + 1;
+  // A last byte 0x80 may end an ideographic space.
+  if (p[n - 1] == '\x80') [[unlikely]]
+    return TrimmedLength(p, n);
+  return n;
+#else
+  return TrimmedLength(p, n);
+#endif
+}
+
+// Whether the line at p may be a directive: its first byte not white space
+// is '#' or '@', or is more than 16 bytes in. The 64 bytes after p may be
+// read (and those after the line end only make a line that is white space
+// be taken as one that may be a directive).
+[[gnu::always_inline]] inline bool MayBeMarked(const char* p) {
+  const unsigned char c = static_cast<unsigned char>(*p);
+  if (!kBlanks[c]) return c == '#' || c == '@';
+#if defined(__SSE2__)
+  const unsigned solid = Solid16(p);
+  if (solid == 0) return true;
+  const char first = p[__builtin_ctz(solid)];
+  return first == '#' || first == '@';
+#else
+  return true;
+#endif
+}
+
+}  // namespace
 
 ZKFL_File_Channel::~ZKFL_File_Channel() { Close(); }
 
@@ -14,23 +156,82 @@ void ZKFL_File_Channel::Close() {
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
   m_closed = true;
-  m_begin = m_end = m_scanned = 0;
-  m_ends = 0;
+  m_begin = m_end = 0;
+  m_lineNext = m_lineCount = 0;
+}
+
+// The lines are classed a block of 64 bytes at a time: its line ends
+// first, then each line's trailing white space and first byte not white
+// space from the bytes around its ends. The buffer has spare bytes before
+// and behind it for those reads.
+template <class Isa>
+[[gnu::always_inline]] inline bool ZKFL_File_Channel::ClassifyWith() {
+  constexpr std::size_t kBlock = 64;
+  const char* const buf = m_buf;
+  std::uint32_t* const lines = m_lineStore.get();
+  std::size_t begin = m_begin;  // the line being classed
+  std::size_t pos = begin;      // the block being classed
+  std::uint32_t n = 0;
+  // Blocks while a whole one is buffered and the list has room for its lines.
+  while (m_end - pos >= kBlock && n <= kBatch - kBlock) {
+    std::uint64_t ends = Isa::LineEnds(buf + pos);
+    while (ends != 0) {
+      const std::size_t nl = pos + static_cast<std::size_t>(__builtin_ctzll(ends));
+      const std::size_t len = nl - begin;
+      // A line longer than a piece is left to NextSlow.
+      if (len > kPiece) [[unlikely]]
+        goto done;
+      const char* const start = buf + begin;
+      lines[n++] = static_cast<std::uint32_t>(begin) | static_cast<std::uint32_t>(KeptLength(start, len)) << kLineKeptShift |
+                   (MayBeMarked(start) ? kLineMarked : 0);
+      begin = nl + 1;
+      ends &= ends - 1;
+    }
+    pos += kBlock;
+    if (pos - begin > kPiece) break;
+  }
+done:
+  m_begin = begin;
+  m_lineNext = 0;
+  m_lineCount = n;
+  return n != 0;
+}
+
+#if ZKFL_WIDE_CLASSES
+[[gnu::target("avx2,bmi,bmi2"), gnu::flatten]] bool ZKFL_File_Channel::ClassifyWide() { return ClassifyWith<Wide>(); }
+#else
+bool ZKFL_File_Channel::ClassifyWide() { return ClassifyWith<Narrow>(); }
+#endif
+
+bool ZKFL_File_Channel::WideClasses(bool on) {
+#if ZKFL_WIDE_CLASSES
+  return g_wide.exchange(on && g_wideable);
+#else
+  (void)on;
+  return false;
+#endif
+}
+
+bool ZKFL_File_Channel::Classify() {
+  if (!m_lineStore) return false;
+#if ZKFL_WIDE_CLASSES
+  if (g_wide.load(std::memory_order_relaxed)) return ClassifyWide();
+#endif
+  return ClassifyWith<Narrow>();
 }
 
 // The unread rest moves to the front and the file fills the buffer behind it
 // with one read: false at the end of the file.
 bool ZKFL_File_Channel::Fill() {
   if (m_begin > 0) {
-    std::memmove(m_buf.get(), m_buf.get() + m_begin, m_end - m_begin);
+    std::memmove(m_buf, m_buf + m_begin, m_end - m_begin);
     m_end -= m_begin;
     m_begin = 0;
   }
-  m_scanned = m_begin;
-  m_ends = 0;
+  m_lineNext = m_lineCount = 0;
   ssize_t n;
   do {
-    n = ::read(m_fd, m_buf.get() + m_end, kBufferSize - m_end);
+    n = ::read(m_fd, m_buf + m_end, kBufferSize - m_end);
   } while (n < 0 && errno == EINTR);
   if (n < 0) FileError(errno, &m_input);
   if (n == 0) {
@@ -56,10 +257,16 @@ bool ZKFL_File_Channel::NextSlow(std::string_view& text) {
     AddFilename(m_file);
     m_fd = ::open(m_file.c_str(), O_RDONLY | O_CLOEXEC);
     if (m_fd < 0) FileError(errno, &m_file);
-    m_buf.reset(new char[kBufferSize]);
+    // With spare bytes before and behind the buffer for the classing
+    // (zeroed: they are read, never used).
+    m_store.reset(new char[kSpareBefore + kBufferSize + kSpareBehind]());
+    m_buf = m_store.get() + kSpareBefore;
+    m_lineStore.reset(new std::uint32_t[kBatch]);
+    m_lineText = m_buf;
+    m_lineList = m_lineStore.get();
   }
   for (;;) {
-    const char* start = m_buf.get() + m_begin;
+    const char* start = m_buf + m_begin;
     const std::size_t avail = m_end - m_begin;
     // A line end within the first piece (or right after a full piece).
     const std::size_t look = avail < kPiece + 1 ? avail : kPiece + 1;
@@ -86,8 +293,7 @@ bool ZKFL_File_Channel::NextSlow(std::string_view& text) {
     }
     Fill();
   }
-  // The search for line ends starts again after this line.
-  m_scanned = m_begin;
-  m_ends = 0;
+  // The lines after this one are classed again.
+  m_lineNext = m_lineCount = 0;
   return true;
 }

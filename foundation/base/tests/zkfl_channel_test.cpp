@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <random>
 #include <cstdio>
 #include <regex>
 #include <set>
@@ -327,6 +328,92 @@ TEST_F(ChannelTest, LinesOnTheReadBufferEdgeAndLongLinesAmongShortOnes) {
         << c.name;
     EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(c.before / 2), lines.end()), c.expect)
         << c.name;
+  }
+}
+
+// Random files of ordinary, blank, long and directive lines at every offset
+// of the buffer's blocks, with indentation and trailing white space of every
+// width: what is read equals what each line was made to give, with the
+// buffer classed both by the wide and by the narrow vectors.
+TEST_F(ChannelTest, RandomLinesReadAsTheyWereMadeWithEitherClassing) {
+  const std::string blanks[] = {" ", "\t", "\r", "\f", "\v", "\xE3\x80\x80"};
+  const std::string bodyChars[] = {"a", "Z", "7", " ", "\t", "#", "@", ";", "\xC3\xA9", "\xE6\x97\xA5"};
+  const std::string lastChars[] = {"x", ";", "\xC3\xA9", "\xD0\x80", "#", "\x89"};
+  for (const bool wide : {true, false}) {
+    const bool before = ZKFL_File_Channel::WideClasses(wide);
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+      std::mt19937 random(seed);
+      const auto pick = [&](unsigned n) { return static_cast<unsigned>(random() % n); };
+      const auto white = [&](unsigned most, bool any) {
+        std::string w;
+        for (unsigned i = pick(most + 1); i > 0; --i) w += any ? blanks[pick(6)] : (pick(2) ? " " : "\t");
+        return w;
+      };
+      const auto body = [&] {
+        std::string b = pick(3) ? "v" : "\xC3\xA9";
+        for (unsigned i = pick(pick(4) ? 90 : 300); i > 0; --i) b += bodyChars[pick(10)];
+        return b + lastChars[pick(6)];
+      };
+      std::string text;
+      std::vector<std::string> expect, defines;
+      while (text.size() < 3 * ZKFL_File_Channel::kBufferSize) {
+        const std::string indent = white(pick(8) ? 6 : 40, false);
+        switch (pick(10)) {
+          case 0:  // white space only
+            text += white(30, true) + "\n";
+            expect.push_back("");
+            break;
+          case 1: {  // a skipped block
+            text += indent + "#ifdef NODEBUG" + white(3, true) + "\n";
+            for (unsigned i = pick(3); i > 0; --i) text += body() + "\n";
+            text += white(20, false) + "#endif" + white(3, true) + "\n";
+            break;
+          }
+          case 2:  // a block that is read
+            text += indent + "#IFDEF DEBUG\n";
+            expect.push_back("line in block");
+            text += "line in block" + white(20, true) + "\n" + white(40, false) + "#endif\n";
+            break;
+          case 3: {
+            const std::string name = "Y" + std::to_string(expect.size());
+            text += indent + "#define " + name + " v" + white(4, true) + "\n";
+            expect.push_back(indent + "#define " + name + " v");
+            defines.push_back(name + "=v");
+            break;
+          }
+          case 4: {  // lines that start like directives but are not
+            const std::string line = indent + (pick(2) ? "@name" : "#other") + body();
+            text += line + white(5, true) + "\n";
+            expect.push_back(line);
+            break;
+          }
+          case 5: {  // longer than a piece
+            const std::size_t size = 1000 + pick(1200);
+            text += std::string(size, 'L') + "\n";
+            for (std::size_t left = size; left > 0;) {
+              const std::size_t piece = left > ZKFL_File_Channel::kPiece ? ZKFL_File_Channel::kPiece : left;
+              expect.push_back(std::string(piece, 'L'));
+              left -= piece;
+            }
+            break;
+          }
+          default: {
+            const std::string line = indent + body();
+            text += line + white(pick(4) ? 3 : 40, true) + "\n";
+            expect.push_back(line);
+          }
+        }
+      }
+      defines_.clear();
+      std::unique_ptr<ZKFL_File_Channel> f(OpenFile(WriteFile("random.txt", text)));
+      const std::vector<std::string> lines = ReadAll(*f);
+      ASSERT_EQ(lines.size(), expect.size()) << "seed " << seed << (wide ? " wide" : " narrow");
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i], expect[i]) << "line " << i << ", seed " << seed << (wide ? " wide" : " narrow");
+      EXPECT_EQ(defines_, defines);
+      EXPECT_EQ(f->SkipDepth(), 0);
+    }
+    ZKFL_File_Channel::WideClasses(before);
   }
 }
 
