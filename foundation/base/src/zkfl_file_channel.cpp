@@ -61,9 +61,31 @@ std::size_t TrimmedLength(const char* p, std::size_t n) {
   }
 }
 
-// Bit i set where p[i] ends a line, for 64 bytes; Wide does the same 32
-// bytes at a time where the processor can.
+#if defined(__SSE2__)
+// Bit i set where p[i] is not white space, for 16 bytes.
+[[gnu::always_inline]] inline unsigned Solid16(const char* p) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // ' ', or '\t' to '\r' (9 to 13: x - 9 at most 4, unsigned).
+  const __m128i low = _mm_sub_epi8(x, _mm_set1_epi8(9));
+  const __m128i blank =
+      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(_mm_min_epu8(low, _mm_set1_epi8(4)), low));
+  return ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xFFFFu;
+}
+#endif
+
+// How the buffer is classed: LineEnds sets bit i where p[i] ends a line,
+// for 64 bytes; Solid32 sets bit i where p[i] is not white space, for 32.
+// Wide does the same 32 bytes at a time where the processor can.
 struct Narrow {
+  [[gnu::always_inline]] static std::uint32_t Solid32(const char* p) {
+#if defined(__SSE2__)
+    return Solid16(p) | Solid16(p + 16) << 16;
+#else
+    std::uint32_t bits = 0;
+    for (int i = 0; i < 32; ++i) bits |= static_cast<std::uint32_t>(!kBlanks[static_cast<unsigned char>(p[i])]) << i;
+    return bits;
+#endif
+  }
   [[gnu::always_inline]] static std::uint64_t LineEnds(const char* p) {
 #if defined(__SSE2__)
     const __m128i lf = _mm_set1_epi8('\n');
@@ -83,6 +105,13 @@ struct Narrow {
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__AVX2__)
 #define ZKFL_WIDE_CLASSES 1
 struct Wide {
+  [[gnu::target("avx2")]] static inline std::uint32_t Solid32(const char* p) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i low = _mm256_sub_epi8(x, _mm256_set1_epi8(9));
+    const __m256i blank = _mm256_or_si256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(' ')),
+                                          _mm256_cmpeq_epi8(_mm256_min_epu8(low, _mm256_set1_epi8(4)), low));
+    return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(blank));
+  }
   [[gnu::target("avx2")]] static inline std::uint64_t LineEnds(const char* p) {
     const __m256i lf = _mm256_set1_epi8('\n');
     const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -100,36 +129,6 @@ const bool g_wideable = [] {
 // Read on every classing, set only by WideClasses.
 std::atomic<bool> g_wide{g_wideable};
 #endif
-
-#if defined(__SSE2__)
-// Bit i set where p[i] is not white space, for 16 bytes.
-[[gnu::always_inline]] inline unsigned Solid16(const char* p) {
-  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  // ' ', or '\t' to '\r' (9 to 13: x - 9 at most 4, unsigned).
-  const __m128i low = _mm_sub_epi8(x, _mm_set1_epi8(9));
-  const __m128i blank =
-      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(_mm_min_epu8(low, _mm_set1_epi8(4)), low));
-  return ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xFFFFu;
-}
-#endif
-
-// The length of the line p[0, n) without trailing white space; the 16
-// bytes before p may be read (and are not used).
-[[gnu::always_inline]] inline std::size_t KeptLength(const char* p, std::size_t n) {
-#if defined(__SSE2__)
-  unsigned solid = Solid16(p + n - 16);
-  if (n < 16) solid &= 0xFFFFu << (16 - n);
-  if (solid == 0) [[unlikely]]
-    return n <= 16 ? 0 : TrimmedLength(p, n - 16);
-  n = n - 16 + static_cast<std::size_t>(31 - __builtin_clz(solid)) + 1;
-  // A last byte 0x80 may end an ideographic space.
-  if (p[n - 1] == '\x80') [[unlikely]]
-    return TrimmedLength(p, n);
-  return n;
-#else
-  return TrimmedLength(p, n);
-#endif
-}
 
 // Whether the line at p may be a directive: its first byte not white space
 // is '#' or '@', or is more than 16 bytes in. The 64 bytes after p may be
@@ -161,19 +160,29 @@ void ZKFL_File_Channel::Close() {
 }
 
 // The lines are classed a block of 64 bytes at a time: its line ends
-// first, then each line's trailing white space and first byte not white
-// space from the bytes around its ends. The buffer has spare bytes before
-// and behind it for those reads.
+// first, then for each end the 32 bytes around it, which give the line's
+// trailing white space (the 16 before) and what the next line may be (its
+// first byte not white space among the 15 after; past those it may be a
+// directive). The buffer has spare bytes before and behind it for those
+// reads.
 template <class Isa>
 [[gnu::always_inline]] inline bool ZKFL_File_Channel::ClassifyWith() {
   constexpr std::size_t kBlock = 64;
+  // kLineMarked for the bytes that may start a directive, by byte.
+  static constexpr auto kMarks = [] {
+    std::array<std::uint32_t, 256> marks{};
+    marks['#'] = marks['@'] = kLineMarked;
+    return marks;
+  }();
   const char* const buf = m_buf;
   std::uint32_t* const lines = m_lineStore.get();
   std::size_t begin = m_begin;  // the line being classed
   std::size_t pos = begin;      // the block being classed
+  std::uint32_t marked = MayBeMarked(buf + begin) ? kLineMarked : 0;
+  const std::size_t end = m_end;
   std::uint32_t n = 0;
   // Blocks while a whole one is buffered and the list has room for its lines.
-  while (m_end - pos >= kBlock && n <= kBatch - kBlock) {
+  while (end - pos >= kBlock && n <= kBatch - kBlock) {
     std::uint64_t ends = Isa::LineEnds(buf + pos);
     while (ends != 0) {
       const std::size_t nl = pos + static_cast<std::size_t>(__builtin_ctzll(ends));
@@ -181,9 +190,25 @@ template <class Isa>
       // A line longer than a piece is left to NextSlow.
       if (len > kPiece) [[unlikely]]
         goto done;
-      const char* const start = buf + begin;
-      lines[n++] = static_cast<std::uint32_t>(begin) | static_cast<std::uint32_t>(KeptLength(start, len)) << kLineKeptShift |
-                   (MayBeMarked(start) ? kLineMarked : 0);
+      const std::uint32_t solid = Isa::Solid32(buf + nl - 16);
+      std::uint32_t tail = solid & 0xFFFFu;
+      if (len < 16) tail &= 0xFFFFu << (16 - len);
+      std::size_t keep;
+      if (tail != 0) [[likely]] {
+        keep = len - 16 + static_cast<std::size_t>(32 - __builtin_clz(tail));
+        // A last byte 0x80 may end an ideographic space.
+        if (buf[begin + keep - 1] == '\x80') [[unlikely]]
+          keep = TrimmedLength(buf + begin, keep);
+      } else {
+        keep = len <= 16 ? 0 : TrimmedLength(buf + begin, len - 16);
+      }
+      lines[n++] = static_cast<std::uint32_t>(begin) | static_cast<std::uint32_t>(keep) << kLineKeptShift | marked;
+      const std::uint32_t next = solid >> 17;
+      if (next != 0) [[likely]] {
+        marked = kMarks[static_cast<unsigned char>(buf[nl + 1 + static_cast<std::size_t>(__builtin_ctz(next))])];
+      } else {
+        marked = kLineMarked;
+      }
       begin = nl + 1;
       ends &= ends - 1;
     }
