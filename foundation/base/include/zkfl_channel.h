@@ -148,10 +148,10 @@ class ZKFC_API ZKFL_Channel : public ZKEL_Element, public ZKFL_FileServices {
   // A file channel's lines classed and not yet read, m_lineList[m_lineNext,
   // m_lineCount), each its start in m_lineText, its length without trailing
   // white space and whether it may be a directive (kLineMarked).
-  static constexpr std::uint32_t kLineStart = (1u << 17) - 1;
-  static constexpr unsigned kLineKeptShift = 17;
+  static constexpr std::uint32_t kLineStart = (1u << 18) - 1;
+  static constexpr unsigned kLineKeptShift = 18;
   static constexpr std::uint32_t kLineKept = 0x3FF;
-  static constexpr std::uint32_t kLineMarked = 1u << 27;
+  static constexpr std::uint32_t kLineMarked = 1u << 28;
   const char* m_lineText = nullptr;
   const std::uint32_t* m_lineList = nullptr;
   std::uint32_t m_lineNext = 0;

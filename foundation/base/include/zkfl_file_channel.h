@@ -16,8 +16,8 @@ class ZKFC_API ZKFL_File_Channel final : public ZKFL_Channel {
   // The file is read in blocks of this many bytes.
   static constexpr std::size_t kBufferSize = 128 * 1024;
 
-  ZKFL_File_Channel() { m_fileLines = true; }
-  explicit ZKFL_File_Channel(ZKFL_Channel* parent) : ZKFL_Channel(parent) { m_fileLines = true; }
+  ZKFL_File_Channel();
+  explicit ZKFL_File_Channel(ZKFL_Channel* parent);
   ~ZKFL_File_Channel() override;
   long Is_file() const override { return 1; }
   void Input_file(const ZKST_String& name) override { m_input = name; }
@@ -59,7 +59,10 @@ class ZKFC_API ZKFL_File_Channel final : public ZKFL_Channel {
   long Read_next(const ZKST_String& prompt, ZKST_String& line) override;
 
  private:
-  static_assert(kBufferSize <= (1u << 17) && kPiece <= 0x3FF);
+  // The unread rest of a buffer (less than a piece) is carried into the
+  // room before the next one's text.
+  static constexpr std::size_t kCarry = kPiece + 1;
+  static_assert(kCarry + kBufferSize <= kLineStart + 1 && kPiece <= kLineKept);
   // Lines classed at most at a time.
   static constexpr std::uint32_t kBatch = 4096;
   bool NextSlow(std::string_view& text);
@@ -76,9 +79,18 @@ class ZKFC_API ZKFL_File_Channel final : public ZKFL_Channel {
   int m_fd = -1;
   bool m_closed = false;
   bool m_eof = false;
+  // A buffer: spare bytes, the room for a carried rest, the text, spare
+  // bytes; m_buf is its start past the first spare bytes.
   static constexpr std::size_t kSpareBefore = 16, kSpareBehind = 64;
+  static constexpr std::size_t kStoreSize = kSpareBefore + kCarry + kBufferSize + kSpareBehind;
   std::unique_ptr<char[]> m_store;
   char* m_buf = nullptr;
+  // A large regular file is read ahead by a thread into a second buffer
+  // while this one is read.
+  struct ReadAhead;
+  std::unique_ptr<ReadAhead> m_ahead;
+  void Open();
+  bool FillAhead();
   // The buffered text is [m_begin, m_end) past the classed lines
   // m_lineList[m_lineNext, m_lineCount).
   std::size_t m_begin = 0;

@@ -1,6 +1,9 @@
 #include "zkfl_file_channel.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__SSE2__)
@@ -13,7 +16,11 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "zkex_exception.h"
 
@@ -149,9 +156,84 @@ std::atomic<bool> g_wide{g_wideable};
 
 }  // namespace
 
+// The reading thread and its buffers. A buffer is Empty (the thread may
+// fill it), Full (filled, for the channel to take) or Taken (read by the
+// channel); they go round in turn.
+struct ZKFL_File_Channel::ReadAhead {
+  static constexpr int kBuffers = 8;
+  enum class State { Empty, Full, Taken };
+  struct Buffer {
+    std::unique_ptr<char[]> store{new char[kStoreSize]()};
+    State state = State::Empty;
+    std::size_t size = 0;
+    int error = 0;     // of the read that ended this buffer's text
+    bool last = false;  // the file ends after this text
+  };
+  Buffer buffers[kBuffers];
+  int fd;
+  bool waiting = false;  // the thread waits for an empty buffer
+  std::mutex m;
+  std::condition_variable cv;
+  bool stop = false;
+  int taken = -1;  // the buffer the channel reads, -1 before the first
+  bool ended = false;
+  int error = 0;
+  std::thread thread;
+
+  explicit ReadAhead(int file) : fd(file) {}
+  ~ReadAhead() {
+    {
+      std::lock_guard lock(m);
+      stop = true;
+    }
+    cv.notify_all();
+    if (thread.joinable()) thread.join();
+  }
+
+  void Run() {
+    for (int k = 0;; k = (k + 1) % kBuffers) {
+      Buffer& b = buffers[k];
+      {
+        std::unique_lock lock(m);
+        waiting = true;
+        cv.wait(lock, [&] { return stop || b.state == State::Empty; });
+        waiting = false;
+        if (stop) return;
+      }
+      char* to = b.store.get() + kSpareBefore + kCarry;
+      std::size_t got = 0;
+      int err = 0;
+      while (got < kBufferSize) {
+        const ssize_t n = ::read(fd, to + got, kBufferSize - got);
+        if (n > 0) {
+          got += static_cast<std::size_t>(n);
+        } else if (n == 0) {
+          break;
+        } else if (errno != EINTR) {
+          err = errno;
+          break;
+        }
+      }
+      const bool last = got < kBufferSize || err != 0;
+      {
+        std::lock_guard lock(m);
+        b.size = got;
+        b.error = err;
+        b.last = last;
+        b.state = State::Full;
+      }
+      cv.notify_all();
+      if (last) return;
+    }
+  }
+};
+
+ZKFL_File_Channel::ZKFL_File_Channel() { m_fileLines = true; }
+ZKFL_File_Channel::ZKFL_File_Channel(ZKFL_Channel* parent) : ZKFL_Channel(parent) { m_fileLines = true; }
 ZKFL_File_Channel::~ZKFL_File_Channel() { Close(); }
 
 void ZKFL_File_Channel::Close() {
+  m_ahead.reset();
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
   m_closed = true;
@@ -178,8 +260,12 @@ template <class Isa>
   std::uint32_t* const lines = m_lineStore.get();
   std::size_t begin = m_begin;  // the line being classed
   std::size_t pos = begin;      // the block being classed
-  std::uint32_t marked = MayBeMarked(buf + begin) ? kLineMarked : 0;
   const std::size_t end = m_end;
+  if (end - pos < kBlock) {
+    m_lineNext = m_lineCount = 0;
+    return false;
+  }
+  std::uint32_t marked = MayBeMarked(buf + begin) ? kLineMarked : 0;
   std::uint32_t n = 0;
   // Blocks while a whole one is buffered and the list has room for its lines.
   while (end - pos >= kBlock && n <= kBatch - kBlock) {
@@ -245,18 +331,19 @@ bool ZKFL_File_Channel::Classify() {
   return ClassifyWith<Narrow>();
 }
 
-// The unread rest moves to the front and the file fills the buffer behind it
-// with one read: false at the end of the file.
+// The unread rest (less than a piece) moves into the room before the text
+// and the file fills the text behind it with one read: false at the end of
+// the file.
 bool ZKFL_File_Channel::Fill() {
-  if (m_begin > 0) {
-    std::memmove(m_buf, m_buf + m_begin, m_end - m_begin);
-    m_end -= m_begin;
-    m_begin = 0;
-  }
   m_lineNext = m_lineCount = 0;
+  if (m_ahead) return FillAhead();
+  const std::size_t rest = m_end - m_begin;
+  std::memmove(m_buf + kCarry - rest, m_buf + m_begin, rest);
+  m_begin = kCarry - rest;
+  m_end = kCarry;
   ssize_t n;
   do {
-    n = ::read(m_fd, m_buf + m_end, kBufferSize - m_end);
+    n = ::read(m_fd, m_buf + m_end, kBufferSize);
   } while (n < 0 && errno == EINTR);
   if (n < 0) FileError(errno, &m_input);
   if (n == 0) {
@@ -265,6 +352,90 @@ bool ZKFL_File_Channel::Fill() {
   }
   m_end += static_cast<std::size_t>(n);
   return true;
+}
+
+// Fill from the reading thread: the next buffer once it is full, with the
+// rest carried into its room; the buffer read until now goes back to the
+// thread.
+bool ZKFL_File_Channel::FillAhead() {
+  ReadAhead& a = *m_ahead;
+  if (a.error) FileError(a.error, &m_input);
+  if (a.ended) {
+    m_eof = true;
+    return false;
+  }
+  const int k = a.taken < 0 ? 0 : (a.taken + 1) % ReadAhead::kBuffers;
+  ReadAhead::Buffer& b = a.buffers[k];
+  {
+    std::unique_lock lock(a.m);
+    a.cv.wait(lock, [&] { return b.state == ReadAhead::State::Full; });
+    b.state = ReadAhead::State::Taken;
+  }
+  // Text read before an error is still read; the error follows it.
+  a.error = b.error;
+  a.ended = b.last;
+  if (b.size == 0) {
+    if (a.error) FileError(a.error, &m_input);
+    m_eof = true;
+    return false;
+  }
+  char* const to = b.store.get() + kSpareBefore;
+  const std::size_t rest = m_end - m_begin;
+  std::memcpy(to + kCarry - rest, m_buf + m_begin, rest);
+  if (a.taken >= 0) {
+    bool wake;
+    {
+      std::lock_guard lock(a.m);
+      a.buffers[a.taken].state = ReadAhead::State::Empty;
+      wake = a.waiting;
+    }
+    if (wake) a.cv.notify_all();
+  }
+  a.taken = k;
+  m_buf = to;
+  m_lineText = to;
+  m_begin = kCarry - rest;
+  m_end = kCarry + b.size;
+  return true;
+}
+
+// Opens the file, with its buffer, or with a reading thread for a regular
+// file of several buffers.
+void ZKFL_File_Channel::Open() {
+  ConstructFilename(m_file, m_input, m_default, 0);
+  m_hash = m_file.ComputeHash();
+  AddFilename(m_file);
+  m_fd = ::open(m_file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (m_fd < 0) FileError(errno, &m_file);
+  m_lineStore.reset(new std::uint32_t[kBatch]);
+  m_lineList = m_lineStore.get();
+  struct stat st;
+  if (::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > static_cast<off_t>(4 * kBufferSize)) {
+    auto ahead = std::make_unique<ReadAhead>(m_fd);
+    // The thread takes no signals: they stay with the threads that expect them.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    try {
+      ahead->thread = std::thread(&ReadAhead::Run, ahead.get());
+    } catch (const std::system_error&) {
+      // No thread to be had: the file is read here.
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (ahead->thread.joinable()) {
+      m_ahead = std::move(ahead);
+      m_buf = m_ahead->buffers[ReadAhead::kBuffers - 1].store.get() + kSpareBefore;  // empty until the first fill
+      m_lineText = m_buf;
+      m_begin = m_end = kCarry;
+      return;
+    }
+  }
+  // With spare bytes before and behind the buffer for the classing
+  // (zeroed: they are read, never used).
+  m_store.reset(new char[kStoreSize]());
+  m_buf = m_store.get() + kSpareBefore;
+  m_lineText = m_buf;
+  m_begin = m_end = kCarry;
 }
 
 long ZKFL_File_Channel::Read_next(const ZKST_String&, ZKST_String& line) {
@@ -276,20 +447,7 @@ long ZKFL_File_Channel::Read_next(const ZKST_String&, ZKST_String& line) {
 
 bool ZKFL_File_Channel::NextSlow(std::string_view& text) {
   if (m_closed) return false;
-  if (m_fd < 0) {
-    ConstructFilename(m_file, m_input, m_default, 0);
-    m_hash = m_file.ComputeHash();
-    AddFilename(m_file);
-    m_fd = ::open(m_file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0) FileError(errno, &m_file);
-    // With spare bytes before and behind the buffer for the classing
-    // (zeroed: they are read, never used).
-    m_store.reset(new char[kSpareBefore + kBufferSize + kSpareBehind]());
-    m_buf = m_store.get() + kSpareBefore;
-    m_lineStore.reset(new std::uint32_t[kBatch]);
-    m_lineText = m_buf;
-    m_lineList = m_lineStore.get();
-  }
+  if (m_fd < 0) Open();
   for (;;) {
     const char* start = m_buf + m_begin;
     const std::size_t avail = m_end - m_begin;

@@ -356,7 +356,8 @@ TEST_F(ChannelTest, RandomLinesReadAsTheyWereMadeWithEitherClassing) {
       };
       std::string text;
       std::vector<std::string> expect, defines;
-      while (text.size() < 3 * ZKFL_File_Channel::kBufferSize) {
+      // The larger files are read ahead by a thread.
+      while (text.size() < (seed == 1 ? 3 : 6) * ZKFL_File_Channel::kBufferSize) {
         const std::string indent = white(pick(8) ? 6 : 40, false);
         switch (pick(10)) {
           case 0:  // white space only
@@ -414,6 +415,42 @@ TEST_F(ChannelTest, RandomLinesReadAsTheyWereMadeWithEitherClassing) {
       EXPECT_EQ(f->SkipDepth(), 0);
     }
     ZKFL_File_Channel::WideClasses(before);
+  }
+}
+
+// A file read ahead (several buffers long) that ends on a buffer's edge,
+// with or without a last line end, or that is closed halfway: every line
+// once, the end once, and no wait at the close.
+TEST_F(ChannelTest, FilesReadAheadEndOnABuffersEdgeOrAreClosedHalfway) {
+  const std::size_t size = 6 * ZKFL_File_Channel::kBufferSize;
+  for (const char* last : {"\n", "z"}) {
+    std::string text;
+    std::size_t count = 0;
+    while (text.size() + 16 <= size) text += "line " + std::to_string(count++) + "   \n";
+    const std::string end = std::string(size - text.size() - 1, 'q') + (*last == 'z' ? "z" : "");
+    text += std::string(size - text.size() - 1, 'q') + last;
+    ASSERT_EQ(text.size(), size);
+    std::unique_ptr<ZKFL_File_Channel> f(OpenFile(WriteFile("edge-ahead.txt", text)));
+    const std::vector<std::string> lines = ReadAll(*f);
+    ASSERT_EQ(lines.size(), count + 1) << last;
+    for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(lines[i], "line " + std::to_string(i));
+    EXPECT_EQ(lines[count], end);
+    ZKST_String line;
+    EXPECT_EQ(f->Read(ZKST_String(), line), 0);
+    EXPECT_EQ(f->Read(ZKST_String(), line), 0);
+  }
+  std::string big;
+  for (int i = 0; big.size() < 10 * ZKFL_File_Channel::kBufferSize; ++i) big += "row " + std::to_string(i) + "\n";
+  const std::string file = WriteFile("halfway.txt", big);
+  for (int lines = 0; lines < 40000; lines += 9999) {
+    std::unique_ptr<ZKFL_File_Channel> f(OpenFile(file));
+    ZKST_String line;
+    for (int i = 0; i < lines; ++i) ASSERT_EQ(f->Read(ZKST_String(), line), 1);
+    if (lines > 0) {
+      EXPECT_EQ(line.Text(), "row " + std::to_string(lines - 1));
+    }
+    f->Close();
+    EXPECT_EQ(f->Read(ZKST_String(), line), 0);
   }
 }
 
