@@ -73,6 +73,10 @@ struct Expr {
   const Proc* proc = nullptr;
   int first_arg = 0, arg_count = 0;
   const Expr* const* args = nullptr;
+  // kAdd, kSub: both operands integer (constants, variables or slots), so
+  // that an integer result is the sum or difference of their 32 bits (see
+  // Bits_of).
+  bool integers = false;
 };
 
 // A call that the compact form cannot finish as the call sequence would
@@ -160,6 +164,15 @@ inline uint32_t Bits_of(const Expr* e) {
     case kSelInt:
     case kSelUint: Select(e); return Read<uint32_t>(e);
     case kCall: return Call_value(e).Uint();
+    case kAdd:
+    case kSub:
+      // In floating point the sum or difference is exact, and its
+      // truncation to 32 bits is that of the operands' 32 bits.
+      if (e->integers) {
+        const uint32_t a = Bits_of(e->l), b = Bits_of(e->r);
+        return e->op == kAdd ? a + b : a - b;
+      }
+      return Truncate32(Float_of(e));
     default: return Truncate32(Float_of(e));
   }
 }
@@ -203,6 +216,13 @@ struct Condition {
   // place, compared as the left one's kind.
   const uint32_t* a = nullptr;
   const uint32_t* b = nullptr;
+  // Both operands integer, some in slots: their 32 bits compared as the
+  // left one's kind (signed for an integer).
+  bool integers = false;
+  bool is_signed = false;
+  // The left operand is floating without a call (a constant, variable,
+  // slot or arithmetic): the comparison is of both in floating point.
+  bool floats = false;
 };
 
 struct Step {
@@ -711,6 +731,19 @@ const uint32_t* Integer_bits(const Expr* e) {
   return nullptr;
 }
 
+// Whether the operand's value is 32 integer bits read without a call or a
+// selection: an integer constant, variable or slot.
+bool Integral(const Expr* e) {
+  switch (e->op) {
+    case kInt:
+    case kUint:
+    case kSlotInt:
+    case kSlotUint: return true;
+    case kConst: return e->kind != ZKKB_FLOAT_DT;
+    default: return false;
+  }
+}
+
 // Resolves the indices of a compiled program into pointers.
 void Link(Program& p) {
   auto at = [&p](int k) { return k < 0 ? nullptr : &p.exprs[static_cast<size_t>(k)]; };
@@ -720,6 +753,7 @@ void Link(Program& p) {
     e.r = at(e.right);
     if (e.op == kCall) e.args = p.args.data() + e.first_arg;
   }
+  for (Expr& e : p.exprs) e.integers = (e.op == kAdd || e.op == kSub) && Integral(e.l) && Integral(e.r);
   for (Condition& c : p.conditions) {
     c.l = at(c.left);
     c.r = at(c.right);
@@ -728,6 +762,14 @@ void Link(Program& p) {
     if (a && b) {
       c.a = a;
       c.b = b;
+    } else if (Integral(c.l) && Integral(c.r)) {
+      // As Value_of gives the left operand's kind.
+      c.integers = true;
+      c.is_signed = c.l->op == kConst ? c.l->kind == ZKKB_INT_DT : c.l->op == kInt || c.l->op == kSlotInt;
+    } else {
+      const Op op = c.l->op;
+      c.floats = op == kConst ? c.l->kind == ZKKB_FLOAT_DT
+                              : op == kFloat || op == kSlotFloat || op == kSelFloat || op >= kAdd;
     }
   }
   for (Step& st : p.steps) {
@@ -823,6 +865,17 @@ bool Holds(const Program& p, const Condition& c) {
   bool truth;
   if (c.a) {
     truth = c.l->kind == ZKKB_INT_DT ? compare(static_cast<int32_t>(*c.a), static_cast<int32_t>(*c.b)) : compare(*c.a, *c.b);
+    return p.truth[truth ? 1 : 0] != 0;
+  }
+  if (c.integers) {
+    const uint32_t a = Bits_of(c.l), b = Bits_of(c.r);
+    truth = c.is_signed ? compare(static_cast<int32_t>(a), static_cast<int32_t>(b)) : compare(a, b);
+    return p.truth[truth ? 1 : 0] != 0;
+  }
+  if (c.floats) {
+    // Value_of would give the left operand's Float_of with the floating kind.
+    const double a = Float_of(c.l);
+    truth = compare(a, Float_of(c.r));
     return p.truth[truth ? 1 : 0] != 0;
   }
   // The left operand is taken first, as the general path takes it (a call

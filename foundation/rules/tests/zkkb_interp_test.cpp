@@ -429,6 +429,13 @@ const Calls kCalls[] = {
      "procedure pick(a, k)\n{\nif (k > 100) return a[7];\nreturn a[1] + k;\n}\nint seen[3];\nint i = 0;\n"
      "int s = 0;\n",
      "i < 3", "i++; s = pick(&seen, i);", "s", "3", "3.00", "pick", 3, false},
+    {"integer_arguments_that_wrap_and_compare_by_their_kinds",
+     "procedure wrap(x, u)\n{\nx = x + 2147483647;\nif (x < 0) x = x - 1;\nif (u > 1) return x;\nreturn 0 - x;\n}\n"
+     "int i = 0;\nint s = 0;\nzk_uint_t big = 4294967295;\n",
+     "i < 3", "i++; s = wrap(i, big);", "s", "-2147483647", "-2147483647", "wrap", -2147483647},
+    {"floating_arguments_compared_in_floating_point",
+     "procedure under(x)\n{\nif (x < 2.5) return 1;\nif (x * 2 >= 6) return 3;\nreturn 2;\n}\nint i = 0;\nint s = 0;\n",
+     "i < 6", "i++; s = s + under(i / 2);", "s", "9", "3", "under", 3},
 };
 #undef KBL_HALF
 #undef KBL_TICK
