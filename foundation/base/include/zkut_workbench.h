@@ -6,6 +6,8 @@
 
 #include "zkfc_api.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +20,15 @@
 #include "zkut_environment.h"
 #include "zkut_lock.h"
 #include "zkut_logwriter.h"
+
+namespace zkut {
+// What Refresh has to do, read without the lock on every rule call: the
+// registered clients, the threads marked cancelled, and whether an
+// environment other than the stock one is in force.
+ZKFC_API extern std::atomic<std::size_t> g_client_count;
+ZKFC_API extern std::atomic<long> g_cancelled_entries;
+ZKFC_API extern std::atomic<bool> g_environment_replaced;
+}  // namespace zkut
 
 class ZKFC_API ZKUT_Workbench {
  public:
@@ -38,7 +49,14 @@ class ZKFC_API ZKUT_Workbench {
   // The resource library base + language (empty: the current language
   // symbol), else base + "US"; ends the process (exit code 0) when neither loads.
   static void* LoadResourceDLL(const ZKST_String& base, const ZKST_String& language);
-  static void Refresh();
+  // Asked for every rule call: without clients, with the stock environment
+  // and no thread cancelled there is nothing to do (checked here, inline).
+  static void Refresh() {
+    if (zkut::g_client_count.load(std::memory_order_acquire) != 0 ||
+        zkut::g_environment_replaced.load(std::memory_order_acquire) ||
+        zkut::g_cancelled_entries.load(std::memory_order_acquire) != 0) [[unlikely]]
+      RefreshBusy();
+  }
   static bool Exists() { return m_wb != nullptr; }
   static ZKUT_Client* Current() { return m_current; }
   // Used slots, and the client of a slot (null outside 0..count-1).
@@ -148,6 +166,8 @@ class ZKFC_API ZKUT_Workbench {
   static void Banner(ZKUT_Client& client, bool library_block);
   // Refresh's walk of the clients, last registered first.
   static void RefreshClients();
+  // Refresh with something to do: the clients, then cancel.
+  static void RefreshBusy();
 
   std::vector<ZKUT_Client*> m_slots;
   ZKST_String m_user;

@@ -28,11 +28,7 @@ ZKFC_API void Notice(const std::string& text);
 // The workbench's language resource library; null without a workbench.
 ZKFC_API const plat::res::ResourceLibrary* WorkbenchResources();
 
-// What Refresh has to do, read without the lock on every rule call: the
-// registered clients, the threads marked cancelled, and whether an
-// environment other than the stock one is in force.
-extern std::atomic<std::size_t> g_client_count;
-extern std::atomic<long> g_cancelled_entries;
-extern std::atomic<bool> g_environment_replaced;
+// (g_client_count, g_cancelled_entries and g_environment_replaced, what
+// Refresh has to do, are declared with the workbench.)
 
 }  // namespace zkut

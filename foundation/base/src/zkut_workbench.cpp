@@ -339,13 +339,7 @@ void ZKUT_Workbench::RefreshClients() {
 // while it is 0.
 std::atomic<size_t> zkut::g_client_count{0};
 
-void ZKUT_Workbench::Refresh() {
-  // Asked for every rule call: without clients, with the stock environment
-  // and no thread cancelled there is nothing to do.
-  if (zkut::g_client_count.load(std::memory_order_acquire) == 0 &&
-      !zkut::g_environment_replaced.load(std::memory_order_acquire) &&
-      zkut::g_cancelled_entries.load(std::memory_order_acquire) == 0)
-    return;
+void ZKUT_Workbench::RefreshBusy() {
   if (zkut::g_client_count.load(std::memory_order_acquire) != 0) RefreshClients();
   ZKUT_Environment& env = Environment();
   if (&env == &ZKUT_Environment::Default()) {
