@@ -85,8 +85,8 @@ class ZKFC_API ZKFL_File_Channel final : public ZKFL_Channel {
   static constexpr std::size_t kStoreSize = kSpareBefore + kCarry + kBufferSize + kSpareBehind;
   std::unique_ptr<char[]> m_store;
   char* m_buf = nullptr;
-  // A large regular file is read ahead by a thread into a second buffer
-  // while this one is read.
+  // A large regular file is read ahead by a thread into a ring of buffers
+  // while the channel reads the one it has taken.
   struct ReadAhead;
   std::unique_ptr<ReadAhead> m_ahead;
   void Open();
