@@ -368,6 +368,8 @@ bool ZKFL_File_Channel::FillAhead() {
   ReadAhead::Buffer& b = a.buffers[k];
   {
     std::unique_lock lock(a.m);
+    // The thread may wait for buffers this one gave back without waking it.
+    if (b.state != ReadAhead::State::Full && a.waiting) a.cv.notify_all();
     a.cv.wait(lock, [&] { return b.state == ReadAhead::State::Full; });
     b.state = ReadAhead::State::Taken;
   }
@@ -383,11 +385,17 @@ bool ZKFL_File_Channel::FillAhead() {
   const std::size_t rest = m_end - m_begin;
   std::memcpy(to + kCarry - rest, m_buf + m_begin, rest);
   if (a.taken >= 0) {
-    bool wake;
+    // A waiting thread is woken once half the buffers are empty, so that it
+    // fills several at a time.
+    bool wake = false;
     {
       std::lock_guard lock(a.m);
       a.buffers[a.taken].state = ReadAhead::State::Empty;
-      wake = a.waiting;
+      if (a.waiting) {
+        int empty = 0;
+        for (const ReadAhead::Buffer& e : a.buffers) empty += e.state == ReadAhead::State::Empty;
+        wake = empty >= ReadAhead::kBuffers / 2;
+      }
     }
     if (wake) a.cv.notify_all();
   }
