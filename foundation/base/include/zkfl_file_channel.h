@@ -68,11 +68,15 @@ class ZKFC_API ZKFL_File_Channel final : public ZKFL_Channel {
   bool NextSlow(std::string_view& text);
   bool Fill();
   // Classes the whole lines buffered from m_begin (up to kBatch, stopping
-  // before a line longer than a piece): false when there is none.
+  // before a line longer than a piece), or takes those the reading thread
+  // classed: false when there is none.
   bool Classify();
+  // The whole lines of buf from begin (moved past them) up to end into
+  // lines, at most kBatch: their number. Any picks the vectors.
   template <class Isa>
-  bool ClassifyWith();
-  bool ClassifyWide();
+  static std::uint32_t ClassLines(const char* buf, std::size_t& begin, std::size_t end, std::uint32_t* lines);
+  static std::uint32_t ClassLinesWide(const char* buf, std::size_t& begin, std::size_t end, std::uint32_t* lines);
+  static std::uint32_t ClassLinesAny(const char* buf, std::size_t& begin, std::size_t end, std::uint32_t* lines);
 
   ZKST_String m_input;
   ZKST_String m_default;

@@ -154,6 +154,13 @@ std::atomic<bool> g_wide{g_wideable};
 #endif
 }
 
+// A pause in a wait that spins.
+inline void Pause() {
+#if defined(__SSE2__)
+  _mm_pause();
+#endif
+}
+
 }  // namespace
 
 // The reading thread and its buffers. A buffer is Empty (the thread may
@@ -164,14 +171,21 @@ struct ZKFL_File_Channel::ReadAhead {
   enum class State { Empty, Full, Taken };
   struct Buffer {
     std::unique_ptr<char[]> store{new char[kStoreSize]()};
-    State state = State::Empty;
+    // Changed under the lock; the channel also looks at it without, while
+    // it waits a moment for the thread before sleeping.
+    std::atomic<State> state{State::Empty};
     std::size_t size = 0;
     int error = 0;     // of the read that ended this buffer's text
     bool last = false;  // the file ends after this text
+    // The lines the thread classed: from first (past the text's first line
+    // end; 0 without one) up to after.
+    std::unique_ptr<std::uint32_t[]> lines{new std::uint32_t[kBatch]};
+    std::uint32_t count = 0;
+    std::size_t first = 0, after = 0;
   };
   Buffer buffers[kBuffers];
   int fd;
-  bool waiting = false;  // the thread waits for an empty buffer
+  std::atomic<bool> waiting{false};  // the thread waits for an empty buffer
   std::mutex m;
   std::condition_variable cv;
   bool stop = false;
@@ -215,11 +229,21 @@ struct ZKFL_File_Channel::ReadAhead {
         }
       }
       const bool last = got < kBufferSize || err != 0;
+      // The whole lines after the first line end are classed here, while
+      // the text is at hand; the channel reads the line before them.
+      const char* const base = b.store.get() + kSpareBefore;
+      const void* nl = got ? std::memchr(to, '\n', got) : nullptr;
+      std::size_t first = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - base) + 1 : 0;
+      std::size_t after = first;
+      const std::uint32_t count = nl ? ClassLinesAny(base, after, kCarry + got, b.lines.get()) : 0;
       {
         std::lock_guard lock(m);
         b.size = got;
         b.error = err;
         b.last = last;
+        b.count = count;
+        b.first = first;
+        b.after = after;
         b.state = State::Full;
       }
       cv.notify_all();
@@ -248,7 +272,8 @@ void ZKFL_File_Channel::Close() {
 // directive). The buffer has spare bytes before and behind it for those
 // reads.
 template <class Isa>
-[[gnu::always_inline]] inline bool ZKFL_File_Channel::ClassifyWith() {
+[[gnu::always_inline]] inline std::uint32_t ZKFL_File_Channel::ClassLines(const char* const buf, std::size_t& from,
+                                                                         const std::size_t end, std::uint32_t* lines) {
   constexpr std::size_t kBlock = 64;
   // kLineMarked for the bytes that may start a directive, by byte.
   static constexpr auto kMarks = [] {
@@ -256,15 +281,9 @@ template <class Isa>
     marks['#'] = marks['@'] = kLineMarked;
     return marks;
   }();
-  const char* const buf = m_buf;
-  std::uint32_t* const lines = m_lineStore.get();
-  std::size_t begin = m_begin;  // the line being classed
-  std::size_t pos = begin;      // the block being classed
-  const std::size_t end = m_end;
-  if (end - pos < kBlock) {
-    m_lineNext = m_lineCount = 0;
-    return false;
-  }
+  std::size_t begin = from;  // the line being classed
+  std::size_t pos = begin;   // the block being classed
+  if (end - pos < kBlock) return 0;
   std::uint32_t marked = MayBeMarked(buf + begin) ? kLineMarked : 0;
   std::uint32_t n = 0;
   // Blocks while a whole one is buffered and the list has room for its lines.
@@ -302,17 +321,29 @@ template <class Isa>
     if (pos - begin > kPiece) break;
   }
 done:
-  m_begin = begin;
-  m_lineNext = 0;
-  m_lineCount = n;
-  return n != 0;
+  from = begin;
+  return n;
 }
 
 #if ZKFL_WIDE_CLASSES
-[[gnu::target("avx2,bmi,bmi2"), gnu::flatten]] bool ZKFL_File_Channel::ClassifyWide() { return ClassifyWith<Wide>(); }
+[[gnu::target("avx2,bmi,bmi2"), gnu::flatten]] std::uint32_t ZKFL_File_Channel::ClassLinesWide(
+    const char* buf, std::size_t& begin, std::size_t end, std::uint32_t* lines) {
+  return ClassLines<Wide>(buf, begin, end, lines);
+}
 #else
-bool ZKFL_File_Channel::ClassifyWide() { return ClassifyWith<Narrow>(); }
+std::uint32_t ZKFL_File_Channel::ClassLinesWide(const char* buf, std::size_t& begin, std::size_t end,
+                                                std::uint32_t* lines) {
+  return ClassLines<Narrow>(buf, begin, end, lines);
+}
 #endif
+
+std::uint32_t ZKFL_File_Channel::ClassLinesAny(const char* buf, std::size_t& begin, std::size_t end,
+                                               std::uint32_t* lines) {
+#if ZKFL_WIDE_CLASSES
+  if (g_wide.load(std::memory_order_relaxed)) return ClassLinesWide(buf, begin, end, lines);
+#endif
+  return ClassLines<Narrow>(buf, begin, end, lines);
+}
 
 bool ZKFL_File_Channel::WideClasses(bool on) {
 #if ZKFL_WIDE_CLASSES
@@ -325,10 +356,22 @@ bool ZKFL_File_Channel::WideClasses(bool on) {
 
 bool ZKFL_File_Channel::Classify() {
   if (!m_lineStore) return false;
-#if ZKFL_WIDE_CLASSES
-  if (g_wide.load(std::memory_order_relaxed)) return ClassifyWide();
-#endif
-  return ClassifyWith<Narrow>();
+  m_lineNext = 0;
+  if (m_ahead && m_ahead->taken >= 0) {
+    // The lines the reading thread classed, from the buffer's first line
+    // end on, once the line before them is read.
+    ReadAhead::Buffer& b = m_ahead->buffers[m_ahead->taken];
+    if (b.count != 0 && m_begin == b.first) {
+      m_lineList = b.lines.get();
+      m_lineCount = b.count;
+      m_begin = b.after;
+      b.count = 0;
+      return true;
+    }
+  }
+  m_lineList = m_lineStore.get();
+  m_lineCount = ClassLinesAny(m_buf, m_begin, m_end, m_lineStore.get());
+  return m_lineCount != 0;
 }
 
 // The unread rest (less than a piece) moves into the room before the text
@@ -366,6 +409,11 @@ bool ZKFL_File_Channel::FillAhead() {
   }
   const int k = a.taken < 0 ? 0 : (a.taken + 1) % ReadAhead::kBuffers;
   ReadAhead::Buffer& b = a.buffers[k];
+  // A buffer about to be filled is waited for a moment before sleeping:
+  // waking from the condition costs more than the wait.
+  for (int spin = 0; spin < 4000 && b.state.load(std::memory_order_acquire) != ReadAhead::State::Full && !a.waiting;
+       ++spin)
+    Pause();
   {
     std::unique_lock lock(a.m);
     // The thread may wait for buffers this one gave back without waking it.
