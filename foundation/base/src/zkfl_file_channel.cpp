@@ -163,11 +163,14 @@ inline void Pause() {
 
 }  // namespace
 
-// The reading thread and its buffers. A buffer is Empty (the thread may
+// The reading threads and their buffers. A buffer is Empty (its thread may
 // fill it), Full (filled, for the channel to take) or Taken (read by the
-// channel); they go round in turn.
+// channel); they go round in turn, the file's blocks in order, thread i
+// reading the blocks i, i + kThreads, ... at their places in the file.
 struct ZKFL_File_Channel::ReadAhead {
   static constexpr int kBuffers = 8;
+  static constexpr int kThreads = 2;
+  static_assert(kBuffers % kThreads == 0);
   enum class State { Empty, Full, Taken };
   struct Buffer {
     std::unique_ptr<char[]> store{new char[kStoreSize]()};
@@ -185,14 +188,14 @@ struct ZKFL_File_Channel::ReadAhead {
   };
   Buffer buffers[kBuffers];
   int fd;
-  std::atomic<bool> waiting{false};  // the thread waits for an empty buffer
+  std::atomic<int> waiting{0};  // threads that wait for an empty buffer
   std::mutex m;
   std::condition_variable cv;
   bool stop = false;
   int taken = -1;  // the buffer the channel reads, -1 before the first
   bool ended = false;
   int error = 0;
-  std::thread thread;
+  std::thread threads[kThreads];
 
   explicit ReadAhead(int file) : fd(file) {}
   ~ReadAhead() {
@@ -201,24 +204,26 @@ struct ZKFL_File_Channel::ReadAhead {
       stop = true;
     }
     cv.notify_all();
-    if (thread.joinable()) thread.join();
+    for (std::thread& t : threads)
+      if (t.joinable()) t.join();
   }
 
-  void Run() {
-    for (int k = 0;; k = (k + 1) % kBuffers) {
-      Buffer& b = buffers[k];
+  void Run(int first_block) {
+    for (std::size_t block = static_cast<std::size_t>(first_block);; block += kThreads) {
+      Buffer& b = buffers[block % kBuffers];
       {
         std::unique_lock lock(m);
-        waiting = true;
+        ++waiting;
         cv.wait(lock, [&] { return stop || b.state == State::Empty; });
-        waiting = false;
+        --waiting;
         if (stop) return;
       }
       char* to = b.store.get() + kSpareBefore + kCarry;
+      const off_t at = static_cast<off_t>(block * kBufferSize);
       std::size_t got = 0;
       int err = 0;
       while (got < kBufferSize) {
-        const ssize_t n = ::read(fd, to + got, kBufferSize - got);
+        const ssize_t n = ::pread(fd, to + got, kBufferSize - got, at + static_cast<off_t>(got));
         if (n > 0) {
           got += static_cast<std::size_t>(n);
         } else if (n == 0) {
@@ -411,13 +416,12 @@ bool ZKFL_File_Channel::FillAhead() {
   ReadAhead::Buffer& b = a.buffers[k];
   // A buffer about to be filled is waited for a moment before sleeping:
   // waking from the condition costs more than the wait.
-  for (int spin = 0; spin < 4000 && b.state.load(std::memory_order_acquire) != ReadAhead::State::Full && !a.waiting;
-       ++spin)
+  for (int spin = 0; spin < 4000 && b.state.load(std::memory_order_acquire) != ReadAhead::State::Full; ++spin)
     Pause();
   {
     std::unique_lock lock(a.m);
-    // The thread may wait for buffers this one gave back without waking it.
-    if (b.state != ReadAhead::State::Full && a.waiting) a.cv.notify_all();
+    // The threads may wait for buffers this one gave back without waking them.
+    if (b.state != ReadAhead::State::Full && a.waiting > 0) a.cv.notify_all();
     a.cv.wait(lock, [&] { return b.state == ReadAhead::State::Full; });
     b.state = ReadAhead::State::Taken;
   }
@@ -433,13 +437,13 @@ bool ZKFL_File_Channel::FillAhead() {
   const std::size_t rest = m_end - m_begin;
   std::memcpy(to + kCarry - rest, m_buf + m_begin, rest);
   if (a.taken >= 0) {
-    // A waiting thread is woken once half the buffers are empty, so that it
-    // fills several at a time.
+    // Waiting threads are woken once half the buffers are empty, so that
+    // they fill several at a time.
     bool wake = false;
     {
       std::lock_guard lock(a.m);
       a.buffers[a.taken].state = ReadAhead::State::Empty;
-      if (a.waiting) {
+      if (a.waiting > 0) {
         int empty = 0;
         for (const ReadAhead::Buffer& e : a.buffers) empty += e.state == ReadAhead::State::Empty;
         wake = empty >= ReadAhead::kBuffers / 2;
@@ -455,7 +459,7 @@ bool ZKFL_File_Channel::FillAhead() {
   return true;
 }
 
-// Opens the file, with its buffer, or with a reading thread for a regular
+// Opens the file, with its buffer, or with reading threads for a regular
 // file of several buffers.
 void ZKFL_File_Channel::Open() {
   ConstructFilename(m_file, m_input, m_default, 0);
@@ -468,17 +472,21 @@ void ZKFL_File_Channel::Open() {
   struct stat st;
   if (::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > static_cast<off_t>(4 * kBufferSize)) {
     auto ahead = std::make_unique<ReadAhead>(m_fd);
-    // The thread takes no signals: they stay with the threads that expect them.
+    // The threads take no signals: they stay with the threads that expect them.
     sigset_t all, before;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &before);
+    bool started = true;
     try {
-      ahead->thread = std::thread(&ReadAhead::Run, ahead.get());
+      for (int i = 0; i < ReadAhead::kThreads; ++i) ahead->threads[i] = std::thread(&ReadAhead::Run, ahead.get(), i);
     } catch (const std::system_error&) {
-      // No thread to be had: the file is read here.
+      // Not all the threads to be had: those started stop, and the file is
+      // read here (they read at their places, the file's offset is untouched).
+      started = false;
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    if (ahead->thread.joinable()) {
+    if (!started) ahead.reset();
+    if (ahead) {
       m_ahead = std::move(ahead);
       m_buf = m_ahead->buffers[ReadAhead::kBuffers - 1].store.get() + kSpareBefore;  // empty until the first fill
       m_lineText = m_buf;
