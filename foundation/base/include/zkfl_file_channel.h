@@ -68,7 +68,7 @@ class ZKFC_API ZKFL_File_Channel final : public ZKFL_Channel {
   bool NextSlow(std::string_view& text);
   bool Fill();
   // Classes the whole lines buffered from m_begin (up to kBatch, stopping
-  // before a line longer than a piece), or takes those the reading thread
+  // before a line longer than a piece), or takes those a reading thread
   // classed: false when there is none.
   bool Classify();
   // The whole lines of buf from begin (moved past them) up to end into
@@ -89,7 +89,7 @@ class ZKFC_API ZKFL_File_Channel final : public ZKFL_Channel {
   static constexpr std::size_t kStoreSize = kSpareBefore + kCarry + kBufferSize + kSpareBehind;
   std::unique_ptr<char[]> m_store;
   char* m_buf = nullptr;
-  // A large regular file is read ahead by a thread into a ring of buffers
+  // A large regular file is read ahead by threads into a ring of buffers
   // while the channel reads the one it has taken.
   struct ReadAhead;
   std::unique_ptr<ReadAhead> m_ahead;

@@ -363,7 +363,7 @@ bool ZKFL_File_Channel::Classify() {
   if (!m_lineStore) return false;
   m_lineNext = 0;
   if (m_ahead && m_ahead->taken >= 0) {
-    // The lines the reading thread classed, from the buffer's first line
+    // The lines a reading thread classed, from the buffer's first line
     // end on, once the line before them is read.
     ReadAhead::Buffer& b = m_ahead->buffers[m_ahead->taken];
     if (b.count != 0 && m_begin == b.first) {
@@ -402,9 +402,9 @@ bool ZKFL_File_Channel::Fill() {
   return true;
 }
 
-// Fill from the reading thread: the next buffer once it is full, with the
+// Fill from the reading threads: the next buffer once it is full, with the
 // rest carried into its room; the buffer read until now goes back to the
-// thread.
+// threads.
 bool ZKFL_File_Channel::FillAhead() {
   ReadAhead& a = *m_ahead;
   if (a.error) FileError(a.error, &m_input);
