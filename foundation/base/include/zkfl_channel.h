@@ -163,7 +163,6 @@ class ZKFC_API ZKFL_Channel : public ZKEL_Element, public ZKFL_FileServices {
   // interval known. Set after each ReadOut, cleared by changes of the flags.
   bool m_quick = false;
   long ReadOut(const ZKST_String& prompt, ZKST_String& line);
-  long ReadStep(const ZKST_String& prompt, ZKST_String& line);
   void DestroyNested();
   long IncludeDepth() const;
   // The rare parts of Read.
@@ -172,8 +171,6 @@ class ZKFC_API ZKFL_Channel : public ZKEL_Element, public ZKFL_FileServices {
   ZKFL_Channel* OpenInclude(ZKFL_Channel* c, int kind, const ZKST_String& name, ZKST_String& line);
   // Read past its quick case: any channel, an include or a workbench.
   long ReadGeneral(const ZKST_String& prompt, ZKST_String& line);
-  // Read of a buffered line (text) that needs more than a copy.
-  long ReadTaken(const ZKST_String& prompt, ZKST_String& line, std::string_view text, long interval);
   // The loop of Read past its quick case.
   long ReadLines(ZKFL_Channel* c, const ZKST_String& prompt, ZKST_String& line, long interval);
   // A line read from c (text its bytes): progress, echo and directives.

@@ -325,40 +325,13 @@ long ZKFL_Channel::ReadOut(const ZKST_String& prompt, ZKST_String& line) {
   // Cleared while the read runs (it may open or close an include, skip, or
   // throw), then set from what it left.
   m_quick = false;
-  const long got = ReadStep(prompt, line);
+  const long got = ReadGeneral(prompt, line);
   m_quick = m_fileLines && !m_nested && !Verify() && m_def_skip == 0 &&
             m_wipInterval == g_wipInterval.load(std::memory_order_relaxed);
   return got;
 }
 
-long ZKFL_Channel::ReadStep(const ZKST_String& prompt, ZKST_String& line) {
-  // Most lines of a file read without includes or a workbench are already in
-  // its buffer, ordinary, outside a skipped block and between progress
-  // messages: they take only this, without a call.
-  const long interval = g_wipInterval.load(std::memory_order_relaxed);
-  std::string_view text;
-  bool plain;
-  if (!m_fileLines || m_nested || ZKUT_Workbench::Exists() ||
-      !static_cast<ZKFL_File_Channel*>(this)->NextBuffered(text, plain)) [[unlikely]]
-    return ReadGeneral(prompt, line);
-  const int32_t number = m_line + 1;
-  m_line = number;
-  if (m_wipInterval != interval || number == m_nextWip || Verify() || m_def_skip != 0 ||
-      (!plain && MayBeDirective(text))) [[unlikely]]
-    return ReadTaken(prompt, line, text, interval);
-  line.CopyBytes(text.data(), text.size());
-  return 1;
-}
-
-[[gnu::noinline]] long ZKFL_Channel::ReadTaken(const ZKST_String& prompt, ZKST_String& line, std::string_view text,
-                                               long interval) {
-  line.CopyBytes(text.data(), text.size());
-  ZKFL_Channel* c = this;
-  if (Take(c, prompt, line, text, interval)) return 1;
-  return ReadLines(c, prompt, line, interval);
-}
-
-[[gnu::noinline]] long ZKFL_Channel::ReadGeneral(const ZKST_String& prompt, ZKST_String& line) {
+long ZKFL_Channel::ReadGeneral(const ZKST_String& prompt, ZKST_String& line) {
   if (ZKUT_Workbench::Exists() && ZKUT_ThreadRegistry::CancelPressed(0)) CancelRead(line);
   ZKFL_Channel* c = Current();
   const long interval = g_wipInterval.load(std::memory_order_relaxed);
