@@ -82,20 +82,12 @@ void BM_ActivateCompiled(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ActivateSource)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_ActivateCompiled)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// Both at 10^3 and 10^4 procedures, nine repetitions each.
+static void Runs(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(10000)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(BM_ActivateSource)->Apply(Runs);
+BENCHMARK(BM_ActivateCompiled)->Apply(Runs);
 
 int main(int argc, char** argv) {
   std::vector<char*> args = bench::Interleaved(argc, argv);
