@@ -1,5 +1,6 @@
 #include "qvwdoc.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "plat/admin/qmrtrace.h"
@@ -219,9 +220,21 @@ void CQvwDoc::ClearPendingLogon() {
 }
 
 bool CQvwDoc::MayHoldConnect(const CString& text) {
-  const std::string_view v(text, size_t(text.GetLength()));
-  for (size_t i = v.find_first_of("cC"); i != std::string_view::npos; i = v.find_first_of("cC", i + 1))
-    if (StartsWithConnect(std::string(v.substr(i, 8)), 0)) return true;
+  // Each "c" and each "C" is found with memchr (output runs to megabytes, and
+  // a search for either of two bytes goes a byte at a time).
+  const char* const begin = text;
+  const char* const end = begin + text.GetLength();
+  auto next = [end](const char* from, char ch) {
+    return from < end ? static_cast<const char*>(std::memchr(from, ch, size_t(end - from))) : nullptr;
+  };
+  const char* lower = next(begin, 'c');
+  const char* upper = next(begin, 'C');
+  while (lower || upper) {
+    const char* at = !upper || (lower && lower < upper) ? lower : upper;
+    if (StartsWithConnect(std::string(at, std::min<size_t>(8, size_t(end - at))), 0)) return true;
+    if (at == lower) lower = next(at + 1, 'c');
+    else upper = next(at + 1, 'C');
+  }
   return false;
 }
 

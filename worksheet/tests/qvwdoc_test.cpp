@@ -94,6 +94,17 @@ TEST_F(QvwDocTest, TheOutputHidesThePasswordOfAConnectLine) {
       {"connect bkuser@DEMO\n", "connect bkuser@DEMO\n"},
   };
   for (auto& c : cases) EXPECT_EQ(std::string(CQvwDoc::HidePassword(c.in)), c.out) << c.in;
+  // The cheap test in front of it finds the word in either case anywhere, at
+  // the very end too, and nothing else.
+  const struct {
+    const char* text;
+    bool holds;
+  } words[] = {
+      {"", false},           {"c", false},          {"connec", false},       {"connected", false},
+      {"CONNECT", true},     {"x\nConnect\t", true}, {"cCcConnect a", true},  {"rows: 3 conneCt", true},
+      {"CONNECTs connect", true}, {"ccccc CCCCC", false}, {"row 1\nrow 2\n", false},
+  };
+  for (const auto& w : words) EXPECT_EQ(CQvwDoc::MayHoldConnect(w.text), w.holds) << w.text;
   CQvwDoc::OutputCallback(nullptr, "connect a/secret@DEMO\nrest", 26, doc_, 0);
   EXPECT_EQ(Display(), "connect a@DEMO\nrest");
   EXPECT_GT(panes_.repaints_, 0);
