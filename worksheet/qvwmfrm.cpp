@@ -598,10 +598,10 @@ void CQvwMfrm::AppendDisplay(const std::string& text) {
   if (display_ && display_->HasBarWindow()) display_->AppendOutput(text);
 }
 std::string CQvwMfrm::DisplayText() const {
-  return display_ && display_->HasBarWindow() ? Str(display_->GetText()) : std::string();
+  return display_ && display_->HasBarWindow() ? display_->ShownText() : std::string();
 }
 void CQvwMfrm::DisplayCaretToEnd() {
-  if (display_ && display_->HasBarWindow()) display_->MoveCaretToEnd();
+  if (display_ && display_->HasBarWindow()) display_->ShowRunEnd();
 }
 std::string CQvwMfrm::EntryText() const {
   return entry_ && entry_->HasBarWindow() ? Str(entry_->GetText()) : std::string();

@@ -1,9 +1,12 @@
 #include "qvwview.h"
 
+#include <QEvent>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "plat/admin/qmrtrace.h"
 #include "plat/admin/qvxnmsgdlg.h"
@@ -243,7 +246,11 @@ BOOL CQvwView::MakeBar(std::unique_ptr<QvwDialogBar> bar) {
   return TRUE;
 }
 
-BOOL QvwDisplayView::EnsureBar() { return MakeBar(std::make_unique<QvwDisplayBar>(doc_, frame_, this)); }
+BOOL QvwDisplayView::EnsureBar() {
+  if (!MakeBar(std::make_unique<QvwDisplayBar>(doc_, frame_, this))) return FALSE;
+  WatchShow();
+  return TRUE;
+}
 BOOL QvwEntryView::EnsureBar() { return MakeBar(std::make_unique<QvwEntryBar>(doc_, frame_, this)); }
 
 #define NEED_EDIT(e, fallback)                   \
@@ -370,6 +377,35 @@ constexpr int kShowAfterMs = 500;
 // last looked.
 long ControlSize(CRichEditCtrl* e) { return e->GetTextLengthEx(GTL_NUMCHARS); }
 
+// The control's widget (its window handle).
+QWidget* WidgetOf(CRichEditCtrl* e) { return e ? static_cast<QWidget*>(e->GetSafeHwnd()) : nullptr; }
+
+// Text the control holds as it is given: printable ASCII, tabs and line ends
+// (it reads no character of it in another way and stops at none).
+bool HeldAsGiven(std::string_view text) {
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c < 0x20 || c > 0x7E) && c != '\n' && c != '\t') return false;
+  }
+  return true;
+}
+
+// Brings the view it reaches up to date when the widget it watches (its
+// parent, which deletes it) comes on screen.
+class ShowWatch : public QObject {
+ public:
+  ShowWatch(QWidget* widget, std::shared_ptr<QvwDisplayView*> view) : QObject(widget), view_(std::move(view)) {
+    widget->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show && *view_) (*view_)->SyncNow();
+    return false;
+  }
+
+ private:
+  std::shared_ptr<QvwDisplayView*> view_;
+};
+
 }  // namespace
 
 QvwDisplayView::QvwDisplayView() : timer_(std::make_unique<QTimer>()) {
@@ -378,7 +414,51 @@ QvwDisplayView::QvwDisplayView() : timer_(std::make_unique<QTimer>()) {
   QObject::connect(timer_.get(), &QTimer::timeout, [this] { Sync(); });
 }
 
-QvwDisplayView::~QvwDisplayView() { timer_->stop(); }
+QvwDisplayView::~QvwDisplayView() {
+  timer_->stop();
+  if (self_) *self_ = nullptr;
+}
+
+void QvwDisplayView::WatchShow() {
+  QWidget* w = WidgetOf(RawEdit());
+  if (!w) return;
+  if (!self_) self_ = std::make_shared<QvwDisplayView*>(this);
+  new ShowWatch(w, self_);
+}
+
+bool QvwDisplayView::OnScreen() const {
+  const QWidget* w = WidgetOf(RawEdit());
+  return w && w->isVisible();
+}
+
+void QvwDisplayView::ShowRunEnd() {
+  // A control no one sees would lay out output that may never be looked at:
+  // its timer, a read or its showing brings it up to date.
+  if (pending_ && !OnScreen()) return;
+  MoveCaretToEnd();
+}
+
+std::string QvwDisplayView::ShownText() {
+  CRichEditCtrl* e = RawEdit();
+  if (!e) return {};
+  Adopt();
+  if (pending_ && !syncing_) {
+    // What Sync would give the control, where the control holds it as given.
+    if (rewrite_) {
+      if (HeldAsGiven(text_)) return std::string(QvxnString::InsertCR(CString(text_)));
+    } else {
+      const std::string_view tail = std::string_view(text_).substr(shown_);
+      if (HeldAsGiven(tail) && long(tail.size()) <= e->GetLimitText() - ControlSize(e)) {
+        CString held;
+        QvxxUtility::GetRichEditText(e, held);
+        return std::string(held, size_t(held.GetLength())) +
+               std::string(QvxnString::InsertCR(CString(std::string(tail))));
+      }
+    }
+  }
+  const QvxnString t = GetText();
+  return std::string(t, size_t(t.GetLength()));
+}
 
 long QvwDisplayView::Units(std::string_view text) {
   // Every byte but those that continue a character, and one more for a

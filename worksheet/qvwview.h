@@ -199,8 +199,18 @@ class QvwDisplayView : public CQvwView {
   long DroppedLines() const { return dropped_; }
 
   // Output the control does not show yet (it is shown at the latest when the
-  // event loop runs its timers, when a run ends or when the text is read).
+  // event loop runs its timers, when the text is read, when the control comes
+  // on screen or when a run ends while it is on screen).
   bool HasPending() const { return pending_; }
+  // The end of a run: the output and the caret after it, at once where the
+  // control is on screen; a control no one sees takes them as above.
+  void ShowRunEnd();
+  // The display's text as the control holds it, or will once it takes what
+  // it does not show yet (CR LF line ends), without laying out that text
+  // where the control would hold it unchanged.
+  std::string ShownText();
+  // Gives the control what it does not show yet, now.
+  void SyncNow() { Sync(); }
 
  protected:
   void Sync() override;
@@ -212,6 +222,9 @@ class QvwDisplayView : public CQvwView {
   // laid out.
   void Adopt();
   void KeepWithinBounds();
+  bool OnScreen() const;
+  // The control comes on screen: it takes what it does not show yet.
+  void WatchShow();
   // Characters as the control counts them (UTF-16 units) of text.
   static long Units(std::string_view text);
   int maxLines_ = kDefaultMaxLines;
@@ -227,6 +240,8 @@ class QvwDisplayView : public CQvwView {
   long controlSize_ = 0;  // the control's size after the last update
   bool syncing_ = false;
   std::unique_ptr<QTimer> timer_;
+  // The way back from the control's show watch, emptied when the view goes.
+  std::shared_ptr<QvwDisplayView*> self_;
 };
 
 class QvwEntryView : public CQvwView {

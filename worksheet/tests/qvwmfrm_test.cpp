@@ -791,4 +791,46 @@ TEST_F(QvwLongRunTest, TheDisplayKeepsItsBoundsForOneVeryLongLineToo) {
   EXPECT_EQ(Display(), "one\n");
 }
 
+TEST_F(QvwLongRunTest, AHiddenDisplayTakesItsOutputWhenReadOrShownAndTellsItAsItWillHoldIt) {
+  Connect();
+  QvwDisplayView* view = frame_->DisplayView();
+  view->SetLimits(100, 1000);
+  std::string many;
+  for (int i = 0; i < 300; ++i) many += "row " + std::to_string(i) + "\tend\r\n";
+  // Texts held as given, and texts the control holds in its own way (a
+  // no-break space, a lone CR, a byte that is no character, a NUL).
+  const std::string cases[] = {
+      "one\r\ntwo\r\n", many, "caf\xc3\xa9\r\n", "x\xc2\xa0y\r\n", "a\rb\r\n", "bad \xff byte\r\n",
+      std::string("nul\0after\r\n", 11), many + "x\xc2\xa0y\r\n",
+  };
+  for (const std::string& out : cases) {
+    view->ClearDisplay();
+    frame_->AppendDisplay(out);
+    // The end of a run leaves it to the control's timer while no one sees it.
+    frame_->DisplayCaretToEnd();
+    EXPECT_TRUE(view->HasPending());
+    const std::string told = frame_->DisplayText();
+    view->SyncNow();
+    EXPECT_FALSE(view->HasPending());
+    CString held;
+    DisplayEdit()->GetWindowText(held);
+    EXPECT_EQ(told, std::string(held, size_t(held.GetLength()))) << out.substr(0, 40);
+  }
+  // Shown, the control takes what it lagged behind at once, and so at the
+  // end of each run from then on.
+  frame_->AppendDisplay("after\r\n");
+  frame_->DisplayCaretToEnd();
+  EXPECT_TRUE(view->HasPending());
+  frame_->ShowFrame();
+  EXPECT_FALSE(view->HasPending());
+  frame_->AppendDisplay("more\r\n");
+  frame_->DisplayCaretToEnd();
+  EXPECT_FALSE(view->HasPending());
+  CString held;
+  DisplayEdit()->GetWindowText(held);
+  const std::string now(QvxnString::StripCR(held));
+  ASSERT_GE(now.size(), 15u);
+  EXPECT_EQ(now.substr(now.size() - 15), "x y\nafter\nmore\n");
+}
+
 }  // namespace
