@@ -560,32 +560,51 @@ void QvwDisplayView::KeepWithinBounds() {
   const long keepLines = maxLines_ * 3 / 4;
   const long keepChars = maxChars_ * 3 / 4;
   const long marker = dropped_ > 0 ? 1 : 0;
-  // Where each line starts, in bytes and in characters.
-  std::vector<size_t> at{0};
-  std::vector<long> unitsAt{0};
-  at.reserve(size_t(lines));
-  unitsAt.reserve(size_t(lines));
-  const bool ascii = units_ == long(text_.size());  // then characters are bytes
-  long u = 0;
-  for (size_t i = 0; long(at.size()) < lines;) {
-    const void* nl = std::memchr(text_.data() + i, '\n', text_.size() - i);
-    if (!nl) break;
-    const size_t next = size_t(static_cast<const char*>(nl) - text_.data()) + 1;
-    u += ascii ? long(next - i) : Units(std::string_view(text_).substr(i, next - i));
-    at.push_back(next);
-    unitsAt.push_back(u);
-    i = next;
-  }
   // The first line kept: the marker and the kept lines make keepLines, and
   // the kept lines hold at most keepChars (the last line is always kept).
-  long lo = std::max(marker, lines - keepLines + 1), hi = lines - 1;
-  if (lo > hi) lo = hi;
-  while (lo < hi) {
-    const long mid = lo + (hi - lo) / 2;
-    if (total - unitsAt[size_t(mid)] > keepChars) lo = mid + 1;
-    else hi = mid;
+  const bool ascii = units_ == long(text_.size());  // then characters are bytes
+  long cut = std::max(marker, lines - keepLines + 1);
+  const long last = lines - 1;
+  if (cut > last) cut = last;
+  size_t cutAt = 0;
+  if (ascii) {
+    // Line ends are found from the start up to the first line kept, which
+    // starts at or after the byte that leaves keepChars.
+    const long least = total - keepChars;
+    const char* d = text_.data();
+    long line = 0;
+    while (line < last && (line < cut || long(cutAt) < least)) {
+      const void* nl = std::memchr(d + cutAt, '\n', text_.size() - cutAt);
+      if (!nl) break;
+      cutAt = size_t(static_cast<const char*>(nl) - d) + 1;
+      ++line;
+    }
+    cut = line;
+  } else {
+    // Where each line starts, in bytes and in characters.
+    std::vector<size_t> at{0};
+    std::vector<long> unitsAt{0};
+    at.reserve(size_t(lines));
+    unitsAt.reserve(size_t(lines));
+    long u = 0;
+    for (size_t i = 0; long(at.size()) < lines;) {
+      const void* nl = std::memchr(text_.data() + i, '\n', text_.size() - i);
+      if (!nl) break;
+      const size_t next = size_t(static_cast<const char*>(nl) - text_.data()) + 1;
+      u += Units(std::string_view(text_).substr(i, next - i));
+      at.push_back(next);
+      unitsAt.push_back(u);
+      i = next;
+    }
+    long lo = cut, hi = last;
+    while (lo < hi) {
+      const long mid = lo + (hi - lo) / 2;
+      if (total - unitsAt[size_t(mid)] > keepChars) lo = mid + 1;
+      else hi = mid;
+    }
+    cut = lo;
+    cutAt = at[size_t(cut)];
   }
-  const long cut = lo;
   dropped_ += cut - marker;
   QvxnString pattern;
   pattern.LoadMessage(10027, "QVW", 0);
@@ -593,7 +612,7 @@ void QvwDisplayView::KeepWithinBounds() {
   head.Format(pattern, static_cast<int>(dropped_));
   std::string kept = std::string(head) + "\n";
   const size_t from = kept.size();
-  kept.append(text_, at[size_t(cut)], std::string::npos);
+  kept.append(text_, cutAt, std::string::npos);
   // One line longer than the bound keeps only its end.
   const bool endsNow = !kept.empty() && kept.back() == '\n';
   const long keptUnits = ascii ? long(kept.size()) : Units(kept);

@@ -833,4 +833,75 @@ TEST_F(QvwLongRunTest, AHiddenDisplayTakesItsOutputWhenReadOrShownAndTellsItAsIt
   EXPECT_EQ(now.substr(now.size() - 15), "x y\nafter\nmore\n");
 }
 
+TEST_F(QvwLongRunTest, TheDisplayTrimsTextOfOneByteCharactersAsTextOfWiderOnes) {
+  Connect();
+  QvwDisplayView* view = frame_->DisplayView();
+  view->SetLimits(100, 1000);
+  // Each text is written in lines of letters and once more with each letter
+  // "e" made "\xc3\xa9" (one character, two bytes): the display must keep the same
+  // lines of both, the marker the same count.
+  auto widen = [](const std::string& t) {
+    std::string w;
+    for (char c : t) w += c == 'e' ? std::string("\xc3\xa9") : std::string(1, c);
+    return w;
+  };
+  auto narrow = [](const std::string& t) {
+    std::string n;
+    for (size_t i = 0; i < t.size(); ++i) {
+      if (t.compare(i, 2, "\xc3\xa9") == 0) {
+        n += 'e';
+        ++i;
+      } else {
+        n += t[i];
+      }
+    }
+    return n;
+  };
+  struct Case {
+    int lines;
+    int width;      // 0: lines of lengths that vary from 0 to 59
+    int perAppend;  // lines written at a time
+  } cases[] = {{200, 6, 200}, {50, 40, 50}, {150, 0, 150}, {400, 0, 7}, {30, 90, 1}, {3, 900, 3}};
+  for (const Case& c : cases) {
+    std::vector<std::string> writes(1);
+    for (int i = 0; i < c.lines; ++i) {
+      const int width = c.width ? c.width : (i * 37) % 60;
+      std::string line = std::to_string(i) + ' ';
+      while (int(line.size()) < width) line += "line "[line.size() % 5];
+      writes.back() += line + "\r\n";
+      if ((i + 1) % c.perAppend == 0) writes.emplace_back();
+    }
+    view->ClearDisplay();
+    for (const auto& w : writes) frame_->AppendDisplay(w);
+    const std::string ascii = Display();
+    const long dropped = view->DroppedLines();
+    view->ClearDisplay();
+    for (const auto& w : writes) frame_->AppendDisplay(widen(w));
+    EXPECT_EQ(narrow(Display()), ascii) << c.lines << " lines of " << c.width;
+    EXPECT_EQ(view->DroppedLines(), dropped);
+    EXPECT_GT(dropped, 0);
+  }
+  // Lines that hold exactly the characters kept: 29 lines of 25 with their
+  // line ends are 753 (the last line end not counted), three quarters of 1,004.
+  view->SetLimits(100, 1004);
+  for (const bool wide : {false, true}) {
+    view->ClearDisplay();
+    std::string text;
+    for (int i = 0; i < 60; ++i) {
+      const std::string line = std::to_string(100 + i) + std::string(22, 'e');
+      text += (wide ? widen(line) : line) + "\r\n";
+    }
+    frame_->AppendDisplay(text);
+    EXPECT_EQ(view->DroppedLines(), 31) << wide;
+  }
+  view->SetLimits(100, 1000);
+  // The line bound: 200 short lines written at once keep the last 74 and the marker.
+  view->ClearDisplay();
+  std::string lines;
+  for (int i = 0; i < 200; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  frame_->AppendDisplay(lines);
+  EXPECT_EQ(Display().substr(0, 78),
+            "--- 126 earlier lines are not shown; SPOOL keeps the whole output ---\nline 126");
+}
+
 }  // namespace
