@@ -380,12 +380,35 @@ long ControlSize(CRichEditCtrl* e) { return e->GetTextLengthEx(GTL_NUMCHARS); }
 // The control's widget (its window handle).
 QWidget* WidgetOf(CRichEditCtrl* e) { return e ? static_cast<QWidget*>(e->GetSafeHwnd()) : nullptr; }
 
-// Text the control holds as it is given: printable ASCII, tabs and line ends
-// (it reads no character of it in another way and stops at none).
+// Text the control holds as it is given: printable characters, tabs and
+// line ends in well-formed UTF-8. Left out are the characters it reads in
+// its own way or gives back otherwise (the no-break space, the line and
+// paragraph separators, its frame marks and the other noncharacters of that
+// block, the object mark and the specials, the byte order mark), control
+// characters, and bytes that make no character.
 bool HeldAsGiven(std::string_view text) {
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if ((c < 0x20 || c > 0x7E) && c != '\n' && c != '\t') return false;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    const unsigned c = *p;
+    if (c < 0x80) {
+      if ((c < 0x20 || c == 0x7F) && c != '\n' && c != '\t') return false;
+      ++p;
+      continue;
+    }
+    const int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 ? 1 : -1;
+    if (more < 0 || c > 0xF4 || end - p <= more) return false;
+    unsigned cp = c & (0x3F >> more);
+    for (int i = 1; i <= more; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return false;
+      cp = cp << 6 | (p[i] & 0x3Fu);
+    }
+    const bool shortest = more == 1 || (more == 2 ? cp >= 0x800 : cp >= 0x10000);
+    if (!shortest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    if (cp < 0xA1 || cp == 0x2028 || cp == 0x2029 || (cp >= 0xFDD0 && cp <= 0xFDEF) || cp == 0xFEFF ||
+        (cp >= 0xFFF0 && cp <= 0xFFFF) || (cp & 0xFFFE) == 0xFFFE)
+      return false;
+    p += more + 1;
   }
   return true;
 }

@@ -798,10 +798,14 @@ TEST_F(QvwLongRunTest, AHiddenDisplayTakesItsOutputWhenReadOrShownAndTellsItAsIt
   std::string many;
   for (int i = 0; i < 300; ++i) many += "row " + std::to_string(i) + "\tend\r\n";
   // Texts held as given, and texts the control holds in its own way (a
-  // no-break space, a lone CR, a byte that is no character, a NUL).
+  // no-break space, a lone CR, bytes that make no character or not in their
+  // shortest form, a NUL, separators, marks and specials).
   const std::string cases[] = {
-      "one\r\ntwo\r\n", many, "caf\xc3\xa9\r\n", "x\xc2\xa0y\r\n", "a\rb\r\n", "bad \xff byte\r\n",
-      std::string("nul\0after\r\n", 11), many + "x\xc2\xa0y\r\n",
+      "one\r\ntwo\r\n", many, "caf\xc3\xa9 \xe2\x82\xac \xf0\x9d\x84\x9e\r\n", many + "caf\xc3\xa9\r\n",
+      "x\xc2\xa0y\r\n", "a\rb\r\n", "bad \xff byte\r\n", std::string("nul\0after\r\n", 11),
+      many + "x\xc2\xa0y\r\n", "\xef\xbb\xbf" "bom\r\n", "line\xe2\x80\xa8sep\r\n", "frame\xef\xb7\x90\r\n",
+      "object\xef\xbf\xbc\r\n", "long \xc0\x80 \xe0\x80\x80\r\n", "half \xed\xa0\x80\r\n", "high \xf5\x80\x80\x80\r\n",
+      "cut \xe2\x82", "c1 \xc2\x85 del \x7f\r\n", "plane \xf0\x9f\xbf\xbe\r\n",
   };
   for (const std::string& out : cases) {
     view->ClearDisplay();
@@ -829,8 +833,8 @@ TEST_F(QvwLongRunTest, AHiddenDisplayTakesItsOutputWhenReadOrShownAndTellsItAsIt
   CString held;
   DisplayEdit()->GetWindowText(held);
   const std::string now(QvxnString::StripCR(held));
-  ASSERT_GE(now.size(), 15u);
-  EXPECT_EQ(now.substr(now.size() - 15), "x y\nafter\nmore\n");
+  ASSERT_GE(now.size(), 12u);
+  EXPECT_EQ(now.substr(now.size() - 12), "\nafter\nmore\n");
 }
 
 TEST_F(QvwLongRunTest, TheDisplayTrimsTextOfOneByteCharactersAsTextOfWiderOnes) {
