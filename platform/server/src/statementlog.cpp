@@ -1,9 +1,9 @@
 // The statement log and the error-injection table of the simulator.
 #include <atomic>
 #include <cctype>
-#include <deque>
 #include <mutex>
 #include <unordered_set>
+#include <vector>
 
 #include "plat/server/servererror.h"
 #include "plat/server/serversession.h"
@@ -29,10 +29,15 @@ struct Stored {
   int error = -1;
 };
 
+// The entries in a ring: once it is full, the oldest entry's place takes
+// the next one, its strings' room kept.
 struct Log {
   std::mutex mu;
-  std::deque<Stored> entries;
-  size_t first = 0;  // sequence number of entries.front()
+  std::vector<Stored> ring;
+  size_t oldest = 0;  // where the oldest entry is in the ring
+  size_t count = 0;   // entries kept
+  size_t first = 0;   // sequence number of the oldest entry
+  Stored& At(size_t i) { return ring[(oldest + i) % ring.size()]; }
   std::unordered_set<std::string, NameHash, std::equal_to<>> names;
   const std::string* Intern(std::string_view v) {
     auto it = names.find(v);
@@ -94,12 +99,15 @@ size_t AppendLog(std::string_view service, std::string_view user, std::string_vi
   Log& log = TheLog();
   std::lock_guard<std::mutex> lock(log.mu);
   // Past the limit the oldest entry goes, and its room takes the new one.
-  Stored e;
-  if (log.entries.size() >= kLogLimit) {
-    e = std::move(log.entries.front());
-    log.entries.pop_front();
+  if (log.count == kLogLimit) {
     ++log.first;
+    --log.count;
+    log.oldest = (log.oldest + 1) % log.ring.size();
   }
+  // The ring grows until it holds the limit (until then its oldest entry is
+  // at its start).
+  if (log.count == log.ring.size()) log.ring.emplace_back();
+  Stored& e = log.At(log.count++);
   e.service = log.Intern(service);
   e.user = log.Intern(user);
   e.action = log.Intern(action);
@@ -110,23 +118,24 @@ size_t AppendLog(std::string_view service, std::string_view user, std::string_vi
   e.text.assign(text);
   e.query = query;
   e.error = -1;
-  log.entries.push_back(std::move(e));
-  return log.first + log.entries.size() - 1;
+  return log.first + log.count - 1;
 }
 
 void CompleteLog(size_t seq, int error) {
   Log& log = TheLog();
   std::lock_guard<std::mutex> lock(log.mu);
-  if (seq >= log.first && seq - log.first < log.entries.size()) log.entries[seq - log.first].error = error;
+  if (seq >= log.first && seq - log.first < log.count) log.At(seq - log.first).error = error;
 }
 
 std::vector<LogEntry> StatementLog() {
   Log& log = TheLog();
   std::lock_guard<std::mutex> lock(log.mu);
   std::vector<LogEntry> out;
-  out.reserve(log.entries.size());
-  for (const Stored& e : log.entries)
+  out.reserve(log.count);
+  for (size_t i = 0; i < log.count; ++i) {
+    const Stored& e = log.At(i);
     out.push_back({*e.service, *e.user, *e.action, e.params, e.text, e.query, e.error});
+  }
   return out;
 }
 
@@ -134,16 +143,17 @@ std::vector<std::string> LoggedTexts(bool withQueries) {
   Log& log = TheLog();
   std::lock_guard<std::mutex> lock(log.mu);
   std::vector<std::string> out;
-  for (const Stored& e : log.entries)
-    if (withQueries || !e.query) out.push_back(e.text);
+  for (size_t i = 0; i < log.count; ++i)
+    if (const Stored& e = log.At(i); withQueries || !e.query) out.push_back(e.text);
   return out;
 }
 
 void ClearStatementLog() {
   Log& log = TheLog();
   std::lock_guard<std::mutex> lock(log.mu);
-  log.first += log.entries.size();
-  log.entries.clear();
+  log.first += log.count;
+  log.count = 0;
+  log.oldest = 0;
 }
 
 std::string MaskSecrets(std::string_view text) {

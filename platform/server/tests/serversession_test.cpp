@@ -109,6 +109,40 @@ TEST_F(ServerSessionTest, InjectedErrorsFireOnTheirCallOnly) {
   EXPECT_EQ(log[0].service, "DEMO");
 }
 
+TEST_F(ServerSessionTest, TheLogKeepsItsLast20000EntriesInOrderAndStartsAgainWhenCleared) {
+  auto s = ServerSession::Logon("SYSTEM", password_, "DEMO");
+  size_t firstSeq = 0, lastSeq = 0;
+  for (int i = 0; i < 20007; ++i) {
+    const std::vector<std::string> params{"p" + std::to_string(i % 3)};
+    lastSeq = s->Announce("A", "t" + std::to_string(i), i % 2 ? &params : nullptr, i % 5 == 0);
+    if (i == 0) firstSeq = lastSeq;
+  }
+  EXPECT_EQ(lastSeq, firstSeq + 20006);
+  s->Completed(firstSeq + 3, 1);       // dropped: nothing to mark
+  s->Completed(firstSeq + 20005, 942);  // kept
+  auto log = StatementLog();
+  ASSERT_EQ(log.size(), 20000u);
+  for (size_t i = 0; i < log.size(); i += 997) {
+    const int n = int(i) + 7;
+    EXPECT_EQ(log[i].text, "t" + std::to_string(n));
+    EXPECT_EQ(log[i].params, n % 2 ? std::vector<std::string>{"p" + std::to_string(n % 3)} : std::vector<std::string>{});
+    EXPECT_EQ(log[i].query, n % 5 == 0);
+  }
+  EXPECT_EQ(log.back().text, "t20006");
+  EXPECT_EQ(log[19998].error, 942);
+  EXPECT_EQ(log[0].error, -1);
+  EXPECT_EQ(LoggedTexts(true).front(), "t7");
+  ClearStatementLog();
+  EXPECT_TRUE(StatementLog().empty());
+  EXPECT_EQ(s->Announce("B", "after", nullptr, false), lastSeq + 1);
+  s->Completed(lastSeq, 5);  // cleared: nothing to mark
+  log = StatementLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].text, "after");
+  EXPECT_TRUE(log[0].params.empty());
+  EXPECT_EQ(log[0].error, -1);
+}
+
 TEST_F(ServerSessionTest, SecretsAreMasked) {
   struct Case {
     const char* in;
