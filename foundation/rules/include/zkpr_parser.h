@@ -177,6 +177,7 @@ class ZKFC_API ZKPR_Parser {
   void Parse_input();
   bool Rest_of_line_has_text() const;
   void Push_op(long type, long preceding);
+  [[noreturn]] static void Too_deep();
   void Build_pending();
   void Build_pending_at(size_t position);
   void Build_leaf_node();
@@ -200,6 +201,7 @@ class ZKFC_API ZKPR_Parser {
   void Scan_control();
   void Scan_string(char quote);
   void Lookup_token();
+  void Lookup_word();
   static long Is_prefix_of(const std::string& text, const char* name);
   bool Comment_at(const std::string& marker) const;
 
@@ -220,7 +222,19 @@ class ZKFC_API ZKPR_Parser {
     size_t start;  // operand index of its first child
   };
 
+  // What the parse loop does with a production, packed into one cell.
+  struct Action {
+    uint16_t op;         // node type, 0 none
+    uint16_t preceding;  // operands the node adopts as its first children
+    uint16_t rhs;        // start of its right side in rhs
+    uint8_t len;         // symbols pushed, 0 for an empty production
+    uint8_t flags;       // A_NONEMPTY, A_LEAD
+  };
+  enum : uint8_t { A_NONEMPTY = 1, A_LEAD = 2 };
+
   ZKPR_Tables m_t{};
+  const Action* m_actions = nullptr;  // per production
+  static const Action* Actions_of(const ZKPR_Tables& t);
   const uint16_t* m_dense = nullptr;  // [nonterminal - nt1][terminal] -> production, built from the rows
   // As m_dense, past the productions that only replace their nonterminal by
   // another (ZKPR_Tables::through).
@@ -283,13 +297,22 @@ class ZKFC_API ZKPR_Parser {
   long m_line_number = 0;
   uint32_t m_hash = 0;
   bool m_inside_comment_or_string = false;
+  bool m_line_ascii = false;  // the current line holds no byte past 0x7F: its columns are its bytes
+
+  // FIRST sets as bit rows of m_first_words words, one per nonterminal
+  const uint64_t* m_first_bits = nullptr;
+  size_t m_first_words = 0;
+  static const uint64_t* First_bits_of(const ZKPR_Tables& t);
 
   // expected terminals of the last error
   std::vector<uint16_t> m_expected;
   std::vector<uint8_t> m_expected_mark;
 
   // character classes of the lexical settings, made when Parse starts
-  enum : uint8_t { C_TERMINATOR = 1, C_OPERATOR = 2, C_QUOTE = 4, C_NUMBER = 8, C_SPACE = 16 };
+  // C_COMMENT: the first character of a comment's start.
+  enum : uint8_t { C_TERMINATOR = 1, C_OPERATOR = 2, C_QUOTE = 4, C_NUMBER = 8, C_SPACE = 16, C_COMMENT = 32 };
   uint8_t m_class[256] = {};
+  // The terminal of each one-character token, made as they are met: 0 not yet.
+  uint16_t m_single[256] = {};
   void Build_classes();
 };

@@ -11,6 +11,7 @@
 #include "zkfl_gui_channel.h"
 #include "zkfl_tty_channel.h"
 #include "zkmm_message.h"
+#include "zkpr_nodes.h"
 #include "zkpr_word_index.h"
 
 const std::string ZKPR_Parser::m_quotes = "'\"";
@@ -126,6 +127,49 @@ const uint16_t* Through_table(const ZKPR_Tables& t, const uint16_t* dense) {
   return slot.get();
 }
 
+}  // namespace
+
+// Each production's cells packed into one Action, made once per grammar.
+const ZKPR_Parser::Action* ZKPR_Parser::Actions_of(const ZKPR_Tables& t) {
+  static std::mutex lock;
+  static std::map<const uint16_t*, std::unique_ptr<Action[]>> tables;
+  std::lock_guard<std::mutex> hold(lock);
+  auto& slot = tables[t.operator_token];
+  if (!slot) {
+    slot = std::make_unique<Action[]>(t.productions);
+    for (size_t p = 0; p < t.productions; ++p) {
+      Action& a = slot[p];
+      const bool nonempty = t.nonempty[p] != 0;
+      a.op = t.operator_token[p];
+      a.preceding = t.preceding_operands[p];
+      a.rhs = t.pr_ptr[p];
+      a.len = nonempty ? t.pr_length[p] : 0;
+      a.flags = static_cast<uint8_t>((nonempty ? A_NONEMPTY : 0) | (t.terminal[p] ? A_LEAD : 0));
+    }
+  }
+  return slot.get();
+}
+
+// The FIRST sets spread into bit rows, made once per grammar.
+const uint64_t* ZKPR_Parser::First_bits_of(const ZKPR_Tables& t) {
+  static std::mutex lock;
+  static std::map<const uint16_t*, std::unique_ptr<uint64_t[]>> tables;
+  std::lock_guard<std::mutex> hold(lock);
+  auto& slot = tables[t.terminal_heads];
+  if (!slot) {
+    const size_t nnt = static_cast<size_t>(t.nsy - t.nt), words = static_cast<size_t>(t.nt) / 64 + 1;
+    slot = std::make_unique<uint64_t[]>(nnt * words);
+    for (size_t x = 0; x < nnt; ++x)
+      for (uint16_t k = t.terminal_heads_index[x]; k < t.terminal_heads_index[x + 1]; ++k) {
+        const uint16_t h = t.terminal_heads[k];
+        if (h <= t.nt) slot[x * words + h / 64] |= uint64_t{1} << (h % 64);
+      }
+  }
+  return slot.get();
+}
+
+namespace {
+
 // The keyword index of tables that bring none, made once per grammar.
 struct Word_index {
   std::vector<uint16_t> order;
@@ -151,6 +195,10 @@ void ZKPR_Parser::Install(const ZKPR_Tables& tables, uint8_t* blob_vector) {
   m_t = tables;
   m_dense = Dense_table(m_t);
   m_through = m_t.through ? m_t.through : Through_table(m_t, m_dense);
+  m_actions = m_t.productions ? Actions_of(m_t) : nullptr;
+  m_first_bits = m_t.terminal_heads_index && m_t.terminal_heads ? First_bits_of(m_t) : nullptr;
+  m_first_words = static_cast<size_t>(m_t.nt) / 64 + 1;
+  std::fill(std::begin(m_single), std::end(m_single), 0);
   Index_words();
   m_blob = blob_vector;
   m_expected.reserve(static_cast<size_t>(m_t.nt) + 1);
@@ -349,25 +397,23 @@ void ZKPR_Parser::Report_syntax_error(long status) {
 void ZKPR_Parser::Push_symbol(uint16_t symbol) { Push(m_stack, m_pending_count, symbol); }
 
 void ZKPR_Parser::Push_op(long type, long preceding) {
-  if (m_ops.size() >= kMaxPending) {
-    Signal(ZKPR_STATUS_TOO_DEEP, {});
-    throw ZKEX_Warning(ZKPR_STATUS_TOO_DEEP);
-  }
+  if (m_ops.size() >= kMaxPending) [[unlikely]]
+    Too_deep();
   size_t start = m_operands.size();
   start = static_cast<size_t>(preceding) > start ? 0 : start - static_cast<size_t>(preceding);
   m_ops.push_back(Pending{static_cast<int32_t>(type), m_token_line, m_token_column, m_hash, start});
 }
 
+void ZKPR_Parser::Too_deep() {
+  Signal(ZKPR_STATUS_TOO_DEEP, {});
+  throw ZKEX_Warning(ZKPR_STATUS_TOO_DEEP);
+}
+
 void ZKPR_Parser::Build_pending() {
   const Pending op = m_ops.back();
   const size_t n = m_operands.size() - op.start;
-  zkpr_tree* node = nullptr;
-  Build_node(&node, static_cast<long>(n));
-  node->type = op.type;
-  node->line = op.line;
-  node->column = op.column;
-  node->hash = op.hash;
-  if (n) std::memcpy(static_cast<void*>(&node->u.child[0]), &m_operands[op.start], n * sizeof(zkpr_tree*));
+  if (n > 65535) throw ZKEX_Warning(ZKPR_STATUS_TOO_DEEP);
+  zkpr_tree* node = zkpr::New_node(op.type, op.line, op.column, op.hash, m_operands.data() + op.start, n);
   m_operands.resize(op.start);
   m_ops.pop_back();
   if (m_operands.size() == m_operands.capacity()) m_operands.reserve(m_operands.capacity() + kOperandStep);
@@ -383,24 +429,17 @@ void ZKPR_Parser::Build_pending_at(size_t position) {
 }
 
 void ZKPR_Parser::Build_leaf_node() {
-  zkpr_tree* leaf = nullptr;
-  Build_leaf(&leaf, m_kind);
-  leaf->line = m_token_line;
-  leaf->column = m_token_column;
-  leaf->hash = m_hash;
-  if (m_kind == ZKPR_LEAF_LONG)
-    leaf->u.l = m_long;
-  else if (m_kind == ZKPR_LEAF_DOUBLE)
-    leaf->u.d = m_double;
-  else {
+  zkpr_tree* leaf = m_kind == ZKPR_LEAF_LONG     ? zkpr::New_long_leaf(m_token_line, m_token_column, m_hash, m_long)
+                    : m_kind == ZKPR_LEAF_DOUBLE ? zkpr::New_double_leaf(m_token_line, m_token_column, m_hash, m_double)
+                                                 : zkpr::New_string_leaf(m_token_line, m_token_column, m_hash, m_text);
+  if (m_operands.size() == m_operands.capacity()) [[unlikely]] {
     try {
-      leaf->u.s->assign(m_text);
+      m_operands.reserve(m_operands.capacity() + kOperandStep);
     } catch (...) {
       Release_tree(leaf);
       throw;
     }
   }
-  if (m_operands.size() == m_operands.capacity()) m_operands.reserve(m_operands.capacity() + kOperandStep);
   m_operands.push_back(leaf);
 }
 
@@ -430,6 +469,8 @@ void ZKPR_Parser::Build_classes() {
   for (unsigned char c : m_quotes) m_class[c] |= C_QUOTE;
   for (unsigned char c : m_numbers) m_class[c] |= C_NUMBER;
   for (unsigned char c : std::string(" \t\f\v\r\n")) m_class[c] |= C_SPACE;
+  if (!m_start_comment.empty()) m_class[static_cast<unsigned char>(m_start_comment[0])] |= C_COMMENT;
+  if (!m_start_comment2.empty()) m_class[static_cast<unsigned char>(m_start_comment2[0])] |= C_COMMENT;
 }
 
 bool ZKPR_Parser::Rest_of_line_has_text() const {
@@ -464,18 +505,22 @@ void ZKPR_Parser::Parse_input() {
   Scan();
 
   // The grammar's tables stay as they are during a parse: read once here.
-  const ZKPR_Tables tables = m_t;
   const uint16_t* const dense = m_through;
-  const long rows = tables.nsy - tables.nt;
+  const Action* const actions = m_actions;
+  const uint8_t* const semantic = m_t.is_semantic_token;
+  const uint16_t* const rhs_all = m_t.rhs;
+  const long nt = m_t.nt, nt1 = m_t.nt1, rows = m_t.nsy - m_t.nt;
+  const uint16_t eofile = m_t.eofile;
+  const size_t width = static_cast<size_t>(nt) + 1;
   int repairs = 0;
   while (!m_stack.empty() && (m_more_input || m_stack.size() > 1)) {
     const size_t top = m_stack.size() - 1;
     const long x = m_stack[top];
     const long t = m_token;
-    if (x > tables.nt) {
-      const long row = x - tables.nt1;
-      const long p = dense && row >= 0 && row < rows && t >= 0 && t <= tables.nt
-                         ? Dense_production(dense, tables, row, t)
+    if (x > nt) {
+      const long row = x - nt1;
+      const long p = dense && row >= 0 && row < rows && t >= 0 && t <= nt
+                         ? dense[static_cast<size_t>(row) * width + static_cast<size_t>(t)]
                          : Lookup_production(x, t);
       if (p == 0) {
         const long status = repairs < 4 ? Recoverable() : ZKPR_STATUS_SYNTAX;
@@ -484,49 +529,52 @@ void ZKPR_Parser::Parse_input() {
         continue;
       }
       repairs = 0;
-      if (tables.operator_token[p]) {
-        Push_op(tables.operator_token[p], tables.preceding_operands[p]);
+      const Action a = actions[p];
+      if (a.op) {
+        Push_op(a.op, a.preceding);
         ++m_pending_count[top];
       }
-      const bool nonempty = tables.nonempty[p] != 0;
-      const bool lead = tables.terminal[p] != 0;
-      const unsigned len = nonempty ? tables.pr_length[p] : 0;
-      if (!nonempty) Build_pending_at(top);
-      if (nonempty && lead && tables.is_semantic_token[t]) Build_leaf_node();
-      if (nonempty && len == 0) Build_pending_at(top);
+      if (!(a.flags & A_NONEMPTY)) {
+        // an empty production: its nonterminal goes with its pending nodes built
+        if (m_pending_count[top]) Build_pending_at(top);
+        m_stack.pop_back();
+        m_pending_count.pop_back();
+        continue;
+      }
+      const bool lead = (a.flags & A_LEAD) != 0;
+      if (lead && semantic[t]) Build_leaf_node();
       // X goes; the last right-side symbol takes its place and its pending
       // nodes, the others are pushed above it
-      if (len) {
-        const uint16_t* rhs = tables.rhs + tables.pr_ptr[p];
-        m_stack[top] = rhs[len - 1];
-        for (unsigned k = len - 1; k-- > 0;) Push(m_stack, m_pending_count, rhs[k]);
+      if (a.len) {
+        const uint16_t* rhs = rhs_all + a.rhs;
+        m_stack[top] = rhs[a.len - 1];
+        for (unsigned k = a.len - 1u; k-- > 0;) Push(m_stack, m_pending_count, rhs[k]);
       } else {
+        if (m_pending_count[top]) Build_pending_at(top);
         m_stack.pop_back();
         m_pending_count.pop_back();
       }
-      if (nonempty) {
-        if (lead) {
-          if (m_split_statements && m_stack.size() == 1 && Rest_of_line_has_text()) {
-            // the statement is complete and another one follows on this line
-            if (m_save_source) m_saved_source.resize(m_saved_source.size() - (m_line.size() - m_cursor));
-            m_resume_line = true;
-            break;
-          }
-          try {
-            Get_token();
-          } catch (const ZKPR_End_of_file&) {
-          } catch (const ZKPR_Syntax_error& e) {
-            if (e.Status() != ZKPR_STATUS_SYNTAX) throw;
-          }
+      if (lead) {
+        if (m_split_statements && m_stack.size() == 1 && Rest_of_line_has_text()) {
+          // the statement is complete and another one follows on this line
+          if (m_save_source) m_saved_source.resize(m_saved_source.size() - (m_line.size() - m_cursor));
+          m_resume_line = true;
+          break;
+        }
+        try {
+          Get_token();
+        } catch (const ZKPR_End_of_file&) {
+        } catch (const ZKPR_Syntax_error& e) {
+          if (e.Status() != ZKPR_STATUS_SYNTAX) throw;
         }
       }
     } else if (x == t) {
       repairs = 0;
-      if (tables.is_semantic_token[t]) Build_leaf_node();
-      Build_pending_at(top);
+      if (semantic[t]) Build_leaf_node();
+      if (m_pending_count[top]) Build_pending_at(top);
       m_stack.pop_back();
       m_pending_count.pop_back();
-      if (t == tables.eofile) break;
+      if (t == eofile) break;
       if (m_split_statements && m_stack.size() == 1 && Rest_of_line_has_text()) {
         // the statement is complete and another one follows on this line
         if (m_save_source) m_saved_source.resize(m_saved_source.size() - (m_line.size() - m_cursor));

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zkpr_nodes.h"
 #include "zkpr_parser.h"
 
 namespace {
@@ -95,28 +96,25 @@ struct Slabs {
 
 thread_local Slabs t_slabs;
 
-zkpr_tree* Allocate(size_t children, bool pool_allowed) {
-  zkpr_tree* node = nullptr;
+// A slot for a node of `children` children, its bytes as they were left:
+// the pool's lowest free one when it is allowed and the node fits, else a
+// slab's (or the heap's past the slabs' sizes).
+inline zkpr_tree* Take_slot(size_t children, bool pool_allowed) {
   if (pool_allowed && children <= kPoolChildren && g_pool.free_count > 0) {
     for (size_t k = g_pool.hint; k < kPoolSlots; ++k) {
       if (!g_pool.in_use[k]) {
         g_pool.in_use[k] = true;
         g_pool.hint = k + 1;
         --g_pool.free_count;
-        node = g_pool.Slot(k);
-        std::memset(static_cast<void*>(node), 0, Node_bytes(children));
-        return node;
+        return g_pool.Slot(k);
       }
     }
   }
   const size_t cls = children ? children : 1;
-  const size_t bytes = Node_bytes(children);
   unsigned char* slot = cls <= kSlabChildren ? static_cast<unsigned char*>(t_slabs.Take(cls))
-                                             : static_cast<unsigned char*>(::operator new(kHeader + bytes));
+                                             : static_cast<unsigned char*>(::operator new(kHeader + Node_bytes(children)));
   *reinterpret_cast<uint64_t*>(slot) = cls <= kSlabChildren ? cls : 0;
-  node = reinterpret_cast<zkpr_tree*>(slot + kHeader);
-  std::memset(static_cast<void*>(node), 0, bytes);
-  return node;
+  return reinterpret_cast<zkpr_tree*>(slot + kHeader);
 }
 
 void Free_node(zkpr_tree* node) {
@@ -134,6 +132,24 @@ void Free_node(zkpr_tree* node) {
     ::operator delete(slot);
   else
     t_slabs.Give(static_cast<size_t>(cls), slot);
+}
+
+zkpr_tree* Allocate(size_t children, bool pool_allowed) {
+  zkpr_tree* node = Take_slot(children, pool_allowed);
+  std::memset(static_cast<void*>(node), 0, Node_bytes(children));
+  return node;
+}
+
+// A leaf's fields but its value; the value's slot is zeroed.
+inline zkpr_tree* New_leaf(int32_t line, int32_t column, uint32_t hash, uint16_t kind) {
+  zkpr_tree* node = Take_slot(1, true);
+  node->line = line;
+  node->column = column;
+  node->hash = hash;
+  node->type = 0;
+  node->count = kind;
+  node->u.child[0] = nullptr;
+  return node;
 }
 
 void Release(zkpr_tree* tree) {
@@ -187,6 +203,44 @@ void ZKPR_Parser::Build_leaf(zkpr_tree** out, unsigned short kind) {
     }
   }
   *out = node;
+}
+
+zkpr_tree* zkpr::New_node(int32_t type, int32_t line, int32_t column, uint32_t hash, zkpr_tree* const* children,
+                          size_t count) {
+  zkpr_tree* node = Take_slot(count, true);
+  node->line = line;
+  node->column = column;
+  node->hash = hash;
+  node->type = type;
+  node->count = static_cast<uint16_t>(count);
+  if (count)
+    std::memcpy(static_cast<void*>(&node->u.child[0]), children, count * sizeof(zkpr_tree*));
+  else
+    node->u.child[0] = nullptr;
+  return node;
+}
+
+zkpr_tree* zkpr::New_long_leaf(int32_t line, int32_t column, uint32_t hash, int32_t value) {
+  zkpr_tree* node = New_leaf(line, column, hash, ZKPR_LEAF_LONG);
+  node->u.l = value;
+  return node;
+}
+
+zkpr_tree* zkpr::New_double_leaf(int32_t line, int32_t column, uint32_t hash, double value) {
+  zkpr_tree* node = New_leaf(line, column, hash, ZKPR_LEAF_DOUBLE);
+  node->u.d = value;
+  return node;
+}
+
+zkpr_tree* zkpr::New_string_leaf(int32_t line, int32_t column, uint32_t hash, std::string_view value) {
+  zkpr_tree* node = New_leaf(line, column, hash, ZKPR_LEAF_STRING);
+  try {
+    node->u.s = ZKPR_Parser::New_string(value);
+  } catch (...) {
+    Free_node(node);
+    throw;
+  }
+  return node;
 }
 
 uint64_t ZKPR_Parser::m_nodes_released = 0;
