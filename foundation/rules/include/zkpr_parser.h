@@ -274,8 +274,33 @@ class ZKFC_API ZKPR_Parser {
   std::string m_error_token, m_expected_list, m_saved_source;
 
   // parse state
-  std::vector<uint16_t> m_stack;          // parse stack; position 0 holds the end mark
-  std::vector<uint32_t> m_pending_count;  // pending nodes per parse-stack position
+  // The parse stack (position 0 holds the end mark) and, per position, the
+  // pending nodes that are built when its symbol goes. Plain arrays that the
+  // parse loop writes in place; they grow a step at a time.
+  struct Parse_stack {
+    std::unique_ptr<uint16_t[]> symbol;
+    std::unique_ptr<uint32_t[]> pending;
+    size_t count = 0, room = 0;
+
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    uint16_t back() const { return symbol[count - 1]; }
+    uint16_t operator[](size_t k) const { return symbol[k]; }
+    void clear() { count = 0; }
+    void Grow(size_t at_least);
+    // Room for n more symbols.
+    void Make_room(size_t n) {
+      if (count + n >= room) [[unlikely]]
+        Grow(count + n);
+    }
+    void Push(uint16_t s) {
+      Make_room(1);
+      symbol[count] = s;
+      pending[count] = 0;
+      ++count;
+    }
+  };
+  Parse_stack m_stack;
   std::vector<Pending> m_ops;             // pending nodes
   std::vector<zkpr_tree*> m_operands;     // built trees
   bool m_more_input = false, m_input_available = false;

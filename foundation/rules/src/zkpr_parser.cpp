@@ -24,23 +24,6 @@ constexpr size_t kStackStep = 256;
 constexpr size_t kMaxPending = 1000;
 constexpr size_t kOperandStep = 300;
 
-// A symbol onto the parse stack with no pending nodes; both stacks grow
-// together, a step at a time.
-[[gnu::always_inline]] inline void Push(std::vector<uint16_t>& stack, std::vector<uint32_t>& pending, uint16_t symbol) {
-  if (stack.size() + 1 >= stack.capacity()) [[unlikely]] {
-    const size_t grow = stack.capacity() + kStackStep;
-    stack.reserve(grow);
-    pending.reserve(grow);
-  }
-  stack.push_back(symbol);
-  pending.push_back(0);
-}
-
-// The production of a nonterminal's row x for a terminal, both in range.
-[[gnu::always_inline]] inline long Dense_production(const uint16_t* dense, const ZKPR_Tables& t, long x, long terminal) {
-  return dense[static_cast<size_t>(x) * static_cast<size_t>(t.nt + 1) + static_cast<size_t>(terminal)];
-}
-
 }  // namespace
 
 std::string ZKPR_Parser::Message_text(long number) {
@@ -58,8 +41,7 @@ ZKPR_Parser::ZKPR_Parser(zkpr_src_enum source) : m_source(source) {
     default: break;
   }
   if (m_input) {
-    m_stack.reserve(kParseStack);
-    m_pending_count.reserve(kParseStack);
+    m_stack.Grow(kParseStack);
     m_ops.reserve(kMaxPending);
     m_operands.reserve(kOperandStep);
   }
@@ -394,7 +376,21 @@ void ZKPR_Parser::Report_syntax_error(long status) {
   Signal(status, {m_error_token, location, std::to_string(static_cast<long>(m_token_column) + 1), m_expected_list});
 }
 
-void ZKPR_Parser::Push_symbol(uint16_t symbol) { Push(m_stack, m_pending_count, symbol); }
+void ZKPR_Parser::Push_symbol(uint16_t symbol) { m_stack.Push(symbol); }
+
+void ZKPR_Parser::Parse_stack::Grow(size_t at_least) {
+  size_t grown = room;
+  while (grown <= at_least) grown += grown ? kStackStep : kParseStack;
+  auto s = std::make_unique<uint16_t[]>(grown);
+  auto n = std::make_unique<uint32_t[]>(grown);
+  if (count) {
+    std::memcpy(s.get(), symbol.get(), count * sizeof(uint16_t));
+    std::memcpy(n.get(), pending.get(), count * sizeof(uint32_t));
+  }
+  symbol = std::move(s);
+  pending = std::move(n);
+  room = grown;
+}
 
 void ZKPR_Parser::Push_op(long type, long preceding) {
   if (m_ops.size() >= kMaxPending) [[unlikely]]
@@ -421,8 +417,9 @@ void ZKPR_Parser::Build_pending() {
 }
 
 void ZKPR_Parser::Build_pending_at(size_t position) {
-  while (m_pending_count[position] > 0) {
-    --m_pending_count[position];
+  uint32_t* const pending = m_stack.pending.get();
+  while (pending[position] > 0) {
+    --pending[position];
     if (m_ops.empty()) break;
     Build_pending();
   }
@@ -451,7 +448,7 @@ void ZKPR_Parser::Get_token() {
 long ZKPR_Parser::Lookup_production(long nonterminal, long terminal) const {
   const long x = nonterminal - m_t.nt1;
   if (x < 0 || x >= m_t.nsy - m_t.nt || terminal < 0 || terminal > m_t.nt) return 0;
-  if (m_dense) return Dense_production(m_dense, m_t, x, terminal);
+  if (m_dense) return m_dense[static_cast<size_t>(x) * static_cast<size_t>(m_t.nt + 1) + static_cast<size_t>(terminal)];
   // the rows of a nonterminal are sorted by their first terminal: find the last that starts at or before it
   const uint16_t* first = m_t.init + m_t.entries[x];
   const uint16_t* last = m_t.init + m_t.entries[x + 1];
@@ -487,7 +484,6 @@ void ZKPR_Parser::Parse_input() {
   m_in_hint = false;
   m_saved_source.clear();
   m_stack.clear();
-  m_pending_count.clear();
   m_token = 0;
   m_previous_token = 0;
   Push_symbol(m_t.eofile);
@@ -513,9 +509,11 @@ void ZKPR_Parser::Parse_input() {
   const uint16_t eofile = m_t.eofile;
   const size_t width = static_cast<size_t>(nt) + 1;
   int repairs = 0;
-  while (!m_stack.empty() && (m_more_input || m_stack.size() > 1)) {
-    const size_t top = m_stack.size() - 1;
-    const long x = m_stack[top];
+  for (;;) {
+    const size_t n = m_stack.count;
+    if (n == 0 || (!m_more_input && n <= 1)) break;
+    const size_t top = n - 1;
+    const long x = m_stack.symbol[top];
     const long t = m_token;
     if (x > nt) {
       const long row = x - nt1;
@@ -532,30 +530,36 @@ void ZKPR_Parser::Parse_input() {
       const Action a = actions[p];
       if (a.op) {
         Push_op(a.op, a.preceding);
-        ++m_pending_count[top];
+        ++m_stack.pending[top];
       }
       if (!(a.flags & A_NONEMPTY)) {
         // an empty production: its nonterminal goes with its pending nodes built
-        if (m_pending_count[top]) Build_pending_at(top);
-        m_stack.pop_back();
-        m_pending_count.pop_back();
+        if (m_stack.pending[top]) Build_pending_at(top);
+        m_stack.count = top;
         continue;
       }
       const bool lead = (a.flags & A_LEAD) != 0;
       if (lead && semantic[t]) Build_leaf_node();
       // X goes; the last right-side symbol takes its place and its pending
       // nodes, the others are pushed above it
-      if (a.len) {
+      if (const unsigned len = a.len) {
+        m_stack.Make_room(len);
         const uint16_t* rhs = rhs_all + a.rhs;
-        m_stack[top] = rhs[a.len - 1];
-        for (unsigned k = a.len - 1u; k-- > 0;) Push(m_stack, m_pending_count, rhs[k]);
+        uint16_t* const symbol = m_stack.symbol.get();
+        uint32_t* const pending = m_stack.pending.get();
+        symbol[top] = rhs[len - 1];
+        size_t at = n;
+        for (unsigned k = len - 1; k-- > 0; ++at) {
+          symbol[at] = rhs[k];
+          pending[at] = 0;
+        }
+        m_stack.count = at;
       } else {
-        if (m_pending_count[top]) Build_pending_at(top);
-        m_stack.pop_back();
-        m_pending_count.pop_back();
+        if (m_stack.pending[top]) Build_pending_at(top);
+        m_stack.count = top;
       }
       if (lead) {
-        if (m_split_statements && m_stack.size() == 1 && Rest_of_line_has_text()) {
+        if (m_split_statements && m_stack.count == 1 && Rest_of_line_has_text()) {
           // the statement is complete and another one follows on this line
           if (m_save_source) m_saved_source.resize(m_saved_source.size() - (m_line.size() - m_cursor));
           m_resume_line = true;
@@ -571,11 +575,10 @@ void ZKPR_Parser::Parse_input() {
     } else if (x == t) {
       repairs = 0;
       if (semantic[t]) Build_leaf_node();
-      if (m_pending_count[top]) Build_pending_at(top);
-      m_stack.pop_back();
-      m_pending_count.pop_back();
+      if (m_stack.pending[top]) Build_pending_at(top);
+      m_stack.count = top;
       if (t == eofile) break;
-      if (m_split_statements && m_stack.size() == 1 && Rest_of_line_has_text()) {
+      if (m_split_statements && m_stack.count == 1 && Rest_of_line_has_text()) {
         // the statement is complete and another one follows on this line
         if (m_save_source) m_saved_source.resize(m_saved_source.size() - (m_line.size() - m_cursor));
         m_resume_line = true;
