@@ -392,7 +392,8 @@ void ZKPR_Parser::Parse_stack::Grow(size_t at_least) {
   room = grown;
 }
 
-void ZKPR_Parser::Push_op(long type, long preceding) {
+// Inline: the parse loop's own step.
+[[gnu::always_inline]] inline void ZKPR_Parser::Push_op(long type, long preceding) {
   if (m_ops.size() >= kMaxPending) [[unlikely]]
     Too_deep();
   size_t start = m_operands.size();
@@ -410,8 +411,13 @@ void ZKPR_Parser::Build_pending() {
   const size_t n = m_operands.size() - op.start;
   if (n > 65535) throw ZKEX_Warning(ZKPR_STATUS_TOO_DEEP);
   zkpr_tree* node = zkpr::New_node(op.type, op.line, op.column, op.hash, m_operands.data() + op.start, n);
-  m_operands.resize(op.start);
   m_ops.pop_back();
+  if (n) {
+    // the node takes its first child's place
+    m_operands[op.start] = node;
+    m_operands.resize(op.start + 1);
+    return;
+  }
   if (m_operands.size() == m_operands.capacity()) m_operands.reserve(m_operands.capacity() + kOperandStep);
   m_operands.push_back(node);
 }

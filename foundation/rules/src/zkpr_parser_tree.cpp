@@ -117,7 +117,7 @@ inline zkpr_tree* Take_slot(size_t children, bool pool_allowed) {
   return reinterpret_cast<zkpr_tree*>(slot + kHeader);
 }
 
-void Free_node(zkpr_tree* node) {
+inline void Free_node(zkpr_tree* node) {
   ++ZKPR_Parser::m_nodes_released;
   if (g_pool.Holds(node)) {
     size_t k = g_pool.Index(node);
@@ -153,13 +153,21 @@ inline zkpr_tree* New_leaf(int32_t line, int32_t column, uint32_t hash, uint16_t
 }
 
 void Release(zkpr_tree* tree) {
-  if (tree->type == 0) {
-    if (tree->count == ZKPR_LEAF_STRING) ZKPR_Parser::Delete_string(tree->u.s);
-  } else {
-    for (uint16_t k = 0; k < tree->count; ++k)
-      if (tree->u.child[k]) Release(tree->u.child[k]);
+  // the last child is taken in the loop, not by a nested call: chains of
+  // single children cost no depth
+  for (;;) {
+    zkpr_tree* next = nullptr;
+    if (tree->type == 0) {
+      if (tree->count == ZKPR_LEAF_STRING) ZKPR_Parser::Delete_string(tree->u.s);
+    } else if (const uint16_t n = tree->count) {
+      for (uint16_t k = 0; k + 1 < n; ++k)
+        if (tree->u.child[k]) Release(tree->u.child[k]);
+      next = tree->u.child[n - 1];
+    }
+    Free_node(tree);
+    if (!next) return;
+    tree = next;
   }
-  Free_node(tree);
 }
 
 zkpr_tree* Copy(const zkpr_tree* tree) {
@@ -213,10 +221,12 @@ zkpr_tree* zkpr::New_node(int32_t type, int32_t line, int32_t column, uint32_t h
   node->hash = hash;
   node->type = type;
   node->count = static_cast<uint16_t>(count);
-  if (count)
-    std::memcpy(static_cast<void*>(&node->u.child[0]), children, count * sizeof(zkpr_tree*));
-  else
+  if (count == 0)
     node->u.child[0] = nullptr;
+  else if (count <= 4)
+    for (size_t k = 0; k < count; ++k) node->u.child[k] = children[k];
+  else
+    std::memcpy(static_cast<void*>(&node->u.child[0]), children, count * sizeof(zkpr_tree*));
   return node;
 }
 

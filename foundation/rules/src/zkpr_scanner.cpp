@@ -548,11 +548,16 @@ void ZKPR_Parser::Scan() {
     const size_t size = m_line.size();
     const char* const line = m_line.data();
     size_t at = from;
-    do {
-      const unsigned char b = static_cast<unsigned char>(line[at]);
-      at += b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    } while (at < size && !(m_class[static_cast<unsigned char>(line[at])] & kWordEnd));
-    if (at > size) at = size;
+    if (m_line_ascii) {
+      do ++at;
+      while (at < size && !(m_class[static_cast<unsigned char>(line[at])] & kWordEnd));
+    } else {
+      do {
+        const unsigned char b = static_cast<unsigned char>(line[at]);
+        at += b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+      } while (at < size && !(m_class[static_cast<unsigned char>(line[at])] & kWordEnd));
+      if (at > size) at = size;
+    }
     m_text.append(line + from, at - from);
     m_cursor = at;
   }
