@@ -511,9 +511,11 @@ void ZKPR_Parser::Parse_input() {
   const Action* const actions = m_actions;
   const uint8_t* const semantic = m_t.is_semantic_token;
   const uint16_t* const rhs_all = m_t.rhs;
-  const long nt = m_t.nt, nt1 = m_t.nt1, rows = m_t.nsy - m_t.nt;
+  const long nt = m_t.nt, nt1 = m_t.nt1;
   const uint16_t eofile = m_t.eofile;
   const size_t width = static_cast<size_t>(nt) + 1;
+  // with no spread table every cell takes the rows' lookup
+  const size_t rows = dense ? static_cast<size_t>(m_t.nsy - m_t.nt) : 0;
   int repairs = 0;
   for (;;) {
     const size_t n = m_stack.count;
@@ -522,10 +524,10 @@ void ZKPR_Parser::Parse_input() {
     const long x = m_stack.symbol[top];
     const long t = m_token;
     if (x > nt) {
-      const long row = x - nt1;
-      const long p = dense && row >= 0 && row < rows && t >= 0 && t <= nt
-                         ? dense[static_cast<size_t>(row) * width + static_cast<size_t>(t)]
-                         : Lookup_production(x, t);
+      // a row and a terminal in range, each tested once as unsigned
+      const size_t row = static_cast<size_t>(x - nt1);
+      const long p = row < rows && static_cast<size_t>(t) < width ? dense[row * width + static_cast<size_t>(t)]
+                                                                  : Lookup_production(x, t);
       if (p == 0) {
         const long status = repairs < 4 ? Recoverable() : ZKPR_STATUS_SYNTAX;
         if (status != ZKPR_STATUS_OK) throw ZKPR_Syntax_error(status);
