@@ -214,6 +214,8 @@ class ZKFC_API ZKPR_Parser {
   bool In_first(long nonterminal, long terminal) const;
 
  private:
+  static constexpr size_t kOperandStep = 300;  // the built trees' list grows by this many at a time
+
   struct Pending {
     int32_t type;
     int32_t line;
@@ -312,7 +314,17 @@ class ZKFC_API ZKPR_Parser {
     }
   };
   Parse_stack m_stack;
-  std::vector<Pending> m_ops;             // pending nodes
+  // The pending nodes, at most kMaxPending: their slots are made once.
+  struct Pending_list {
+    std::unique_ptr<Pending[]> slot;
+    size_t count = 0;
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    const Pending& back() const { return slot[count - 1]; }
+    void pop_back() { --count; }
+    void clear() { count = 0; }
+  };
+  Pending_list m_ops;
   std::vector<zkpr_tree*> m_operands;     // built trees
   bool m_more_input = false, m_input_available = false;
 

@@ -11,7 +11,6 @@
 #include "zkfl_gui_channel.h"
 #include "zkfl_tty_channel.h"
 #include "zkmm_message.h"
-#include "zkpr_nodes.h"
 #include "zkpr_word_index.h"
 
 const std::string ZKPR_Parser::m_quotes = "'\"";
@@ -22,7 +21,6 @@ namespace {
 constexpr size_t kParseStack = 512;
 constexpr size_t kStackStep = 256;
 constexpr size_t kMaxPending = 1000;
-constexpr size_t kOperandStep = 300;
 
 }  // namespace
 
@@ -42,7 +40,7 @@ ZKPR_Parser::ZKPR_Parser(zkpr_src_enum source) : m_source(source) {
   }
   if (m_input) {
     m_stack.Grow(kParseStack);
-    m_ops.reserve(kMaxPending);
+    m_ops.slot = std::make_unique<Pending[]>(kMaxPending);
     m_operands.reserve(kOperandStep);
   }
   m_continuation_prompt = Message_text(7818);
@@ -477,52 +475,12 @@ void ZKPR_Parser::Parse_stack::Grow(size_t at_least) {
     Too_deep();
   size_t start = m_operands.size();
   start = static_cast<size_t>(preceding) > start ? 0 : start - static_cast<size_t>(preceding);
-  m_ops.push_back(Pending{static_cast<int32_t>(type), m_token_line, m_token_column, m_hash, start});
+  m_ops.slot[m_ops.count++] = Pending{static_cast<int32_t>(type), m_token_line, m_token_column, m_hash, start};
 }
 
 void ZKPR_Parser::Too_deep() {
   Signal(ZKPR_STATUS_TOO_DEEP, {});
   throw ZKEX_Warning(ZKPR_STATUS_TOO_DEEP);
-}
-
-void ZKPR_Parser::Build_pending() {
-  const Pending op = m_ops.back();
-  const size_t n = m_operands.size() - op.start;
-  if (n > 65535) throw ZKEX_Warning(ZKPR_STATUS_TOO_DEEP);
-  zkpr_tree* node = zkpr::New_node(op.type, op.line, op.column, op.hash, m_operands.data() + op.start, n);
-  m_ops.pop_back();
-  if (n) {
-    // the node takes its first child's place
-    m_operands[op.start] = node;
-    m_operands.resize(op.start + 1);
-    return;
-  }
-  if (m_operands.size() == m_operands.capacity()) m_operands.reserve(m_operands.capacity() + kOperandStep);
-  m_operands.push_back(node);
-}
-
-void ZKPR_Parser::Build_pending_at(size_t position) {
-  uint32_t* const pending = m_stack.pending.get();
-  while (pending[position] > 0) {
-    --pending[position];
-    if (m_ops.empty()) break;
-    Build_pending();
-  }
-}
-
-void ZKPR_Parser::Build_leaf_node() {
-  zkpr_tree* leaf = m_kind == ZKPR_LEAF_LONG     ? zkpr::New_long_leaf(m_token_line, m_token_column, m_hash, m_long)
-                    : m_kind == ZKPR_LEAF_DOUBLE ? zkpr::New_double_leaf(m_token_line, m_token_column, m_hash, m_double)
-                                                 : zkpr::New_string_leaf(m_token_line, m_token_column, m_hash, m_text);
-  if (m_operands.size() == m_operands.capacity()) [[unlikely]] {
-    try {
-      m_operands.reserve(m_operands.capacity() + kOperandStep);
-    } catch (...) {
-      Release_tree(leaf);
-      throw;
-    }
-  }
-  m_operands.push_back(leaf);
 }
 
 void ZKPR_Parser::Get_token() {
@@ -562,6 +520,7 @@ bool ZKPR_Parser::Rest_of_line_has_text() const {
 }
 
 void ZKPR_Parser::Parse_input() {
+  if (!m_ops.slot) m_ops.slot = std::make_unique<Pending[]>(kMaxPending);  // an input given after construction
   m_more_input = m_input_available = true;
   Release_operands();
   m_tree = nullptr;

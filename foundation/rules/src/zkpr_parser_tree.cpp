@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "zkpr_nodes.h"
 #include "zkpr_parser.h"
 
 namespace {
@@ -152,6 +151,48 @@ inline zkpr_tree* New_leaf(int32_t line, int32_t column, uint32_t hash, uint16_t
   return node;
 }
 
+// The parse loop's makers: one call takes a slot and fills every field,
+// with no zeroing pass. An interior node of none holds one null slot.
+inline zkpr_tree* New_node(int32_t type, int32_t line, int32_t column, uint32_t hash, zkpr_tree* const* children,
+                           size_t count) {
+  zkpr_tree* node = Take_slot(count, true);
+  node->line = line;
+  node->column = column;
+  node->hash = hash;
+  node->type = type;
+  node->count = static_cast<uint16_t>(count);
+  if (count == 0)
+    node->u.child[0] = nullptr;
+  else if (count <= 4)
+    for (size_t k = 0; k < count; ++k) node->u.child[k] = children[k];
+  else
+    std::memcpy(static_cast<void*>(&node->u.child[0]), children, count * sizeof(zkpr_tree*));
+  return node;
+}
+
+inline zkpr_tree* New_long_leaf(int32_t line, int32_t column, uint32_t hash, int32_t value) {
+  zkpr_tree* node = New_leaf(line, column, hash, ZKPR_LEAF_LONG);
+  node->u.l = value;
+  return node;
+}
+
+inline zkpr_tree* New_double_leaf(int32_t line, int32_t column, uint32_t hash, double value) {
+  zkpr_tree* node = New_leaf(line, column, hash, ZKPR_LEAF_DOUBLE);
+  node->u.d = value;
+  return node;
+}
+
+inline zkpr_tree* New_string_leaf(int32_t line, int32_t column, uint32_t hash, std::string_view value) {
+  zkpr_tree* node = New_leaf(line, column, hash, ZKPR_LEAF_STRING);
+  try {
+    node->u.s = ZKPR_Parser::New_string(value);
+  } catch (...) {
+    Free_node(node);
+    throw;
+  }
+  return node;
+}
+
 void Release(zkpr_tree* tree) {
   // the last child is taken in the loop, not by a nested call: chains of
   // single children cost no depth
@@ -213,44 +254,46 @@ void ZKPR_Parser::Build_leaf(zkpr_tree** out, unsigned short kind) {
   *out = node;
 }
 
-zkpr_tree* zkpr::New_node(int32_t type, int32_t line, int32_t column, uint32_t hash, zkpr_tree* const* children,
-                          size_t count) {
-  zkpr_tree* node = Take_slot(count, true);
-  node->line = line;
-  node->column = column;
-  node->hash = hash;
-  node->type = type;
-  node->count = static_cast<uint16_t>(count);
-  if (count == 0)
-    node->u.child[0] = nullptr;
-  else if (count <= 4)
-    for (size_t k = 0; k < count; ++k) node->u.child[k] = children[k];
-  else
-    std::memcpy(static_cast<void*>(&node->u.child[0]), children, count * sizeof(zkpr_tree*));
-  return node;
-}
+// The parse loop's nodes, made here where the slots are.
 
-zkpr_tree* zkpr::New_long_leaf(int32_t line, int32_t column, uint32_t hash, int32_t value) {
-  zkpr_tree* node = New_leaf(line, column, hash, ZKPR_LEAF_LONG);
-  node->u.l = value;
-  return node;
-}
-
-zkpr_tree* zkpr::New_double_leaf(int32_t line, int32_t column, uint32_t hash, double value) {
-  zkpr_tree* node = New_leaf(line, column, hash, ZKPR_LEAF_DOUBLE);
-  node->u.d = value;
-  return node;
-}
-
-zkpr_tree* zkpr::New_string_leaf(int32_t line, int32_t column, uint32_t hash, std::string_view value) {
-  zkpr_tree* node = New_leaf(line, column, hash, ZKPR_LEAF_STRING);
-  try {
-    node->u.s = ZKPR_Parser::New_string(value);
-  } catch (...) {
-    Free_node(node);
-    throw;
+void ZKPR_Parser::Build_pending() {
+  const Pending op = m_ops.back();
+  const size_t n = m_operands.size() - op.start;
+  if (n > 65535) throw ZKEX_Warning(ZKPR_STATUS_TOO_DEEP);
+  zkpr_tree* node = New_node(op.type, op.line, op.column, op.hash, m_operands.data() + op.start, n);
+  m_ops.pop_back();
+  if (n) {
+    // the node takes its first child's place
+    m_operands[op.start] = node;
+    m_operands.resize(op.start + 1);
+    return;
   }
-  return node;
+  if (m_operands.size() == m_operands.capacity()) m_operands.reserve(m_operands.capacity() + kOperandStep);
+  m_operands.push_back(node);
+}
+
+void ZKPR_Parser::Build_pending_at(size_t position) {
+  uint32_t* const pending = m_stack.pending.get();
+  while (pending[position] > 0) {
+    --pending[position];
+    if (m_ops.empty()) break;
+    Build_pending();
+  }
+}
+
+void ZKPR_Parser::Build_leaf_node() {
+  zkpr_tree* leaf = m_kind == ZKPR_LEAF_LONG     ? New_long_leaf(m_token_line, m_token_column, m_hash, m_long)
+                    : m_kind == ZKPR_LEAF_DOUBLE ? New_double_leaf(m_token_line, m_token_column, m_hash, m_double)
+                                                 : New_string_leaf(m_token_line, m_token_column, m_hash, m_text);
+  if (m_operands.size() == m_operands.capacity()) [[unlikely]] {
+    try {
+      m_operands.reserve(m_operands.capacity() + kOperandStep);
+    } catch (...) {
+      Release_tree(leaf);
+      throw;
+    }
+  }
+  m_operands.push_back(leaf);
 }
 
 uint64_t ZKPR_Parser::m_nodes_released = 0;
