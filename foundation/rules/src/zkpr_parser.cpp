@@ -469,7 +469,7 @@ void ZKPR_Parser::Parse_stack::Grow(size_t at_least) {
   room = grown;
 }
 
-// Inline: the parse loop's own step.
+// Inline: the parse loop calls it for every operator node.
 [[gnu::always_inline]] inline void ZKPR_Parser::Push_op(long type, long preceding) {
   if (m_ops.size() >= kMaxPending) [[unlikely]]
     Too_deep();

@@ -417,7 +417,6 @@ void ZKPR_Parser::Scan() {
     if (byte_pos < m_col_byte) m_col_byte = m_col_chars = 0;
     for (; m_col_byte < byte_pos && m_col_byte < m_line.size(); ++m_col_byte)
       if ((static_cast<unsigned char>(m_line[m_col_byte]) & 0xC0) != 0x80) ++m_col_chars;
-    m_token_line = static_cast<int32_t>(m_line_number);
     m_token_column = static_cast<int32_t>(m_col_chars);
   };
   m_kind = ZKPR_LEAF_STRING;
