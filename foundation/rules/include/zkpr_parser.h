@@ -177,6 +177,7 @@ class ZKFC_API ZKPR_Parser {
   void Parse_input();
   bool Rest_of_line_has_text() const;
   void Push_op(long type, long preceding);
+  [[noreturn]] static void Too_deep();
   void Build_pending();
   void Build_pending_at(size_t position);
   void Build_leaf_node();
@@ -200,6 +201,7 @@ class ZKFC_API ZKPR_Parser {
   void Scan_control();
   void Scan_string(char quote);
   void Lookup_token();
+  void Lookup_word();
   static long Is_prefix_of(const std::string& text, const char* name);
   bool Comment_at(const std::string& marker) const;
 
@@ -212,6 +214,8 @@ class ZKFC_API ZKPR_Parser {
   bool In_first(long nonterminal, long terminal) const;
 
  private:
+  static constexpr size_t kOperandStep = 300;  // the built trees' list grows by this many at a time
+
   struct Pending {
     int32_t type;
     int32_t line;
@@ -220,7 +224,30 @@ class ZKFC_API ZKPR_Parser {
     size_t start;  // operand index of its first child
   };
 
+  // What the parse loop does with a production, packed into one cell.
+  struct Action {
+    uint16_t op;         // node type, 0 none
+    uint16_t preceding;  // operands the node adopts as its first children
+    uint16_t rhs;        // start of its right side in rhs
+    uint8_t len;         // symbols pushed, 0 for an empty production
+    uint8_t flags;       // A_NONEMPTY, A_LEAD
+  };
+  enum : uint8_t { A_NONEMPTY = 1, A_LEAD = 2 };
+
   ZKPR_Tables m_t{};
+  const Action* m_actions = nullptr;  // per production
+  static const Action* Actions_of(const ZKPR_Tables& t);
+  // Runs: where a cell's production and those that follow it under the same
+  // terminal only expand the top of the stack (no token taken, nothing
+  // popped), their joint effect, applied in one step. m_steps is the through
+  // table with such cells holding productions + the run's number; a run is
+  // m_run_pool[m_run_start[k]..]: its height h, its node count c, the h
+  // symbols from the top up, then c (type, preceding, position) triples.
+  struct Runs;
+  static const Runs& Runs_of(const ZKPR_Tables& t, const uint16_t* through, const Action* actions);
+  const uint16_t* m_steps = nullptr;
+  const uint32_t* m_run_start = nullptr;
+  const uint16_t* m_run_pool = nullptr;
   const uint16_t* m_dense = nullptr;  // [nonterminal - nt1][terminal] -> production, built from the rows
   // As m_dense, past the productions that only replace their nonterminal by
   // another (ZKPR_Tables::through).
@@ -260,9 +287,44 @@ class ZKFC_API ZKPR_Parser {
   std::string m_error_token, m_expected_list, m_saved_source;
 
   // parse state
-  std::vector<uint16_t> m_stack;          // parse stack; position 0 holds the end mark
-  std::vector<uint32_t> m_pending_count;  // pending nodes per parse-stack position
-  std::vector<Pending> m_ops;             // pending nodes
+  // The parse stack (position 0 holds the end mark) and, per position, the
+  // pending nodes that are built when its symbol goes. Plain arrays that the
+  // parse loop writes in place; they grow a step at a time.
+  struct Parse_stack {
+    std::unique_ptr<uint16_t[]> symbol;
+    std::unique_ptr<uint32_t[]> pending;
+    size_t count = 0, room = 0;
+
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    uint16_t back() const { return symbol[count - 1]; }
+    uint16_t operator[](size_t k) const { return symbol[k]; }
+    void clear() { count = 0; }
+    void Grow(size_t at_least);
+    // Room for n more symbols.
+    void Make_room(size_t n) {
+      if (count + n >= room) [[unlikely]]
+        Grow(count + n);
+    }
+    void Push(uint16_t s) {
+      Make_room(1);
+      symbol[count] = s;
+      pending[count] = 0;
+      ++count;
+    }
+  };
+  Parse_stack m_stack;
+  // The pending nodes, at most kMaxPending: their slots are made once.
+  struct Pending_list {
+    std::unique_ptr<Pending[]> slot;
+    size_t count = 0;
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    const Pending& back() const { return slot[count - 1]; }
+    void pop_back() { --count; }
+    void clear() { count = 0; }
+  };
+  Pending_list m_ops;
   std::vector<zkpr_tree*> m_operands;     // built trees
   bool m_more_input = false, m_input_available = false;
 
@@ -283,13 +345,22 @@ class ZKFC_API ZKPR_Parser {
   long m_line_number = 0;
   uint32_t m_hash = 0;
   bool m_inside_comment_or_string = false;
+  bool m_line_ascii = false;  // the current line holds no byte past 0x7F: its columns are its bytes
+
+  // FIRST sets as bit rows of m_first_words words, one per nonterminal
+  const uint64_t* m_first_bits = nullptr;
+  size_t m_first_words = 0;
+  static const uint64_t* First_bits_of(const ZKPR_Tables& t);
 
   // expected terminals of the last error
   std::vector<uint16_t> m_expected;
   std::vector<uint8_t> m_expected_mark;
 
   // character classes of the lexical settings, made when Parse starts
-  enum : uint8_t { C_TERMINATOR = 1, C_OPERATOR = 2, C_QUOTE = 4, C_NUMBER = 8, C_SPACE = 16 };
+  // C_COMMENT: the first character of a comment's start.
+  enum : uint8_t { C_TERMINATOR = 1, C_OPERATOR = 2, C_QUOTE = 4, C_NUMBER = 8, C_SPACE = 16, C_COMMENT = 32 };
   uint8_t m_class[256] = {};
+  // The terminal of each one-character token, made as they are met: 0 not yet.
+  uint16_t m_single[256] = {};
   void Build_classes();
 };

@@ -21,24 +21,6 @@ namespace {
 constexpr size_t kParseStack = 512;
 constexpr size_t kStackStep = 256;
 constexpr size_t kMaxPending = 1000;
-constexpr size_t kOperandStep = 300;
-
-// A symbol onto the parse stack with no pending nodes; both stacks grow
-// together, a step at a time.
-[[gnu::always_inline]] inline void Push(std::vector<uint16_t>& stack, std::vector<uint32_t>& pending, uint16_t symbol) {
-  if (stack.size() + 1 >= stack.capacity()) [[unlikely]] {
-    const size_t grow = stack.capacity() + kStackStep;
-    stack.reserve(grow);
-    pending.reserve(grow);
-  }
-  stack.push_back(symbol);
-  pending.push_back(0);
-}
-
-// The production of a nonterminal's row x for a terminal, both in range.
-[[gnu::always_inline]] inline long Dense_production(const uint16_t* dense, const ZKPR_Tables& t, long x, long terminal) {
-  return dense[static_cast<size_t>(x) * static_cast<size_t>(t.nt + 1) + static_cast<size_t>(terminal)];
-}
 
 }  // namespace
 
@@ -57,9 +39,8 @@ ZKPR_Parser::ZKPR_Parser(zkpr_src_enum source) : m_source(source) {
     default: break;
   }
   if (m_input) {
-    m_stack.reserve(kParseStack);
-    m_pending_count.reserve(kParseStack);
-    m_ops.reserve(kMaxPending);
+    m_stack.Grow(kParseStack);
+    m_ops.slot = std::make_unique<Pending[]>(kMaxPending);
     m_operands.reserve(kOperandStep);
   }
   m_continuation_prompt = Message_text(7818);
@@ -126,6 +107,119 @@ const uint16_t* Through_table(const ZKPR_Tables& t, const uint16_t* dense) {
   return slot.get();
 }
 
+}  // namespace
+
+// Each production's cells packed into one Action, made once per grammar.
+const ZKPR_Parser::Action* ZKPR_Parser::Actions_of(const ZKPR_Tables& t) {
+  static std::mutex lock;
+  static std::map<const uint16_t*, std::unique_ptr<Action[]>> tables;
+  std::lock_guard<std::mutex> hold(lock);
+  auto& slot = tables[t.operator_token];
+  if (!slot) {
+    slot = std::make_unique<Action[]>(t.productions);
+    for (size_t p = 0; p < t.productions; ++p) {
+      Action& a = slot[p];
+      const bool nonempty = t.nonempty[p] != 0;
+      a.op = t.operator_token[p];
+      a.preceding = t.preceding_operands[p];
+      a.rhs = t.pr_ptr[p];
+      a.len = nonempty ? t.pr_length[p] : 0;
+      a.flags = static_cast<uint8_t>((nonempty ? A_NONEMPTY : 0) | (t.terminal[p] ? A_LEAD : 0));
+    }
+  }
+  return slot.get();
+}
+
+struct ZKPR_Parser::Runs {
+  std::unique_ptr<uint16_t[]> steps;
+  std::vector<uint32_t> start;
+  std::vector<uint16_t> pool;
+};
+
+// The runs of a grammar, made once per grammar from its through table.
+const ZKPR_Parser::Runs& ZKPR_Parser::Runs_of(const ZKPR_Tables& t, const uint16_t* through, const Action* actions) {
+  static std::mutex lock;
+  static std::map<const uint16_t*, std::unique_ptr<Runs>> tables;
+  std::lock_guard<std::mutex> hold(lock);
+  auto& slot = tables[through];
+  if (slot) return *slot;
+  slot = std::make_unique<Runs>();
+  Runs& runs = *slot;
+  const size_t nnt = static_cast<size_t>(t.nsy - t.nt), width = static_cast<size_t>(t.nt) + 1;
+  runs.steps = std::make_unique<uint16_t[]>(nnt * width);
+  std::copy(through, through + nnt * width, runs.steps.get());
+  // A production that only expands the top: taken in a run.
+  auto expands = [&](size_t p) {
+    return p != 0 && p < t.productions && (actions[p].flags & A_NONEMPTY) && !(actions[p].flags & A_LEAD) &&
+           actions[p].len > 0;
+  };
+  constexpr size_t kLongest = 64;  // productions in one run; a longer way goes on in the parse loop
+  std::map<std::vector<uint16_t>, uint16_t> known;
+  std::vector<uint16_t> symbols, nodes, run;
+  for (size_t x = 0; x < nnt; ++x)
+    for (size_t k = 0; k < width; ++k) {
+      size_t p = through[x * width + k];
+      if (!expands(p)) continue;
+      symbols.assign(1, static_cast<uint16_t>(x + static_cast<size_t>(t.nt1)));
+      nodes.clear();
+      size_t top = 0, taken = 0;
+      for (;;) {
+        const Action& a = actions[p];
+        if (a.op) nodes.insert(nodes.end(), {a.op, a.preceding, static_cast<uint16_t>(top)});
+        const uint16_t* rhs = t.rhs + a.rhs;
+        symbols.resize(top + a.len);
+        symbols[top] = rhs[a.len - 1];
+        for (unsigned j = a.len - 1, at = static_cast<unsigned>(top) + 1; j-- > 0; ++at) symbols[at] = rhs[j];
+        top += a.len - 1u;
+        ++taken;
+        const long y = static_cast<long>(symbols[top]) - t.nt1;
+        if (symbols[top] <= t.nt || y < 0 || static_cast<size_t>(y) >= nnt || taken == kLongest ||
+            symbols.size() > 255)
+          break;
+        const size_t q = through[static_cast<size_t>(y) * width + k];
+        if (!expands(q)) break;
+        p = q;
+      }
+      if (taken < 2) continue;
+      run.assign({static_cast<uint16_t>(symbols.size()), static_cast<uint16_t>(nodes.size() / 3)});
+      run.insert(run.end(), symbols.begin(), symbols.end());
+      run.insert(run.end(), nodes.begin(), nodes.end());
+      auto found = known.find(run);
+      uint16_t id;
+      if (found != known.end()) {
+        id = found->second;
+      } else {
+        if (t.productions + runs.start.size() >= 65535) continue;  // no number left: the cell keeps its production
+        id = static_cast<uint16_t>(runs.start.size());
+        runs.start.push_back(static_cast<uint32_t>(runs.pool.size()));
+        runs.pool.insert(runs.pool.end(), run.begin(), run.end());
+        known.emplace(run, id);
+      }
+      runs.steps[x * width + k] = static_cast<uint16_t>(t.productions + id);
+    }
+  return runs;
+}
+
+// The FIRST sets spread into bit rows, made once per grammar.
+const uint64_t* ZKPR_Parser::First_bits_of(const ZKPR_Tables& t) {
+  static std::mutex lock;
+  static std::map<const uint16_t*, std::unique_ptr<uint64_t[]>> tables;
+  std::lock_guard<std::mutex> hold(lock);
+  auto& slot = tables[t.terminal_heads];
+  if (!slot) {
+    const size_t nnt = static_cast<size_t>(t.nsy - t.nt), words = static_cast<size_t>(t.nt) / 64 + 1;
+    slot = std::make_unique<uint64_t[]>(nnt * words);
+    for (size_t x = 0; x < nnt; ++x)
+      for (uint16_t k = t.terminal_heads_index[x]; k < t.terminal_heads_index[x + 1]; ++k) {
+        const uint16_t h = t.terminal_heads[k];
+        if (h <= t.nt) slot[x * words + h / 64] |= uint64_t{1} << (h % 64);
+      }
+  }
+  return slot.get();
+}
+
+namespace {
+
 // The keyword index of tables that bring none, made once per grammar.
 struct Word_index {
   std::vector<uint16_t> order;
@@ -151,6 +245,19 @@ void ZKPR_Parser::Install(const ZKPR_Tables& tables, uint8_t* blob_vector) {
   m_t = tables;
   m_dense = Dense_table(m_t);
   m_through = m_t.through ? m_t.through : Through_table(m_t, m_dense);
+  m_actions = m_t.productions ? Actions_of(m_t) : nullptr;
+  m_steps = m_through;
+  m_run_start = nullptr;
+  m_run_pool = nullptr;
+  if (m_actions && m_through) {
+    const Runs& runs = Runs_of(m_t, m_through, m_actions);
+    m_steps = runs.steps.get();
+    m_run_start = runs.start.data();
+    m_run_pool = runs.pool.data();
+  }
+  m_first_bits = m_t.terminal_heads_index && m_t.terminal_heads ? First_bits_of(m_t) : nullptr;
+  m_first_words = static_cast<size_t>(m_t.nt) / 64 + 1;
+  std::fill(std::begin(m_single), std::end(m_single), 0);
   Index_words();
   m_blob = blob_vector;
   m_expected.reserve(static_cast<size_t>(m_t.nt) + 1);
@@ -346,62 +453,34 @@ void ZKPR_Parser::Report_syntax_error(long status) {
   Signal(status, {m_error_token, location, std::to_string(static_cast<long>(m_token_column) + 1), m_expected_list});
 }
 
-void ZKPR_Parser::Push_symbol(uint16_t symbol) { Push(m_stack, m_pending_count, symbol); }
+void ZKPR_Parser::Push_symbol(uint16_t symbol) { m_stack.Push(symbol); }
 
-void ZKPR_Parser::Push_op(long type, long preceding) {
-  if (m_ops.size() >= kMaxPending) {
-    Signal(ZKPR_STATUS_TOO_DEEP, {});
-    throw ZKEX_Warning(ZKPR_STATUS_TOO_DEEP);
+void ZKPR_Parser::Parse_stack::Grow(size_t at_least) {
+  size_t grown = room;
+  while (grown <= at_least) grown += grown ? kStackStep : kParseStack;
+  auto s = std::make_unique<uint16_t[]>(grown);
+  auto n = std::make_unique<uint32_t[]>(grown);
+  if (count) {
+    std::memcpy(s.get(), symbol.get(), count * sizeof(uint16_t));
+    std::memcpy(n.get(), pending.get(), count * sizeof(uint32_t));
   }
+  symbol = std::move(s);
+  pending = std::move(n);
+  room = grown;
+}
+
+// Inline: the parse loop calls it for every operator node.
+[[gnu::always_inline]] inline void ZKPR_Parser::Push_op(long type, long preceding) {
+  if (m_ops.size() >= kMaxPending) [[unlikely]]
+    Too_deep();
   size_t start = m_operands.size();
   start = static_cast<size_t>(preceding) > start ? 0 : start - static_cast<size_t>(preceding);
-  m_ops.push_back(Pending{static_cast<int32_t>(type), m_token_line, m_token_column, m_hash, start});
+  m_ops.slot[m_ops.count++] = Pending{static_cast<int32_t>(type), m_token_line, m_token_column, m_hash, start};
 }
 
-void ZKPR_Parser::Build_pending() {
-  const Pending op = m_ops.back();
-  const size_t n = m_operands.size() - op.start;
-  zkpr_tree* node = nullptr;
-  Build_node(&node, static_cast<long>(n));
-  node->type = op.type;
-  node->line = op.line;
-  node->column = op.column;
-  node->hash = op.hash;
-  if (n) std::memcpy(static_cast<void*>(&node->u.child[0]), &m_operands[op.start], n * sizeof(zkpr_tree*));
-  m_operands.resize(op.start);
-  m_ops.pop_back();
-  if (m_operands.size() == m_operands.capacity()) m_operands.reserve(m_operands.capacity() + kOperandStep);
-  m_operands.push_back(node);
-}
-
-void ZKPR_Parser::Build_pending_at(size_t position) {
-  while (m_pending_count[position] > 0) {
-    --m_pending_count[position];
-    if (m_ops.empty()) break;
-    Build_pending();
-  }
-}
-
-void ZKPR_Parser::Build_leaf_node() {
-  zkpr_tree* leaf = nullptr;
-  Build_leaf(&leaf, m_kind);
-  leaf->line = m_token_line;
-  leaf->column = m_token_column;
-  leaf->hash = m_hash;
-  if (m_kind == ZKPR_LEAF_LONG)
-    leaf->u.l = m_long;
-  else if (m_kind == ZKPR_LEAF_DOUBLE)
-    leaf->u.d = m_double;
-  else {
-    try {
-      leaf->u.s->assign(m_text);
-    } catch (...) {
-      Release_tree(leaf);
-      throw;
-    }
-  }
-  if (m_operands.size() == m_operands.capacity()) m_operands.reserve(m_operands.capacity() + kOperandStep);
-  m_operands.push_back(leaf);
+void ZKPR_Parser::Too_deep() {
+  Signal(ZKPR_STATUS_TOO_DEEP, {});
+  throw ZKEX_Warning(ZKPR_STATUS_TOO_DEEP);
 }
 
 void ZKPR_Parser::Get_token() {
@@ -412,7 +491,7 @@ void ZKPR_Parser::Get_token() {
 long ZKPR_Parser::Lookup_production(long nonterminal, long terminal) const {
   const long x = nonterminal - m_t.nt1;
   if (x < 0 || x >= m_t.nsy - m_t.nt || terminal < 0 || terminal > m_t.nt) return 0;
-  if (m_dense) return Dense_production(m_dense, m_t, x, terminal);
+  if (m_dense) return m_dense[static_cast<size_t>(x) * static_cast<size_t>(m_t.nt + 1) + static_cast<size_t>(terminal)];
   // the rows of a nonterminal are sorted by their first terminal: find the last that starts at or before it
   const uint16_t* first = m_t.init + m_t.entries[x];
   const uint16_t* last = m_t.init + m_t.entries[x + 1];
@@ -430,6 +509,8 @@ void ZKPR_Parser::Build_classes() {
   for (unsigned char c : m_quotes) m_class[c] |= C_QUOTE;
   for (unsigned char c : m_numbers) m_class[c] |= C_NUMBER;
   for (unsigned char c : std::string(" \t\f\v\r\n")) m_class[c] |= C_SPACE;
+  if (!m_start_comment.empty()) m_class[static_cast<unsigned char>(m_start_comment[0])] |= C_COMMENT;
+  if (!m_start_comment2.empty()) m_class[static_cast<unsigned char>(m_start_comment2[0])] |= C_COMMENT;
 }
 
 bool ZKPR_Parser::Rest_of_line_has_text() const {
@@ -439,6 +520,7 @@ bool ZKPR_Parser::Rest_of_line_has_text() const {
 }
 
 void ZKPR_Parser::Parse_input() {
+  if (!m_ops.slot) m_ops.slot = std::make_unique<Pending[]>(kMaxPending);  // an input given after construction
   m_more_input = m_input_available = true;
   Release_operands();
   m_tree = nullptr;
@@ -446,7 +528,6 @@ void ZKPR_Parser::Parse_input() {
   m_in_hint = false;
   m_saved_source.clear();
   m_stack.clear();
-  m_pending_count.clear();
   m_token = 0;
   m_previous_token = 0;
   Push_symbol(m_t.eofile);
@@ -464,19 +545,28 @@ void ZKPR_Parser::Parse_input() {
   Scan();
 
   // The grammar's tables stay as they are during a parse: read once here.
-  const ZKPR_Tables tables = m_t;
-  const uint16_t* const dense = m_through;
-  const long rows = tables.nsy - tables.nt;
+  const uint16_t* const dense = m_steps;
+  const size_t productions = m_t.productions;
+  const Action* const actions = m_actions;
+  const uint8_t* const semantic = m_t.is_semantic_token;
+  const uint16_t* const rhs_all = m_t.rhs;
+  const long nt = m_t.nt, nt1 = m_t.nt1;
+  const uint16_t eofile = m_t.eofile;
+  const size_t width = static_cast<size_t>(nt) + 1;
+  // with no spread table every cell takes the rows' lookup
+  const size_t rows = dense ? static_cast<size_t>(m_t.nsy - m_t.nt) : 0;
   int repairs = 0;
-  while (!m_stack.empty() && (m_more_input || m_stack.size() > 1)) {
-    const size_t top = m_stack.size() - 1;
-    const long x = m_stack[top];
+  for (;;) {
+    const size_t n = m_stack.count;
+    if (n == 0 || (!m_more_input && n <= 1)) break;
+    const size_t top = n - 1;
+    const long x = m_stack.symbol[top];
     const long t = m_token;
-    if (x > tables.nt) {
-      const long row = x - tables.nt1;
-      const long p = dense && row >= 0 && row < rows && t >= 0 && t <= tables.nt
-                         ? Dense_production(dense, tables, row, t)
-                         : Lookup_production(x, t);
+    if (x > nt) {
+      // a row and a terminal in range, each tested once as unsigned
+      const size_t row = static_cast<size_t>(x - nt1);
+      const long p = row < rows && static_cast<size_t>(t) < width ? dense[row * width + static_cast<size_t>(t)]
+                                                                  : Lookup_production(x, t);
       if (p == 0) {
         const long status = repairs < 4 ? Recoverable() : ZKPR_STATUS_SYNTAX;
         if (status != ZKPR_STATUS_OK) throw ZKPR_Syntax_error(status);
@@ -484,50 +574,78 @@ void ZKPR_Parser::Parse_input() {
         continue;
       }
       repairs = 0;
-      if (tables.operator_token[p]) {
-        Push_op(tables.operator_token[p], tables.preceding_operands[p]);
-        ++m_pending_count[top];
+      if (static_cast<size_t>(p) >= productions) {
+        // a run: its symbols from the top up, then its nodes pending at their places
+        const uint16_t* run = m_run_pool + m_run_start[static_cast<size_t>(p) - productions];
+        const unsigned height = run[0], nodes = run[1];
+        const uint16_t* symbol = run + 2;
+        m_stack.Make_room(height);
+        uint16_t* const stack = m_stack.symbol.get();
+        uint32_t* const pending = m_stack.pending.get();
+        stack[top] = symbol[0];
+        for (unsigned k = 1; k < height; ++k) {
+          stack[top + k] = symbol[k];
+          pending[top + k] = 0;
+        }
+        m_stack.count = top + height;
+        for (const uint16_t *node = symbol + height, *end = node + 3 * nodes; node < end; node += 3) {
+          Push_op(node[0], node[1]);
+          ++m_stack.pending[top + node[2]];
+        }
+        continue;
       }
-      const bool nonempty = tables.nonempty[p] != 0;
-      const bool lead = tables.terminal[p] != 0;
-      const unsigned len = nonempty ? tables.pr_length[p] : 0;
-      if (!nonempty) Build_pending_at(top);
-      if (nonempty && lead && tables.is_semantic_token[t]) Build_leaf_node();
-      if (nonempty && len == 0) Build_pending_at(top);
+      const Action a = actions[p];
+      if (a.op) {
+        Push_op(a.op, a.preceding);
+        ++m_stack.pending[top];
+      }
+      if (!(a.flags & A_NONEMPTY)) {
+        // an empty production: its nonterminal goes with its pending nodes built
+        if (m_stack.pending[top]) Build_pending_at(top);
+        m_stack.count = top;
+        continue;
+      }
+      const bool lead = (a.flags & A_LEAD) != 0;
+      if (lead && semantic[t]) Build_leaf_node();
       // X goes; the last right-side symbol takes its place and its pending
       // nodes, the others are pushed above it
-      if (len) {
-        const uint16_t* rhs = tables.rhs + tables.pr_ptr[p];
-        m_stack[top] = rhs[len - 1];
-        for (unsigned k = len - 1; k-- > 0;) Push(m_stack, m_pending_count, rhs[k]);
+      if (const unsigned len = a.len) {
+        m_stack.Make_room(len);
+        const uint16_t* rhs = rhs_all + a.rhs;
+        uint16_t* const symbol = m_stack.symbol.get();
+        uint32_t* const pending = m_stack.pending.get();
+        symbol[top] = rhs[len - 1];
+        size_t at = n;
+        for (unsigned k = len - 1; k-- > 0; ++at) {
+          symbol[at] = rhs[k];
+          pending[at] = 0;
+        }
+        m_stack.count = at;
       } else {
-        m_stack.pop_back();
-        m_pending_count.pop_back();
+        if (m_stack.pending[top]) Build_pending_at(top);
+        m_stack.count = top;
       }
-      if (nonempty) {
-        if (lead) {
-          if (m_split_statements && m_stack.size() == 1 && Rest_of_line_has_text()) {
-            // the statement is complete and another one follows on this line
-            if (m_save_source) m_saved_source.resize(m_saved_source.size() - (m_line.size() - m_cursor));
-            m_resume_line = true;
-            break;
-          }
-          try {
-            Get_token();
-          } catch (const ZKPR_End_of_file&) {
-          } catch (const ZKPR_Syntax_error& e) {
-            if (e.Status() != ZKPR_STATUS_SYNTAX) throw;
-          }
+      if (lead) {
+        if (m_split_statements && m_stack.count == 1 && Rest_of_line_has_text()) {
+          // the statement is complete and another one follows on this line
+          if (m_save_source) m_saved_source.resize(m_saved_source.size() - (m_line.size() - m_cursor));
+          m_resume_line = true;
+          break;
+        }
+        try {
+          Get_token();
+        } catch (const ZKPR_End_of_file&) {
+        } catch (const ZKPR_Syntax_error& e) {
+          if (e.Status() != ZKPR_STATUS_SYNTAX) throw;
         }
       }
     } else if (x == t) {
       repairs = 0;
-      if (tables.is_semantic_token[t]) Build_leaf_node();
-      Build_pending_at(top);
-      m_stack.pop_back();
-      m_pending_count.pop_back();
-      if (t == tables.eofile) break;
-      if (m_split_statements && m_stack.size() == 1 && Rest_of_line_has_text()) {
+      if (semantic[t]) Build_leaf_node();
+      if (m_stack.pending[top]) Build_pending_at(top);
+      m_stack.count = top;
+      if (t == eofile) break;
+      if (m_split_statements && m_stack.count == 1 && Rest_of_line_has_text()) {
         // the statement is complete and another one follows on this line
         if (m_save_source) m_saved_source.resize(m_saved_source.size() - (m_line.size() - m_cursor));
         m_resume_line = true;

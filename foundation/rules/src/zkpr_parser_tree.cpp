@@ -95,31 +95,28 @@ struct Slabs {
 
 thread_local Slabs t_slabs;
 
-zkpr_tree* Allocate(size_t children, bool pool_allowed) {
-  zkpr_tree* node = nullptr;
+// A slot for a node of `children` children, its bytes as they were left:
+// the pool's lowest free one when it is allowed and the node fits, else a
+// slab's (or the heap's past the slabs' sizes).
+inline zkpr_tree* Take_slot(size_t children, bool pool_allowed) {
   if (pool_allowed && children <= kPoolChildren && g_pool.free_count > 0) {
     for (size_t k = g_pool.hint; k < kPoolSlots; ++k) {
       if (!g_pool.in_use[k]) {
         g_pool.in_use[k] = true;
         g_pool.hint = k + 1;
         --g_pool.free_count;
-        node = g_pool.Slot(k);
-        std::memset(static_cast<void*>(node), 0, Node_bytes(children));
-        return node;
+        return g_pool.Slot(k);
       }
     }
   }
   const size_t cls = children ? children : 1;
-  const size_t bytes = Node_bytes(children);
   unsigned char* slot = cls <= kSlabChildren ? static_cast<unsigned char*>(t_slabs.Take(cls))
-                                             : static_cast<unsigned char*>(::operator new(kHeader + bytes));
+                                             : static_cast<unsigned char*>(::operator new(kHeader + Node_bytes(children)));
   *reinterpret_cast<uint64_t*>(slot) = cls <= kSlabChildren ? cls : 0;
-  node = reinterpret_cast<zkpr_tree*>(slot + kHeader);
-  std::memset(static_cast<void*>(node), 0, bytes);
-  return node;
+  return reinterpret_cast<zkpr_tree*>(slot + kHeader);
 }
 
-void Free_node(zkpr_tree* node) {
+inline void Free_node(zkpr_tree* node) {
   ++ZKPR_Parser::m_nodes_released;
   if (g_pool.Holds(node)) {
     size_t k = g_pool.Index(node);
@@ -136,14 +133,82 @@ void Free_node(zkpr_tree* node) {
     t_slabs.Give(static_cast<size_t>(cls), slot);
 }
 
-void Release(zkpr_tree* tree) {
-  if (tree->type == 0) {
-    if (tree->count == ZKPR_LEAF_STRING) ZKPR_Parser::Delete_string(tree->u.s);
-  } else {
-    for (uint16_t k = 0; k < tree->count; ++k)
-      if (tree->u.child[k]) Release(tree->u.child[k]);
+zkpr_tree* Allocate(size_t children, bool pool_allowed) {
+  zkpr_tree* node = Take_slot(children, pool_allowed);
+  std::memset(static_cast<void*>(node), 0, Node_bytes(children));
+  return node;
+}
+
+// A leaf's fields but its value; the value's slot is zeroed.
+inline zkpr_tree* New_leaf(int32_t line, int32_t column, uint32_t hash, uint16_t kind) {
+  zkpr_tree* node = Take_slot(1, true);
+  node->line = line;
+  node->column = column;
+  node->hash = hash;
+  node->type = 0;
+  node->count = kind;
+  node->u.child[0] = nullptr;
+  return node;
+}
+
+// The parse loop's makers: one call takes a slot and fills every field,
+// with no zeroing pass. An interior node of none holds one null slot.
+inline zkpr_tree* New_node(int32_t type, int32_t line, int32_t column, uint32_t hash, zkpr_tree* const* children,
+                           size_t count) {
+  zkpr_tree* node = Take_slot(count, true);
+  node->line = line;
+  node->column = column;
+  node->hash = hash;
+  node->type = type;
+  node->count = static_cast<uint16_t>(count);
+  if (count == 0)
+    node->u.child[0] = nullptr;
+  else if (count <= 4)
+    for (size_t k = 0; k < count; ++k) node->u.child[k] = children[k];
+  else
+    std::memcpy(static_cast<void*>(&node->u.child[0]), children, count * sizeof(zkpr_tree*));
+  return node;
+}
+
+inline zkpr_tree* New_long_leaf(int32_t line, int32_t column, uint32_t hash, int32_t value) {
+  zkpr_tree* node = New_leaf(line, column, hash, ZKPR_LEAF_LONG);
+  node->u.l = value;
+  return node;
+}
+
+inline zkpr_tree* New_double_leaf(int32_t line, int32_t column, uint32_t hash, double value) {
+  zkpr_tree* node = New_leaf(line, column, hash, ZKPR_LEAF_DOUBLE);
+  node->u.d = value;
+  return node;
+}
+
+inline zkpr_tree* New_string_leaf(int32_t line, int32_t column, uint32_t hash, std::string_view value) {
+  zkpr_tree* node = New_leaf(line, column, hash, ZKPR_LEAF_STRING);
+  try {
+    node->u.s = ZKPR_Parser::New_string(value);
+  } catch (...) {
+    Free_node(node);
+    throw;
   }
-  Free_node(tree);
+  return node;
+}
+
+void Release(zkpr_tree* tree) {
+  // the last child is taken in the loop, not by a nested call: chains of
+  // single children cost no depth
+  for (;;) {
+    zkpr_tree* next = nullptr;
+    if (tree->type == 0) {
+      if (tree->count == ZKPR_LEAF_STRING) ZKPR_Parser::Delete_string(tree->u.s);
+    } else if (const uint16_t n = tree->count) {
+      for (uint16_t k = 0; k + 1 < n; ++k)
+        if (tree->u.child[k]) Release(tree->u.child[k]);
+      next = tree->u.child[n - 1];
+    }
+    Free_node(tree);
+    if (!next) return;
+    tree = next;
+  }
 }
 
 zkpr_tree* Copy(const zkpr_tree* tree) {
@@ -187,6 +252,48 @@ void ZKPR_Parser::Build_leaf(zkpr_tree** out, unsigned short kind) {
     }
   }
   *out = node;
+}
+
+// The parse loop's nodes, made here where the slots are.
+
+void ZKPR_Parser::Build_pending() {
+  const Pending op = m_ops.back();
+  const size_t n = m_operands.size() - op.start;
+  if (n > 65535) throw ZKEX_Warning(ZKPR_STATUS_TOO_DEEP);
+  zkpr_tree* node = New_node(op.type, op.line, op.column, op.hash, m_operands.data() + op.start, n);
+  m_ops.pop_back();
+  if (n) {
+    // the node takes its first child's place
+    m_operands[op.start] = node;
+    m_operands.resize(op.start + 1);
+    return;
+  }
+  if (m_operands.size() == m_operands.capacity()) m_operands.reserve(m_operands.capacity() + kOperandStep);
+  m_operands.push_back(node);
+}
+
+void ZKPR_Parser::Build_pending_at(size_t position) {
+  uint32_t* const pending = m_stack.pending.get();
+  while (pending[position] > 0) {
+    --pending[position];
+    if (m_ops.empty()) break;
+    Build_pending();
+  }
+}
+
+void ZKPR_Parser::Build_leaf_node() {
+  zkpr_tree* leaf = m_kind == ZKPR_LEAF_LONG     ? New_long_leaf(m_token_line, m_token_column, m_hash, m_long)
+                    : m_kind == ZKPR_LEAF_DOUBLE ? New_double_leaf(m_token_line, m_token_column, m_hash, m_double)
+                                                 : New_string_leaf(m_token_line, m_token_column, m_hash, m_text);
+  if (m_operands.size() == m_operands.capacity()) [[unlikely]] {
+    try {
+      m_operands.reserve(m_operands.capacity() + kOperandStep);
+    } catch (...) {
+      Release_tree(leaf);
+      throw;
+    }
+  }
+  m_operands.push_back(leaf);
 }
 
 uint64_t ZKPR_Parser::m_nodes_released = 0;

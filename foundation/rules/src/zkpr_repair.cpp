@@ -17,6 +17,10 @@ std::string Upper(const std::string& s) {
 
 bool ZKPR_Parser::In_first(long nonterminal, long terminal) const {
   const long x = nonterminal - m_t.nt1;
+  if (m_first_bits && terminal >= 0 && terminal <= m_t.nt) {
+    const size_t t = static_cast<size_t>(terminal);
+    return (m_first_bits[static_cast<size_t>(x) * m_first_words + t / 64] >> (t % 64)) & 1;
+  }
   for (uint16_t k = m_t.terminal_heads_index[x]; k < m_t.terminal_heads_index[x + 1]; ++k)
     if (m_t.terminal_heads[k] == terminal) return true;
   return false;

@@ -47,6 +47,20 @@ size_t Utf8_length(const std::string& s, size_t i) {
   return n;
 }
 
+// Bytes from i on that are plain ASCII text (1 .. 0x7F), eight at a time.
+size_t Ascii_run(const std::string& s, size_t i) {
+  const char* const p = s.data();
+  const size_t n = s.size();
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if ((w | ((w - kOnes) & ~w)) & kHigh) break;  // a byte past 0x7F, or a zero byte
+  }
+  while (i < n && static_cast<unsigned char>(p[i]) - 1u < 0x7Fu) ++i;
+  return i;
+}
+
 // Characters (not bytes) before byte position pos.
 size_t Char_column(const std::string& s, size_t pos) {
   size_t n = 0;
@@ -83,29 +97,34 @@ void ZKPR_Parser::Get_line() {
       m_input_available = m_more_input = false;
       m_token = m_t.eofile;
       m_text = "_|_";
+      m_line_ascii = false;
       m_line.clear();
       m_cursor = m_column = 0;
       m_prompt = m_primary_prompt;
       if (m_stack.size() > 2) throw ZKPR_Syntax_error(ZKPR_STATUS_SYNTAX);
       throw ZKPR_End_of_file();
     }
+    m_line_ascii = false;
     m_line.assign(m_read_line.View());
     m_hash = static_cast<uint32_t>(m_input->Hash());
     m_line_number = m_input->Line();
     m_prompt = m_primary_prompt;
     // Bad bytes and over-long lines end the statement with a clear message.
     if (m_line.size() > kMaxLine) {
+      m_line_ascii = false;
       m_line.clear();
       m_input_available = m_more_input = false;
       Signal(ZKPR_STATUS_LINE_TOO_LONG, {std::to_string(m_line_number), std::to_string(kMaxLine)});
       throw ZKEX_Warning(ZKPR_STATUS_LINE_TOO_LONG);
     }
-    for (size_t k = 0; k < m_line.size();) {
+    const size_t ascii = Ascii_run(m_line, 0);
+    for (size_t k = ascii; k < m_line.size();) {
       const size_t n = Utf8_length(m_line, k);
       if (n == 0) {
         char hex[8];
         std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(m_line[k]));
         const std::string column = std::to_string(Char_column(m_line, k) + 1);
+        m_line_ascii = false;
         m_line.clear();
         m_input_available = m_more_input = false;
         Signal(ZKPR_STATUS_BAD_BYTE, {std::to_string(m_line_number), column, hex});
@@ -130,6 +149,7 @@ void ZKPR_Parser::Get_line() {
       m_saved_source += m_line;
     }
     if (m_line.empty()) continue;
+    m_line_ascii = ascii >= m_line.size();  // trimming takes bytes from the end only
     m_cursor = 0;
     m_col_byte = m_col_chars = 0;
     return;
@@ -346,6 +366,21 @@ long ZKPR_Parser::Scan_numeric_string(long integer) {
 
 void ZKPR_Parser::Lookup_token() {
   const size_t len = m_text.size();
+  if (len == 1) {
+    // one character: looked up once, then kept (the tables stay as they are)
+    uint16_t& known = m_single[static_cast<unsigned char>(m_text[0])];
+    if (!known) {
+      Lookup_word();
+      known = static_cast<uint16_t>(m_token + 1);
+    }
+    m_token = known - 1;
+    return;
+  }
+  Lookup_word();
+}
+
+void ZKPR_Parser::Lookup_word() {
+  const size_t len = m_text.size();
   if (len >= 1 && static_cast<long>(len) <= m_t.reserved_limit && len < m_t.v_index_count && m_word_start) {
     char upper[64];
     for (size_t k = 0; k < len; ++k) upper[k] = Upper(m_text[k]);
@@ -373,11 +408,15 @@ long ZKPR_Parser::Is_prefix_of(const std::string& text, const char* name) {
 
 void ZKPR_Parser::Scan() {
   auto mark = [this](size_t byte_pos) {
+    m_token_line = static_cast<int32_t>(m_line_number);
+    if (m_line_ascii) {
+      m_token_column = static_cast<int32_t>(byte_pos < m_line.size() ? byte_pos : m_line.size());
+      return;
+    }
     // characters before the token, counted on from the last token of the line
     if (byte_pos < m_col_byte) m_col_byte = m_col_chars = 0;
     for (; m_col_byte < byte_pos && m_col_byte < m_line.size(); ++m_col_byte)
       if ((static_cast<unsigned char>(m_line[m_col_byte]) & 0xC0) != 0x80) ++m_col_chars;
-    m_token_line = static_cast<int32_t>(m_line_number);
     m_token_column = static_cast<int32_t>(m_col_chars);
   };
   m_kind = ZKPR_LEAF_STRING;
@@ -471,13 +510,14 @@ void ZKPR_Parser::Scan() {
       if (have) break;
       mark(m_cursor);
       if (m_hints && Scan_hint()) return;
-      if ((terminator && Comment_at(m_start_comment)) ||
-          (oper && (Comment_at(m_start_comment) || Comment_at(m_start_comment2)))) {
+      if ((cls & C_COMMENT) && ((terminator && Comment_at(m_start_comment)) ||
+                                (oper && (Comment_at(m_start_comment) || Comment_at(m_start_comment2))))) {
         Scan_comment_block();
         m_column = m_cursor;
         continue;
       }
-      m_text = c;
+      m_text.clear();
+      m_text.push_back(c);
       ++m_cursor;
       if (oper && m_compound_opers && m_cursor < m_line.size() &&
           (m_class[static_cast<unsigned char>(m_line[m_cursor])] & C_OPERATOR)) {
@@ -507,11 +547,16 @@ void ZKPR_Parser::Scan() {
     const size_t size = m_line.size();
     const char* const line = m_line.data();
     size_t at = from;
-    do {
-      const unsigned char b = static_cast<unsigned char>(line[at]);
-      at += b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    } while (at < size && !(m_class[static_cast<unsigned char>(line[at])] & kWordEnd));
-    if (at > size) at = size;
+    if (m_line_ascii) {
+      do ++at;
+      while (at < size && !(m_class[static_cast<unsigned char>(line[at])] & kWordEnd));
+    } else {
+      do {
+        const unsigned char b = static_cast<unsigned char>(line[at]);
+        at += b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+      } while (at < size && !(m_class[static_cast<unsigned char>(line[at])] & kWordEnd));
+      if (at > size) at = size;
+    }
     m_text.append(line + from, at - from);
     m_cursor = at;
   }

@@ -148,6 +148,33 @@ TEST(Driver, SyntaxErrorMessageInserts) {
   }
 }
 
+TEST(Driver, SyntaxErrorsInsideExpressionsNameTheTokenAndWhatCouldFollow) {
+  // the error is met where the token is, deep in an expression or after it
+  struct Case {
+    const char* source;
+    const char* token;
+    const char* column;
+    const char* expected;
+  } cases[] = {
+      {"x = (a + b * c d);\n", "d", "16", "  )"},
+      {"x = f(a, b c);\n", "c", "12", "  ,, )"},
+      {"IF (a > 1 y = 2;\n", "y", "11", "  )"},
+      {"x = a[1 2];\n", "2", "9",
+       "  |, ++, --, ||, *, ?, >, <, /, %, &, ^, IN, ==, !=, >=, <=, <<, >>, &&, \n    >>>, =, +, -, ]"},
+  };
+  for (const Case& c : cases) {
+    Parse_record r = Parse_kbl(c.source);
+    EXPECT_EQ(r.errors, std::vector<long>{7064}) << c.source;
+    ASSERT_EQ(r.messages.size(), 1u) << c.source;
+    const Parse_message& m = r.messages[0];
+    ASSERT_EQ(m.inserts.size(), 4u) << c.source;
+    EXPECT_EQ(m.inserts[0], c.token) << c.source;
+    EXPECT_EQ(m.inserts[1], "1") << c.source;
+    EXPECT_EQ(m.inserts[2], c.column) << c.source;
+    EXPECT_EQ(m.inserts[3], c.expected) << c.source;
+  }
+}
+
 TEST(Driver, EndOfInputInsideAStatement) {
   Parse_record r = Parse_kbl("x = (1 +\n");
   ASSERT_EQ(r.messages.size(), 1u);
