@@ -52,6 +52,11 @@ enum Op : uint8_t {
 };
 
 struct Proc;
+struct Expr;
+
+// The routine that takes an expression's value as a floating-point operand,
+// chosen for it when its program is linked (see Float_routine).
+using Float_fn = double (*)(const Expr*);
 
 struct Expr {
   Op op = kConst;
@@ -77,6 +82,7 @@ struct Expr {
   // that an integer result is the sum or difference of their 32 bits (see
   // Bits_of).
   bool integers = false;
+  Float_fn fl = nullptr;  // its floating value (see Float_of)
 };
 
 // A call that the compact form cannot finish as the call sequence would
@@ -98,7 +104,11 @@ constexpr std::size_t kMaxSlots = 16;  // arguments and locals
 inline const unsigned char* Slot(int16_t k) { return reinterpret_cast<const unsigned char*>(g_slots + k); }
 
 Number Call_value(const Expr* e);
-double Float_of(const Expr* e);
+double Float_general(const Expr* e);
+
+// The value as a floating-point operand takes it, through the routine its
+// program chose for it.
+inline double Float_of(const Expr* e) { return e->fl(e); }
 
 // Where a variable's or an argument's value is, read as a T.
 inline const unsigned char* Place(const Expr* e) { return e->op <= kSelFloat ? e->data : Slot(e->slot); }
@@ -135,7 +145,7 @@ inline double Operand_float(const Expr* e) {
 }
 
 // Arithmetic, always in floating point.
-double Float_of(const Expr* e) {
+double Float_general(const Expr* e) {
   if (e->op < kAdd) return Operand_float(e);
   double acc = Operand_float(e->l);
   const double r = Operand_float(e->r);
@@ -150,6 +160,90 @@ double Float_of(const Expr* e) {
       }
       acc /= r;
       return acc;
+  }
+}
+
+// The routines of the common expressions, each as Float_general takes the
+// value: a constant, an argument or local, a call, and "+ - *" over those
+// and other expressions (left operand first).
+enum Leaf : uint8_t { kAnyLeaf, kConstLeaf, kSlotFloatLeaf, kSlotIntLeaf };
+
+template <class T>
+inline T Read_slot(const Expr* e) {
+  T v;
+  std::memcpy(&v, Slot(e->slot), sizeof v);
+  return v;
+}
+
+template <Leaf L>
+inline double Leaf_float(const Expr* e) {
+  if constexpr (L == kConstLeaf) {
+    return e->d;
+  } else if constexpr (L == kSlotFloatLeaf) {
+    return Read_slot<double>(e);
+  } else if constexpr (L == kSlotIntLeaf) {
+    return Read_slot<int32_t>(e);
+  } else {
+    return Float_of(e);
+  }
+}
+
+template <Leaf L>
+double Float_leaf(const Expr* e) {
+  return Leaf_float<L>(e);
+}
+
+double Float_call(const Expr* e) { return Call_value(e).Float(); }
+
+template <Op O, Leaf A, Leaf B>
+double Float_arith(const Expr* e) {
+  const double a = Leaf_float<A>(e->l);
+  const double b = Leaf_float<B>(e->r);
+  if constexpr (O == kAdd) return a + b;
+  if constexpr (O == kSub) return a - b;
+  return a * b;
+}
+
+Leaf Leaf_of(const Expr* e) {
+  switch (e->op) {
+    case kConst: return kConstLeaf;
+    case kSlotFloat: return kSlotFloatLeaf;
+    case kSlotInt: return kSlotIntLeaf;
+    default: return kAnyLeaf;
+  }
+}
+
+template <Op O, Leaf A>
+Float_fn Arith_routine(Leaf b) {
+  switch (b) {
+    case kConstLeaf: return Float_arith<O, A, kConstLeaf>;
+    case kSlotFloatLeaf: return Float_arith<O, A, kSlotFloatLeaf>;
+    case kSlotIntLeaf: return Float_arith<O, A, kSlotIntLeaf>;
+    default: return Float_arith<O, A, kAnyLeaf>;
+  }
+}
+
+template <Op O>
+Float_fn Arith_routine(Leaf a, Leaf b) {
+  switch (a) {
+    case kConstLeaf: return Arith_routine<O, kConstLeaf>(b);
+    case kSlotFloatLeaf: return Arith_routine<O, kSlotFloatLeaf>(b);
+    case kSlotIntLeaf: return Arith_routine<O, kSlotIntLeaf>(b);
+    default: return Arith_routine<O, kAnyLeaf>(b);
+  }
+}
+
+// The routine for an expression whose operands are linked.
+Float_fn Float_routine(const Expr& e) {
+  switch (e.op) {
+    case kConst: return Float_leaf<kConstLeaf>;
+    case kSlotFloat: return Float_leaf<kSlotFloatLeaf>;
+    case kSlotInt: return Float_leaf<kSlotIntLeaf>;
+    case kCall: return Float_call;
+    case kAdd: return Arith_routine<kAdd>(Leaf_of(e.l), Leaf_of(e.r));
+    case kSub: return Arith_routine<kSub>(Leaf_of(e.l), Leaf_of(e.r));
+    case kMul: return Arith_routine<kMul>(Leaf_of(e.l), Leaf_of(e.r));
+    default: return Float_general;  // variables, elements and members, division
   }
 }
 
@@ -280,6 +374,11 @@ struct Proc {
   bool dynamic = false;   // its returns give different kinds
   zkkb_dt_e kind = ZKKB_INT_DT;
   const Expr* only_return = nullptr;  // a body of one "return value;"
+  // A body of "if (condition) return value; return value;" (or with the
+  // second return as the IF's else): the IF's condition and the value of
+  // its first return; only_return is the second's.
+  const Condition* guard = nullptr;
+  const Expr* guarded = nullptr;
   size_t slots = 0;                   // its arguments and locals
 };
 
@@ -753,7 +852,10 @@ void Link(Program& p) {
     e.r = at(e.right);
     if (e.op == kCall) e.args = p.args.data() + e.first_arg;
   }
-  for (Expr& e : p.exprs) e.integers = (e.op == kAdd || e.op == kSub) && Integral(e.l) && Integral(e.r);
+  for (Expr& e : p.exprs) {
+    e.integers = (e.op == kAdd || e.op == kSub) && Integral(e.l) && Integral(e.r);
+    e.fl = Float_routine(e);
+  }
   for (Condition& c : p.conditions) {
     c.l = at(c.left);
     c.r = at(c.right);
@@ -855,7 +957,15 @@ const Proc* Compile_proc(rule* callee, std::vector<zkkb_dt_e>&& kinds, std::vect
   }
   Link(proc.body);
   proc.slots = scope.names.size();
-  if (proc.body.steps.size() == 1) proc.only_return = proc.body.steps[0].v;
+  const std::vector<Step>& steps = proc.body.steps;
+  if (steps.size() == 1) proc.only_return = steps[0].v;
+  if (steps.size() == 3 && steps[0].action == kIf && steps[0].then_end == 2 &&
+      (steps[0].else_end == 2 || steps[0].else_end == 3) && steps[1].action == kReturn &&
+      steps[2].action == kReturn) {
+    proc.guard = &proc.body.conditions[static_cast<size_t>(steps[0].condition)];
+    proc.guarded = steps[1].v;
+    proc.only_return = steps[2].v;
+  }
   proc.compiled = true;
   return &proc;
 }
@@ -1157,7 +1267,9 @@ Number Call_value(const Expr* e) {
   Number result;
   {
     Frame_scope frame(slots);
-    if (proc.only_return)
+    if (proc.guard)
+      result = Value_of(Holds(proc.body, *proc.guard) ? proc.guarded : proc.only_return);
+    else if (proc.only_return)
       result = Value_of(proc.only_return);
     else
       Run<false>(proc.body, 0, static_cast<int>(proc.body.steps.size()), &result);
