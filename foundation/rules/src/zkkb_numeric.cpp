@@ -57,6 +57,8 @@ struct Expr;
 // The routine that takes an expression's value as a floating-point operand,
 // chosen for it when its program is linked (see Float_routine).
 using Float_fn = double (*)(const Expr*);
+// And the routine that takes its value with its kind (see Value_routine).
+using Value_fn = Number (*)(const Expr*);
 
 struct Expr {
   Op op = kConst;
@@ -83,6 +85,11 @@ struct Expr {
   // Bits_of).
   bool integers = false;
   Float_fn fl = nullptr;  // its floating value (see Float_of)
+  Value_fn val = nullptr;  // its value (see Value_of)
+  // kCall: the arguments bound to copies of floating-point values (a bit
+  // each), and whether every argument is such a copy of a number.
+  uint8_t float_args = 0;
+  bool plain_args = false;
 };
 
 // A call that the compact form cannot finish as the call sequence would
@@ -272,7 +279,7 @@ inline uint32_t Bits_of(const Expr* e) {
 }
 
 // The value with its kind.
-Number Value_of(const Expr* e) {
+Number Value_general(const Expr* e) {
   Number v;
   switch (e->op) {
     case kCall: return Call_value(e);
@@ -299,10 +306,43 @@ Number Value_of(const Expr* e) {
   }
 }
 
+inline Number Value_of(const Expr* e) { return e->val(e); }
+
+// The value of an expression that is always floating (a floating constant,
+// variable or argument, arithmetic).
+Number Value_float(const Expr* e) {
+  Number v;
+  v.kind = ZKKB_FLOAT_DT;
+  v.d = Float_of(e);
+  return v;
+}
+
+Value_fn Value_routine(const Expr& e) {
+  switch (e.op) {
+    case kCall: return Call_value;
+    case kConst: return e.kind == ZKKB_FLOAT_DT ? Value_float : Value_general;
+    case kFloat:
+    case kSlotFloat:
+    case kSelFloat:
+    case kAdd:
+    case kSub:
+    case kMul:
+    case kDiv: return Value_float;
+    default: return Value_general;
+  }
+}
+
 enum Action : uint8_t { kSet, kAddTo, kSubtractFrom, kMultiplyBy, kIncrement, kDecrement, kIf, kWhile, kReturn, kDeclare };
+
+struct Program;
+struct Condition;
+// The routine that tests a condition, chosen for it when its program is
+// linked (Holds, or one of Holds_floats).
+using Holds_fn = bool (*)(const Program&, const Condition&);
 
 struct Condition {
   int32_t type = KBN_LT;
+  Holds_fn holds = nullptr;
   const Expr* l = nullptr;
   const Expr* r = nullptr;
   int left = -1, right = -1;
@@ -843,6 +883,9 @@ bool Integral(const Expr* e) {
   }
 }
 
+bool Holds(const Program& p, const Condition& c);
+Holds_fn Holds_routine(const Condition& c);
+
 // Resolves the indices of a compiled program into pointers.
 void Link(Program& p) {
   auto at = [&p](int k) { return k < 0 ? nullptr : &p.exprs[static_cast<size_t>(k)]; };
@@ -855,6 +898,15 @@ void Link(Program& p) {
   for (Expr& e : p.exprs) {
     e.integers = (e.op == kAdd || e.op == kSub) && Integral(e.l) && Integral(e.r);
     e.fl = Float_routine(e);
+    e.val = Value_routine(e);
+    if (e.op == kCall) {
+      e.plain_args = true;
+      for (int k = 0; k < e.arg_count; ++k) {
+        const Op a = e.args[k]->op;
+        if (a == kRef || a == kText) e.plain_args = false;
+        if (e.proc->kinds[static_cast<size_t>(k)] == ZKKB_FLOAT_DT) e.float_args |= static_cast<uint8_t>(1u << k);
+      }
+    }
   }
   for (Condition& c : p.conditions) {
     c.l = at(c.left);
@@ -873,6 +925,7 @@ void Link(Program& p) {
       c.floats = op == kConst ? c.l->kind == ZKKB_FLOAT_DT
                               : op == kFloat || op == kSlotFloat || op == kSelFloat || op >= kAdd;
     }
+    c.holds = Holds_routine(c);
   }
   for (Step& st : p.steps) {
     st.v = at(st.value);
@@ -999,6 +1052,39 @@ bool Holds(const Program& p, const Condition& c) {
   return p.truth[truth ? 1 : 0] != 0;
 }
 
+// A comparison in floating point of operands that are constants, arguments
+// or locals, or anything else through its routine, as Holds takes it.
+template <Leaf A, Leaf B>
+bool Holds_floats(const Program& p, const Condition& c) {
+  const double a = Leaf_float<A>(c.l);
+  const bool truth = Compare_as(c.type, a, Leaf_float<B>(c.r));
+  return p.truth[truth ? 1 : 0] != 0;
+}
+
+template <Leaf A>
+Holds_fn Floats_routine(Leaf b) {
+  switch (b) {
+    case kConstLeaf: return Holds_floats<A, kConstLeaf>;
+    case kSlotFloatLeaf: return Holds_floats<A, kSlotFloatLeaf>;
+    case kSlotIntLeaf: return Holds_floats<A, kSlotIntLeaf>;
+    default: return Holds_floats<A, kAnyLeaf>;
+  }
+}
+
+// The routine for a linked condition.
+Holds_fn Holds_routine(const Condition& c) {
+  if (c.a || c.integers || !c.floats) return Holds;
+  const Leaf b = Leaf_of(c.r);
+  switch (Leaf_of(c.l)) {
+    case kConstLeaf: return Floats_routine<kConstLeaf>(b);
+    case kSlotFloatLeaf: return Floats_routine<kSlotFloatLeaf>(b);
+    case kSlotIntLeaf: return Floats_routine<kSlotIntLeaf>(b);
+    default: return Floats_routine<kAnyLeaf>(b);
+  }
+}
+
+inline bool Test_condition(const Program& p, const Condition& c) { return c.holds(p, c); }
+
 // A step's change of its target, read and written as a T.
 // The value is taken before the target is read, as the general path takes
 // them (a call in the value may change the target).
@@ -1101,7 +1187,7 @@ struct Undo_mark {
 [[gnu::noinline]] bool Holds_or_general(const Program& p, const Condition& c, const zkpr_tree* node) {
   const Undo_mark mark;
   try {
-    return Holds(p, c);
+    return Test_condition(p, c);
   } catch (const Fallback&) {
     mark.Put_back();
     return ZKKB_Engine::Boolean(const_cast<zkpr_tree*>(node)) != 0;
@@ -1113,7 +1199,7 @@ template <bool kLoop>
 inline bool Test(const Program& p, const Step& st) {
   const Condition& c = p.conditions[static_cast<size_t>(st.condition)];
   if (kLoop && st.calls) return Holds_or_general(p, c, Child(st.node, 0));
-  return Holds(p, c);
+  return Test_condition(p, c);
 }
 
 // One step; true when it returned (a procedure's).
@@ -1250,12 +1336,14 @@ Number Call_value(const Expr* e) {
   uint64_t slots[kMaxSlots];
   for (int k = 0; k < e->arg_count; ++k) {
     const Expr* a = e->args[k];
-    if (a->op == kRef) {
-      if (a->select) Select(a);
-      continue;
+    if (!e->plain_args) {
+      if (a->op == kRef) {
+        if (a->select) Select(a);
+        continue;
+      }
+      if (a->op == kText) continue;
     }
-    if (a->op == kText) continue;
-    if (proc.kinds[static_cast<size_t>(k)] == ZKKB_FLOAT_DT) {
+    if (e->float_args & (1u << k)) {
       const double d = Float_of(a);
       std::memcpy(&slots[k], &d, sizeof d);
     } else {
@@ -1268,7 +1356,7 @@ Number Call_value(const Expr* e) {
   {
     Frame_scope frame(slots);
     if (proc.guard)
-      result = Value_of(Holds(proc.body, *proc.guard) ? proc.guarded : proc.only_return);
+      result = Value_of(Test_condition(proc.body, *proc.guard) ? proc.guarded : proc.only_return);
     else if (proc.only_return)
       result = Value_of(proc.only_return);
     else
@@ -1306,7 +1394,7 @@ bool Compile(const zkpr_tree* condition, const zkpr_tree* body, const zkpr_tree*
 // The loop's condition.
 bool Loop_holds(zkpr_tree* condition, const Program& p) {
   const Condition& c = p.conditions[static_cast<size_t>(p.loop_condition)];
-  return p.condition_calls ? Holds_or_general(p, c, condition) : Holds(p, c);
+  return p.condition_calls ? Holds_or_general(p, c, condition) : Test_condition(p, c);
 }
 
 // Runs the loop in its compact form; false when it has none.
