@@ -220,23 +220,51 @@ Leaf Leaf_of(const Expr* e) {
   }
 }
 
+template <Op O, Leaf A, Leaf B>
+Number Value_arith(const Expr* e) {
+  Number v;
+  v.kind = ZKKB_FLOAT_DT;
+  v.d = Float_arith<O, A, B>(e);
+  return v;
+}
+
+// Both routines of arithmetic over operands of the given leaves.
+struct Arith_routines {
+  Float_fn fl;
+  Value_fn val;
+};
+
+template <Op O, Leaf A, Leaf B>
+Arith_routines Arith_of() {
+  return {Float_arith<O, A, B>, Value_arith<O, A, B>};
+}
+
 template <Op O, Leaf A>
-Float_fn Arith_routine(Leaf b) {
+Arith_routines Arith_routine(Leaf b) {
   switch (b) {
-    case kConstLeaf: return Float_arith<O, A, kConstLeaf>;
-    case kSlotFloatLeaf: return Float_arith<O, A, kSlotFloatLeaf>;
-    case kSlotIntLeaf: return Float_arith<O, A, kSlotIntLeaf>;
-    default: return Float_arith<O, A, kAnyLeaf>;
+    case kConstLeaf: return Arith_of<O, A, kConstLeaf>();
+    case kSlotFloatLeaf: return Arith_of<O, A, kSlotFloatLeaf>();
+    case kSlotIntLeaf: return Arith_of<O, A, kSlotIntLeaf>();
+    default: return Arith_of<O, A, kAnyLeaf>();
   }
 }
 
 template <Op O>
-Float_fn Arith_routine(Leaf a, Leaf b) {
+Arith_routines Arith_routine(Leaf a, Leaf b) {
   switch (a) {
     case kConstLeaf: return Arith_routine<O, kConstLeaf>(b);
     case kSlotFloatLeaf: return Arith_routine<O, kSlotFloatLeaf>(b);
     case kSlotIntLeaf: return Arith_routine<O, kSlotIntLeaf>(b);
     default: return Arith_routine<O, kAnyLeaf>(b);
+  }
+}
+
+// Arithmetic's routines, for an expression whose operands are linked.
+Arith_routines Arith_routine(const Expr& e) {
+  switch (e.op) {
+    case kAdd: return Arith_routine<kAdd>(Leaf_of(e.l), Leaf_of(e.r));
+    case kSub: return Arith_routine<kSub>(Leaf_of(e.l), Leaf_of(e.r));
+    default: return Arith_routine<kMul>(Leaf_of(e.l), Leaf_of(e.r));
   }
 }
 
@@ -247,9 +275,9 @@ Float_fn Float_routine(const Expr& e) {
     case kSlotFloat: return Float_leaf<kSlotFloatLeaf>;
     case kSlotInt: return Float_leaf<kSlotIntLeaf>;
     case kCall: return Float_call;
-    case kAdd: return Arith_routine<kAdd>(Leaf_of(e.l), Leaf_of(e.r));
-    case kSub: return Arith_routine<kSub>(Leaf_of(e.l), Leaf_of(e.r));
-    case kMul: return Arith_routine<kMul>(Leaf_of(e.l), Leaf_of(e.r));
+    case kAdd:
+    case kSub:
+    case kMul: return Arith_routine(e).fl;
     default: return Float_general;  // variables, elements and members, division
   }
 }
@@ -321,12 +349,12 @@ Value_fn Value_routine(const Expr& e) {
   switch (e.op) {
     case kCall: return Call_value;
     case kConst: return e.kind == ZKKB_FLOAT_DT ? Value_float : Value_general;
+    case kAdd:
+    case kSub:
+    case kMul: return Arith_routine(e).val;
     case kFloat:
     case kSlotFloat:
     case kSelFloat:
-    case kAdd:
-    case kSub:
-    case kMul:
     case kDiv: return Value_float;
     default: return Value_general;
   }
@@ -1054,32 +1082,43 @@ bool Holds(const Program& p, const Condition& c) {
 
 // A comparison in floating point of operands that are constants, arguments
 // or locals, or anything else through its routine, as Holds takes it.
-template <Leaf A, Leaf B>
+template <int32_t T, Leaf A, Leaf B>
 bool Holds_floats(const Program& p, const Condition& c) {
   const double a = Leaf_float<A>(c.l);
-  const bool truth = Compare_as(c.type, a, Leaf_float<B>(c.r));
+  const bool truth = Compare_as(T, a, Leaf_float<B>(c.r));
   return p.truth[truth ? 1 : 0] != 0;
 }
 
-template <Leaf A>
+template <int32_t T, Leaf A>
 Holds_fn Floats_routine(Leaf b) {
   switch (b) {
-    case kConstLeaf: return Holds_floats<A, kConstLeaf>;
-    case kSlotFloatLeaf: return Holds_floats<A, kSlotFloatLeaf>;
-    case kSlotIntLeaf: return Holds_floats<A, kSlotIntLeaf>;
-    default: return Holds_floats<A, kAnyLeaf>;
+    case kConstLeaf: return Holds_floats<T, A, kConstLeaf>;
+    case kSlotFloatLeaf: return Holds_floats<T, A, kSlotFloatLeaf>;
+    case kSlotIntLeaf: return Holds_floats<T, A, kSlotIntLeaf>;
+    default: return Holds_floats<T, A, kAnyLeaf>;
+  }
+}
+
+template <int32_t T>
+Holds_fn Floats_routine(Leaf a, Leaf b) {
+  switch (a) {
+    case kConstLeaf: return Floats_routine<T, kConstLeaf>(b);
+    case kSlotFloatLeaf: return Floats_routine<T, kSlotFloatLeaf>(b);
+    default: return Floats_routine<T, kAnyLeaf>(b);  // (an integer slot is not a floating left operand)
   }
 }
 
 // The routine for a linked condition.
 Holds_fn Holds_routine(const Condition& c) {
   if (c.a || c.integers || !c.floats) return Holds;
-  const Leaf b = Leaf_of(c.r);
-  switch (Leaf_of(c.l)) {
-    case kConstLeaf: return Floats_routine<kConstLeaf>(b);
-    case kSlotFloatLeaf: return Floats_routine<kSlotFloatLeaf>(b);
-    case kSlotIntLeaf: return Floats_routine<kSlotIntLeaf>(b);
-    default: return Floats_routine<kAnyLeaf>(b);
+  const Leaf a = Leaf_of(c.l), b = Leaf_of(c.r);
+  switch (c.type) {
+    case KBN_EQ: return Floats_routine<KBN_EQ>(a, b);
+    case KBN_NE: return Floats_routine<KBN_NE>(a, b);
+    case KBN_GT: return Floats_routine<KBN_GT>(a, b);
+    case KBN_LT: return Floats_routine<KBN_LT>(a, b);
+    case KBN_GE: return Floats_routine<KBN_GE>(a, b);
+    default: return Floats_routine<KBN_LE>(a, b);  // as Compare_as takes any other
   }
 }
 
