@@ -442,9 +442,8 @@ struct Proc {
   bool dynamic = false;   // its returns give different kinds
   zkkb_dt_e kind = ZKKB_INT_DT;
   const Expr* only_return = nullptr;  // a body of one "return value;"
-  // A body of "if (condition) return value; return value;" (or with the
-  // second return as the IF's else): the IF's condition and the value of
-  // its first return; only_return is the second's.
+  // A body of "if (condition) return value; return value;": the IF's
+  // condition and the value of its return; only_return is the second's.
   const Condition* guard = nullptr;
   const Expr* guarded = nullptr;
   size_t slots = 0;                   // its arguments and locals
@@ -1040,9 +1039,8 @@ const Proc* Compile_proc(rule* callee, std::vector<zkkb_dt_e>&& kinds, std::vect
   proc.slots = scope.names.size();
   const std::vector<Step>& steps = proc.body.steps;
   if (steps.size() == 1) proc.only_return = steps[0].v;
-  if (steps.size() == 3 && steps[0].action == kIf && steps[0].then_end == 2 &&
-      (steps[0].else_end == 2 || steps[0].else_end == 3) && steps[1].action == kReturn &&
-      steps[2].action == kReturn) {
+  if (steps.size() == 3 && steps[0].action == kIf && steps[0].then_end == 2 && steps[0].else_end == 2 &&
+      steps[1].action == kReturn && steps[2].action == kReturn) {
     proc.guard = &proc.body.conditions[static_cast<size_t>(steps[0].condition)];
     proc.guarded = steps[1].v;
     proc.only_return = steps[2].v;
