@@ -1362,14 +1362,40 @@ struct Frame_scope {
   uint64_t* saved;
 };
 
+// What a compact call finds of the engine (its frames, the depth limit,
+// tracing, the debugger) stays as it is while only the compact form runs:
+// nothing else runs in a compact call but a workbench refresh that has
+// something to do. The outermost call, and the first after such a refresh,
+// look; the others keep to the depth the look allowed.
+int g_allowed_depth = 0;  // compact calls allowed at once
+bool g_look_again = true;
+
+[[gnu::noinline]] void Refresh_busy() {
+  g_look_again = true;
+  ZKUT_Workbench::Refresh();
+}
+
+// The call sequence's workbench refresh.
+inline void Refresh() {
+  if (!ZKUT_Workbench::RefreshIdle()) [[unlikely]]
+    Refresh_busy();
+}
+
 Number Call_value(const Expr* e) {
   const Proc& proc = *e->proc;
   ++ZKKB_Engine::m_compact_calls;
   // The depth the call sequence would reach, and tracing, are the general
   // path's to handle.
-  if (g_depth >= kCompactDepth || ZKKB_Engine::m_fp + g_depth + 1 >= ZKKB_Engine::m_max_call_depth ||
-      ZKKB_Engine::m_rule_trace || ZKKB_Engine::m_step_over || ZKKB_Engine::Debug_watch())
+  if (g_depth == 0 || g_look_again) [[unlikely]] {
+    if (g_depth >= kCompactDepth || ZKKB_Engine::m_fp + g_depth + 1 >= ZKKB_Engine::m_max_call_depth ||
+        ZKKB_Engine::m_rule_trace || ZKKB_Engine::m_step_over || ZKKB_Engine::Debug_watch())
+      throw Fallback();
+    const long by_frames = ZKKB_Engine::m_max_call_depth - ZKKB_Engine::m_fp - 1;
+    g_allowed_depth = by_frames < kCompactDepth ? static_cast<int>(by_frames) : kCompactDepth;
+    g_look_again = false;
+  } else if (g_depth >= g_allowed_depth) {
     throw Fallback();
+  }
   uint64_t slots[kMaxSlots];
   for (int k = 0; k < e->arg_count; ++k) {
     const Expr* a = e->args[k];
@@ -1388,7 +1414,7 @@ Number Call_value(const Expr* e) {
       std::memcpy(&slots[k], &b, sizeof b);
     }
   }
-  ZKUT_Workbench::Refresh();
+  Refresh();
   Number result;
   {
     Frame_scope frame(slots);
@@ -1403,7 +1429,7 @@ Number Call_value(const Expr* e) {
   // finishes last is the outermost: only its value is set there.
   if (ZKKB_Engine::m_script_in_progress && g_depth == 0) Set_external_return(result);
   proc.callee->status = result.kind == ZKKB_FLOAT_DT ? static_cast<int32_t>(Truncate32(result.d)) : result.i;
-  ZKUT_Workbench::Refresh();
+  Refresh();
   return result;
 }
 
