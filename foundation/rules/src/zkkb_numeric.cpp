@@ -84,7 +84,7 @@ struct Expr {
   // that an integer result is the sum or difference of their 32 bits (see
   // Bits_of).
   bool integers = false;
-  Float_fn fl = nullptr;  // its floating value (see Float_of)
+  Float_fn fl = nullptr;   // its floating value (see Float_of)
   Value_fn val = nullptr;  // its value (see Value_of)
   // kCall: the arguments bound to copies of floating-point values (a bit
   // each), and whether every argument is such a copy of a number.
