@@ -112,7 +112,7 @@ TEST_F(Kbl_program, ExitStatusOutputAndMessages) {
 // Recursive calls at the top and in a loop as deep as the depth limit
 // allows, and one deeper, which ends the script with the call sequence's
 // message; and calls deeper than the compact form goes under the default
-// limit.
+// limit (not so deep that an instrumented build runs out of stack).
 TEST_F(Kbl_program, RecursiveCallsKeepToTheDepthLimit) {
   const std::string down =
       "procedure down(n) {\n"
@@ -136,7 +136,7 @@ TEST_F(Kbl_program, RecursiveCallsKeepToTheDepthLimit) {
                             "int k = 0;\n"
                             "while (k < 3) {\n"
                             "  k++;\n"
-                            "  c = c + down(120 * k);\n"
+                            "  c = c + down(30 * k + 110);\n"
                             "}\n"
                             "printf(\"%1\\n\", c);\n");
   SetEnv("kb_maximum_call_depth", "8");
@@ -149,7 +149,7 @@ TEST_F(Kbl_program, RecursiveCallsKeepToTheDepthLimit) {
   SetEnv("kb_maximum_call_depth", "1000");
   const Result deep = Run({"deep.kvl"});
   EXPECT_EQ(deep.status, 0) << deep.err;
-  EXPECT_EQ(deep.out, "870\n");
+  EXPECT_EQ(deep.out, "660\n");
   EXPECT_EQ(deep.err, "");
 }
 
