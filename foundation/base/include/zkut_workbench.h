@@ -52,10 +52,14 @@ class ZKFC_API ZKUT_Workbench {
   // Asked for every rule call: without clients, with the stock environment
   // and no thread cancelled there is nothing to do (checked here, inline).
   static void Refresh() {
-    if (zkut::g_client_count.load(std::memory_order_acquire) != 0 ||
-        zkut::g_environment_replaced.load(std::memory_order_acquire) ||
-        zkut::g_cancelled_entries.load(std::memory_order_acquire) != 0) [[unlikely]]
+    if (!RefreshIdle()) [[unlikely]]
       RefreshBusy();
+  }
+  // Whether Refresh has nothing to do (runs nothing of anyone's).
+  static bool RefreshIdle() {
+    return zkut::g_client_count.load(std::memory_order_acquire) == 0 &&
+           !zkut::g_environment_replaced.load(std::memory_order_acquire) &&
+           zkut::g_cancelled_entries.load(std::memory_order_acquire) == 0;
   }
   static bool Exists() { return m_wb != nullptr; }
   static ZKUT_Client* Current() { return m_current; }

@@ -52,6 +52,13 @@ enum Op : uint8_t {
 };
 
 struct Proc;
+struct Expr;
+
+// The routine that takes an expression's value as a floating-point operand,
+// chosen for it when its program is linked (see Float_routine).
+using Float_fn = double (*)(const Expr*);
+// And the routine that takes its value with its kind (see Value_routine).
+using Value_fn = Number (*)(const Expr*);
 
 struct Expr {
   Op op = kConst;
@@ -77,6 +84,12 @@ struct Expr {
   // that an integer result is the sum or difference of their 32 bits (see
   // Bits_of).
   bool integers = false;
+  Float_fn fl = nullptr;   // its floating value (see Float_of)
+  Value_fn val = nullptr;  // its value (see Value_of)
+  // kCall: the arguments bound to copies of floating-point values (a bit
+  // each), and whether every argument is such a copy of a number.
+  uint8_t float_args = 0;
+  bool plain_args = false;
 };
 
 // A call that the compact form cannot finish as the call sequence would
@@ -98,7 +111,11 @@ constexpr std::size_t kMaxSlots = 16;  // arguments and locals
 inline const unsigned char* Slot(int16_t k) { return reinterpret_cast<const unsigned char*>(g_slots + k); }
 
 Number Call_value(const Expr* e);
-double Float_of(const Expr* e);
+double Float_general(const Expr* e);
+
+// The value as a floating-point operand takes it, through the routine its
+// program chose for it.
+inline double Float_of(const Expr* e) { return e->fl(e); }
 
 // Where a variable's or an argument's value is, read as a T.
 inline const unsigned char* Place(const Expr* e) { return e->op <= kSelFloat ? e->data : Slot(e->slot); }
@@ -135,7 +152,7 @@ inline double Operand_float(const Expr* e) {
 }
 
 // Arithmetic, always in floating point.
-double Float_of(const Expr* e) {
+double Float_general(const Expr* e) {
   if (e->op < kAdd) return Operand_float(e);
   double acc = Operand_float(e->l);
   const double r = Operand_float(e->r);
@@ -150,6 +167,118 @@ double Float_of(const Expr* e) {
       }
       acc /= r;
       return acc;
+  }
+}
+
+// The routines of the common expressions, each as Float_general takes the
+// value: a constant, an argument or local, a call, and "+ - *" over those
+// and other expressions (left operand first).
+enum Leaf : uint8_t { kAnyLeaf, kConstLeaf, kSlotFloatLeaf, kSlotIntLeaf };
+
+template <class T>
+inline T Read_slot(const Expr* e) {
+  T v;
+  std::memcpy(&v, Slot(e->slot), sizeof v);
+  return v;
+}
+
+template <Leaf L>
+inline double Leaf_float(const Expr* e) {
+  if constexpr (L == kConstLeaf) {
+    return e->d;
+  } else if constexpr (L == kSlotFloatLeaf) {
+    return Read_slot<double>(e);
+  } else if constexpr (L == kSlotIntLeaf) {
+    return Read_slot<int32_t>(e);
+  } else {
+    return Float_of(e);
+  }
+}
+
+template <Leaf L>
+double Float_leaf(const Expr* e) {
+  return Leaf_float<L>(e);
+}
+
+double Float_call(const Expr* e) { return Call_value(e).Float(); }
+
+template <Op O, Leaf A, Leaf B>
+double Float_arith(const Expr* e) {
+  const double a = Leaf_float<A>(e->l);
+  const double b = Leaf_float<B>(e->r);
+  if constexpr (O == kAdd) return a + b;
+  if constexpr (O == kSub) return a - b;
+  return a * b;
+}
+
+Leaf Leaf_of(const Expr* e) {
+  switch (e->op) {
+    case kConst: return kConstLeaf;
+    case kSlotFloat: return kSlotFloatLeaf;
+    case kSlotInt: return kSlotIntLeaf;
+    default: return kAnyLeaf;
+  }
+}
+
+template <Op O, Leaf A, Leaf B>
+Number Value_arith(const Expr* e) {
+  Number v;
+  v.kind = ZKKB_FLOAT_DT;
+  v.d = Float_arith<O, A, B>(e);
+  return v;
+}
+
+// Both routines of arithmetic over operands of the given leaves.
+struct Arith_routines {
+  Float_fn fl;
+  Value_fn val;
+};
+
+template <Op O, Leaf A, Leaf B>
+Arith_routines Arith_of() {
+  return {Float_arith<O, A, B>, Value_arith<O, A, B>};
+}
+
+template <Op O, Leaf A>
+Arith_routines Arith_routine(Leaf b) {
+  switch (b) {
+    case kConstLeaf: return Arith_of<O, A, kConstLeaf>();
+    case kSlotFloatLeaf: return Arith_of<O, A, kSlotFloatLeaf>();
+    case kSlotIntLeaf: return Arith_of<O, A, kSlotIntLeaf>();
+    default: return Arith_of<O, A, kAnyLeaf>();
+  }
+}
+
+template <Op O>
+Arith_routines Arith_routine(Leaf a, Leaf b) {
+  switch (a) {
+    case kConstLeaf: return Arith_routine<O, kConstLeaf>(b);
+    case kSlotFloatLeaf: return Arith_routine<O, kSlotFloatLeaf>(b);
+    case kSlotIntLeaf: return Arith_routine<O, kSlotIntLeaf>(b);
+    default: return Arith_routine<O, kAnyLeaf>(b);
+  }
+}
+
+// Arithmetic's routines, for an expression whose operands are linked.
+Arith_routines Arith_routine(const Expr& e) {
+  switch (e.op) {
+    case kAdd: return Arith_routine<kAdd>(Leaf_of(e.l), Leaf_of(e.r));
+    case kSub: return Arith_routine<kSub>(Leaf_of(e.l), Leaf_of(e.r));
+    default: return Arith_routine<kMul>(Leaf_of(e.l), Leaf_of(e.r));
+  }
+}
+
+// The routine for an expression whose operands are linked.
+Float_fn Float_routine(const Expr& e) {
+  switch (e.op) {
+    case kConst: return Float_leaf<kConstLeaf>;
+    case kSlotFloat: return Float_leaf<kSlotFloatLeaf>;
+    case kSlotInt: return Float_leaf<kSlotIntLeaf>;
+    case kCall: return Float_call;
+    case kAdd:
+    case kSub:
+    case kMul: return Arith_routine(e).fl;
+    default: return Float_general;  // variables, elements and members, division
   }
 }
 
@@ -178,7 +307,7 @@ inline uint32_t Bits_of(const Expr* e) {
 }
 
 // The value with its kind.
-Number Value_of(const Expr* e) {
+Number Value_general(const Expr* e) {
   Number v;
   switch (e->op) {
     case kCall: return Call_value(e);
@@ -205,10 +334,43 @@ Number Value_of(const Expr* e) {
   }
 }
 
+inline Number Value_of(const Expr* e) { return e->val(e); }
+
+// The value of an expression that is always floating (a floating constant,
+// variable or argument, arithmetic).
+Number Value_float(const Expr* e) {
+  Number v;
+  v.kind = ZKKB_FLOAT_DT;
+  v.d = Float_of(e);
+  return v;
+}
+
+Value_fn Value_routine(const Expr& e) {
+  switch (e.op) {
+    case kCall: return Call_value;
+    case kConst: return e.kind == ZKKB_FLOAT_DT ? Value_float : Value_general;
+    case kAdd:
+    case kSub:
+    case kMul: return Arith_routine(e).val;
+    case kFloat:
+    case kSlotFloat:
+    case kSelFloat:
+    case kDiv: return Value_float;
+    default: return Value_general;
+  }
+}
+
 enum Action : uint8_t { kSet, kAddTo, kSubtractFrom, kMultiplyBy, kIncrement, kDecrement, kIf, kWhile, kReturn, kDeclare };
+
+struct Program;
+struct Condition;
+// The routine that tests a condition, chosen for it when its program is
+// linked (Holds, or one of Holds_floats).
+using Holds_fn = bool (*)(const Program&, const Condition&);
 
 struct Condition {
   int32_t type = KBN_LT;
+  Holds_fn holds = nullptr;
   const Expr* l = nullptr;
   const Expr* r = nullptr;
   int left = -1, right = -1;
@@ -280,6 +442,10 @@ struct Proc {
   bool dynamic = false;   // its returns give different kinds
   zkkb_dt_e kind = ZKKB_INT_DT;
   const Expr* only_return = nullptr;  // a body of one "return value;"
+  // A body of "if (condition) return value; return value;": the IF's
+  // condition and the value of its return; only_return is the second's.
+  const Condition* guard = nullptr;
+  const Expr* guarded = nullptr;
   size_t slots = 0;                   // its arguments and locals
 };
 
@@ -744,6 +910,9 @@ bool Integral(const Expr* e) {
   }
 }
 
+bool Holds(const Program& p, const Condition& c);
+Holds_fn Holds_routine(const Condition& c);
+
 // Resolves the indices of a compiled program into pointers.
 void Link(Program& p) {
   auto at = [&p](int k) { return k < 0 ? nullptr : &p.exprs[static_cast<size_t>(k)]; };
@@ -753,7 +922,19 @@ void Link(Program& p) {
     e.r = at(e.right);
     if (e.op == kCall) e.args = p.args.data() + e.first_arg;
   }
-  for (Expr& e : p.exprs) e.integers = (e.op == kAdd || e.op == kSub) && Integral(e.l) && Integral(e.r);
+  for (Expr& e : p.exprs) {
+    e.integers = (e.op == kAdd || e.op == kSub) && Integral(e.l) && Integral(e.r);
+    e.fl = Float_routine(e);
+    e.val = Value_routine(e);
+    if (e.op == kCall) {
+      e.plain_args = true;
+      for (int k = 0; k < e.arg_count; ++k) {
+        const Op a = e.args[k]->op;
+        if (a == kRef || a == kText) e.plain_args = false;
+        if (e.proc->kinds[static_cast<size_t>(k)] == ZKKB_FLOAT_DT) e.float_args |= static_cast<uint8_t>(1u << k);
+      }
+    }
+  }
   for (Condition& c : p.conditions) {
     c.l = at(c.left);
     c.r = at(c.right);
@@ -771,6 +952,7 @@ void Link(Program& p) {
       c.floats = op == kConst ? c.l->kind == ZKKB_FLOAT_DT
                               : op == kFloat || op == kSlotFloat || op == kSelFloat || op >= kAdd;
     }
+    c.holds = Holds_routine(c);
   }
   for (Step& st : p.steps) {
     st.v = at(st.value);
@@ -855,7 +1037,14 @@ const Proc* Compile_proc(rule* callee, std::vector<zkkb_dt_e>&& kinds, std::vect
   }
   Link(proc.body);
   proc.slots = scope.names.size();
-  if (proc.body.steps.size() == 1) proc.only_return = proc.body.steps[0].v;
+  const std::vector<Step>& steps = proc.body.steps;
+  if (steps.size() == 1) proc.only_return = steps[0].v;
+  if (steps.size() == 3 && steps[0].action == kIf && steps[0].then_end == 2 && steps[0].else_end == 2 &&
+      steps[1].action == kReturn && steps[2].action == kReturn) {
+    proc.guard = &proc.body.conditions[static_cast<size_t>(steps[0].condition)];
+    proc.guarded = steps[1].v;
+    proc.only_return = steps[2].v;
+  }
   proc.compiled = true;
   return &proc;
 }
@@ -888,6 +1077,50 @@ bool Holds(const Program& p, const Condition& c) {
   }
   return p.truth[truth ? 1 : 0] != 0;
 }
+
+// A comparison in floating point of operands that are constants, arguments
+// or locals, or anything else through its routine, as Holds takes it.
+template <int32_t T, Leaf A, Leaf B>
+bool Holds_floats(const Program& p, const Condition& c) {
+  const double a = Leaf_float<A>(c.l);
+  const bool truth = Compare_as(T, a, Leaf_float<B>(c.r));
+  return p.truth[truth ? 1 : 0] != 0;
+}
+
+template <int32_t T, Leaf A>
+Holds_fn Floats_routine(Leaf b) {
+  switch (b) {
+    case kConstLeaf: return Holds_floats<T, A, kConstLeaf>;
+    case kSlotFloatLeaf: return Holds_floats<T, A, kSlotFloatLeaf>;
+    case kSlotIntLeaf: return Holds_floats<T, A, kSlotIntLeaf>;
+    default: return Holds_floats<T, A, kAnyLeaf>;
+  }
+}
+
+template <int32_t T>
+Holds_fn Floats_routine(Leaf a, Leaf b) {
+  switch (a) {
+    case kConstLeaf: return Floats_routine<T, kConstLeaf>(b);
+    case kSlotFloatLeaf: return Floats_routine<T, kSlotFloatLeaf>(b);
+    default: return Floats_routine<T, kAnyLeaf>(b);  // (an integer slot is not a floating left operand)
+  }
+}
+
+// The routine for a linked condition.
+Holds_fn Holds_routine(const Condition& c) {
+  if (c.a || c.integers || !c.floats) return Holds;
+  const Leaf a = Leaf_of(c.l), b = Leaf_of(c.r);
+  switch (c.type) {
+    case KBN_EQ: return Floats_routine<KBN_EQ>(a, b);
+    case KBN_NE: return Floats_routine<KBN_NE>(a, b);
+    case KBN_GT: return Floats_routine<KBN_GT>(a, b);
+    case KBN_LT: return Floats_routine<KBN_LT>(a, b);
+    case KBN_GE: return Floats_routine<KBN_GE>(a, b);
+    default: return Floats_routine<KBN_LE>(a, b);  // as Compare_as takes any other
+  }
+}
+
+inline bool Test_condition(const Program& p, const Condition& c) { return c.holds(p, c); }
 
 // A step's change of its target, read and written as a T.
 // The value is taken before the target is read, as the general path takes
@@ -991,7 +1224,7 @@ struct Undo_mark {
 [[gnu::noinline]] bool Holds_or_general(const Program& p, const Condition& c, const zkpr_tree* node) {
   const Undo_mark mark;
   try {
-    return Holds(p, c);
+    return Test_condition(p, c);
   } catch (const Fallback&) {
     mark.Put_back();
     return ZKKB_Engine::Boolean(const_cast<zkpr_tree*>(node)) != 0;
@@ -1003,7 +1236,7 @@ template <bool kLoop>
 inline bool Test(const Program& p, const Step& st) {
   const Condition& c = p.conditions[static_cast<size_t>(st.condition)];
   if (kLoop && st.calls) return Holds_or_general(p, c, Child(st.node, 0));
-  return Holds(p, c);
+  return Test_condition(p, c);
 }
 
 // One step; true when it returned (a procedure's).
@@ -1129,23 +1362,51 @@ struct Frame_scope {
   uint64_t* saved;
 };
 
+// What a compact call finds of the engine (its frames, the depth limit,
+// tracing, the debugger) stays as it is while only the compact form runs:
+// nothing else runs in a compact call but a workbench refresh that has
+// something to do. The outermost call, and the first after such a refresh,
+// look; the others keep to the depth the look allowed.
+int g_allowed_depth = 0;  // compact calls allowed at once
+bool g_look_again = true;
+
+[[gnu::noinline]] void Refresh_busy() {
+  g_look_again = true;
+  ZKUT_Workbench::Refresh();
+}
+
+// The call sequence's workbench refresh.
+inline void Refresh() {
+  if (!ZKUT_Workbench::RefreshIdle()) [[unlikely]]
+    Refresh_busy();
+}
+
 Number Call_value(const Expr* e) {
   const Proc& proc = *e->proc;
   ++ZKKB_Engine::m_compact_calls;
   // The depth the call sequence would reach, and tracing, are the general
   // path's to handle.
-  if (g_depth >= kCompactDepth || ZKKB_Engine::m_fp + g_depth + 1 >= ZKKB_Engine::m_max_call_depth ||
-      ZKKB_Engine::m_rule_trace || ZKKB_Engine::m_step_over || ZKKB_Engine::Debug_watch())
+  if (g_depth == 0 || g_look_again) [[unlikely]] {
+    if (g_depth >= kCompactDepth || ZKKB_Engine::m_fp + g_depth + 1 >= ZKKB_Engine::m_max_call_depth ||
+        ZKKB_Engine::m_rule_trace || ZKKB_Engine::m_step_over || ZKKB_Engine::Debug_watch())
+      throw Fallback();
+    const long by_frames = ZKKB_Engine::m_max_call_depth - ZKKB_Engine::m_fp - 1;
+    g_allowed_depth = by_frames < kCompactDepth ? static_cast<int>(by_frames) : kCompactDepth;
+    g_look_again = false;
+  } else if (g_depth >= g_allowed_depth) {
     throw Fallback();
+  }
   uint64_t slots[kMaxSlots];
   for (int k = 0; k < e->arg_count; ++k) {
     const Expr* a = e->args[k];
-    if (a->op == kRef) {
-      if (a->select) Select(a);
-      continue;
+    if (!e->plain_args) {
+      if (a->op == kRef) {
+        if (a->select) Select(a);
+        continue;
+      }
+      if (a->op == kText) continue;
     }
-    if (a->op == kText) continue;
-    if (proc.kinds[static_cast<size_t>(k)] == ZKKB_FLOAT_DT) {
+    if (e->float_args & (1u << k)) {
       const double d = Float_of(a);
       std::memcpy(&slots[k], &d, sizeof d);
     } else {
@@ -1153,11 +1414,13 @@ Number Call_value(const Expr* e) {
       std::memcpy(&slots[k], &b, sizeof b);
     }
   }
-  ZKUT_Workbench::Refresh();
+  Refresh();
   Number result;
   {
     Frame_scope frame(slots);
-    if (proc.only_return)
+    if (proc.guard)
+      result = Value_of(Test_condition(proc.body, *proc.guard) ? proc.guarded : proc.only_return);
+    else if (proc.only_return)
       result = Value_of(proc.only_return);
     else
       Run<false>(proc.body, 0, static_cast<int>(proc.body.steps.size()), &result);
@@ -1166,7 +1429,7 @@ Number Call_value(const Expr* e) {
   // finishes last is the outermost: only its value is set there.
   if (ZKKB_Engine::m_script_in_progress && g_depth == 0) Set_external_return(result);
   proc.callee->status = result.kind == ZKKB_FLOAT_DT ? static_cast<int32_t>(Truncate32(result.d)) : result.i;
-  ZKUT_Workbench::Refresh();
+  Refresh();
   return result;
 }
 
@@ -1194,7 +1457,7 @@ bool Compile(const zkpr_tree* condition, const zkpr_tree* body, const zkpr_tree*
 // The loop's condition.
 bool Loop_holds(zkpr_tree* condition, const Program& p) {
   const Condition& c = p.conditions[static_cast<size_t>(p.loop_condition)];
-  return p.condition_calls ? Holds_or_general(p, c, condition) : Holds(p, c);
+  return p.condition_calls ? Holds_or_general(p, c, condition) : Test_condition(p, c);
 }
 
 // Runs the loop in its compact form; false when it has none.

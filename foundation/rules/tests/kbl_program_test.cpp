@@ -109,6 +109,50 @@ TEST_F(Kbl_program, ExitStatusOutputAndMessages) {
   }
 }
 
+// Recursive calls at the top and in a loop as deep as the depth limit
+// allows, and one deeper, which ends the script with the call sequence's
+// message; and calls deeper than the compact form goes under the default
+// limit (not so deep that an instrumented build runs out of stack).
+TEST_F(Kbl_program, RecursiveCallsKeepToTheDepthLimit) {
+  const std::string down =
+      "procedure down(n) {\n"
+      "  if (n == 0) return 0;\n"
+      "  return down(n - 1) + 1;\n"
+      "}\n";
+  WriteFile("limit.kvl", down +
+                             "int a = down(7);\n"
+                             "printf(\"%1\\n\", a);\n"
+                             "int k = 0;\n"
+                             "int r = 0;\n"
+                             "while (k < 2) {\n"
+                             "  k++;\n"
+                             "  r = r + down(3 * k + 1);\n"
+                             "}\n"
+                             "printf(\"%1\\n\", r);\n"
+                             "int b = down(8);\n"
+                             "printf(\"after\\n\");\n");
+  WriteFile("deep.kvl", down +
+                            "int c = down(150);\n"
+                            "int k = 0;\n"
+                            "while (k < 3) {\n"
+                            "  k++;\n"
+                            "  c = c + down(30 * k + 110);\n"
+                            "}\n"
+                            "printf(\"%1\\n\", c);\n");
+  SetEnv("kb_maximum_call_depth", "8");
+  const Result limited = Run({"limit.kvl"});
+  EXPECT_EQ(limited.status, 1) << limited.err;
+  EXPECT_EQ(limited.out, "7\n11\n");
+  EXPECT_EQ(limited.err,
+            "ZK-08063: The calls are nested too deeply: at most 8 calls can be active at once (calling down).\n"
+            "ZK-08064: The error occurred in down at line 3.\n");
+  SetEnv("kb_maximum_call_depth", "1000");
+  const Result deep = Run({"deep.kvl"});
+  EXPECT_EQ(deep.status, 0) << deep.err;
+  EXPECT_EQ(deep.out, "660\n");
+  EXPECT_EQ(deep.err, "");
+}
+
 TEST_F(Kbl_program, WithoutArgumentsReadsStatementsAndGoesOnAfterAnError) {
   // Standard input is a file here: no prompt, and the failed statement makes the exit status 1.
   const Result r = Run({}, "printf(\"a\\n\");\nnosuch();\nprintf(\"b\\n\");\n");

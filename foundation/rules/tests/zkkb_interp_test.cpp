@@ -436,6 +436,24 @@ const Calls kCalls[] = {
     {"floating_arguments_compared_in_floating_point",
      "procedure under(x)\n{\nif (x < 2.5) return 1;\nif (x * 2 >= 6) return 3;\nreturn 2;\n}\nint i = 0;\nint s = 0;\n",
      "i < 6", "i++; s = s + under(i / 2);", "s", "9", "3", "under", 3},
+    // Bodies of a guarded return and a return, one for each comparison in
+    // floating point: of a floating argument with a constant, a constant
+    // with it, it with an integer argument, and arithmetic with a constant.
+    {"guarded_returns_of_equality_and_a_constant_on_the_left",
+     "procedure on_eq(x)\n{\nif (x == 1.5) return 1;\nreturn 0;\n}\nprocedure on_ne(x)\n{\nif (x != 1.5) return 2;\nreturn 0;\n}\n"
+     "procedure on_gt(x)\n{\nif (2.5 > x) return 4;\nreturn 0;\n}\nint i = 0;\nint s = 0;\n",
+     "i < 5", "s += on_eq(i / 2); s += on_ne(i / 2); s += on_gt(i / 2); i++;", "s", "29", "4", "on_gt", 4},
+    {"guarded_returns_of_an_integer_argument_and_arithmetic",
+     "procedure on_lt(x, n)\n{\nif (x < n) return 8;\nreturn 0;\n}\nprocedure on_ge(x)\n{\nif (x >= 1.5) return 16;\nreturn 0;\n}\n"
+     "procedure on_le(x)\n{\nif (x * 2 <= 3) return 32;\nreturn 0;\n}\nint i = 0;\nint s = 0;\n",
+     "i < 5", "s += on_lt(i / 2, i); s += on_ge(i / 2); s += on_le(i / 2); i++;", "s", "192", "0", "on_ge", 16},
+    {"arithmetic_over_arguments_of_each_kind",
+     "procedure mix(f, n, u)\n{\nreturn (10 - n) * f + n * 3 - u + f * f;\n}\nzk_uint_t w = 7;\nint i = 0;\nfloat t = 0;\n",
+     "i < 4", "t = t + mix(i / 2, i, w); i++;", "t", "16.50", "14.75", "mix", 14},
+    {"a_guarded_return_whose_condition_calls",
+     "procedure sq(x)\n{\nreturn x * x;\n}\nprocedure steps(n)\n{\nif (sq(n) > 10) return steps(n - 2) + 1;\nreturn n;\n}\n"
+     "int i = 0;\nint s = 0;\n",
+     "i < 6", "s = s + steps(i); i++;", "s", "13", "4.00", "steps", 4},
 };
 #undef KBL_HALF
 #undef KBL_TICK
