@@ -13,6 +13,7 @@ enum : long {
   ZKPR_STATUS_AMBIGUOUS = 7000,    // an abbreviation fits several keywords
   ZKPR_STATUS_EOF = 7023,          // end of input
   ZKPR_STATUS_TOO_DEEP = 7063,     // more than 1000 pending nodes
+  ZKPR_STATUS_TREE_TOO_DEEP = 7065,  // a tree of more than ZKPR_Parser::kMaxTreeLevels levels
   ZKPR_STATUS_SYNTAX = 7064,       // syntax error
   ZKPR_STATUS_OK = 7083,           // success, go on
   ZKPR_STATUS_CANCELLED = 7011,    // cancel pressed

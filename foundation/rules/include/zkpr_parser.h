@@ -30,6 +30,11 @@ class ZKFC_API ZKPR_Parser {
   // Parsers are not cloned.
   virtual ZKPR_Parser* Clone() const { return nullptr; }
 
+  // A statement's tree has at most this many levels (a chain of operators
+  // nests without bound, and every walk of a tree goes down it by nested
+  // calls); one more is message 7065.
+  static constexpr uint32_t kMaxTreeLevels = 2000;
+
   // ---- static tree operations ----
   static void Build_node(zkpr_tree** out, long count);
   static void Build_leaf(zkpr_tree** out, unsigned short kind);
@@ -178,6 +183,7 @@ class ZKFC_API ZKPR_Parser {
   bool Rest_of_line_has_text() const;
   void Push_op(long type, long preceding);
   [[noreturn]] static void Too_deep();
+  [[noreturn]] static void Tree_too_deep();
   void Build_pending();
   void Build_pending_at(size_t position);
   void Build_leaf_node();
@@ -326,6 +332,7 @@ class ZKFC_API ZKPR_Parser {
   };
   Pending_list m_ops;
   std::vector<zkpr_tree*> m_operands;     // built trees
+  std::vector<uint32_t> m_levels;         // the levels of each of them
   bool m_more_input = false, m_input_available = false;
 
   // current token

@@ -42,6 +42,7 @@ ZKPR_Parser::ZKPR_Parser(zkpr_src_enum source) : m_source(source) {
     m_stack.Grow(kParseStack);
     m_ops.slot = std::make_unique<Pending[]>(kMaxPending);
     m_operands.reserve(kOperandStep);
+    m_levels.reserve(kOperandStep);
   }
   m_continuation_prompt = Message_text(7818);
 }
@@ -375,6 +376,7 @@ void ZKPR_Parser::Optimize_cb(const ZKPR_OptimizeCallback& cb) { m_optimize_cb.r
 void ZKPR_Parser::Release_operands() {
   for (zkpr_tree* t : m_operands) Release_tree(t);
   m_operands.clear();
+  m_levels.clear();
   m_ops.clear();
 }
 
@@ -481,6 +483,11 @@ void ZKPR_Parser::Parse_stack::Grow(size_t at_least) {
 void ZKPR_Parser::Too_deep() {
   Signal(ZKPR_STATUS_TOO_DEEP, {});
   throw ZKEX_Warning(ZKPR_STATUS_TOO_DEEP);
+}
+
+void ZKPR_Parser::Tree_too_deep() {
+  Signal(ZKPR_STATUS_TREE_TOO_DEEP, {std::to_string(kMaxTreeLevels)});
+  throw ZKEX_Warning(ZKPR_STATUS_TREE_TOO_DEEP);
 }
 
 void ZKPR_Parser::Get_token() {
@@ -664,6 +671,7 @@ void ZKPR_Parser::Parse_input() {
     // any further trees the grammar left are not part of the statement
     for (size_t k = 1; k < m_operands.size(); ++k) Release_tree(m_operands[k]);
     m_operands.clear();
+    m_levels.clear();
   }
   m_lines_parsed = static_cast<unsigned long>(m_line_number);
 }

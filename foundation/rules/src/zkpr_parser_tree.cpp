@@ -1,4 +1,5 @@
 // The static tree operations and the process-wide node pool.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -260,16 +261,26 @@ void ZKPR_Parser::Build_pending() {
   const Pending op = m_ops.back();
   const size_t n = m_operands.size() - op.start;
   if (n > 65535) throw ZKEX_Warning(ZKPR_STATUS_TOO_DEEP);
+  uint32_t levels = 1;
+  for (const uint32_t* l = m_levels.data() + op.start, *end = l + n; l < end; ++l) levels = std::max(levels, *l + 1);
+  if (levels > kMaxTreeLevels) [[unlikely]]
+    Tree_too_deep();  // the children stay on the list, which the recovery releases
   zkpr_tree* node = New_node(op.type, op.line, op.column, op.hash, m_operands.data() + op.start, n);
   m_ops.pop_back();
   if (n) {
     // the node takes its first child's place
     m_operands[op.start] = node;
     m_operands.resize(op.start + 1);
+    m_levels[op.start] = levels;
+    m_levels.resize(op.start + 1);
     return;
   }
-  if (m_operands.size() == m_operands.capacity()) m_operands.reserve(m_operands.capacity() + kOperandStep);
+  if (m_operands.size() == m_operands.capacity()) {
+    m_operands.reserve(m_operands.capacity() + kOperandStep);
+    m_levels.reserve(m_operands.capacity());
+  }
   m_operands.push_back(node);
+  m_levels.push_back(1);
 }
 
 void ZKPR_Parser::Build_pending_at(size_t position) {
@@ -288,12 +299,14 @@ void ZKPR_Parser::Build_leaf_node() {
   if (m_operands.size() == m_operands.capacity()) [[unlikely]] {
     try {
       m_operands.reserve(m_operands.capacity() + kOperandStep);
+      m_levels.reserve(m_operands.capacity());
     } catch (...) {
       Release_tree(leaf);
       throw;
     }
   }
   m_operands.push_back(leaf);
+  m_levels.push_back(1);
 }
 
 uint64_t ZKPR_Parser::m_nodes_released = 0;

@@ -288,6 +288,39 @@ TEST(Limits, TooManyPendingNodesGive7063) {
   EXPECT_EQ(ZKPR_Parser::Pool_free(), 500);
 }
 
+TEST(Limits, TreesDeeperThanTheirBoundGive7065) {
+  // A chain of operators builds one level for each, none of them pending.
+  auto chain = [](const char* op, int terms) {
+    std::string s = "x = 1";
+    for (int k = 1; k < terms; ++k) s += std::string(" ") + op + " 1";
+    return s + ";\nSHOW ALL\n";
+  };
+  struct Case {
+    std::string text;
+    long status;  // 0: parses
+  } cases[] = {
+      {chain("+", 1990), 0},
+      {chain("+", 2000), 7065},
+      {chain("*", 15000), 7065},
+      {chain("&&", 5000), 7065},
+  };
+  for (const Case& c : cases) {
+    Parse_record r = Parse_kbl(c.text);
+    if (c.status == 0) {
+      EXPECT_TRUE(r.errors.empty());
+      EXPECT_EQ(r.trees.size(), 2u);
+      continue;
+    }
+    EXPECT_EQ(r.errors, std::vector<long>{c.status});
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_EQ(r.messages[0].number, 7065);
+    EXPECT_EQ(r.messages[0].inserts, std::vector<std::string>{"2000"});
+    // The next statement is parsed after it.
+    EXPECT_EQ(r.trees, std::vector<std::string>{"2(68())"});
+  }
+  EXPECT_EQ(ZKPR_Parser::Pool_free(), 500);
+}
+
 TEST(Limits, InfixTailAdoptsThePrecedingOperand) {
   Parse_record r = Parse_kbl("x = a + b;\n");
   EXPECT_EQ(r.trees, std::vector<std::string>{"2(138(128('x') 149(128('a') 128('b'))))"});

@@ -257,6 +257,22 @@ TEST_F(ParseTest, BadInputIsAnErrorNotACrash) {
   }
 }
 
+TEST_F(ParseTest, LongListsAndChainsWithinTheParsersDepthParse) {
+  std::string in = "SELECT A FROM T WHERE A IN (0";
+  for (int i = 1; i < 5000; ++i) in += ", " + std::to_string(i);
+  in += ")";
+  std::string ors = "SELECT A FROM T WHERE A = 0";
+  for (int i = 1; i < 900; ++i) ors += " OR A = " + std::to_string(i);
+  std::string columns = "SELECT A0";
+  for (int i = 1; i < 3000; ++i) columns += ", A" + std::to_string(i);
+  columns += " FROM T";
+  for (const std::string& text : {in, ors, columns}) {
+    ZKSM_Sql sql;
+    EXPECT_EQ(ParseOnly(sql, ZKST_String(text)), 0) << text.substr(0, 40);
+    ZKMM_Message::Purge();
+  }
+}
+
 TEST_F(ParseTest, ACaseItCannotWriteIsAnError) {
   ZKSM_Sql sql;
   ASSERT_EQ(ParseOnly(sql, ZKST_String("SELECT CASE WHEN A = 1 THEN 2 END FROM T")), 0);
