@@ -162,6 +162,10 @@ class ZKFC_API ZKST_String : public ZKVA_BaseType {
     }
     return CopyBytesSlow(text, n_bytes);
   }
+  // Replaces the text by n bytes followed by a zero byte (text[n] == 0), as
+  // Copy(text) does: the text ends at its first zero byte. A short text of
+  // plain ASCII without a line end is copied without measuring it again.
+  ZKST_String& CopyTerminated(const char* text, unsigned long n);
   ZKST_String& operator=(const ZKST_String& other) { return Copy(other); }
   ZKST_String& operator=(ZKST_String&& other) noexcept;
   ZKST_String& operator=(const std::string& text) { return Copy(text); }

@@ -1,5 +1,6 @@
 #include "zkdb_stream.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "plat/qmr804.h"
@@ -49,6 +50,16 @@ int ZKDB_SelectItem::UseArray(const ZKVA_BaseType& v) const {
 }
 
 void ZKDB_SelectItem::Setup(ZKVA_BaseType& v, int rows) {
+  switch (v.Datatype()) {
+    case ZKVA_STRING: m_kind = Kind::Text; break;
+    case ZKVA_DATE: m_kind = Kind::Date; break;
+    case ZKVA_NUMBER: m_kind = Kind::Number; break;
+    case ZKVA_ROWID:
+    case ZKVA_HASHID: m_kind = Kind::Id; break;
+    case ZKVA_BINARY: m_kind = Kind::Binary; break;
+    case ZKVA_FLOAT: m_kind = Kind::Float; break;
+    default: m_kind = Kind::Int; break;
+  }
   auto own = [&](int element) {
     m_elementSize = element;
     m_buffer.assign(static_cast<size_t>(element) * rows, 0);
@@ -121,7 +132,13 @@ bool FastDate(const char* t, char lastDay[10], double& lastDays, bool& haveDay, 
   // The cell holds at least 20 bytes; the checks below find no end before 19.
   if (t[19] != '\0' || t[2] != '/' || t[5] != '/' || t[10] != ' ' || t[13] != ':' || t[16] != ':') return false;
   if (!d2(11, h) || !d2(14, m) || !d2(17, s) || h > 23 || m > 59 || s > 59) return false;
-  if (!haveDay || std::memcmp(t, lastDay, 10) != 0) {
+  uint64_t day8, last8;
+  uint16_t day2, last2;
+  std::memcpy(&day8, t, 8);
+  std::memcpy(&last8, lastDay, 8);
+  std::memcpy(&day2, t + 8, 2);
+  std::memcpy(&last2, lastDay + 8, 2);
+  if (!haveDay || day8 != last8 || day2 != last2) {
     int M, D, Y1, Y2;
     if (!d2(0, M) || !d2(3, D) || !d2(6, Y1) || !d2(8, Y2)) return false;
     COleDateTime day;
@@ -152,48 +169,36 @@ bool ReadLong(tw_cda* cda, int position, std::string& out) {
 }
 }  // namespace
 
-bool ZKDB_SelectItem::Cleanup(ZKVA_BaseType& v, tw_cda* cda, int column, int row) {
-  const char* cell = m_buffer.empty() ? nullptr : m_buffer.data() + static_cast<size_t>(row) * m_elementSize;
+// A text that fits its cell, a date in the server's form, a float and an
+// integer; the rest (a long text, a number, binary data, ids) take
+// CleanupOther, kept apart so that this stays small enough to inline.
+[[gnu::always_inline]] inline bool ZKDB_SelectItem::Cleanup(ZKVA_BaseType& v, tw_cda* cda, int column, int row) {
+  const char* cell = m_buffer.data() + static_cast<size_t>(row) * m_elementSize;
   const bool null = m_codes[row] == TW_NULL;
-  switch (v.Datatype()) {
-    case ZKVA_STRING:
-      if (m_fetchType == TW_LONG && m_codes[row] == TW_TRUNCATED) {
-        std::string whole;
-        if (!ReadLong(cda, column + 1, whole)) return false;
-        v.Set(ZKST_String(std::move(whole)));
-      } else {
-        static_cast<ZKST_String&>(v).Copy(cell);  // the whole text, up to its end
-      }
+  switch (m_kind) {
+    case Kind::Text: {
+      if (m_fetchType == TW_LONG && m_codes[row] == TW_TRUNCATED) break;
+      // The whole text, up to its end; the length returned spares measuring
+      // it again when the cell's end is where it says.
+      const unsigned length = m_lengths[row];
+      auto& text = static_cast<ZKST_String&>(v);
+      if (static_cast<int32_t>(length) < m_elementSize && cell[length] == '\0')
+        text.CopyTerminated(cell, length);
+      else
+        text.Copy(cell);
       return true;
-    case ZKVA_DATE: {
+    }
+    case Kind::Date: {
       COleDateTime d;
       if (null)
         v.SetMissing();
       else if (FastDate(cell, m_lastDay, m_lastDays, m_haveDay, d))
         static_cast<ZKDT_Date&>(v).SetOleDate(d);  // every date value is a ZKDT_Date
       else
-        v.Set(ZKST_String(cell));
+        break;
       return true;
     }
-    case ZKVA_NUMBER:
-      if (null)
-        v.SetMissing();
-      else
-        v.Set(ZKST_String(cell));
-      return true;
-    case ZKVA_ROWID:
-    case ZKVA_HASHID:
-      return true;
-    case ZKVA_BINARY: {
-      std::string whole;
-      if (!ReadLong(cda, column + 1, whole)) return false;
-      ZKVA_Binary tmp;
-      tmp.SetBufferSize(whole.size() > 100 ? whole.size() : 100);
-      tmp.Append(reinterpret_cast<const unsigned char*>(whole.data()), whole.size());
-      v.Set(tmp);
-      return true;
-    }
-    case ZKVA_FLOAT: {
+    case Kind::Float: {
       double d;
       std::memcpy(&d, cell, 8);
       if (null || d > 3.4028235e38)
@@ -202,7 +207,7 @@ bool ZKDB_SelectItem::Cleanup(ZKVA_BaseType& v, tw_cda* cda, int column, int row
         v.Set(d, "%.2f");
       return true;
     }
-    default: {
+    case Kind::Int: {
       double d;
       std::memcpy(&d, cell, 8);
       // A null column is missing, not 0; so is a value out of range either way.
@@ -212,6 +217,42 @@ bool ZKDB_SelectItem::Cleanup(ZKVA_BaseType& v, tw_cda* cda, int column, int row
         v.Set(static_cast<long>(d), "%ld");
       return true;
     }
+    default:
+      break;
+  }
+  return CleanupOther(v, cda, column, row);
+}
+
+[[gnu::noinline]] bool ZKDB_SelectItem::CleanupOther(ZKVA_BaseType& v, tw_cda* cda, int column, int row) {
+  const char* cell = m_buffer.empty() ? nullptr : m_buffer.data() + static_cast<size_t>(row) * m_elementSize;
+  const bool null = m_codes[row] == TW_NULL;
+  switch (m_kind) {
+    case Kind::Text: {  // a long text longer than its cell
+      std::string whole;
+      if (!ReadLong(cda, column + 1, whole)) return false;
+      v.Set(ZKST_String(std::move(whole)));
+      return true;
+    }
+    case Kind::Date:  // a text of another form: the date's own parse
+      v.Set(ZKST_String(cell));
+      return true;
+    case Kind::Number:
+      if (null)
+        v.SetMissing();
+      else
+        v.Set(ZKST_String(cell));
+      return true;
+    case Kind::Binary: {
+      std::string whole;
+      if (!ReadLong(cda, column + 1, whole)) return false;
+      ZKVA_Binary tmp;
+      tmp.SetBufferSize(whole.size() > 100 ? whole.size() : 100);
+      tmp.Append(reinterpret_cast<const unsigned char*>(whole.data()), whole.size());
+      v.Set(tmp);
+      return true;
+    }
+    default:  // ids arrive in the value's own buffer
+      return true;
   }
 }
 

@@ -181,6 +181,58 @@ TEST_P(Database, StreamHandsOutEveryRowThenNoMore) {
   t.Commit();
 }
 
+// A VARCHAR2(30) column's texts arrive as stored, each over a longer or a
+// shorter one before it: empty, short, a word's size and more, a full cell,
+// a line end, UTF-8; on SQLite also a text longer than the column (cut at 30
+// bytes) and one with a zero byte inside (it ends there).
+TEST_P(Database, StreamedTextsArriveAsStored) {
+  struct Case {
+    std::string sql, want;
+  };
+  const std::string full = "abcdefghijklmnopqrstuvwxyz0123";
+  const std::string lineEnd = pg_ ? "chr(10)" : "char(10)";
+  std::vector<Case> cases = {{"'name 12345'", "name 12345"},
+                             {"'C7'", "C7"},
+                             {"'" + full + "'", full},
+                             {"'abcdefgh'", "abcdefgh"},
+                             {"'x'", "x"},
+                             {"'two' || " + lineEnd + " || 'lines'", "two\nlines"},
+                             {"'gr\xc3\xbc\xc3\x9f dich'", "gr\xc3\xbc\xc3\x9f dich"},
+                             {"'0123456789abcdefg'", "0123456789abcdefg"}};
+  if (!pg_) {
+    cases.push_back({"'" + full + "tail-of-ten'", full});
+    cases.push_back({"'ab' || char(0) || 'cd'", "ab"});
+    cases.push_back({"'after'", "after"});
+  }
+  {
+    ZKDB_ReadWriteRepositoryTxn t;
+    for (size_t i = 0; i < cases.size(); ++i)
+      t.ExecuteSql(ZKST_String("INSERT INTO zt_row (id, name) VALUES (" + std::to_string(i) + ", " + cases[i].sql + ")"),
+                   nullptr);
+    t.Commit();
+  }
+  ZKDB_ReadOnlyRepositoryTxn t;
+  ZKVA_Int id;
+  ZKST_String name;
+  ZKLI_List out;
+  out.Append(&id);
+  out.Append(&name);
+  t.OpenStream(ZKST_String("SELECT id, name FROM zt_row ORDER BY id"), nullptr, &out);
+  size_t row = 0;
+  for (; t.Select() == 7083; ++row) {
+    ASSERT_LT(row, cases.size());
+    SCOPED_TRACE(cases[row].sql);
+    EXPECT_EQ(static_cast<long>(id), static_cast<long>(row));
+    EXPECT_EQ(name.Text(), cases[row].want);
+    ZKST_String copied;
+    copied.Copy(cases[row].want.c_str());
+    EXPECT_EQ(name.LineLength(), copied.LineLength());
+  }
+  EXPECT_EQ(row, cases.size());
+  t.CloseStream();
+  t.Commit();
+}
+
 TEST_P(Database, ValuesArriveWholeAndNullsAreMissing) {
   try {
     ValuesBody();

@@ -302,6 +302,53 @@ TEST_F(StringTest, CopyBytesTakesEveryLengthWhole) {
   }
 }
 
+// A text with its end given takes what Copy takes from the same bytes, text
+// and line length alike: plain ASCII of every length around the word size
+// and the short-copy limit, a zero byte inside, a line end, UTF-8, a string
+// with margins, and the string's own bytes.
+TEST_F(StringTest, CopyTerminatedTakesWhatCopyTakes) {
+  std::vector<std::string> texts;
+  for (std::size_t n = 0; n <= 140; ++n) {
+    std::string t;
+    for (std::size_t i = 0; i < n; ++i) t += static_cast<char>('!' + i % 90);
+    texts.push_back(t);
+  }
+  for (const char* t : {"ab\ncd", "abcdefgh\nij", "\n", "0123456789abcdef\nxy", "gr\xc3\xbc\xc3\x9f",
+                        "stra\xc3\x9f" "e 12345", "tab\there"})
+    texts.emplace_back(t);
+  texts.push_back(std::string("ab\0cd", 5));
+  texts.push_back(std::string("0123456789\0abc", 14));
+  texts.push_back(std::string("\0xyz", 4));
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(::testing::PrintToString(t));
+    for (const std::string& before : {std::string(), std::string(160, 'x'), std::string("ab")}) {
+      ZKST_String want(before), got(before);
+      want.Lock();
+      got.Lock();
+      want.Copy(t.c_str());
+      got.CopyTerminated(t.c_str(), t.size());
+      EXPECT_EQ(got.Text(), want.Text());
+      EXPECT_EQ(got.LineLength(), want.LineLength());
+      EXPECT_EQ(got.IsLocked(), 0);
+    }
+    ZKST_String framed(std::string("xyz") + t), plain(framed);
+    framed.CopyTerminated(framed.c_str() + 3, t.size());
+    plain.Copy(plain.c_str() + 3);
+    EXPECT_EQ(framed.Text(), plain.Text());
+  }
+  ZKST_String want, got;
+  want.EnableFormatting();
+  got.EnableFormatting();
+  want.RightMargin(10);
+  got.RightMargin(10);
+  const std::string words = "one two three four five six";
+  want.Copy(words.c_str());
+  got.CopyTerminated(words.c_str(), words.size());
+  EXPECT_EQ(got.Text(), want.Text());
+  EXPECT_NE(got.Text(), words);  // the margins took effect
+  EXPECT_EQ(got.LineLength(), want.LineLength());
+}
+
 TEST_F(StringTest, IteratorAndTokens) {
   ZKST_String s("a\xc3\xa9" "c");
   ZKST_StringPtr p(s);

@@ -171,7 +171,25 @@ std::unique_ptr<Session> Logon(const std::string& user, const std::string& passw
 
 // ---- conversions into define buffers ----
 
-void PutText(const Define& d, int row, const char* p, size_t n) {
+// n bytes between buffers that do not overlap; a short text by two fixed
+// moves that overlap in the middle, without a library call.
+[[gnu::always_inline]] inline void CopyCell(char* out, const char* p, size_t n) {
+  if (n > 16) {
+    std::memcpy(out, p, n);
+  } else if (n >= 8) {
+    std::memcpy(out, p, 8);
+    std::memcpy(out + n - 8, p + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(out, p, 4);
+    std::memcpy(out + n - 4, p + n - 4, 4);
+  } else if (n > 0) {
+    out[0] = p[0];
+    out[n / 2] = p[n / 2];
+    out[n - 1] = p[n - 1];
+  }
+}
+
+[[gnu::always_inline]] inline void PutText(const Define& d, int row, const char* p, size_t n) {
   char* out = d.buf + static_cast<size_t>(row) * d.bufl;
   const size_t room = d.bufl > 0 ? static_cast<size_t>(d.bufl) - 1 : 0;
   uint16_t rc = 0;
@@ -181,7 +199,7 @@ void PutText(const Define& d, int row, const char* p, size_t n) {
     rc = TW_TRUNCATED;
   }
   if (d.bufl > 0) {
-    std::memcpy(out, p, m);
+    CopyCell(out, p, m);
     out[m] = '\0';
   }
   if (d.ind) d.ind[row] = rc ? static_cast<short>(n > 32767 ? 32767 : n) : 0;
@@ -245,7 +263,7 @@ void PackRowId(const Cell& c, bool pg, unsigned char out[16]) {
   }
 }
 
-void Store(const Define& d, int row, const Cell& c, const Column& col, bool pg) {
+[[gnu::always_inline]] inline void Store(const Define& d, int row, const Cell& c, const Column& col, bool pg) {
   const bool null = c.kind == Cell::Kind::Null;
   if (null) {
     if (d.ind) d.ind[row] = -1;
@@ -303,13 +321,16 @@ void Store(const Define& d, int row, const Cell& c, const Column& col, bool pg) 
       return;
     }
     default: {
-      // A date's display form goes straight into a cell with room for it.
-      if (c.kind == Cell::Kind::Text && col.date && d.bufl >= 20 &&
-          IsoToDisplay(c.p, c.n, d.buf + static_cast<size_t>(row) * d.bufl)) {
-        if (d.ind) d.ind[row] = 0;
-        if (d.rlen) d.rlen[row] = 19;
-        if (d.rcode) d.rcode[row] = 0;
-        return;
+      if (c.kind == Cell::Kind::Text) {
+        // A text goes as it is; a date's display form goes straight into a
+        // cell with room for it.
+        if (!col.date) return PutText(d, row, c.p, c.n);
+        if (d.bufl >= 20 && IsoToDisplay(c.p, c.n, d.buf + static_cast<size_t>(row) * d.bufl)) {
+          if (d.ind) d.ind[row] = 0;
+          if (d.rlen) d.rlen[row] = 19;
+          if (d.rcode) d.rcode[row] = 0;
+          return;
+        }
       }
       const char* p;
       size_t n = CellText(c, col, scratch, sizeof scratch, &p);
