@@ -37,6 +37,18 @@ constexpr long kInterface = 2;
 constexpr long kInterface = 1;
 #endif
 
+// A stream of zt_row's ids and names, in id order.
+struct IdNameStream {
+  ZKVA_Int id;
+  ZKST_String name;
+  ZKLI_List out;
+  explicit IdNameStream(ZKDB_ReadOnlyRepositoryTxn& t) {
+    out.Append(&id);
+    out.Append(&name);
+    t.OpenStream(ZKST_String("SELECT id, name FROM zt_row ORDER BY id"), nullptr, &out);
+  }
+};
+
 class Database : public WorkbenchEnv, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
@@ -162,20 +174,15 @@ TEST_P(Database, StreamHandsOutEveryRowThenNoMore) {
     t.Commit();
   }
   ZKDB_ReadOnlyRepositoryTxn t;
-  ZKVA_Int id;
-  ZKST_String name;
-  ZKLI_List out;
-  out.Append(&id);
-  out.Append(&name);
-  t.OpenStream(ZKST_String("SELECT id, name FROM zt_row ORDER BY id"), nullptr, &out);
+  IdNameStream s(t);
   long rows = 0, last = 0;
   while (t.Select() == 7083) {
     ++rows;
-    last = id;
+    last = s.id;
   }
   EXPECT_EQ(rows, 1200);
   EXPECT_EQ(last, 1200);
-  EXPECT_EQ(name.Text(), "n1200");
+  EXPECT_EQ(s.name.Text(), "n1200");
   EXPECT_EQ(t.Select(), 7022);
   t.CloseStream();
   t.Commit();
@@ -212,21 +219,16 @@ TEST_P(Database, StreamedTextsArriveAsStored) {
     t.Commit();
   }
   ZKDB_ReadOnlyRepositoryTxn t;
-  ZKVA_Int id;
-  ZKST_String name;
-  ZKLI_List out;
-  out.Append(&id);
-  out.Append(&name);
-  t.OpenStream(ZKST_String("SELECT id, name FROM zt_row ORDER BY id"), nullptr, &out);
+  IdNameStream s(t);
   size_t row = 0;
   for (; t.Select() == 7083; ++row) {
     ASSERT_LT(row, cases.size());
     SCOPED_TRACE(cases[row].sql);
-    EXPECT_EQ(static_cast<long>(id), static_cast<long>(row));
-    EXPECT_EQ(name.Text(), cases[row].want);
+    EXPECT_EQ(static_cast<long>(s.id), static_cast<long>(row));
+    EXPECT_EQ(s.name.Text(), cases[row].want);
     ZKST_String copied;
     copied.Copy(cases[row].want.c_str());
-    EXPECT_EQ(name.LineLength(), copied.LineLength());
+    EXPECT_EQ(s.name.LineLength(), copied.LineLength());
   }
   EXPECT_EQ(row, cases.size());
   t.CloseStream();
