@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench_ratio.h"
 #include "bench_demo.h"
@@ -143,16 +144,23 @@ void BM_Sqlite3ShellInserts(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_WorksheetSpool)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sqlite3Shell)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QvwProgramSpool)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QvwProgramInserts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sqlite3ShellInserts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Each run once per repetition, nine repetitions interleaved at random over
+// all the runs (bench::Interleaved), their medians compared.
+void OncePerRepetition(benchmark::internal::Benchmark* b) {
+  b->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_WorksheetSpool)->Arg(100000)->Arg(1000000)->Apply(OncePerRepetition);
+BENCHMARK(BM_Sqlite3Shell)->Arg(100000)->Arg(1000000)->Apply(OncePerRepetition);
+BENCHMARK(BM_QvwProgramSpool)->Arg(100000)->Arg(1000000)->Apply(OncePerRepetition);
+BENCHMARK(BM_QvwProgramInserts)->Arg(10000)->Arg(100000)->Apply(OncePerRepetition);
+BENCHMARK(BM_Sqlite3ShellInserts)->Arg(10000)->Arg(100000)->Apply(OncePerRepetition);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::Main(argc, argv,
+  std::vector<char*> args = bench::Interleaved(argc, argv);
+  return bench::Main(static_cast<int>(args.size()), args.data(),
                      {{"BM_WorksheetSpool/100000", "BM_Sqlite3Shell/100000"},
                       {"BM_WorksheetSpool/1000000", "BM_Sqlite3Shell/1000000"},
                       {"BM_QvwProgramSpool/100000", "BM_Sqlite3Shell/100000"},
