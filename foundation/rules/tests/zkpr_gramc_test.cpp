@@ -185,7 +185,7 @@ TEST(KblTables, KeywordIndexGroupsTheTerminalsByLengthAndFirstCharacter) {
 
 TEST(KblTables, NonterminalNamesAndEmptyAlternatives) {
   ZKPR_Parser_kbl p;
-  EXPECT_EQ(p.Locate_index("type-spec-tail"), 418);
+  EXPECT_EQ(p.Locate_index("type-dims-tail"), 418);
   EXPECT_EQ(p.Locate_index("type-dim-tail"), 0);
   EXPECT_EQ(p.Locate_index("type-specifier-tail"), 0);
   // The one number whose name is not the reference name: 390, a nonterminal

@@ -269,7 +269,7 @@ void ZKSM_OrderBy::Validate() {
     x->OrderBy(*this);
     x->FlagsOr(kOrderBy);
   }
-  // the sort keys are resolved in the scope of the query specification
+  // the sort keys are resolved in the scope of the query block they order
   ZKSM_Entity* parent = ParentEntity();
   ZKSM_Entity* query = parent;
   while (query && !query->IsQuerySpec() && query->ChildCount()) query = query->Child(0);

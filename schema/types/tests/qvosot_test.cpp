@@ -656,7 +656,7 @@ TEST_F(ObjectTypeTest, CompileErrorsAfterAReplacePutTheOldSpecificationBack) {
   EXPECT_EQ(r.GetMessageNumber(), 6098u);
   EXPECT_EQ(r.GetCause(), 8);
   EXPECT_EQ(r.GetErrorText().str(),
-            "QVS-06098: The changed type has compile errors; its previous specification was put back.");
+            "QVS-06098: The changed type has compile errors; its previous declaration was put back.");
   EXPECT_EQ(Actions(), (V{"ObjectTypeReplace", "ObjectTypeReplaceUsingSpec"}));
   EXPECT_EQ(LastParams("ObjectTypeReplaceUsingSpec"), V{spec.str()});
   // The errors of the change stay for the error list; the change stays to be mended.

@@ -2,7 +2,7 @@
 // a predefined datatype or an object type, optionally held by reference.
 // Loads the type and its specification from the dictionary, previews the
 // statement a commit would run, creates or replaces it, and puts the
-// previous specification back after a replace that does not compile.
+// previous declaration back after a replace that does not compile.
 #pragma once
 
 #include <memory>

@@ -3,7 +3,7 @@
 // holds it and its body. Loads all of it from the dictionary, previews the
 // statements a commit would run, and on commit creates, alters or replaces
 // the specification and creates the body; a change that compiles with errors
-// puts the previous specification back. The predefined datatypes are its
+// puts the previous declaration back. The predefined datatypes are its
 // static members.
 #pragma once
 
