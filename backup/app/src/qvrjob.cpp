@@ -530,7 +530,22 @@ BOOL QvrJob::IsJobOfTarget(QvrDoc& doc, DWORD jobId) {
     QmrTrace("QvrJob: the target of job %lu cannot be read: %s", (unsigned long)jobId, e.what());
   }
   delete rows;
-  if (target.empty()) return FALSE;
+  return IsTargetOf(doc, target);
+}
+
+void QvrJob::RecordOperation(CoWubSes& repository, DWORD jobId, const CString& operation) {
+  CString id;
+  id.Format("%lu", static_cast<unsigned long>(jobId));
+  QveParamSet params;
+  params.AddItem(id.str());
+  params.AddItem(operation.str());
+  repository.DoVoidSQLAction("SetKybJobOperation", &params, nullptr);
+}
+
+BOOL QvrJob::IsTargetOf(QvrDoc& doc, const std::string& target) {
+  CoWubSes* session = doc.QvxaDBDoc::GetSession();
+  QvxaCredential* credential = session ? doc.GetCredential(session) : nullptr;
+  if (!credential || target.empty()) return FALSE;
   // The console's name of the target, or the service as the console resolves it.
   const std::string known = doc.GetConsoleTargetName().str();
   if (!known.empty()) return strcasecmp(known.c_str(), target.c_str()) == 0;

@@ -93,6 +93,14 @@ class QvrJob {
   void EventNotification(const VARIANT& event);
   // The object's dispatch interface (a reference added when addRef).
   IDispatch* GetIDispatch(BOOL addRef);
+  // Whether a target as the console records it (its name from the discovery
+  // cache, "DEMO") is the document's: the console's name of the target, or
+  // the service of the document's logon, ignoring case and a domain part.
+  static BOOL IsTargetOf(QvrDoc& doc, const std::string& target);
+  // Records what a submitted job does (its kind text: "Backup", "Restore",
+  // "Image copy" ...) with the console's job ("SetKybJobOperation"). Throws
+  // as the repository session does.
+  static void RecordOperation(CoWubSes& repository, DWORD jobId, const CString& operation);
 
  private:
   BOOL RefillTargets();

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "plat/admin/qmrtrace.h"
 #include "plat/admin/qvxxutility.h"
 #include "plat/secretline.h"
 #include "plat/server/services.h"
@@ -69,6 +71,117 @@ void InstallPictures() {
 
 }  // namespace
 
+CString QvrEnsureDefaultChannel(QvrDoc& doc) {
+  CoWubSes* repository = doc.GetRepositorySession();
+  if (!repository) repository = doc.GetConsoleRepositoryConnection();
+  if (!repository) return "";
+  const std::string connect = doc.RetrieveConnectString().str();
+  auto rows = [&](const char* action, std::vector<std::string> values) {
+    QveParamSet p;
+    for (const std::string& v : values) p.AddItem(v);
+    QveDataSet* set = nullptr;
+    repository->DoDataSQLAction(action, &set, &p, nullptr);
+    const int n = set ? set->NumRows() : 0;
+    delete set;
+    return n;
+  };
+  try {
+    if (rows("GetDefaultChannel", {connect}) > 0) return "";
+    if (rows("ChannelsName-ChannelDevice", {"DISK", connect}) > 0 ||
+        rows("ChannelsName-ChannelDevice", {"TAPE", connect}) > 0)
+      return "";
+    QveParamSet channel;
+    for (const char* v : {kQvrDefaultChannel, "b_%s_%p", "$TAMBER_HOME\\", "DISK", "", "", "", "", "", "", "*"})
+      channel.AddItem(v);
+    repository->DoVoidSQLAction("InsertChannel", &channel, nullptr);
+    QveParamSet entry;
+    entry.AddItem(kQvrDefaultChannel);
+    entry.AddItem(connect);
+    repository->DoVoidSQLAction("InsertDefaultChannel", &entry, nullptr);
+    QmrTrace("QVR: the disk channel %s was recorded as the default channel of %s", kQvrDefaultChannel, connect.c_str());
+    return kQvrDefaultChannel;
+  } catch (const std::exception& e) {
+    QmrTrace("QVR: no default channel could be recorded: %s", e.what());
+    return "";
+  }
+}
+
+QvrConsoleHost::QvrConsoleHost() : queue_(std::make_shared<Queue>()) {}
+
+std::function<void(std::function<void()>)> QvrConsoleHost::Poster() {
+  std::shared_ptr<Queue> queue = queue_;
+  return [queue](std::function<void()> task) {
+    {
+      std::lock_guard<std::mutex> lock(queue->mu);
+      queue->tasks.push_back(std::move(task));
+    }
+    // With an event loop the window's thread runs it as soon as it can.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+      QMetaObject::invokeMethod(
+          app,
+          [queue] {
+            for (;;) {
+              std::function<void()> next;
+              {
+                std::lock_guard<std::mutex> lock(queue->mu);
+                if (queue->tasks.empty()) return;
+                next = std::move(queue->tasks.front());
+                queue->tasks.pop_front();
+              }
+              next();
+            }
+          },
+          Qt::QueuedConnection);
+    }
+  };
+}
+
+int QvrConsoleHost::RunPending() {
+  int n = 0;
+  for (;;) {
+    std::function<void()> next;
+    {
+      std::lock_guard<std::mutex> lock(queue_->mu);
+      if (queue_->tasks.empty()) return n;
+      next = std::move(queue_->tasks.front());
+      queue_->tasks.pop_front();
+    }
+    next();
+    ++n;
+  }
+}
+
+bool QvrConsoleHost::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    RunPending();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= end) return done();
+    if (QCoreApplication::instance())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+plat::console::ConsoleOptions QvrConsoleOptions(QvrConsoleHost& host) {
+  plat::console::ConsoleOptions consoleOptions;
+  // Due jobs run on the console's thread; the program starts it once its
+  // document listens (RunJobsOnItsThread).
+  consoleOptions.runJobs = false;
+  consoleOptions.tick = std::chrono::milliseconds(200);
+  consoleOptions.post = host.Poster();
+  // The console's own logon to its repository: the repository owner of the
+  // installation, whose password the first start made.
+  plat::console::Logon repository;
+  repository.user = "SYSTEM";
+  repository.password = plat::srv::sim::DemoPassword();
+  repository.service = plat::srv::kRepositoryService;
+  consoleOptions.repositoryService = repository.service;
+  consoleOptions.repositoryLogon = std::move(repository);
+  return consoleOptions;
+}
+
 QvrProgram::QvrProgram(const std::string& logon, std::string& password, QvrProgramOptions options)
     : options_(options), logon_(logon), password_(password) {
   Wipe(password);
@@ -86,25 +199,23 @@ QvrProgram::QvrProgram(const std::string& logon, std::string& password, QvrProgr
   }
   InstallPictures();
 
-  plat::console::ConsoleOptions consoleOptions;
-  consoleOptions.runJobs = false;
-  // The console's own logon to its repository: the repository owner of the
-  // installation, whose password the first start made.
-  plat::console::Logon repository;
-  repository.user = "SYSTEM";
-  repository.password = plat::srv::sim::DemoPassword();
-  repository.service = plat::srv::kRepositoryService;
-  consoleOptions.repositoryService = repository.service;
-  consoleOptions.repositoryLogon = std::move(repository);
+  plat::console::ConsoleOptions consoleOptions = QvrConsoleOptions(host_);
   console_ = std::make_unique<plat::console::Console>(std::move(consoleOptions));
   console_->Start();
   QvrJob::RegisterServerClass();
 }
 
 QvrProgram::~QvrProgram() {
+  // The console stops first, while the document still hears it: a job it
+  // stops is recorded as failed, and the document hears that and deletes the
+  // job's files.
+  if (console_) {
+    console_->Stop();
+    host_.RunPending();
+    console_->FlushNotifications("qvr.Document");
+  }
   CloseDocument();
   Wipe(password_);
-  if (console_) console_->Stop();
 }
 
 BOOL QvrProgram::OpenDocument() {
@@ -126,6 +237,10 @@ BOOL QvrProgram::OpenDocument() {
   BOOL ok = doc_->OnNewDocument();
   // The start password is needed once.
   app_.SetStartPassword("");
+  if (ok && doc_->GetSession() && doc_->GetBackupMethod() == QVR_METHOD_PLOV) QvrEnsureDefaultChannel(*doc_);
+  // The document listens now: the console runs due jobs on its thread, a job
+  // that was due while no program ran among them.
+  if (ok && console_) console_->RunJobsOnItsThread();
   // The panes show the document once it is connected.
   if (ok && frame_) frame_->InitialUpdateFrame();
   return ok && doc_->GetSession() != nullptr;
@@ -144,8 +259,26 @@ void QvrProgram::CloseDocument() {
 
 namespace {
 constexpr const char* kUsage =
-    "usage: QVR [--window] [--password-fd=N] user@service  (the password on descriptor N, default 0)\n"
+    "usage: QVR [--window] [--connect USER@SERVICE | USER@SERVICE] [--password-fd N]\n"
+    "           (the password on descriptor N, default 0: standard input; never on the command line)\n"
+    "       QVR --backup database|tablespace|datafile|archivelogs [--object NAME]... [--archivelogs]\n"
+    "           [--channel NAME]... --connect USER@SERVICE [--password-fd N]\n"
+    "           (a backup without windows; exit status 0 completed, 4 ended failed, 3 cancelled,\n"
+    "           1 not submitted or not followed, 2 arguments it cannot use)\n"
     "       QVR -Embedding | -Automation  (the class factories only)\n";
+
+}  // namespace
+
+bool QvrIsPlainLogon(const std::string& a) {
+  const size_t at = a.find('@');
+  if (at == 0 || at == std::string::npos || at + 1 == a.size() || a.find('@', at + 1) != std::string::npos)
+    return false;
+  for (unsigned char c : a)
+    if (c <= ' ' || c == 0x7f) return false;
+  return true;
+}
+
+namespace {
 
 // A popup's title without its mnemonic marks.
 std::string Plain(const std::string& text) {
@@ -195,16 +328,47 @@ int QvrMain(int argc, char** argv) {
   int passwordFd = 0;
   bool window = false;
   std::vector<std::string> switches;
+  auto badFd = [](const std::string& text, int* fd) {
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || !end || *end || v < 0 || v > 1024) {
+      std::fprintf(stderr, "QVR: bad --password-fd value \"%s\"\n%s", text.c_str(), kUsage);
+      return true;
+    }
+    *fd = int(v);
+    return false;
+  };
+  auto takeLogon = [&](const std::string& a) {
+    if (a.find('/') != std::string::npos) {
+      std::fprintf(stderr,
+                   "QVR: a password on the command line is not accepted; give user@service and the password on "
+                   "standard input\n");
+      return false;
+    }
+    if (!logon.empty()) {
+      std::fprintf(stderr, "QVR: one logon only: \"%s\" and \"%s\"\n%s", logon.c_str(), a.c_str(), kUsage);
+      return false;
+    }
+    if (!QvrIsPlainLogon(a)) {
+      std::fprintf(stderr, "QVR: the logon \"%s\" is not of the form user@service\n%s", a.c_str(), kUsage);
+      return false;
+    }
+    logon = a;
+    return true;
+  };
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a.rfind("--password-fd=", 0) == 0) {
-      char* end = nullptr;
-      long fd = std::strtol(a.c_str() + 14, &end, 10);
-      if (!end || *end || fd < 0 || fd > 1024) {
-        std::fprintf(stderr, "QVR: bad --password-fd value \"%s\"\n", a.c_str() + 14);
+      if (badFd(a.substr(14), &passwordFd)) return 2;
+    } else if (a == "--password-fd" || a == "--connect") {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "QVR: %s needs its value\n%s", a.c_str(), kUsage);
         return 2;
       }
-      passwordFd = int(fd);
+      const std::string v = argv[++i];
+      if (a == "--password-fd" ? badFd(v, &passwordFd) : !takeLogon(v)) return 2;
+    } else if (a.rfind("--connect=", 0) == 0) {
+      if (!takeLogon(a.substr(10))) return 2;
     } else if (a == "--window") {
       window = true;
     } else if (a == "-Embedding" || a == "/Embedding" || a == "-Automation" || a == "/Automation") {
@@ -213,26 +377,10 @@ int QvrMain(int argc, char** argv) {
       std::printf("%s", kUsage);
       return 0;
     } else if (a.size() > 1 && a[0] == '-') {
-      if (a == "--password-fd")
-        std::fprintf(stderr, "QVR: --password-fd needs its descriptor: --password-fd=N\n%s", kUsage);
-      else
-        std::fprintf(stderr, "QVR: unknown option %s\n%s", a.c_str(), kUsage);
+      std::fprintf(stderr, "QVR: unknown option %s\n%s", a.c_str(), kUsage);
       return 2;
-    } else if (a.find('/') != std::string::npos) {
-      std::fprintf(stderr,
-                   "QVR: a password on the command line is not accepted; give user@service and the password on "
-                   "standard input\n");
+    } else if (!takeLogon(a)) {
       return 2;
-    } else if (!logon.empty()) {
-      std::fprintf(stderr, "QVR: one logon only: \"%s\" and \"%s\"\n%s", logon.c_str(), a.c_str(), kUsage);
-      return 2;
-    } else {
-      const size_t at = a.find('@');
-      if (at == 0 || at == std::string::npos || at + 1 == a.size() || a.find('@', at + 1) != std::string::npos) {
-        std::fprintf(stderr, "QVR: the logon \"%s\" is not of the form user@service\n%s", a.c_str(), kUsage);
-        return 2;
-      }
-      logon = a;
     }
   }
   const bool display = plat::ui::HaveDisplay();

@@ -5,7 +5,11 @@
 // the console's repository connection), and the notification class.
 #pragma once
 
+#include <chrono>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,43 @@ struct QvrProgramOptions {
   // no document is opened by the program.
   std::vector<std::string> switches;
 };
+
+// The program's side of the console's notifications: the console's thread
+// hands its tasks here (ConsoleOptions::post), and they run on the program's
+// thread, the window's, from its event loop when there is one and from
+// RunPending otherwise.
+class QvrConsoleHost {
+ public:
+  QvrConsoleHost();
+  // What the console is given as its ConsoleOptions::post.
+  std::function<void(std::function<void()>)> Poster();
+  // Runs the tasks that wait (on the program's thread); answers how many ran.
+  int RunPending();
+  // Runs the waiting tasks and the window's events until done() answers true
+  // or the time is up; answers done().
+  bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+
+ private:
+  struct Queue {
+    std::mutex mu;
+    std::deque<std::function<void()>> tasks;
+  };
+  std::shared_ptr<Queue> queue_;
+};
+
+// The console's options as the program starts it: due jobs run on its own
+// thread (started with Console::RunJobsOnItsThread once the document
+// listens), its notifications reach the document on the host's thread, and
+// it is logged on to its repository as the installation's repository owner.
+plat::console::ConsoleOptions QvrConsoleOptions(QvrConsoleHost& host);
+
+// The disk channel a first start records for a target that has no channel at
+// all, as the target's default (its pieces go into the client home).
+inline constexpr const char* kQvrDefaultChannel = "disk1";
+// Records that channel and its default entry when the target has neither a
+// default channel nor any disk or tape channel; answers the channel's name
+// when it did, else "".
+CString QvrEnsureDefaultChannel(QvrDoc& doc);
 
 class QvrProgram {
  public:
@@ -45,6 +86,13 @@ class QvrProgram {
   // The main window (with the window option, once the document is open).
   QvrMainFrame* frame() const { return frame_.get(); }
   plat::console::Console& console() { return *console_; }
+  QvrConsoleHost& host() { return host_; }
+  // Runs the console's notifications and the window's events until done()
+  // answers true or the time is up; answers done().
+  bool WaitUntil(const std::function<bool()>& done,
+                 std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+    return host_.WaitUntil(done, limit);
+  }
   QvrApp& app() { return app_; }
   BOOL HasResources() const { return app_.HasResources(); }
   BOOL Started() const { return started_; }
@@ -54,10 +102,15 @@ class QvrProgram {
   QvrProgramOptions options_;
   BOOL started_ = FALSE;
   std::string logon_, password_;
+  QvrConsoleHost host_;
   std::unique_ptr<plat::console::Console> console_;
   std::unique_ptr<QvrDoc> doc_;
   std::unique_ptr<QvrMainFrame> frame_;
 };
+
+// A logon the program takes: "user@service" with one "@", neither part
+// empty, and no blank or control character (a line feed would end a record).
+bool QvrIsPlainLogon(const std::string& logon);
 
 // The program: QVR [--window] [--password-fd=N] [user@service]. Answers its exit code.
 int QvrMain(int argc, char** argv);

@@ -31,8 +31,17 @@ class QvrCommandLine : public plat::testing::TempEnv {
 
 TEST_F(QvrCommandLine, HelpGoesToTheStandardOutputAndAnUnknownOptionIsNamed) {
   const std::string usage =
-      "usage: QVR [--window] [--password-fd=N] user@service  (the password on descriptor N, default 0)\n"
+      "usage: QVR [--window] [--connect USER@SERVICE | USER@SERVICE] [--password-fd N]\n"
+      "           (the password on descriptor N, default 0: standard input; never on the command line)\n"
+      "       QVR --backup database|tablespace|datafile|archivelogs [--object NAME]... [--archivelogs]\n"
+      "           [--channel NAME]... --connect USER@SERVICE [--password-fd N]\n"
+      "           (a backup without windows; exit status 0 completed, 4 ended failed, 3 cancelled,\n"
+      "           1 not submitted or not followed, 2 arguments it cannot use)\n"
       "       QVR -Embedding | -Automation  (the class factories only)\n";
+  const std::string noPassword = "QVR: the password cannot be read from descriptor 3\n";
+  auto notALogon = [&](const std::string& logon) {
+    return "QVR: the logon \"" + logon + "\" is not of the form user@service\n" + usage;
+  };
   struct Case {
     std::string args;
     int status;
@@ -42,7 +51,19 @@ TEST_F(QvrCommandLine, HelpGoesToTheStandardOutputAndAnUnknownOptionIsNamed) {
       {"--help", 0, usage, ""},
       {"-h", 0, usage, ""},
       {"--frobnicate", 2, "", "QVR: unknown option --frobnicate\n" + usage},
-      {"--password-fd 3 SYSTEM@DEMO", 2, "", "QVR: --password-fd needs its descriptor: --password-fd=N\n" + usage},
+      // The descriptor and the logon as the other programs take them (descriptor 3 is not open here).
+      {"--password-fd 3 SYSTEM@DEMO", 2, "", noPassword},
+      {"--connect SYSTEM@DEMO --password-fd 3", 2, "", noPassword},
+      {"--connect=SYSTEM@DEMO --password-fd=3", 2, "", noPassword},
+      {"--password-fd", 2, "", "QVR: --password-fd needs its value\n" + usage},
+      {"--connect", 2, "", "QVR: --connect needs its value\n" + usage},
+      {"--password-fd x SYSTEM@DEMO", 2, "", "QVR: bad --password-fd value \"x\"\n" + usage},
+      {"--connect SYSTEM@DEMO BKUSER@DEMO", 2, "", "QVR: one logon only: \"SYSTEM@DEMO\" and \"BKUSER@DEMO\"\n" + usage},
+      // A blank or a line feed in the logon is refused as "@DEMO" is.
+      {"'SYS TEM@DEMO'", 2, "", notALogon("SYS TEM@DEMO")},
+      {"'SYSTEM@DEMO -Embedding'", 2, "", notALogon("SYSTEM@DEMO -Embedding")},
+      {"--connect 'SYSTEM@DEMO\n'", 2, "", notALogon("SYSTEM@DEMO\n")},
+      {"'SYSTEM@DE\tMO'", 2, "", notALogon("SYSTEM@DE\tMO")},
       {"-Embedding", 0, "QVR: class factories registered; no document opened.\n", ""},
       {"/Automation", 0, "QVR: class factories registered; no document opened.\n", ""},
       {"--window SYSTEM", 2, "", "QVR: the logon \"SYSTEM\" is not of the form user@service\n" + usage},

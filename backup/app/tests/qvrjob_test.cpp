@@ -35,6 +35,7 @@
 #include "qvrjob.h"
 #include "qvrjobprogressdlg.h"
 #include "qvrmessages.h"
+#include "qvrconsolewait.h"
 #include "uitestsupport.h"
 
 namespace {
@@ -105,7 +106,7 @@ class QvrJobTest : public plat::ui::testing::UiTest {
     UiTest::SetUp();
     password_ = plat::srv::sim::DemoPassword();
     plat::console::ConsoleOptions o;
-    o.runJobs = false;  // the tests drive RunDueJobs
+    qvrtest::RunJobsOnTheConsoleThread(o, host_);
     console_ = std::make_unique<plat::console::Console>(o);
     console_->Start();
     QvrJob::RegisterServerClass();
@@ -169,6 +170,9 @@ class QvrJobTest : public plat::ui::testing::UiTest {
   }
 
   std::string password_, temp_;
+  // Waits for the ends of the jobs the console holds (run on its thread).
+  bool WaitForJobs() { return qvrtest::WaitForJobsToEnd(host_, *console_); }
+  QvrConsoleHost host_;
   std::unique_ptr<plat::console::Console> console_;
   std::unique_ptr<QvxaDBApp> app_;
   std::unique_ptr<QvrDoc> doc_;
@@ -418,7 +422,7 @@ TEST_F(QvrJobTest, ASubmittedTclJobRunsAndItsFinalNotificationDeletesTheRecorded
   const DWORD id = obj.GetJob().GetJobId();
   EXPECT_EQ(TempFiles().size(), 2u);
   EXPECT_EQ(Recorded(rep, id), 2u);
-  EXPECT_EQ(console_->RunDueJobs(), 1);
+  EXPECT_TRUE(WaitForJobs());
   EXPECT_EQ(doc_->GetLastNotifiedJob()->jobId, id);
   EXPECT_TRUE(TempFiles().empty());
   EXPECT_EQ(Recorded(rep, id), 0u);

@@ -623,7 +623,7 @@ TEST_F(QvrNavigator, AUserOpensADatafilesSheetAndBacksItUpFromTheRightMenu) {
   }
   EXPECT_EQ(responder().Pending(), 0u);
   EXPECT_EQ(doc_->GetFocusedObjName().str(), name);
-  EXPECT_EQ(console_->RunDueJobs(), 1);
+  EXPECT_TRUE(WaitForJobs());
 }
 
 }  // namespace

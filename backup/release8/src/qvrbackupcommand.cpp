@@ -1,5 +1,6 @@
 #include "qvrbackupcommand.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,8 +68,8 @@ bool Parse(int argc, char** argv, Request* r, std::string* why) {
       r->channels.push_back(v);
     } else if (a == "--archivelogs") {
       r->archivedLogs = true;
-    } else if (a == "--connect") {
-      if (!value(&r->logon)) return false;
+    } else if (a == "--connect" || a.rfind("--connect=", 0) == 0) {
+      if (a == "--connect" ? !value(&r->logon) : (r->logon = a.substr(10), false)) return false;
     } else if (a == "--password-fd" || a.rfind("--password-fd=", 0) == 0) {
       if (a == "--password-fd" ? !value(&v) : (v = a.substr(14), false)) return false;
       if (!ParseFd(v, &r->passwordFd)) {
@@ -80,7 +81,7 @@ bool Parse(int argc, char** argv, Request* r, std::string* why) {
       return false;
     }
   }
-  if (r->logon.empty() || r->logon.find('@') == std::string::npos || r->logon.find('/') != std::string::npos) {
+  if (r->logon.find('/') != std::string::npos || !QvrIsPlainLogon(r->logon)) {
     *why = "--connect USER@SERVICE is needed (the password comes on its descriptor, never on the command line)";
     return false;
   }
@@ -113,6 +114,22 @@ const char* StatusText(int status) {
       return "run ended, more to come";
     default:
       return "unknown";
+  }
+}
+
+// How long the command follows its job: the console's run limit and a minute more.
+constexpr std::chrono::milliseconds kFollowLimit = std::chrono::minutes(31);
+
+// The exit code of the job's final state: 0 completed, 4 ended failed, 3 cancelled.
+int ExitCodeOf(int status) {
+  namespace st = plat::console::status;
+  switch (status) {
+    case st::kCompleted:
+      return 0;
+    case st::kCancelled:
+      return 3;
+    default:
+      return 4;
   }
 }
 
@@ -191,10 +208,11 @@ int QvrBackupMain(int argc, char** argv) {
   }
   std::printf("Job %u submitted: %s\n", unsigned(job), wizard.GetUniqueJobName().str().c_str());
   std::fflush(stdout);
+  // The console runs the job on its own thread; its notifications reach the
+  // document here, and the job's states are printed as they come.
   size_t shown = 0;
   int last = -1;
-  for (;;) {
-    const int ran = program.console().RunDueJobs();
+  auto follow = [&] {
     const auto states = program.console().jobs().States(job);
     for (; shown < states.size(); ++shown) {
       last = states[shown].status;
@@ -202,10 +220,13 @@ int QvrBackupMain(int argc, char** argv) {
       if (!states[shown].output.empty()) std::printf("%s\n", states[shown].output.c_str());
       std::fflush(stdout);
     }
-    if (IsFinal(last)) return last;
-    if (ran == 0) {
-      std::fprintf(stderr, "QVR: the console ran nothing and the job has not ended\n");
-      return 1;
-    }
+    // Ended, and the final notification has reached the document.
+    return IsFinal(last) && program.console().PendingNotifications() == 0;
+  };
+  if (!program.WaitUntil(follow, kFollowLimit)) {
+    std::fprintf(stderr, "QVR: the job has not ended in time; it goes on in the console's job list\n");
+    return 1;
   }
+  program.host().RunPending();
+  return ExitCodeOf(last);
 }

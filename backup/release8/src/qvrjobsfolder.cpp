@@ -121,11 +121,11 @@ void QvrJobsFolder::GetActiveJobs(QvoResult& result, QveDataSet*& out) {
     result.SetFailure(GetAppMessage(12016), 49, 0);
     return;
   }
-  const std::string target = doc ? doc->RetrieveConnectString().str() : std::string();
   QvrDataSetHolder rows(new QveDataSet(9));
   for (int r = 0; records.Get() && r < records.Get()->NumRows(); ++r) {
     const QveDataSet& q = *records.Get();
-    if (q.GetItem(r, 5) != target) continue;
+    // The console records the target by its name ("DEMO"), not the connect string.
+    if (!doc || !QvrJob::IsTargetOf(*doc, q.GetItem(r, 5))) continue;
     const long state = uint16_t(StateOf(q.GetItem(r, 3)));
     const long rest = state & ~128L;
     const bool queued = (state & 128) != 0 || rest == 1 || rest == 2 || rest == 4 || rest == 64;
@@ -141,7 +141,6 @@ void QvrJobsFolder::GetActiveJobs(QvoResult& result, QveDataSet*& out) {
 QveDataSet* QvrJobsFolder::CollapseJobHistory(QveDataSet* records) {
   const std::string notStarted = CString(GetAppMessage(12044)).str();
   QvrDoc* doc = GetCurrentQvrDoc();
-  const std::string target = doc ? doc->RetrieveConnectString().str() : std::string();
   QvrDataSetHolder rows(new QveDataSet(10));
   if (!records) return rows.Release();
   const QveDataSet& q = *records;
@@ -192,7 +191,7 @@ QveDataSet* QvrJobsFolder::CollapseJobHistory(QveDataSet* records) {
       row[8].assign(1, '%');  // as a character: GCC 12 misreads a one-byte literal here
       made = true;
     }
-    if (made && q.GetItem(first, 4) == target) {
+    if (made && doc && QvrJob::IsTargetOf(*doc, q.GetItem(first, 4))) {
       row[1] = GetStatusText(state).str();
       row[4] = q.GetItem(i, 5);
       rows.Get()->AddRow(row);

@@ -544,6 +544,7 @@ QvoResult QvrObject::InsertBackupsetData() {
     params.AddItem(GetUniqueJobName().str());
     params.AddItem(kind.str());
     repository->DoVoidSQLAction("HXKInsertBackupsetData", &params, nullptr);
+    QvrJob::RecordOperation(*repository, GetJob().GetJobId(), kind);
   });
 }
 

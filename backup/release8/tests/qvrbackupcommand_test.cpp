@@ -75,7 +75,7 @@ TEST_F(QvrBackupCommand, ADatabaseBackupRunsToItsEndAndItsStatusIsTheExitCode) {
   std::string out;
   const int rc = Run({"--backup", "database", "--channel", "c1", "--connect", "SYSTEM@DEMO", "--password-fd", "3"},
                      plat::srv::sim::DemoPassword(), &out);
-  EXPECT_EQ(rc, 2) << out;  // completed
+  EXPECT_EQ(rc, 0) << out;  // completed
   EXPECT_NE(out.find("Job name:\t\tBackup0001\n"), std::string::npos) << out;
   EXPECT_NE(out.find("submitted: Backup0001"), std::string::npos) << out;
   const size_t started = out.find(": started (1)"), ran = out.find(": run succeeded (6)"),

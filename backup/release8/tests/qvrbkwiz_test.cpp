@@ -307,7 +307,7 @@ TEST_F(QvrBackupWizardTest, ACommittedJobRunsToItsEndAndItsProgressDialogShowsIt
     EXPECT_TRUE(dlg->IsWaitingShown());  // nothing has run yet
     EXPECT_TRUE(dlg->IsTimerRunning());
 
-    EXPECT_EQ(console_->RunDueJobs(), 1);
+    EXPECT_TRUE(WaitForJobs());
     bool succeeded = false, failed = false;
     for (auto& s : console_->jobs().States(job)) {
       succeeded = succeeded || s.status == plat::console::status::kRunSucceeded;

@@ -313,13 +313,13 @@ TEST_F(QvrCatalog, RegistrationAndBackupRunThroughTheToolWithoutLeavingAPassword
   responder().ExpectMessage(14186);
   EXPECT_FALSE(app_->OnIdle(0));
   EXPECT_FALSE(doc_->IsRegisterPending());
-  EXPECT_EQ(console_->RunDueJobs(), 1);
+  EXPECT_TRUE(WaitForJobs());
   EXPECT_EQ(On("CATALOG", "SELECT count(*) FROM rc_database").at(0, 0), "1");
   plat::srv::Rows first = Query("SELECT command_file FROM plov_run ORDER BY run_id");
   ASSERT_EQ(first.count(), 1u);
   EXPECT_EQ(first.at(0, 0), "register database;");
   app_->OnIdle(0);  // nothing pending: no second job
-  EXPECT_EQ(console_->RunDueJobs(), 0);
+  EXPECT_EQ(qvrtest::JobCount(*console_), 1u);
 
   auto obj = Object(18, "USERS");
   obj->SetJobName("Backup");
@@ -333,7 +333,7 @@ TEST_F(QvrCatalog, RegistrationAndBackupRunThroughTheToolWithoutLeavingAPassword
   QvoResult r = obj->RunScript(list + id + backup);
   ASSERT_TRUE(r.Succeeded()) << r.GetErrorText().str();
   const DWORD job = obj->GetJob().GetJobId();
-  EXPECT_EQ(console_->RunDueJobs(), 1);
+  EXPECT_TRUE(WaitForJobs());
   std::string out;
   bool ok = false;
   for (auto& s : console_->jobs().States(job)) {
@@ -492,7 +492,7 @@ TEST_F(QvrStoredCommands, AStoredScriptRunsThroughTheToolAndIsRecordedInTheCatal
   responder().ExpectMessage(14186);
   QvoResult r = obj->RunScript(execute);
   ASSERT_TRUE(r.Succeeded()) << r.GetErrorText().str();
-  EXPECT_EQ(console_->RunDueJobs(), 1);
+  EXPECT_TRUE(WaitForJobs());
   std::string out;
   bool ok = false;
   for (auto& st : console_->jobs().States(obj->GetJob().GetJobId())) {

@@ -107,7 +107,7 @@ TEST_F(QvrObjectTest, TheBackupActionCommandShowsTheSheetOfTheSelectedNode) {
     frame_->SendMessage(WM_COMMAND, 40033, 0);
     EXPECT_EQ(responder().Pending(), 0u);
   }
-  EXPECT_EQ(console_->RunDueJobs(), 0);  // cancelled: no job
+  EXPECT_EQ(qvrtest::JobCount(*console_), 0u);  // cancelled: no job
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ class QvrJobsFolderTest : public QvrObjectTest {
     folder_.reset();
     QvrObjectTest::TearDown();
   }
-  // A job of the recovery tool with its state records, in order.
+  // A job of the recovery tool with its state records (the console's status
+  // codes), in order; the target as the console records it ("DEMO").
   void AddJob(const std::string& name, const std::string& target, std::vector<int> states,
               const std::string& operation = "Backup of USERS") {
     auto db = plat::srv::Database::Open(plat::srv::ResolveService("REPOSITORY"));
@@ -56,6 +57,13 @@ class QvrJobsFolderTest : public QvrObjectTest {
     for (int r = 0; r < list.NumRows(); ++r) out.push_back(list.GetRowInfo(r)->GetText(column).str());
     return out;
   }
+  // A state bit the lists can hold that no status code of the console maps
+  // to, under a code of its own (the folder's rules for bits 128 and 64).
+  static void MapCode(int code, int bit) {
+    auto db = plat::srv::Database::Open(plat::srv::ResolveService("REPOSITORY"));
+    db->Execute("INSERT OR REPLACE INTO KYB_JOB_STATE_BITS (status, bit) VALUES (:s, :b)",
+                {Bind::Int(":s", code), Bind::Int(":b", bit)});
+  }
   static std::string Text(long state) { return QvrJobsFolder::GetStatusText(state).str(); }
   CoWubSes* rep_ = nullptr;
   std::unique_ptr<QvrJobsFolder> folder_;
@@ -79,12 +87,16 @@ TEST_F(QvrJobsFolderTest, InitNeedsTheConsoleAndTheRepository) {
 }
 
 TEST_F(QvrJobsFolderTest, ActiveJobsKeepQueuedAndRunningJobsOfTheTarget) {
-  const std::string target = doc_->RetrieveConnectString().str();
-  AddJob("Paused", target, {1, 130});
-  AddJob("Done", target, {1, 2, 8});
-  AddJob("Running", target, {1, 2});
-  AddJob("Elsewhere", "SYSTEM@OTHER", {1, 2});
-  AddJob("Cancelled", target, {64});
+  MapCode(99, 130);  // paused while running
+  MapCode(98, 64);
+  AddJob("Paused", "DEMO", {0, 99});
+  AddJob("Done", "DEMO", {0, 1, 6, 2});
+  AddJob("Running", "demo", {0, 1});
+  AddJob("Elsewhere", "OTHER", {0, 1});
+  AddJob("Cancelled", "DEMO", {98});
+  AddJob("Again", "DEMO", {0, 1, 6, 7});  // a run ended, the next one is scheduled
+  AddJob("Failed", "DEMO", {0, 1, 5, 4});
+  AddJob("Queued", "DEMO", {0});
   QvoResult r;
   QveDataSet* raw = nullptr;
   folder_->GetActiveJobs(r, raw);
@@ -92,15 +104,19 @@ TEST_F(QvrJobsFolderTest, ActiveJobsKeepQueuedAndRunningJobsOfTheTarget) {
   ASSERT_TRUE(r.Succeeded()) << r.GetErrorText().str();
   ASSERT_TRUE(rows);
   EXPECT_EQ(rows->NumColumns(), 9);
-  EXPECT_EQ(Column(rows.get(), 0), (std::vector<std::string>{"Paused", "Running", "Cancelled"}));
-  EXPECT_EQ(Column(rows.get(), 1), (std::vector<std::string>{Text(128), Text(2), Text(64)}));
-  EXPECT_EQ(Column(rows.get(), 3), (std::vector<std::string>(3, "Backup of USERS")));
-  EXPECT_EQ(Column(rows.get(), 4), (std::vector<std::string>(3, target)));
-  EXPECT_EQ(Column(rows.get(), 8), (std::vector<std::string>{"key-Paused", "key-Running", "key-Cancelled"}));
+  EXPECT_EQ(Column(rows.get(), 0),
+            (std::vector<std::string>{"Paused", "Running", "Cancelled", "Again", "Queued"}));
+  EXPECT_EQ(Column(rows.get(), 1), (std::vector<std::string>{Text(128), Text(2), Text(64), Text(4), Text(1)}));
+  EXPECT_EQ(Column(rows.get(), 3), (std::vector<std::string>(5, "Backup of USERS")));
+  EXPECT_EQ(Column(rows.get(), 4), (std::vector<std::string>{"DEMO", "demo", "DEMO", "DEMO", "DEMO"}));
+  EXPECT_EQ(Column(rows.get(), 8),
+            (std::vector<std::string>{"key-Paused", "key-Running", "key-Cancelled", "key-Again", "key-Queued"}));
+  // Under "Submitted" the time of the submission, not the console's node.
+  for (const std::string& submitted : Column(rows.get(), 2)) EXPECT_EQ(submitted.size(), 19u) << submitted;
 }
 
 TEST_F(QvrJobsFolderTest, TheHistoryCollapsesEachJobToOneRow) {
-  const std::string t = doc_->RetrieveConnectString().str();
+  const std::string t = "DEMO";  // as the console records the target
   const std::string notStarted = CString(GetAppMessage(12044)).str();
   struct Record {
     const char* job;
@@ -122,7 +138,8 @@ TEST_F(QvrJobsFolderTest, TheHistoryCollapsesEachJobToOneRow) {
       {"removed alone", {{"A", 32, "t1", t}}, {{"A", Text(32), "t1", "t1", "%"}}},
       {"still running", {{"A", 1, "t1", t}, {"A", 2, "t2", t}}, {}},
       {"still submitted", {{"A", 1, "t1", t}}, {}},
-      {"another target", {{"A", 1, "t1", "X@Y"}, {"A", 8, "t2", "X@Y"}}, {}},
+      {"another target", {{"A", 1, "t1", "OTHER"}, {"A", 8, "t2", "OTHER"}}, {}},
+      {"the connect string is no target name", {{"A", 1, "t1", "SYSTEM@DEMO"}, {"A", 8, "t2", "SYSTEM@DEMO"}}, {}},
       {"scheduled", {{"A", 4, "t1", t}}, {}},
   };
   for (const Case& c : cases) {
@@ -163,8 +180,8 @@ TEST_F(QvrJobsFolderTest, TheLibraryListTakesSavedJobsThenStoredScripts) {
 // The two pages in their sheet: hint 1 refills the active jobs at once, hints
 // 3 and 4 the history at once and the active jobs when they are shown again.
 TEST_F(QvrJobsFolderTest, ThePagesRefillOnTheDocumentsHints) {
-  const std::string t = doc_->RetrieveConnectString().str();
-  AddJob("First", t, {1, 2});
+  const std::string t = "DEMO";
+  AddJob("First", t, {0, 1});
   ASSERT_TRUE(folder_->Init("", doc_->GetSession(), 0).Succeeded());
   QvoPropertySheet sheet("Jobs");
   sheet.SetObject(folder_.get());
@@ -177,7 +194,7 @@ TEST_F(QvrJobsFolderTest, ThePagesRefillOnTheDocumentsHints) {
       .Call([&](plat::ui::ModalTarget&) {
         EXPECT_EQ(ListColumn(active->GetList(), 0), (std::vector<std::string>{"First"}));
         EXPECT_EQ(active->GetList().NumColumns(), 4);
-        AddJob("Second", t, {1, 2});
+        AddJob("Second", t, {0, 1});
         doc_->UpdateAllViews(nullptr, 1, nullptr);
         EXPECT_EQ(ListColumn(active->GetList(), 0), (std::vector<std::string>{"First", "Second"}));
       })
@@ -186,10 +203,11 @@ TEST_F(QvrJobsFolderTest, ThePagesRefillOnTheDocumentsHints) {
         EXPECT_TRUE(history->GetList().NumRows() == 0);
         // The first job ends: the history shows it at once, the active list on its next visit.
         auto db = plat::srv::Database::Open(plat::srv::ResolveService("REPOSITORY"));
-        db->Execute(
-            "INSERT INTO KYB_JOB_STATES (job_id, status, state_time) SELECT job_id, 8, '2026-12-28 11:00:00'"
-            " FROM KYB_JOBS WHERE job_name = 'First'",
-            {}, nullptr);
+        for (int code : {6, 2})
+          db->Execute(
+              "INSERT INTO KYB_JOB_STATES (job_id, status, state_time) SELECT job_id, :s, '2026-12-28 11:00:00'"
+              " FROM KYB_JOBS WHERE job_name = 'First'",
+              {Bind::Int(":s", code)}, nullptr);
         doc_->UpdateAllViews(nullptr, 3, nullptr);
         EXPECT_EQ(ListColumn(history->GetList(), 5), (std::vector<std::string>{"First"}));
         EXPECT_EQ(ListColumn(history->GetList(), 1), (std::vector<std::string>{Text(8)}));
@@ -210,11 +228,11 @@ TEST_F(QvrJobsFolderTest, ThePagesRefillOnTheDocumentsHints) {
 }
 
 TEST_F(QvrJobsFolderTest, ADoubleClickOpensOneProgressDialogAndOnlyForTheRecoveryTool) {
-  const std::string t = doc_->RetrieveConnectString().str();
-  AddJob("A running", t, {1, 2}, "Backup of USERS");
-  AddJob("B running", t, {1, 2}, "Restore of USERS");
-  AddJob("C queued", t, {1}, "Backup of TOOLS");
-  AddJob("D unknown", t, {1, 2}, "Something else");
+  const std::string t = "DEMO";
+  AddJob("A running", t, {0, 1}, "Backup of USERS");
+  AddJob("B running", t, {0, 1}, "Restore of USERS");
+  AddJob("C queued", t, {0}, "Backup of TOOLS");
+  AddJob("D unknown", t, {0, 1}, "Something else");
   ASSERT_TRUE(folder_->Init("", doc_->GetSession(), 0).Succeeded());
   QvoPropertySheet sheet("Jobs");
   sheet.SetObject(folder_.get());
@@ -250,13 +268,13 @@ TEST_F(QvrJobsFolderTest, ADoubleClickOpensOneProgressDialogAndOnlyForTheRecover
 }
 
 TEST_F(QvrJobsFolderTest, AFinishedJobShowsItsOutputAndARemovedOneShowsNothing) {
-  const std::string t = doc_->RetrieveConnectString().str();
-  AddJob("Done", t, {1, 2, 8});
-  AddJob("Gone", t, {32});
+  const std::string t = "DEMO";
+  AddJob("Done", t, {0, 1, 6, 2});
+  AddJob("Gone", t, {3});  // cancelled: removed from the job system
   {
     auto db = plat::srv::Database::Open(plat::srv::ResolveService("REPOSITORY"));
     db->Execute("INSERT INTO KYB_LONG_TEXT (LEN, DATA) VALUES (19, 'Recovery tool: done')", {}, nullptr);
-    db->Execute("UPDATE KYB_JOB_STATES SET output_id = (SELECT max(ID) FROM KYB_LONG_TEXT) WHERE status = 8", {},
+    db->Execute("UPDATE KYB_JOB_STATES SET output_id = (SELECT max(ID) FROM KYB_LONG_TEXT) WHERE status = 6", {},
                 nullptr);
   }
   ASSERT_TRUE(folder_->Init("", doc_->GetSession(), 0).Succeeded());

@@ -27,6 +27,7 @@
 #include "qvrjob.h"
 #include "qvrmainframe.h"
 #include "qvrobject.h"
+#include "qvrconsolewait.h"
 #include "uitestsupport.h"
 
 namespace qvrtest {
@@ -54,7 +55,7 @@ class QvrObjectTest : public plat::ui::testing::UiTest {
     UiTest::SetUp();
     password_ = plat::srv::sim::DemoPassword();
     plat::console::ConsoleOptions o;
-    o.runJobs = false;  // the tests drive RunDueJobs
+    RunJobsOnTheConsoleThread(o, host_);
     console_ = std::make_unique<plat::console::Console>(o);
     console_->Start();
     QvrJob::RegisterServerClass();
@@ -119,7 +120,11 @@ class QvrObjectTest : public plat::ui::testing::UiTest {
     return o;
   }
 
+  // Waits for the ends of the jobs the console holds (run on its thread).
+  bool WaitForJobs() { return WaitForJobsToEnd(host_, *console_); }
+
   std::string password_;
+  QvrConsoleHost host_;
   std::unique_ptr<plat::console::Console> console_;
   std::unique_ptr<QvrApp> app_;
   std::unique_ptr<QvrDoc> doc_;
@@ -155,7 +160,7 @@ class QvrObjectRun : public QvrObjectTest {
     QvoResult r = obj->RunScript(list + id + backup);
     EXPECT_TRUE(r.Succeeded()) << r.GetErrorText().str();
     const DWORD job = obj->GetJob().GetJobId();
-    EXPECT_EQ(console_->RunDueJobs(), 1);
+    EXPECT_TRUE(WaitForJobs());
     std::string out;
     *succeeded = false;
     for (auto& s : console_->jobs().States(job)) {

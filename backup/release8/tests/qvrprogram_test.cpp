@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "qvrobject.h"
 #include "qvrprogram.h"
 #include "qvrstartupdlg.h"
+#include "qvrconsolewait.h"
 #include "uitestsupport.h"
 
 namespace {
@@ -66,11 +68,13 @@ class QvrProgramTest : public plat::ui::testing::UiTest {
     delete rows;
     return n;
   }
-  // Submits a tablespace backup through a release-8 object with its checks.
-  DWORD Submit(QvrDoc& doc, std::string* script, std::string* commands) {
+  // Submits a tablespace backup through a release-8 object with its checks
+  // (on the schedule given, else at once).
+  DWORD Submit(QvrDoc& doc, std::string* script, std::string* commands, const char* schedule = nullptr) {
     QvrObject obj(18);
     QvoResult r = obj.Init("USERS", doc.GetSession(), 0);
     EXPECT_TRUE(r.Succeeded()) << r.GetErrorText().str();
+    if (schedule) obj.GetJob().SetScheduleText(schedule);
     obj.SetJobName("Backup");
     obj.AddChannel("c1");
     CString list, id, backup;
@@ -106,7 +110,9 @@ TEST_F(QvrProgramTest, AUserStartsItAndAJobIsRecordedRunAndCleanedUp) {
   EXPECT_TRUE(Exists(commands));
   EXPECT_EQ(TempRecords(rep, job), 1);
 
-  EXPECT_EQ(program->console().RunDueJobs(), 1);
+  // The program's console runs it on its own thread; the notifications reach
+  // the document on this one.
+  ASSERT_TRUE(program->WaitUntil([&] { return qvrtest::JobEnded(program->console(), job) && !Exists(script); }));
   bool succeeded = false;
   for (auto& s : program->console().jobs().States(job)) succeeded = succeeded || s.status == 6;
   EXPECT_TRUE(succeeded);
@@ -132,15 +138,24 @@ TEST_F(QvrProgramTest, AJobSubmittedBeforeARestartIsCleanedUpAfterIt) {
   {
     auto first = Start();
     RecordChannel(first->doc()->GetConsoleRepositoryConnection(), "c1");
-    job = Submit(*first->doc(), &script, &commands);
+    // One run, a day from now.
+    const std::time_t later = std::time(nullptr) + 86400;
+    std::tm tm{};
+    localtime_r(&later, &tm);
+    char schedule[64];
+    std::strftime(schedule, sizeof schedule, "/R=O/SD=%Y%m%d/ST=%H:%M", &tm);
+    job = Submit(*first->doc(), &script, &commands, schedule);
     ASSERT_NE(job, 0u);
   }  // the program ends before the job ran
   ASSERT_TRUE(Exists(script));
+  // Its time passes while no program runs.
+  plat::console::OpenRepositoryJobStore()->SetNextRun(job, std::time(nullptr) - 60);
   auto second = Start(true, false);
   CoWubSes* rep = second->doc()->GetConsoleRepositoryConnection();
   ASSERT_NE(rep, nullptr);
   EXPECT_EQ(TempRecords(rep, job), 1);
-  EXPECT_EQ(second->console().RunDueJobs(), 1);
+  // The second program's console runs it at its start, and its document cleans up.
+  ASSERT_TRUE(second->WaitUntil([&] { return qvrtest::JobEnded(second->console(), job) && !Exists(script); }));
   EXPECT_FALSE(Exists(script));
   EXPECT_FALSE(Exists(commands));
   EXPECT_EQ(TempRecords(rep, job), 0);

@@ -106,7 +106,7 @@ class QvrRestoreTest : public QvrObjectRun {
   bool RunJob(QvrBackupObject& o, std::string* out) {
     const DWORD job = o.GetJob().GetJobId();
     EXPECT_NE(job, 0u);
-    EXPECT_EQ(console_->RunDueJobs(), 1);
+    EXPECT_TRUE(WaitForJobs());
     bool succeeded = false, failed = false;
     for (auto& s : console_->jobs().States(job)) {
       *out += s.output;

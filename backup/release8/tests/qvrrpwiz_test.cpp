@@ -362,7 +362,7 @@ TEST_F(QvrReportWizardTest, AReportJobRunsOnTheConsoleAndItsOutputListsTheBackup
   ASSERT_TRUE(w->Commit().Succeeded());
   EXPECT_EQ(CommandFile(*w), "report unrecoverable database;");
   const DWORD job = w->GetJob().GetJobId();
-  EXPECT_EQ(console_->RunDueJobs(), 1);
+  EXPECT_TRUE(WaitForJobs());
   std::string out;
   bool succeeded = false;
   for (auto& s : console_->jobs().States(job)) {

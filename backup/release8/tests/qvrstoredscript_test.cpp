@@ -329,7 +329,7 @@ TEST_F(QvrScriptPage, OkWithTheSavedTextRunsTheStoredScriptAsAConsoleJob) {
   EXPECT_EQ(script_->OpenScript(), IDOK);
   EXPECT_EQ(CommandFiles(), (std::vector<std::string>{"run {  \r\nexecute script 'nightly';\r\n\r\n} "}));
   EXPECT_EQ(script_->GetUniqueJobName(), "nightly");
-  EXPECT_EQ(console_->RunDueJobs(), 1);
+  EXPECT_TRUE(WaitForJobs());
   std::string out;
   bool ok = false;
   for (auto& st : console_->jobs().States(script_->GetJob().GetJobId())) {

@@ -46,7 +46,7 @@ class QvrCopyActions : public QvrObjectRun {
   // Runs the submitted job; answers the tool's output.
   std::string Run(QvrBackupObject& o) {
     const DWORD job = o.GetJob().GetJobId();
-    EXPECT_EQ(console_->RunDueJobs(), 1);
+    EXPECT_TRUE(WaitForJobs());
     std::string out;
     for (auto& s : console_->jobs().States(job)) out += s.output;
     return out;

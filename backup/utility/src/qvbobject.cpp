@@ -175,6 +175,7 @@ QvoResult QvbObject::InsertBackupsetData() {
     p.AddItem(GetUniqueJobName().str());
     p.AddItem(kind.str());
     repository->DoVoidSQLAction("QvbInsertBackupsetData", &p, nullptr);
+    QvrJob::RecordOperation(*repository, GetJob().GetJobId(), kind);
   });
   return QvoResult::SUCCESS;
 }

@@ -952,6 +952,7 @@ QvoResult WvkObject::InsertBackupsetData() {
     p.AddItem(GetJobName().str());
     p.AddItem(kind.str());
     repository->DoVoidSQLAction("WvkInsertBackupsetData", &p, nullptr);
+    QvrJob::RecordOperation(*repository, job_.GetJobId(), kind);
   });
 }
 

@@ -502,7 +502,7 @@ class QvbCopyRun : public QvbBackupWizardTest {
     w->SetDirectory(directory.c_str());
     responder().ExpectMessage(14186).Answer(IDOK);
     EXPECT_TRUE(w->Commit().Succeeded());
-    EXPECT_EQ(console_->RunDueJobs(), 1);
+    EXPECT_TRUE(WaitForJobs());
     bool ok = false;
     for (auto& s : console_->jobs().States(w->GetJob().GetJobId())) {
       *out += s.output;

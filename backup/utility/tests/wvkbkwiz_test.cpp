@@ -132,7 +132,7 @@ TEST_F(WvkBackupWizardTest, AnUnregisteredDatabaseIsRegisteredThroughTheParamete
             0u)
       << summary;
   EXPECT_EQ(summary.substr(summary.size() - 4), "\r\n\r\n");
-  EXPECT_EQ(console_->RunDueJobs(), 1);
+  EXPECT_TRUE(WaitForJobs());
   plat::srv::Rows reg = On("UCAT", "SELECT db_name, pfiles FROM wvk_db");
   ASSERT_EQ(reg.count(), 1u);
   EXPECT_EQ(reg.at(0, 0), "DEMO");
@@ -200,7 +200,7 @@ TEST_F(WvkBackupWizardTest, AWholeDatabaseBackupIsWrittenAndRunByTheUtility) {
   const std::string tail = crlf + six + M(12099) + M(14000);
   ASSERT_GE(summary.size(), tail.size());
   EXPECT_EQ(summary.substr(summary.size() - tail.size()), tail);
-  EXPECT_EQ(console_->RunDueJobs(), 1);
+  EXPECT_TRUE(WaitForJobs());
   std::string out;
   bool ok = false;
   for (auto& s : console_->jobs().States(w->GetJob().GetJobId())) {

@@ -24,6 +24,7 @@
 #include "plat/sql/qveparamset.h"
 #include "qvrdoc.h"
 #include "qvrjob.h"
+#include "qvrconsolewait.h"
 #include "uitestsupport.h"
 #include "wvkcatalog.h"
 #include "wvkobject.h"
@@ -62,7 +63,7 @@ class WvkTest : public plat::ui::testing::UiTest {
     plat::srv::sim::CreateUtilityCatalog("UCAT", 5);
     GetWvkCatalog().Clear();
     plat::console::ConsoleOptions o;
-    o.runJobs = false;  // the tests drive RunDueJobs
+    qvrtest::RunJobsOnTheConsoleThread(o, host_);
     console_ = std::make_unique<plat::console::Console>(o);
     console_->Start();
     QvrJob::RegisterServerClass();
@@ -118,6 +119,9 @@ class WvkTest : public plat::ui::testing::UiTest {
   std::string Golden(const std::string& name) { return Slurp(std::string(TAMBER_WVK_TEST_DATA) + "/" + name); }
 
   std::string password_;
+  // Waits for the ends of the jobs the console holds (run on its thread).
+  bool WaitForJobs() { return qvrtest::WaitForJobsToEnd(host_, *console_); }
+  QvrConsoleHost host_;
   std::unique_ptr<plat::console::Console> console_;
   std::unique_ptr<QvxaDBApp> app_;
   std::unique_ptr<UtilityDoc> doc_;

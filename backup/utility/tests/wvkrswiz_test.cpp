@@ -372,7 +372,7 @@ TEST_F(WvkRestoreWizardTest, ANewNameWithADoubleQuoteIsNeverWrittenIntoTheParame
   EXPECT_EQ(responder().Pending(), 0u);
   // Nothing was written or submitted.
   EXPECT_EQ(w->GetJob().GetInputFiles().GetCount(), 0);
-  EXPECT_EQ(console_->RunDueJobs(), 0);
+  EXPECT_EQ(qvrtest::JobCount(*console_), 0u);
   EXPECT_TRUE(TempFiles().empty());
 }
 
@@ -575,7 +575,7 @@ TEST_F(WvkRestoreWizardTest, ARestoreRunsThroughTheUtilityAndFailsWithoutABackup
     responder().ExpectMessage(14186);
     EXPECT_EQ(w->DoWizard(), ID_WIZFINISH);
     EXPECT_EQ(responder().Pending(), 0u);
-    EXPECT_EQ(console_->RunDueJobs(), 1);
+    EXPECT_TRUE(WaitForJobs());
     std::string out;
     bool ok = false;
     for (auto& st : console_->jobs().States(w->GetJob().GetJobId())) {

@@ -483,7 +483,7 @@ TEST_F(WvkWizTest, ARegisterJobRunsThroughTheConsoleAndRegistersTheDatabase) {
   const std::string params = w->GetJob().GetInputFiles().GetAt(3).str();
   const std::string paramText = Slurp(params);
   const DWORD job = w->GetJob().GetJobId();
-  EXPECT_EQ(console_->RunDueJobs(), 1);
+  EXPECT_TRUE(WaitForJobs());
   std::string out;
   bool ok = false;
   for (auto& s : console_->jobs().States(job)) {
@@ -529,7 +529,7 @@ TEST_F(WvkWizTest, ARegisterJobRunsThroughTheConsoleAndRegistersTheDatabase) {
   responder().ExpectDialog(WVK_IDD_SCRIPT_CONFIRM).Press(IDOK);
   responder().ExpectMessage(14186);
   ASSERT_TRUE(again->Commit().Succeeded());
-  EXPECT_EQ(console_->RunDueJobs(), 1);
+  EXPECT_TRUE(WaitForJobs());
   std::string second;
   for (auto& s : console_->jobs().States(again->GetJob().GetJobId())) second += s.output;
   EXPECT_EQ(second.find("Copying"), std::string::npos) << second;

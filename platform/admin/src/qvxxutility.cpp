@@ -1,5 +1,7 @@
 #include "plat/admin/qvxxutility.h"
 
+#include "plat/clienthome.h"
+
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -87,16 +89,7 @@ BOOL QvxxUtility::GetRegistryStr(LPCTSTR wholePath, CString& value) {
   return FALSE;
 }
 
-CString QvxxUtility::GetTamberHome() {
-  if (const char* e = std::getenv("TAMBER_HOME"); e && *e) return CString(e);
-  try {
-    if (auto v = plat::reg::QueryString(plat::reg::Root::LocalMachine, "SOFTWARE\\TAMBER", "HOME"); v && !v->empty())
-      return CString(*v);
-  } catch (const std::exception&) {
-  }
-  const char* h = std::getenv("HOME");
-  return CString(std::string(h ? h : "") + "/tamber");
-}
+CString QvxxUtility::GetTamberHome() { return CString(plat::ClientHome()); }
 
 BOOL QvxxUtility::RegisterResource(LPCTSTR libraryName) {
   if (!libraryName) return FALSE;

@@ -73,6 +73,12 @@ namespace eval ::qmr {
 }
 rename exec ::qmr::exec_plain
 proc exec {args} {
+    set tool [lindex $args 0]
+    set known [concat $::qmr::tools $::qmr::logontools]
+    if {[lsearch -exact $known [file tail $tool]] >= 0 && ![file executable $tool]} {
+        qmrfail "The tool \"[file tail $tool]\" is not installed: $tool is missing or cannot be run.\
+The console puts plov, plov80, wvk and backupts into [file join $::qmrmsg(qmrhome) bin] when it starts."
+    }
     if {[lsearch -exact $::qmr::logontools [file tail [lindex $args 0]]] >= 0} {
         return [::qmr::exec_logons {*}$args]
     }

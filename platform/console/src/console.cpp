@@ -15,9 +15,13 @@
 #include <stdexcept>
 
 #include "consoleobjects.h"
+#include "plat/clienthome.h"
 
 #ifndef TAMBER_CONSOLE_AGENT_DIR
 #define TAMBER_CONSOLE_AGENT_DIR ""
+#endif
+#ifndef TAMBER_CONSOLE_TOOLS_DIR
+#define TAMBER_CONSOLE_TOOLS_DIR ""
 #endif
 
 namespace plat::console {
@@ -264,14 +268,12 @@ void CloseRepositoryConnection(const std::string& service) {
 
 Console::Console(ConsoleOptions options) : options_(std::move(options)) {
   clock_ = options_.clock ? options_.clock : &systemClock_;
-  if (options_.home.empty()) {
-    const char* h = std::getenv("TAMBER_HOME");
-    options_.home = h ? h : "";
-  }
+  if (options_.home.empty()) options_.home = plat::ClientHome();
   home_ = options_.home;
   if (options_.repositoryLogon && options_.repositoryLogon->service.empty())
     options_.repositoryLogon->service = options_.repositoryService;
   if (options_.agentSource.empty()) options_.agentSource = TAMBER_CONSOLE_AGENT_DIR;
+  if (options_.toolsSource.empty()) options_.toolsSource = TAMBER_CONSOLE_TOOLS_DIR;
   store_ = OpenRepositoryJobStore(options_.repositoryService);
   credentials_ = std::make_unique<CredentialStore>(
       plat::srv::Database::Open(plat::srv::ResolveService(options_.repositoryService)),
@@ -295,11 +297,43 @@ void Console::InstallJobLibrary() {
   }
 }
 
+// The tools the agent's jobs start, in <home>/bin: each one missing there, or
+// an earlier copy of the installation's (older than it), is copied anew under
+// a temporary name and then renamed, so a job never finds half a tool. One
+// that cannot be installed is left as it is: the job that needs it fails
+// saying so.
+void Console::InstallTools() {
+  if (options_.toolsSource.empty() || home_.empty()) return;
+  const fs::path bin = fs::path(home_) / "bin";
+  std::error_code ec;
+  fs::create_directories(bin, ec);
+  for (const char* tool : {"plov", "plov80", "wvk", "backupts"}) {
+    const fs::path src = fs::path(options_.toolsSource) / tool, dst = bin / tool;
+    if (!fs::is_regular_file(src, ec)) continue;
+    const auto built = fs::last_write_time(src, ec);
+    if (ec) continue;
+    if (fs::exists(dst, ec)) {
+      const auto there = fs::last_write_time(dst, ec);
+      if (ec || there >= built) continue;
+    }
+    fs::path tmp = bin / ("." + std::string(tool) + ".installing." + std::to_string(getpid()));
+    fs::remove(tmp, ec);
+    if (!fs::copy_file(src, tmp, fs::copy_options::overwrite_existing, ec)) {
+      fs::remove(tmp, ec);
+      continue;
+    }
+    fs::last_write_time(tmp, built, ec);
+    fs::rename(tmp, dst, ec);
+    if (ec) fs::remove(tmp, ec);
+  }
+}
+
 void Console::Start() {
   std::lock_guard<std::recursive_mutex> lock(mu_);
   if (started_) return;
   AfxOleInit();
   InstallJobLibrary();
+  InstallTools();
   plat::ole::RegisterClass("TamberKybJob", [this]() -> IUnknown* { return MakeJobObject(handle_); });
   auto run = [this](const char* progId, IDispatch* obj) {
     CLSID id = plat::ole::RegisterClass(progId);
@@ -316,6 +350,12 @@ void Console::Start() {
   LoadJobs();
   started_ = true;
   if (options_.runJobs) scheduler_ = std::thread([this] { SchedulerLoop(); });
+}
+
+void Console::RunJobsOnItsThread() {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  if (!started_ || scheduler_.joinable()) return;
+  scheduler_ = std::thread([this] { SchedulerLoop(); });
 }
 
 void Console::LoadJobs() {

@@ -5,15 +5,32 @@
 #include "plat/console/jobstore.h"
 
 #include <charconv>
+#include <iterator>
 #include <cstdint>
 
 namespace plat::console {
 
+namespace {
+
+// The job lists' state bits (1 submitted, 2 running, 4 scheduled, 8
+// completed, 16 failed, 32 removed, 64 cancelling, 128 paused) of each status
+// code. A run's result stands for the job's end in the lists: the final
+// record that follows it repeats it.
+constexpr int kStateBits[] = {
+    1,   // 0 submitted
+    2,   // 1 started
+    8,   // 2 completed
+    32,  // 3 cancelled: the job is removed
+    16,  // 4 ended in failure
+    16,  // 5 run failed
+    8,   // 6 run succeeded
+    4,   // 7 run ended, another is scheduled
+};
+
+}  // namespace
+
 int StateBitOf(int statusCode) {
-  // 0 submitted, 1 started, 2 completed, 3 cancelled, 4 failed, 5 run failed,
-  // 6 run succeeded, 7 run ended with another scheduled.
-  static const int kBits[] = {1, 2, 4, 8, 16, 32, 64, 128};
-  return statusCode >= 0 && statusCode <= 7 ? kBits[statusCode] : 0;
+  return statusCode >= 0 && statusCode < int(std::size(kStateBits)) ? kStateBits[statusCode] : 0;
 }
 
 namespace {
@@ -49,6 +66,18 @@ class RepositoryJobStore : public JobStore {
         " job_id INTEGER PRIMARY KEY REFERENCES KYB_JOBS (job_id) ON DELETE CASCADE,"
         " script TEXT NOT NULL, inputs BLOB NOT NULL, notify TEXT NOT NULL, target_type INTEGER NOT NULL,"
         " logons BLOB NOT NULL, next_run INTEGER)");
+    // The job lists read the state bits of the status codes from here.
+    db_->Execute("CREATE TABLE IF NOT EXISTS KYB_JOB_STATE_BITS (status INTEGER PRIMARY KEY, bit INTEGER NOT NULL)");
+    db_->Begin();
+    try {
+      for (int code = 0; code < int(std::size(kStateBits)); ++code)
+        db_->Execute("INSERT OR REPLACE INTO KYB_JOB_STATE_BITS (status, bit) VALUES (:s, :b)",
+                     {Bind::Int(":s", code), Bind::Int(":b", StateBitOf(code))});
+      db_->Commit();
+    } catch (...) {
+      db_->Rollback();
+      throw;
+    }
   }
 
   uint32_t CreateJob(const NewJob& j) override {

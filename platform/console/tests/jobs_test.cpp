@@ -195,7 +195,8 @@ TEST_F(Jobs, TheToolsFailureFailsTheJobWithItsOutput) {
 
 TEST_F(Jobs, OnlyPlov80RunsWhenPlovIsMissing) {
   std::filesystem::remove(clientHome() + "/bin/plov");
-  std::filesystem::copy_file(TAMBER_PLOV80_PROGRAM, clientHome() + "/bin/plov80");
+  std::filesystem::copy_file(TAMBER_PLOV80_PROGRAM, clientHome() + "/bin/plov80",
+                             std::filesystem::copy_options::overwrite_existing);
   LONG id = Submit(ToolJob());
   console_->RunDueJobs();
   EXPECT_EQ(Statuses(ULONG(id)), (std::vector<LONG>{0, 1, 6, 2}));

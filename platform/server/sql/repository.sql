@@ -39,6 +39,12 @@ CREATE TABLE KYB_JOB_STATES (
   output_id  INTEGER REFERENCES KYB_LONG_TEXT (ID)
 );
 
+-- The job lists' state bit of each status code; the console writes its rows.
+CREATE TABLE KYB_JOB_STATE_BITS (
+  status INTEGER PRIMARY KEY,
+  bit    INTEGER NOT NULL
+);
+
 -- The job library. job_kind as in KYB_JOBS.
 CREATE TABLE KYB_SAVED_JOBS (
   job_kind       INTEGER NOT NULL CHECK (job_kind IN (0, 1, 2)),

@@ -25,8 +25,10 @@ class PLAT_API QvxxUtility {
   // value. The path may start with a root name; HKEY_CLASSES_ROOT otherwise.
   // FALSE when absent.
   static BOOL GetRegistryStr(LPCTSTR wholePath, CString& value);
-  // The client software's home: $TAMBER_HOME, else the "HOME" setting under
-  // HKEY_LOCAL_MACHINE "SOFTWARE\TAMBER", else $HOME/tamber.
+  // The client software's home (plat::ClientHome): $TAMBER_HOME, else the
+  // "HOME" setting under HKEY_LOCAL_MACHINE "SOFTWARE\TAMBER", else the
+  // user's data folder ($XDG_DATA_HOME/tamber, ~/.local/share/tamber), the
+  // same for every program and the console.
   static CString GetTamberHome();
   // Adds a resource library to the framework's search; FALSE when it does not exist.
   static BOOL RegisterResource(LPCTSTR libraryName);

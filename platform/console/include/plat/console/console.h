@@ -62,7 +62,10 @@ struct PLAT_API ConsoleOptions {
   std::optional<Logon> repositoryLogon;
   std::string tclsh = "tclsh";
   std::string agentSource;  // shipped agent scripts; empty: the built-in folder
-  std::string home;         // client home; empty: $TAMBER_HOME
+  // The installation's tools (plov, plov80, wvk, backupts) that Start puts
+  // into <home>/bin; empty: the build's own folder.
+  std::string toolsSource;
+  std::string home;         // client home; empty: plat::ClientHome()
   std::string keyFile;      // empty: CredentialStore::DefaultKeyFile()
   std::chrono::milliseconds runLimit{std::chrono::minutes(30)};
   const Clock* clock = nullptr;  // empty: the system clock
@@ -83,11 +86,17 @@ class PLAT_API Console {
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  // Registers the objects (idempotent), installs the agent's job library,
+  // Registers the objects (idempotent), installs the agent's job library and
+  // the tools its jobs start (<home>/bin),
   // takes up the repository's unfinished jobs and starts the console's thread.
   // A job whose time passed while no console ran runs once, at once; one
   // that was running when its console ended is recorded as a failed run.
   void Start();
+  // Starts the console's thread that runs due jobs, when it does not run yet
+  // (Start does so with ConsoleOptions::runJobs): a host whose notification
+  // object registers after Start calls it then, so that a job due at once
+  // finds its listener.
+  void RunJobsOnItsThread();
   // Withdraws the objects and stops the console's thread; running jobs are
   // stopped (recorded as failed runs). Jobs stay in the repository.
   void Stop();
@@ -145,6 +154,7 @@ class PLAT_API Console {
   bool Deliver(const Pending& p);
   int DeliverWaiting(const std::string* progId);
   void InstallJobLibrary();
+  void InstallTools();
   void LoadJobs();
   void SchedulerLoop();
 

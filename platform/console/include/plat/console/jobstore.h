@@ -26,7 +26,10 @@ inline constexpr int kRunSucceeded = 6;
 inline constexpr int kRunEndedMore = 7;  // a run ended and another is scheduled
 }  // namespace status
 
-// The repository's state bit of a status code (the job lists show bits).
+// The repository's state bit of a status code (the job lists show bits): the
+// one table of them, which the store also keeps in the repository's
+// KYB_JOB_STATE_BITS for the job lists' queries. 0 for a code the job system
+// does not have.
 PLAT_API int StateBitOf(int statusCode);
 
 struct PLAT_API NewJob {
