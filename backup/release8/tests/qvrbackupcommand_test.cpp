@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plat/console/plov.h"
+#include "plat/registry.h"
 #include "plat/server/simulator.h"
 #include "plat/sql/cowubses.h"
 #include "plat/testing/fixture.h"
@@ -91,6 +92,24 @@ TEST_F(QvrBackupCommand, ADatabaseBackupRunsToItsEndAndItsStatusIsTheExitCode) {
   EXPECT_TRUE(fs::is_empty(clientHome() + "/fenrod/temp")) << out;
 }
 
+// A fresh installation: no client home set, no tool installed by hand, no
+// channel recorded. The first start puts the tools into the user's data
+// folder and records the default disk channel; the backup completes.
+TEST_F(QvrBackupCommand, OnAFreshInstallationABackupCompletes) {
+  UnsetEnv("TAMBER_HOME");
+  SetEnv("XDG_DATA_HOME", path("data"));
+  plat::reg::DeleteValue(plat::reg::Root::LocalMachine, plat::testing::kSettingsRoot, "HOME");
+  std::string out;
+  const int rc = Run({"--backup", "database", "--connect", "SYSTEM@DEMO", "--password-fd", "3"},
+                     plat::srv::sim::DemoPassword(), &out);
+  EXPECT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("allocated channel: disk1"), std::string::npos) << out;
+  EXPECT_NE(out.find(": completed (2)"), std::string::npos) << out;
+  EXPECT_NE(out.find("Recovery Tool complete."), std::string::npos) << out;
+  EXPECT_TRUE(fs::is_regular_file(path("data/tamber/bin/plov")));
+  EXPECT_TRUE(fs::is_empty(path("data/tamber/fenrod/temp"))) << out;
+}
+
 TEST_F(QvrBackupCommand, ADyingToolEndsTheJobFailed) {
   RecordChannel("c1");
   plat::console::plov::InjectCrash("DEMO", "backup");
@@ -112,6 +131,10 @@ TEST_F(QvrBackupCommand, ArgumentsItCannotUseSubmitNothing) {
       {{"--backup", "tablespace", "--connect", "SYSTEM@DEMO"}, 2},
       {{"--backup", "database", "--object", "USERS", "--connect", "SYSTEM@DEMO"}, 2},
       {{"--backup", "database", "--connect", "SYSTEM/secret@DEMO"}, 2},
+      {{"--backup", "database", "--connect", "SYS TEM@DEMO"}, 2},
+      {{"--backup", "database", "--connect", "SYSTEM@DEMO -Embedding"}, 2},
+      {{"--backup", "database", "--connect", "SYSTEM@DEMO\n"}, 2},
+      {{"--backup", "database", "--connect", "@DEMO"}, 2},
       {{"--backup", "database"}, 2},
       {{"--backup", "database", "--connect", "SYSTEM@DEMO", "--password-fd", "x"}, 2},
       {{"--backup", "database", "--channel", "nosuch", "--connect", "SYSTEM@DEMO", "--password-fd", "3"}, 1},

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "plat/admin/qvxadlglogon.h"
+#include "plat/admin/qvxxutility.h"
+#include "plat/console/jobstore.h"
 #include "plat/console/console.h"
 #include "plat/registry.h"
 #include "plat/server/simulator.h"
@@ -159,6 +161,146 @@ TEST_F(QvrProgramTest, AJobSubmittedBeforeARestartIsCleanedUpAfterIt) {
   EXPECT_FALSE(Exists(script));
   EXPECT_FALSE(Exists(commands));
   EXPECT_EQ(TempRecords(rep, job), 0);
+}
+
+// Started with no setting beyond the README's: the program, its console and
+// the console's agent share one client home in the user's data folder, and
+// the first start puts the tools there and records a default disk channel.
+TEST_F(QvrProgramTest, WithoutTamberHomeEveryPartUsesTheUsersDataFolder) {
+  UnsetEnv("TAMBER_HOME");
+  SetEnv("XDG_DATA_HOME", path("data"));
+  plat::reg::DeleteValue(plat::reg::Root::LocalMachine, plat::testing::kSettingsRoot, "HOME");
+  const std::string home = path("data/tamber");
+  auto program = Start();
+  EXPECT_EQ(QvxxUtility::GetTamberHome(), home.c_str());
+  EXPECT_EQ(program->console().home(), home);
+  EXPECT_EQ(program->console().agent().jobsDir(), home + "/network/agent/jobs");
+  EXPECT_TRUE(fs::is_regular_file(home + "/network/agent/jobs/tamber/rdbms/backup/common.tcl"));
+  for (const char* tool : {"plov", "plov80", "wvk", "backupts"})
+    EXPECT_TRUE(fs::is_regular_file(home + "/bin/" + tool)) << tool;
+  EXPECT_TRUE(fs::is_regular_file(home + "/fenrod/admin/o8.bmp"));
+  EXPECT_FALSE(fs::exists(path("tamber/bin/wvk")));  // the fixture's home is not used
+  // The target's default channel, and a backup on it runs to its end.
+  CoWubSes* rep = program->doc()->GetConsoleRepositoryConnection();
+  QveParamSet p;
+  p.AddItem(program->doc()->RetrieveConnectString().str());
+  QveDataSet* rows = nullptr;
+  rep->DoDataSQLAction("GetDefaultChannel", &rows, &p, nullptr);
+  ASSERT_TRUE(rows && rows->NumRows() == 1);
+  EXPECT_EQ(rows->GetItem(0, 0), kQvrDefaultChannel);
+  delete rows;
+  QvrObject obj(18);
+  ASSERT_TRUE(obj.Init("USERS", program->doc()->GetSession(), 0).Succeeded());
+  obj.SetJobName("Backup");
+  obj.AddChannel(kQvrDefaultChannel);
+  CString list, id, backup;
+  obj.GetAllocateChannelCommands(list);
+  EXPECT_NE(list.str().find(kQvrDefaultChannel), std::string::npos) << list.str();
+  obj.GetSetCommandIdCommand(id, 1, 1);
+  obj.GetBackupCommand(backup);
+  responder().ExpectMessage(14186);
+  ASSERT_TRUE(obj.RunScript(list + id + backup).Succeeded());
+  const DWORD job = obj.GetJob().GetJobId();
+  ASSERT_TRUE(program->WaitUntil([&] { return qvrtest::JobEnded(program->console(), job); }));
+  EXPECT_EQ(program->console().jobs().States(job).back().status, plat::console::status::kCompleted);
+  ASSERT_TRUE(program->WaitUntil([&] { return fs::is_empty(home + "/fenrod/temp"); }));
+}
+
+// A job that cannot do its work fails with its reason in the job's output,
+// and its files go: the tool missing, the script gone, the console stopped.
+TEST_F(QvrProgramTest, ATheToolMissingFailsTheJobSayingSoAndLeavesNoFile) {
+  auto program = Start();
+  RecordChannel(program->doc()->GetConsoleRepositoryConnection(), "c1");
+  fs::remove(clientHome() + "/bin/plov");
+  fs::remove(clientHome() + "/bin/plov80");
+  std::string script, commands;
+  const DWORD job = Submit(*program->doc(), &script, &commands);
+  ASSERT_NE(job, 0u);
+  ASSERT_TRUE(program->WaitUntil([&] { return qvrtest::JobEnded(program->console(), job) && !Exists(script); }));
+  const auto states = program->console().jobs().States(job);
+  EXPECT_EQ(states.back().status, plat::console::status::kEndedFailed);
+  std::string out;
+  for (const auto& st : states) out += st.output;
+  EXPECT_NE(out.find("The tool \"plov80\" is not installed: " + clientHome() + "/bin/plov80 is missing"),
+            std::string::npos)
+      << out;
+  EXPECT_FALSE(Exists(commands));
+  EXPECT_TRUE(fs::is_empty(clientHome() + "/fenrod/temp"));
+}
+
+TEST_F(QvrProgramTest, AJobWhoseScriptIsGoneFailsAndLeavesNoFile) {
+  std::string script, commands;
+  DWORD job = 0;
+  {
+    auto first = Start();
+    RecordChannel(first->doc()->GetConsoleRepositoryConnection(), "c1");
+    job = Submit(*first->doc(), &script, &commands, "/R=O/SD=20991231/ST=12:00");
+    ASSERT_NE(job, 0u);
+  }
+  fs::remove(script);
+  plat::console::OpenRepositoryJobStore()->SetNextRun(job, std::time(nullptr) - 60);
+  auto second = Start(true, false);
+  ASSERT_TRUE(second->WaitUntil([&] { return qvrtest::JobEnded(second->console(), job) && !Exists(commands); }));
+  const auto states = second->console().jobs().States(job);
+  EXPECT_EQ(states.back().status, plat::console::status::kEndedFailed);
+  std::string out;
+  for (const auto& st : states) out += st.output;
+  EXPECT_NE(out.find(script), std::string::npos) << out;
+  EXPECT_TRUE(fs::is_empty(clientHome() + "/fenrod/temp"));
+}
+
+TEST_F(QvrProgramTest, AProgramThatEndsWhileItsJobRunsRecordsTheJobFailedAndLeavesNoFile) {
+  std::string script, commands;
+  DWORD job = 0;
+  {
+    auto program = Start();
+    RecordChannel(program->doc()->GetConsoleRepositoryConnection(), "c1");
+    // A tool that runs until it is stopped.
+    const std::string tool = clientHome() + "/bin/plov";
+    std::ofstream(tool + ".new") << "#!/bin/sh\nwhile :; do sleep 0.05; done\n";
+    fs::permissions(tool + ".new", fs::perms::owner_all);
+    fs::rename(tool + ".new", tool);
+    job = Submit(*program->doc(), &script, &commands);
+    ASSERT_NE(job, 0u);
+    ASSERT_TRUE(program->WaitUntil([&] {
+      const auto st = program->console().jobs().States(job);
+      return !st.empty() && st.back().status == plat::console::status::kStarted;
+    }));
+  }  // the program ends: its console stops the run, its document hears it
+  auto states = plat::console::OpenRepositoryJobStore()->States(job);
+  ASSERT_FALSE(states.empty());
+  EXPECT_EQ(states.back().status, plat::console::status::kEndedFailed);
+  std::string out;
+  for (const auto& st : states) out += st.output;
+  EXPECT_NE(out.find("The job was stopped because the console stopped."), std::string::npos) << out;
+  EXPECT_FALSE(Exists(script));
+  EXPECT_FALSE(Exists(commands));
+  EXPECT_TRUE(fs::is_empty(clientHome() + "/fenrod/temp"));
+}
+
+// A client home in which nothing can be made: no job file is written and no
+// job submitted; the program says so and writes nothing elsewhere.
+TEST_F(QvrProgramTest, AHomeThatCannotBeWrittenSubmitsNothing) {
+  std::ofstream(path("blocked")) << "a file, not a folder";
+  SetEnv("TAMBER_HOME", path("blocked"));
+  // The start-up dialog finds no picture there, and says so.
+  responder().ExpectMessage(14103).Answer(IDOK);
+  auto program = Start();
+  RecordChannel(program->doc()->GetConsoleRepositoryConnection(), "c1");
+  QvrObject obj(18);
+  ASSERT_TRUE(obj.Init("USERS", program->doc()->GetSession(), 0).Succeeded());
+  obj.SetJobName("Backup");
+  obj.AddChannel("c1");
+  CString list, id, backup;
+  obj.GetAllocateChannelCommands(list);
+  obj.GetSetCommandIdCommand(id, 1, 1);
+  obj.GetBackupCommand(backup);
+  responder().ExpectMessage(10006);
+  EXPECT_TRUE(obj.RunScript(list + id + backup).Failed());
+  EXPECT_EQ(obj.GetJob().GetJobId(), 0u);
+  EXPECT_EQ(qvrtest::JobCount(program->console()), 0u);
+  EXPECT_EQ(ReadFile(path("blocked")), "a file, not a folder");
+  EXPECT_FALSE(fs::exists(clientHome() + "/bin/wvk"));
 }
 
 TEST_F(QvrProgramTest, ANotificationOfAnotherTargetsJobIsRefused) {

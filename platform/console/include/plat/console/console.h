@@ -134,6 +134,8 @@ class PLAT_API Console {
   CredentialStore& credentials() { return *credentials_; }
   const Agent& agent() const { return *agent_; }
   const std::string& node() const { return node_; }
+  // The client home its jobs run in (ConsoleOptions::home, else plat::ClientHome()).
+  const std::string& home() const { return home_; }
   std::time_t Now() const { return clock_->Now(); }
 
  private:
