@@ -7,6 +7,9 @@
 #include <fstream>
 
 #include "plat/admin/qvopropertysheet.h"
+#include "plat/admin/qvxndate.h"
+#include "plat/console/jobstore.h"
+#include "qvrjob.h"
 #include "plat/server/serversession.h"
 #include "qvrclassfactory.h"
 #include "qvrjobpages.h"
@@ -163,6 +166,74 @@ TEST_F(QvrJobsFolderTest, TheHistoryCollapsesEachJobToOneRow) {
       EXPECT_EQ(rows->GetItem(i, 9), "");
     }
   }
+}
+
+// Jobs the console ran on its own thread, as it records them: one still
+// submitted (its run is far off), one running, one completed, one ended
+// failed and one removed from the repository.
+TEST_F(QvrJobsFolderTest, TheListsShowTheJobsTheConsoleRan) {
+  auto submit = [&](const std::string& name, const std::string& script, const char* schedule = "/R=I") {
+    plat::console::Submission s;
+    s.name = name;
+    s.script = WriteFile("tamber/fenrod/temp/" + name + ".tcl", script);
+    s.scheduleText = schedule;
+    s.notifyProgId = kQvrNotificationProgId;
+    s.target = "DEMO";
+    s.targetType = 16387;
+    std::string error;
+    const uint32_t id = console_->Commit(s, &error);
+    EXPECT_NE(id, 0u) << error;
+    return id;
+  };
+  const uint32_t later = submit("Later", "puts later\n", "/R=O/SD=20991231/ST=12:00");
+  const uint32_t running = submit("Running", "while {![file exists " + path("go") + "]} { after 10 }\n");
+  const uint32_t done = submit("Done", "puts {all done}\n");
+  const uint32_t failed = submit("Failed", "qmrfail the tool refused\n");
+  const uint32_t removed = submit("Removed", "puts gone\n");
+  ASSERT_TRUE(host_.WaitUntil(
+      [&] {
+        const auto st = console_->jobs().States(running);
+        return JobEnded(*console_, done) && JobEnded(*console_, failed) && JobEnded(*console_, removed) &&
+               !st.empty() && st.back().status == plat::console::status::kStarted;
+      },
+      std::chrono::seconds(60)));
+  plat::srv::Database::Open(plat::srv::ResolveService("REPOSITORY"))
+      ->Execute("DELETE FROM KYB_JOBS WHERE job_id = :j", {Bind::Int(":j", removed)}, nullptr);
+
+  QvoResult r;
+  QveDataSet* raw = nullptr;
+  folder_->GetActiveJobs(r, raw);
+  std::unique_ptr<QveDataSet> active(raw);
+  ASSERT_TRUE(r.Succeeded()) << r.GetErrorText().str();
+  EXPECT_EQ(Column(active.get(), 0), (std::vector<std::string>{"Later", "Running"}));
+  EXPECT_EQ(Column(active.get(), 1), (std::vector<std::string>{Text(1), Text(2)}));
+  EXPECT_EQ(Column(active.get(), 4), (std::vector<std::string>{"DEMO", "DEMO"}));
+  EXPECT_EQ(Column(active.get(), 6), (std::vector<std::string>{std::to_string(later), std::to_string(running)}));
+
+  QveParamSet p;
+  p.AddItem(QvxnDate::GetDateTimeFormat().str());
+  QveDataSet* records = nullptr;
+  ASSERT_EQ(rep_->DoDataSQLAction("HXKInternalGetJobHistory", &records, &p, nullptr), 0);
+  std::unique_ptr<QveDataSet> recordsHeld(records);
+  std::unique_ptr<QveDataSet> history(folder_->CollapseJobHistory(records));
+  EXPECT_EQ(Column(history.get(), 5), (std::vector<std::string>{"Done", "Failed"}));
+  EXPECT_EQ(Column(history.get(), 1), (std::vector<std::string>{Text(8), Text(16)}));
+  // Each with its start and end, and the run's output.
+  const std::string notStarted = CString(GetAppMessage(12044)).str();
+  for (int i = 0; i < history->NumRows(); ++i) {
+    EXPECT_NE(history->GetItem(i, 2), notStarted);
+    EXPECT_FALSE(history->GetItem(i, 3).empty());
+    EXPECT_FALSE(history->GetItem(i, 8).empty());  // submitted
+  }
+  ASSERT_EQ(history->NumRows(), 2);
+  for (auto [row, text] : {std::pair{0, "all done"}, {1, "the tool refused"}}) {
+    ASSERT_TRUE(folder_->LoadLongText(history->GetItem(row, 4).c_str()).Succeeded());
+    CString output;
+    folder_->GetLongText(output);
+    EXPECT_NE(output.str().find(text), std::string::npos) << output.str();
+  }
+  std::ofstream(path("go")) << "go";
+  EXPECT_TRUE(host_.WaitUntil([&] { return JobEnded(*console_, running); }, std::chrono::seconds(60)));
 }
 
 TEST_F(QvrJobsFolderTest, TheLibraryListTakesSavedJobsThenStoredScripts) {

@@ -631,3 +631,103 @@ TEST_F(Jobs, ConsolesSharingTheRepositoryRunEachDueJobOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The console puts the tools the agent starts into <home>/bin: a missing one
+// and an earlier copy are installed from the installation's folder, one
+// newer than the installation's is left as it is.
+TEST_F(Jobs, TheConsolePutsTheToolsIntoTheClientHome) {
+  namespace fs = std::filesystem;
+  const std::string from = path("installed");
+  fs::create_directories(from);
+  for (const char* tool : {"plov", "plov80", "wvk", "backupts"}) {
+    std::ofstream(from + "/" + tool) << "#!/bin/sh\necho " << tool << "\n";
+    fs::permissions(from + "/" + tool, fs::perms::owner_all);
+  }
+  const std::string home = path("home2"), bin = home + "/bin";
+  fs::create_directories(bin);
+  std::ofstream(bin + "/plov80") << "an earlier copy";
+  fs::last_write_time(bin + "/plov80", fs::last_write_time(from + "/plov80") - std::chrono::hours(1));
+  std::ofstream(bin + "/wvk") << "the user's own";
+  fs::last_write_time(bin + "/wvk", fs::last_write_time(from + "/wvk") + std::chrono::hours(1));
+  plat::console::ConsoleOptions o;
+  o.runJobs = false;
+  o.home = home;
+  o.toolsSource = from;
+  console_ = std::make_unique<plat::console::Console>(o);
+  console_->Start();
+  EXPECT_EQ(ReadFile(bin + "/plov"), "#!/bin/sh\necho plov\n");
+  EXPECT_EQ(ReadFile(bin + "/plov80"), "#!/bin/sh\necho plov80\n");
+  EXPECT_EQ(ReadFile(bin + "/wvk"), "the user's own");
+  EXPECT_EQ(ReadFile(bin + "/backupts"), "#!/bin/sh\necho backupts\n");
+  EXPECT_TRUE((fs::status(bin + "/plov").permissions() & fs::perms::owner_exec) != fs::perms::none);
+  // Nothing half-made is left beside them; a second start changes nothing.
+  size_t files = 0;
+  for (const auto& e : fs::directory_iterator(bin)) files += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 4u);
+  const auto stamp = fs::last_write_time(bin + "/plov");
+  console_.reset();
+  console_ = std::make_unique<plat::console::Console>(o);
+  console_->Start();
+  EXPECT_EQ(fs::last_write_time(bin + "/plov"), stamp);
+  // Without a folder of its own the console installs the build's tools.
+  console_.reset();
+  fs::remove_all(bin);
+  o.toolsSource.clear();
+  console_ = std::make_unique<plat::console::Console>(o);
+  console_->Start();
+  for (const char* tool : {"plov", "plov80", "wvk", "backupts"})
+    EXPECT_TRUE(fs::is_regular_file(bin + "/" + tool)) << tool;
+}
+
+// A job that needs a tool the client home lacks fails saying which and where.
+TEST_F(Jobs, AMissingToolFailsTheJobSayingWhichAndWhere) {
+  std::filesystem::remove(clientHome() + "/bin/plov");
+  std::filesystem::remove(clientHome() + "/bin/plov80");
+  LONG id = Submit(ToolJob());
+  console_->RunDueJobs();
+  const auto states = console_->jobs().States(ULONG(id));
+  ASSERT_FALSE(states.empty());
+  EXPECT_EQ(states.back().status, plat::console::status::kEndedFailed);
+  std::string out;
+  for (const auto& s : states) out += s.output;
+  EXPECT_NE(out.find("The tool \"plov80\" is not installed: " + clientHome() + "/bin/plov80 is missing or cannot be run."),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("into " + clientHome() + "/bin when it starts"), std::string::npos) << out;
+}
+
+// The job lists' state bits: one table, and the repository holds the same.
+TEST_F(Jobs, EveryStatusCodeHasItsStateBitInTheRepository) {
+  namespace st = plat::console::status;
+  const std::pair<int, int> bits[] = {{st::kSubmitted, 1},   {st::kStarted, 2},       {st::kCompleted, 8},
+                                      {st::kCancelled, 32},  {st::kEndedFailed, 16},  {st::kRunFailed, 16},
+                                      {st::kRunSucceeded, 8}, {st::kRunEndedMore, 4}};
+  auto db = plat::srv::Database::Open(plat::srv::ResolveService("REPOSITORY"));
+  for (auto [code, bit] : bits) {
+    EXPECT_EQ(plat::console::StateBitOf(code), bit) << code;
+    plat::srv::Rows r;
+    db->Execute("SELECT bit FROM KYB_JOB_STATE_BITS WHERE status = :s", {plat::srv::Bind::Int(":s", code)}, &r);
+    ASSERT_EQ(r.count(), 1u) << code;
+    EXPECT_EQ(r.at(0, 0), std::to_string(bit)) << code;
+  }
+  EXPECT_EQ(plat::console::StateBitOf(8), 0);
+  EXPECT_EQ(plat::console::StateBitOf(-1), 0);
+}
+
+// A host that starts the job thread after its listener registered: a job
+// due at once waits for it, and runs when the thread starts.
+TEST_F(Jobs, TheJobThreadStartsWhenTheHostAsks) {
+  LONG id = Submit(ToolJob());
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(console_->jobs().States(ULONG(id)).size(), 1u);  // submitted only
+  console_->RunJobsOnItsThread();
+  console_->RunJobsOnItsThread();  // once is enough
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (console_->jobs().States(ULONG(id)).size() < 4 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(console_->jobs().States(ULONG(id)).back().status, plat::console::status::kCompleted);
+}
+
+}  // namespace
