@@ -216,7 +216,9 @@ TEST_F(QvrJobsFolderTest, TheListsShowTheJobsTheConsoleRan) {
   ASSERT_EQ(rep_->DoDataSQLAction("HXKInternalGetJobHistory", &records, &p, nullptr), 0);
   std::unique_ptr<QveDataSet> recordsHeld(records);
   std::unique_ptr<QveDataSet> history(folder_->CollapseJobHistory(records));
-  EXPECT_EQ(Column(history.get(), 5), (std::vector<std::string>{"Done", "Failed"}));
+  // Under "Job" the job's name, its id beside it.
+  EXPECT_EQ(Column(history.get(), 0), (std::vector<std::string>{"Done", "Failed"}));
+  EXPECT_EQ(Column(history.get(), 5), (std::vector<std::string>{std::to_string(done), std::to_string(failed)}));
   EXPECT_EQ(Column(history.get(), 1), (std::vector<std::string>{Text(8), Text(16)}));
   // Each with its start and end, and the run's output.
   const std::string notStarted = CString(GetAppMessage(12044)).str();
@@ -280,7 +282,7 @@ TEST_F(QvrJobsFolderTest, ThePagesRefillOnTheDocumentsHints) {
               " FROM KYB_JOBS WHERE job_name = 'First'",
               {Bind::Int(":s", code)}, nullptr);
         doc_->UpdateAllViews(nullptr, 3, nullptr);
-        EXPECT_EQ(ListColumn(history->GetList(), 5), (std::vector<std::string>{"First"}));
+        EXPECT_EQ(ListColumn(history->GetList(), 0), (std::vector<std::string>{"First"}));
         EXPECT_EQ(ListColumn(history->GetList(), 1), (std::vector<std::string>{Text(8)}));
         EXPECT_EQ(ListColumn(active->GetList(), 0), (std::vector<std::string>{"First", "Second"}));
         EXPECT_TRUE(folder_->IsActiveListStale());
@@ -355,14 +357,14 @@ TEST_F(QvrJobsFolderTest, AFinishedJobShowsItsOutputAndARemovedOneShowsNothing) 
   auto* history = dynamic_cast<QvrJobHistoryPage*>(sheet.GetPage(1));
   auto clickOn = [&](const std::string& job) {
     QvxcDataListWidget& list = history->GetList();
-    for (int r = 0; r < list.NumRows(); ++r) list.SetSelected(r, list.GetRowInfo(r)->GetText(5).str() == job);
+    for (int r = 0; r < list.NumRows(); ++r) list.SetSelected(r, list.GetRowInfo(r)->GetText(0).str() == job);
     history->OnCommand(MAKEWPARAM(QVR_IDC_JOB_LIST, QVR_LIST_DBLCLK), 0);
   };
   responder()
       .ExpectSheet(QVR_IDD_ACTIVE_JOBS)
       .SelectPage(1)
       .Call([&](plat::ui::ModalTarget&) {
-        ASSERT_EQ(ListColumn(history->GetList(), 5), (std::vector<std::string>{"Done", "Gone"}));
+        ASSERT_EQ(ListColumn(history->GetList(), 0), (std::vector<std::string>{"Done", "Gone"}));
         responder()
             .ExpectDialog(QVR_IDD_JOB_DETAIL)
             .Call([](plat::ui::ModalTarget& d) { EXPECT_EQ(d.GetText(QVR_IDC_JOB_OUTPUT), "Recovery tool: done"); })
