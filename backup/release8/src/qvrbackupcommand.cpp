@@ -180,7 +180,16 @@ int QvrBackupMain(int argc, char** argv) {
   }
   if (req.channels.empty()) {
     CString channel;
-    if (wizard.GetDefaultChannel(channel).Succeeded() && !channel.IsEmpty()) wizard.AddChannel(channel);
+    if (!wizard.GetDefaultChannel(channel).Succeeded() || channel.IsEmpty()) {
+      // The first start records a default disk channel for a target with none;
+      // a target that has channels but no default one needs one named.
+      std::fprintf(stderr,
+                   "QVR: %s has no default channel: name one with --channel NAME, or make one the default on its "
+                   "page in the window (QVR --window, Channels)\n",
+                   doc.RetrieveConnectString().str().c_str());
+      return 1;
+    }
+    wizard.AddChannel(channel);
   }
   CStringList known;
   wizard.GetDiskChannelNames(known);

@@ -39,7 +39,8 @@ class QvrBackupCommand : public plat::testing::TempEnv {
   }
   // Runs QVR with the arguments, the password on descriptor 3; answers its
   // exit code and puts its standard output into out.
-  int Run(std::vector<std::string> args, const std::string& password, std::string* out) {
+  int Run(std::vector<std::string> args, const std::string& password, std::string* out,
+          const std::string& errFile = "") {
     int pw[2], o[2];
     EXPECT_EQ(pipe(pw), 0);
     EXPECT_EQ(pipe(o), 0);
@@ -47,6 +48,10 @@ class QvrBackupCommand : public plat::testing::TempEnv {
     if (pid == 0) {
       dup2(pw[0], 3);
       dup2(o[1], 1);
+      if (!errFile.empty()) {
+        const int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (e >= 0) dup2(e, 2);
+      }
       for (int fd : {pw[0], pw[1], o[0], o[1]})
         if (fd > 3) close(fd);
       std::vector<char*> argv;
@@ -108,6 +113,20 @@ TEST_F(QvrBackupCommand, OnAFreshInstallationABackupCompletes) {
   EXPECT_NE(out.find("Recovery Tool complete."), std::string::npos) << out;
   EXPECT_TRUE(fs::is_regular_file(path("data/tamber/bin/plov")));
   EXPECT_TRUE(fs::is_empty(path("data/tamber/fenrod/temp"))) << out;
+}
+
+// A target with a channel but no default one: the command says how to go on.
+TEST_F(QvrBackupCommand, WithoutADefaultChannelItSaysHowToNameOne) {
+  RecordChannel("c1");
+  std::string out;
+  const std::string err = path("err.txt");
+  EXPECT_EQ(Run({"--backup", "database", "--connect", "SYSTEM@DEMO", "--password-fd", "3"},
+                plat::srv::sim::DemoPassword(), &out, err),
+            1)
+      << out;
+  EXPECT_EQ(out.find("submitted"), std::string::npos) << out;
+  EXPECT_NE(ReadFile(err).find("SYSTEM@DEMO has no default channel: name one with --channel NAME"), std::string::npos)
+      << ReadFile(err);
 }
 
 TEST_F(QvrBackupCommand, ADyingToolEndsTheJobFailed) {
