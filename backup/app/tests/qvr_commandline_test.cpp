@@ -50,6 +50,10 @@ TEST_F(QvrCommandLine, HelpGoesToTheStandardOutputAndAnUnknownOptionIsNamed) {
   const Case cases[] = {
       {"--help", 0, usage, ""},
       {"-h", 0, usage, ""},
+      {"--backup database --help", 0,
+       "usage: QVR --backup database|tablespace|datafile|archivelogs [--object NAME]... [--archivelogs]\n"
+       "           [--channel NAME]... --connect USER@SERVICE [--password-fd N]\n",
+       ""},
       {"--frobnicate", 2, "", "QVR: unknown option --frobnicate\n" + usage},
       // The descriptor and the logon as the other programs take them (descriptor 3 is not open here).
       {"--password-fd 3 SYSTEM@DEMO", 2, "", noPassword},

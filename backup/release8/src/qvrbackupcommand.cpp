@@ -22,11 +22,13 @@ struct Request {
   int passwordFd = 0;
 };
 
+constexpr const char* kBackupUsage =
+    "usage: QVR --backup database|tablespace|datafile|archivelogs [--object NAME]... [--archivelogs]\n"
+    "           [--channel NAME]... --connect USER@SERVICE [--password-fd N]\n";
+
 int Usage(const std::string& why) {
   std::fprintf(stderr, "QVR: %s\n", why.c_str());
-  std::fprintf(stderr,
-               "usage: QVR --backup database|tablespace|datafile|archivelogs [--object NAME]... [--archivelogs]\n"
-               "           [--channel NAME]... --connect USER@SERVICE [--password-fd N]\n");
+  std::fprintf(stderr, "%s", kBackupUsage);
   return 2;
 }
 
@@ -147,6 +149,11 @@ bool QvrIsBackupCommand(int argc, char** argv) {
 }
 
 int QvrBackupMain(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::printf("%s", kBackupUsage);
+      return 0;
+    }
   Request req;
   std::string why;
   if (!Parse(argc, argv, &req, &why)) return Usage(why);

@@ -24,8 +24,7 @@ class QvrBackupCommand : public plat::testing::TempEnv {
  protected:
   void SetUp() override {
     TempEnv::SetUp();
-    fs::create_directories(clientHome() + "/bin");
-    fs::copy_file(TAMBER_PLOV_PROGRAM, clientHome() + "/bin/plov", fs::copy_options::overwrite_existing);
+    // The program's console puts the tools into the client home itself.
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
   }

@@ -39,8 +39,7 @@ class QvrProgramTest : public plat::ui::testing::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    fs::create_directories(clientHome() + "/bin");
-    fs::copy_file(TAMBER_PLOV_PROGRAM, clientHome() + "/bin/plov", fs::copy_options::overwrite_existing);
+    // The program's console puts the tools into the client home itself.
     password_ = plat::srv::sim::DemoPassword();
   }
   // Opens the program's document as a user does: the start-up dialog (the
