@@ -278,7 +278,10 @@ Console::Console(ConsoleOptions options) : options_(std::move(options)) {
   credentials_ = std::make_unique<CredentialStore>(
       plat::srv::Database::Open(plat::srv::ResolveService(options_.repositoryService)),
       options_.keyFile.empty() ? CredentialStore::DefaultKeyFile() : options_.keyFile);
-  agent_ = std::make_unique<Agent>(options_.tclsh, options_.agentSource, home_ + "/network/agent/jobs");
+  // Without a client home (a user without a home folder) nothing is made: not
+  // below the working folder, nor at the file system's root.
+  agent_ = std::make_unique<Agent>(options_.tclsh, options_.agentSource,
+                                   home_.empty() ? std::string() : home_ + "/network/agent/jobs");
   node_ = HostName();
 }
 
@@ -288,6 +291,7 @@ Console::~Console() {
 }
 
 void Console::InstallJobLibrary() {
+  if (agent_->jobsDir().empty()) return;
   fs::path dst = fs::path(agent_->jobsDir()) / "tamber" / "rdbms" / "backup";
   std::error_code ec;
   fs::create_directories(dst, ec);
@@ -592,6 +596,14 @@ bool Console::RunJob(LiveJob& job) {
     return true;
   }
   target->Release();
+  if (home_.empty()) {
+    std::string text = "The console has no client home (TAMBER_HOME is not set and the user has no home folder); "
+                       "the job was not run.";
+    SetNext(job, std::nullopt);
+    SetState(job, status::kEndedFailed, &text);
+    finish();
+    return true;
+  }
   SetState(job, status::kStarted, nullptr);
   AgentJob aj;
   aj.script = s.script;
