@@ -5,7 +5,7 @@
 // idle pass, prints the menu bar and the toolbar, and ends. Without either it
 // ends after printing. A second instance is refused (message 14055).
 //
-//   QVR [--window] [--password-fd=N] [user@service]
+//   QVR [--window] [--connect USER@SERVICE | USER@SERVICE] [--password-fd N]
 //
 // The password comes on file descriptor N (standard input by default), one
 // line, never on the argument list. With a display the program shows its

@@ -112,5 +112,6 @@ class QvrProgram {
 // empty, and no blank or control character (a line feed would end a record).
 bool QvrIsPlainLogon(const std::string& logon);
 
-// The program: QVR [--window] [--password-fd=N] [user@service]. Answers its exit code.
+// The program: QVR [--window] [--connect USER@SERVICE | USER@SERVICE]
+// [--password-fd N]. Answers its exit code.
 int QvrMain(int argc, char** argv);
