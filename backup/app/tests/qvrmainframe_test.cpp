@@ -674,9 +674,9 @@ TEST_F(QvrFrameTest, TheArchiveLogListShowsEveryRowOnItsLine) {
 
 // ---- datafile errors ----
 
-const char* const kUsers01 = "/u01/app/tamber/oradata/DEMO/users01.dbf";
-const char* const kUsers02 = "/u02/app/tamber/oradata/DEMO/users02.dbf";
-const char* const kSystem02 = "/u01/app/tamber/oradata/DEMO/system02.dbf";
+const char* const kUsers01 = "/u01/app/tamber/data/DEMO/users01.dbf";
+const char* const kUsers02 = "/u02/app/tamber/data/DEMO/users02.dbf";
+const char* const kSystem02 = "/u01/app/tamber/data/DEMO/system02.dbf";
 
 TEST_F(QvrFrameTest, TheDatafileErrorsDialogListsTheReportedFilesUnderTheQuerysHeadings) {
   Open(QVR_METHOD_PLOV);

@@ -81,7 +81,7 @@ TEST_F(QvrReportWizardTest, EveryTypeAndModeWritesItsReportCommandWithoutARunBlo
   } cases[] = {
       {0, 0, 0, 0, 0, 0, 0, "report need backup incremental 2 database;"},
       {0, 1, 0, 1, 0, 0, 0, "report need backup days 7 tablespace 'USERS', 'TOOLS';"},
-      {1, 2, 0, 0, 0, 0, 0, "report unrecoverable datafile '/u01/app/tamber/oradata/DEMO/users01.dbf';"},
+      {1, 2, 0, 0, 0, 0, 0, "report unrecoverable datafile '/u01/app/tamber/data/DEMO/users01.dbf';"},
       {2, 0, 0, 0, 0, 0, 0, "report obsolete redundancy 3 ;"},
       {2, 0, 1, 0, 1, 0, 0, "report obsolete orphan until time 'Feb 14 2027 13:05:00';"},
       {2, 0, 0, 0, 1, 1, 0, "report obsolete redundancy 3 until scn  4711;"},
@@ -106,7 +106,7 @@ TEST_F(QvrReportWizardTest, EveryTypeAndModeWritesItsReportCommandWithoutARunBlo
     w->SetReportAtText("03/01/2027 08:00:00");
     w->AddTablespace("USERS");
     w->AddTablespace("TOOLS");
-    w->AddDatafile("/u01/app/tamber/oradata/DEMO/users01.dbf");
+    w->AddDatafile("/u01/app/tamber/data/DEMO/users01.dbf");
     responder().ExpectMessage(14186);
     QvoResult r = w->Commit();
     ASSERT_TRUE(r.Succeeded()) << r.GetErrorText().str();

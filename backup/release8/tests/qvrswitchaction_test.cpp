@@ -18,7 +18,7 @@ namespace {
 using namespace qvrtest;
 using plat::ui::ModalTarget;
 
-const char* const kUsers = "/u01/app/tamber/oradata/DEMO/users01.dbf";
+const char* const kUsers = "/u01/app/tamber/data/DEMO/users01.dbf";
 
 std::string Crlf(const std::string& s) {
   std::string out;

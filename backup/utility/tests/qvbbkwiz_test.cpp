@@ -163,7 +163,7 @@ TEST_F(QvbBackupWizardTest, UnderTclshTheNineArgumentsComeOutWithTheLogonResolve
     ASSERT_TRUE(w->Commit().Succeeded());
     const std::string out = RunScript(w->GetJob().GetScriptFile().str());
     const std::string files =
-        "{ {/u01/app/tamber/oradata/DEMO/users01.dbf} {/u02/app/tamber/oradata/DEMO/users02.dbf} }";
+        "{ {/u01/app/tamber/data/DEMO/users01.dbf} {/u02/app/tamber/data/DEMO/users02.dbf} }";
     EXPECT_EQ(out, "/tamber/rdbms/backup/backupts\n9\nSYSTEM/pw@DEMO\nUP\n{\"OFFLINE\"}\n{ {USERS} }\n{ {2} }\n" +
                        files + "\n" + c.destination + "\n" + c.word + "\n{}\n");
   }

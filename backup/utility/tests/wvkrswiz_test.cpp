@@ -51,7 +51,7 @@ class WvkRestoreWizardTest : public WvkTest {
   // DEMO in the utility catalog with three datafiles.
   void Register() {
     On("UCAT",
-       "INSERT INTO wvk_db (db_id, db_name, db_cid, ts_cid, pfiles) VALUES (7, 'DEMO', 1, 1, '/p/initDEMO.ora')");
+       "INSERT INTO wvk_db (db_id, db_name, db_cid, ts_cid, pfiles) VALUES (7, 'DEMO', 1, 1, '/p/initDEMO.par')");
     On("UCAT",
        "INSERT INTO wvk_dbfile (ts_cid, file_name, tablespace_name) VALUES (1, '/d/system01.dbf', 'SYSTEM'),"
        " (1, '/d/users01.dbf', 'USERS'), (1, '/d/users02.dbf', 'USERS')");

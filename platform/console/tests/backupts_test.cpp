@@ -16,8 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
-const char kUsers01[] = "/u01/app/tamber/oradata/DEMO/users01.dbf";
-const char kUsers02[] = "/u02/app/tamber/oradata/DEMO/users02.dbf";
+const char kUsers01[] = "/u01/app/tamber/data/DEMO/users01.dbf";
+const char kUsers02[] = "/u02/app/tamber/data/DEMO/users02.dbf";
 
 class Backupts : public plat::testing::TempEnv {
  protected:

@@ -82,17 +82,17 @@ TEST_F(PlovRun, CommandsActOnTheServerOrFailWithTheErrorStack) {
   } cases[] = {
       {"run { allocate channel c1 type disk;\nbackup full ( tablespace 'USERS' );\n}", 0,
        "including tablespace USERS in backup set"},
-      {"run { allocate channel c1 type disk;\n copy datafile  '/u01/app/tamber/oradata/DEMO/users01.dbf' to '/b/u.cpy' "
+      {"run { allocate channel c1 type disk;\n copy datafile  '/u01/app/tamber/data/DEMO/users01.dbf' to '/b/u.cpy' "
        "tag 'T' ;\n}",
-       0, "channel c1: copied datafile /u01/app/tamber/oradata/DEMO/users01.dbf to /b/u.cpy"},
-      {"run { switch datafile '/u01/app/tamber/oradata/DEMO/users01.dbf' to datafilecopy  tag 'T';\n}", 0,
-       "switched datafile /u01/app/tamber/oradata/DEMO/users01.dbf to datafile copy /b/u.cpy"},
+       0, "channel c1: copied datafile /u01/app/tamber/data/DEMO/users01.dbf to /b/u.cpy"},
+      {"run { switch datafile '/u01/app/tamber/data/DEMO/users01.dbf' to datafilecopy  tag 'T';\n}", 0,
+       "switched datafile /u01/app/tamber/data/DEMO/users01.dbf to datafile copy /b/u.cpy"},
       {"run { switch datafile '/b/u.cpy' to datafilecopy '/b/other';\n}", 1,
        "PLOV-03009: no copy of datafile /b/u.cpy matches the switch"},
       {"run { allocate channel c1 type disk;\nrestore ( tablespace 'USERS' );\nrecover tablespace 'USERS';\n}", 0,
        "media recovery complete"},
-      {"run { allocate channel c1 type disk;\nrestore ( datafile '/u01/app/tamber/oradata/DEMO/system01.dbf' );\n}", 1,
-       "PLOV-03009: no backup of datafile /u01/app/tamber/oradata/DEMO/system01.dbf found to restore"},
+      {"run { allocate channel c1 type disk;\nrestore ( datafile '/u01/app/tamber/data/DEMO/system01.dbf' );\n}", 1,
+       "PLOV-03009: no backup of datafile /u01/app/tamber/data/DEMO/system01.dbf found to restore"},
       {"run { allocate channel c1 type disk;\nbackup full ( tablespace 'NOPE' );\n}", 1,
        "PLOV-03009: tablespace 'NOPE' does not exist in the target database"},
       {"run { backup full ( database );\n}", 1, "PLOV-03009: no channel is allocated for the backup"},
@@ -115,7 +115,7 @@ TEST_F(PlovRun, CommandsActOnTheServerOrFailWithTheErrorStack) {
 // its tablespace's or the database's), under a new name when one is set, and
 // online again only once it is recovered.
 TEST_F(PlovRun, RestoreAndRecoverBringADamagedDatafileBack) {
-  const std::string users01 = "/u01/app/tamber/oradata/DEMO/users01.dbf";
+  const std::string users01 = "/u01/app/tamber/data/DEMO/users01.dbf";
   auto state = [&](const std::string& file) {
     auto db = plat::srv::Database::Open(plat::srv::ResolveService("DEMO"));
     plat::srv::Rows r;
@@ -173,7 +173,7 @@ TEST_F(PlovRun, RestoreAndRecoverBringADamagedDatafileBack) {
   EXPECT_NE(out.find("media recovery complete\n"), std::string::npos) << out;
   EXPECT_EQ(state("/u03/users01.dbf"), "ONLINE|0|");
   // The other file of the tablespace was never touched.
-  EXPECT_EQ(state("/u02/app/tamber/oradata/DEMO/users02.dbf"), "ONLINE|0|");
+  EXPECT_EQ(state("/u02/app/tamber/data/DEMO/users02.dbf"), "ONLINE|0|");
 }
 
 TEST_F(PlovRun, LogonsAndArgumentsAreChecked) {

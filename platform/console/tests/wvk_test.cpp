@@ -93,7 +93,7 @@ class WvkRun : public plat::testing::TempEnv {
 };
 
 TEST_F(WvkRun, JobsActOnTheTargetAndTheCatalog) {
-  const std::string pfile = WriteFile("initDEMO.ora", "db_name = DEMO\n");
+  const std::string pfile = WriteFile("initDEMO.par", "db_name = DEMO\n");
   struct Case {
     std::string params;
     int rc;
@@ -101,8 +101,8 @@ TEST_F(WvkRun, JobsActOnTheTargetAndTheCatalog) {
   } cases[] = {
       {"backup online database\r\nparallel=1\r\ndb_name = \"DEMO\"\r\n", 1,
        "WVK-00503: database DEMO is not registered in the utility catalog"},
-      {"register\r\npfile       = \"" + pfile + "\", \"/no/such/init.ora\"\r\ndb_name = \"DEMO\"\r\n", 1,
-       "WVK-00502: the initialisation parameter file \"/no/such/init.ora\" cannot be read"},
+      {"register\r\npfile       = \"" + pfile + "\", \"/no/such/init.par\"\r\ndb_name = \"DEMO\"\r\n", 1,
+       "WVK-00502: the initialisation parameter file \"/no/such/init.par\" cannot be read"},
       {"register\r\npfile       = \"" + pfile + "\"\r\ndb_name = \"DEMO\"\r\n", 0,
        "Database DEMO registered in the utility catalog with 5 datafiles"},
       {"register\r\ndb_name = \"DEMO\"\r\n", 1,

@@ -28,8 +28,8 @@ const Guarded kGuarded[] = {
     {"RedoLogForceCheckpoint", {}, "DatabasePPInfo", {}, 1, "48213"},
     {"SystemArchiveLog", {"STOP", "", ""}, "DatabasePPInfo", {}, 2, "STARTED"},
     {"BackupControlFileToTrace", {""}, "", {}, 0, ""},
-    {"DropRedoLogMember", {"/u02/app/tamber/oradata/DEMO/redo01b.log"}, "GetLogFileGroupNumber",
-     {"/u02/app/tamber/oradata/DEMO/redo01b.log"}, 0, "1"},
+    {"DropRedoLogMember", {"/u02/app/tamber/data/DEMO/redo01b.log"}, "GetLogFileGroupNumber",
+     {"/u02/app/tamber/data/DEMO/redo01b.log"}, 0, "1"},
 };
 
 TEST_F(SessionTest, OrdinaryUsersAreRefusedWhatNeedsASystemPrivilege) {
