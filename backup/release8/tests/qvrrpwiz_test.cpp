@@ -58,6 +58,21 @@ class QvrReportWizardTest : public QvrObjectRun {
   int jobs_ = 0;
 };
 
+// Every heading of the report wizard's pages (and the question before a
+// saved job is replaced) reads its own text, never the bare message number;
+// the shared selection headings say nothing of backing up, since the restore
+// and recovery wizards show them too.
+TEST_F(QvrReportWizardTest, EveryPageHeadingHasItsText) {
+  for (UINT n : {14014u, 14229u, 14017u, 14023u, 14230u, 14090u, 14231u, 14016u, 14084u}) {
+    SCOPED_TRACE(n);
+    QvxnString text;
+    EXPECT_TRUE(text.LoadMessage(n, "QVR", 0));
+    EXPECT_FALSE(text.str().empty());
+    EXPECT_EQ(text.str().find("QVR-"), std::string::npos) << text.str();
+  }
+  for (UINT n : {14017u, 14023u}) EXPECT_EQ(Msg(n).find("back up"), std::string::npos) << Msg(n);
+}
+
 TEST_F(QvrReportWizardTest, InitMakesAReportWizardWithoutAChannelStep) {
   auto w = Wizard();
   EXPECT_EQ(w->GetJobType(), 11);
