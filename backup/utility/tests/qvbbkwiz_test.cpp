@@ -604,9 +604,8 @@ TEST_F(QvbCopyRun, ADamagedDatafileCopiedBackIsRecoveredThroughTheRecoveryWizard
   plat::srv::sim::DamageDatafile("DEMO", file);
   plat::srv::sim::SetInstanceState("DEMO", plat::srv::InstanceState::Mounted);
   doc_->UpdateDatabaseStatus();
-  // The operator copies it back from the backup; the server finds it again.
+  // The operator copies it back from the backup; the recovery finds it again.
   fs::copy_file(copy, plat::srv::sim::DatafilePath("DEMO", file));
-  On("DEMO", "UPDATE sim_datafile SET error = '' WHERE name = '" + file + "'");
 
   QvbRecoveryWizard w;
   ASSERT_TRUE(w.Init("", doc_->GetSession(), 0).Succeeded());

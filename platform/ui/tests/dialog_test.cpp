@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QCursor>
 #include <QImage>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTreeWidget>
 
 #include <atomic>
+#include <map>
 #include <filesystem>
 #include <thread>
 
@@ -784,3 +786,46 @@ TEST_F(UiDialogs, AListTellsItsParentOfClicksDoubleClicksAndKeys) {
   list.DestroyWindow();
   EXPECT_TRUE(dlg.DestroyWindow());
 }
+
+namespace {
+
+const char* kFocusScript = R"(DIALOG 150 0 0 200 60 "Focus"
+FONT 8 "MS Sans Serif"
+CONTROL EDIT 151 7 5 100 12 "" WS_TABSTOP
+CONTROL COMBO 152 7 20 100 60 "" CBS_DROPDOWN WS_TABSTOP
+CONTROL COMBO 153 7 35 100 60 "" CBS_DROPDOWNLIST WS_TABSTOP
+END
+)";
+
+QWidget* ControlOf(int id) {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    for (QWidget* w : top->findChildren<QWidget*>())
+      if (w->property("plat_id").toInt() == id) return w;
+  return nullptr;
+}
+
+// Leaving an edit field or a combo box reports it, as the framework does;
+// a combo box opening its list does not leave it.
+TEST_F(UiDialogs, LeavingAFieldOrAComboBoxReportsTheLossOfTheFocus) {
+  Register(kFocusScript);
+  CDialog dlg(150);
+  ASSERT_TRUE(dlg.Create(150));
+  std::map<int, int> left;
+  plat::ui::OnNotify(&dlg, 151, EN_KILLFOCUS, [&] { ++left[151]; });
+  plat::ui::OnNotify(&dlg, 152, CBN_KILLFOCUS, [&] { ++left[152]; });
+  plat::ui::OnNotify(&dlg, 153, CBN_KILLFOCUS, [&] { ++left[153]; });
+  for (int id : {151, 152, 153}) {
+    SCOPED_TRACE(id);
+    QWidget* w = ControlOf(id);
+    ASSERT_NE(w, nullptr);
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(w, &popup);
+    EXPECT_EQ(left[id], 0);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(w, &out);
+    EXPECT_EQ(left[id], 1);
+  }
+  EXPECT_TRUE(dlg.DestroyWindow());
+}
+
+}  // namespace
