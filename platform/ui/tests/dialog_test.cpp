@@ -6,6 +6,8 @@
 #include <QCursor>
 #include <QImage>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTreeWidget>
@@ -16,6 +18,7 @@
 #include <thread>
 
 #include "plat/ui/cframewnd.h"
+#include "plat/ui/cwinapp.h"
 #include "plat/ui/clistctrl.h"
 #include "plat/ui/cmmtx.h"
 #include "plat/ui/crichedit.h"
@@ -826,6 +829,50 @@ TEST_F(UiDialogs, LeavingAFieldOrAComboBoxReportsTheLossOfTheFocus) {
     EXPECT_EQ(left[id], 1);
   }
   EXPECT_TRUE(dlg.DestroyWindow());
+}
+
+}  // namespace
+
+namespace {
+
+QWidget* TopLevelTitled(const char* title) {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && top->windowTitle() == title) return top;
+  return nullptr;
+}
+
+// A modal dialog without a parent belongs to the application's main window:
+// centred on it while it is shown, else on the screen.
+TEST_F(UiDialogs, AModalDialogIsCentredOnTheMainWindowWhileItIsShownElseOnTheScreen) {
+  Register(kFocusScript, "focus");
+  CWinApp app;
+  SampleDlg main;
+  ASSERT_TRUE(main.Create(100));
+  app.m_pMainWnd = &main;
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown);
+    QPoint expected = QGuiApplication::primaryScreen()->availableGeometry().center();
+    if (shown) {
+      main.MoveWindow(40, 30, 500, 400);
+      main.ShowWindow(SW_SHOW);
+      QWidget* mw = TopLevelTitled("Sample settings");
+      ASSERT_NE(mw, nullptr);
+      expected = mw->frameGeometry().center();
+    }
+    QPoint centre;
+    responder()
+        .ExpectDialog(150)
+        .Call([&](plat::ui::ModalTarget&) {
+          if (QWidget* d = TopLevelTitled("Focus")) centre = d->frameGeometry().center();
+        })
+        .Press(IDCANCEL);
+    CDialog dlg(150);
+    dlg.DoModal();
+    EXPECT_LE((centre - expected).manhattanLength(), 2) << centre.x() << "," << centre.y() << " for " << expected.x()
+                                                        << "," << expected.y();
+  }
+  app.m_pMainWnd = nullptr;
+  main.DestroyWindow();
 }
 
 }  // namespace
