@@ -647,6 +647,7 @@ TEST_F(QvrRestoreTest, ADamagedDatafileIsRestoredAndRecoveredByTheWizardsJob) {
   ASSERT_TRUE(RunJob(*backup, &backupOut)) << backupOut;
   plat::srv::sim::DamageDatafile("DEMO", kUsers01);
   ASSERT_EQ(DatafileState(kUsers01), "RECOVER|1|FILE NOT FOUND");
+  EXPECT_FALSE(fs::exists(plat::srv::sim::DatafilePath("DEMO", kUsers01)));  // the file is lost
 
   auto w = Wizard();
   responder()
@@ -666,6 +667,7 @@ TEST_F(QvrRestoreTest, ADamagedDatafileIsRestoredAndRecoveredByTheWizardsJob) {
   EXPECT_NE(out.find("restoring datafile " + kUsers01), std::string::npos) << out;
   EXPECT_NE(out.find("media recovery complete"), std::string::npos) << out;
   EXPECT_EQ(DatafileState(kUsers01), "ONLINE|0|");
+  EXPECT_TRUE(fs::is_regular_file(plat::srv::sim::DatafilePath("DEMO", kUsers01)));  // and back on disk
 }
 
 // The whole mounted database back to a moment: the tool reads the program's
