@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kFiles[] = {"/u01/app/tamber/oradata/DEMO/users01.dbf", "/u02/app/tamber/oradata/DEMO/users02.dbf"};
+const char* const kFiles[] = {"/u01/app/tamber/data/DEMO/users01.dbf", "/u02/app/tamber/data/DEMO/users02.dbf"};
 const long kMegabytes = 512;
 
 struct Setup {

@@ -221,20 +221,16 @@ void QvrDetailView::PopulateDataList(QvxcDataListWidget* list, LPCTSTR action, Q
   }
 }
 
-void QvrDetailView::ShowTablespaceList() {
-  CleanUp();
-  CreateDataList();
-  QvxcDataListWidget* list = GetMCW();
-  PopulateDataList(list, "TablespaceMCW", nullptr);
-  if (list) QvxcColDrawGauge::SetGraphColumn(list, 4, -1, 3, -1);
-}
+void QvrDetailView::ShowTablespaceList() { ShowGaugeList("TablespaceMCW", 4, 3); }
 
-void QvrDetailView::ShowDatafileList() {
+void QvrDetailView::ShowDatafileList() { ShowGaugeList("DatafileMCW", 5, 4); }
+
+void QvrDetailView::ShowGaugeList(LPCTSTR action, int graphColumn, int overColumn) {
   CleanUp();
   CreateDataList();
   QvxcDataListWidget* list = GetMCW();
-  PopulateDataList(list, "DatafileMCW", nullptr);
-  if (list) QvxcColDrawGauge::SetGraphColumn(list, 5, -1, 4, -1);
+  PopulateDataList(list, action, nullptr);
+  if (list) QvxcColDrawGauge::SetGraphColumn(list, graphColumn, -1, overColumn, -1);
 }
 
 // ---- objects ----

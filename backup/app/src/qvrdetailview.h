@@ -38,6 +38,8 @@ class QvrDetailView : public QvxaDBDetailView {
   // from the named action on the document's session.
   void ShowTablespaceList();
   void ShowDatafileList();
+  // One of them: the list of the action, its percentage column drawn as a gauge.
+  void ShowGaugeList(LPCTSTR action, int graphColumn, int overColumn);
   void CreateDataList();
   void PopulateDataList(QvxcDataListWidget* list, LPCTSTR action, QveParamSet* params);
 

@@ -170,6 +170,8 @@ BOOL QvrDoc::LaunchLoginDialog(QvxnString* user, QvxnString* password, QvxnStrin
   };
 
   QvxaDBApp* app = QvxaDBApp::Current();
+  // The logon the command line named, offered again when it did not connect.
+  QvxnString givenUser, givenService;
   if (app && app->m_bCmdLineLogon && !app->GetCommandLine().IsEmpty()) {
     app->m_bCmdLineLogon = FALSE;
     QvxaCmdLine cmd(this, app->m_pMainWnd);
@@ -178,10 +180,14 @@ BOOL QvrDoc::LaunchLoginDialog(QvxnString* user, QvxnString* password, QvxnStrin
     if (!mustPrompt) result = cmd.Connect(connectFlags);
     if (!result) result = cmd.Connect(connectFlags);
     if (result) copyBack(cmd);
+    givenUser = cmd.GetUsername();
+    givenService = cmd.GetService();
   }
   if (!result) {
     QvrConsoleLogonDlg dlg(this, app ? app->m_pMainWnd : nullptr);
     preset(dlg);
+    if (isEmpty(user) && !givenUser.IsEmpty()) dlg.SetUsername(givenUser);
+    if (isEmpty(service) && !givenService.IsEmpty()) dlg.SetService(givenService);
     if (!mustPrompt) result = dlg.ConnectSilently(connectFlags);
     if (!result) result = dlg.DoModal(connectFlags) == IDOK;
     if (result) copyBack(dlg);

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <filesystem>
 #include <thread>
 #include <string>
@@ -64,7 +65,9 @@ void InstallPictures() {
   fs::create_directories(dir, ec);
   for (const auto& entry : fs::directory_iterator(TAMBER_QVR_DATA_DIR, ec)) {
     const fs::path name = entry.path().filename();
-    if (entry.path().extension() != ".bmp" || !entry.is_regular_file(ec)) continue;
+    std::string extension = entry.path().extension().string();
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".bmp" || !entry.is_regular_file(ec)) continue;
     if (!fs::exists(dir / name, ec)) fs::copy_file(entry.path(), dir / name, ec);
   }
 }

@@ -211,6 +211,26 @@ TEST_F(QvrDocTest, TheLogonDialogConnectsToTheConsolesTarget) {
   EXPECT_EQ(doc_->RetrieveConnectString(), "SYSTEM@DEMO");
 }
 
+// The command line's logon that did not connect (no password came with it)
+// is what the logon dialog offers: only the password is left to give.
+TEST_F(QvrDocTest, TheLogonDialogOffersTheCommandLinesLogon) {
+  SetPair("ShowStartupDlgVer8", 0, "ShowStartupDlgVer8Value", 0);
+  DeclineCatalog();
+  std::string user, service;
+  responder()
+      .ExpectDialog(QVXA_IDD_LOGON)
+      .Call([&](plat::ui::ModalTarget& t) {
+        user = t.GetText(QVXA_IDC_USER);
+        service = t.GetText(QVXA_IDC_SERVICE);
+      })
+      .SetText(QVXA_IDC_PASSWORD, password_)
+      .Press(IDOK);
+  ASSERT_TRUE(Start("SYSTEM@DEMO", ""));
+  EXPECT_EQ(user, "SYSTEM");
+  EXPECT_EQ(service, "DEMO");
+  EXPECT_EQ(doc_->RetrieveConnectString(), "SYSTEM@DEMO");
+}
+
 TEST_F(QvrDocTest, ADocumentGoingAfterANewOneLeavesTheSessionInformation) {
   SetPair("ShowStartupDlgVer8", 0, "ShowStartupDlgVer8Value", 0);
   DeclineCatalog();

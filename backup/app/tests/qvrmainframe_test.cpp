@@ -5,6 +5,8 @@
 #include "qvrmainframe.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -674,9 +676,9 @@ TEST_F(QvrFrameTest, TheArchiveLogListShowsEveryRowOnItsLine) {
 
 // ---- datafile errors ----
 
-const char* const kUsers01 = "/u01/app/tamber/oradata/DEMO/users01.dbf";
-const char* const kUsers02 = "/u02/app/tamber/oradata/DEMO/users02.dbf";
-const char* const kSystem02 = "/u01/app/tamber/oradata/DEMO/system02.dbf";
+const char* const kUsers01 = "/u01/app/tamber/data/DEMO/users01.dbf";
+const char* const kUsers02 = "/u02/app/tamber/data/DEMO/users02.dbf";
+const char* const kSystem02 = "/u01/app/tamber/data/DEMO/system02.dbf";
 
 TEST_F(QvrFrameTest, TheDatafileErrorsDialogListsTheReportedFilesUnderTheQuerysHeadings) {
   Open(QVR_METHOD_PLOV);
@@ -1044,6 +1046,35 @@ class QvrProgramWindow : public plat::ui::testing::UiTest {
   }
   std::string password_;
 };
+
+// The start installs every picture the program ships, whatever the case of
+// its name ("compinc.BMP"), and the detail pane shows the top picture, not
+// its name.
+TEST_F(QvrProgramWindow, TheStartInstallsEveryPictureAndThePaneShowsTheTopPicture) {
+  std::string pw = password_;
+  QvrProgramOptions options;
+  options.window = true;
+  QvrProgram program("SYSTEM@DEMO", pw, options);
+  const std::filesystem::path admin = std::filesystem::path(clientHome()) / "fenrod" / "admin";
+  int shipped = 0;
+  for (const auto& e : std::filesystem::directory_iterator(TAMBER_QVR_DATA_DIR)) {
+    ++shipped;
+    EXPECT_TRUE(std::filesystem::is_regular_file(admin / e.path().filename())) << e.path().filename();
+  }
+  EXPECT_GT(shipped, 20);
+  EXPECT_TRUE(std::filesystem::is_regular_file(admin / "compinc.BMP"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(admin / "qvrtop.bmp"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(admin / "qvbdataf.bmp"));
+  responder().ExpectDialog(63).Press(7375).Press(IDOK);
+  ASSERT_TRUE(program.OpenDocument());
+  ASSERT_NE(program.frame(), nullptr);
+  QvxaDBDetailView* detail = program.frame()->GetDetailView();
+  ASSERT_NE(detail, nullptr);
+  detail->OnInitialUpdate();
+  EXPECT_TRUE(detail->HasPicture());
+  EXPECT_EQ(detail->GetPictureText().str(), "");  // the picture itself, not its name
+  program.CloseDocument();
+}
 
 TEST_F(QvrProgramWindow, WithoutAConsoleTheLogonIsRefusedWith14122) {
   std::string pw = password_;

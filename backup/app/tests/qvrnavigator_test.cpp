@@ -4,6 +4,12 @@
 // from the tree to a datafile's sheet and its backup job.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionViewItem>
+#include <QTreeWidget>
+
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -460,6 +466,39 @@ TEST_F(QvrNavigator, TheTablespaceListShowsItsGaugeAndTheDatabaseItsPages) {
   EXPECT_EQ(list->NumRows(), int(Column("SELECT name FROM sim_tablespace").size()));
   EXPECT_EQ(list->GetGaugeColumn(), 4);
   EXPECT_EQ(list->GetGaugeOverColumn(), 3);
+  // The "Used" column is drawn as gauges, each filled as far as its
+  // percentage: SYSTEM's most of the way, TEMP's not at all.
+  QTreeWidget* shown = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    for (QTreeWidget* t : top->findChildren<QTreeWidget*>())
+      if (t->property("plat_id").toInt() == 11201) shown = t;
+  ASSERT_NE(shown, nullptr);
+  // The column's cells are painted by the gauge, here into a picture of one cell.
+  QAbstractItemDelegate* gauge = shown->itemDelegateForColumn(4);
+  ASSERT_NE(gauge, nullptr);
+  EXPECT_EQ(shown->itemDelegateForColumn(3), nullptr);
+  auto filled = [&](const char* tablespace) {
+    for (int r = 0; r < shown->topLevelItemCount(); ++r) {
+      if (shown->topLevelItem(r)->text(0) != tablespace) continue;
+      QImage cell(200, 20, QImage::Format_RGB32);
+      cell.fill(Qt::white);
+      QPainter painter(&cell);
+      QStyleOptionViewItem option;
+      option.rect = cell.rect();
+      option.palette = shown->palette();
+      gauge->paint(&painter, option, shown->model()->index(r, 4));
+      painter.end();
+      int n = 0;
+      for (int x = 0; x < cell.width(); ++x)
+        if (cell.pixelColor(x, 4) == QColor(0, 0, 160)) ++n;
+      return double(n) / cell.width();
+    }
+    ADD_FAILURE() << "no row " << tablespace;
+    return -1.0;
+  };
+  EXPECT_GT(filled("SYSTEM"), 0.4);
+  EXPECT_LT(filled("SYSTEM"), 0.75);
+  EXPECT_EQ(filled("TEMP"), 0.0);
   // The root is the database: its pages in the database's sheet, in the pane.
   ASSERT_TRUE(Tree()->SelectItem(Root()));
   EXPECT_NE(dynamic_cast<QvoiDatabasePropertySheet*>(Detail()->GetSheet()), nullptr);

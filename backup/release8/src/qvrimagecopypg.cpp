@@ -67,8 +67,7 @@ BOOL QvrSwitchPg::OnInitDialog() {
   }
   const BOOL r = QvrR8Page::OnInitDialog();
   static_cast<CComboBox*>(GetDlgItem(kTag))->LimitText(32);
-  // The window layer reports typing, not the loss of focus: the tag is
-  // stored as it is typed.
+  // Leaving the box stores the tag; so do typing and choosing one.
   plat::ui::OnNotify(this, kTag, CBN_EDITCHANGE, [this] { StoreTag(); });
   plat::ui::OnNotify(this, kTag, CBN_SELCHANGE, [this] { StoreTag(); });
   plat::ui::OnNotify(this, kTag, CBN_KILLFOCUS, [this] { StoreTag(); });
@@ -130,6 +129,14 @@ void QvrSwitchPg::InitializeDialog() {
     AppMessageBox(GetAppMessage(14089), MB_OK, 0);
     EndDialog(7069);
   }
+}
+
+QvoResult QvrSwitchPg::UpdateObject() {
+  // OK while the box still shows the tag offered (the focus never left it):
+  // the tag shown is the choice, as if the box had been left.
+  if (action_->GetSwitchByTag() == 0 && IsDlgButtonChecked(kByTag) == BST_CHECKED && GetDlgItem(kTag)->IsWindowEnabled())
+    StoreTag();
+  return QvrR8Page::UpdateObject();
 }
 
 void QvrSwitchPg::StoreTag() {

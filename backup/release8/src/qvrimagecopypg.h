@@ -19,6 +19,8 @@ class QvrSwitchPg : public QvrR8Page {
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   void InitializeDialog() override;
+  // The tag the box shows, stored when nothing was chosen yet.
+  QvoResult UpdateObject() override;
 
   BOOL HasNoCopies() const { return noCopies_; }
   BOOL HasNoTags() const { return noTags_; }

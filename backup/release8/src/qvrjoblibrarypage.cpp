@@ -242,6 +242,8 @@ void QvrJobLibraryPage::OpenLibraryEntry() {
       auto wait = std::make_unique<CWaitCursor>();
       std::unique_ptr<QvoSessObject> wizard(QvrClassFactory::Reopen("QvbBackupWizard", name));
       if (!wizard) return;
+      // The kind goes with the job when it is saved again.
+      if (auto* job = dynamic_cast<QvrBackupObject*>(wizard.get())) job->SetJobBaseName(kind);
       const QvoResult r = wizard->Init("", doc->GetSession(), 0);
       wait.reset();
       if (auto* job = dynamic_cast<QvrBackupObject*>(wizard.get())) job->SetJobDescription(description);

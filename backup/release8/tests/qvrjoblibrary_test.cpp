@@ -330,7 +330,7 @@ TEST_F(QvrJobLibrary, TheOlderUtilitysJobReopensInItsBackupWizard) {
   UseMethod(QVR_METHOD_UTILITY, std::make_unique<UtilityDoc>());
   {
     auto ucat = plat::srv::Database::Open(plat::srv::ResolveService("UCAT"));
-    ucat->Execute("INSERT INTO wvk_db (db_id, db_name, db_cid, ts_cid, pfiles) VALUES (7, 'DEMO', 1, 1, '/p/init.ora')",
+    ucat->Execute("INSERT INTO wvk_db (db_id, db_name, db_cid, ts_cid, pfiles) VALUES (7, 'DEMO', 1, 1, '/p/init.par')",
                   {}, nullptr);
   }
   {

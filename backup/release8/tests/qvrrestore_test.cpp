@@ -37,8 +37,8 @@ using plat::srv::InstanceState;
 using plat::ui::Expectation;
 using plat::ui::ModalTarget;
 
-const std::string kUsers01 = "/u01/app/tamber/oradata/DEMO/users01.dbf";
-const std::string kUsers02 = "/u02/app/tamber/oradata/DEMO/users02.dbf";
+const std::string kUsers01 = "/u01/app/tamber/data/DEMO/users01.dbf";
+const std::string kUsers02 = "/u02/app/tamber/data/DEMO/users02.dbf";
 
 std::string Golden(const std::string& name) { return Slurp(std::string(TAMBER_QVR_TEST_DATA) + "/" + name); }
 std::string Msg(UINT n) { return GetAppMessage(n).str(); }
@@ -423,7 +423,7 @@ TEST_F(QvrRestoreTest, TheRestoreActionsPagesFollowTheObject) {
       {16387, "DEMO", true, {7314, 7194, 7310, 7185}},
       {16387, "DEMO", false, {7314, 7194, 7310}},
       {18, "USERS", true, {7314, 7194, 7310}},
-      {19, "/u01/app/tamber/oradata/DEMO/users01.dbf", true, {7314, 7194, 7310}},
+      {19, "/u01/app/tamber/data/DEMO/users01.dbf", true, {7314, 7194, 7310}},
       {2, "", true, {7310, 30345}},
   };
   for (const Case& c : cases) {
@@ -472,8 +472,8 @@ TEST_F(QvrRestoreTest, TheRestoreActionsCommandLists) {
        alloc + id("0:2") + "restore (  database );\n\r"},
       // The control file: to its first name, and replicated from it.
       {"control file", 2, "", true, 1, nullptr, nullptr,
-       alloc + id("0:2") + "restore ( controlfile to '/u01/app/tamber/oradata/DEMO/control01.ctl');\n\r" +
-           "replicate controlfile from '/u01/app/tamber/oradata/DEMO/control01.ctl';\n\r"},
+       alloc + id("0:2") + "restore ( controlfile to '/u01/app/tamber/data/DEMO/control01.ctl');\n\r" +
+           "replicate controlfile from '/u01/app/tamber/data/DEMO/control01.ctl';\n\r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -601,7 +601,7 @@ TEST_F(QvrRestoreTest, TheRecoverActionsCommands) {
       // The until box never checked: no until line, whatever the page showed.
       {16387, "DEMO", false, 2, alloc + id + "recover  database; "},
       {18, "USERS", true, 1, alloc + id + "recover  tablespace 'USERS';"},
-      {19, "/u01/app/tamber/oradata/DEMO/users01.dbf", true, 1, alloc + id + "recover  datafile '" + kUsers01 + "';"},
+      {19, "/u01/app/tamber/data/DEMO/users01.dbf", true, 1, alloc + id + "recover  datafile '" + kUsers01 + "';"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -647,6 +647,7 @@ TEST_F(QvrRestoreTest, ADamagedDatafileIsRestoredAndRecoveredByTheWizardsJob) {
   ASSERT_TRUE(RunJob(*backup, &backupOut)) << backupOut;
   plat::srv::sim::DamageDatafile("DEMO", kUsers01);
   ASSERT_EQ(DatafileState(kUsers01), "RECOVER|1|FILE NOT FOUND");
+  EXPECT_FALSE(fs::exists(plat::srv::sim::DatafilePath("DEMO", kUsers01)));  // the file is lost
 
   auto w = Wizard();
   responder()
@@ -666,6 +667,7 @@ TEST_F(QvrRestoreTest, ADamagedDatafileIsRestoredAndRecoveredByTheWizardsJob) {
   EXPECT_NE(out.find("restoring datafile " + kUsers01), std::string::npos) << out;
   EXPECT_NE(out.find("media recovery complete"), std::string::npos) << out;
   EXPECT_EQ(DatafileState(kUsers01), "ONLINE|0|");
+  EXPECT_TRUE(fs::is_regular_file(plat::srv::sim::DatafilePath("DEMO", kUsers01)));  // and back on disk
 }
 
 // The whole mounted database back to a moment: the tool reads the program's
@@ -708,7 +710,7 @@ TEST_F(QvrRestoreTest, TheWholeDatabaseIsRestoredUpToAMomentOrNotBeforeItsOldest
       EXPECT_NE(out.find("found to restore before 2000-01-01 00:00:00"), std::string::npos) << out;
     }
   }
-  EXPECT_EQ(DatafileState("/u01/app/tamber/oradata/DEMO/system01.dbf"), "SYSTEM|0|");
+  EXPECT_EQ(DatafileState("/u01/app/tamber/data/DEMO/system01.dbf"), "SYSTEM|0|");
 }
 
 TEST_F(QvrRestoreTest, ARestoreWithNoBackupToRestoreFromIsAFailedJob) {

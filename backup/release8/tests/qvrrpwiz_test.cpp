@@ -58,6 +58,21 @@ class QvrReportWizardTest : public QvrObjectRun {
   int jobs_ = 0;
 };
 
+// Every heading of the report wizard's pages (and the question before a
+// saved job is replaced) reads its own text, never the bare message number;
+// the shared selection headings say nothing of backing up, since the restore
+// and recovery wizards show them too.
+TEST_F(QvrReportWizardTest, EveryPageHeadingHasItsText) {
+  for (UINT n : {14014u, 14229u, 14017u, 14023u, 14230u, 14090u, 14231u, 14016u, 14084u}) {
+    SCOPED_TRACE(n);
+    QvxnString text;
+    EXPECT_TRUE(text.LoadMessage(n, "QVR", 0));
+    EXPECT_FALSE(text.str().empty());
+    EXPECT_EQ(text.str().find("QVR-"), std::string::npos) << text.str();
+  }
+  for (UINT n : {14017u, 14023u}) EXPECT_EQ(Msg(n).find("back up"), std::string::npos) << Msg(n);
+}
+
 TEST_F(QvrReportWizardTest, InitMakesAReportWizardWithoutAChannelStep) {
   auto w = Wizard();
   EXPECT_EQ(w->GetJobType(), 11);
@@ -81,7 +96,7 @@ TEST_F(QvrReportWizardTest, EveryTypeAndModeWritesItsReportCommandWithoutARunBlo
   } cases[] = {
       {0, 0, 0, 0, 0, 0, 0, "report need backup incremental 2 database;"},
       {0, 1, 0, 1, 0, 0, 0, "report need backup days 7 tablespace 'USERS', 'TOOLS';"},
-      {1, 2, 0, 0, 0, 0, 0, "report unrecoverable datafile '/u01/app/tamber/oradata/DEMO/users01.dbf';"},
+      {1, 2, 0, 0, 0, 0, 0, "report unrecoverable datafile '/u01/app/tamber/data/DEMO/users01.dbf';"},
       {2, 0, 0, 0, 0, 0, 0, "report obsolete redundancy 3 ;"},
       {2, 0, 1, 0, 1, 0, 0, "report obsolete orphan until time 'Feb 14 2027 13:05:00';"},
       {2, 0, 0, 0, 1, 1, 0, "report obsolete redundancy 3 until scn  4711;"},
@@ -106,7 +121,7 @@ TEST_F(QvrReportWizardTest, EveryTypeAndModeWritesItsReportCommandWithoutARunBlo
     w->SetReportAtText("03/01/2027 08:00:00");
     w->AddTablespace("USERS");
     w->AddTablespace("TOOLS");
-    w->AddDatafile("/u01/app/tamber/oradata/DEMO/users01.dbf");
+    w->AddDatafile("/u01/app/tamber/data/DEMO/users01.dbf");
     responder().ExpectMessage(14186);
     QvoResult r = w->Commit();
     ASSERT_TRUE(r.Succeeded()) << r.GetErrorText().str();

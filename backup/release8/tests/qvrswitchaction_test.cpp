@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+
 #include <string>
 
 #include "plat/ui/controls.h"
@@ -18,7 +22,7 @@ namespace {
 using namespace qvrtest;
 using plat::ui::ModalTarget;
 
-const char* const kUsers = "/u01/app/tamber/oradata/DEMO/users01.dbf";
+const char* const kUsers = "/u01/app/tamber/data/DEMO/users01.dbf";
 
 std::string Crlf(const std::string& s) {
   std::string out;
@@ -238,6 +242,44 @@ TEST_F(QvrCopyActions, TheLastChoiceDecidesTheFormOfTheSwitch) {
   sw->SetSwitchByTag(1);
   sw->GetSwitchCommand(text);
   EXPECT_EQ(text.str(), std::string("switch datafile '") + kUsers + "' to datafilecopy  tag 'T1';");
+}
+
+// The tag box shows the first tag: OK at once switches to it, and leaving
+// the box stores the tag it holds (no typing reported).
+TEST_F(QvrCopyActions, TheTagTheBoxShowsIsTheChoiceAndLeavingTheBoxStoresIt) {
+  for (const char* tag : {"T1", "T2"})
+    Query("INSERT INTO plov_copy (run_id, object_kind, source, destination, tag) VALUES (1, 'datafile', '" +
+          std::string(kUsers) + "', '/backup/" + tag + ".dbf', '" + tag + "')");
+  auto sw = Action<QvrSwitchAction>(19, kUsers);
+  std::string shown;
+  responder().ExpectSheet(7069).Call([&](ModalTarget& t) { shown = t.GetText(7117); }).Press(IDOK);
+  responder().ExpectMessage(14186);
+  ASSERT_TRUE(sw->Show());
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(sw->GetCommandText().str(), std::string("switch datafile '") + kUsers + "' to datafilecopy  tag '" + shown +
+                                            "';");
+
+  auto left = Action<QvrSwitchAction>(19, kUsers);
+  int sourceAfterLeaving = -1;
+  std::string tagAfterLeaving;
+  responder()
+      .ExpectSheet(7069)
+      .Call([&](ModalTarget&) {
+        QComboBox* box = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+          for (QComboBox* c : top->findChildren<QComboBox*>())
+            if (c->property("plat_id").toInt() == 7117) box = c;
+        ASSERT_NE(box, nullptr);
+        box->setEditText("T2");  // no typing reported
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(box, &out);
+        sourceAfterLeaving = left->GetSwitchByTag();
+        tagAfterLeaving = left->GetTag().str();
+      })
+      .Press(IDCANCEL);
+  EXPECT_FALSE(left->Show());
+  EXPECT_EQ(sourceAfterLeaving, 1);
+  EXPECT_EQ(tagAfterLeaving, "T2");
 }
 
 TEST_F(QvrCopyActions, TheSwitchPageWithNeitherCopiesNorTagsSays14089) {

@@ -481,7 +481,7 @@ TEST_F(QvrBackupActionTest, EachObjectWritesItsExactList) {
     const char* backup;
   } cases[] = {
       {18, "USERS", 7070, "tablespace 'USERS'", "backup incremental level 0"},
-      {19, "/u01/app/tamber/oradata/DEMO/users01.dbf", 7070, "datafile '/u01/app/tamber/oradata/DEMO/users01.dbf'",
+      {19, "/u01/app/tamber/data/DEMO/users01.dbf", 7070, "datafile '/u01/app/tamber/data/DEMO/users01.dbf'",
        "backup incremental level 0"},
       {11, "", 7308, "archivelog all", "backup full "},
   };

@@ -15,6 +15,7 @@
 #include "qvbrecoverdlg.h"
 #include "qvrdoc.h"
 #include "qvrmessages.h"
+#include "qvrwizardsheet.h"
 
 namespace {
 
@@ -57,15 +58,10 @@ struct Rows {
 
 void Box(const CString& text) { AppMessageBox(text, MB_OK, 0); }
 
-// The sheet the object's wizard runs in: its pages commit on Finish
-// themselves, so the sheet closes once a page let Finish through.
-class QvbWizardSheet : public QvoSessPropertySheet {
- public:
-  QvbWizardSheet() : QvoSessPropertySheet("", nullptr, 0) {}
-
- protected:
-  BOOL FinishPages() override { return TRUE; }
-};
+// The sheet the object's wizard runs in: the release-8 wizards' button row;
+// its pages commit on Finish themselves, so the sheet closes once a page let
+// Finish through.
+class QvbWizardSheet : public QvrWizardSheet {};
 
 // A name written into a statement as an identifier: as it is when it is a
 // plain name, else between double quotes with its own doubled.
@@ -129,6 +125,9 @@ QvoResult QvbObject::SaveJobLibInfo() {
   if (!repository) return Failure(12059, 3);
   const std::string job = GetUniqueJobName().str(), connect = RetrieveConnectString().str(),
                     description = GetJobDescription().str();
+  // The base name is the library's kind of the job; a job saved before it was
+  // kept gets the copy wizard's.
+  const std::string base = GetJobBaseName().IsEmpty() ? GetAppMessage(12077).str() : GetJobBaseName().str();
   return RunLibrary([&] {
     Rows rows;
     QveParamSet ask;
@@ -137,10 +136,10 @@ QvoResult QvbObject::SaveJobLibInfo() {
     repository->DoDataSQLAction("QvbGetJobLibInfo", &rows.set, &ask, nullptr);
     QveParamSet p;
     if (rows.Count() > 0) {
-      for (const std::string& v : {job, description, job, connect}) p.AddItem(v);
+      for (const std::string& v : {job, description, job, connect, base}) p.AddItem(v);
       repository->DoVoidSQLAction("QvbUpdateSavedJobs", &p, nullptr);
     } else {
-      for (const std::string& v : {job, description, connect}) p.AddItem(v);
+      for (const std::string& v : {job, description, connect, base}) p.AddItem(v);
       repository->DoVoidSQLAction("QvbInsertSavedJobs", &p, nullptr);
     }
   });

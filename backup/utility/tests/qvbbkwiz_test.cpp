@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPushButton>
+#include <map>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -163,7 +167,7 @@ TEST_F(QvbBackupWizardTest, UnderTclshTheNineArgumentsComeOutWithTheLogonResolve
     ASSERT_TRUE(w->Commit().Succeeded());
     const std::string out = RunScript(w->GetJob().GetScriptFile().str());
     const std::string files =
-        "{ {/u01/app/tamber/oradata/DEMO/users01.dbf} {/u02/app/tamber/oradata/DEMO/users02.dbf} }";
+        "{ {/u01/app/tamber/data/DEMO/users01.dbf} {/u02/app/tamber/data/DEMO/users02.dbf} }";
     EXPECT_EQ(out, "/tamber/rdbms/backup/backupts\n9\nSYSTEM/pw@DEMO\nUP\n{\"OFFLINE\"}\n{ {USERS} }\n{ {2} }\n" +
                        files + "\n" + c.destination + "\n" + c.word + "\n{}\n");
   }
@@ -361,6 +365,67 @@ TEST_F(QvbBackupWizardTest, AReopenedJobShowsItsTablespacesAndAsksBeforeItIsSave
   EXPECT_EQ(available, (Strings{"SYSTEM", "TEMP"}));
   EXPECT_EQ(selected, (Strings{"USERS"}));
   EXPECT_EQ(responder().Pending(), 0u);
+}
+
+// The library keeps the file-copy job's kind (its base name), also when a
+// reopened job that came without one is saved again.
+TEST_F(QvbBackupWizardTest, ASavedJobKeepsItsKindInTheLibrary) {
+  auto kind = [&] {
+    auto r = On("REPOSITORY", "SELECT base_name FROM KYB_SAVED_JOBS WHERE job_kind = 0 AND job_name = 'Nightly0004'");
+    return r.count() ? r.at(0, 0) : std::string("none");
+  };
+  {
+    auto w = Wizard();
+    w->SetUniqueJobName("Nightly0004");
+    w->AddTablespace("USERS");
+    w->SetCopyMethod(0);
+    w->SetTapeDevice("/dev/st1");
+    QvoResult r;
+    ASSERT_TRUE(w->SaveJob(r)) << r.GetErrorText().str();
+  }
+  EXPECT_EQ(kind(), GetAppMessage(12077).str());
+  On("REPOSITORY", "UPDATE KYB_SAVED_JOBS SET base_name = '' WHERE job_name = 'Nightly0004'");
+  QvbBackupWizard w(TRUE, "Nightly0004");
+  ASSERT_TRUE(w.Init("", doc_->GetSession(), 0).Succeeded());
+  QvoResult r;
+  ASSERT_TRUE(w.SaveJob(r)) << r.GetErrorText().str();
+  EXPECT_EQ(kind(), GetAppMessage(12077).str());
+}
+
+// The copy wizard's sheet has the release-8 wizards' button row: Back and
+// Next side by side, Cancel to their right, all inside the sheet.
+TEST_F(QvbBackupWizardTest, TheSheetsButtonsSitInOneRowInsideTheSheet) {
+  auto w = Wizard();
+  std::map<int, QRect> at;
+  int sheetWidth = 0;
+  responder()
+      .ExpectSheet(12555)
+      .Call([&](ModalTarget&) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+          if (!top->isVisible()) continue;
+          for (QPushButton* b : top->findChildren<QPushButton*>()) {
+            const int id = b->property("plat_id").toInt();
+            if (id == QVR_ID_WIZBACK || id == QVR_ID_WIZNEXT || id == IDCANCEL || id == QVR_ID_WIZFINISH) {
+              at[id] = QRect(b->mapTo(top, QPoint(0, 0)), b->size());
+              sheetWidth = top->width();
+            }
+          }
+        }
+      })
+      .Press(IDCANCEL);
+  w->ShowWizard();
+  ASSERT_EQ(at.size(), 4u);
+  const QRect back = at[QVR_ID_WIZBACK], next = at[QVR_ID_WIZNEXT], cancel = at[IDCANCEL];
+  EXPECT_GE(back.left(), 0);
+  EXPECT_EQ(back.right() + 1, next.left());  // side by side
+  EXPECT_GT(cancel.left(), next.right());
+  EXPECT_LE(cancel.right(), sheetWidth);
+  EXPECT_EQ(back.top(), next.top());
+  EXPECT_EQ(next.top(), cancel.top());
+  // The first page shows Finish between Next and Cancel.
+  const QRect finish = at[QVR_ID_WIZFINISH];
+  EXPECT_GT(finish.left(), next.right());
+  EXPECT_LT(finish.right(), cancel.left());
 }
 
 TEST_F(QvbBackupWizardTest, FinishOnTheFirstPageCommitsOnceTheLastPageWasSeen) {
@@ -604,9 +669,8 @@ TEST_F(QvbCopyRun, ADamagedDatafileCopiedBackIsRecoveredThroughTheRecoveryWizard
   plat::srv::sim::DamageDatafile("DEMO", file);
   plat::srv::sim::SetInstanceState("DEMO", plat::srv::InstanceState::Mounted);
   doc_->UpdateDatabaseStatus();
-  // The operator copies it back from the backup; the server finds it again.
+  // The operator copies it back from the backup; the recovery finds it again.
   fs::copy_file(copy, plat::srv::sim::DatafilePath("DEMO", file));
-  On("DEMO", "UPDATE sim_datafile SET error = '' WHERE name = '" + file + "'");
 
   QvbRecoveryWizard w;
   ASSERT_TRUE(w.Init("", doc_->GetSession(), 0).Succeeded());

@@ -49,7 +49,7 @@ class WvkBackupWizardTest : public WvkTest {
   // DEMO in the utility catalog, as the parameter-file wizard registers it.
   void Register() {
     On("UCAT",
-       "INSERT INTO wvk_db (db_id, db_name, db_cid, ts_cid, pfiles) VALUES (7, 'DEMO', 1, 1, '/p/initDEMO.ora')");
+       "INSERT INTO wvk_db (db_id, db_name, db_cid, ts_cid, pfiles) VALUES (7, 'DEMO', 1, 1, '/p/initDEMO.par')");
   }
   std::unique_ptr<WvkBackupWizard> Wizard() {
     auto w = std::make_unique<WvkBackupWizard>(0, "");
@@ -104,7 +104,7 @@ TEST_F(WvkBackupWizardTest, ControlErrorsNameTheirMessages) {
 TEST_F(WvkBackupWizardTest, AnUnregisteredDatabaseIsRegisteredThroughTheParameterFileWizard) {
   fs::create_directories(clientHome() + "/bin");
   fs::copy_file(TAMBER_WVK_PROGRAM, clientHome() + "/bin/wvk", fs::copy_options::overwrite_existing);
-  const std::string pfile = WriteFile("initDEMO.ora", "db_name = DEMO\n");
+  const std::string pfile = WriteFile("initDEMO.par", "db_name = DEMO\n");
   std::string shownFiles, finishText, summary;
   responder().ExpectMessageText("not registered in the utility catalog").Answer(IDOK);
   responder()

@@ -134,7 +134,7 @@ TEST_F(WvkParamFile, TheFilesOfEachKindAreWrittenByteForByte) {
          o.SetRecover(1);
        }},
       {"wvke_register_two.txt", WVK_JOB_REGISTER, 5,
-       [](WvkObject& o) { o.SetInitParamFiles("  /t/initDEMO.ora, /t/config.ora "); }},
+       [](WvkObject& o) { o.SetInitParamFiles("  /t/initDEMO.par, /t/config.par "); }},
       {"wvke_register_blank.txt", WVK_JOB_REGISTER, 5, [](WvkObject& o) { o.SetInitParamFiles(" \t "); }},
   };
   for (const Case& c : cases) {
@@ -151,7 +151,7 @@ TEST_F(WvkParamFile, TheFilesOfEachKindAreWrittenByteForByte) {
 // folder, the job's input files in order and its script.
 TEST_F(WvkParamFile, ARegisterJobHandsTheLibrariesFirstAndTheParameterFileLast) {
   auto o = Job(WVK_JOB_REGISTER);
-  o->SetInitParamFiles("/t/initDEMO.ora,/t/config.ora");
+  o->SetInitParamFiles("/t/initDEMO.par,/t/config.par");
   ASSERT_EQ(o->WriteParamFile(), 1);
   const CWvkStringList& inputs = o->GetJob().GetInputFiles();
   ASSERT_EQ(inputs.GetCount(), 4);
@@ -201,7 +201,7 @@ TEST_F(WvkParamFile, ValuesThatWouldAddAKeywordAreRefused) {
     int kind;
     std::function<void(WvkObject&)> set;
   } cases[] = {
-      {WVK_JOB_REGISTER, [](WvkObject& o) { o.SetInitParamFiles("/t/a.ora\" archdelete \"x"); }},
+      {WVK_JOB_REGISTER, [](WvkObject& o) { o.SetInitParamFiles("/t/a.par\" archdelete \"x"); }},
       {WVK_JOB_BACKUP,
        [](WvkObject& o) {
          o.SetIncludeArchivedLogs(1);

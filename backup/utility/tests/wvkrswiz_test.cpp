@@ -11,9 +11,12 @@
 #include <QTime>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "plat/admin/qvxcdate.h"
+#include "plat/console/wvk.h"
+#include "plat/server/simulator.h"
 #include "plat/ui/cframewnd.h"
 #include "plat/ui/cpropertysheet.h"
 #include "plat/ui/trace.h"
@@ -51,7 +54,7 @@ class WvkRestoreWizardTest : public WvkTest {
   // DEMO in the utility catalog with three datafiles.
   void Register() {
     On("UCAT",
-       "INSERT INTO wvk_db (db_id, db_name, db_cid, ts_cid, pfiles) VALUES (7, 'DEMO', 1, 1, '/p/initDEMO.ora')");
+       "INSERT INTO wvk_db (db_id, db_name, db_cid, ts_cid, pfiles) VALUES (7, 'DEMO', 1, 1, '/p/initDEMO.par')");
     On("UCAT",
        "INSERT INTO wvk_dbfile (ts_cid, file_name, tablespace_name) VALUES (1, '/d/system01.dbf', 'SYSTEM'),"
        " (1, '/d/users01.dbf', 'USERS'), (1, '/d/users02.dbf', 'USERS')");
@@ -596,6 +599,55 @@ TEST_F(WvkRestoreWizardTest, ARestoreRunsThroughTheUtilityAndFailsWithoutABackup
   plat::srv::Rows r = On("UCAT", "SELECT objects FROM wvk_backup WHERE kind = 'restore'");
   ASSERT_EQ(r.count(), 1u) << out;
   EXPECT_EQ(r.at(0, 0), "tablespace=USERS");
+}
+
+// A lost datafile restored through the wizard: the parameter file it writes,
+// run by the utility stand-in, puts the file back and, with the recovery
+// chosen, brings it online.
+TEST_F(WvkRestoreWizardTest, ALostDatafileRestoredThroughTheWizardIsBackOnDiskAndOnline) {
+  On("UCAT", "INSERT INTO wvk_db (db_id, db_name, db_cid, ts_cid, pfiles) VALUES (7, 'DEMO', 1, 1, '')");
+  On("UCAT",
+     "INSERT INTO wvk_dbfile (ts_cid, file_name, tablespace_name) SELECT 1, file_name, tablespace_name FROM"
+     " (SELECT '/u01/app/tamber/data/DEMO/users01.dbf' AS file_name, 'USERS' AS tablespace_name UNION ALL"
+     " SELECT '/u02/app/tamber/data/DEMO/users02.dbf', 'USERS')");
+  On("UCAT",
+     "INSERT INTO wvk_backup (db_id, kind, mode, objects, options) VALUES (7, 'backup', 'online', 'database', '')");
+  const std::string users01 = "/u01/app/tamber/data/DEMO/users01.dbf";
+  plat::srv::sim::DamageDatafile("DEMO", users01);
+  ASSERT_FALSE(fs::exists(plat::srv::sim::DatafilePath("DEMO", users01)));
+  State(InstanceState::Open, true);
+  auto w = Wizard();
+  w->SetRecover(1);
+  responder()
+      .ExpectSheet(30253)
+      .Press(WVK_ID_WIZNEXT)
+      .Call([](ModalTarget& t) {
+        for (int i = 0; i < 16; ++i) {
+          t.Select(7303, i);
+          if (t.GetText(7303) == "USERS") return;
+        }
+        ADD_FAILURE() << "no tablespace USERS";
+      })
+      .Press(30091)
+      .Press(WVK_ID_WIZNEXT)
+      .Press(WVK_ID_WIZNEXT)
+      .Press(WVK_ID_WIZNEXT)
+      .Press(WVK_ID_WIZFINISH);
+  responder().ExpectDialog(WVK_IDD_SCRIPT_CONFIRM).Press(IDOK);
+  responder().ExpectMessage(14186);
+  ASSERT_EQ(w->DoWizard(), ID_WIZFINISH);
+  const std::string params = w->GetJob().GetInputFiles().GetAt(0).str();
+  ASSERT_NE(Slurp(params).find("\r\nrecover\r\n"), std::string::npos) << Slurp(params);
+  std::string out;
+  const std::map<std::string, std::string> env = {
+      {"WPD_DB_LOGIN", "SYSTEM/" + password_ + "@DEMO"},
+      {"WPD_CAT_LOGIN", std::string("UCATOWNER/") + wvktest::kCatalogPassword + "@UCAT"}};
+  ASSERT_EQ(plat::console::wvk::Main({"wvk", params}, env, "", &out), 0) << out;
+  EXPECT_TRUE(fs::is_regular_file(plat::srv::sim::DatafilePath("DEMO", users01)));
+  EXPECT_EQ(On("DEMO", "SELECT status || '|' || needs_recovery || '|' || error FROM sim_datafile WHERE name = '" +
+                           users01 + "'")
+                .at(0, 0),
+            "ONLINE|0|");
 }
 
 TEST_F(WvkRestoreWizardTest, TheMainWindowsCommandRunsTheWizard) {

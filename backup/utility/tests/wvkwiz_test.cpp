@@ -45,10 +45,10 @@ TEST_F(WvkWizTest, CommitConfirmsTheSummaryBeforeAnythingIsWritten) {
   auto w = Job<TestWizard>(WVK_JOB_REGISTER);
   w->SetJobName("Register0001");
   w->SetJobDescription("Into the catalog");
-  w->SetInitParamFiles("/t/initDEMO.ora");
+  w->SetInitParamFiles("/t/initDEMO.par");
   const std::string want = M(12089) + "\t\tRegister0001\r\n" + M(12090) + "\tInto the catalog\r\n\r\n" + M(12091) +
                            "\t\t" + M(12092) + M(12093) + "\r\n\r\n" + M(12097) +
-                           "\r\nregister\r\npfile       = \"/t/initDEMO.ora\"\r\n\r\n\r\n";
+                           "\r\nregister\r\npfile       = \"/t/initDEMO.par\"\r\n\r\n\r\n";
   std::string shown;
   responder()
       .ExpectDialog(WVK_IDD_SCRIPT_CONFIRM)
@@ -465,7 +465,7 @@ TEST_F(WvkWizTest, TheSheetTitleFollowsTheJobKind) {
 TEST_F(WvkWizTest, ARegisterJobRunsThroughTheConsoleAndRegistersTheDatabase) {
   fs::create_directories(clientHome() + "/bin");
   fs::copy_file(TAMBER_WVK_PROGRAM, clientHome() + "/bin/wvk", fs::copy_options::overwrite_existing);
-  const std::string pfile = WriteFile("initDEMO.ora", "db_name = DEMO\n");
+  const std::string pfile = WriteFile("initDEMO.par", "db_name = DEMO\n");
   // The agent lacks the utility's job library: the install section copies
   // it from the job's input files and takes them off the list.
   const std::string libs = clientHome() + "/fenrod/scripts/tcl/";

@@ -86,6 +86,7 @@ void QvxcDataListWidget::GrowPropToFill() {
 void QvxcDataListWidget::SetGauge(int graphColumn, int overColumn) {
   gaugeColumn_ = graphColumn;
   gaugeOverColumn_ = overColumn;
+  SetGaugeColumn(graphColumn);
 }
 
 CString QvxcDataListWidget::GetGaugeText(int row) const {

@@ -316,6 +316,9 @@ struct Run {
           {Bind::Text(":f", file)});
       auto renamed = newNames.find(file);
       if (renamed != newNames.end()) restoredAs[file] = renamed->second;
+      // The file is back on disk, in the place it is restored to.
+      db->Execute("SELECT sim_datafile_put(:to, bytes) FROM sim_datafile WHERE name = :f",
+                  {Bind::Text(":f", file), Bind::Text(":to", renamed != newNames.end() ? renamed->second : file)});
       out << "channel " << channels.front() << ": restoring datafile " << file;
       if (renamed != newNames.end()) out << " to " << renamed->second;
       out << " from backup set " << set << "\n";
@@ -333,6 +336,11 @@ struct Run {
         throw Failure("PLOV-06403: the database is open: it is recovered as a whole only while it is mounted");
     const std::vector<std::string> files = Datafiles(objs);
     for (const std::string& file : files) {
+      // A lost file that is back in its place (copied back) is found again.
+      db->Execute(
+          "UPDATE sim_datafile SET error = '' WHERE name = :f AND error = 'FILE NOT FOUND'"
+          " AND sim_datafile_present(name) = 1",
+          {Bind::Text(":f", file)});
       Rows r;
       db->Execute("SELECT error FROM sim_datafile WHERE name = :f", {Bind::Text(":f", file)}, &r);
       if (r.count() && !r.at(0, 0).empty())

@@ -344,6 +344,30 @@ int Main(const std::vector<std::string>& argv, const std::map<std::string, std::
                      {Bind::Text(":i", reg.at(0, 0))}, &b);
         if (b.at(0, 0) == "0") throw Failure("WVK-00505: no backup of database " + dbName + " is recorded to restore");
       }
+      if (job == "restore") {
+        // The files come back in their places, lost ones too; they need the
+        // redo since the backup, which "recover" applies at once.
+        std::vector<std::string> names;
+        if (scope == "tablespace" || scope == "dbfile")
+          for (const Value& v : keys.find(scope)->second->values) names.push_back(v.text);
+        const char* where = scope == "database"     ? "1 = 1"
+                            : scope == "tablespace" ? "tablespace = :n"
+                            : scope == "dbfile"     ? "name = :n"
+                                                    : "0 = 1";
+        if (names.empty()) names.push_back(std::string());
+        const bool recover = keys.count("recover") > 0;
+        for (const std::string& n : names) {
+          const std::vector<Bind> b = {Bind::Text(":n", n)};
+          db->Execute(std::string("SELECT sim_datafile_put(name, bytes) FROM sim_datafile WHERE ") + where, b);
+          db->Execute(std::string("UPDATE sim_datafile SET error = '', ") +
+                          (recover ? "needs_recovery = 0, status = CASE WHEN tablespace = 'SYSTEM' THEN 'SYSTEM'"
+                                     " WHEN status = 'RECOVER' THEN 'ONLINE' ELSE status END"
+                                   : "needs_recovery = 1, status = CASE WHEN tablespace = 'SYSTEM' THEN 'SYSTEM'"
+                                     " ELSE 'RECOVER' END") +
+                          " WHERE " + where,
+                      b);
+        }
+      }
       const std::string mode = job == "backup" ? (keys.count("offline") ? "offline" : "online") : "";
       cat->Execute("INSERT INTO wvk_backup (db_id, kind, mode, objects, options) VALUES (:i, :k, :m, :o, :p)",
                    {Bind::Text(":i", reg.at(0, 0)), Bind::Text(":k", job), Bind::Text(":m", mode),

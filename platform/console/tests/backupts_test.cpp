@@ -16,8 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
-const char kUsers01[] = "/u01/app/tamber/oradata/DEMO/users01.dbf";
-const char kUsers02[] = "/u02/app/tamber/oradata/DEMO/users02.dbf";
+const char kUsers01[] = "/u01/app/tamber/data/DEMO/users01.dbf";
+const char kUsers02[] = "/u02/app/tamber/data/DEMO/users02.dbf";
 
 class Backupts : public plat::testing::TempEnv {
  protected:
@@ -41,6 +41,29 @@ class Backupts : public plat::testing::TempEnv {
   }
   std::string logon_;
 };
+
+class BackuptsFresh : public plat::testing::TempEnv {};
+
+// A fresh demo server's datafiles have their files from the start: every one
+// of them is copied, no file written beforehand.
+TEST_F(BackuptsFresh, EveryDatafileOfAFreshDemoServerIsCopied) {
+  const std::string dest = clientHome() + "/copies";
+  fs::create_directories(dest);
+  const char* files[] = {"/u01/app/tamber/data/DEMO/system01.dbf", "/u01/app/tamber/data/DEMO/system02.dbf", kUsers01,
+                         kUsers02, "/u01/app/tamber/data/DEMO/temp01.dbf"};
+  Args a = {"backupts", "=SYSTEM/" + plat::srv::sim::DemoPassword() + "@DEMO", "=UP", "=ONLINE",
+            "=CopyFilesToDirectory", "=" + dest};
+  for (const char* f : files) a.push_back(std::string("=") + f);
+  std::string out;
+  ASSERT_EQ(plat::console::backupts::Main(a, "", &out), 0) << out;
+  EXPECT_NE(out.find("The backup is complete: 5 files"), std::string::npos) << out;
+  for (const char* f : files) {
+    const std::string name = fs::path(f).filename().string();
+    std::ifstream in(dest + "/" + name, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(bytes.rfind(std::string("simulated datafile ") + f + "\n", 0), 0u) << name;
+  }
+}
 
 TEST_F(Backupts, TheTapeGetsEveryFileBehindItsNameAndSize) {
   std::string out;

@@ -42,14 +42,14 @@ TEST_F(Objects, TheObjectListComesInBothShapes) {
     ASSERT_TRUE(ok);
     ASSERT_EQ(list.vt, VT_ARRAY | VT_VARIANT);
     // The services of the directory but the repository, then the added one.
-    const std::vector<std::string> expect = {"DEMO", "EXTRA.world"};
+    const std::vector<std::string> expect = {"DEMO", "DEMO7", "WVKCAT", "EXTRA.world"};
     ASSERT_EQ(SafeArrayGetDim(list.parray), flat ? 1u : 2u);
-    for (LONG row = 0; row < 2; ++row) {
+    for (LONG row = 0; row < LONG(expect.size()); ++row) {
       VARIANT v = flat ? At(list.parray, {row}) : At(list.parray, {0, row});
       EXPECT_EQ(Text(v), expect[size_t(row)]);
       VariantClear(&v);
     }
-    EXPECT_EQ(plat::ole::ElementCount(list.parray, flat ? 1 : 2), 2u);
+    EXPECT_EQ(plat::ole::ElementCount(list.parray, flat ? 1 : 2), expect.size());
     VariantClear(&list);
   }
   VARIANT none;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,17 +84,17 @@ TEST_F(PlovRun, CommandsActOnTheServerOrFailWithTheErrorStack) {
   } cases[] = {
       {"run { allocate channel c1 type disk;\nbackup full ( tablespace 'USERS' );\n}", 0,
        "including tablespace USERS in backup set"},
-      {"run { allocate channel c1 type disk;\n copy datafile  '/u01/app/tamber/oradata/DEMO/users01.dbf' to '/b/u.cpy' "
+      {"run { allocate channel c1 type disk;\n copy datafile  '/u01/app/tamber/data/DEMO/users01.dbf' to '/b/u.cpy' "
        "tag 'T' ;\n}",
-       0, "channel c1: copied datafile /u01/app/tamber/oradata/DEMO/users01.dbf to /b/u.cpy"},
-      {"run { switch datafile '/u01/app/tamber/oradata/DEMO/users01.dbf' to datafilecopy  tag 'T';\n}", 0,
-       "switched datafile /u01/app/tamber/oradata/DEMO/users01.dbf to datafile copy /b/u.cpy"},
+       0, "channel c1: copied datafile /u01/app/tamber/data/DEMO/users01.dbf to /b/u.cpy"},
+      {"run { switch datafile '/u01/app/tamber/data/DEMO/users01.dbf' to datafilecopy  tag 'T';\n}", 0,
+       "switched datafile /u01/app/tamber/data/DEMO/users01.dbf to datafile copy /b/u.cpy"},
       {"run { switch datafile '/b/u.cpy' to datafilecopy '/b/other';\n}", 1,
        "PLOV-03009: no copy of datafile /b/u.cpy matches the switch"},
       {"run { allocate channel c1 type disk;\nrestore ( tablespace 'USERS' );\nrecover tablespace 'USERS';\n}", 0,
        "media recovery complete"},
-      {"run { allocate channel c1 type disk;\nrestore ( datafile '/u01/app/tamber/oradata/DEMO/system01.dbf' );\n}", 1,
-       "PLOV-03009: no backup of datafile /u01/app/tamber/oradata/DEMO/system01.dbf found to restore"},
+      {"run { allocate channel c1 type disk;\nrestore ( datafile '/u01/app/tamber/data/DEMO/system01.dbf' );\n}", 1,
+       "PLOV-03009: no backup of datafile /u01/app/tamber/data/DEMO/system01.dbf found to restore"},
       {"run { allocate channel c1 type disk;\nbackup full ( tablespace 'NOPE' );\n}", 1,
        "PLOV-03009: tablespace 'NOPE' does not exist in the target database"},
       {"run { backup full ( database );\n}", 1, "PLOV-03009: no channel is allocated for the backup"},
@@ -115,7 +117,7 @@ TEST_F(PlovRun, CommandsActOnTheServerOrFailWithTheErrorStack) {
 // its tablespace's or the database's), under a new name when one is set, and
 // online again only once it is recovered.
 TEST_F(PlovRun, RestoreAndRecoverBringADamagedDatafileBack) {
-  const std::string users01 = "/u01/app/tamber/oradata/DEMO/users01.dbf";
+  const std::string users01 = "/u01/app/tamber/data/DEMO/users01.dbf";
   auto state = [&](const std::string& file) {
     auto db = plat::srv::Database::Open(plat::srv::ResolveService("DEMO"));
     plat::srv::Rows r;
@@ -124,8 +126,14 @@ TEST_F(PlovRun, RestoreAndRecoverBringADamagedDatafileBack) {
     return r.count() ? r.at(0, 0) : std::string("none");
   };
   std::string out;
+  auto onDisk = [](const std::string& file) {
+    return std::filesystem::is_regular_file(plat::srv::sim::DatafilePath("DEMO", file));
+  };
+  plat::srv::Database::Open(plat::srv::ResolveService("DEMO"));
+  EXPECT_TRUE(onDisk(users01));
   plat::srv::sim::DamageDatafile("DEMO", users01);
   EXPECT_EQ(state(users01), "RECOVER|1|FILE NOT FOUND");
+  EXPECT_FALSE(onDisk(users01));
   // Nothing to restore from yet, and a lost file is not recovered.
   const std::string restore = "run { allocate channel c1 type disk;\nrestore ( datafile '" + users01 + "' );\n}";
   EXPECT_EQ(Run(restore, &out), 1);
@@ -169,11 +177,35 @@ TEST_F(PlovRun, RestoreAndRecoverBringADamagedDatafileBack) {
       << out;
   EXPECT_EQ(state(users01), "none");
   EXPECT_EQ(state("/u03/users01.dbf"), "RECOVER|1|");
+  // The restore put the file back, in its new place.
+  EXPECT_TRUE(onDisk("/u03/users01.dbf"));
+  EXPECT_FALSE(onDisk(users01));
   ASSERT_EQ(Run("run { allocate channel c1 type disk;\nrecover  datafile '/u03/users01.dbf';\n}", &out), 0) << out;
   EXPECT_NE(out.find("media recovery complete\n"), std::string::npos) << out;
   EXPECT_EQ(state("/u03/users01.dbf"), "ONLINE|0|");
   // The other file of the tablespace was never touched.
-  EXPECT_EQ(state("/u02/app/tamber/oradata/DEMO/users02.dbf"), "ONLINE|0|");
+  EXPECT_EQ(state("/u02/app/tamber/data/DEMO/users02.dbf"), "ONLINE|0|");
+}
+
+// A lost file the operator copied back into place is found again by the
+// recovery, which brings it online without a restore.
+TEST_F(PlovRun, ALostFileCopiedBackIsRecoveredWithoutARestore) {
+  const std::string users01 = "/u01/app/tamber/data/DEMO/users01.dbf";
+  plat::srv::Database::Open(plat::srv::ResolveService("DEMO"));
+  const std::string path = plat::srv::sim::DatafilePath("DEMO", users01);
+  std::filesystem::copy_file(path, path + ".copy");
+  plat::srv::sim::DamageDatafile("DEMO", users01);
+  std::string out;
+  const std::string recover = "run { recover  datafile '" + users01 + "';\n}";
+  EXPECT_EQ(Run(recover, &out), 1);
+  EXPECT_NE(out.find("cannot be recovered (FILE NOT FOUND): restore it first"), std::string::npos) << out;
+  std::filesystem::copy_file(path + ".copy", path);
+  ASSERT_EQ(Run(recover, &out), 0) << out;
+  auto db = plat::srv::Database::Open(plat::srv::ResolveService("DEMO"));
+  plat::srv::Rows r;
+  db->Execute("SELECT status || '|' || needs_recovery || '|' || error FROM sim_datafile WHERE name = :n",
+              {plat::srv::Bind::Text(":n", users01)}, &r);
+  EXPECT_EQ(r.at(0, 0), "ONLINE|0|");
 }
 
 TEST_F(PlovRun, LogonsAndArgumentsAreChecked) {

@@ -93,7 +93,7 @@ class WvkRun : public plat::testing::TempEnv {
 };
 
 TEST_F(WvkRun, JobsActOnTheTargetAndTheCatalog) {
-  const std::string pfile = WriteFile("initDEMO.ora", "db_name = DEMO\n");
+  const std::string pfile = WriteFile("initDEMO.par", "db_name = DEMO\n");
   struct Case {
     std::string params;
     int rc;
@@ -101,8 +101,8 @@ TEST_F(WvkRun, JobsActOnTheTargetAndTheCatalog) {
   } cases[] = {
       {"backup online database\r\nparallel=1\r\ndb_name = \"DEMO\"\r\n", 1,
        "WVK-00503: database DEMO is not registered in the utility catalog"},
-      {"register\r\npfile       = \"" + pfile + "\", \"/no/such/init.ora\"\r\ndb_name = \"DEMO\"\r\n", 1,
-       "WVK-00502: the initialisation parameter file \"/no/such/init.ora\" cannot be read"},
+      {"register\r\npfile       = \"" + pfile + "\", \"/no/such/init.par\"\r\ndb_name = \"DEMO\"\r\n", 1,
+       "WVK-00502: the initialisation parameter file \"/no/such/init.par\" cannot be read"},
       {"register\r\npfile       = \"" + pfile + "\"\r\ndb_name = \"DEMO\"\r\n", 0,
        "Database DEMO registered in the utility catalog with 5 datafiles"},
       {"register\r\ndb_name = \"DEMO\"\r\n", 1,
@@ -232,6 +232,46 @@ TEST_F(WvkRun, TheAgentHandsTheLogonsToTheUtilityOnItsStandardInput) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.output.find("WVK-00501: database DEMO is registered in the utility catalog already"), std::string::npos)
       << r.output;
+}
+
+}  // namespace
+
+namespace {
+
+// The release-7 demo server, registered in the demo utility catalog from the
+// start: a lost datafile restored by the utility is back on disk, needs the
+// redo until the restore recovers it too, and is online after "recover".
+TEST_F(WvkRun, TheRelease7DemoRestoresALostDatafileAndRecoversIt) {
+  const std::string pw = plat::srv::sim::DemoPassword();
+  const std::map<std::string, std::string> env = {{"WPD_DB_LOGIN", "SYSTEM/" + pw + "@DEMO7"},
+                                                  {"WPD_CAT_LOGIN", "SYSTEM/" + pw + "@WVKCAT"}};
+  const std::string users01 = "/u01/app/tamber/data/DEMO7/users01.dbf";
+  auto state = [&] {
+    return On("DEMO7", "SELECT status || '|' || needs_recovery || '|' || error FROM sim_datafile WHERE name = '" +
+                           users01 + "'")
+        .at(0, 0);
+  };
+  auto onDisk = [&] { return std::filesystem::is_regular_file(plat::srv::sim::DatafilePath("DEMO7", users01)); };
+  std::string out;
+  ASSERT_EQ(Run("backup online database\r\ndb_name = \"DEMO7\"\r\n", &out, env), 0) << out;
+  struct Case {
+    std::string params;
+    std::string after;
+  } cases[] = {
+      {"restore dbfile=\"" + users01 + "\"\r\ndb_name = \"DEMO7\"\r\n", "RECOVER|1|"},
+      {"restore tablespace=\"USERS\"\r\nrecover\r\ndb_name = \"DEMO7\"\r\n", "ONLINE|0|"},
+      {"restore database\r\nrecover\r\ndb_name = \"DEMO7\"\r\n", "ONLINE|0|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.params);
+    plat::srv::sim::DamageDatafile("DEMO7", users01);
+    EXPECT_FALSE(onDisk());
+    ASSERT_EQ(Run(c.params, &out, env), 0) << out;
+    EXPECT_TRUE(onDisk());
+    EXPECT_EQ(state(), c.after);
+  }
+  // The other tablespace's files were left as they were.
+  EXPECT_EQ(On("DEMO7", "SELECT count(*) FROM sim_datafile WHERE status = 'RECOVER'").at(0, 0), "0");
 }
 
 }  // namespace

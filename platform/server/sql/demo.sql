@@ -18,13 +18,13 @@ INSERT INTO sim_parameter (name, value) VALUES
   ('log_archive_start', 'TRUE'),
   ('log_archive_dest', '/u01/app/tamber/admin/${DBNAME}/arch/arch'),
   ('log_archive_format', '%t_%s.dbf'),
-  ('control_files', '/u01/app/tamber/oradata/${DBNAME}/control01.ctl, /u02/app/tamber/oradata/${DBNAME}/control02.ctl'),
+  ('control_files', '/u01/app/tamber/data/${DBNAME}/control01.ctl, /u02/app/tamber/data/${DBNAME}/control02.ctl'),
   ('parallel_max_servers', '0'),
   ('parallel_server', 'FALSE');
 
 INSERT INTO sim_controlfile (seq, name) VALUES
-  (1, '/u01/app/tamber/oradata/${DBNAME}/control01.ctl'),
-  (2, '/u02/app/tamber/oradata/${DBNAME}/control02.ctl');
+  (1, '/u01/app/tamber/data/${DBNAME}/control01.ctl'),
+  (2, '/u02/app/tamber/data/${DBNAME}/control02.ctl');
 
 INSERT INTO sim_tablespace (name, status, contents) VALUES
   ('SYSTEM', 'ONLINE', 'PERMANENT'),
@@ -32,11 +32,11 @@ INSERT INTO sim_tablespace (name, status, contents) VALUES
   ('TEMP', 'ONLINE', 'TEMPORARY');
 
 INSERT INTO sim_datafile (file_id, name, tablespace, status, bytes, used_bytes, checkpoint_change) VALUES
-  (1, '/u01/app/tamber/oradata/${DBNAME}/system01.dbf', 'SYSTEM', 'SYSTEM', 83886080, 61865984, 48190),
-  (2, '/u01/app/tamber/oradata/${DBNAME}/system02.dbf', 'SYSTEM', 'SYSTEM', 20971520, 2097152, 48190),
-  (3, '/u01/app/tamber/oradata/${DBNAME}/users01.dbf', 'USERS', 'ONLINE', 10485760, 3145728, 48190),
-  (4, '/u02/app/tamber/oradata/${DBNAME}/users02.dbf', 'USERS', 'ONLINE', 10485760, 524288, 48190),
-  (5, '/u01/app/tamber/oradata/${DBNAME}/temp01.dbf', 'TEMP', 'ONLINE', 20971520, 0, 48190);
+  (1, '/u01/app/tamber/data/${DBNAME}/system01.dbf', 'SYSTEM', 'SYSTEM', 83886080, 61865984, 48190),
+  (2, '/u01/app/tamber/data/${DBNAME}/system02.dbf', 'SYSTEM', 'SYSTEM', 20971520, 2097152, 48190),
+  (3, '/u01/app/tamber/data/${DBNAME}/users01.dbf', 'USERS', 'ONLINE', 10485760, 3145728, 48190),
+  (4, '/u02/app/tamber/data/${DBNAME}/users02.dbf', 'USERS', 'ONLINE', 10485760, 524288, 48190),
+  (5, '/u01/app/tamber/data/${DBNAME}/temp01.dbf', 'TEMP', 'ONLINE', 20971520, 0, 48190);
 
 INSERT INTO sim_log_group (group_no, thread, sequence, bytes, status, archived, first_change) VALUES
   (1, 1, 41, 1048576, 'INACTIVE', 'YES', 47102),
@@ -44,12 +44,12 @@ INSERT INTO sim_log_group (group_no, thread, sequence, bytes, status, archived, 
   (3, 1, 43, 1048576, 'CURRENT', 'NO', 48001);
 
 INSERT INTO sim_log_member (group_no, member) VALUES
-  (1, '/u01/app/tamber/oradata/${DBNAME}/redo01a.log'),
-  (1, '/u02/app/tamber/oradata/${DBNAME}/redo01b.log'),
-  (2, '/u01/app/tamber/oradata/${DBNAME}/redo02a.log'),
-  (2, '/u02/app/tamber/oradata/${DBNAME}/redo02b.log'),
-  (3, '/u01/app/tamber/oradata/${DBNAME}/redo03a.log'),
-  (3, '/u02/app/tamber/oradata/${DBNAME}/redo03b.log');
+  (1, '/u01/app/tamber/data/${DBNAME}/redo01a.log'),
+  (1, '/u02/app/tamber/data/${DBNAME}/redo01b.log'),
+  (2, '/u01/app/tamber/data/${DBNAME}/redo02a.log'),
+  (2, '/u02/app/tamber/data/${DBNAME}/redo02b.log'),
+  (3, '/u01/app/tamber/data/${DBNAME}/redo03a.log'),
+  (3, '/u02/app/tamber/data/${DBNAME}/redo03b.log');
 
 INSERT INTO sim_archived_log (recid, name, thread, sequence, first_change, first_time, next_change, next_time,
                               blocks, block_size) VALUES

@@ -19,6 +19,7 @@
 #include "plat/server/statementcheck.h"
 #include "simclause.h"
 #include "simddl.h"
+#include "simfiles.h"
 #include "simtype.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +33,8 @@ namespace sim_init {
 // Fills a new database, or brings one of an earlier layout up to date (simulator.cpp).
 void Populate(Database& db);
 void Upgrade(Database& db, int fromLayout);
+// After a new database was filled, outside the registry's lock (simulator.cpp).
+void Created(Database& db);
 }  // namespace sim_init
 
 namespace {
@@ -43,7 +46,7 @@ struct TransparentHash {
 
 std::atomic<uint64_t> g_serial{0};
 // The layout of the dictionary, kept in the file's user_version.
-constexpr int kLayout = 17;
+constexpr int kLayout = 18;
 constexpr size_t kStatementCacheLimit = 512;
 
 std::mutex& RegistryMutex() {
@@ -198,17 +201,23 @@ Database::~Database() {
 std::shared_ptr<Database> Database::Open(const Service& service) {
   if (service.kind != Service::Kind::Sqlite)
     Raise(err::kUnknownService, "the service \"" + service.name + "\" needs a backend this installation does not have");
-  std::lock_guard<std::mutex> lock(RegistryMutex());
-  auto& reg = Registry();
-  if (auto it = reg.find(service.target); it != reg.end()) {
-    if (auto db = it->second.lock()) {
-      // A file removed behind our back is created again.
-      if (fs::exists(db->path_)) return db;
+  std::shared_ptr<Database> db;
+  bool created = false;
+  {
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    auto& reg = Registry();
+    if (auto it = reg.find(service.target); it != reg.end()) {
+      if (auto known = it->second.lock()) {
+        // A file removed behind our back is created again.
+        if (fs::exists(known->path_)) return known;
+      }
     }
+    db.reset(new Database(service.target, service.name));
+    created = db->Initialise();
+    reg[service.target] = db;
   }
-  std::shared_ptr<Database> db(new Database(service.target, service.name));
-  db->Initialise();
-  reg[service.target] = db;
+  // What a new database sets up beyond itself opens other services.
+  if (created) sim_init::Created(*db);
   return db;
 }
 
@@ -237,6 +246,7 @@ Database::Conn& Database::ThreadConn() {
                             SimClauseParallel, nullptr, nullptr);
     sqlite3_create_function(c->db, "sim_index_parts", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SimIndexParts,
                             nullptr, nullptr);
+    simfiles::Register(c->db, &path_);
     sqlite3_exec(c->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr,
                  nullptr, nullptr);
     c->check = std::make_unique<StatementCheck>(c->db);
@@ -444,7 +454,7 @@ void Database::CloseThreadConnection() {
   if (t_cache.serial == serial_) t_cache = {};
 }
 
-void Database::Initialise() {
+bool Database::Initialise() {
   std::error_code ec;
   fs::path dir = fs::path(path_).parent_path();
   if (!dir.empty() && !fs::exists(dir)) {
@@ -462,12 +472,15 @@ void Database::Initialise() {
     sqlite3_finalize(st);
     return v;
   };
-  if (version() >= kLayout) return;
+  if (version() >= kLayout) return false;
+  bool created = false;
   Begin();
   try {
     const int v = version();  // another process may have filled it meanwhile
-    if (v == 0)
+    if (v == 0) {
       sim_init::Populate(*this);
+      created = true;
+    }
     else if (v < kLayout)
       sim_init::Upgrade(*this, v);
     if (v < kLayout) ExecScript("PRAGMA user_version = " + std::to_string(kLayout));
@@ -476,6 +489,7 @@ void Database::Initialise() {
     Rollback();
     throw;
   }
+  return created;
 }
 
 }  // namespace plat::srv

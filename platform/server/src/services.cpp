@@ -37,7 +37,10 @@ const char kDefaultServices[] =
     "# Services of this machine: NAME = sqlite:PATH or postgresql:CONNINFO.\n"
     "# A relative PATH is taken from this file's folder.\n"
     "DEMO = sqlite:data/demo.db\n"
-    "REPOSITORY = sqlite:data/repository.db\n";
+    "REPOSITORY = sqlite:data/repository.db\n"
+    "# A release-7 demo server and the older backup utility's catalog it is registered in.\n"
+    "DEMO7 = sqlite:data/demo7.db\n"
+    "WVKCAT = sqlite:data/wvkcat.db\n";
 
 void WriteDefault(const std::string& file) {
   fs::path p(file);

@@ -14,6 +14,7 @@
 #include "plat/keyfile.h"
 #include "plat/server/servererror.h"
 #include "plat/server/statementcheck.h"
+#include "simfiles.h"
 
 namespace fs = std::filesystem;
 
@@ -35,6 +36,7 @@ extern const char* const k_catalog_sql;
 extern const char* const k_plovsets_sql;
 extern const char* const k_tablerows_sql;
 extern const char* const k_utilitycatalog_sql;
+extern const char* const k_datafiles_sql;
 }  // namespace sql
 
 namespace {
@@ -104,6 +106,7 @@ namespace sim_init {
 
 void Populate(Database& db) {
   db.ExecScript(sql::k_dictionary_sql);
+  db.ExecScript(sql::k_datafiles_sql);
   db.ExecScript(sql::k_repository_sql);
   std::string demo = sql::k_demo_sql;
   const std::string name = Upper(db.serviceName());
@@ -134,6 +137,56 @@ void Populate(Database& db) {
   db.ExecScript(sql::k_plovsets_sql);
   db.ExecScript(sql::k_typedict_sql);
   db.ExecScript(sql::k_storagedict_sql);
+  // The release-7 demo server answers as a release-7 instance.
+  if (name == Upper(kRelease7DemoService)) db.Execute("UPDATE sim_instance SET release_code = 5 WHERE id = 1", {});
+}
+
+namespace {
+
+// The release-7 demo server registered in the utility catalog (made there
+// when missing, version 6), with its datafiles, as the utility's register
+// job records a database. Nothing changes when it is registered already.
+void RegisterRelease7Demo() {
+  auto target = Database::Open(ResolveService(kRelease7DemoService));
+  auto cat = Database::Open(ResolveService(kUtilityCatalogService));
+  cat->ExecScript(sql::k_utilitycatalog_sql);
+  Rows files;
+  target->Execute("SELECT name, tablespace FROM sim_datafile ORDER BY file_id", {}, &files);
+  cat->Begin();
+  try {
+    cat->Execute("INSERT INTO wvk_catalog_version (version) SELECT 6 WHERE NOT EXISTS (SELECT 1 FROM wvk_catalog_version)",
+                 {});
+    Rows known;
+    cat->Execute("SELECT count(*) FROM wvk_db WHERE upper(db_name) = :n", {Bind::Text(":n", Upper(kRelease7DemoService))},
+                 &known);
+    if (known.at(0, 0) == "0") {
+      Rows id;
+      cat->Execute("SELECT coalesce(max(db_id), 0) + 1 FROM wvk_db", {}, &id);
+      const int64_t dbId = std::stoll(id.at(0, 0));
+      cat->Execute("INSERT INTO wvk_db (db_id, db_name, db_cid, ts_cid, pfiles) VALUES (:i, :n, :c, :t, '')",
+                   {Bind::Int(":i", dbId), Bind::Text(":n", Upper(kRelease7DemoService)), Bind::Int(":c", 1000 + dbId),
+                    Bind::Int(":t", 2000 + dbId)});
+      for (size_t i = 0; i < files.count(); ++i)
+        cat->Execute("INSERT INTO wvk_dbfile (ts_cid, file_name, tablespace_name) VALUES (:t, :f, :s)",
+                     {Bind::Int(":t", 2000 + dbId), Bind::Text(":f", files.at(i, 0)), Bind::Text(":s", files.at(i, 1))});
+    }
+    cat->Commit();
+  } catch (...) {
+    cat->Rollback();
+    throw;
+  }
+}
+
+}  // namespace
+
+void Created(Database& db) {
+  const std::string name = Upper(db.serviceName());
+  if (name != Upper(kRelease7DemoService) && name != Upper(kUtilityCatalogService)) return;
+  try {
+    RegisterRelease7Demo();
+  } catch (const ServerError&) {
+    // A services file without the other service of the pair: nothing to register.
+  }
 }
 
 void Upgrade(Database& db, int from) {
@@ -177,6 +230,12 @@ void Upgrade(Database& db, int from) {
   if (from < 16 && from >= 2) db.ExecScript(sql::k_privileges_sql);
   // Layout 17 added the refresh groups of snapshots and their members.
   if (from < 17 && from >= 7) db.ExecScript(sql::k_viewsnap_sql);
+  // Layout 18 keeps a file on disk for every datafile: the files of the
+  // datafiles there already are made now, except the lost ones.
+  if (from < 18) {
+    db.ExecScript(sql::k_datafiles_sql);
+    db.ExecScript("SELECT sim_datafile_make(name, bytes) FROM sim_datafile WHERE error = ''");
+  }
 }
 
 }  // namespace sim_init
@@ -195,22 +254,22 @@ void DamageDatafile(std::string_view service, std::string_view name) {
   Update(service,
          "UPDATE sim_datafile SET status = 'RECOVER', needs_recovery = 1, error = 'FILE NOT FOUND' WHERE name = :n",
          {Bind::Text(":n", std::string(name))});
+  db->Execute("SELECT sim_datafile_remove(:n)", {Bind::Text(":n", std::string(name))});
 }
 
 std::string DatafilePath(std::string_view service, std::string_view name) {
   const Service svc = ResolveService(service);
   if (svc.kind != Service::Kind::Sqlite) Raise(err::kGeneric, "the service " + svc.name + " keeps no files on disk");
-  const std::string n(name);
-  if (n.empty() || n[0] != '/' || n.find('\0') != std::string::npos)
-    Raise(err::kGeneric, "the datafile name is not an absolute path: " + n);
-  size_t start = 1;
-  while (start <= n.size()) {
-    const size_t end = std::min(n.find('/', start), n.size());
-    const std::string part = n.substr(start, end - start);
-    if (part == "." || part == "..") Raise(err::kGeneric, "the datafile name leaves its folder: " + n);
-    start = end + 1;
-  }
-  return svc.target + ".files" + n;
+  return simfiles::PathOf(svc.target, name);
+}
+
+bool PutDatafileFile(std::string_view service, std::string_view name, std::string_view placeAs) {
+  auto db = Database::Open(ResolveService(service));
+  Rows r;
+  db->Execute("SELECT bytes FROM sim_datafile WHERE name = :n", {Bind::Text(":n", std::string(name))}, &r);
+  if (r.count() == 0) return false;
+  const std::string_view place = placeAs.empty() ? name : placeAs;
+  return simfiles::Put(simfiles::PlaceOf(db->path(), place), place, std::stoll(r.at(0, 0)));
 }
 
 void SetArchiveMode(std::string_view service, bool archiveLog) {

@@ -239,7 +239,9 @@ int StatementCheck::Check(int code, const char* a3, const char* a4, const char* 
     case SQLITE_ANALYZE:
       return SQLITE_OK;
     case SQLITE_FUNCTION:
-      return n4 == "LOAD_EXTENSION" ? Deny(err::kSyntax, kInvalid) : SQLITE_OK;
+      // The functions that change datafiles' files on disk are the server's own.
+      if (n4 == "LOAD_EXTENSION" || n4.rfind("SIM_DATAFILE_", 0) == 0) return Deny(err::kSyntax, kInvalid);
+      return SQLITE_OK;
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
     case SQLITE_CREATE_VTABLE:

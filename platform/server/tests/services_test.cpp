@@ -22,12 +22,17 @@ TEST_F(ServicesTest, FirstStartWritesTheDefaultDirectory) {
             "# Services of this machine: NAME = sqlite:PATH or postgresql:CONNINFO.\n"
             "# A relative PATH is taken from this file's folder.\n"
             "DEMO = sqlite:data/demo.db\n"
-            "REPOSITORY = sqlite:data/repository.db\n");
-  ASSERT_EQ(all.size(), 2u);
+            "REPOSITORY = sqlite:data/repository.db\n"
+            "# A release-7 demo server and the older backup utility's catalog it is registered in.\n"
+            "DEMO7 = sqlite:data/demo7.db\n"
+            "WVKCAT = sqlite:data/wvkcat.db\n");
+  ASSERT_EQ(all.size(), 4u);
   EXPECT_EQ(all[0].name, "DEMO");
   EXPECT_EQ(all[0].target, dir() + "/data/demo.db");
   EXPECT_EQ(all[1].name, "REPOSITORY");
   EXPECT_EQ(all[1].target, dir() + "/data/repository.db");
+  EXPECT_EQ(all[2].name, "DEMO7");
+  EXPECT_EQ(all[3].name, "WVKCAT");
 }
 
 TEST_F(ServicesTest, NamesIgnoreCaseAndPathsResolveFromTheFile) {

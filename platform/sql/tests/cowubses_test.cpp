@@ -23,7 +23,7 @@ TEST_F(SessionTest, NamedQueriesAnswerTheDemoDatabase) {
 
   auto df = Query("Datafile-Tablespace-Names");
   ASSERT_EQ(df->NumRows(), 5);
-  EXPECT_EQ(df->GetItem(2, 0), "/u01/app/tamber/oradata/DEMO/users01.dbf");
+  EXPECT_EQ(df->GetItem(2, 0), "/u01/app/tamber/data/DEMO/users01.dbf");
   EXPECT_EQ(df->GetItem(2, 1), "USERS");
 
   auto pp = Query("DatabasePPInfo");
@@ -34,13 +34,13 @@ TEST_F(SessionTest, NamedQueriesAnswerTheDemoDatabase) {
 
   EXPECT_EQ(Query("InitParamGet", {"db_name"})->GetItem(0, 0), "DEMO");
   EXPECT_EQ(Query("GetInfoForSetdatabase")->GetItem(0, 3), "01-05-2026 09:12:44");
-  EXPECT_EQ(Query("GetDatafileInfo", {"/u01/app/tamber/oradata/DEMO/users01.dbf"})->GetItem(0, 2), "10240");
+  EXPECT_EQ(Query("GetDatafileInfo", {"/u01/app/tamber/data/DEMO/users01.dbf"})->GetItem(0, 2), "10240");
   EXPECT_EQ(Column(*Query("NavDatafiles", {"SYS%"}), 0).size(), 2u);
   EXPECT_EQ(Column(*Query("NavRedoLogfiles", {"2"}), 0),
-            (std::vector<std::string>{"/u01/app/tamber/oradata/DEMO/redo02a.log",
-                                      "/u02/app/tamber/oradata/DEMO/redo02b.log"}));
+            (std::vector<std::string>{"/u01/app/tamber/data/DEMO/redo02a.log",
+                                      "/u02/app/tamber/data/DEMO/redo02b.log"}));
   EXPECT_EQ(Query("NoMountControlfile")->GetItem(0, 0),
-            "/u01/app/tamber/oradata/DEMO/control01.ctl,/u02/app/tamber/oradata/DEMO/control02.ctl");
+            "/u01/app/tamber/data/DEMO/control01.ctl,/u02/app/tamber/data/DEMO/control02.ctl");
   EXPECT_EQ(Query("CheckUser")->GetItem(0, 0), "SYSTEM");
   // Row 0 of an empty result reads as "".
   auto none = Query("GetTablespaceInfo", {"NOSUCH"});

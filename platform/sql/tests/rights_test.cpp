@@ -3,7 +3,11 @@
 // error texts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "plat/server/database.h"
 #include "plat/server/servererror.h"
+#include "plat/server/services.h"
 #include "plat/sql/cowubstmt.h"
 #include "sessionfixture.h"
 
@@ -28,8 +32,8 @@ const Guarded kGuarded[] = {
     {"RedoLogForceCheckpoint", {}, "DatabasePPInfo", {}, 1, "48213"},
     {"SystemArchiveLog", {"STOP", "", ""}, "DatabasePPInfo", {}, 2, "STARTED"},
     {"BackupControlFileToTrace", {""}, "", {}, 0, ""},
-    {"DropRedoLogMember", {"/u02/app/tamber/oradata/DEMO/redo01b.log"}, "GetLogFileGroupNumber",
-     {"/u02/app/tamber/oradata/DEMO/redo01b.log"}, 0, "1"},
+    {"DropRedoLogMember", {"/u02/app/tamber/data/DEMO/redo01b.log"}, "GetLogFileGroupNumber",
+     {"/u02/app/tamber/data/DEMO/redo01b.log"}, 0, "1"},
 };
 
 TEST_F(SessionTest, OrdinaryUsersAreRefusedWhatNeedsASystemPrivilege) {
@@ -271,6 +275,59 @@ TEST_F(SessionTest, ObjectActionsNeedTheOwnersSchemaOrTheAnyPrivilege) {
   admin.SetSQLText("ALTER SYSTEM SWITCH LOGFILE");
   EXPECT_EQ(admin.DoSQL(), 0);
   EXPECT_EQ(plat::srv::StatementLog().back().action, "RedoLogSwitch");
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The simulator's loss statement, sent as text by an administrator: the
+// datafile's file is gone and the recovery refuses it (1110) until the file
+// is back in its place, when the recovery finds it again and brings it online.
+TEST_F(SessionTest, ADatafileLostByTheSimulatorsStatementIsRecoveredOnceItsFileIsBack) {
+  const std::string file = "/u01/app/tamber/data/DEMO/users01.dbf";
+  const std::string path = plat::srv::sim::DatafilePath("DEMO", file);
+  const std::string saved = path + ".saved";
+  ASSERT_TRUE(fs::exists(path));
+  fs::copy_file(path, saved);
+  auto run = [](CoWubSes& s, const std::string& sql) {
+    CoWubStmt st(&s);
+    st.SetSQLText(sql.c_str());
+    if (st.DoSQL() == 0) return 0;
+    short number = 0;
+    st.GetError(nullptr, &number, nullptr);
+    return int(number);
+  };
+  auto state = [&] {
+    auto db = plat::srv::Database::Open(plat::srv::ResolveService("DEMO"));
+    plat::srv::Rows r;
+    db->Execute("SELECT status || '|' || needs_recovery || '|' || error FROM sim_datafile WHERE name = :n",
+                {plat::srv::Bind::Text(":n", file)}, &r);
+    return r.at(0, 0);
+  };
+  const std::string lose = "alter system simulate media failure of datafile '" + file + "'";
+  EXPECT_EQ(run(oper_, lose), 1031);
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_EQ(run(ses_, "ALTER SYSTEM SIMULATE MEDIA FAILURE OF DATAFILE '/u01/no/such.dbf'"), 1516);
+  EXPECT_EQ(run(ses_, lose), 0);
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(state(), "RECOVER|1|FILE NOT FOUND");
+  // No user's statement reaches the functions behind the files.
+  EXPECT_EQ(run(ses_, "SELECT sim_datafile_put('" + file + "', 10)"), 900);
+  EXPECT_EQ(run(oper_, "SELECT sim_datafile_remove('/u01/app/tamber/data/DEMO/system01.dbf')"), 900);
+  EXPECT_TRUE(fs::exists(plat::srv::sim::DatafilePath("DEMO", "/u01/app/tamber/data/DEMO/system01.dbf")));
+  EXPECT_FALSE(fs::exists(path));
+
+  plat::srv::sim::SetInstanceState("DEMO", plat::srv::InstanceState::Mounted);
+  const std::string recover = "ALTER DATABASE RECOVER AUTOMATIC DATAFILE '" + file + "'";
+  EXPECT_EQ(run(ses_, recover), 1110);
+  EXPECT_EQ(state(), "RECOVER|1|FILE NOT FOUND");
+  // The operator copies the file back from a copy: the recovery finds it.
+  fs::copy_file(saved, path);
+  EXPECT_EQ(run(ses_, recover), 0);
+  EXPECT_EQ(state(), "ONLINE|0|");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 #include <cmath>
 
 #include "plat/resources.h"
+#include "plat/ui/cwinapp.h"
 #include "plat/ui/messagebox.h"
 #include "plat/ui/modalresponder.h"
 #include "plat/ui/qtsupport.h"
@@ -44,7 +47,29 @@ class DialogWidget : public QDialog {
   void Finish(int r) { QDialog::done(r); }
   void showEvent(QShowEvent* e) override {
     QDialog::showEvent(e);
+    Place();
     if (auto* d = dynamic_cast<CDialog*>(owner_)) d->OnShowWindow(TRUE, 0);
+  }
+  // Centred on the window it belongs to (its parent, else the application's
+  // main window) while that one is shown, else on the screen, as the
+  // framework places a dialog without a position of its own.
+  void Place() {
+    QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!over) {
+      CWinApp* app = CWinApp::Current();
+      QWidget* main = app && app->m_pMainWnd ? W(app->m_pMainWnd) : nullptr;
+      over = main && main != this ? main->window() : nullptr;
+    }
+    QRect area;
+    if (over && over->isVisible() && !over->isMinimized()) {
+      area = over->frameGeometry();
+    } else if (QScreen* screen = over && over->screen() ? over->screen() : QGuiApplication::primaryScreen()) {
+      area = screen->availableGeometry();
+    }
+    if (area.isEmpty()) return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(area.center());
+    move(frame.topLeft());
   }
 
  private:

@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <algorithm>
 #include <functional>
@@ -41,6 +43,35 @@ class KeyWatcher : public QObject {
 
  private:
   std::function<void(UINT)> pressed_;
+};
+
+}  // namespace
+
+namespace {
+
+// A cell holding a percentage drawn as a bar filled that far, with the
+// number in it.
+class GaugeDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    bool ok = false;
+    const double v = index.data(Qt::DisplayRole).toString().toDouble(&ok);
+    if (!ok) return QStyledItemDelegate::paint(p, option, index);
+    const int pct = std::clamp(int(v + 0.5), 0, 100);
+    const QRect box = option.rect.adjusted(2, 2, -3, -3);
+    p->save();
+    if (option.state & QStyle::State_Selected) p->fillRect(option.rect, option.palette.highlight());
+    p->fillRect(box, option.palette.base());
+    QRect filled = box;
+    filled.setWidth(box.width() * pct / 100);
+    p->fillRect(filled, QColor(0, 0, 160));
+    p->setPen(option.palette.mid().color());
+    p->drawRect(box);
+    p->setPen(pct >= 50 ? QColor(Qt::white) : option.palette.text().color());
+    p->drawText(box, Qt::AlignCenter, QString::number(pct) + "%");
+    p->restore();
+  }
 };
 
 }  // namespace
@@ -98,6 +129,14 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   t->installEventFilter(new KeyWatcher(t, [impl](UINT vk) { impl->KeyDown(vk); }));
   if (style & 0x10000000L) t->show();  // WS_VISIBLE
   return TRUE;
+}
+
+void CListCtrl::SetGaugeColumn(int column) {
+  if (!l_->tree) return;
+  for (int c = 0; c < l_->tree->columnCount(); ++c)
+    if (dynamic_cast<GaugeDelegate*>(l_->tree->itemDelegateForColumn(c))) l_->tree->setItemDelegateForColumn(c, nullptr);
+  if (column >= 0) l_->tree->setItemDelegateForColumn(column, new GaugeDelegate(l_->tree));
+  l_->tree->viewport()->update();
 }
 
 BOOL CListCtrl::DestroyWindow() {

@@ -20,6 +20,8 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include <QFocusEvent>
+#include <functional>
 #include <unordered_set>
 
 #include "plat/resources.h"
@@ -27,6 +29,28 @@
 #include "wndimpl.h"
 
 namespace plat::ui {
+namespace {
+
+// Reports a control's loss of the focus as the framework does (EN_KILLFOCUS,
+// CBN_KILLFOCUS); a combo box opening its own list keeps it.
+class FocusOutFilter : public QObject {
+ public:
+  FocusOutFilter(QObject* parent, std::function<void()> fn) : QObject(parent), fn_(std::move(fn)) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) fn_();
+    return false;
+  }
+
+ private:
+  std::function<void()> fn_;
+};
+
+void NotifyFocusOut(QWidget* w, CWnd* owner, int id, UINT code) {
+  w->installEventFilter(new FocusOutFilter(w, [owner, id, code] { Notify(owner, id, code); }));
+}
+
+}  // namespace
+
 namespace {
 
 struct Styles {
@@ -136,6 +160,7 @@ bool BuildControls(CWnd* owner, QWidget* container, const plat::res::DialogTempl
         ci.multiline = true;
         w = e;
         QObject::connect(e, &QPlainTextEdit::textChanged, container, [owner, id = c.id] { Notify(owner, id, EN_CHANGE); });
+        NotifyFocusOut(e, owner, c.id, EN_KILLFOCUS);
       } else {
         auto* e = new QLineEdit(text, container);
         e->setReadOnly(st.has("ES_READONLY"));
@@ -145,6 +170,7 @@ bool BuildControls(CWnd* owner, QWidget* container, const plat::res::DialogTempl
         if (st.has("ES_CENTER")) e->setAlignment(Qt::AlignHCenter);
         w = e;
         QObject::connect(e, &QLineEdit::textChanged, container, [owner, id = c.id] { Notify(owner, id, EN_CHANGE); });
+        NotifyFocusOut(e, owner, c.id, EN_KILLFOCUS);
       }
     } else if (c.cls == "RICHEDIT") {
       auto* e = new QTextEdit(container);
@@ -218,6 +244,7 @@ bool BuildControls(CWnd* owner, QWidget* container, const plat::res::DialogTempl
       if (b->isEditable())
         QObject::connect(b->lineEdit(), &QLineEdit::textEdited, container,
                          [owner, id = c.id](const QString&) { Notify(owner, id, CBN_EDITCHANGE); });
+      NotifyFocusOut(b, owner, c.id, CBN_KILLFOCUS);
     } else if (c.cls == "LISTBOX") {
       auto* l = new QListWidget(container);
       if (st.has("LBS_MULTIPLESEL"))

@@ -5,15 +5,20 @@
 #include <QApplication>
 #include <QCursor>
 #include <QImage>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTreeWidget>
 
 #include <atomic>
+#include <map>
 #include <filesystem>
 #include <thread>
 
 #include "plat/ui/cframewnd.h"
+#include "plat/ui/cwinapp.h"
 #include "plat/ui/clistctrl.h"
 #include "plat/ui/cmmtx.h"
 #include "plat/ui/crichedit.h"
@@ -784,3 +789,90 @@ TEST_F(UiDialogs, AListTellsItsParentOfClicksDoubleClicksAndKeys) {
   list.DestroyWindow();
   EXPECT_TRUE(dlg.DestroyWindow());
 }
+
+namespace {
+
+const char* kFocusScript = R"(DIALOG 150 0 0 200 60 "Focus"
+FONT 8 "MS Sans Serif"
+CONTROL EDIT 151 7 5 100 12 "" WS_TABSTOP
+CONTROL COMBO 152 7 20 100 60 "" CBS_DROPDOWN WS_TABSTOP
+CONTROL COMBO 153 7 35 100 60 "" CBS_DROPDOWNLIST WS_TABSTOP
+END
+)";
+
+QWidget* ControlOf(int id) {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    for (QWidget* w : top->findChildren<QWidget*>())
+      if (w->property("plat_id").toInt() == id) return w;
+  return nullptr;
+}
+
+// Leaving an edit field or a combo box reports it, as the framework does;
+// a combo box opening its list does not leave it.
+TEST_F(UiDialogs, LeavingAFieldOrAComboBoxReportsTheLossOfTheFocus) {
+  Register(kFocusScript);
+  CDialog dlg(150);
+  ASSERT_TRUE(dlg.Create(150));
+  std::map<int, int> left;
+  plat::ui::OnNotify(&dlg, 151, EN_KILLFOCUS, [&] { ++left[151]; });
+  plat::ui::OnNotify(&dlg, 152, CBN_KILLFOCUS, [&] { ++left[152]; });
+  plat::ui::OnNotify(&dlg, 153, CBN_KILLFOCUS, [&] { ++left[153]; });
+  for (int id : {151, 152, 153}) {
+    SCOPED_TRACE(id);
+    QWidget* w = ControlOf(id);
+    ASSERT_NE(w, nullptr);
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(w, &popup);
+    EXPECT_EQ(left[id], 0);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(w, &out);
+    EXPECT_EQ(left[id], 1);
+  }
+  EXPECT_TRUE(dlg.DestroyWindow());
+}
+
+}  // namespace
+
+namespace {
+
+QWidget* TopLevelTitled(const char* title) {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && top->windowTitle() == title) return top;
+  return nullptr;
+}
+
+// A modal dialog without a parent belongs to the application's main window:
+// centred on it while it is shown, else on the screen.
+TEST_F(UiDialogs, AModalDialogIsCentredOnTheMainWindowWhileItIsShownElseOnTheScreen) {
+  Register(kFocusScript, "focus");
+  CWinApp app;
+  SampleDlg main;
+  ASSERT_TRUE(main.Create(100));
+  app.m_pMainWnd = &main;
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown);
+    QPoint expected = QGuiApplication::primaryScreen()->availableGeometry().center();
+    if (shown) {
+      main.MoveWindow(40, 30, 500, 400);
+      main.ShowWindow(SW_SHOW);
+      QWidget* mw = TopLevelTitled("Sample settings");
+      ASSERT_NE(mw, nullptr);
+      expected = mw->frameGeometry().center();
+    }
+    QPoint centre;
+    responder()
+        .ExpectDialog(150)
+        .Call([&](plat::ui::ModalTarget&) {
+          if (QWidget* d = TopLevelTitled("Focus")) centre = d->frameGeometry().center();
+        })
+        .Press(IDCANCEL);
+    CDialog dlg(150);
+    dlg.DoModal();
+    EXPECT_LE((centre - expected).manhattanLength(), 2) << centre.x() << "," << centre.y() << " for " << expected.x()
+                                                        << "," << expected.y();
+  }
+  app.m_pMainWnd = nullptr;
+  main.DestroyWindow();
+}
+
+}  // namespace

@@ -1,4 +1,4 @@
-set argv {{$KYB_USER/$KYB_PASSWORD@$KYB_SERVICE} {"UP"} {{\"ONLINE\"}} {{{ {USERS} }}} {{{ {2} }}} {{{ {/u01/app/tamber/oradata/DEMO/users01.dbf} {/u02/app/tamber/oradata/DEMO/users02.dbf} }}} {{D:/backup}} {CopyFilesToDirectory} {}}
+set argv {{$KYB_USER/$KYB_PASSWORD@$KYB_SERVICE} {"UP"} {{\"ONLINE\"}} {{{ {USERS} }}} {{{ {2} }}} {{{ {/u01/app/tamber/data/DEMO/users01.dbf} {/u02/app/tamber/data/DEMO/users02.dbf} }}} {{D:/backup}} {CopyFilesToDirectory} {}}
 set argc 9
 
 set qmrkyb_OrigArgs $argv 

@@ -107,7 +107,8 @@ class PLAT_API Database {
   struct Conn;
   Database(std::string path, std::string service);
   Conn& ThreadConn();
-  void Initialise();
+  // True when it filled a new database.
+  bool Initialise();
 
   std::string path_, service_;
   uint64_t serial_;

@@ -45,5 +45,10 @@ PLAT_API uint64_t ServicesFileParses();
 // The services the first start writes.
 inline constexpr const char* kDemoService = "DEMO";
 inline constexpr const char* kRepositoryService = "REPOSITORY";
+// The release-7 demo server, made registered in the older backup utility's
+// catalog kept in the service kUtilityCatalogService (both in the default
+// services file; each is made on first use like DEMO).
+inline constexpr const char* kRelease7DemoService = "DEMO7";
+inline constexpr const char* kUtilityCatalogService = "WVKCAT";
 
 }  // namespace plat::srv

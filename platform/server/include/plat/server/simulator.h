@@ -30,9 +30,11 @@ PLAT_API void Revoke(std::string_view service, std::string_view grantee, std::st
 PLAT_API void GrantOnTable(std::string_view service, std::string_view grantee, std::string_view privilege,
                            std::string_view owner, std::string_view table);
 
-// A media failure of the datafile of that name: its file is lost (error
-// "FILE NOT FOUND") and it needs recovery (status RECOVER) until the recovery
-// tool restores and recovers it. Fails when there is no such datafile.
+// A media failure of the datafile of that name: its file is lost (removed
+// from disk, error "FILE NOT FOUND") and it needs recovery (status RECOVER)
+// until it is restored and recovered. Fails when there is no such datafile.
+// The statement "ALTER SYSTEM SIMULATE MEDIA FAILURE OF DATAFILE '<name>'"
+// does the same for an administrator's session.
 PLAT_API void DamageDatafile(std::string_view service, std::string_view name);
 
 // Where the file of a datafile lies on disk: beside the service's database,
@@ -40,7 +42,15 @@ PLAT_API void DamageDatafile(std::string_view service, std::string_view name);
 // ("/u01/users01.dbf" is "<database file>.files/u01/users01.dbf"). Throws
 // ServerError for a service that is not a database file and for a name that
 // is not absolute or holds a "." or ".." part (it would leave the folder).
+// The server makes the file (small and sparse) when the datafile is created
+// and moves it when the datafile is renamed; a lost datafile whose file is
+// back in place is found again by the next recovery of it.
 PLAT_API std::string DatafilePath(std::string_view service, std::string_view name);
+
+// A restore of the datafile: its file written afresh in its place (or in the
+// place of placeAs, the name it is restored to). False when there is no
+// such datafile or the file cannot be written.
+PLAT_API bool PutDatafileFile(std::string_view service, std::string_view name, std::string_view placeAs = {});
 
 // Makes the recovery catalog's schema in the service (sql/catalog.sql), as
 // the recovery tool's "create catalog" would: the registered targets and

@@ -64,6 +64,9 @@ class PLAT_API CListCtrl : public CWnd {
   UINT GetLastKeyCode() const;
   // Test input: a click on a row (it becomes the one selected row), a double
   // click on a row, a key pressed.
+  // Draws the cells of the column as gauges of their numbers, percentages
+  // from 0 to 100 (-1: no column drawn so).
+  void SetGaugeColumn(int column);
   void plat_ClickItem(int index);
   void plat_DoubleClickItem(int index);
   void plat_KeyDown(UINT virtualKey);

@@ -1,4 +1,4 @@
-// The sheet the release-8 wizards run in: Back and Next side by side, Cancel
+// The sheet the release-8 and file-copy wizards run in: Back and Next side by side, Cancel
 // to their right and Finish hidden under Next until the first page makes room
 // for it (ShowWizardFinishButton). The pages commit on Finish themselves, so
 // the sheet closes once a page let Finish through.
