@@ -30,6 +30,7 @@
 #include "qvos/qvosoa.h"
 #include "qvos/qvosoapg.h"
 #include "qvos/qvosotpg.h"
+#include "qvos/qvospq.h"
 #include "qvos/qvospqge.h"
 #include "qvos/qvosrg.h"
 #include "qvos/qvosse.h"
@@ -106,11 +107,27 @@ class PlsmKinds : public DemoTest {
       if (!e.query && e.error == 0) out.push_back(e.text);
     return out;
   }
+  static std::string OneStar(const std::string& text) {
+    std::string out;
+    for (char ch : text)
+      if (ch != '*' || out.empty() || out.back() != '*') out += ch;
+    return out;
+  }
   // Each statement that ran was shown in the SQL panel before.
   static void ExpectShownBeforeRun(const std::string& shown, const V& ran, const std::string& what) {
     EXPECT_FALSE(shown.empty()) << what;
     EXPECT_FALSE(ran.empty()) << what;
-    for (const auto& s : ran) EXPECT_NE(shown.find(s), std::string::npos) << what << ": ran\n" << s << "\nshown\n" << shown;
+    // A stored unit's panel stands "<source text>" for its source; the
+    // panel and the log mask a password each their own way.
+    const size_t source = shown.find("<source text>");
+    const std::string masked = OneStar(shown);
+    for (const auto& logged : ran) {
+      const std::string s = OneStar(logged);
+      if (source != std::string::npos)
+        EXPECT_EQ(s.rfind(shown.substr(0, source), 0), 0u) << what << ": ran\n" << s << "\nshown\n" << shown;
+      else
+        EXPECT_NE(masked.find(s), std::string::npos) << what << ": ran\n" << s << "\nshown\n" << shown;
+    }
   }
 
   // Creates, opens, changes and drops one object of the kind through the window.
@@ -141,11 +158,11 @@ class PlsmKinds : public DemoTest {
           responder()
               .ExpectSheet(c.page)
               .Call([&](ModalTarget& t) {
-                c.change(t);
+                if (c.change) c.change(t);
                 shownChange = host_->SqlText(host_->Newest());
                 plat::srv::ClearStatementLog();
               })
-              .Press(IDOK);
+              .Press(c.change ? IDOK : IDCANCEL);
           openAnswer = w.OpenSelected();
           ranChange = Ran();
           EXPECT_TRUE(w.Select(c.kind, c.schema, c.name));
@@ -158,8 +175,15 @@ class PlsmKinds : public DemoTest {
     EXPECT_EQ(newAnswer, IDOK) << host_->LastResult().GetErrorText().str();
     ExpectShownBeforeRun(shownNew, ranNew, "create");
     ASSERT_TRUE(listed) << c.schema << "." << c.name << " is not in the tree";
-    EXPECT_EQ(openAnswer, IDOK) << host_->LastResult().GetErrorText().str();
-    ExpectShownBeforeRun(shownChange, ranChange, "change");
+    if (c.change) {
+      EXPECT_EQ(openAnswer, IDOK) << host_->LastResult().GetErrorText().str();
+      ExpectShownBeforeRun(shownChange, ranChange, "change");
+    } else {
+      // A kind whose stored objects are never altered: opened, shown and left.
+      EXPECT_EQ(openAnswer, IDCANCEL);
+      EXPECT_EQ(shownChange, "");
+      EXPECT_TRUE(ranChange.empty());
+    }
     EXPECT_TRUE(dropped) << host_->LastResult().GetErrorText().str();
     EXPECT_FALSE(listedAfterDrop);
     EXPECT_EQ(host_->OpenObjects(), 0);
@@ -353,6 +377,72 @@ TEST_F(PlsmKinds, ASequenceIsMadeAndItsIncrementChanged) {
   RunCase({"SEQUENCE", IDD_SE_GENERAL, "SYSTEM", "PLSM_SEQ",
            [&](ModalTarget& m) { m.SetText(IDC_SE_NAME, "PLSM_SEQ"); },
            [&](ModalTarget& m) { m.SetText(IDC_SE_INCREMENT, "2"); }});
+}
+
+// The source editor of a stored unit's page.
+void TypeSource(ModalTarget& m, const char* text) {
+  auto* p = dynamic_cast<QvosPQGeneralPage*>(m.Window());
+  ASSERT_NE(p, nullptr);
+  p->GetSourceEdit().plat_TypeText(text);
+}
+
+TEST_F(PlsmKinds, StoredUnitsOfEveryKindAreMadeAndReplaced) {
+  RunCase({"PROCEDURE", 9481, "SYSTEM", "PLSM_P",
+           [&](ModalTarget& m) {
+             m.SetText(IDC_PQ_NAME, "PLSM_P");
+             TypeSource(m, "IS BEGIN NULL; END;");
+           },
+           [&](ModalTarget& m) { TypeSource(m, " "); }});
+  RunCase({"FUNCTION", 9483, "SYSTEM", "PLSM_F",
+           [&](ModalTarget& m) {
+             m.SetText(IDC_PQ_NAME, "PLSM_F");
+             TypeSource(m, "RETURN NUMBER IS BEGIN RETURN 1; END;");
+           },
+           [&](ModalTarget& m) { TypeSource(m, " "); }});
+  RunCase({"PACKAGE", 9300, "SYSTEM", "PLSM_PK",
+           [&](ModalTarget& m) {
+             m.SetText(IDC_PQ_NAME, "PLSM_PK");
+             TypeSource(m, "IS\n  rate NUMBER;\nEND;");
+           },
+           [&](ModalTarget& m) { TypeSource(m, " "); }});
+}
+
+TEST_F(PlsmKinds, APackageBodyIsMadeForItsPackage) {
+  QvosPackage spec;
+  spec.SetCreating(TRUE);
+  ASSERT_TRUE(spec.Init("SYSTEM.", &ses_, 0).Succeeded());
+  spec.SetPLSQLName("PLSM_PB");
+  spec.SetSource("IS\n  PROCEDURE run;\nEND;");
+  ASSERT_TRUE(spec.Commit().Succeeded()) << spec.GetSQLText().str();
+  RunCase({"PACKAGE BODY", 9485, "SYSTEM", "PLSM_PB",
+           [&](ModalTarget& m) {
+             m.SetText(IDC_PQ_NAME, "PLSM_PB");
+             TypeSource(m, "IS\n  PROCEDURE run IS BEGIN NULL; END;\nEND;");
+           },
+           [&](ModalTarget& m) { TypeSource(m, " "); }});
+}
+
+TEST_F(PlsmKinds, ASynonymIsMadeForAnotherSchemasTable) {
+  RunCase({"SYNONYM", IDD_SY_GENERAL, "SYSTEM", "PLSM_SYN",
+           [&](ModalTarget& m) {
+             m.SetText(IDC_SY_NAME, "PLSM_SYN");
+             Choose(m, IDC_SY_TYPE, "TABLE");
+             Choose(m, IDC_SY_OBJOWNER, "SALES");
+             Choose(m, IDC_SY_OBJNAME, "CUSTOMERS");
+           },
+           nullptr});
+}
+
+TEST_F(PlsmKinds, ADatabaseLinkIsMadeWithItsUser) {
+  RunCase({"DATABASE LINK", IDD_DL_GENERAL, "SYSTEM", "PLSM_LINK",
+           [&](ModalTarget& m) {
+             m.SetText(IDC_DL_NAME, "PLSM_LINK");
+             m.Press(IDC_DL_FIXEDUSER);
+             m.SetText(IDC_DL_USER, "KYBOPER");
+             m.SetText(IDC_DL_PASSWORD, "link-secret");
+             m.SetText(IDC_DL_SERVICE, "BRANCH_DB");
+           },
+           nullptr});
 }
 
 }  // namespace
