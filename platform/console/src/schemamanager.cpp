@@ -80,7 +80,7 @@ QvoSessObject* SchemaManager::Construct(QvoType type) {
 
 QvoSessObject* SchemaManager::Adopt(std::unique_ptr<QvoSessObject> o) {
   // The page set depends on the mode, so it is set before Init.
-  o->SetAdvMode(advanced_ ? TRUE : FALSE);
+  if (advanced_) o->SetAdvMode(*advanced_ ? TRUE : FALSE);
   objects_.push_back(std::move(o));
   return objects_.back().get();
 }

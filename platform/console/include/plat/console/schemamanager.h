@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,9 @@ class PLAT_API SchemaManager {
   // the object is not the host's.
   int RunWizard(QvoSessObject* object, int (*run)(QvoSessObject* object));
 
-  // Whether the objects built from now on show their advanced pages.
-  bool AdvancedMode() const { return advanced_; }
+  // Whether the objects built from now on show their advanced pages; until
+  // it is set the host leaves each object's own mode as its class made it.
+  bool AdvancedMode() const { return advanced_.value_or(false); }
   void SetAdvancedMode(bool on) { advanced_ = on; }
 
   // The object's sheet, modal, from its pages 0 .. GetNumPages()-1 and with
@@ -100,7 +102,7 @@ class PLAT_API SchemaManager {
   std::vector<std::unique_ptr<QvoSessObject>> objects_;
   std::vector<std::string> journal_;
   QvoResult last_;
-  bool advanced_ = false;
+  std::optional<bool> advanced_;
 };
 
 }  // namespace plat::console
