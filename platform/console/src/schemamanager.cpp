@@ -24,6 +24,8 @@ class HostSheet : public QvoSessPropertySheet {
       object->SetCreating(FALSE);
       for (int i = 0; i < GetPageCount(); ++i)
         if (auto* p = dynamic_cast<QvoPropertyPage*>(GetPage(i)); p && p->IsCreated()) p->InitializeDialog();
+      // Nothing is left to run once it exists unchanged: no Apply, an empty panel.
+      if (!object->IsModified()) object->SetSQLText("");
     }
     last = r;
     committed = committed || r.Succeeded();
