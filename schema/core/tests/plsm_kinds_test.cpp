@@ -25,6 +25,7 @@
 #include "qvos/qvosclpg.h"
 #include "qvos/qvoscoldlg.h"
 #include "qvos/qvosdl.h"
+#include "qvos/qvosindexpartition.h"
 #include "qvos/qvosixpg.h"
 #include "qvos/qvosot.h"
 #include "qvos/qvosoa.h"
@@ -214,10 +215,23 @@ TEST_F(PlsmKinds, EveryKindIsListedWithNewAndOnlyTheIndexPartitionIsMadeElsewher
   EXPECT_EQ(creatable, withoutPartition);
   W w(*host_, Kinds());
   V tree, kindList;
+  std::string partitionName;
+  int partitionAnswer = 0;
   responder()
       .ExpectDialog(W::IDD)
       .Call([&](ModalTarget& m) {
         tree = w.TreeLines();
+        // A partition opens from below its index, as the index partition it is.
+        ASSERT_TRUE(w.Select("INDEX PARTITION", "SALES", "ORDER_HISTORY_GIX.GIX_1996"));
+        responder()
+            .ExpectSheet(19235)
+            .Call([&](ModalTarget&) {
+              auto* p = dynamic_cast<QvosIndexPartition*>(host_->Newest());
+              ASSERT_NE(p, nullptr);
+              partitionName = p->GetPartName().str();
+            })
+            .Press(IDCANCEL);
+        partitionAnswer = w.OpenSelected();
         auto* box = dynamic_cast<CComboBox*>(m.Window()->GetDlgItem(W::IDC_KIND));
         ASSERT_NE(box, nullptr);
         for (int i = 0; i < box->GetCount(); ++i) {
@@ -229,6 +243,9 @@ TEST_F(PlsmKinds, EveryKindIsListedWithNewAndOnlyTheIndexPartitionIsMadeElsewher
       .Press(IDCANCEL);
   w.DoModal();
   EXPECT_EQ(kindList, withoutPartition);
+  EXPECT_EQ(partitionAnswer, IDCANCEL);
+  EXPECT_EQ(partitionName, "GIX_1996");
+  EXPECT_EQ(host_->Journal().front(), "Init 42 \"SALES\".\"ORDER_HISTORY_GIX\".\"GIX_1996\": ok");
   auto section = [&](const std::string& kind) {
     V out;
     bool in = false;
