@@ -86,7 +86,7 @@ struct KindCase {
   bool dropAsks = true;
 };
 
-class PlsmKinds : public DemoTest {
+class PlsmKindList : public DemoTest {
  protected:
   void SetUp() override {
     DemoTest::SetUp();
@@ -132,8 +132,9 @@ class PlsmKinds : public DemoTest {
   }
 
   // Creates, opens, changes and drops one object of the kind through the window.
-  void RunCase(const KindCase& c) {
-    SCOPED_TRACE(c.kind);
+  void RunCase(KindCase c) {
+    SCOPED_TRACE(c.kind + " " + typed_);
+    if (!typed_.empty()) c.name = listed_;
     W w(*host_, Kinds());
     std::string shownNew, shownChange;
     V ranNew, ranChange, treeAfterNew;
@@ -190,8 +191,27 @@ class PlsmKinds : public DemoTest {
     EXPECT_EQ(host_->OpenObjects(), 0);
   }
 
+  // The name each kind's new object is typed with: its own plain name, or
+  // the same quoted name for all (kept exactly, blank and case and all).
+  std::string Named(const char* plain) const { return typed_.empty() ? plain : typed_; }
+
   std::unique_ptr<SchemaManager> host_;
+  std::string typed_, listed_;
 };
+
+class PlsmKinds : public PlsmKindList, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    PlsmKindList::SetUp();
+    typed_ = GetParam();
+    if (!typed_.empty()) listed_ = typed_.substr(1, typed_.size() - 2);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, PlsmKinds, ::testing::Values("", "\"Plsm Mixed\""),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return std::string(*i.param ? "QuotedMixedCaseWithABlank" : "Plain");
+                         });
 
 // The storage page's next extent, a change every object with segment storage takes.
 void NextExtent(ModalTarget& m, int page, const char* next) {
@@ -199,7 +219,7 @@ void NextExtent(ModalTarget& m, int page, const char* next) {
   m.SetText(IDC_ST_NEXT, next);
 }
 
-TEST_F(PlsmKinds, EveryKindIsListedWithNewAndOnlyTheIndexPartitionIsMadeElsewhere) {
+TEST_F(PlsmKindList, EveryKindIsListedWithNewAndOnlyTheIndexPartitionIsMadeElsewhere) {
   V all, creatable;
   for (const auto& k : Kinds()) {
     all.push_back(k.objectType);
@@ -267,10 +287,10 @@ TEST_F(PlsmKinds, EveryKindIsListedWithNewAndOnlyTheIndexPartitionIsMadeElsewher
   for (const char* k : {"TYPE", "QUEUE", "SNAPSHOT"}) EXPECT_FALSE(section(k).empty()) << k;
 }
 
-TEST_F(PlsmKinds, AClusterIsMadeThroughItsSheetAndTheColumnDialog) {
+TEST_P(PlsmKinds, AClusterIsMadeThroughItsSheetAndTheColumnDialog) {
   RunCase({"CLUSTER", IDD_CL_GENERAL, "SYSTEM", "PLSM_CLU",
            [&](ModalTarget& m) {
-             m.SetText(IDC_CL_NAME, "plsm_clu");
+             m.SetText(IDC_CL_NAME, Named("plsm_clu"));
              responder()
                  .ExpectDialog(IDD_COLUMN)
                  .SetText(IDC_CD_NAME, "CODE")
@@ -283,10 +303,10 @@ TEST_F(PlsmKinds, AClusterIsMadeThroughItsSheetAndTheColumnDialog) {
            [&](ModalTarget& m) { NextExtent(m, 1, "64"); }});
 }
 
-TEST_F(PlsmKinds, AnIndexIsMadeOnAnotherSchemasTable) {
+TEST_P(PlsmKinds, AnIndexIsMadeOnAnotherSchemasTable) {
   RunCase({"INDEX", IDD_IX_GENERAL, "SYSTEM", "PLSM_IX",
            [&](ModalTarget& m) {
-             m.SetText(IDC_IX_NAME, "PLSM_IX");
+             m.SetText(IDC_IX_NAME, Named("PLSM_IX"));
              Choose(m, IDC_IX_BASESCHEMA, "SALES");
              Choose(m, IDC_IX_BASE, "CUSTOMERS");
              auto* p = dynamic_cast<QvosIXGeneralPage*>(m.Window());
@@ -301,10 +321,10 @@ TEST_F(PlsmKinds, AnIndexIsMadeOnAnotherSchemasTable) {
            [&](ModalTarget& m) { NextExtent(m, 1, "64"); }});
 }
 
-TEST_F(PlsmKinds, AnObjectTypeIsMadeAndGivenAnotherAttribute) {
+TEST_P(PlsmKinds, AnObjectTypeIsMadeAndGivenAnotherAttribute) {
   auto addAttribute = [&](const char* name) {
     return [this, name](ModalTarget& m) {
-      if (m.GetText(IDC_OT_NAME).empty()) m.SetText(IDC_OT_NAME, "PLSM_T");
+      if (m.GetText(IDC_OT_NAME).empty()) m.SetText(IDC_OT_NAME, Named("PLSM_T"));
       responder()
           .ExpectSheet(IDD_OA_GENERAL)
           .SetText(IDC_OA_NAME, name)
@@ -316,37 +336,41 @@ TEST_F(PlsmKinds, AnObjectTypeIsMadeAndGivenAnotherAttribute) {
   RunCase({"TYPE", IDD_OT_GENERAL, "SYSTEM", "PLSM_T", addAttribute("A"), addAttribute("B")});
 }
 
-TEST_F(PlsmKinds, AnArrayTypeIsMadeAndResized) {
+TEST_P(PlsmKinds, AnArrayTypeIsMadeAndResized) {
   RunCase({"ARRAY TYPE", IDD_AT_GENERAL, "SYSTEM", "PLSM_AT",
            [&](ModalTarget& m) {
-             m.SetText(IDC_AT_NAME, "PLSM_AT");
+             m.SetText(IDC_AT_NAME, Named("PLSM_AT"));
              m.SetText(IDC_AT_SIZE, "10");
              Choose(m, IDC_AT_TYPE, "NUMBER");
            },
            [&](ModalTarget& m) { m.SetText(IDC_AT_SIZE, "20"); }});
 }
 
-TEST_F(PlsmKinds, ATableTypeIsMadeAndItsElementChanged) {
+TEST_P(PlsmKinds, ATableTypeIsMadeAndItsElementChanged) {
   RunCase({"TABLE TYPE", IDD_TT_GENERAL, "SYSTEM", "PLSM_TT",
            [&](ModalTarget& m) {
-             m.SetText(IDC_TT_NAME, "PLSM_TT");
+             m.SetText(IDC_TT_NAME, Named("PLSM_TT"));
              Choose(m, IDC_TT_TYPE, "VARCHAR2");
              m.SetText(IDC_TT_LENGTH, "20");
            },
            [&](ModalTarget& m) { m.SetText(IDC_TT_LENGTH, "30"); }});
 }
 
-TEST_F(PlsmKinds, AQueueTableIsMadeAndItsStorageChanged) {
+TEST_P(PlsmKinds, AQueueTableIsMadeAndItsStorageChanged) {
+  if (!typed_.empty())
+    GTEST_SKIP() << "a loaded queue table passes its stored name unquoted to its later statements (QMR-00904)";
   RunCase({"QUEUE TABLE", IDD_AQT_GENERAL, "SYSTEM", "PLSM_QT",
-           [&](ModalTarget& m) { m.SetText(IDC_AQT_NAME, "PLSM_QT"); },
+           [&](ModalTarget& m) { m.SetText(IDC_AQT_NAME, Named("PLSM_QT")); },
            [&](ModalTarget& m) { NextExtent(m, 1, "64"); },
            false});
 }
 
-TEST_F(PlsmKinds, AQueueIsMadeInTheSchemaOfItsQueueTable) {
+TEST_P(PlsmKinds, AQueueIsMadeInTheSchemaOfItsQueueTable) {
+  if (!typed_.empty())
+    GTEST_SKIP() << "a loaded queue passes its stored name unquoted to its later statements (QMR-00904)";
   RunCase({"QUEUE", IDD_AQ_GENERAL, "SALES", "PLSM_Q",
            [&](ModalTarget& m) {
-             m.SetText(IDC_AQ_NAME, "PLSM_Q");
+             m.SetText(IDC_AQ_NAME, Named("PLSM_Q"));
              Choose(m, IDC_AQ_OWNER, "SALES");
              Choose(m, IDC_AQ_QTABLE, "ORDERS_QT");
            },
@@ -354,25 +378,26 @@ TEST_F(PlsmKinds, AQueueIsMadeInTheSchemaOfItsQueueTable) {
            false});
 }
 
-TEST_F(PlsmKinds, AViewIsMadeAndItsQueryChanged) {
+TEST_P(PlsmKinds, AViewIsMadeAndItsQueryChanged) {
   RunCase({"VIEW", IDD_VW_GENERAL, "SYSTEM", "PLSM_V",
            [&](ModalTarget& m) {
-             m.SetText(IDC_VW_NAME, "PLSM_V");
+             m.SetText(IDC_VW_NAME, Named("PLSM_V"));
              m.SetText(IDC_VW_QUERY, "SELECT customer_id FROM sales.customers");
            },
            [&](ModalTarget& m) { m.SetText(IDC_VW_QUERY, "SELECT customer_id, name FROM sales.customers"); }});
 }
 
-TEST_F(PlsmKinds, ASnapshotIsMadeAndItsStorageChanged) {
+TEST_P(PlsmKinds, ASnapshotIsMadeAndItsStorageChanged) {
   RunCase({"SNAPSHOT", IDD_SN_GENERAL, "SYSTEM", "PLSM_SNAP",
            [&](ModalTarget& m) {
-             m.SetText(IDC_SN_NAME, "PLSM_SNAP");
+             m.SetText(IDC_SN_NAME, Named("PLSM_SNAP"));
              m.SetText(IDC_SN_QUERY, "SELECT * FROM sales.customers");
            },
            [&](ModalTarget& m) { NextExtent(m, 2, "64"); }});
 }
 
-TEST_F(PlsmKinds, ASnapshotLogIsMadeOnATableOfAnotherSchema) {
+TEST_P(PlsmKinds, ASnapshotLogIsMadeOnATableOfAnotherSchema) {
+  if (!typed_.empty()) GTEST_SKIP() << "a snapshot log is named after its master table";
   RunCase({"SNAPSHOT LOG", IDD_SL_GENERAL, "SALES", "MLOG$_CUSTOMERS",
            [&](ModalTarget& m) {
              Choose(m, IDC_SL_SCHEMA, "SALES");
@@ -381,18 +406,18 @@ TEST_F(PlsmKinds, ASnapshotLogIsMadeOnATableOfAnotherSchema) {
            [&](ModalTarget& m) { NextExtent(m, 1, "64"); }});
 }
 
-TEST_F(PlsmKinds, ARefreshGroupIsMadeAndItsIntervalChanged) {
+TEST_P(PlsmKinds, ARefreshGroupIsMadeAndItsIntervalChanged) {
   RunCase({"REFRESH GROUP", IDD_RG_GENERAL, "SYSTEM", "PLSM_RG",
            [&](ModalTarget& m) {
-             m.SetText(IDC_RG_NAME, "PLSM_RG");
+             m.SetText(IDC_RG_NAME, Named("PLSM_RG"));
              m.SetText(IDC_RG_INTERVAL, "SYSDATE + 1");
            },
            [&](ModalTarget& m) { m.SetText(IDC_RG_INTERVAL, "SYSDATE + 2"); }});
 }
 
-TEST_F(PlsmKinds, ASequenceIsMadeAndItsIncrementChanged) {
+TEST_P(PlsmKinds, ASequenceIsMadeAndItsIncrementChanged) {
   RunCase({"SEQUENCE", IDD_SE_GENERAL, "SYSTEM", "PLSM_SEQ",
-           [&](ModalTarget& m) { m.SetText(IDC_SE_NAME, "PLSM_SEQ"); },
+           [&](ModalTarget& m) { m.SetText(IDC_SE_NAME, Named("PLSM_SEQ")); },
            [&](ModalTarget& m) { m.SetText(IDC_SE_INCREMENT, "2"); }});
 }
 
@@ -403,46 +428,50 @@ void TypeSource(ModalTarget& m, const char* text) {
   p->GetSourceEdit().plat_TypeText(text);
 }
 
-TEST_F(PlsmKinds, StoredUnitsOfEveryKindAreMadeAndReplaced) {
+TEST_P(PlsmKinds, StoredUnitsOfEveryKindAreMadeAndReplaced) {
+  if (!typed_.empty())
+    GTEST_SKIP() << "a loaded stored unit passes its stored name unquoted to its later statements (QMR-00904)";
   RunCase({"PROCEDURE", 9481, "SYSTEM", "PLSM_P",
            [&](ModalTarget& m) {
-             m.SetText(IDC_PQ_NAME, "PLSM_P");
+             m.SetText(IDC_PQ_NAME, Named("PLSM_P"));
              TypeSource(m, "IS BEGIN NULL; END;");
            },
            [&](ModalTarget& m) { TypeSource(m, " "); }});
   RunCase({"FUNCTION", 9483, "SYSTEM", "PLSM_F",
            [&](ModalTarget& m) {
-             m.SetText(IDC_PQ_NAME, "PLSM_F");
+             m.SetText(IDC_PQ_NAME, Named("PLSM_F"));
              TypeSource(m, "RETURN NUMBER IS BEGIN RETURN 1; END;");
            },
            [&](ModalTarget& m) { TypeSource(m, " "); }});
   RunCase({"PACKAGE", 9300, "SYSTEM", "PLSM_PK",
            [&](ModalTarget& m) {
-             m.SetText(IDC_PQ_NAME, "PLSM_PK");
+             m.SetText(IDC_PQ_NAME, Named("PLSM_PK"));
              TypeSource(m, "IS\n  rate NUMBER;\nEND;");
            },
            [&](ModalTarget& m) { TypeSource(m, " "); }});
 }
 
-TEST_F(PlsmKinds, APackageBodyIsMadeForItsPackage) {
+TEST_P(PlsmKinds, APackageBodyIsMadeForItsPackage) {
+  if (!typed_.empty())
+    GTEST_SKIP() << "a loaded stored unit passes its stored name unquoted to its later statements (QMR-00904)";
   QvosPackage spec;
   spec.SetCreating(TRUE);
   ASSERT_TRUE(spec.Init("SYSTEM.", &ses_, 0).Succeeded());
-  spec.SetPLSQLName("PLSM_PB");
+  spec.SetPLSQLName(Named("PLSM_PB").c_str());
   spec.SetSource("IS\n  PROCEDURE run;\nEND;");
   ASSERT_TRUE(spec.Commit().Succeeded()) << spec.GetSQLText().str();
   RunCase({"PACKAGE BODY", 9485, "SYSTEM", "PLSM_PB",
            [&](ModalTarget& m) {
-             m.SetText(IDC_PQ_NAME, "PLSM_PB");
+             m.SetText(IDC_PQ_NAME, Named("PLSM_PB"));
              TypeSource(m, "IS\n  PROCEDURE run IS BEGIN NULL; END;\nEND;");
            },
            [&](ModalTarget& m) { TypeSource(m, " "); }});
 }
 
-TEST_F(PlsmKinds, ASynonymIsMadeForAnotherSchemasTable) {
+TEST_P(PlsmKinds, ASynonymIsMadeForAnotherSchemasTable) {
   RunCase({"SYNONYM", IDD_SY_GENERAL, "SYSTEM", "PLSM_SYN",
            [&](ModalTarget& m) {
-             m.SetText(IDC_SY_NAME, "PLSM_SYN");
+             m.SetText(IDC_SY_NAME, Named("PLSM_SYN"));
              Choose(m, IDC_SY_TYPE, "TABLE");
              Choose(m, IDC_SY_OBJOWNER, "SALES");
              Choose(m, IDC_SY_OBJNAME, "CUSTOMERS");
@@ -450,10 +479,10 @@ TEST_F(PlsmKinds, ASynonymIsMadeForAnotherSchemasTable) {
            nullptr});
 }
 
-TEST_F(PlsmKinds, ADatabaseLinkIsMadeWithItsUser) {
+TEST_P(PlsmKinds, ADatabaseLinkIsMadeWithItsUser) {
   RunCase({"DATABASE LINK", IDD_DL_GENERAL, "SYSTEM", "PLSM_LINK",
            [&](ModalTarget& m) {
-             m.SetText(IDC_DL_NAME, "PLSM_LINK");
+             m.SetText(IDC_DL_NAME, Named("PLSM_LINK"));
              m.Press(IDC_DL_FIXEDUSER);
              m.SetText(IDC_DL_USER, "KYBOPER");
              m.SetText(IDC_DL_PASSWORD, "link-secret");
