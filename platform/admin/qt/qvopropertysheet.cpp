@@ -97,7 +97,22 @@ int QvoPropertySheet::DoModal(QvoSessObject* object, CView* view) {
   object_->SetPropertySheet(this);
   if (GetPageCount() == 0 && !AddNPages(0, object_->GetNumPages())) return -1;
   if (GetTitle().IsEmpty()) SetTitle(object_->GetDialogCaption());
+  QvoSessObject* shown = object_;
+  shown->SetChangeListener([this] { ObjectChanged(); });
+  // The listener ends with the sheet, however it ends.
+  struct EndListener {
+    QvoSessObject* o;
+    ~EndListener() { o->SetChangeListener(nullptr); }
+  } end{shown};
+  pending_ = false;
   return int(CPropertySheet::DoModal());
+}
+
+void QvoPropertySheet::ObjectChanged() {
+  if (!object_ || IsWizard()) return;
+  pending_ = object_->IsModified() || (object_->IsCreating() && !object_->GetSQLText().IsEmpty());
+  UpdateButtons();
+  plat::ui::RefreshTextPanel(this, QVO_IDC_SQLPANEL, object_->GetSQLText().str());
 }
 
 INT_PTR QvoPropertySheet::DoModal() { return CPropertySheet::DoModal(); }
@@ -128,6 +143,7 @@ QvoResult QvoPropertySheet::Commit() {
       p->CommitSucceeded();
   }
   if (r.Failed()) ShowFailure(r);
+  ObjectChanged();
   return r;
 }
 

@@ -24,6 +24,8 @@ class HostSheet : public QvoSessPropertySheet {
       object->SetCreating(FALSE);
       for (int i = 0; i < GetPageCount(); ++i)
         if (auto* p = dynamic_cast<QvoPropertyPage*>(GetPage(i)); p && p->IsCreated()) p->InitializeDialog();
+      // Nothing is left to run once it exists unchanged: no Apply, an empty panel.
+      if (!object->IsModified()) object->SetSQLText("");
     }
     last = r;
     committed = committed || r.Succeeded();
@@ -69,8 +71,7 @@ QvoSessObject* SchemaManager::Construct(QvoType type) {
     if (k.first != type || !k.second) continue;
     std::unique_ptr<QvoSessObject> o = k.second();
     if (!o) break;
-    objects_.push_back(std::move(o));
-    return objects_.back().get();
+    return Adopt(std::move(o));
   }
   QvoResult r;
   r.SetFailure(("No class is registered for object kind " + std::to_string(type) + ".").c_str(), 3, 0);
@@ -79,8 +80,14 @@ QvoSessObject* SchemaManager::Construct(QvoType type) {
   return nullptr;
 }
 
-QvoSessObject* SchemaManager::Start(QvoType type, const std::string& name, bool creating, long flags) {
-  QvoSessObject* o = Construct(type);
+QvoSessObject* SchemaManager::Adopt(std::unique_ptr<QvoSessObject> o) {
+  // The page set depends on the mode, so it is set before Init.
+  if (advanced_) o->SetAdvMode(*advanced_ ? TRUE : FALSE);
+  objects_.push_back(std::move(o));
+  return objects_.back().get();
+}
+
+QvoSessObject* SchemaManager::Start(QvoSessObject* o, const std::string& name, bool creating, long flags) {
   if (!o) {
     Show(last_);
     return nullptr;
@@ -97,18 +104,41 @@ QvoSessObject* SchemaManager::Start(QvoType type, const std::string& name, bool 
 }
 
 QvoSessObject* SchemaManager::Open(QvoType type, const std::string& qualifiedName, long flags) {
-  return Start(type, qualifiedName, false, flags);
+  return Start(Construct(type), qualifiedName, false, flags);
+}
+
+std::string SchemaManager::OwnerOrUser(const std::string& schema) const {
+  if (!schema.empty()) return schema;
+  // The session user's schema, as the object base names it.
+  QvoSessObject probe;
+  probe.ResetSession(session_);
+  return probe.GetDefaultSchemaName().str();
 }
 
 QvoSessObject* SchemaManager::New(QvoType type, const std::string& schema, long flags) {
-  std::string owner = schema;
-  if (owner.empty()) {
-    // The session user's schema, as the object base names it.
-    QvoSessObject probe;
-    probe.ResetSession(session_);
-    owner = probe.GetDefaultSchemaName().str();
+  return Start(Construct(type), OwnerOrUser(schema) + ".", true, flags);
+}
+
+QvoSessObject* SchemaManager::NewFrom(const Factory& make, const std::string& schema, long flags) {
+  std::unique_ptr<QvoSessObject> o = make ? make() : nullptr;
+  if (!o) {
+    QvoResult r;
+    r.SetFailure("The object could not be made.", 3, 0);
+    last_ = r;
+    journal_.push_back("Construct: " + Describe(r));
+    Show(r);
+    return nullptr;
   }
-  return Start(type, owner + ".", true, flags);
+  return Start(Adopt(std::move(o)), OwnerOrUser(schema) + ".", true, flags);
+}
+
+int SchemaManager::RunWizard(QvoSessObject* object, int (*run)(QvoSessObject* object)) {
+  if (!Owns(object) || !run) return -1;
+  const int answer = run(object);
+  object->SetPropertySheet(nullptr);
+  const std::string shown = answer == IDOK ? "IDOK" : answer == IDCANCEL ? "IDCANCEL" : std::to_string(answer);
+  journal_.push_back("Wizard " + std::to_string(object->GetType()) + " " + object->GetName().str() + ": " + shown);
+  return answer;
 }
 
 int SchemaManager::ShowSheet(QvoSessObject* object) {

@@ -86,9 +86,26 @@ struct CMmtx::Impl {
       it->setData(Qt::CheckStateRole, cell.bitmap == kCheckMark ? Qt::Checked : Qt::Unchecked);
     } else {
       it->setText(Q(cell.text.GetString()));
+      // A column sized in characters grows to show its texts whole.
+      const int needed = TextWidth(it->text());
+      if (columns[size_t(c)].pixels <= 0 && columns[size_t(c)].width > 0 && needed > view->columnWidth(int(c)))
+        view->setColumnWidth(int(c), needed);
     }
     if (columns[size_t(c)].kind == kNumeric) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     --syncing;
+  }
+  // The width a cell's text needs, with the cell's margins.
+  int TextWidth(const QString& text) const { return view->fontMetrics().horizontalAdvance(text) + 12; }
+  // The width a column sized in characters takes: its characters, or its
+  // heading and cell texts where they are wider.
+  int FittedWidth(long c) const {
+    const Column& col = columns[size_t(c)];
+    int w = col.width * view->fontMetrics().averageCharWidth() * 3 / 2 + 8;
+    w = std::max(w, view->horizontalHeader()->fontMetrics().horizontalAdvance(Q(col.heading.GetString())) + 16);
+    if (!col.check)
+      for (const auto& row : rows)
+        if (size_t(c) < row.cells.size()) w = std::max(w, TextWidth(Q(row.cells[size_t(c)].text.GetString())));
+    return w;
   }
   void ShowRowHeader(long r) {
     if (!view) return;
@@ -117,7 +134,7 @@ struct CMmtx::Impl {
     if (columns[size_t(c)].pixels > 0)
       view->setColumnWidth(int(c), columns[size_t(c)].pixels);
     else if (columns[size_t(c)].width > 0)
-      view->setColumnWidth(int(c), columns[size_t(c)].width * view->fontMetrics().averageCharWidth() * 3 / 2 + 8);
+      view->setColumnWidth(int(c), FittedWidth(c));
     --syncing;
   }
 

@@ -370,7 +370,7 @@ void CPropertySheet::UpdateButtons() {
     if (auto* b = im->Control(ID_WIZNEXT)) b->setEnabled(next);
     if (auto* b = im->Control(ID_WIZFINISH)) b->setEnabled(finish);
   } else if (auto* apply = im->Control(ID_APPLY_NOW)) {
-    bool any = false;
+    bool any = plat_ApplyPending();
     for (auto* p : pages_) any = any || p->modified_;
     apply->setEnabled(any);
   }

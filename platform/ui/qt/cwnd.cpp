@@ -329,6 +329,12 @@ void ShowTextPanel(CWnd* window, int id, const std::string& text) {
   panel->raise();
 }
 
+void RefreshTextPanel(CWnd* window, int id, const std::string& text) {
+  if (!W(window)) return;
+  auto* panel = qobject_cast<QPlainTextEdit*>(window->plat_impl()->Control(id));
+  if (panel && panel->isVisible()) SetWidgetText(panel, nullptr, Q(text));
+}
+
 void SetBold(CWnd* window, bool bold) {
   if (QWidget* w = W(window)) {
     QFont f = w->font();

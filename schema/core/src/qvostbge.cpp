@@ -845,6 +845,8 @@ void QvosTBGeneralPage::ShowKind(int kind) {
   show(IDC_TB_COLUMNGRID, kind == kRelational);
   show(IDC_TB_QUERY, kind == kFromQuery);
   for (UINT id : kObjectControls) show(id, kind == kObjectTable);
+  // The caption names what the area below it holds.
+  SetDlgItemText(IDC_TB_AREACAPTION, kind == kFromQuery ? "Query" : kind == kObjectTable ? "Attributes" : "Columns");
 }
 
 void QvosTBGeneralPage::SwitchKind(int target, UINT clicked) {

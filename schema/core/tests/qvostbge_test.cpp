@@ -27,6 +27,7 @@
 #include "qvos/qvosntdlg.h"
 #include "qvos/qvosquery.h"
 #include "qvos/qvostable.h"
+#include "qvos/qvostwiz.h"
 #include "qvostestkinds.h"
 #include "uitestsupport.h"
 
@@ -716,6 +717,8 @@ TEST_F(TableGeneralPage, TheHostWindowListsTheObjectsAndOpensNewAndDropsTables) 
       .Call([&](ModalTarget& m) {
         before = w.TreeLines();
         EXPECT_EQ(m.GetText(plat::console::SchemaManagerWindow::IDC_KIND), "TABLE");
+        // New on TABLE asks first how the table is made: by hand here.
+        responder().ExpectDialog(IDD_TAB_CREATE).Press(IDC_TC_MANUAL).Press(IDOK);
         responder()
             .ExpectSheet(IDD_TB_GENERAL)
             .SetText(IDC_TB_NAME, "WIDGETS")

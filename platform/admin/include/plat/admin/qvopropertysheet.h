@@ -46,6 +46,11 @@ class PLAT_API QvoPropertySheet : public CPropertySheet {
   // Pages' values into the object, then the object's Commit; a failure is shown
   // (unless its cause says the user knows) and returned.
   virtual QvoResult Commit();
+  // The object re-rendered its statements: Apply is offered while the object
+  // is modified, or is new and has a statement, and a shown SQL panel
+  // follows the text (empty once a commit has run it).
+  void ObjectChanged();
+  bool plat_ApplyPending() const override { return pending_; }
 
   // Appends the object's pages first .. first+count-1; FALSE when the object has fewer.
   BOOL AddNPages(int first, int count);
@@ -81,6 +86,7 @@ class PLAT_API QvoPropertySheet : public CPropertySheet {
   QvoSessObject* object_ = nullptr;
   CView* view_ = nullptr;
   BOOL sqlDisabled_ = FALSE;
+  bool pending_ = false;
 };
 
 class PLAT_API QvoSessPropertySheet : public QvoPropertySheet {

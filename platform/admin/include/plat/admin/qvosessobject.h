@@ -58,7 +58,14 @@ class PLAT_API QvoSessObject : public QvoObject {
   virtual QvoResult SetSchemaName(LPCTSTR schema);
 
   CoWubSes* GetSession() const { return session_; }
-  void SetSQLText(LPCTSTR text) { sqlText_ = text; }
+  // Every re-rendering of the statements tells the object's listener (its
+  // sheet, which follows the object with its Apply button and SQL panel).
+  void SetSQLText(LPCTSTR text) {
+    sqlText_ = text;
+    if (listener_.fn) listener_.fn();
+  }
+  // One listener at a time; an empty function ends it. Copies of the object have none.
+  void SetChangeListener(std::function<void()> fn) { listener_.fn = std::move(fn); }
   CString GetSQLText() const { return sqlText_; }
   CString GetSchemaName() const { return schema_; }
   // The session user's schema.
@@ -77,6 +84,12 @@ class PLAT_API QvoSessObject : public QvoObject {
   CString sqlText_;
   CString schema_;
   long flags_ = 0;
+  struct Listener {
+    Listener() = default;
+    Listener(const Listener&) {}
+    Listener& operator=(const Listener&) { return *this; }
+    std::function<void()> fn;
+  } listener_;
 };
 
 namespace plat::admin {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,16 @@ class PLAT_API SchemaManager {
   // runs Init with the schema followed by "." (the session user's schema when
   // the text is empty). A failure is handled as in Open.
   QvoSessObject* New(QvoType type, const std::string& schema = "", long flags = 0);
+  // The same for an object the factory makes (a kind's wizard).
+  QvoSessObject* NewFrom(const Factory& make, const std::string& schema = "", long flags = 0);
+  // Runs a wizard over one of the host's new objects; its answer, -1 when
+  // the object is not the host's.
+  int RunWizard(QvoSessObject* object, int (*run)(QvoSessObject* object));
+
+  // Whether the objects built from now on show their advanced pages; until
+  // it is set the host leaves each object's own mode as its class made it.
+  bool AdvancedMode() const { return advanced_.value_or(false); }
+  void SetAdvancedMode(bool on) { advanced_ = on; }
 
   // The object's sheet, modal, from its pages 0 .. GetNumPages()-1 and with
   // its dialog caption: IDOK after a successful commit, IDCANCEL, or -1 when
@@ -78,7 +89,9 @@ class PLAT_API SchemaManager {
   bool Owns(const QvoSessObject* object) const;
 
  private:
-  QvoSessObject* Start(QvoType type, const std::string& name, bool creating, long flags);
+  QvoSessObject* Start(QvoSessObject* o, const std::string& name, bool creating, long flags);
+  QvoSessObject* Adopt(std::unique_ptr<QvoSessObject> o);
+  std::string OwnerOrUser(const std::string& schema) const;
   void Record(const char* call, const QvoSessObject* object, const std::string& name, const QvoResult& r);
   void Show(const QvoResult& r) const;
 
@@ -89,6 +102,7 @@ class PLAT_API SchemaManager {
   std::vector<std::unique_ptr<QvoSessObject>> objects_;
   std::vector<std::string> journal_;
   QvoResult last_;
+  std::optional<bool> advanced_;
 };
 
 }  // namespace plat::console

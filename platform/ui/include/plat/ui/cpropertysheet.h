@@ -93,6 +93,12 @@ class PLAT_API CPropertySheet : public CWnd {
   // Finish, after the active page accepted it; FALSE keeps the wizard open.
   virtual BOOL FinishPages() { return TRUE; }
   virtual void OnHelp();
+  // Whether Apply is offered besides the pages' own modified marks (the
+  // base: never); UpdateButtons asks it again.
+  virtual bool plat_ApplyPending() const { return false; }
+
+ protected:
+  void UpdateButtons();
 
  private:
   friend class CPropertyPage;
@@ -103,7 +109,6 @@ class PLAT_API CPropertySheet : public CWnd {
   void DoFinish();
   void DoOK(bool close);
   void DoCancel();
-  void UpdateButtons();
 
   std::vector<CPropertyPage*> pages_;
   int active_ = -1;

@@ -230,6 +230,8 @@ PLAT_API bool HasDlgItem(const CWnd* window, int id);
 // Shows a read-only text panel of that id over the window's upper part, or
 // hides it when it is showing; its text is read back like any control's.
 PLAT_API void ShowTextPanel(CWnd* window, int id, const std::string& text);
+// The text of a panel ShowTextPanel made, while it is shown; nothing otherwise.
+PLAT_API void RefreshTextPanel(CWnd* window, int id, const std::string& text);
 // Shows a control's text in bold (or not).
 PLAT_API void SetBold(CWnd* window, bool bold);
 // The part of the screen that windows may take (without panels), on the
