@@ -2,13 +2,17 @@
 // tree with 10^3 and 10^4 datafiles in the simulated server: a document
 // logged on to a private DEMO with the recovery-tool method, the main
 // window made offscreen, its tree built again for each expansion (the query
-// and the nodes).
+// and the nodes). The peer is a plain Qt tree beside it in the same window,
+// filled from the same query through the SQLite C API each time.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QApplication>
+#include <QTreeWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "plat/admin/qvxadbapp.h"
 #include "plat/console/console.h"
@@ -24,6 +28,7 @@
 #include "plat/admin/qvxadbviews.h"
 #include "plat/admin/qvxcrtreectrl.h"
 #include "qvrmainframe.h"
+#include "bench_ratio.h"
 
 namespace {
 
@@ -62,7 +67,47 @@ void BM_ExpandAllDatafiles(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.counters["nodes"] = double(shown);
 }
-BENCHMARK(BM_ExpandAllDatafiles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpandAllDatafiles)->Arg(1000)->Arg(10000)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+// The same rows in a plain tree: cleared, a root with the container under it,
+// the navigator's query for the container run on the database file, an item
+// per row, the container expanded and its children walked.
+void BM_PlainTree(benchmark::State& state) {
+  SetDatafiles(int(state.range(0)));
+  QTreeWidget tree;
+  tree.setHeaderHidden(true);
+  if (g_frame->GetTreeView()->IsWindowVisible()) tree.show();
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(plat::srv::ResolveService("DEMO").target.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+      SQLITE_OK) {
+    state.SkipWithError("the database did not open");
+    sqlite3_close(db);
+    return;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, "SELECT name, tablespace FROM sim_datafile WHERE tablespace LIKE ?1 ORDER BY file_id", -1,
+                     &stmt, nullptr);
+  size_t shown = 0;
+  for (auto _ : state) {
+    tree.clear();
+    auto* root = new QTreeWidgetItem(&tree, QStringList("DEMO"));
+    auto* all = new QTreeWidgetItem(root, QStringList("Datafiles"));
+    root->setExpanded(true);
+    sqlite3_reset(stmt);
+    sqlite3_bind_text(stmt, 1, "%", -1, SQLITE_STATIC);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+      new QTreeWidgetItem(all, QStringList(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)))));
+    all->setExpanded(true);
+    shown = 0;
+    for (int i = 0; i < all->childCount(); ++i) shown += all->child(i) != nullptr;
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  if (shown < size_t(state.range(0))) state.SkipWithError("not every datafile was shown");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["nodes"] = double(shown);
+}
+BENCHMARK(BM_PlainTree)->Arg(1000)->Arg(10000)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -117,9 +162,13 @@ int main(int argc, char** argv) {
           app.m_pMainWnd = &frame;
           frame.InitialUpdateFrame();
           g_frame = &frame;
-          benchmark::Initialize(&argc, argv);
-          benchmark::RunSpecifiedBenchmarks();
-          benchmark::Shutdown();
+          std::vector<char*> args = bench::Interleaved(argc, argv);
+          int n = int(args.size());
+          rc = bench::Main(n, args.data(),
+                           {{"BM_ExpandAllDatafiles/1000", "BM_PlainTree/1000"},
+                            {"BM_ExpandAllDatafiles/10000", "BM_PlainTree/10000"}},
+                           {{"BM_ExpandAllDatafiles/10000", "BM_ExpandAllDatafiles/1000"},
+                            {"BM_PlainTree/10000", "BM_PlainTree/1000"}});
           g_frame = nullptr;
           app.m_pMainWnd = nullptr;
         }

@@ -1,5 +1,7 @@
-// MD5 of a 20 MB and a 200 MB file beside md5sum on the same file, and report
-// writing against plain fwrite of the same text. The MD5 inputs are made once
+// MD5 of a 20 MB and a 200 MB file beside md5sum on the same file (in this
+// process, and as the whole program zkut_md5 reading in pieces of 64 KiB and
+// 1 MiB beside the whole program md5sum), and report writing against plain
+// fwrite of the same text. The MD5 inputs are made once
 // in $TMPDIR (or /tmp) and kept; report files are removed afterwards.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "bench_ratio.h"
 #include "zkst_string.h"
 #include "zkut_hash.h"
@@ -72,14 +75,28 @@ void BM_Md5File(benchmark::State& state) {
 }
 BENCHMARK(BM_Md5File)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The peer: md5sum over the same file.
+// The whole program zkut_md5 over the file, reading in pieces of
+// state.range(1) KiB.
+void BM_Md5Program(benchmark::State& state) {
+  const char* given = std::getenv("ZKFC_BENCH_MD5_FILE");
+  const std::string file = given ? given : Md5Input(state.range(0));
+  for (auto _ : state)
+    if (bench::Spawn({ZKUT_MD5_PROGRAM, file, std::to_string(state.range(1))}) != 0) {
+      state.SkipWithError("zkut_md5 did not run");
+      break;
+    }
+}
+BENCHMARK(BM_Md5Program)->Args({20, 64})->Args({200, 64})->Args({200, 1024})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer: the whole program md5sum over the same file.
 void BM_Md5sum(benchmark::State& state) {
   const char* given = std::getenv("ZKFC_BENCH_MD5_FILE");
-  const std::string command = "md5sum '" + (given ? std::string(given) : Md5Input(state.range(0))) + "' > /dev/null";
-  for (auto _ : state) {
-    const int rc = std::system(command.c_str());
-    benchmark::DoNotOptimize(rc);
-  }
+  const std::string file = given ? given : Md5Input(state.range(0));
+  for (auto _ : state)
+    if (bench::Spawn({"md5sum", file}) != 0) {
+      state.SkipWithError("md5sum did not run");
+      break;
+    }
 }
 BENCHMARK(BM_Md5sum)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -121,8 +138,11 @@ BENCHMARK(BM_FwriteLines)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   return bench::Main(argc, argv,
-                     {{"BM_Md5File/20", "BM_Md5sum/20"},
-                      {"BM_Md5File/200", "BM_Md5sum/200"},
+                     {{"BM_Md5Program/20/64", "BM_Md5sum/20"},
+                      {"BM_Md5Program/200/64", "BM_Md5sum/200"},
+                      {"BM_Md5Program/200/1024", "BM_Md5sum/200"},
                       {"BM_ReportWriterLines/1000000", "BM_FwriteLines/1000000"}},
-                     {{"BM_Md5File/200", "BM_Md5File/20"}, {"BM_Md5sum/200", "BM_Md5sum/20"}});
+                     {{"BM_Md5File/200", "BM_Md5File/20"},
+                      {"BM_Md5Program/200/64", "BM_Md5Program/20/64"},
+                      {"BM_Md5sum/200", "BM_Md5sum/20"}});
 }

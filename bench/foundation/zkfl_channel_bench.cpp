@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_process.h"
 #include "bench_ratio.h"
 #include "zkfl_file_channel.h"
 
@@ -67,17 +68,20 @@ void BM_FileChannelRead(benchmark::State& state) {
 BENCHMARK(BM_FileChannelRead)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WcL(benchmark::State& state) {
-  const std::string command = "wc -l < '" + BenchFile(state.range(0)) + "' > /dev/null";
-  for (auto _ : state) {
-    const int rc = std::system(command.c_str());
-    benchmark::DoNotOptimize(rc);
-  }
-}
-// The whole program: start-up, the reads and the way out.
-void BM_FileChannelProgram(benchmark::State& state) {
-  const std::string command = "'" ZKFL_LINES_PROGRAM "' '" + BenchFile(state.range(0)) + "' > /dev/null";
+  const std::string& file = BenchFile(state.range(0));
+  const double cpu = bench::ChildCpuSeconds();
   for (auto _ : state)
-    if (std::system(command.c_str()) != 0) return state.SkipWithError("zkfl_lines failed");
+    if (bench::Spawn({"wc", "-l", file}) != 0) return state.SkipWithError("wc -l failed");
+  state.counters["child_cpu_ms"] = (bench::ChildCpuSeconds() - cpu) * 1e3 / double(state.iterations());
+}
+// The whole program: start-up, the reads and the way out; its processor
+// time (both its threads) beside wc's in the counter child_cpu_ms.
+void BM_FileChannelProgram(benchmark::State& state) {
+  const std::string& file = BenchFile(state.range(0));
+  const double cpu = bench::ChildCpuSeconds();
+  for (auto _ : state)
+    if (bench::Spawn({ZKFL_LINES_PROGRAM, file}) != 0) return state.SkipWithError("zkfl_lines failed");
+  state.counters["child_cpu_ms"] = (bench::ChildCpuSeconds() - cpu) * 1e3 / double(state.iterations());
 }
 BENCHMARK(BM_FileChannelProgram)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -87,9 +91,7 @@ BENCHMARK(BM_WcL)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime
 
 int main(int argc, char** argv) {
   return bench::Main(argc, argv,
-                     {{"BM_FileChannelRead/10", "BM_WcL/10"},
-                      {"BM_FileChannelRead/100", "BM_WcL/100"},
-                      {"BM_FileChannelProgram/10", "BM_WcL/10"},
+                     {{"BM_FileChannelProgram/10", "BM_WcL/10"},
                       {"BM_FileChannelProgram/100", "BM_WcL/100"}},
                      {{"BM_FileChannelRead/100", "BM_FileChannelRead/10"},
                       {"BM_FileChannelProgram/100", "BM_FileChannelProgram/10"},

@@ -102,7 +102,7 @@ void BM_SqlFormatterNode(benchmark::State& state) {
   struct stat st;
   if (std::string(ZKSM_NODE).empty() ||
       stat((module_dir + "/node_modules/sql-formatter/package.json").c_str(), &st) != 0) {
-    state.SkipWithError("sql-formatter is not installed: build the target zksm_format_bench_peer");
+    state.SkipWithError("sql-formatter is not installed (cmake --build build --target zksm_format_bench_peer installs it with npm)");
     return;
   }
   const std::string command = std::string("'") + ZKSM_NODE + "' '" + ZKSM_PEER_SCRIPT + "' '" +

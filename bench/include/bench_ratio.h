@@ -23,6 +23,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
+      if (r.error_occurred) errors_[Key(r)] = r.error_message;
       if (r.error_occurred || r.iterations <= 0) continue;
       // With repetitions the median counts; a single run otherwise.
       const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
@@ -31,11 +32,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
       times_[Key(r)] = r.real_accumulated_time / static_cast<double>(r.iterations);
     }
   }
-  // "ratio A / B = x" for every pair whose two runs both ran.
+  // "ratio A / B = x" for every pair whose two runs both ran; for a pair
+  // whose run was skipped with an error, that error in place of the figure.
   void Print(const char* what, const Pairs& pairs) const {
     for (const auto& [a, b] : pairs) {
       const auto x = Find(a), y = Find(b);
-      if (x > 0 && y > 0) std::printf("%-6s %s / %s = %.3f\n", what, a.c_str(), b.c_str(), x / y);
+      if (x > 0 && y > 0) {
+        std::printf("%-6s %s / %s = %.3f\n", what, a.c_str(), b.c_str(), x / y);
+        continue;
+      }
+      for (const std::string& side : {a, b})
+        if (const auto it = errors_.find(side); it != errors_.end())
+          std::printf("%-6s %s / %s: not measured, %s: %s\n", what, a.c_str(), b.c_str(), side.c_str(),
+                      it->second.c_str());
     }
   }
 
@@ -49,6 +58,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     return it == times_.end() ? 0 : it->second;
   }
   std::map<std::string, double> times_;
+  std::map<std::string, std::string> errors_;
   std::set<std::string> medians_;
 };
 

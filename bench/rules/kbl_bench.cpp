@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "bench_ratio.h"
 
 extern char** environ;
@@ -58,23 +59,7 @@ std::vector<std::string> Command(Language language, const Program& p, long count
   return {};
 }
 
-// Runs the command; its standard output goes to the file (or nowhere).
-// Answers the exit status, -1 when it could not start or did not exit.
-int Spawn(const std::vector<std::string>& command, const char* output) {
-  std::vector<char*> argv;
-  for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output ? output : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
+using bench::Spawn;
 
 // "" when the program prints what it should, else what went wrong.
 std::string Check(Language language, const Program& p, long count) {

@@ -1,16 +1,16 @@
 // Parses generated kbl scripts of 10,000 and 100,000 lines from a buffer
-// and from a file, beside `luac5.4 -p` (a whole process, when it is on the
-// path) on a Lua script of the same shape and size; prints the ratios and
-// the growth. The scripts go to ZKPR_BENCH_WRITE=DIR (default /tmp) as
+// and from a file in process, and as the whole program zkpr_parse beside
+// `luac5.4 -p` (when it is on the path) on a Lua script of the same shape and
+// size, both whole processes; prints the ratio of the two programs and the
+// growth. The scripts go to ZKPR_BENCH_WRITE=DIR (default /tmp) as
 // script_N.kbl and script_N.lua.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "bench_process.h"
 #include "bench_ratio.h"
 #include "kbl_lexis.h"
 #include "zkpr_parser_kbl.h"
@@ -91,33 +91,41 @@ void BM_ParseFile(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+// The whole program zkpr_parse over the script file.
+void BM_ParseProgram(benchmark::State& state) {
+  const std::string file = Script_base(state.range(0)) + ".kbl";
+  std::ofstream(file, std::ios::binary) << Kbl_script(state.range(0));
+  for (auto _ : state)
+    if (bench::Spawn({ZKPR_PARSE_PROGRAM, file}) != 0) {
+      state.SkipWithError("zkpr_parse did not run");
+      break;
+    }
+}
+
 // The peer: the Lua compiler's parse-only run over the Lua script.
 void BM_LuacFile(benchmark::State& state) {
   const std::string file = Script_base(state.range(0)) + ".lua";
   std::ofstream(file, std::ios::binary) << Lua_script(state.range(0));
-  char luac[] = "luac5.4", parse_only[] = "-p";
-  char* argv[] = {luac, parse_only, const_cast<char*>(file.c_str()), nullptr};
-  for (auto _ : state) {
-    pid_t pid = 0;
-    int status = 0;
-    if (posix_spawnp(&pid, luac, nullptr, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) != pid ||
-        !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  for (auto _ : state)
+    if (bench::Spawn({"luac5.4", "-p", file}) != 0) {
       state.SkipWithError("luac5.4 -p did not run");
       break;
     }
-  }
 }
 
 }  // namespace
 
 BENCHMARK(BM_LuacFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParseProgram)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ParseBuffer)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_ParseFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 int main(int argc, char** argv) {
   return bench::Main(argc, argv,
-                     {{"BM_ParseFile/10000", "BM_LuacFile/10000"}, {"BM_ParseFile/100000", "BM_LuacFile/100000"}},
+                     {{"BM_ParseProgram/10000", "BM_LuacFile/10000"},
+                      {"BM_ParseProgram/100000", "BM_LuacFile/100000"}},
                      {{"BM_ParseBuffer/100000", "BM_ParseBuffer/10000"},
                       {"BM_ParseFile/100000", "BM_ParseFile/10000"},
+                      {"BM_ParseProgram/100000", "BM_ParseProgram/10000"},
                       {"BM_LuacFile/100000", "BM_LuacFile/10000"}});
 }

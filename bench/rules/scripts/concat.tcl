@@ -1,9 +1,11 @@
-# n string concatenations; n is the first argument.
-set n [lindex $argv 0]
-set i 0
-set t ""
-while {$i < $n} {
-  set t "${t}x"
-  set i [expr {$i + 1}]
+# n string concatenations inside a proc; n is the first argument.
+proc main {n} {
+  set i 0
+  set t ""
+  while {$i < $n} {
+    set t "${t}x"
+    set i [expr {$i + 1}]
+  }
+  puts [string length $t]
 }
-puts [string length $t]
+main [lindex $argv 0]

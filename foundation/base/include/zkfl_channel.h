@@ -180,6 +180,7 @@ class ZKFC_API ZKFL_Channel : public ZKEL_Element, public ZKFL_FileServices {
   int32_t m_def_skip = 0;
   int32_t m_wipInterval = 0;
   int32_t m_nextWip = 0;
+  bool m_wipEnabled = true;  // setting "file_wip_enabled", read when the channel is made
   ZKST_String m_scanName;
   ZKST_String m_scanValue;
 };

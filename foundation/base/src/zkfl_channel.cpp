@@ -143,6 +143,8 @@ std::size_t WordEnd(std::string_view v, std::size_t i) {
 ZKFL_Channel::ZKFL_Channel(ZKFL_Channel* parent) {
   // Settings are read before the channel lock is taken (lock order).
   const long interval = zkfc::GetEnvInt("wip_interval", -999);
+  // Read once: a read of a setting looks at the registry file.
+  m_wipEnabled = zkfc::GetEnvInt("file_wip_enabled", -999) != 0;
   const bool verify = zkut::IsDebugFlag('V');
   ChannelState& s = State();
   Guard g(s.cs);
@@ -283,8 +285,7 @@ namespace {
 
 // The rare parts of a read, kept out of the loop every line goes through.
 [[gnu::cold, gnu::noinline]] void ReportProgress(const ZKST_String& file, long line) {
-  if (zkfc::GetEnvInt("file_wip_enabled", -999) != 0)
-    ZKUT_WipRouter::WipMessage(23077, ZKST_Arg(file), ZKST_Arg(line, "%d"));
+  ZKUT_WipRouter::WipMessage(23077, ZKST_Arg(file), ZKST_Arg(line, "%d"));
 }
 
 }  // namespace
@@ -396,7 +397,7 @@ long ZKFL_Channel::ReadGeneral(const ZKST_String& prompt, ZKST_String& line) {
       progress = true;
       c->m_nextWip += static_cast<int32_t>(interval);
     }
-    if (progress) [[unlikely]]
+    if (progress && c->m_wipEnabled) [[unlikely]]
       ReportProgress(c->m_file, static_cast<long>(c->m_line));
     if (Verify()) [[unlikely]]
       EchoLine(prompt, line);

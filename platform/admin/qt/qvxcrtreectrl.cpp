@@ -74,11 +74,15 @@ BOOL QvxcRtreeCtrl::BuildTree(QvxaDBDoc* doc, LPCTSTR rootLabel) {
 
 HTREEITEM QvxcRtreeCtrl::Show(QvxcRtreeCtrlNode* node, HTREEITEM parent) {
   HTREEITEM item = InsertItem(TVIF_TEXT | TVIF_PARAM, node->GetLabel(), 0, 0, 0, 0, LPARAM(node), parent, TVI_LAST);
+  Shown(node, item);
+  return item;
+}
+
+void QvxcRtreeCtrl::Shown(QvxcRtreeCtrlNode* node, HTREEITEM item) {
   items_[node] = item;
   // A container that may have rows shows its expansion mark until it is fetched.
   if (!node->IsInstance() && node->GetNodeType() != QvxcRtreeCtrlNode::kRootNode && !node->IsEmptyCont())
     InsertItem(TVIF_TEXT, "", 0, 0, 0, 0, 0, item, TVI_LAST);
-  return item;
 }
 
 void QvxcRtreeCtrl::ShowContainers(const std::vector<QvxcRtreeCtrlNode*>& declared, QvxcRtreeCtrlNode* parent,
@@ -178,7 +182,15 @@ bool QvxcRtreeCtrl::Fetch(HTREEITEM item) {
   if (!rows) return true;
   const std::vector<QvxcRtreeCtrlNode*>& children = node->GetDeclaredNode()->GetChildren();
   const int n = rows->NumRows();
+  // Room for the rows' nodes and items at once, not a rehash every doubling.
+  shown_.reserve(shown_.size() + size_t(n));
+  items_.reserve(items_.size() + size_t(n));
   SetRedraw(FALSE);
+  // The rows' items go in together, then each row's containers below it.
+  std::vector<QvxcRtreeCtrlNode*> made;
+  std::vector<std::pair<std::string, LPARAM>> labels;
+  made.reserve(size_t(n));
+  labels.reserve(size_t(n));
   for (int r = 0; r < n; ++r) {
     const std::string name = rows->GetItem(r, 0);
     CString context = node->GetContext() + QvxctStr::MakeToken(TRUE, node->GetQvoType(), name.c_str());
@@ -186,8 +198,13 @@ bool QvxcRtreeCtrl::Fetch(HTREEITEM item) {
                                                     context);
     QvxcRtreeCtrlNode* shown = inst.get();
     shown_[shown] = std::move(inst);
-    HTREEITEM it = Show(shown, item);
-    if (!children.empty()) ShowContainers(children, shown, it);
+    made.push_back(shown);
+    labels.emplace_back(shown->GetLabel().GetString(), LPARAM(shown));
+  }
+  const std::vector<HTREEITEM> its = plat_AppendItems(item, labels);
+  for (size_t r = 0; r < its.size(); ++r) {
+    Shown(made[r], its[r]);
+    if (!children.empty()) ShowContainers(children, made[r], its[r]);
   }
   SetRedraw(TRUE);
   return true;

@@ -2,6 +2,8 @@
 
 #include "plat/admin/qvosessobject.h"
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 QvxcRtreeCtrlNode::QvxcRtreeCtrlNode(LPCTSTR name, QvoType type, CoWubSes* session, QvxcRtreeCtrlNode* parent,
@@ -63,9 +65,15 @@ QvxcRtreeCtrlNode* QvxcRtreeCtrlNode::GetVisibleParentNode() const {
 // the value's bytes, so that any name (with any separator in it) reads back.
 
 CString QvxctStr::MakeToken(BOOL instance, QvoType type, LPCTSTR value) {
-  std::string v = value ? value : "";
-  std::string t = std::string(instance ? "I" : "C") + std::to_string(int(type)) + ":" + std::to_string(v.size()) + ":" + v;
-  return CString(t.c_str());
+  // One buffer: the kind, "type:", "length:" and the value.
+  const size_t n = value ? std::strlen(value) : 0;
+  char head[48];
+  const int h = std::snprintf(head, sizeof head, "%c%d:%zu:", instance ? 'I' : 'C', int(type), n);
+  std::string t;
+  t.reserve(size_t(h) + n);
+  t.append(head, size_t(h));
+  if (n) t.append(value, n);
+  return CString(std::move(t));
 }
 
 BOOL QvxctStr::ParseContextStr(LPCTSTR text) {

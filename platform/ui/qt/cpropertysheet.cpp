@@ -1,6 +1,7 @@
 #include "plat/ui/cpropertysheet.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
@@ -71,7 +72,9 @@ class SheetTarget : public plat::ui::ModalTarget {
 };
 
 struct SheetWidgets {
-  QTabBar* tabs = nullptr;
+  // Null once the tab bar is gone, also when a window the sheet is inside
+  // took it along.
+  QPointer<QTabBar> tabs;
   QRect pageArea;
   int shows = 0;  // counts ShowPage calls, so a nested one can be recognised
 };
@@ -114,7 +117,7 @@ void CPropertySheet::AddPage(CPropertyPage* page) {
   page->plat_impl()->parentWnd = this;
   pages_.push_back(page);
   if (built_) {
-    if (auto* t = Widgets()[this].tabs) t->addTab(Q(page->GetCaption().GetString()));
+    if (QTabBar* t = Widgets()[this].tabs) t->addTab(Q(page->GetCaption().GetString()));
     UpdateButtons();
   }
 }
@@ -134,7 +137,7 @@ void CPropertySheet::RemovePage(int index) {
   p->sheet_ = nullptr;
   p->plat_impl()->parentWnd = nullptr;
   pages_.erase(pages_.begin() + index);
-  if (auto* t = built_ ? Widgets()[this].tabs : nullptr) t->removeTab(index);
+  if (QTabBar* t = built_ ? Widgets()[this].tabs.data() : nullptr) t->removeTab(index);
   if (index < active_) --active_;
   if (wasActive) {
     active_ = -1;

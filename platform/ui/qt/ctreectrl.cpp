@@ -109,12 +109,18 @@ SimulatedKeys::~SimulatedKeys() {
 // ---- the tree ----
 
 namespace {
-constexpr int kData = Qt::UserRole + 1;
-constexpr int kImage = Qt::UserRole + 2;
-constexpr int kSelImage = Qt::UserRole + 3;
-constexpr int kState = Qt::UserRole + 4;
+// Every item of the control is one of these: the item's data, images and
+// state bits are plain members (an item role would be a variant looked up,
+// compared and signalled at each change).
+struct TreeItem : QTreeWidgetItem {
+  DWORD_PTR data = 0;
+  int image = -1;
+  int selImage = -1;
+  UINT state = 0;  // TVIS_ bits but TVIS_EXPANDED, which the widget keeps
+};
 
-inline QTreeWidgetItem* I(HTREEITEM h) { return reinterpret_cast<QTreeWidgetItem*>(h); }
+inline TreeItem* I(HTREEITEM h) { return static_cast<TreeItem*>(reinterpret_cast<QTreeWidgetItem*>(h)); }
+inline TreeItem* I(QTreeWidgetItem* i) { return static_cast<TreeItem*>(i); }
 inline HTREEITEM H(QTreeWidgetItem* i) { return reinterpret_cast<HTREEITEM>(i); }
 }  // namespace
 
@@ -160,31 +166,82 @@ struct CTreeCtrl::Impl {
     if (!tree) return nullptr;
     return (h == TVI_ROOT || h == nullptr) ? tree->invisibleRootItem() : I(h);
   }
-  void Paint(QTreeWidgetItem* it) const {
-    int image = it->data(0, kImage).toInt();
+  // Gives the item its icon and its selection colours. A new item (not yet
+  // in the tree, so no change is signalled) gets only what differs from an
+  // item's defaults.
+  void Paint(TreeItem* it, bool fresh = false) const {
+    int image = it->image;
     if (images && image >= 0 && image < images->GetImageCount())
       it->setIcon(0, QIcon(images->plat_impl()->images[size_t(image)]));
-    else
+    else if (!fresh)
       it->setIcon(0, QIcon());
-    bool sel = it->data(0, kState).toUInt() & TVIS_SELECTED;
+    bool sel = it->state & TVIS_SELECTED;
+    if (fresh && !sel) return;
     QPalette pal = tree->palette();
     it->setBackground(0, sel ? pal.brush(QPalette::Highlight) : QBrush());
     it->setForeground(0, sel ? pal.brush(QPalette::HighlightedText) : QBrush());
   }
   void Repaint(QTreeWidgetItem* it) const {
     for (int i = 0; i < it->childCount(); ++i) {
-      Paint(it->child(i));
+      Paint(I(it->child(i)));
       Repaint(it->child(i));
     }
   }
-  void DeleteRec(QTreeWidgetItem* it) {
-    while (it->childCount()) DeleteRec(it->child(it->childCount() - 1));
-    HTREEITEM h = H(it);
-    DWORD_PTR data = DWORD_PTR(it->data(0, kData).toULongLong());
-    self->OnDeleteItem(h, data);
-    if (caret == h) caret = nullptr;
-    delete it;
+  // The item's place among its parent's children. Qt finds it by a walk
+  // over the siblings; a walk from one sibling to the next asks for the
+  // place after the last one found, so that place is tried first.
+  int IndexOf(QTreeWidgetItem* parent, QTreeWidgetItem* it) const {
+    if (hintParent == parent && hintIndex >= 0 && hintIndex < parent->childCount() && parent->child(hintIndex) == it)
+      return hintIndex;
+    const int i = parent->indexOfChild(it);
+    hintParent = parent;
+    hintIndex = i;
+    return i;
   }
+  void Remember(QTreeWidgetItem* parent, int index) const {
+    hintParent = parent;
+    hintIndex = index;
+  }
+  // Deletes the item's subtree, children first, the last child first. The
+  // children are taken off their parent in one step: an item deleted while
+  // it still has a parent looks itself up among its siblings from the first,
+  // which made deleting n children from the last quadratic. The walk keeps
+  // its place in a stack that stays allocated between deletions, and each
+  // list of taken children is freed before the items in it are.
+  void DeleteChildren(QTreeWidgetItem* top) {
+    const size_t base = pending.size();
+    Take(top);
+    while (pending.size() > base) {
+      const size_t at = pending.size() - 1;
+      if (!pending[at].second) {
+        pending[at].second = true;
+        Take(pending[at].first);
+        continue;
+      }
+      QTreeWidgetItem* it = pending[at].first;
+      pending.pop_back();
+      Delete(it);
+    }
+  }
+  void Take(QTreeWidgetItem* it) {
+    if (!it->childCount()) return;
+    if (hintParent == it) hintParent = nullptr;
+    for (QTreeWidgetItem* kid : it->takeChildren()) pending.emplace_back(kid, false);
+  }
+  void Delete(QTreeWidgetItem* it) {
+    HTREEITEM h = H(it);
+    self->OnDeleteItem(h, I(it)->data);
+    if (caret == h) caret = nullptr;
+    if (hintParent == it) hintParent = nullptr;
+    delete I(it);
+  }
+  void DeleteRec(QTreeWidgetItem* it) {
+    DeleteChildren(it);
+    Delete(it);
+  }
+  std::vector<std::pair<QTreeWidgetItem*, bool>> pending;  // items to delete, and whether their children are taken
+  mutable QTreeWidgetItem* hintParent = nullptr;
+  mutable int hintIndex = -1;
 };
 
 CTreeCtrl::CTreeCtrl() : t_(std::make_unique<Impl>()) { t_->self = this; }
@@ -263,23 +320,44 @@ HTREEITEM CTreeCtrl::InsertItem(UINT mask, LPCTSTR text, int image, int selected
                                 LPARAM data, HTREEITEM parent, HTREEITEM after) {
   QTreeWidgetItem* p = t_->Parent(parent);
   if (!p) return nullptr;
-  auto* it = new QTreeWidgetItem();
-  it->setText(0, (mask & TVIF_TEXT) ? Q(text) : QString());
-  it->setData(0, kImage, (mask & TVIF_IMAGE) ? image : -1);
-  it->setData(0, kSelImage, (mask & TVIF_SELECTEDIMAGE) ? selectedImage : -1);
-  it->setData(0, kData, qulonglong((mask & TVIF_PARAM) ? data : 0));
-  UINT st = (mask & TVIF_STATE) ? (state & stateMask & ~UINT(TVIS_EXPANDED)) : 0;
-  it->setData(0, kState, st);
+  auto* it = new TreeItem();
+  if (mask & TVIF_TEXT) it->setText(0, Q(text));
+  it->image = (mask & TVIF_IMAGE) ? image : -1;
+  it->selImage = (mask & TVIF_SELECTEDIMAGE) ? selectedImage : -1;
+  it->data = DWORD_PTR((mask & TVIF_PARAM) ? data : 0);
+  it->state = (mask & TVIF_STATE) ? (state & stateMask & ~UINT(TVIS_EXPANDED)) : 0;
+  t_->Paint(it, true);
   if (after == TVI_FIRST) {
     p->insertChild(0, it);
   } else if (after == TVI_LAST || after == nullptr || after == TVI_SORT) {
     p->addChild(it);
   } else {
-    int at = p->indexOfChild(I(after));
+    int at = t_->IndexOf(p, I(after));
     p->insertChild(at < 0 ? p->childCount() : at + 1, it);
+    if (at >= 0) t_->Remember(p, at + 1);
   }
-  t_->Paint(it);
   return H(it);
+}
+
+std::vector<HTREEITEM> CTreeCtrl::plat_AppendItems(HTREEITEM parent,
+                                                   const std::vector<std::pair<std::string, LPARAM>>& items) {
+  std::vector<HTREEITEM> made;
+  QTreeWidgetItem* p = t_->Parent(parent);
+  if (!p) return made;
+  made.reserve(items.size());
+  QList<QTreeWidgetItem*> list;
+  list.reserve(qsizetype(items.size()));
+  for (const auto& [text, data] : items) {
+    auto* it = new TreeItem();
+    it->setText(0, QString::fromUtf8(text.data(), qsizetype(text.size())));
+    it->data = DWORD_PTR(data);
+    it->image = it->selImage = -1;
+    list.push_back(it);
+    made.push_back(H(it));
+  }
+  // One insertion of the model's rows instead of one per item.
+  p->addChildren(list);
+  return made;
 }
 
 HTREEITEM CTreeCtrl::InsertItem(LPCTSTR text, int image, int selectedImage, HTREEITEM parent, HTREEITEM after) {
@@ -299,8 +377,7 @@ BOOL CTreeCtrl::DeleteItem(HTREEITEM item) {
 
 BOOL CTreeCtrl::DeleteAllItems() {
   if (!t_->tree) return FALSE;
-  auto* root = t_->tree->invisibleRootItem();
-  while (root->childCount()) t_->DeleteRec(root->child(root->childCount() - 1));
+  t_->DeleteChildren(t_->tree->invisibleRootItem());
   return TRUE;
 }
 
@@ -321,15 +398,19 @@ static QTreeWidgetItem* ParentOf(QTreeWidget* tree, QTreeWidgetItem* it) {
 HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const {
   if (!t_->tree || !item || item == TVI_ROOT) return nullptr;
   QTreeWidgetItem* p = ParentOf(t_->tree, I(item));
-  int i = p->indexOfChild(I(item));
-  return (i >= 0 && i + 1 < p->childCount()) ? H(p->child(i + 1)) : nullptr;
+  int i = t_->IndexOf(p, I(item));
+  if (i < 0 || i + 1 >= p->childCount()) return nullptr;
+  t_->Remember(p, i + 1);
+  return H(p->child(i + 1));
 }
 
 HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM item) const {
   if (!t_->tree || !item || item == TVI_ROOT) return nullptr;
   QTreeWidgetItem* p = ParentOf(t_->tree, I(item));
-  int i = p->indexOfChild(I(item));
-  return i > 0 ? H(p->child(i - 1)) : nullptr;
+  int i = t_->IndexOf(p, I(item));
+  if (i <= 0) return nullptr;
+  t_->Remember(p, i - 1);
+  return H(p->child(i - 1));
 }
 
 HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const {
@@ -380,42 +461,42 @@ BOOL CTreeCtrl::SetItemText(HTREEITEM item, LPCTSTR text) {
 
 DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM item) const {
   if (!t_->tree || !item || item == TVI_ROOT) return 0;
-  return DWORD_PTR(I(item)->data(0, kData).toULongLong());
+  return I(item)->data;
 }
 
 BOOL CTreeCtrl::SetItemData(HTREEITEM item, DWORD_PTR data) {
   if (!t_->tree || !item || item == TVI_ROOT) return FALSE;
-  I(item)->setData(0, kData, qulonglong(data));
+  I(item)->data = data;
   return TRUE;
 }
 
 BOOL CTreeCtrl::GetItemImage(HTREEITEM item, int& image, int& selectedImage) const {
   if (!t_->tree || !item || item == TVI_ROOT) return FALSE;
-  image = I(item)->data(0, kImage).toInt();
-  selectedImage = I(item)->data(0, kSelImage).toInt();
+  image = I(item)->image;
+  selectedImage = I(item)->selImage;
   return TRUE;
 }
 
 BOOL CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selectedImage) {
   if (!t_->tree || !item || item == TVI_ROOT) return FALSE;
-  I(item)->setData(0, kImage, image);
-  I(item)->setData(0, kSelImage, selectedImage);
+  I(item)->image = image;
+  I(item)->selImage = selectedImage;
   t_->Paint(I(item));
   return TRUE;
 }
 
 UINT CTreeCtrl::GetItemState(HTREEITEM item, UINT mask) const {
   if (!t_->tree || !item || item == TVI_ROOT) return 0;
-  UINT st = I(item)->data(0, kState).toUInt();
+  UINT st = I(item)->state;
   if (I(item)->isExpanded()) st |= TVIS_EXPANDED;
   return st & mask;
 }
 
 BOOL CTreeCtrl::SetItemState(HTREEITEM item, UINT state, UINT mask) {
   if (!t_->tree || !item || item == TVI_ROOT) return FALSE;
-  UINT st = I(item)->data(0, kState).toUInt();
+  UINT st = I(item)->state;
   st = (st & ~mask) | (state & mask);
-  I(item)->setData(0, kState, st & ~UINT(TVIS_EXPANDED));
+  I(item)->state = st & ~UINT(TVIS_EXPANDED);
   if (mask & TVIS_EXPANDED) {
     ++t_->busy;
     I(item)->setExpanded(state & TVIS_EXPANDED);
@@ -427,18 +508,16 @@ BOOL CTreeCtrl::SetItemState(HTREEITEM item, UINT state, UINT mask) {
 
 BOOL CTreeCtrl::Expand(HTREEITEM item, UINT code) {
   if (!t_->tree || !item || item == TVI_ROOT) return FALSE;
-  QTreeWidgetItem* it = I(item);
+  TreeItem* it = I(item);
   UINT action = code & 0x3;
   if (action == TVE_TOGGLE) action = it->isExpanded() ? TVE_COLLAPSE : TVE_EXPAND;
   if (OnItemExpanding(item, action)) return FALSE;
   // The handler may have deleted the item's children or the item's subtree changed; the item stays.
   ++t_->busy;
   it->setExpanded(action == TVE_EXPAND);
-  if (action == TVE_EXPAND) it->setData(0, kState, it->data(0, kState).toUInt() | TVIS_EXPANDEDONCE);
+  if (action == TVE_EXPAND) it->state |= TVIS_EXPANDEDONCE;
   --t_->busy;
-  if (code & TVE_COLLAPSERESET) {
-    while (it->childCount()) t_->DeleteRec(it->child(it->childCount() - 1));
-  }
+  if (code & TVE_COLLAPSERESET) t_->DeleteChildren(it);
   OnItemExpanded(item, action);
   return TRUE;
 }

@@ -637,6 +637,69 @@ TEST_F(UiDialogs, ATreeAndAGridOutliveTheDialogThatHeldThem) {
   dlg.reset();
 }
 
+namespace {
+
+// A tree that records each OnDeleteItem with the item's text and data.
+class RecordingTree : public CTreeCtrl {
+ public:
+  std::vector<std::string> deleted;
+
+ protected:
+  void OnDeleteItem(HTREEITEM item, DWORD_PTR data) override {
+    deleted.push_back(GetItemText(item).str() + "=" + std::to_string(data));
+  }
+};
+
+std::vector<std::string> Children(const CTreeCtrl& tree, HTREEITEM parent) {
+  std::vector<std::string> out;
+  for (HTREEITEM c = tree.GetChildItem(parent); c; c = tree.GetNextSiblingItem(c))
+    out.push_back(tree.GetItemText(c).str() + "=" + std::to_string(tree.GetItemData(c)));
+  return out;
+}
+
+}  // namespace
+
+TEST_F(UiDialogs, ATreeWalksAppendsAndDeletesItsChildrenInOrder) {
+  RecordingTree tree;
+  ASSERT_TRUE(tree.Create(0, CRect(0, 0, 200, 200), nullptr, 9));
+  HTREEITEM root = tree.InsertItem("root");
+  HTREEITEM a = tree.InsertItem(TVIF_TEXT | TVIF_PARAM, "a", 0, 0, 0, 0, 1, root, TVI_LAST);
+  const std::vector<HTREEITEM> more = tree.plat_AppendItems(root, {{"b", 2}, {"c", 3}, {"d", 4}});
+  ASSERT_EQ(more.size(), 3u);
+  EXPECT_EQ(Children(tree, root), (std::vector<std::string>{"a=1", "b=2", "c=3", "d=4"}));
+  EXPECT_EQ(tree.GetParentItem(more[1]), root);
+  int image = 0, selected = 0;
+  ASSERT_TRUE(tree.GetItemImage(more[0], image, selected));
+  EXPECT_EQ(image, -1);  // as InsertItem without TVIF_IMAGE
+  // Inserting after an item, and walks both ways after changes in between.
+  HTREEITEM ab = tree.InsertItem(TVIF_TEXT | TVIF_PARAM, "ab", 0, 0, 0, 0, 5, root, a);
+  EXPECT_EQ(tree.GetNextSiblingItem(a), ab);
+  EXPECT_EQ(tree.GetNextSiblingItem(ab), more[0]);
+  EXPECT_TRUE(tree.DeleteItem(more[0]));
+  EXPECT_EQ(tree.GetNextSiblingItem(ab), more[1]);
+  EXPECT_EQ(tree.GetPrevSiblingItem(more[1]), ab);
+  EXPECT_EQ(tree.GetPrevSiblingItem(a), nullptr);
+  EXPECT_EQ(tree.GetNextSiblingItem(more[2]), nullptr);
+  EXPECT_EQ(tree.deleted, (std::vector<std::string>{"b=2"}));
+  // A subtree goes children first, the last child first, then its parent.
+  tree.InsertItem(TVIF_TEXT | TVIF_PARAM, "c1", 0, 0, 0, 0, 31, more[1], TVI_LAST);
+  tree.InsertItem(TVIF_TEXT | TVIF_PARAM, "c2", 0, 0, 0, 0, 32, more[1], TVI_LAST);
+  tree.deleted.clear();
+  EXPECT_TRUE(tree.DeleteAllItems());
+  EXPECT_EQ(tree.deleted,
+            (std::vector<std::string>{"d=4", "c2=32", "c1=31", "c=3", "ab=5", "a=1", "root=0"}));
+  EXPECT_EQ(tree.GetCount(), 0u);
+  // Many children: a walk reaches each once, in order.
+  root = tree.InsertItem("many");
+  std::vector<std::pair<std::string, LPARAM>> rows;
+  for (int i = 0; i < 5000; ++i) rows.emplace_back("n" + std::to_string(i), LPARAM(i));
+  tree.plat_AppendItems(root, rows);
+  int seen = 0;
+  for (HTREEITEM c = tree.GetChildItem(root); c; c = tree.GetNextSiblingItem(c)) EXPECT_EQ(int(tree.GetItemData(c)), seen++);
+  EXPECT_EQ(seen, 5000);
+  tree.DestroyWindow();
+}
+
 TEST_F(UiDialogs, TheGridReportsTypedTextAndClicksAndOffersItsMenu) {
   CMmtx grid;
   ASSERT_TRUE(grid.Create(0, CRect(0, 0, 300, 200), nullptr, 7));

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "plat/ui/ctreectrl.h"
 #include "plat/ui/windows.h"
 #include "uitestsupport.h"
 
@@ -295,6 +296,21 @@ TEST_F(UiSheets, AModelessSheetBuildsPagesAsTheyAreShown) {
   EXPECT_TRUE(sheet.DestroyWindow());
   EXPECT_EQ(sheet.m_hWnd, nullptr);
   EXPECT_EQ(p2.m_hWnd, nullptr);
+}
+
+TEST_F(UiSheets, ASheetInsideAWindowThatWentFirstLosesItsPagesWithoutHarm) {
+  CTreeCtrl holder;  // any window that holds the sheet
+  ASSERT_TRUE(holder.Create(0, CRect(0, 0, 400, 300), nullptr, 9));
+  CPropertySheet sheet("Inner");
+  AddPages(sheet);
+  ASSERT_TRUE(sheet.Create(&holder));
+  // The outer window goes first and takes the inner sheet's widgets along.
+  EXPECT_TRUE(holder.DestroyWindow());
+  sheet.RemovePage(0);
+  EXPECT_EQ(sheet.GetPageCount(), 2);
+  EXPECT_EQ(sheet.GetPage(0), &p2);
+  sheet.RemovePage(&p3);
+  EXPECT_EQ(sheet.GetPageCount(), 1);
 }
 
 // A page that refuses to be shown, plainly or after putting another page in its place.

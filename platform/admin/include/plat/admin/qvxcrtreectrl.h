@@ -112,6 +112,8 @@ class PLAT_API QvxcRtreeCtrl : public CTreeCtrl, public QvxcRightMenu::Client {
 
  private:
   HTREEITEM Show(QvxcRtreeCtrlNode* node, HTREEITEM parent);
+  // Records a node's item and gives a container its expansion mark.
+  void Shown(QvxcRtreeCtrlNode* node, HTREEITEM item);
   void ShowContainers(const std::vector<QvxcRtreeCtrlNode*>& declared, QvxcRtreeCtrlNode* parent, HTREEITEM item);
   // FALSE when the proxy failed (reported; the container stays empty).
   bool Fetch(HTREEITEM item);

@@ -10,6 +10,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "plat/ui/cwnd.h"
 
@@ -113,6 +115,10 @@ class PLAT_API CTreeCtrl : public CWnd {
   HTREEITEM InsertItem(LPCTSTR text, int image, int selectedImage, HTREEITEM parent = TVI_ROOT,
                        HTREEITEM after = TVI_LAST);
   HTREEITEM InsertItem(LPCTSTR text, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
+  // Appends one child per text (with its item data) to parent's children
+  // in one step, as InsertItem(TVIF_TEXT | TVIF_PARAM, …, TVI_LAST) each
+  // would; the new items in order. For filling a container with many rows.
+  std::vector<HTREEITEM> plat_AppendItems(HTREEITEM parent, const std::vector<std::pair<std::string, LPARAM>>& items);
   // Deletes the item and its subtree (OnDeleteItem for each, children first).
   BOOL DeleteItem(HTREEITEM item);
   BOOL DeleteAllItems();
