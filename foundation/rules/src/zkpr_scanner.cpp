@@ -352,9 +352,13 @@ long ZKPR_Parser::Scan_numeric_string(long integer) {
     return 1;
   }
   m_token = m_t.intconst;
-  // Whole numbers that fit a 32-bit long, signed ones included, are longs;
-  // everything else is a double.
-  if (value >= -2147483648.0 && value <= 2147483647.0 && value == std::floor(value)) {
+  // Whole numbers from 0 to 4294967295 are longs holding their 32-bit
+  // pattern (4294967295 and 0xFFFFFFFF read back as -1), and so are negative
+  // whole numbers that fit a long; everything else is a double.
+  if (value >= 0.0 && value <= 4294967295.0 && value == std::floor(value)) {
+    m_kind = ZKPR_LEAF_LONG;
+    m_long = static_cast<int32_t>(static_cast<uint32_t>(value));
+  } else if (value >= -2147483648.0 && value < 0.0 && value == std::floor(value)) {
     m_kind = ZKPR_LEAF_LONG;
     m_long = static_cast<int32_t>(value);
   } else {
