@@ -100,6 +100,11 @@ void ZKPR_Parser::Get_line() {
       m_line_ascii = false;
       m_line.clear();
       m_cursor = m_column = 0;
+      // the end of input stands at column 1, also inside a string or comment
+      // begun on an earlier line
+      m_token_line = static_cast<int32_t>(m_line_number);
+      m_token_column = 0;
+      m_col_byte = m_col_chars = 0;
       m_prompt = m_primary_prompt;
       if (m_stack.size() > 2) throw ZKPR_Syntax_error(ZKPR_STATUS_SYNTAX);
       throw ZKPR_End_of_file();

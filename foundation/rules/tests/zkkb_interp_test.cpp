@@ -674,6 +674,26 @@ TEST_F(Interp, ACalledProceduresErrorInANumericLoopIsReportedAsTheCallSequenceRe
   EXPECT_EQ(LastPending(), (Pending{8064, {"inv", "3"}}));
 }
 
+// Statements that set no line of their own fail at the line they were read
+// from: the first line of a typed text, not line 0 or an earlier statement's.
+TEST_F(Interp, DropBuffersAndCompileFailAtTheirOwnLine) {
+  struct Case {
+    const char* text;
+    long status;
+    const char* line;
+  } cases[] = {
+      {"drop buffers;\n", 8009, "1"},
+      {"int a = 1;\n\ndrop buffers;\n", 8009, "3"},
+      {"compile('no-such-source.kvl', 'no-such-output.kvc');\n", 7029, "1"},
+      {"int b = 1;\ncompile('no-such-source.kvl', 'no-such-output.kvc');\n", 7029, "2"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.text), c.status) << c.text;
+    EXPECT_EQ(LastPending(), (Pending{8064, {"interactive", c.line}})) << c.text;
+    ASSERT_EQ(Run("drop variables;\n"), 0);
+  }
+}
+
 TEST_F(Interp, ADivisionByZeroInANumericLoopIs8011OnItsLine) {
   ASSERT_EQ(Run("int k = 0;\nint z = 0;\n"), 0);
   EXPECT_EQ(Run("while (k < 3) {\nk++;\nz = 10 / (k - 2);\n}\n"), 8011);
