@@ -77,4 +77,27 @@ TEST_F(QvwProgramTest, TheExitStatusSaysWhetherEverythingRanAndExitKeepsTheDispl
   }
 }
 
+// EXIT after a long result (run in slices from the event loop, where the
+// EXIT closes the window) still prints the display and ends normally.
+TEST_F(QvwProgramTest, ExitAfterALongResultPrintsTheDisplayAndEndsNormally) {
+  const std::string make =
+      "create table qvw_big (n number);\n"
+      "insert into qvw_big with recursive c(n) as (select 1 from dual union all select n + 1 from c where n < 100000) "
+      "select n from c;\ncommit;\n";
+  std::string made;
+  ASSERT_EQ(Run({"-c", make}, made), 0) << made;
+  for (const char* rows : {"990", "1000", "100000"}) {
+    std::string out;
+    EXPECT_EQ(Run({"-c", std::string("select n from qvw_big where n <= ") + rows + " order by n;\nexit\n"}, out), 0)
+        << rows;
+    // the caption, then the display (its oldest lines dropped at 10^5 rows)
+    EXPECT_EQ(out.substr(0, out.find('\n') + 1), "QVW: QVW - DEMO - [Untitled]\n") << rows;
+    const std::string tail = std::string("\n") + rows + " rows selected.\n\n";
+    ASSERT_GE(out.size(), tail.size()) << rows;
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << rows;
+    // the last number whole on its line
+    EXPECT_NE(out.find(std::string("\n") + rows + "\n"), std::string::npos) << rows;
+  }
+}
+
 }  // namespace

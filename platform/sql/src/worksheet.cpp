@@ -261,6 +261,8 @@ class WorksheetRun {
   void Flush(bool done);
   // Writes one row (its values as texts) in the query's columns.
   void FormatRow(std::string& out, const std::string_view* row);
+  // The headings and their dashes at the columns' widths.
+  void Headings(std::string& out);
   void SpoolOff();
 
   CoWubSes& s_;
@@ -813,7 +815,44 @@ void EndLine(std::string& out, size_t lineStart) {
   out += '\n';
 }
 
+// Whether a value is a number as the server writes one (sign, digits, point,
+// exponent): such a value is never split over lines.
+bool NumberText(std::string_view v) {
+  size_t i = 0;
+  if (i < v.size() && (v[i] == '-' || v[i] == '+')) ++i;
+  bool digits = false;
+  while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i, digits = true;
+  if (i < v.size() && v[i] == '.') {
+    ++i;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i, digits = true;
+  }
+  if (!digits) return false;
+  if (i < v.size() && (v[i] == 'e' || v[i] == 'E')) {
+    ++i;
+    if (i < v.size() && (v[i] == '-' || v[i] == '+')) ++i;
+    const size_t from = i;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i;
+    if (i == from) return false;
+  }
+  return i == v.size();
+}
+
 }  // namespace
+
+void WorksheetRun::Headings(std::string& out) {
+  Cursor& q = *cursor_;
+  const size_t lineStart = out.size();
+  for (int c = 0; c < q.cols; ++c) {
+    if (c) out += ' ';
+    Pad(out, q.headings[c], Chars(q.headings[c]), q.width[c], q.numeric[c]);
+  }
+  EndLine(out, lineStart);
+  for (int c = 0; c < q.cols; ++c) {
+    if (c) out += ' ';
+    out.append(q.width[c], '-');
+  }
+  out += '\n';
+}
 
 void WorksheetRun::FormatRow(std::string& out, const std::string_view* row) {
   Cursor& q = *cursor_;
@@ -824,6 +863,25 @@ void WorksheetRun::FormatRow(std::string& out, const std::string_view* row) {
     chars[c] = Chars(row[c]);
     const size_t w = std::max<size_t>(q.width[c], 1);
     if (chars[c] > w) lines = std::max(lines, (chars[c] + w - 1) / w);
+  }
+  if (lines > 1) {
+    // A number wider than its column widens the column: the rows from here
+    // on stand under the headings again at the new widths.
+    bool widened = false;
+    for (int c = 0; c < cols; ++c)
+      if (chars[c] > q.width[c] && chars[c] <= kMaxColumnWidth && NumberText(row[c])) {
+        q.width[c] = chars[c];
+        widened = true;
+      }
+    if (widened) {
+      out += '\n';
+      Headings(out);
+      lines = 1;
+      for (int c = 0; c < cols; ++c) {
+        const size_t w = std::max<size_t>(q.width[c], 1);
+        if (chars[c] > w) lines = std::max(lines, (chars[c] + w - 1) / w);
+      }
+    }
   }
   if (lines == 1) {
     const size_t lineStart = out.size();
@@ -879,16 +937,7 @@ void WorksheetRun::Flush(bool done) {
     }
     if (!any) q.numeric[c] = false;
   }
-  for (int c = 0; c < cols; ++c) {
-    if (c) out += ' ';
-    Pad(out, q.headings[c], Chars(q.headings[c]), q.width[c], q.numeric[c]);
-  }
-  EndLine(out, 0);
-  for (int c = 0; c < cols; ++c) {
-    if (c) out += ' ';
-    out.append(q.width[c], '-');
-  }
-  out += '\n';
+  Headings(out);
   q.first = false;
   q.chars.assign(cols, 0);
   std::vector<std::string_view> row(cols);

@@ -312,18 +312,19 @@ TEST_F(WorksheetTest, ALongQueryRunsInSlicesFromTheEventsAndCompletesOnce) {
   EXPECT_GT(pumps, 10);
   EXPECT_EQ(rec_.busyAtCompletion, 1);
   // Every row, in order, and the count. The columns keep the widths of the
-  // first page: wider values go on over a second line within their columns
-  // (m from row 500 on, n from row 1,000 on).
-  const std::string tail = "200 400\n 00  00\n\n20000 rows selected.\n\n";
+  // first page until a number does not fit: the number is never split, its
+  // column widens and the rows from there stand under the headings again
+  // (m at row 500 and 5,000, n at row 1,000 and 10,000).
+  const std::string tail = "20000 40000\n\n20000 rows selected.\n\n";
   ASSERT_GE(rec_.output.size(), tail.size());
   EXPECT_EQ(rec_.output.substr(rec_.output.size() - tail.size()), tail);
-  EXPECT_NE(rec_.output.find("\n999 199\n      8\n100 200\n  0   0\n"), std::string::npos);
-  size_t lines = 0, widest = 0, from = 0;
-  const size_t rowsEnd = rec_.output.size() - std::string("\n20000 rows selected.\n\n").size();
-  for (size_t at; (at = rec_.output.find('\n', from)) != std::string::npos; from = at + 1, ++lines)
-    if (at < rowsEnd) widest = std::max(widest, at - from);
-  EXPECT_EQ(lines, 2u + 499u + 2u * 19501u + 3u);
-  EXPECT_EQ(widest, std::string("--- ---").size());
+  EXPECT_NE(rec_.output.find("\n499 998\n\n  n    m\n--- ----\n500 1000\n"), std::string::npos);
+  EXPECT_NE(rec_.output.find("\n999 1998\n\n   n    m\n---- ----\n1000 2000\n"), std::string::npos);
+  EXPECT_NE(rec_.output.find("\n4999 9998\n\n   n     m\n---- -----\n5000 10000\n"), std::string::npos);
+  EXPECT_NE(rec_.output.find("\n9999 19998\n\n    n     m\n----- -----\n10000 20000\n"), std::string::npos);
+  size_t lines = 0, from = 0;
+  for (size_t at; (at = rec_.output.find('\n', from)) != std::string::npos; from = at + 1) ++lines;
+  EXPECT_EQ(lines, 2u + 20000u + 4u * 3u + 3u);
   EXPECT_EQ(rec_.output.find("select 1"), std::string::npos);  // the refused run ran nothing
   // A ProcessAsyncEvent with no run waiting does nothing.
   ses_.ProcessAsyncEvent();
@@ -416,6 +417,24 @@ TEST_F(WorksheetTest, ColumnsTakeTheirDeclaredSizesAndALaterWiderValueWrapsWithi
   const std::string out = Run("select note, code from wks_w order by rowid;\n");
   EXPECT_EQ(out.substr(0, 33), "note  code\n----- ------\nshort ab\n");
   EXPECT_NE(out.find("\nx     r\näöüäö last\nüäöüä\nöü\n\n252 rows selected.\n\n"), std::string::npos) << out;
+}
+
+TEST_F(WorksheetTest, ANumberWiderThanItsColumnIsNeverSplit) {
+  Connect();
+  // From the second page on a wider number widens its column and the
+  // headings stand again above it; a wider text still goes on over the next
+  // lines within its column.
+  const std::string out =
+      Run("with recursive c(n) as (select 1 union all select n + 1 from c where n < 1001) "
+          "select n, 'x' || (case when n = 1001 then 'yz' else '' end) t, -n neg from c;\n");
+  EXPECT_EQ(out.substr(0, 22), "  n t  neg\n--- - ----\n") << out;
+  EXPECT_NE(out.find("\n999 x -999\n\n   n t   neg\n---- - -----\n1000 x -1000\n1001 x -1001\n     y\n     z\n\n"
+                     "1001 rows selected.\n\n"),
+            std::string::npos)
+      << out.substr(out.size() - 200);
+  // A declared precision gives the width at once.
+  Run("create table wks_p (a number(7));\ninsert into wks_p values (5);\ncommit;\n");
+  EXPECT_EQ(Run("select a from wks_p;\n"), "       a\n--------\n       5\n\n1 row selected.\n\n");
 }
 
 TEST_F(WorksheetTest, SeveralStatementsOnALineRunOneAfterAnother) {
