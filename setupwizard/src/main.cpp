@@ -67,7 +67,7 @@ class BatchOutput : public ZKFL_Gui_Channel {
 // run with its error status.
 void AnswerBoxesWithCancel() {
   auto& responder = plat::ui::ModalResponder::Instance();
-  responder.Install([](const std::string& what) { std::fprintf(stderr, "krvwiz: %s\n", what.c_str()); });
+  responder.InstallForProgram("krvwiz");
   for (int i = 0; i < 256; ++i)
     responder.ExpectDialog(23300)
         .Call([](plat::ui::ModalTarget& t) {

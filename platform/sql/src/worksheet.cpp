@@ -248,7 +248,8 @@ class WorksheetRun {
   void Emit(std::string_view text);
   void Error(const std::string& text, int line, const std::string& where);
   bool Command(std::string_view line, int lineNo, const std::string& where, int depth);
-  void Connect(std::string_view args, int lineNo, const std::string& where);
+  // false when the connect was cancelled or failed
+  bool Connect(std::string_view args, int lineNo, const std::string& where);
   void Spool(std::string_view args, int lineNo, const std::string& where);
   void Script(std::string_view path, int lineNo, const std::string& where, int depth);
   void RunStatement(std::string text, int line, const std::string& where, bool block);
@@ -412,7 +413,9 @@ bool WorksheetRun::Command(std::string_view t, int lineNo, const std::string& wh
   std::string_view args = Trim(t.substr(e));
   while (!args.empty() && args.back() == ';') args = Trim(args.substr(0, args.size() - 1));
   if (w == "CONNECT" || w == "CONN") {
-    Connect(args, lineNo, where);
+    // A connect that was cancelled or failed ends the run: what follows was
+    // written for the user it names.
+    return Connect(args, lineNo, where);
   } else if (w == "SPOOL") {
     Spool(args, lineNo, where);
   } else {  // EXIT, QUIT
@@ -429,7 +432,7 @@ bool WorksheetRun::Command(std::string_view t, int lineNo, const std::string& wh
   return true;
 }
 
-void WorksheetRun::Connect(std::string_view args, int lineNo, const std::string& where) {
+bool WorksheetRun::Connect(std::string_view args, int lineNo, const std::string& where) {
   // user[/password][@service][ AS SYSDBA| AS SYSOPER]
   int32_t role = 0;
   std::string logon(args);
@@ -459,7 +462,7 @@ void WorksheetRun::Connect(std::string_view args, int lineNo, const std::string&
   service = std::string(Trim(service));
   if (!ws_.logon) {
     Error(plat::srv::ErrorText(1017, "no logon dialog to ask for the password; logon denied"), lineNo, where);
-    return;
+    return false;
   }
   char ub[kWubUserBufferSize] = {}, pb[kWubPasswordBufferSize] = {}, sb[kWubServiceBufferSize] = {};
   std::snprintf(ub, sizeof ub, "%s", user.c_str());
@@ -472,8 +475,9 @@ void WorksheetRun::Connect(std::string_view args, int lineNo, const std::string&
     ~WipeGuard() { Wipe(p, n); }
   } guard{pb, sizeof pb};
   if (ws_.logon(&ws_.cbData, bufs, lens, &role, ws_.context) != 0) {
+    ++ws_.failures;
     Emit("Logon cancelled.\n");
-    return;
+    return false;
   }
   ub[sizeof ub - 1] = pb[sizeof pb - 1] = sb[sizeof sb - 1] = 0;
   try {
@@ -489,9 +493,11 @@ void WorksheetRun::Connect(std::string_view args, int lineNo, const std::string&
     ws_.dialectConn = nullptr;
     s_.SetError(0, 0, "");
     Emit("Connected.\n");
+    return true;
   } catch (const ServerError& x) {
     s_.SetError(1, static_cast<short>(x.number()), x.what());
     Error(x.what(), lineNo, where);
+    return false;
   }
 }
 

@@ -153,6 +153,35 @@ TEST_F(WorksheetTest, ACancelledOrFailedLogonLeavesTheSessionAsItWas) {
   EXPECT_FALSE(ses_.IsLoggedOn());
 }
 
+// What follows a connect was written for the user it names: a connect that
+// was cancelled or failed ends the run there, and counts as an error.
+TEST_F(WorksheetTest, ACancelledOrFailedConnectEndsTheRun) {
+  Connect();
+  const std::string script = WriteFile("as_other.sql", "select 'inner' as i;\nconnect KYBOPER@DEMO\nselect 2 as b;\n");
+  struct Case {
+    bool cancel;
+    const char* password;
+    std::string text;
+    std::string out;
+  } cases[] = {
+      {true, "", "connect KYBOPER@DEMO\nselect 1 as a;\n", "Logon cancelled.\n"},
+      {false, "wrong", "select 0 as z;\nconnect KYBOPER@DEMO\nselect 1 as a;\n",
+       "z\n-\n0\n\n1 row selected.\n\nError at line 2:\nQMR-01017: invalid user name or password; logon denied\n\n"},
+      {true, "", "@" + script + "\nselect 1 as a;\n", "i\n-----\ninner\n\n1 row selected.\n\nLogon cancelled.\n"},
+  };
+  for (const Case& c : cases) {
+    const uint32_t before = ses_.GetFailureCount();
+    rec_.cancelLogon = c.cancel;
+    rec_.user = "KYBOPER";
+    rec_.password = c.password;
+    EXPECT_EQ(Run(c.text), c.out) << c.text;
+    EXPECT_EQ(ses_.GetFailureCount(), before + 1) << c.text;
+    // still the user before
+    rec_.cancelLogon = false;
+    EXPECT_EQ(Run("select 'still' as s;\n"), "s\n-----\nstill\n\n1 row selected.\n\n");
+  }
+}
+
 TEST_F(WorksheetTest, AStatementWithoutALogonSaysSo) {
   EXPECT_EQ(Run("select 1;\n"), "Error at line 1:\nQMR-01012: not logged on\n\n");
 }
