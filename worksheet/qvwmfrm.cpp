@@ -499,6 +499,8 @@ void CQvwMfrm::OnExecute() {
   if (entry_->IsModified()) {
     if (!qvwApp_->CreateTempFile(entry_->GetDirectory(), entry_->GetExtension(), path)) return;
     QmrTrace("Temporary File %s used\n", static_cast<const char*>(path));
+    // An error in it names the line of what the user typed, not the file.
+    if (CoWubSes* s = doc_->GetSession()) s->SetTypedTextFile(std::string(path, size_t(path.GetLength())));
     CFile file;
     CFileException fe;
     const QvxnString lf = QvxnString::StripCR(text);

@@ -225,6 +225,26 @@ TEST_F(QvwFrameTest, ExecuteRunsTheFileOrATemporaryCopyOfTheEditedEntry) {
   EXPECT_EQ(LastTemp().substr(LastTemp().size() - 4), ".sql");
 }
 
+// An error in what the user typed names its line there, never the
+// temporary file it ran through; an unedited file keeps its name.
+TEST_F(QvwFrameTest, AFailedStatementTypedInTheWindowNamesItsLineAlone) {
+  Connect();
+  frame_->SetEntryText(std::string("select 1 one from dual;\n\nselect * from qvw_none;\n"));
+  size_t from = Display().size();
+  frame_->SendCommand(CQvwMfrm::ID_EXECUTE);
+  EXPECT_EQ(DisplayAfter(from),
+            "one\n---\n  1\n\n1 row selected.\n\nError at line 3:\nQMR-00942: table or view does not exist\n\n");
+  const std::string dir = path("work");
+  ::mkdir(dir.c_str(), 0700);
+  const std::string file = dir + "/bad.sql";
+  std::ofstream(file) << "select * from qvw_none;\n";
+  responder().ExpectMessage(10008).Answer(IDNO);  // the typed text is not kept
+  frame_->OpenEntryFile(QvxnString(file.c_str()));
+  from = Display().size();
+  frame_->SendCommand(CQvwMfrm::ID_EXECUTE);
+  EXPECT_EQ(DisplayAfter(from), "Error at line 1 of " + file + ":\nQMR-00942: table or view does not exist\n\n");
+}
+
 TEST_F(QvwFrameTest, CommandsAreDroppedWhileTheSessionIsBusy) {
   frame_->SetEntryText(std::string("select 1;"));
   doc_->GetSession()->m_nBusy = 1;

@@ -68,6 +68,8 @@ struct CoWubSes::Worksheet {
   bool pumped = false;        // ProcessAsyncEvent was asked from inside it
   // Errors the runs have shown (statements, commands, scripts), all runs together.
   uint32_t failures = 0;
+  // The file that holds what the user typed (SetTypedTextFile).
+  std::string typedTextFile;
   // The connection on which the dialect's DUAL and SYSDATE were made.
   sqlite3* dialectConn = nullptr;
 };
@@ -565,7 +567,8 @@ void WorksheetRun::Script(std::string_view path, int lineNo, const std::string& 
   frames_.push_back(std::make_unique<Frame>());
   Frame& f = *frames_.back();
   f.text = text;
-  f.where = p;
+  // What the user typed, run through the program's file, names its lines alone.
+  if (p != ws_.typedTextFile) f.where = p;
   f.depth = depth + 1;
 }
 
@@ -1115,6 +1118,8 @@ void CoWubSes::GetServiceFromWuvcn(std::string* service) const {
 }
 
 uint32_t CoWubSes::GetFailureCount() const { return ws_->failures; }
+
+void CoWubSes::SetTypedTextFile(const std::string& path) { ws_->typedTextFile = path; }
 
 std::string CoWubSes::GetBanner() const {
   return "Tamber SQL worksheet session, release 8.0\n"
