@@ -158,6 +158,13 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication qapp(argc, argv);
     plat::ui::InstallQtBackends();
+    // A first start takes the embedded repository's settings, as the wizard does.
+    if (std::string error; !KRVUI_Defaults::Fill(error)) {
+      std::cerr << "krvwiz: the run cannot start: " << error
+                << ". Set \"home\" to the folder holding the repository scripts (HOME under "
+                   "HKEY_LOCAL_MACHINE\\SOFTWARE\\TAMBER in the registry file, or the environment variable home).\n";
+      return 6;
+    }
     return RunBatch(b);
   }
   if (!args.empty()) return BadArgument(args[0]);
