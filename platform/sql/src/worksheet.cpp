@@ -697,6 +697,20 @@ void WorksheetRun::RunOne(ServerSession& ss, const std::string& sql, int line, c
       } else {
         // The rows are written page by page from the slices that follow.
         OpenQuery(std::move(s), entry, line, where);
+        if (text != sql) {
+          // A heading the server took from a rewritten expression is the
+          // expression as the user wrote it.
+          const std::vector<std::string_view> written = SelectItems(sql), sent = SelectItems(text);
+          std::vector<std::string>& headings = cursor_->headings;
+          if (written.size() == headings.size() && sent.size() == headings.size())
+            for (size_t c = 0; c < headings.size(); ++c)
+              if (headings[c] == sent[c] && sent[c] != written[c]) {
+                headings[c] = std::string(written[c]);
+                cursor_->width[c] = std::min(
+                    std::max(Chars(headings[c]), DisplaySize(sqlite3_column_decltype(cursor_->s.st, int(c)))),
+                    kMaxColumnWidth);
+              }
+        }
         return;
       }
     } else {

@@ -1,5 +1,7 @@
 // The worksheet session: its command language and its callbacks.
 #include <gtest/gtest.h>
+
+#include <ctime>
 #include <sys/stat.h>
 
 #include <string>
@@ -464,6 +466,30 @@ TEST_F(WorksheetTest, ANumberWiderThanItsColumnIsNeverSplit) {
   // A declared precision gives the width at once.
   Run("create table wks_p (a number(7));\ninsert into wks_p values (5);\ncommit;\n");
   EXPECT_EQ(Run("select a from wks_p;\n"), "       a\n--------\n       5\n\n1 row selected.\n\n");
+}
+
+// ROWNUM numbers the rows in the select list and ORDER BY too, SYSDATE minus
+// a number is a date that many days before, and the headings are the
+// expressions as written, not as the client rewrote them for the server.
+TEST_F(WorksheetTest, RownumAndDateArithmeticWorkAndHeadingsStayAsWritten) {
+  Connect();
+  Run("create table wks_r (n number(3));\ninsert into wks_r values (7);\ninsert into wks_r values (8);\n"
+      "insert into wks_r values (9);\ncommit;\n");
+  EXPECT_EQ(Run("select rownum, n from wks_r order by rownum desc;\n"),
+            "rownum    n\n------ ----\n     3    9\n     2    8\n     1    7\n\n3 rows selected.\n\n");
+  EXPECT_EQ(Run("select ROWNUM r, n from wks_r where rownum <= 2;\n"), "r    n\n- ----\n1    7\n2    8\n\n2 rows selected.\n\n");
+  EXPECT_EQ(Run("select nvl(null, 'x') from dual;\n"), "nvl(null, 'x')\n--------------\nx\n\n1 row selected.\n\n");
+  const std::string out = Run("select sysdate - 1, sysdate + 1/2 half, sysdate now from dual;\n");
+  ASSERT_EQ(out.substr(0, 64), "sysdate - 1         half                now\n------------------- ") << out;
+  const size_t row = out.find('\n', out.find('\n') + 1) + 1;
+  auto at = [&](size_t k) {
+    std::tm tm{};
+    EXPECT_NE(strptime(out.substr(row + k * 20, 19).c_str(), "%Y-%m-%d %H:%M:%S", &tm), nullptr) << out;
+    return timegm(&tm);
+  };
+  // read within one second: the three values are of one statement
+  EXPECT_EQ(at(2) - at(0), 86400) << out;
+  EXPECT_EQ(at(1) - at(2), 43200) << out;
 }
 
 TEST_F(WorksheetTest, SeveralStatementsOnALineRunOneAfterAnother) {
