@@ -762,8 +762,10 @@ TEST_F(QvwLongRunTest, EscapeInAPaneCancelsTheRunAndTheWorksheetGoesOn) {
   EXPECT_EQ(doc_->GetSession()->m_nBusy, 0);
   EXPECT_EQ(doc_->WaitCursorDepth(), 0);
   const std::string shown = Display();
-  // The entry ran as a script from the temporary file: the error names it.
-  const std::string tail = "\nError at line 1 of " + LastTemp() + ":\nQMR-01013: user requested cancel of current operation\n\n";
+  // The entry ran from the temporary file: the error names the entry's line
+  // alone, never the file.
+  const std::string tail = "\nError at line 1:\nQMR-01013: user requested cancel of current operation\n\n";
+  EXPECT_EQ(shown.find("~QVW"), std::string::npos);
   ASSERT_GE(shown.size(), tail.size());
   EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail);
   EXPECT_EQ(shown.find("rows selected"), std::string::npos);
