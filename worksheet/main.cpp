@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
       run(text.empty() ? kDefaultText : text);
   }
   // What the window shows now: an EXIT of the run has only asked it to close.
-  const std::string caption(frame.GetTitle());
+  const std::string caption(frame.GetSafeHwnd() ? std::string(frame.GetTitle()) : frame.Caption());
   const std::string shown(QvxnString::StripCR(frame.DisplayText().c_str()));
   const bool failed = !loggedOn || doc->GetSession()->GetFailureCount() > 0;
   plat::ui::ProcessPostedMessages();

@@ -499,6 +499,8 @@ void CQvwMfrm::OnExecute() {
   if (entry_->IsModified()) {
     if (!qvwApp_->CreateTempFile(entry_->GetDirectory(), entry_->GetExtension(), path)) return;
     QmrTrace("Temporary File %s used\n", static_cast<const char*>(path));
+    // An error in it names the line of what the user typed, not the file.
+    if (CoWubSes* s = doc_->GetSession()) s->SetTypedTextFile(std::string(path, size_t(path.GetLength())));
     CFile file;
     CFileException fe;
     const QvxnString lf = QvxnString::StripCR(text);
@@ -598,7 +600,8 @@ void CQvwMfrm::AppendDisplay(const std::string& text) {
   if (display_ && display_->HasBarWindow()) display_->AppendOutput(text);
 }
 std::string CQvwMfrm::DisplayText() const {
-  return display_ && display_->HasBarWindow() ? display_->ShownText() : std::string();
+  // The display keeps what it showed also when its window has gone.
+  return display_ ? display_->ShownText() : std::string();
 }
 void CQvwMfrm::DisplayCaretToEnd() {
   if (display_ && display_->HasBarWindow()) display_->ShowRunEnd();
@@ -620,7 +623,10 @@ void CQvwMfrm::RepaintNow() {
   if (display_ && display_->HasPending()) return;
   UpdateWindow();
 }
-void CQvwMfrm::SetCaption(const std::string& caption) { SetTitle(caption.c_str()); }
+void CQvwMfrm::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  SetTitle(caption.c_str());
+}
 void CQvwMfrm::DocumentGone() {
   if (auto* h = QvxcModableDialog::Find<QvwCmdHist>(); h && h->Doc() == doc_) h->DestroyWindow();
   DestroyWindow();

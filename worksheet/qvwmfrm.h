@@ -104,12 +104,15 @@ class CQvwMfrm : public QvxaDBFrame, public QvwPanes {
   void SelectEntryAndFocus() override;
   void RepaintNow() override;
   void SetCaption(const std::string& caption) override;
+  // The caption last given, also after the window has gone.
+  const std::string& Caption() const { return caption_; }
   std::vector<QvwSubmenu>& Menu() override { return panesMenu_; }
   void PostCommand(UINT id) override;
   void SendCommand(UINT id) override;
   void DocumentGone() override;
 
  private:
+  std::string caption_;
   // Asks to keep a modified entry; false when the command is to stop.
   bool KeepModifiedEntry();
   // Entry text, selected and focused, stored in the history, then run.

@@ -463,7 +463,8 @@ void QvwDisplayView::ShowRunEnd() {
 
 std::string QvwDisplayView::ShownText() {
   CRichEditCtrl* e = RawEdit();
-  if (!e) return {};
+  // After the window went (an EXIT closed it), what the display held.
+  if (!e) return adopted_ ? std::string(QvxnString::InsertCR(CString(text_))) : std::string();
   Adopt();
   if (pending_ && !syncing_) {
     // What Sync would give the control, where the control holds it as given.

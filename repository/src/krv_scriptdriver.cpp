@@ -145,6 +145,7 @@ void KRV_RepositoryMgr::ProcessScripts() {
       {"DROP", KRVMGR_OPT_DROP},              {"UPGRADE", KRVMGR_OPT_UPGRADE},
       {"KRVMGR_K_OK", KRVMGR_K_OK},           {"KRVMGR_K_NOT_FOUND", KRVMGR_K_NOT_FOUND},
       {"KRVMGR_K_UPGRADE", KRVMGR_K_UPGRADE}, {"KRVMGR_K_INCOMPATIBLE", KRVMGR_K_INCOMPATIBLE},
+      {"KRVMGR_K_ERROR", KRVMGR_K_ERROR},
   };
   for (const auto& c : constants) ZKKB_Engine::Declare(ZKST_String(c.name), c.value, ZKKB_SCOPE_BUILTIN);
   krvmgr::DefineDeclarations();

@@ -394,6 +394,78 @@ TEST_P(Scripts, EachOrderOfTheVersionsIsUpgradedLeftAloneOrIncompatible) {
 
 namespace {
 
+// A damaged repository is not found valid: a product's table dropped, or a
+// second version row, ends the validation with the product's message and
+// status 6, and nothing is changed; a later version's column that is missing
+// is made again by its upgrade step.
+TEST_P(Scripts, AValidationChecksEachProductsTablesAndItsOneVersionRow) {
+  ASSERT_EQ(RunIt(KRVMGR_OPT_VALIDATE), KRVMGR_K_OK);
+  const struct {
+    const char* product;
+    const char* table;
+    const char* make;
+  } tables[] = {
+      {"CONSOLE", "ZK_REP_CONTROL", "CREATE TABLE ZK_REP_CONTROL (ZK_ID INTEGER, ZK_NEXT_ID INTEGER)"},
+      {"CONSOLE", "ZK_OBJECT", "CREATE TABLE ZK_OBJECT (ZK_ID INTEGER, ZK_TYPE INTEGER, ZK_STR_ATTR_05 VARCHAR2(200))"},
+      {"CONSOLE", "KYB_AD_NODES",
+       "CREATE TABLE KYB_AD_NODES (NODE VARCHAR2(64), DISCOVER_FLAGS INTEGER, LAST_SEEN VARCHAR2(30))"},
+      {"CONSOLE", "KRV_CONSOLE_LOG", "CREATE TABLE KRV_CONSOLE_LOG (ID INTEGER, TEXT VARCHAR2(200))"},
+      {"KELD", "ZK_SQL", "CREATE TABLE ZK_SQL (ZK_SQL_ID INTEGER, ZK_REF_CNT INTEGER, ZK_TEXT VARCHAR2(2000))"},
+      {"PRAV", "ZK_TUNING_SESSION", "CREATE TABLE ZK_TUNING_SESSION (ZK_TUNING_SESSION INTEGER, ZK_ANALYSIS INTEGER)"},
+      {"QOR", "ZK_QOR_RULE", "CREATE TABLE ZK_QOR_RULE (ZK_ID INTEGER, ZK_TEXT VARCHAR2(200))"},
+  };
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.table);
+    Sql(logon_, std::string("DROP TABLE ") + t.table);
+    std::string detail;
+    ExpectErrorBox(detail);
+    std::vector<std::string> lines;
+    EXPECT_EQ(RunLines(KRVMGR_OPT_VALIDATE, lines), KRVMGR_K_ERROR);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        std::string("The repository schema of ") + t.product + " is damaged: its table " + t.table +
+                            " is missing. Restore the table, or drop the schema and create it again."),
+              lines.end());
+    EXPECT_NE(detail.find(std::string("The repository schema of ") + t.product + " could not be checked"),
+              std::string::npos)
+        << detail;
+    EXPECT_FALSE(HasTable(t.table)) << "nothing was made";
+    EXPECT_EQ(Version(t.product), t.product == std::string("CONSOLE") ? "C" : "1");
+    EXPECT_EQ(responder().Pending(), 0u);
+    Sql(logon_, t.make);
+    if (t.table == std::string("ZK_REP_CONTROL")) Sql(logon_, "INSERT INTO ZK_REP_CONTROL VALUES (1, 1)");
+    ASSERT_EQ(RunIt(KRVMGR_OPT_VALIDATE), KRVMGR_K_OK);
+  }
+  // A second version row.
+  Sql(logon_, "INSERT INTO KRV_VERSION (PRODUCT, VERSION) VALUES ('QOR', '1')");
+  std::string detail;
+  ExpectErrorBox(detail);
+  std::vector<std::string> lines;
+  EXPECT_EQ(RunLines(KRVMGR_OPT_VALIDATE, lines), KRVMGR_K_ERROR);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "The repository schema of QOR is damaged: KRV_VERSION holds 2 version rows for it, where it "
+                      "keeps one. Delete the rows that are not the schema's version."),
+            lines.end());
+  EXPECT_EQ(Count(logon_, "SELECT count(*) FROM KRV_VERSION WHERE PRODUCT = 'QOR'"), 2) << "nothing was changed";
+  Sql(logon_, "DELETE FROM KRV_VERSION WHERE PRODUCT = 'QOR'");
+  Sql(logon_, "INSERT INTO KRV_VERSION (PRODUCT, VERSION) VALUES ('QOR', '1')");
+  ASSERT_EQ(RunIt(KRVMGR_OPT_VALIDATE), KRVMGR_K_OK);
+  // Columns of versions B and C that went are made again by their upgrades.
+  Sql(logon_, "INSERT INTO KRV_CONSOLE_LOG (ID, TEXT) VALUES (7, 'kept')");
+  for (const char* column : {"LAST_SEEN", "ZK_STR_ATTR_05"}) {
+    SCOPED_TRACE(column);
+    const bool last = column == std::string("LAST_SEEN");
+    Sql(logon_, last ? "DROP TABLE KYB_AD_NODES" : "DROP TABLE ZK_OBJECT");
+    Sql(logon_, last ? "CREATE TABLE KYB_AD_NODES (NODE VARCHAR2(64), DISCOVER_FLAGS INTEGER)"
+                     : "CREATE TABLE ZK_OBJECT (ZK_ID INTEGER, ZK_TYPE INTEGER)");
+    EXPECT_EQ(RunIt(KRVMGR_OPT_VALIDATE), KRVMGR_K_OK);
+    EXPECT_TRUE(HasColumn(last ? "KYB_AD_NODES" : "ZK_OBJECT", column));
+    EXPECT_EQ(Version("CONSOLE"), "C");
+    EXPECT_EQ(Count(logon_, "SELECT count(*) FROM KRV_VERSION WHERE PRODUCT = 'CONSOLE'"), 1);
+    EXPECT_EQ(Count(logon_, "SELECT count(*) FROM KRV_CONSOLE_LOG WHERE TEXT = 'kept'"), 1)
+        << "an upgrade keeps the data";
+  }
+}
+
 // A plain drop says so; the drop before a create says it is created again.
 TEST_P(Scripts, APlainDropAndTheDropBeforeACreateHaveTheirOwnTexts) {
   SetSetting("DEBUG_FLAGS", "V");

@@ -67,7 +67,7 @@ class BatchOutput : public ZKFL_Gui_Channel {
 // run with its error status.
 void AnswerBoxesWithCancel() {
   auto& responder = plat::ui::ModalResponder::Instance();
-  responder.Install([](const std::string& what) { std::fprintf(stderr, "krvwiz: %s\n", what.c_str()); });
+  responder.InstallForProgram("krvwiz");
   for (int i = 0; i < 256; ++i)
     responder.ExpectDialog(23300)
         .Call([](plat::ui::ModalTarget& t) {
@@ -158,6 +158,13 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication qapp(argc, argv);
     plat::ui::InstallQtBackends();
+    // A first start takes the embedded repository's settings, as the wizard does.
+    if (std::string error; !KRVUI_Defaults::Fill(error)) {
+      std::cerr << "krvwiz: the run cannot start: " << error
+                << ". Set \"home\" to the folder holding the repository scripts (HOME under "
+                   "HKEY_LOCAL_MACHINE\\SOFTWARE\\TAMBER in the registry file, or the environment variable home).\n";
+      return 6;
+    }
     return RunBatch(b);
   }
   if (!args.empty()) return BadArgument(args[0]);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "krvui_defaults.h"
+#include "krv_repositorymgr.h"
 #include "krvui_wizard.h"
 #include "plat/resources.h"
 #include "plat/server/services.h"
@@ -129,6 +130,27 @@ TEST_F(FirstStartTest, TheWizardValidatesTheEmbeddedRepositoryOnAFreshInstallati
   ZKDB_Connection::DisconnectRepository();
   EXPECT_NE(version.Text(), "-");
   EXPECT_FALSE(version.Text().empty());
+}
+
+// The batch run on a fresh installation takes the same first-start settings
+// as the wizard: validate creates the embedded repository's schemas, and a
+// second run finds them in place.
+TEST_F(FirstStartTest, ABatchRunOnAFreshInstallationTakesTheFirstStartDefaults) {
+  const std::string password = WriteFile("pw", plat::srv::sim::DemoPassword() + "\n");
+  const std::string cmd = std::string(KRVWIZ_PROGRAM) + " --batch validate --connect SYSTEM@DEMO --password-fd 3 >" +
+                          path("out.txt") + " 2>" + path("err.txt") + " </dev/null 3<" + password;
+  for (const bool first : {true, false}) {
+    const int expected = int(KRVMGR_K_OK);
+    const int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    const std::string out = ReadFile(path("out.txt")), err = ReadFile(path("err.txt"));
+    EXPECT_EQ(WEXITSTATUS(rc), expected) << out << err;
+    EXPECT_EQ(out.find("Creating the repository schema of CONSOLE.") != std::string::npos, first) << out;
+    EXPECT_EQ(err.find("startlog"), std::string::npos) << err;
+    EXPECT_NE(out.find("krvwiz: validate ended with status " + std::to_string(expected) + "\n"), std::string::npos)
+        << out;
+  }
+  EXPECT_TRUE(fs::is_directory(fs::path(plat::srv::ServicesFile()).parent_path() / "krvwiz" / "home"));
 }
 
 TEST_F(FirstStartTest, HelpGoesToTheStandardOutputAndABadCommandLineIsNamed) {

@@ -225,6 +225,26 @@ TEST_F(QvwFrameTest, ExecuteRunsTheFileOrATemporaryCopyOfTheEditedEntry) {
   EXPECT_EQ(LastTemp().substr(LastTemp().size() - 4), ".sql");
 }
 
+// An error in what the user typed names its line there, never the
+// temporary file it ran through; an unedited file keeps its name.
+TEST_F(QvwFrameTest, AFailedStatementTypedInTheWindowNamesItsLineAlone) {
+  Connect();
+  frame_->SetEntryText(std::string("select 1 one from dual;\n\nselect * from qvw_none;\n"));
+  size_t from = Display().size();
+  frame_->SendCommand(CQvwMfrm::ID_EXECUTE);
+  EXPECT_EQ(DisplayAfter(from),
+            "one\n---\n  1\n\n1 row selected.\n\nError at line 3:\nQMR-00942: table or view does not exist\n\n");
+  const std::string dir = path("work");
+  ::mkdir(dir.c_str(), 0700);
+  const std::string file = dir + "/bad.sql";
+  std::ofstream(file) << "select * from qvw_none;\n";
+  responder().ExpectMessage(10008).Answer(IDNO);  // the typed text is not kept
+  frame_->OpenEntryFile(QvxnString(file.c_str()));
+  from = Display().size();
+  frame_->SendCommand(CQvwMfrm::ID_EXECUTE);
+  EXPECT_EQ(DisplayAfter(from), "Error at line 1 of " + file + ":\nQMR-00942: table or view does not exist\n\n");
+}
+
 TEST_F(QvwFrameTest, CommandsAreDroppedWhileTheSessionIsBusy) {
   frame_->SetEntryText(std::string("select 1;"));
   doc_->GetSession()->m_nBusy = 1;
@@ -654,53 +674,74 @@ TEST_F(QvwLongRunTest, AMillionRowsRunWhileTheWindowHandlesItsEventsAndTheDispla
   const std::string marker =
       "--- " + std::to_string(dropped) + " earlier lines are not shown; SPOOL keeps the whole output ---\n";
   EXPECT_EQ(shown.substr(0, marker.size()), marker);
-  // The columns keep the widths of the first page (3, 5 and 7); a wider
-  // value goes on over the next lines within its column.
-  auto linesOf = [](size_t n) {
-    const size_t a = std::to_string(n).size(), b = std::to_string(2 * n).size(), c = a + 4;
-    return std::max({(a + 2) / 3, (b + 4) / 5, (c + 6) / 7});
-  };
+  // The columns keep the widths of the first page (3, 5 and 7) until a
+  // number does not fit: a number is never split, its column widens and the
+  // rows from there stand under the headings again (n at 1,000, 10,000,
+  // 100,000 and 1,000,000, twice at 50,000 and 500,000); a wider label goes
+  // on over the next lines within its column.
+  auto linesOf = [](size_t n) { return (std::to_string(n).size() + 4 + 6) / 7; };
   size_t rowLines = 0;
   for (size_t n = 1; n <= 1000000; ++n) rowLines += linesOf(n);
-  EXPECT_EQ(Lines(shown) - 1 + static_cast<size_t>(dropped), rowLines + 5);
-  const std::string tail = "100 20000 row 100\n000    00 0000\n  0\n\n1000000 rows selected.\n\n";
+  const size_t headingLines = 6 * 3;
+  EXPECT_EQ(Lines(shown) - 1 + static_cast<size_t>(dropped), rowLines + headingLines + 5);
+  const std::string tail = "1000000 2000000 row 100\n                0000\n\n1000000 rows selected.\n\n";
   ASSERT_GE(shown.size(), tail.size());
   EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail);
   // The spool file has every row, in order.
   RunWatched("SPOOL OFF");
   const std::string file = ReadFile(spool);
-  EXPECT_EQ(Lines(file), rowLines + 5);
+  EXPECT_EQ(Lines(file), rowLines + headingLines + 5);
   EXPECT_EQ(file.substr(0, 50), "  n twice label\n--- ----- -------\n  1     2 row 1\n");
-  // Every row, in order: the pieces of its values put together again, and
-  // no line wider than the headings' dashes.
-  size_t pos = file.find('\n', file.find('\n') + 1) + 1;
-  size_t expected = 1, widest = 0;
-  bool inOrder = true;
-  auto piece = [](const std::string& line, size_t from, size_t width) {
-    std::string p = from < line.size() ? line.substr(from, width) : std::string();
+  // Every row, in order: each number whole on the row's first line, the
+  // pieces of the label put together again, no line wider than the
+  // headings' dashes, and the headings again wherever a column widened.
+  auto nextLine = [&](size_t& at) {
+    const size_t end = file.find('\n', at);
+    std::string line = file.substr(at, end - at);
+    at = end + 1;
+    return line;
+  };
+  auto trim = [](std::string p) {
     p.erase(0, p.find_first_not_of(' ') == std::string::npos ? p.size() : p.find_first_not_of(' '));
     while (!p.empty() && p.back() == ' ') p.pop_back();
     return p;
   };
+  size_t pos = 0;
+  nextLine(pos);
+  std::string dashes = nextLine(pos);
+  size_t expected = 1, widest = dashes.size(), headings = 0;
+  bool inOrder = true;
+  std::vector<std::string> widened;
   for (; expected <= 1000000 && pos < file.size(); ++expected) {
-    std::string n, twice, label;
-    for (size_t k = linesOf(expected); k > 0; --k) {
-      const size_t end = file.find('\n', pos);
-      const std::string line = file.substr(pos, end - pos);
-      widest = std::max(widest, line.size());
-      n += piece(line, 0, 3);
-      twice += piece(line, 4, 5);
-      label += line.size() > 10 ? line.substr(10) : std::string();
-      pos = end + 1;
+    if (file[pos] == '\n') {
+      ++pos;
+      const std::string heading = nextLine(pos);
+      dashes = nextLine(pos);
+      widest = std::max(widest, dashes.size());
+      ++headings;
+      widened.push_back(std::to_string(expected) + ": " + heading);
     }
-    if (n != std::to_string(expected) || twice != std::to_string(2 * expected) ||
-        label != "row " + std::to_string(expected)) {
+    const size_t a = dashes.find(' '), b = dashes.find(' ', a + 1) - a - 1;
+    std::string label;
+    std::string first;
+    for (size_t k = linesOf(expected); k > 0; --k) {
+      const std::string line = nextLine(pos);
+      widest = std::max(widest, line.size());
+      if (first.empty()) first = line;
+      label += line.size() > a + b + 2 ? line.substr(a + b + 2) : std::string();
+    }
+    if (trim(first.substr(0, a)) != std::to_string(expected) ||
+        trim(first.substr(a + 1, b)) != std::to_string(2 * expected) || label != "row " + std::to_string(expected)) {
       inOrder = false;
       break;
     }
   }
   EXPECT_TRUE(inOrder) << "row " << expected;
-  EXPECT_EQ(widest, std::string("--- ----- -------").size());
+  EXPECT_EQ(headings, 6u);
+  EXPECT_EQ(widened, (std::vector<std::string>{"1000:    n twice label", "10000:     n twice label",
+                                               "50000:     n  twice label", "100000:      n  twice label",
+                                               "500000:      n   twice label", "1000000:       n   twice label"}));
+  EXPECT_EQ(widest, std::string("------- ------- -------").size());
   EXPECT_EQ(file.substr(file.size() - tail.size()), tail);
 }
 
@@ -721,8 +762,10 @@ TEST_F(QvwLongRunTest, EscapeInAPaneCancelsTheRunAndTheWorksheetGoesOn) {
   EXPECT_EQ(doc_->GetSession()->m_nBusy, 0);
   EXPECT_EQ(doc_->WaitCursorDepth(), 0);
   const std::string shown = Display();
-  // The entry ran as a script from the temporary file: the error names it.
-  const std::string tail = "\nError at line 1 of " + LastTemp() + ":\nQMR-01013: user requested cancel of current operation\n\n";
+  // The entry ran from the temporary file: the error names the entry's line
+  // alone, never the file.
+  const std::string tail = "\nError at line 1:\nQMR-01013: user requested cancel of current operation\n\n";
+  EXPECT_EQ(shown.find("~QVW"), std::string::npos);
   ASSERT_GE(shown.size(), tail.size());
   EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail);
   EXPECT_EQ(shown.find("rows selected"), std::string::npos);

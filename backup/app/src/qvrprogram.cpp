@@ -392,7 +392,7 @@ int QvrMain(int argc, char** argv) {
   auto& responder = plat::ui::ModalResponder::Instance();
   if (frameMode && !display && !responder.Installed()) {
     // Offscreen no one answers a dialog: each is said on standard error and closed.
-    responder.Install([](const std::string& m) { std::fprintf(stderr, "QVR: %s\n", m.c_str()); });
+    responder.InstallForProgram("QVR");
     // The start-up dialog takes its preset choice, as it does without windows,
     // and a refused start says why as a message box does without windows.
     responder.ExpectDialog(QVR_IDD_STARTUP).Press(IDOK);

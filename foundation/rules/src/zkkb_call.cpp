@@ -545,7 +545,12 @@ void ZKKB_InterpCallback::Run_one(zkpr_tree* t, Run_state* state) {
   zkkb::No_fast_return unwinds;
   // A top-level statement starts with no site: one a failed call of the
   // host's left behind is not this statement's.
-  if (state->top) Site() = Error_site{};
+  if (state->top) {
+    Site() = Error_site{};
+    // A statement that sets no line of its own (DROP BUFFERS, COMPILE)
+    // fails at the line it was read from, not at an earlier statement's.
+    if (t && t->line > 0) ZKKB_Engine::m_line = t->line;
+  }
   try {
     ZKKB_Engine::Execute(t);
     // A cancel pressed during the statement fails it, also when nothing in

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "zkex_exception.h"
@@ -499,13 +500,60 @@ class Stop_compiling : public ZKPR_ErrorCallback {
   long ProcessError(long status, std::string&) override { return status == ZKPR_STATUS_OK ? 7031 : status; }
 };
 
-// Runs f with the file open; the file is closed afterwards on every path.
+// The state of the compiled file now open, set aside while another one is
+// used (a statement of one file runs or activates another) and put back
+// when that one is closed.
+struct Open_state {
+  std::FILE* file = nullptr;
+  ZKST_String name;
+  std::vector<Entry> directory;
+  bool reading = false;
+  Bytes bytes;
+  Reader in;
+  void* map = nullptr;
+  size_t map_size = 0;
+};
+
+Open_state Take_open_state() {
+  Open_state s;
+  s.file = std::exchange(g_file, nullptr);
+  s.name = g_name;
+  g_name = ZKST_String();
+  s.directory = std::move(g_directory);
+  g_directory.clear();
+  s.reading = std::exchange(g_reading, false);
+  s.bytes = std::move(g_bytes);
+  g_bytes.Clear();
+  s.in = std::exchange(g_in, Reader{});
+  s.map = std::exchange(g_map, nullptr);
+  s.map_size = std::exchange(g_map_size, 0);
+  return s;
+}
+
+void Put_back_open_state(Open_state& s) {
+  g_file = s.file;
+  g_name = s.name;
+  g_directory = std::move(s.directory);
+  g_reading = s.reading;
+  g_bytes = std::move(s.bytes);
+  g_in = s.in;
+  g_map = s.map;
+  g_map_size = s.map_size;
+}
+
+// Runs f with the file open; the file is closed afterwards on every path, and
+// a file that was open before is current again.
 template <class F>
 void With_file(const ZKST_String& name, const char* mode, F&& f) {
-  ZKKB_Engine::Open_binary(name, ZKST_String(mode));
   struct Closer {
-    ~Closer() { Close(); }
+    Open_state outer = Take_open_state();
+    ~Closer() {
+      Close();
+      g_directory.clear();
+      Put_back_open_state(outer);
+    }
   } closer;
+  ZKKB_Engine::Open_binary(name, ZKST_String(mode));
   f();
 }
 

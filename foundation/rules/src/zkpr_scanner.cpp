@@ -100,6 +100,11 @@ void ZKPR_Parser::Get_line() {
       m_line_ascii = false;
       m_line.clear();
       m_cursor = m_column = 0;
+      // the end of input stands at column 1, also inside a string or comment
+      // begun on an earlier line
+      m_token_line = static_cast<int32_t>(m_line_number);
+      m_token_column = 0;
+      m_col_byte = m_col_chars = 0;
       m_prompt = m_primary_prompt;
       if (m_stack.size() > 2) throw ZKPR_Syntax_error(ZKPR_STATUS_SYNTAX);
       throw ZKPR_End_of_file();
@@ -352,9 +357,13 @@ long ZKPR_Parser::Scan_numeric_string(long integer) {
     return 1;
   }
   m_token = m_t.intconst;
-  // Whole numbers that fit a 32-bit long, signed ones included, are longs;
-  // everything else is a double.
-  if (value >= -2147483648.0 && value <= 2147483647.0 && value == std::floor(value)) {
+  // Whole numbers from 0 to 4294967295 are longs holding their 32-bit
+  // pattern (4294967295 and 0xFFFFFFFF read back as -1), and so are negative
+  // whole numbers that fit a long; everything else is a double.
+  if (value >= 0.0 && value <= 4294967295.0 && value == std::floor(value)) {
+    m_kind = ZKPR_LEAF_LONG;
+    m_long = static_cast<int32_t>(static_cast<uint32_t>(value));
+  } else if (value >= -2147483648.0 && value < 0.0 && value == std::floor(value)) {
     m_kind = ZKPR_LEAF_LONG;
     m_long = static_cast<int32_t>(value);
   } else {

@@ -364,6 +364,44 @@ TEST_F(Compiled, ARuleReadAtFirstUseRunsWhileAnotherCompiledFileIsRead) {
   EXPECT_NE(Filed("unused")->definition, nullptr);
 }
 
+// A compiled file used while another one is read (run or activated by one of
+// its statements) is read on its own; the outer file then goes on.
+TEST_F(Compiled, ACompiledFileRunOrActivatedFromAnotherOneNests) {
+  ASSERT_EQ(Compile("log('inner');\nint z;\nz = 5;\n", "inner", true), 0);
+  ASSERT_EQ(Compile("procedure thrice(n) { return n * 3; }\n", "lib"), 0);
+  ASSERT_EQ(Compile("log('outer 1');\nexecute_compiled_file('" + path("inner") +
+                        "');\nlog('outer 2');\nset activate binary\nactivate('*::*', '" + path("lib") +
+                        "');\nset activate source\nint w;\nw = thrice(z);\nlog('outer 3');\n",
+                    "outer", true),
+            0);
+  ASSERT_EQ(Run("execute_compiled_file('" + path("outer") + "');\n"), 0);
+  EXPECT_EQ(log_, (std::vector<std::string>{"outer 1", "inner", "outer 2", "outer 3"}));
+  EXPECT_EQ(Var("w"), "15");
+  EXPECT_EQ(ZKMM_Message::Count(), 0);
+  EXPECT_EQ(ZKKB_Engine::m_script_in_progress, 0);
+  // A file that runs itself nests as deep as the calls go, and the file is
+  // still usable afterwards.
+  log_.clear();
+  ASSERT_EQ(Run("int depth = 0;\n"), 0);
+  ASSERT_EQ(Compile("depth++;\nif (depth < 3) execute_compiled_file('" + path("self") + "');\nlog('self');\n", "self",
+                    true),
+            0);
+  ASSERT_EQ(Run("execute_compiled_file('" + path("self") + "');\n"), 0);
+  EXPECT_EQ(log_, (std::vector<std::string>{"self", "self", "self"}));
+  // A damaged inner file is still refused as damaged, naming that file.
+  WriteFile("bad.kvb", "ZKKB");
+  ASSERT_EQ(Compile("log('before');\nexecute_compiled_file('" + path("bad") + "');\nlog('after');\n", "calls_bad",
+                    true),
+            0);
+  log_.clear();
+  EXPECT_EQ(Run("execute_compiled_file('" + path("calls_bad") + "');\n"), 8031);
+  EXPECT_EQ(log_, std::vector<std::string>{"before"});
+  ASSERT_EQ(Compile("log('again');\n", "again", true), 0);
+  log_.clear();
+  ASSERT_EQ(Run("execute_compiled_file('" + path("again") + "');\n"), 0);
+  EXPECT_EQ(log_, std::vector<std::string>{"again"});
+}
+
 // A definition whose start or name is bad loads nothing of the file; one
 // whose body is bad is filed and fails at its first use.
 TEST_F(Compiled, ADefinitionThatIsNotValidIsRefusedAtActivateOrAtFirstUse) {

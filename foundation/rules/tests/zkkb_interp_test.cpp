@@ -358,7 +358,7 @@ const Calls kCalls[] = {
      "i++; if (big(i) == 1) c = c + i; else c = c - 1;", "c", "35", "1", "big", 1},
     {"float_and_unsigned_arguments",
      "procedure scale(f, u)\n{\nf = f * 1.5;\nreturn f + u;\n}\nfloat g = 1;\nzk_uint_t w = 4294967295;\nint k = 0;\n",
-     "k < 2", "g = scale(g, w) - 4294967295; k++;", "g", "2.25", "4294967297.25", "scale", 1},
+     "k < 2", "g = scale(g, w) - w; k++;", "g", "2.25", "4294967297.25", "scale", 1},
     {"a_loop_in_the_procedure",
      "procedure gcd(a, b)\n{\nwhile (a != b) {\nif (a > b) a = a - b; else b = b - a;\n}\nreturn a;\n}\nint k = 0;\nint s = 0;\n",
      "k < 12", "k++; s = s + gcd(k, 12);", "s", "40", "12", "gcd", 12},
@@ -674,6 +674,26 @@ TEST_F(Interp, ACalledProceduresErrorInANumericLoopIsReportedAsTheCallSequenceRe
   EXPECT_EQ(LastPending(), (Pending{8064, {"inv", "3"}}));
 }
 
+// Statements that set no line of their own fail at the line they were read
+// from: the first line of a typed text, not line 0 or an earlier statement's.
+TEST_F(Interp, DropBuffersAndCompileFailAtTheirOwnLine) {
+  struct Case {
+    const char* text;
+    long status;
+    const char* line;
+  } cases[] = {
+      {"drop buffers;\n", 8009, "1"},
+      {"int a = 1;\n\ndrop buffers;\n", 8009, "3"},
+      {"compile('no-such-source.kvl', 'no-such-output.kvc');\n", 7029, "1"},
+      {"int b = 1;\ncompile('no-such-source.kvl', 'no-such-output.kvc');\n", 7029, "2"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.text), c.status) << c.text;
+    EXPECT_EQ(LastPending(), (Pending{8064, {"interactive", c.line}})) << c.text;
+    ASSERT_EQ(Run("drop variables;\n"), 0);
+  }
+}
+
 TEST_F(Interp, ADivisionByZeroInANumericLoopIs8011OnItsLine) {
   ASSERT_EQ(Run("int k = 0;\nint z = 0;\n"), 0);
   EXPECT_EQ(Run("while (k < 3) {\nk++;\nz = 10 / (k - 2);\n}\n"), 8011);
@@ -811,6 +831,13 @@ TEST_F(Interp, IntegerLiteralsAreIntegersWithTheirSign) {
       {"IS_FLOAT(-2147483649)", "1"},
       {"IS_FLOAT(-2.5)", "1"},
       {"-2.5", "-2.50"},
+      // up to 4294967295 a literal is an integer holding its 32-bit pattern
+      {"4294967295", "-1"},
+      {"IS_INT(4294967295)", "1"},
+      {"0xFFFFFFFF", "-1"},
+      {"2147483648", "-2147483648"},
+      {"IS_INT(0x80000000)", "1"},
+      {"IS_FLOAT(4294967296)", "1"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Run(std::string("int x = 0;\nzk_str_t y;\ny = string(") + c.expr + ");\n"), 0) << c.expr;

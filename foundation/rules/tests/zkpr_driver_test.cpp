@@ -182,6 +182,28 @@ TEST(Driver, EndOfInputInsideAStatement) {
   EXPECT_EQ(r.errors, std::vector<long>{7064});
 }
 
+TEST(Driver, EndOfInputStandsAtColumnOneOfTheLastLine) {
+  // inside a string or a comment begun on an earlier line as after an operator
+  struct Case {
+    const char* source;
+    const char* line;
+  } cases[] = {
+      {"x =   'abc\ndef\n", "2"},
+      {"x =   /* abc\ndef\n", "2"},
+      {"x =   'abc\n", "1"},
+      {"x = (1 +\n", "1"},
+  };
+  for (const Case& c : cases) {
+    Parse_record r = Parse_kbl(c.source);
+    EXPECT_EQ(r.errors, std::vector<long>{7064}) << c.source;
+    ASSERT_EQ(r.messages.size(), 1u) << c.source;
+    ASSERT_EQ(r.messages[0].inserts.size(), 4u) << c.source;
+    EXPECT_EQ(r.messages[0].inserts[0], Message_text(7190)) << c.source;
+    EXPECT_EQ(r.messages[0].inserts[1], c.line) << c.source;
+    EXPECT_EQ(r.messages[0].inserts[2], "1") << c.source;
+  }
+}
+
 class DriverFile : public plat::testing::TempEnv {};
 
 TEST_F(DriverFile, LocationNamesTheFile) {

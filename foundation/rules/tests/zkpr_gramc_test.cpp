@@ -185,8 +185,9 @@ TEST(KblTables, KeywordIndexGroupsTheTerminalsByLengthAndFirstCharacter) {
 
 TEST(KblTables, NonterminalNamesAndEmptyAlternatives) {
   ZKPR_Parser_kbl p;
-  EXPECT_EQ(p.Locate_index("type-dims-tail"), 418);
+  EXPECT_EQ(p.Locate_index("type-spec-tail"), 418);
   EXPECT_EQ(p.Locate_index("type-dim-tail"), 0);
+  EXPECT_EQ(p.Locate_index("type-dims-tail"), 0);
   EXPECT_EQ(p.Locate_index("type-specifier-tail"), 0);
   // The one number whose name is not the reference name: 390, a nonterminal
   // without productions there, holds the "+" and "-" of the loosest level.

@@ -68,8 +68,7 @@ bool plat::admin::AnswerLogonWithoutDisplay(const char* program, const std::stri
     password = defaultPassword;
   }
   auto& responder = plat::ui::ModalResponder::Instance();
-  const std::string name = program;
-  responder.Install([name](const std::string& m) { std::cerr << name << ": " << m << "\n"; });
+  responder.InstallForProgram(program);
   responder.ExpectDialog(QvxaBasicLogonDlg::IDD)
       .SetText(QvxaBasicLogonDlg::IDC_USER, user)
       .SetText(QvxaBasicLogonDlg::IDC_PASSWORD, password)

@@ -193,6 +193,41 @@ size_t NumberEnd(std::string_view sql, size_t i) {
   return j;
 }
 
+// The end of a number of days added to or taken from a date: a number, or a
+// parenthesised expression of numbers, then "*" or "/" and another such;
+// npos when the text from i is not one (a name, a bind, a literal).
+size_t DaysEnd(std::string_view sql, size_t i) {
+  const size_t n = sql.size();
+  auto primary = [&](size_t k) -> size_t {
+    k = SkipBlanks(sql, k);
+    if (k < n && (std::isdigit(static_cast<unsigned char>(sql[k])) ||
+                  (sql[k] == '.' && k + 1 < n && std::isdigit(static_cast<unsigned char>(sql[k + 1]))))) {
+      const size_t e = NumberEnd(sql, k);
+      return e < n && WordChar(sql[e]) ? std::string_view::npos : e;
+    }
+    if (k >= n || sql[k] != '(') return std::string_view::npos;
+    int depth = 0;
+    for (size_t e = k; e < n; ++e) {
+      const char c = sql[e];
+      if (c == '(') ++depth;
+      else if (c == ')' && --depth == 0) return e + 1;
+      else if (!std::isdigit(static_cast<unsigned char>(c)) && !std::isspace(static_cast<unsigned char>(c)) &&
+               std::strchr(".+-*/eE", c) == nullptr)
+        return std::string_view::npos;
+    }
+    return std::string_view::npos;
+  };
+  size_t e = primary(i);
+  while (e != std::string_view::npos) {
+    const size_t k = SkipBlanks(sql, e);
+    if (k >= n || (sql[k] != '*' && sql[k] != '/') || (k + 1 < n && (sql[k + 1] == '*' || sql[k + 1] == '/'))) break;
+    const size_t f = primary(k + 1);
+    if (f == std::string_view::npos) break;
+    e = f;
+  }
+  return e;
+}
+
 // Whether a "-" written after this text is a sign rather than a subtraction.
 bool SignFollows(const std::string& out) {
   size_t k = out.size();
@@ -373,6 +408,28 @@ Rewritten Rewrite(std::string_view sql, bool pg, const OwnerCheck& knownOwner) {
         }
       }
       if (!qualified && Same(w, "SYSDATE") && next != '(') {
+        // SYSDATE + n and SYSDATE - n count n in days, as on the server.
+        if ((next == '+' || next == '-') && !(after + 1 < n && sql[after + 1] == next)) {
+          const size_t e = DaysEnd(sql, after + 1);
+          if (e != std::string_view::npos) {
+            std::string_view d = sql.substr(after + 1, e - after - 1);
+            while (!d.empty() && std::isspace(static_cast<unsigned char>(d.front()))) d.remove_prefix(1);
+            std::string days;
+            // Days divide as the server divides, never as whole numbers.
+            for (char ch : d) {
+              if (!pg && ch == '/')
+                days += "*1.0/";
+              else
+                days += ch;
+            }
+            if (pg)
+              out += std::string("(LOCALTIMESTAMP(0) ") + next + " (" + days + ") * INTERVAL '1 day')";
+            else
+              out += std::string("datetime(julianday(sysdate()) ") + next + " (" + days + "))";
+            i = e;
+            continue;
+          }
+        }
         out += pg ? "LOCALTIMESTAMP(0)" : "sysdate()";
         i = j;
         continue;
@@ -442,6 +499,11 @@ Rewritten Rewrite(std::string_view sql, bool pg, const OwnerCheck& knownOwner) {
           i = e;
           continue;
         }
+        // Elsewhere (the select list, ORDER BY) the number of the row in the
+        // order the rows are read.
+        out += "row_number() OVER ()";
+        i = j;
+        continue;
       }
       out.append(w);
       i = j;

@@ -28,6 +28,17 @@ TEST(Dialect, RewritesOutsideLiteralsOnly) {
        "CREATE TABLE t (a VARCHAR2(30), b NUMBER, c DATE, d LONG, e LONG RAW, f RAW(16))",
        "CREATE TABLE t (a varchar(30), b numeric, c timestamp(0), d text, e bytea, f bytea)"},
       {"SELECT t.user, x::int FROM t", "SELECT t.user, x::int FROM t", "SELECT t.user, x::int FROM t"},
+      // ROWNUM outside a limiting predicate numbers the rows; SYSDATE plus or
+      // minus a number counts in days
+      {"SELECT ROWNUM, a FROM x ORDER BY ROWNUM DESC", "SELECT row_number() OVER (), a FROM x ORDER BY row_number() OVER () DESC",
+       "SELECT row_number() OVER (), a FROM x ORDER BY row_number() OVER () DESC"},
+      {"SELECT SYSDATE - 1, SYSDATE+1/24, SYSDATE - (2 * 3) FROM DUAL",
+       "SELECT datetime(julianday(sysdate()) - (1)), datetime(julianday(sysdate()) + (1*1.0/24)), "
+       "datetime(julianday(sysdate()) - ((2 * 3))) FROM DUAL",
+       "SELECT (LOCALTIMESTAMP(0) - (1) * INTERVAL '1 day'), (LOCALTIMESTAMP(0) + (1/24) * INTERVAL '1 day'), "
+       "(LOCALTIMESTAMP(0) - ((2 * 3)) * INTERVAL '1 day') FROM DUAL"},
+      {"SELECT SYSDATE - d, SYSDATE -- x\n FROM t", "SELECT sysdate() - d, sysdate() -- x\n FROM t",
+       "SELECT LOCALTIMESTAMP(0) - d, LOCALTIMESTAMP(0) -- x\n FROM t"},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(Rewrite(k.in, false).sql, k.sqlite) << k.in;

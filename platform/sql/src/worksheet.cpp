@@ -68,6 +68,8 @@ struct CoWubSes::Worksheet {
   bool pumped = false;        // ProcessAsyncEvent was asked from inside it
   // Errors the runs have shown (statements, commands, scripts), all runs together.
   uint32_t failures = 0;
+  // The file that holds what the user typed (SetTypedTextFile).
+  std::string typedTextFile;
   // The connection on which the dialect's DUAL and SYSDATE were made.
   sqlite3* dialectConn = nullptr;
 };
@@ -248,7 +250,8 @@ class WorksheetRun {
   void Emit(std::string_view text);
   void Error(const std::string& text, int line, const std::string& where);
   bool Command(std::string_view line, int lineNo, const std::string& where, int depth);
-  void Connect(std::string_view args, int lineNo, const std::string& where);
+  // false when the connect was cancelled or failed
+  bool Connect(std::string_view args, int lineNo, const std::string& where);
   void Spool(std::string_view args, int lineNo, const std::string& where);
   void Script(std::string_view path, int lineNo, const std::string& where, int depth);
   void RunStatement(std::string text, int line, const std::string& where, bool block);
@@ -261,6 +264,8 @@ class WorksheetRun {
   void Flush(bool done);
   // Writes one row (its values as texts) in the query's columns.
   void FormatRow(std::string& out, const std::string_view* row);
+  // The headings and their dashes at the columns' widths.
+  void Headings(std::string& out);
   void SpoolOff();
 
   CoWubSes& s_;
@@ -410,7 +415,9 @@ bool WorksheetRun::Command(std::string_view t, int lineNo, const std::string& wh
   std::string_view args = Trim(t.substr(e));
   while (!args.empty() && args.back() == ';') args = Trim(args.substr(0, args.size() - 1));
   if (w == "CONNECT" || w == "CONN") {
-    Connect(args, lineNo, where);
+    // A connect that was cancelled or failed ends the run: what follows was
+    // written for the user it names.
+    return Connect(args, lineNo, where);
   } else if (w == "SPOOL") {
     Spool(args, lineNo, where);
   } else {  // EXIT, QUIT
@@ -427,7 +434,7 @@ bool WorksheetRun::Command(std::string_view t, int lineNo, const std::string& wh
   return true;
 }
 
-void WorksheetRun::Connect(std::string_view args, int lineNo, const std::string& where) {
+bool WorksheetRun::Connect(std::string_view args, int lineNo, const std::string& where) {
   // user[/password][@service][ AS SYSDBA| AS SYSOPER]
   int32_t role = 0;
   std::string logon(args);
@@ -457,7 +464,7 @@ void WorksheetRun::Connect(std::string_view args, int lineNo, const std::string&
   service = std::string(Trim(service));
   if (!ws_.logon) {
     Error(plat::srv::ErrorText(1017, "no logon dialog to ask for the password; logon denied"), lineNo, where);
-    return;
+    return false;
   }
   char ub[kWubUserBufferSize] = {}, pb[kWubPasswordBufferSize] = {}, sb[kWubServiceBufferSize] = {};
   std::snprintf(ub, sizeof ub, "%s", user.c_str());
@@ -470,8 +477,9 @@ void WorksheetRun::Connect(std::string_view args, int lineNo, const std::string&
     ~WipeGuard() { Wipe(p, n); }
   } guard{pb, sizeof pb};
   if (ws_.logon(&ws_.cbData, bufs, lens, &role, ws_.context) != 0) {
+    ++ws_.failures;
     Emit("Logon cancelled.\n");
-    return;
+    return false;
   }
   ub[sizeof ub - 1] = pb[sizeof pb - 1] = sb[sizeof sb - 1] = 0;
   try {
@@ -487,9 +495,11 @@ void WorksheetRun::Connect(std::string_view args, int lineNo, const std::string&
     ws_.dialectConn = nullptr;
     s_.SetError(0, 0, "");
     Emit("Connected.\n");
+    return true;
   } catch (const ServerError& x) {
     s_.SetError(1, static_cast<short>(x.number()), x.what());
     Error(x.what(), lineNo, where);
+    return false;
   }
 }
 
@@ -557,7 +567,8 @@ void WorksheetRun::Script(std::string_view path, int lineNo, const std::string& 
   frames_.push_back(std::make_unique<Frame>());
   Frame& f = *frames_.back();
   f.text = text;
-  f.where = p;
+  // What the user typed, run through the program's file, names its lines alone.
+  if (p != ws_.typedTextFile) f.where = p;
   f.depth = depth + 1;
 }
 
@@ -686,6 +697,20 @@ void WorksheetRun::RunOne(ServerSession& ss, const std::string& sql, int line, c
       } else {
         // The rows are written page by page from the slices that follow.
         OpenQuery(std::move(s), entry, line, where);
+        if (text != sql) {
+          // A heading the server took from a rewritten expression is the
+          // expression as the user wrote it.
+          const std::vector<std::string_view> written = SelectItems(sql), sent = SelectItems(text);
+          std::vector<std::string>& headings = cursor_->headings;
+          if (written.size() == headings.size() && sent.size() == headings.size())
+            for (size_t c = 0; c < headings.size(); ++c)
+              if (headings[c] == sent[c] && sent[c] != written[c]) {
+                headings[c] = std::string(written[c]);
+                cursor_->width[c] = std::min(
+                    std::max(Chars(headings[c]), DisplaySize(sqlite3_column_decltype(cursor_->s.st, int(c)))),
+                    kMaxColumnWidth);
+              }
+        }
         return;
       }
     } else {
@@ -813,7 +838,44 @@ void EndLine(std::string& out, size_t lineStart) {
   out += '\n';
 }
 
+// Whether a value is a number as the server writes one (sign, digits, point,
+// exponent): such a value is never split over lines.
+bool NumberText(std::string_view v) {
+  size_t i = 0;
+  if (i < v.size() && (v[i] == '-' || v[i] == '+')) ++i;
+  bool digits = false;
+  while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i, digits = true;
+  if (i < v.size() && v[i] == '.') {
+    ++i;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i, digits = true;
+  }
+  if (!digits) return false;
+  if (i < v.size() && (v[i] == 'e' || v[i] == 'E')) {
+    ++i;
+    if (i < v.size() && (v[i] == '-' || v[i] == '+')) ++i;
+    const size_t from = i;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i;
+    if (i == from) return false;
+  }
+  return i == v.size();
+}
+
 }  // namespace
+
+void WorksheetRun::Headings(std::string& out) {
+  Cursor& q = *cursor_;
+  const size_t lineStart = out.size();
+  for (int c = 0; c < q.cols; ++c) {
+    if (c) out += ' ';
+    Pad(out, q.headings[c], Chars(q.headings[c]), q.width[c], q.numeric[c]);
+  }
+  EndLine(out, lineStart);
+  for (int c = 0; c < q.cols; ++c) {
+    if (c) out += ' ';
+    out.append(q.width[c], '-');
+  }
+  out += '\n';
+}
 
 void WorksheetRun::FormatRow(std::string& out, const std::string_view* row) {
   Cursor& q = *cursor_;
@@ -824,6 +886,25 @@ void WorksheetRun::FormatRow(std::string& out, const std::string_view* row) {
     chars[c] = Chars(row[c]);
     const size_t w = std::max<size_t>(q.width[c], 1);
     if (chars[c] > w) lines = std::max(lines, (chars[c] + w - 1) / w);
+  }
+  if (lines > 1) {
+    // A number wider than its column widens the column: the rows from here
+    // on stand under the headings again at the new widths.
+    bool widened = false;
+    for (int c = 0; c < cols; ++c)
+      if (chars[c] > q.width[c] && chars[c] <= kMaxColumnWidth && NumberText(row[c])) {
+        q.width[c] = chars[c];
+        widened = true;
+      }
+    if (widened) {
+      out += '\n';
+      Headings(out);
+      lines = 1;
+      for (int c = 0; c < cols; ++c) {
+        const size_t w = std::max<size_t>(q.width[c], 1);
+        if (chars[c] > w) lines = std::max(lines, (chars[c] + w - 1) / w);
+      }
+    }
   }
   if (lines == 1) {
     const size_t lineStart = out.size();
@@ -879,16 +960,7 @@ void WorksheetRun::Flush(bool done) {
     }
     if (!any) q.numeric[c] = false;
   }
-  for (int c = 0; c < cols; ++c) {
-    if (c) out += ' ';
-    Pad(out, q.headings[c], Chars(q.headings[c]), q.width[c], q.numeric[c]);
-  }
-  EndLine(out, 0);
-  for (int c = 0; c < cols; ++c) {
-    if (c) out += ' ';
-    out.append(q.width[c], '-');
-  }
-  out += '\n';
+  Headings(out);
   q.first = false;
   q.chars.assign(cols, 0);
   std::vector<std::string_view> row(cols);
@@ -1060,6 +1132,8 @@ void CoWubSes::GetServiceFromWuvcn(std::string* service) const {
 }
 
 uint32_t CoWubSes::GetFailureCount() const { return ws_->failures; }
+
+void CoWubSes::SetTypedTextFile(const std::string& path) { ws_->typedTextFile = path; }
 
 std::string CoWubSes::GetBanner() const {
   return "Tamber SQL worksheet session, release 8.0\n"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace plat::sql::wstext {
 
@@ -339,6 +340,69 @@ class InsertReader {
 
 bool InsertShape(std::string_view sql, std::string& shape, std::vector<InsertValue>& values) {
   return InsertReader(sql, shape, values).Read();
+}
+
+std::vector<std::string_view> SelectItems(std::string_view sql) {
+  std::vector<std::string_view> items;
+  const size_t n = sql.size();
+  int depth = 0;
+  size_t from = std::string_view::npos;  // where the current item starts
+  auto word = [&](size_t i, const char* w) {
+    const size_t len = std::strlen(w);
+    if (i + len > n || (i > 0 && (std::isalnum(static_cast<unsigned char>(sql[i - 1])) || sql[i - 1] == '_'))) return false;
+    for (size_t k = 0; k < len; ++k)
+      if (std::toupper(static_cast<unsigned char>(sql[i + k])) != w[k]) return false;
+    return i + len == n || !(std::isalnum(static_cast<unsigned char>(sql[i + len])) || sql[i + len] == '_');
+  };
+  for (size_t i = 0; i < n; ++i) {
+    const char c = sql[i];
+    if (c == '\'' || c == '"') {
+      const size_t e = sql.find(c, i + 1);
+      if (e == std::string_view::npos) return {};
+      i = e;
+      continue;
+    }
+    if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      i = sql.find('\n', i);
+      if (i == std::string_view::npos) break;
+      continue;
+    }
+    if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      const size_t e = sql.find("*/", i + 2);
+      if (e == std::string_view::npos) return {};
+      i = e + 1;
+      continue;
+    }
+    if (c == '(') ++depth;
+    else if (c == ')') --depth;
+    if (depth != 0) continue;
+    if (from == std::string_view::npos) {
+      if (word(i, "SELECT")) {
+        from = i + 6;
+        size_t lead = 0;
+        while (from + lead < n && std::isspace(static_cast<unsigned char>(sql[from + lead]))) ++lead;
+        if (word(from + lead, "DISTINCT")) from += lead + 8;
+        else if (word(from + lead, "ALL")) from += lead + 3;
+        i = from - 1;
+      }
+      continue;
+    }
+    if (c == ',') {
+      items.push_back(Trim(sql.substr(from, i - from)));
+      from = i + 1;
+    } else if (word(i, "FROM") || word(i, "WHERE") || word(i, "ORDER") || word(i, "GROUP") || word(i, "UNION") ||
+               word(i, "INTO")) {
+      items.push_back(Trim(sql.substr(from, i - from)));
+      return items;
+    }
+  }
+  if (from == std::string_view::npos || depth != 0) return {};
+  items.push_back(Trim(sql.substr(from)));
+  while (!items.empty() && !items.back().empty() && items.back().back() == ';') {
+    items.back().remove_suffix(1);
+    items.back() = Trim(items.back());
+  }
+  return items;
 }
 
 }  // namespace plat::sql::wstext

@@ -36,6 +36,11 @@ std::string WithoutTerminator(std::string text);
 // (trimmed, without its ";") with the line it starts on.
 std::vector<std::pair<std::string, int>> SplitStatements(std::string_view body, int firstLine);
 
+// The items of a query's select list as written (each trimmed): the
+// expressions between its top-level SELECT (and DISTINCT or ALL) and its
+// FROM, apart at top-level commas; empty when the text is not a query.
+std::vector<std::string_view> SelectItems(std::string_view sql);
+
 // A value taken out of a statement's text as a parameter.
 struct InsertValue {
   bool text = false;  // a quoted string (s), else an integer (i)

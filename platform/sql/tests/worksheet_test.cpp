@@ -1,5 +1,7 @@
 // The worksheet session: its command language and its callbacks.
 #include <gtest/gtest.h>
+
+#include <ctime>
 #include <sys/stat.h>
 
 #include <string>
@@ -151,6 +153,35 @@ TEST_F(WorksheetTest, ACancelledOrFailedLogonLeavesTheSessionAsItWas) {
   rec_.roleAnswer = 2;
   EXPECT_NE(Run("connect KYBOPER@DEMO AS SYSDBA\n").find("QMR-01031"), std::string::npos);
   EXPECT_FALSE(ses_.IsLoggedOn());
+}
+
+// What follows a connect was written for the user it names: a connect that
+// was cancelled or failed ends the run there, and counts as an error.
+TEST_F(WorksheetTest, ACancelledOrFailedConnectEndsTheRun) {
+  Connect();
+  const std::string script = WriteFile("as_other.sql", "select 'inner' as i;\nconnect KYBOPER@DEMO\nselect 2 as b;\n");
+  struct Case {
+    bool cancel;
+    const char* password;
+    std::string text;
+    std::string out;
+  } cases[] = {
+      {true, "", "connect KYBOPER@DEMO\nselect 1 as a;\n", "Logon cancelled.\n"},
+      {false, "wrong", "select 0 as z;\nconnect KYBOPER@DEMO\nselect 1 as a;\n",
+       "z\n-\n0\n\n1 row selected.\n\nError at line 2:\nQMR-01017: invalid user name or password; logon denied\n\n"},
+      {true, "", "@" + script + "\nselect 1 as a;\n", "i\n-----\ninner\n\n1 row selected.\n\nLogon cancelled.\n"},
+  };
+  for (const Case& c : cases) {
+    const uint32_t before = ses_.GetFailureCount();
+    rec_.cancelLogon = c.cancel;
+    rec_.user = "KYBOPER";
+    rec_.password = c.password;
+    EXPECT_EQ(Run(c.text), c.out) << c.text;
+    EXPECT_EQ(ses_.GetFailureCount(), before + 1) << c.text;
+    // still the user before
+    rec_.cancelLogon = false;
+    EXPECT_EQ(Run("select 'still' as s;\n"), "s\n-----\nstill\n\n1 row selected.\n\n");
+  }
 }
 
 TEST_F(WorksheetTest, AStatementWithoutALogonSaysSo) {
@@ -312,18 +343,19 @@ TEST_F(WorksheetTest, ALongQueryRunsInSlicesFromTheEventsAndCompletesOnce) {
   EXPECT_GT(pumps, 10);
   EXPECT_EQ(rec_.busyAtCompletion, 1);
   // Every row, in order, and the count. The columns keep the widths of the
-  // first page: wider values go on over a second line within their columns
-  // (m from row 500 on, n from row 1,000 on).
-  const std::string tail = "200 400\n 00  00\n\n20000 rows selected.\n\n";
+  // first page until a number does not fit: the number is never split, its
+  // column widens and the rows from there stand under the headings again
+  // (m at row 500 and 5,000, n at row 1,000 and 10,000).
+  const std::string tail = "20000 40000\n\n20000 rows selected.\n\n";
   ASSERT_GE(rec_.output.size(), tail.size());
   EXPECT_EQ(rec_.output.substr(rec_.output.size() - tail.size()), tail);
-  EXPECT_NE(rec_.output.find("\n999 199\n      8\n100 200\n  0   0\n"), std::string::npos);
-  size_t lines = 0, widest = 0, from = 0;
-  const size_t rowsEnd = rec_.output.size() - std::string("\n20000 rows selected.\n\n").size();
-  for (size_t at; (at = rec_.output.find('\n', from)) != std::string::npos; from = at + 1, ++lines)
-    if (at < rowsEnd) widest = std::max(widest, at - from);
-  EXPECT_EQ(lines, 2u + 499u + 2u * 19501u + 3u);
-  EXPECT_EQ(widest, std::string("--- ---").size());
+  EXPECT_NE(rec_.output.find("\n499 998\n\n  n    m\n--- ----\n500 1000\n"), std::string::npos);
+  EXPECT_NE(rec_.output.find("\n999 1998\n\n   n    m\n---- ----\n1000 2000\n"), std::string::npos);
+  EXPECT_NE(rec_.output.find("\n4999 9998\n\n   n     m\n---- -----\n5000 10000\n"), std::string::npos);
+  EXPECT_NE(rec_.output.find("\n9999 19998\n\n    n     m\n----- -----\n10000 20000\n"), std::string::npos);
+  size_t lines = 0, from = 0;
+  for (size_t at; (at = rec_.output.find('\n', from)) != std::string::npos; from = at + 1) ++lines;
+  EXPECT_EQ(lines, 2u + 20000u + 4u * 3u + 3u);
   EXPECT_EQ(rec_.output.find("select 1"), std::string::npos);  // the refused run ran nothing
   // A ProcessAsyncEvent with no run waiting does nothing.
   ses_.ProcessAsyncEvent();
@@ -416,6 +448,48 @@ TEST_F(WorksheetTest, ColumnsTakeTheirDeclaredSizesAndALaterWiderValueWrapsWithi
   const std::string out = Run("select note, code from wks_w order by rowid;\n");
   EXPECT_EQ(out.substr(0, 33), "note  code\n----- ------\nshort ab\n");
   EXPECT_NE(out.find("\nx     r\näöüäö last\nüäöüä\nöü\n\n252 rows selected.\n\n"), std::string::npos) << out;
+}
+
+TEST_F(WorksheetTest, ANumberWiderThanItsColumnIsNeverSplit) {
+  Connect();
+  // From the second page on a wider number widens its column and the
+  // headings stand again above it; a wider text still goes on over the next
+  // lines within its column.
+  const std::string out =
+      Run("with recursive c(n) as (select 1 union all select n + 1 from c where n < 1001) "
+          "select n, 'x' || (case when n = 1001 then 'yz' else '' end) t, -n neg from c;\n");
+  EXPECT_EQ(out.substr(0, 22), "  n t  neg\n--- - ----\n") << out;
+  EXPECT_NE(out.find("\n999 x -999\n\n   n t   neg\n---- - -----\n1000 x -1000\n1001 x -1001\n     y\n     z\n\n"
+                     "1001 rows selected.\n\n"),
+            std::string::npos)
+      << out.substr(out.size() - 200);
+  // A declared precision gives the width at once.
+  Run("create table wks_p (a number(7));\ninsert into wks_p values (5);\ncommit;\n");
+  EXPECT_EQ(Run("select a from wks_p;\n"), "       a\n--------\n       5\n\n1 row selected.\n\n");
+}
+
+// ROWNUM numbers the rows in the select list and ORDER BY too, SYSDATE minus
+// a number is a date that many days before, and the headings are the
+// expressions as written, not as the client rewrote them for the server.
+TEST_F(WorksheetTest, RownumAndDateArithmeticWorkAndHeadingsStayAsWritten) {
+  Connect();
+  Run("create table wks_r (n number(3));\ninsert into wks_r values (7);\ninsert into wks_r values (8);\n"
+      "insert into wks_r values (9);\ncommit;\n");
+  EXPECT_EQ(Run("select rownum, n from wks_r order by rownum desc;\n"),
+            "rownum    n\n------ ----\n     3    9\n     2    8\n     1    7\n\n3 rows selected.\n\n");
+  EXPECT_EQ(Run("select ROWNUM r, n from wks_r where rownum <= 2;\n"), "r    n\n- ----\n1    7\n2    8\n\n2 rows selected.\n\n");
+  EXPECT_EQ(Run("select nvl(null, 'x') from dual;\n"), "nvl(null, 'x')\n--------------\nx\n\n1 row selected.\n\n");
+  const std::string out = Run("select sysdate - 1, sysdate + 1/2 half, sysdate now from dual;\n");
+  ASSERT_EQ(out.substr(0, 64), "sysdate - 1         half                now\n------------------- ") << out;
+  const size_t row = out.find('\n', out.find('\n') + 1) + 1;
+  auto at = [&](size_t k) {
+    std::tm tm{};
+    EXPECT_NE(strptime(out.substr(row + k * 20, 19).c_str(), "%Y-%m-%d %H:%M:%S", &tm), nullptr) << out;
+    return timegm(&tm);
+  };
+  // read within one second: the three values are of one statement
+  EXPECT_EQ(at(2) - at(0), 86400) << out;
+  EXPECT_EQ(at(1) - at(2), 43200) << out;
 }
 
 TEST_F(WorksheetTest, SeveralStatementsOnALineRunOneAfterAnother) {

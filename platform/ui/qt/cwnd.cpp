@@ -91,9 +91,18 @@ void SpinArrows::UpdateBuddy() {
 WndImpl::~WndImpl() { DestroyWidget(); }
 
 void WndImpl::SetWidget(QWidget* w, bool owns) {
+  if (widgetGone) QObject::disconnect(widgetGone);
   widget = w;
   ownsWidget = owns;
   owner->m_hWnd = w;
+  // A widget deleted with its parent leaves no handle behind that would
+  // reach it.
+  widgetGone = w ? QObject::connect(w, &QObject::destroyed, [this] {
+    widgetGone = {};
+    ownsWidget = false;
+    owner->m_hWnd = nullptr;
+  })
+                 : QMetaObject::Connection();
 }
 
 void WndImpl::DestroyWidget() {
@@ -109,6 +118,8 @@ void WndImpl::DestroyWidget() {
   controls.clear();
   info.clear();
   groups.clear();
+  if (widgetGone) QObject::disconnect(widgetGone);
+  widgetGone = {};
   if (ownsWidget && widget) delete widget.data();
   widget = nullptr;
   ownsWidget = false;
@@ -516,6 +527,8 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
 HWND CWnd::UnsubclassWindow() {
   HWND h = m_hWnd;
   if (impl_->parentWnd) impl_->parentWnd->plat_impl()->attached.erase(impl_->id);
+  if (impl_->widgetGone) QObject::disconnect(impl_->widgetGone);
+  impl_->widgetGone = {};
   impl_->widget = nullptr;
   impl_->parentWnd = nullptr;
   m_hWnd = nullptr;

@@ -47,6 +47,8 @@ struct WndImpl {
 
   CWnd* owner;
   QPointer<QWidget> widget;
+  // Clears the window's handle when its widget goes (its parent deleted it).
+  QMetaObject::Connection widgetGone;
   bool ownsWidget = false;
   int id = 0;
   CWnd* parentWnd = nullptr;  // the container this control belongs to

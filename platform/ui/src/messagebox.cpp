@@ -1,5 +1,6 @@
 #include "plat/ui/messagebox.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <mutex>
@@ -74,7 +75,23 @@ int ShowMessageBox(const MessageBoxRequest& in) {
     info.text = req.text;
     info.style = req.style;
     auto e = responder.Take(info);
-    if (!e) return IDCANCEL;
+    if (!e) {
+      const std::string program = responder.Program();
+      if (program.empty()) return IDCANCEL;
+      // A program run without a display: the user reads the message and the
+      // answer it got, the one that goes no further (Cancel, No, Abort, else OK).
+      const std::vector<int> buttons = ButtonsOf(req.style);
+      int answer = buttons.front();
+      for (int b : {IDCANCEL, IDNO, IDABORT})
+        if (std::find(buttons.begin(), buttons.end(), b) != buttons.end()) {
+          answer = b;
+          break;
+        }
+      const char* name = answer == IDCANCEL ? "Cancel" : answer == IDNO ? "No" : answer == IDABORT ? "Abort" : "OK";
+      std::fprintf(stderr, "%s: %s\n%s: (no display to ask on: answered %s)\n", program.c_str(),
+                   MaskSecrets(req.text).c_str(), program.c_str(), name);
+      return answer;
+    }
     int answer = DefaultButtonOf(req.style);
     if (e->answer) {
       answer = *e->answer;

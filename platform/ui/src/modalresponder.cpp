@@ -1,5 +1,7 @@
 #include "plat/ui/modalresponder.h"
 
+#include "plat/ui/messagebox.h"
+
 #include <cstdio>
 
 #include "plat/ui/trace.h"
@@ -107,14 +109,31 @@ ModalResponder& ModalResponder::Instance() {
 void ModalResponder::Install(std::function<void(const std::string&)> onFailure) {
   std::lock_guard<std::mutex> g(mu_);
   installed_ = true;
+  program_.clear();
   onFailure_ = std::move(onFailure);
   queue_.clear();
   shown_.clear();
 }
 
+void ModalResponder::InstallForProgram(const std::string& program) {
+  std::lock_guard<std::mutex> g(mu_);
+  installed_ = true;
+  program_ = program.empty() ? AppName() : program;
+  const std::string name = program_;
+  onFailure_ = [name](const std::string& m) { std::fprintf(stderr, "%s: %s\n", name.c_str(), m.c_str()); };
+  queue_.clear();
+  shown_.clear();
+}
+
+std::string ModalResponder::Program() const {
+  std::lock_guard<std::mutex> g(mu_);
+  return installed_ ? program_ : std::string();
+}
+
 void ModalResponder::Uninstall() {
   std::lock_guard<std::mutex> g(mu_);
   installed_ = false;
+  program_.clear();
   onFailure_ = nullptr;
   queue_.clear();
 }
@@ -216,7 +235,19 @@ std::optional<Expectation> ModalResponder::Take(const ModalInfo& info) {
         return e;
       }
   }
-  Fail("unexpected " + info.Describe() + ": no queued answer matches; answered with IDCANCEL");
+  std::string program;
+  {
+    std::lock_guard<std::mutex> g(mu_);
+    program = program_;
+  }
+  if (program.empty()) {
+    Fail("unexpected " + info.Describe() + ": no queued answer matches; answered with IDCANCEL");
+  } else if (info.kind != ModalKind::MessageBox) {
+    // A message box says its own text (ShowMessageBox); a window cannot.
+    std::string what = ModalKindName(info.kind);
+    if (!info.text.empty()) what += " \"" + MaskSecrets(info.text) + "\"";
+    Fail("the " + what + " cannot be shown without a display; it was cancelled");
+  }
   return std::nullopt;
 }
 

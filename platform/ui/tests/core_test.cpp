@@ -361,6 +361,47 @@ TEST(UiMessageBox, WithoutResponderOrWindowsTakesTheDefault) {
   EXPECT_NE(err.find("batch question"), std::string::npos);
 }
 
+// A program run without a display: an unexpected box says its text and the
+// answer it got in the program's name, in place of a test failure; what is
+// queued is still answered.
+TEST(UiMessageBox, AProgramWithoutADisplayShowsTheMessageAndItsAnswer) {
+  auto& r = plat::ui::ModalResponder::Instance();
+  r.InstallForProgram("prog");
+  struct Uninstall {
+    ~Uninstall() { plat::ui::ModalResponder::Instance().Uninstall(); }
+  } uninstall;
+  EXPECT_EQ(r.Program(), "prog");
+  struct Case {
+    UINT style;
+    int answer;
+    const char* name;
+  } cases[] = {
+      {MB_OK, IDOK, "OK"},
+      {MB_OKCANCEL, IDCANCEL, "Cancel"},
+      {MB_YESNO, IDNO, "No"},
+      {MB_YESNOCANCEL | MB_DEFBUTTON1, IDCANCEL, "Cancel"},
+      {MB_ABORTRETRYIGNORE, IDABORT, "Abort"},
+  };
+  for (const Case& c : cases) {
+    ::testing::internal::CaptureStderr();
+    const int a = AfxMessageBox("startlog is not set.", c.style);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(a, c.answer) << c.name;
+    EXPECT_EQ(err, std::string("prog: startlog is not set.\nprog: (no display to ask on: answered ") + c.name + ")\n");
+  }
+  r.ExpectMessageText("queued").Answer(IDYES);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(AfxMessageBox("queued question", MB_YESNO), IDYES);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  // Test mode keeps its failure for an unexpected box.
+  std::vector<std::string> failures;
+  r.Install([&](const std::string& m) { failures.push_back(m); });
+  EXPECT_EQ(r.Program(), "");
+  EXPECT_EQ(AfxMessageBox("Surprise", MB_OK), IDCANCEL);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(failures[0].find("no queued answer matches"), std::string::npos);
+}
+
 TEST(UiResourceChain, StringsComeFromTheNewestLibrary) {
   plat::ui::ClearResourceChain();
   auto older = std::make_shared<plat::res::ResourceLibrary>(

@@ -109,6 +109,10 @@ class PLAT_API CoWubSes {
   // The errors the runs of this session have shown so far (a statement, a
   // command or a script that failed; a cancelled run), all runs together.
   uint32_t GetFailureCount() const;
+  // The file through which the program runs the text the user typed: an
+  // error in it names the line alone ("Error at line N:"), as an error in
+  // typed text does, not the file. Empty: none.
+  void SetTypedTextFile(const std::string& path);
   // Nonzero while a buffer runs; the worksheet clears it when the run completes.
   int32_t m_nBusy = 0;
 

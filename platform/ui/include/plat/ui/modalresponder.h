@@ -111,6 +111,13 @@ class PLAT_API ModalResponder {
 
   // Test mode on: failures go to the handler (a test failure).
   void Install(std::function<void(const std::string&)> onFailure);
+  // A program run without a display answers its own dialogs through the
+  // queue. A modal nothing queued answers is not a failure there: a message
+  // box writes its text and the answer it got to standard error, prefixed
+  // with the program's name; a dialog says it cannot be shown and is cancelled.
+  void InstallForProgram(const std::string& program);
+  // The program's name in that mode; empty in test mode and when not installed.
+  std::string Program() const;
   void Uninstall();
   bool Installed() const;
   // Replaces the failure handler and keeps the queue.
@@ -143,6 +150,7 @@ class PLAT_API ModalResponder {
  private:
   mutable std::mutex mu_;
   bool installed_ = false;
+  std::string program_;
   std::function<void(const std::string&)> onFailure_;
   std::deque<std::unique_ptr<Expectation>> queue_;
   std::vector<ModalInfo> shown_;
