@@ -399,6 +399,7 @@ bool ZKFL_File_Channel::Fill() {
     return false;
   }
   m_end += static_cast<std::size_t>(n);
+  std::memset(m_buf + m_end, 0, kSpareBehind);
   return true;
 }
 
@@ -494,9 +495,12 @@ void ZKFL_File_Channel::Open() {
       return;
     }
   }
-  // With spare bytes before and behind the buffer for the classing
-  // (zeroed: they are read, never used).
-  m_store.reset(new char[kStoreSize]());
+  // With spare bytes before and behind the buffer for the classing (zeroed:
+  // they are read, never used). Only the bytes before the text are cleared
+  // here, and the spare bytes behind the text each fill: clearing the whole
+  // store cost a small file more than reading it.
+  m_store.reset(new char[kStoreSize]);
+  std::memset(m_store.get(), 0, kSpareBefore + kCarry);
   m_buf = m_store.get() + kSpareBefore;
   m_lineText = m_buf;
   m_begin = m_end = kCarry;
