@@ -1,6 +1,6 @@
 // libFuzzer target for the command lines of the console's tool programs (the
-// recovery tool plov, the older backup utility wvk and the copy job
-// backupts): their arguments, the records that replace arguments or logons
+// recovery tool plov, the older backup utility wvk, the copy job backupts and
+// the schema manager plsm): their arguments, the records that replace arguments or logons
 // on standard input, and the logons they take apart. The first byte picks
 // the program; the rest holds, split at 0xFF bytes, the arguments (split at
 // NUL bytes), the standard input, and wvk's WPD_DB_LOGIN and WPD_CAT_LOGIN.
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "plat/console/backupts.h"
 #include "plat/console/plov.h"
 #include "plat/console/wvk.h"
+#include "plsm_arguments.h"
 
 namespace {
 
@@ -42,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> parts = Split(std::string(reinterpret_cast<const char*>(data + 1), size - 1), '\xff');
   auto part = [&](size_t i) { return i < parts.size() ? parts[i] : std::string(); };
   std::vector<std::string> argv = Split(part(0), '\0');
-  static const char* const kNames[] = {"plov", "wvk", "backupts"};
-  const int program = data[0] % 3;
+  static const char* const kNames[] = {"plov", "wvk", "backupts", "plsm"};
+  const int program = data[0] % 4;
   argv.insert(argv.begin(), kNames[program]);
   const std::string input = part(1);
   switch (program) {
@@ -73,6 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (const wvk::Logon* l : {&target, &catalog})
         Check(!l->user.empty() && !l->service.empty() && l->user.find('/') == std::string::npos &&
               l->service.find('@') == std::string::npos);
+      break;
+    }
+    case 3: {
+      PlsmArguments a;
+      std::ostringstream out, err;
+      const int status = ReadPlsmArguments(std::vector<std::string>(argv.begin() + 1, argv.end()), &a, out, err);
+      Check(status == -1 || status == 0 || status == 2);
+      Check(status != 2 || err.str().rfind("plsm: ", 0) == 0 || err.str().rfind("usage: ", 0) == 0);
+      if (status == -1) Check(a.connect.find('/') == std::string::npos);  // no password on the command line
       break;
     }
     default: {
