@@ -121,9 +121,13 @@ void ZKSM_Entity::AppendToken(const ZKST_String& text) {
   const unsigned long r = out.RightMargin();
   if (r != 0) {
     if (out.LeftMargin() >= r) out.RightMargin(static_cast<long>(r + 80));
-    if (static_cast<unsigned long>(static_cast<long>(out.LineLength()) + Chars(text.Text())) >= out.RightMargin() &&
+    const unsigned long chars = Chars(text.Text());
+    if (static_cast<unsigned long>(static_cast<long>(out.LineLength()) + chars) >= out.RightMargin() &&
         out.LineLength() > out.LeftMargin())
       NewLine(0);
+    // A token longer than a line (a long number or name) goes on whole: the
+    // line is never broken inside a token, which would make two of it.
+    if (out.LineLength() + chars >= out.RightMargin()) out.RightMargin(static_cast<long>(out.LineLength() + chars + 1));
   }
   out += text;
   if (out.RightMargin() != r) out.RightMargin(static_cast<long>(r));

@@ -101,6 +101,11 @@ TEST_F(ParseTest, RoundTrips) {
       "CCCCCCCCCC = 3 THEN 'third value' ELSE 'other value' END LONG_NAME, X FROM T JOIN UUUUUUUUUUUUUUUUUUUU ON "
       "T.AAAAAAAAAA = UUUUUUUUUUUUUUUUUUUU.AAAAAAAAAA AND T.BBBBBBBBBB = UUUUUUUUUUUUUUUUUUUU.BBBBBBBBBB OR T.C = 1 "
       "LEFT JOIN (SELECT A FROM VVVVVVVVVVVVVVVVVVVVVVVVV WHERE A > 1 UNION SELECT B FROM W) Q ON Q.A = T.A",
+      // Tokens longer than a line go on whole, never broken in two.
+      "SELECT 77777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777"
+      " AWNER, COUNT(*) FROM SIM_V_TABR",
+      "SELECT A, \"a quoted name longer than any line of the formatted text, with its blanks and its words kept\" "
+      "FROM T WHERE B = 'a literal longer than any line of the formatted text, with its blanks and its words kept'",
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);

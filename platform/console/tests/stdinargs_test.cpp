@@ -27,7 +27,7 @@ TEST(ToolArguments, ARecordReplacesItsArgument) {
 
   wvk::Logon target, catalog;
   EXPECT_EQ(wvk::ReadArguments({"wvk", "params.txt"}, {{"WPD_DB_LOGIN", "a/b@C"}},
-                               "env WPD_DB_LOGIN 16\nSYSTEM/demo@DEMO\nenv WPD_CAT_LOGIN 18\nKYBOPER/p@w@CATALOG\nend\n",
+                               "env WPD_DB_LOGIN 16\nSYSTEM/demo@DEMO\nenv WPD_CAT_LOGIN 19\nKYBOPER/p@w@CATALOG\nend\n",
                                &target, &catalog),
             "");
   EXPECT_EQ(target.user + "|" + target.password + "|" + target.service, "SYSTEM|demo|DEMO");
