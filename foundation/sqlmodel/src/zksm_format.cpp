@@ -463,7 +463,19 @@ void ZKSM_Entity::FormatEntity() {
       AppendToken(ZKST_String(t));
       return;
     }
-    case Parameter: AppendToken(ZKST_String(":" + NameAttributes(Name()).Text())); return;
+    case Parameter: {
+      // A bind's name: a plain one (letters, digits, "_", "$", "#") as a
+      // name; any other (read from ":'...'", its text as it stood between
+      // the quotes) in its quotes again, so that it reads back the same.
+      const std::string& n = Name().Text();
+      if (!n.empty() && n.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_$#") ==
+                            std::string::npos) {
+        AppendToken(ZKST_String(":" + NameAttributes(Name()).Text()));
+        return;
+      }
+      AppendToken(ZKST_String(":'" + n + "'"));
+      return;
+    }
     case Function: {
       if (Int(5)) {
         // CASE [operand] WHEN w THEN t ... [ELSE e] END
