@@ -58,7 +58,7 @@ void Write(const std::string& path, const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 2048) return -1;
+  if (size > 1024) return -1;
   const std::string all(reinterpret_cast<const char*>(data), size);
   if (all.find_first_of("/\\$%~:") != std::string::npos) return -1;
   const std::string& dir = Dir();

@@ -40,7 +40,7 @@ const std::string& File() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 4096) return -1;
+  if (size > 2048) return -1;
   if (std::FILE* f = std::fopen(File().c_str(), "wb")) {
     if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);

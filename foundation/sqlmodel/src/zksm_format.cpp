@@ -1,4 +1,5 @@
 // The formatter: an entity tree back into SQL text, pretty-printed or on one line.
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -20,6 +21,15 @@ long Chars(const std::string& s) {
   for (unsigned char c : s)
     if ((c & 0xC0) != 0x80) ++n;
   return n;
+}
+
+// Whether a name can be written as a bare word: a letter, then letters,
+// digits, "_", "$" or "#". A name read from a quoted text may be anything.
+bool Plain_word(const std::string& n) {
+  if (n.empty() || !std::isalpha(static_cast<unsigned char>(n[0]))) return false;
+  for (char c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$' && c != '#') return false;
+  return true;
 }
 
 ZKST_String Name_of(const ZKST_String& name) {
@@ -468,8 +478,7 @@ void ZKSM_Entity::FormatEntity() {
       // name; any other (read from ":'...'", its text as it stood between
       // the quotes) in its quotes again, so that it reads back the same.
       const std::string& n = Name().Text();
-      if (!n.empty() && n.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_$#") ==
-                            std::string::npos) {
+      if (Plain_word(n) || (!n.empty() && n.find_first_not_of("0123456789") == std::string::npos)) {
         AppendToken(ZKST_String(":" + NameAttributes(Name()).Text()));
         return;
       }
@@ -515,7 +524,8 @@ void ZKSM_Entity::FormatEntity() {
       std::string t;
       if (String(0).IsNotEmpty()) t += Name_of(String(0)).Text() + ".";
       if (String(1).IsNotEmpty()) t += Name_of(String(1)).Text() + ".";
-      t += KeyWordAttributes(Name()).Text();
+      // A name that is no bare word (one read from a quoted text) in quotes.
+      t += Plain_word(Name().Text()) ? KeyWordAttributes(Name()).Text() : Name_of(Name()).Text();
       // the early break is a layout aid of the pretty form only
       if (!g_nopretty && out.RightMargin() != 0 &&
           static_cast<unsigned long>(static_cast<long>(out.LineLength()) + Chars(t) + 5) >= out.RightMargin() &&

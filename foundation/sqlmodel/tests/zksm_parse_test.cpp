@@ -280,6 +280,22 @@ TEST_F(ParseTest, LongListsAndChainsWithinTheParsersDepthParse) {
   }
 }
 
+// A name read from a quoted text ("P.'...'", which the validation takes for
+// a stored function's call when P is no table of the statement) is written
+// so that the text reads back.
+TEST_F(ParseTest, NamesReadFromQuotedTextsAreWrittenToReadBack) {
+  for (const char* text : {"SELECT P.'do& ,ther' FROM T", "SELECT F(P.'-'), :'a b' FROM T"}) {
+    for (long flags : {0L, 0x40L}) {
+      SCOPED_TRACE(std::string(text) + " flags " + std::to_string(flags));
+      ZKSM_Sql sql;
+      ASSERT_EQ(sql.ParseSql(ZKST_String(text)), 0);
+      const std::string once = Format(sql, flags);
+      ZKSM_Sql again;
+      EXPECT_EQ(again.ParseSql(ZKST_String(once)), 0) << once;
+    }
+  }
+}
+
 TEST_F(ParseTest, ACaseItCannotWriteIsAnError) {
   ZKSM_Sql sql;
   ASSERT_EQ(ParseOnly(sql, ZKST_String("SELECT CASE WHEN A = 1 THEN 2 END FROM T")), 0);
