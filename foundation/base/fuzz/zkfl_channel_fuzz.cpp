@@ -69,9 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else
       files[k] += all[i];
   }
-  Write(dir + "/main.kvl", files[0]);
-  Write(dir + "/a.kvl", files[1]);
-  Write(dir + "/b.kvl", files[2]);
+  // A file is written again only when this input changes it.
+  static const std::string paths[3] = {dir + "/main.kvl", dir + "/a.kvl", dir + "/b.kvl"};
+  static std::string written[3];
+  static bool made = false;
+  for (int i = 0; i < 3; ++i)
+    if (!made || files[i] != written[i]) {
+      Write(paths[i], files[i]);
+      written[i] = files[i];
+    }
+  made = true;
   g_defined = {"DEBUG"};
   {
     ZKFL_File_Channel c;
