@@ -23,13 +23,17 @@ endfunction()
 # A libFuzzer target (clang, TAMBER_FUZZ=ON) under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and its 60-second run in the long mode
 # (ctest -L long). The code under test is listed in SOURCES, so that it
-# carries the fuzzer's coverage. New inputs go to build/fuzz/<name>; the seeds
-# in the source folder's fuzz-seeds/<name> (when present) are only read.
+# carries the fuzzer's coverage. New inputs go to build/fuzz/<name>, and a
+# crash's input to build/fuzz/<name>-crash-...; the seeds in the source
+# folder's fuzz-seeds/<name> (every target has them) are only read. A later
+# option in ARGS (-timeout=10) takes the place of the default.
 function(tamber_add_fuzzer name)
   cmake_parse_arguments(F "" "" "SOURCES;INCLUDES;LIBS;DEFINES;ARGS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
-  # plat/api.h: the export marks of the headers the code under test includes.
-  target_include_directories(${name} PRIVATE ${F_INCLUDES} ${CMAKE_SOURCE_DIR}/platform/win/include)
+  # plat/api.h: the export marks of the headers the code under test includes;
+  # plat/testing/fuzzscratch.h: the targets' scratch folder.
+  target_include_directories(${name} PRIVATE ${F_INCLUDES} ${CMAKE_SOURCE_DIR}/platform/win/include
+                             ${CMAKE_SOURCE_DIR}/platform/testing/include)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_compile_definitions(${name} PRIVATE ${F_DEFINES})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
@@ -39,9 +43,10 @@ function(tamber_add_fuzzer name)
   set_property(GLOBAL APPEND PROPERTY TAMBER_FUZZ_TARGETS ${name})
   set(corpus ${CMAKE_BINARY_DIR}/fuzz/${name})
   file(MAKE_DIRECTORY ${corpus})
-  set(seeds)
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz-seeds/${name})
-    set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/fuzz-seeds/${name})
+  # Every target starts from real inputs of its kind.
+  set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/fuzz-seeds/${name})
+  if(NOT IS_DIRECTORY ${seeds})
+    message(FATAL_ERROR "fuzz target ${name} has no seeds in ${seeds}")
   endif()
   add_test(NAME ${name}
     COMMAND ${name} -max_total_time=60 -timeout=20 -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz/${name}- -rss_limit_mb=2048 -print_final_stats=1 ${F_ARGS} ${corpus} ${seeds})

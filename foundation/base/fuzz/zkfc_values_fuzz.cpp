@@ -1,6 +1,6 @@
 // libFuzzer target: date and number texts as users and files give them.
 // A text either reads or is refused with the library's exception; what reads
-// is written out and read back to the same value.
+// (a possible date, a number) is written out and read back to the same value.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,7 +22,9 @@ void Date(const ZKST_String& text, const ZKST_String& mask) {
   } catch (const ZKEX_Exception&) {
     return;
   }
-  if (d.IsMissing()) return;
+  // A missing date, and an impossible one (such as a 25th hour, kept as an
+  // invalid date), have no text to write.
+  if (d.IsMissing() || d.OleDate().GetStatus() != COleDateTime::valid) return;
   ZKST_String out;
   d.String(out, ZKDT_Date::GetCDateMask());
   ZKDT_Date back;

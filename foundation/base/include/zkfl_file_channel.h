@@ -89,6 +89,8 @@ class ZKFC_API ZKFL_File_Channel final : public ZKFL_Channel {
   static constexpr std::size_t kStoreSize = kSpareBefore + kCarry + kBufferSize + kSpareBehind;
   std::unique_ptr<char[]> m_store;
   char* m_buf = nullptr;
+  // The room for text in m_store (kBufferSize, or less for a small file).
+  std::size_t m_room = kBufferSize;
   // A large regular file is read ahead by threads into a ring of buffers
   // while the channel reads the one it has taken.
   struct ReadAhead;

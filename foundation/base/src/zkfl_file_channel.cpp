@@ -391,7 +391,7 @@ bool ZKFL_File_Channel::Fill() {
   m_end = kCarry;
   ssize_t n;
   do {
-    n = ::read(m_fd, m_buf + m_end, kBufferSize);
+    n = ::read(m_fd, m_buf + m_end, m_room);
   } while (n < 0 && errno == EINTR);
   if (n < 0) FileError(errno, &m_input);
   if (n == 0) {
@@ -399,6 +399,7 @@ bool ZKFL_File_Channel::Fill() {
     return false;
   }
   m_end += static_cast<std::size_t>(n);
+  std::memset(m_buf + m_end, 0, kSpareBehind);
   return true;
 }
 
@@ -470,7 +471,8 @@ void ZKFL_File_Channel::Open() {
   m_lineStore.reset(new std::uint32_t[kBatch]);
   m_lineList = m_lineStore.get();
   struct stat st;
-  if (::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > static_cast<off_t>(4 * kBufferSize)) {
+  const bool regular = ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (regular && st.st_size > static_cast<off_t>(4 * kBufferSize)) {
     auto ahead = std::make_unique<ReadAhead>(m_fd);
     // The threads take no signals: they stay with the threads that expect them.
     sigset_t all, before;
@@ -494,9 +496,19 @@ void ZKFL_File_Channel::Open() {
       return;
     }
   }
-  // With spare bytes before and behind the buffer for the classing
-  // (zeroed: they are read, never used).
-  m_store.reset(new char[kStoreSize]());
+  // A small file (an include, a short script) takes a buffer of its size in
+  // whole pages: making and clearing a full one cost it more than reading
+  // it. Should it grow, it is read on a buffer at a time.
+  m_room = kBufferSize;
+  if (regular && st.st_size < static_cast<off_t>(kBufferSize)) {
+    constexpr std::size_t kPage = 4096;
+    m_room = (static_cast<std::size_t>(st.st_size) / kPage + 1) * kPage;
+  }
+  // With spare bytes before and behind the buffer for the classing (zeroed:
+  // they are read, never used). Only the bytes before the text are cleared
+  // here, and the spare bytes behind the text each fill.
+  m_store.reset(new char[kSpareBefore + kCarry + m_room + kSpareBehind]);
+  std::memset(m_store.get(), 0, kSpareBefore + kCarry);
   m_buf = m_store.get() + kSpareBefore;
   m_lineText = m_buf;
   m_begin = m_end = kCarry;

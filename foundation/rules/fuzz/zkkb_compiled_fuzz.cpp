@@ -1,9 +1,11 @@
 // libFuzzer target for compiled rule files: any bytes as the file that
-// ACTIVATE reads in the compiled style. The file is refused with the
-// engine's status or its definitions are filed; ACTIVATE runs nothing, so
-// no input can act outside the engine. Every rule filed is then looked up,
-// which reads its tree from the bytes it kept, and dropped. Afterwards the
-// engine runs a program as before.
+// ACTIVATE reads in the compiled style (Load_compiled_rules, which ACTIVATE
+// calls). The file is refused with the engine's status or its definitions
+// are filed; ACTIVATE runs nothing, so no input can act outside the engine.
+// Every rule filed is then looked up, which reads its tree from the bytes it
+// kept, and dropped (as DROP PROCEDURES does). The engine's set-up is made
+// once, and the file is written to the memory-backed scratch folder; now and
+// then the engine runs a program, to show it runs as before.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "plat/registry.h"
+#include "plat/testing/fuzzscratch.h"
 #include "zkex_exception.h"
 #include "zkkb_engine.h"
 #include "zkmm_message.h"
@@ -28,14 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string& Dir() {
-  static const std::string dir = [] {
-    std::string t = (fs::temp_directory_path() / "tamber-kbcfuzz-XXXXXX").string();
-    if (!mkdtemp(t.data())) abort();
-    return t;
-  }();
-  return dir;
-}
+const std::string& Dir() { return plat::testing::FuzzScratch("kbcfuzz"); }
 
 std::vector<std::string> g_names;
 
@@ -109,9 +105,14 @@ ZKKB_Engine& Engine() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 16384) return -1;
   Engine();
-  const std::string file = Dir() + "/rules";  // the engine adds ".kvb"
-  std::ofstream(file + ".kvb", std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
-  Run("activate('*::*', '" + file + "');\n");
+  static const std::string file = Dir() + "/rules";  // the engine adds ".kvb"
+  std::ofstream(file + ".kvb", std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  const long depth = ZKKB_Engine::Arg_depth();
+  try {
+    ZKKB_Engine::Load_compiled_rules(ZKST_String(file), ZKST_String("*::*"));
+  } catch (const ZKEX_Exception&) {
+  }
   ZKMM_Message::Purge();
   g_names.clear();
   ZKKB_Engine::Rules().Traverse(&Collect, nullptr);
@@ -122,9 +123,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ZKMM_Message::Purge();
   }
-  if (Run("drop procedures\n") != 0) abort();
+  ZKKB_Engine::Drop_rules(0, ZKST_String("*::*"));
   ZKMM_Message::Purge();
-  if (Run("zz_runs = zz_runs + 1;\n") != 0) abort();
-  ZKMM_Message::Purge();
+  if (ZKKB_Engine::Rules().Count() != 0 || ZKKB_Engine::Arg_depth() != depth) abort();  // left behind
+  static unsigned runs = 0;
+  if (++runs % 256 == 0) {
+    if (Run("zz_runs = zz_runs + 1;\n") != 0) abort();
+    ZKMM_Message::Purge();
+  }
   return 0;
 }

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "zkfl_buffer_channel.h"
 #include "zkfl_file_channel.h"
@@ -292,10 +295,19 @@ void ZKPR_Parser::Goal(const std::string& name) {
 
 long ZKPR_Parser::Locate_index(const std::string& name) const {
   if (!m_t.v) return 0;
-  // The first byte first (an empty name's is its terminating zero).
-  for (long s = 1; s <= m_t.nsy; ++s)
-    if (m_t.v[s][0] == name[0] && name == m_t.v[s]) return s;
-  return 0;
+  // Every parser looks up its goal and a few symbols when it is made: the
+  // names of a grammar are indexed once and kept for the process (the first
+  // of two symbols of the same name is the one found).
+  static std::mutex lock;
+  static std::map<const char* const*, std::unique_ptr<std::unordered_map<std::string, long>>> indexes;
+  std::lock_guard<std::mutex> hold(lock);
+  auto& index = indexes[m_t.v];
+  if (!index) {
+    index = std::make_unique<std::unordered_map<std::string, long>>();
+    for (long s = 1; s <= m_t.nsy; ++s) index->emplace(m_t.v[s], s);
+  }
+  const auto it = index->find(name);
+  return it == index->end() ? 0 : it->second;
 }
 
 // A keyword is a terminal spelt with a capital first; it is reserved unless

@@ -17,6 +17,7 @@
 #include <exception>
 #include <string>
 
+#include "kbl_arguments.h"
 #include "zkex_exception.h"
 #include "zkfl_tty_channel.h"
 #include "zkkb_engine.h"
@@ -74,43 +75,10 @@ int Exit_code(long status) {
   return status > 0 && status < 256 ? static_cast<int>(status) : 1;
 }
 
-constexpr const char* kUsage =
-    "usage: kbl [SCRIPT[.kvl]] [-P VALUE ...]   runs a script\n"
-    "       kbl -C \"statements\" [-P VALUE ...] runs the text\n"
-    "       kbl                                reads statements from standard input\n"
-    "options: -I FILE (initial file), -N (no initial file), -K FILE (compiled script), -L FILE (script),\n"
-    "         -D FLAGS (debug flags), -G\n";
-
-// The engine's options are one letter after "-" (with a suffix for -I and -K);
-// those that take a value must be followed by one. Answers the exit status
-// of a bad command line, or -1 when the run may go on.
-int Check_arguments(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h" || arg == "-?") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (arg.size() < 2 || arg[0] != '-') continue;
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
-    const bool suffixed = arg.size() > 2;
-    if (!std::strchr("CDGIKLNP", letter) || (suffixed && letter != 'I' && letter != 'K')) {
-      std::fprintf(stderr, "kbl: unknown option %s\n%s", arg.c_str(), kUsage);
-      return 2;
-    }
-    if (std::strchr("CDIKL", letter) && (i + 1 >= argc || argv[i + 1][0] == '-' || argv[i + 1][0] == '\0')) {
-      std::fprintf(stderr, "kbl: %s needs %s\n%s", arg.c_str(), letter == 'C' ? "the statements to run" : "a value",
-                   kUsage);
-      return 2;
-    }
-  }
-  return -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const int bad = Check_arguments(argc, argv); bad >= 0) return bad;
+  if (const int bad = Kbl_check_arguments(argc, argv, stdout, stderr); bad >= 0) return bad;
   try {
     Fill_defaults();
     // With no arguments the terminal engine reads statements until the end of

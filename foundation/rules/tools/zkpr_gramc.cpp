@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "zkpr_gramc.h"
 #include "zkpr_word_index.h"
 
 namespace {
@@ -55,7 +56,7 @@ class Grammar {
   std::string goal_name;
   int eofile = 0, ident = 0, intconst = 0, strings = 0, integer = 0;
 
-  void Read(const std::string& path);
+  void Read(std::istream& in, const std::string& path);
   int Nt1() const { return nt + 1; }
   bool IsTerminal(int s) const { return s >= 1 && s <= nt; }
 
@@ -135,10 +136,8 @@ void Grammar::Production_line(const std::string& text, int line) {
   prods.push_back(p);
 }
 
-void Grammar::Read(const std::string& path) {
+void Grammar::Read(std::istream& in, const std::string& path) {
   file = path;
-  std::ifstream in(path);
-  if (!in) throw GrammarError(path + ": cannot open");
   std::string raw;
   std::string section;
   int line = 0;
@@ -639,6 +638,25 @@ void Tables::Stats(std::ostream& out) const {
 
 }  // namespace
 
+bool ZkprCompileGrammar(std::istream& in, const std::string& name, const std::string& variable, std::string& source,
+                        std::string& error, std::ostream* stats) {
+  try {
+    Grammar g;
+    g.Read(in, name);
+    Tables t(g);
+    t.Build();
+    std::ostringstream text;
+    t.Write(text, variable);
+    source = text.str();
+    if (stats) t.Stats(*stats);
+  } catch (const GrammarError& e) {
+    error = e.what();
+    return false;
+  }
+  return true;
+}
+
+#ifndef ZKPR_GRAMC_NO_MAIN
 int main(int argc, char** argv) {
   static const char kUsage[] = "usage: zkpr_gramc GRAMMAR OUTPUT.cpp VARIABLE [--stats]\n";
   std::vector<std::string> files;
@@ -662,24 +680,25 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
-  try {
-    Grammar g;
-    g.Read(files[0]);
-    Tables t(g);
-    t.Build();
-    std::ostringstream text;
-    t.Write(text, files[2]);
+  std::ifstream in(files[0]);
+  std::string source, error;
+  std::ostringstream counts;
+  if (!in) {
+    error = files[0] + ": cannot open";
+  } else if (ZkprCompileGrammar(in, files[0], files[2], source, error, stats ? &counts : nullptr)) {
     const std::string tmp = files[1] + ".tmp";
     {
       std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-      out << text.str();
-      if (!out.flush()) throw GrammarError(tmp + ": cannot write");
+      out << source;
+      if (!out.flush()) error = tmp + ": cannot write";
     }
-    if (std::rename(tmp.c_str(), files[1].c_str()) != 0) throw GrammarError(files[1] + ": cannot replace");
-    if (stats) t.Stats(std::cout);
-  } catch (const GrammarError& e) {
-    std::cerr << "zkpr_gramc: " << e.what() << "\n";
+    if (error.empty() && std::rename(tmp.c_str(), files[1].c_str()) != 0) error = files[1] + ": cannot replace";
+    if (error.empty()) std::cout << counts.str();
+  }
+  if (!error.empty()) {
+    std::cerr << "zkpr_gramc: " << error << "\n";
     return 1;
   }
   return 0;
 }
+#endif

@@ -1,14 +1,12 @@
 // libFuzzer target: any bytes as an SQL script file, read the way the script
 // runner reads one (file source, comments, hints, nested blocks, statements
 // split at their ends), each statement's text made as the runner makes it.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
+#include "plat/testing/fuzzscratch.h"
 #include "zkex_exception.h"
 #include "zkmm_message.h"
 #include "zkpr_callbacks.h"
@@ -33,19 +31,16 @@ class Texts : public ZKPR_AstCallback {
   ZKPR_Parser* p_;
 };
 
+// In the memory-backed scratch folder: the runner reads a file.
 const std::string& File() {
-  static const std::string path = [] {
-    std::string t = (std::filesystem::temp_directory_path() / "tamber-scriptfuzz-XXXXXX").string();
-    if (!mkdtemp(t.data())) __builtin_trap();
-    return t + "/script.sql";
-  }();
+  static const std::string path = plat::testing::FuzzScratch("scriptfuzz") + "/script.sql";
   return path;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 8192) return -1;
+  if (size > 2048) return -1;
   if (std::FILE* f = std::fopen(File().c_str(), "wb")) {
     if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);

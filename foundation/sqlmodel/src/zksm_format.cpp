@@ -1,4 +1,5 @@
 // The formatter: an entity tree back into SQL text, pretty-printed or on one line.
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -20,6 +21,15 @@ long Chars(const std::string& s) {
   for (unsigned char c : s)
     if ((c & 0xC0) != 0x80) ++n;
   return n;
+}
+
+// Whether a name can be written as a bare word: a letter, then letters,
+// digits, "_", "$" or "#". A name read from a quoted text may be anything.
+bool Plain_word(const std::string& n) {
+  if (n.empty() || !std::isalpha(static_cast<unsigned char>(n[0]))) return false;
+  for (char c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$' && c != '#') return false;
+  return true;
 }
 
 ZKST_String Name_of(const ZKST_String& name) {
@@ -121,9 +131,13 @@ void ZKSM_Entity::AppendToken(const ZKST_String& text) {
   const unsigned long r = out.RightMargin();
   if (r != 0) {
     if (out.LeftMargin() >= r) out.RightMargin(static_cast<long>(r + 80));
-    if (static_cast<unsigned long>(static_cast<long>(out.LineLength()) + Chars(text.Text())) >= out.RightMargin() &&
+    const unsigned long chars = Chars(text.Text());
+    if (static_cast<unsigned long>(static_cast<long>(out.LineLength()) + chars) >= out.RightMargin() &&
         out.LineLength() > out.LeftMargin())
       NewLine(0);
+    // A token longer than a line (a long number or name) goes on whole: the
+    // line is never broken inside a token, which would make two of it.
+    if (out.LineLength() + chars >= out.RightMargin()) out.RightMargin(static_cast<long>(out.LineLength() + chars + 1));
   }
   out += text;
   if (out.RightMargin() != r) out.RightMargin(static_cast<long>(r));
@@ -459,7 +473,18 @@ void ZKSM_Entity::FormatEntity() {
       AppendToken(ZKST_String(t));
       return;
     }
-    case Parameter: AppendToken(ZKST_String(":" + NameAttributes(Name()).Text())); return;
+    case Parameter: {
+      // A bind's name: a plain one (letters, digits, "_", "$", "#") as a
+      // name; any other (read from ":'...'", its text as it stood between
+      // the quotes) in its quotes again, so that it reads back the same.
+      const std::string& n = Name().Text();
+      if (Plain_word(n) || (!n.empty() && n.find_first_not_of("0123456789") == std::string::npos)) {
+        AppendToken(ZKST_String(":" + NameAttributes(Name()).Text()));
+        return;
+      }
+      AppendToken(ZKST_String(":'" + n + "'"));
+      return;
+    }
     case Function: {
       if (Int(5)) {
         // CASE [operand] WHEN w THEN t ... [ELSE e] END
@@ -499,7 +524,8 @@ void ZKSM_Entity::FormatEntity() {
       std::string t;
       if (String(0).IsNotEmpty()) t += Name_of(String(0)).Text() + ".";
       if (String(1).IsNotEmpty()) t += Name_of(String(1)).Text() + ".";
-      t += KeyWordAttributes(Name()).Text();
+      // A name that is no bare word (one read from a quoted text) in quotes.
+      t += Plain_word(Name().Text()) ? KeyWordAttributes(Name()).Text() : Name_of(Name()).Text();
       // the early break is a layout aid of the pretty form only
       if (!g_nopretty && out.RightMargin() != 0 &&
           static_cast<unsigned long>(static_cast<long>(out.LineLength()) + Chars(t) + 5) >= out.RightMargin() &&

@@ -101,6 +101,13 @@ TEST_F(ParseTest, RoundTrips) {
       "CCCCCCCCCC = 3 THEN 'third value' ELSE 'other value' END LONG_NAME, X FROM T JOIN UUUUUUUUUUUUUUUUUUUU ON "
       "T.AAAAAAAAAA = UUUUUUUUUUUUUUUUUUUU.AAAAAAAAAA AND T.BBBBBBBBBB = UUUUUUUUUUUUUUUUUUUU.BBBBBBBBBB OR T.C = 1 "
       "LEFT JOIN (SELECT A FROM VVVVVVVVVVVVVVVVVVVVVVVVV WHERE A > 1 UNION SELECT B FROM W) Q ON Q.A = T.A",
+      // A bind named in quotes keeps its quotes.
+      "SELECT :'a\", b', :'it''s' FROM T WHERE C = :X1",
+      // Tokens longer than a line go on whole, never broken in two.
+      "SELECT 77777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777"
+      " AWNER, COUNT(*) FROM SIM_V_TABR",
+      "SELECT A, \"a quoted name longer than any line of the formatted text, with its blanks and its words kept\" "
+      "FROM T WHERE B = 'a literal longer than any line of the formatted text, with its blanks and its words kept'",
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);
@@ -270,6 +277,22 @@ TEST_F(ParseTest, LongListsAndChainsWithinTheParsersDepthParse) {
     ZKSM_Sql sql;
     EXPECT_EQ(ParseOnly(sql, ZKST_String(text)), 0) << text.substr(0, 40);
     ZKMM_Message::Purge();
+  }
+}
+
+// A name read from a quoted text ("P.'...'", which the validation takes for
+// a stored function's call when P is no table of the statement) is written
+// so that the text reads back.
+TEST_F(ParseTest, NamesReadFromQuotedTextsAreWrittenToReadBack) {
+  for (const char* text : {"SELECT P.'do& ,ther' FROM T", "SELECT F(P.'-'), :'a b' FROM T"}) {
+    for (long flags : {0L, 0x40L}) {
+      SCOPED_TRACE(std::string(text) + " flags " + std::to_string(flags));
+      ZKSM_Sql sql;
+      ASSERT_EQ(sql.ParseSql(ZKST_String(text)), 0);
+      const std::string once = Format(sql, flags);
+      ZKSM_Sql again;
+      EXPECT_EQ(again.ParseSql(ZKST_String(once)), 0) << once;
+    }
   }
 }
 

@@ -22,6 +22,7 @@
 #include "plat/server/database.h"
 #include "plat/server/servererror.h"
 #include "plat/server/services.h"
+#include "plat/testing/fuzzscratch.h"
 
 namespace fs = std::filesystem;
 using namespace plat::console;
@@ -39,12 +40,7 @@ struct World {
 World& Get() {
   static World w = [] {
     World x;
-    std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
-                              ? fs::path("/dev/shm")
-                              : fs::temp_directory_path();
-    x.dir = (base / "tamber-jobfuzz-XXXXXX").string();
-    if (!mkdtemp(x.dir.data())) abort();
+    x.dir = plat::testing::FuzzScratch("jobfuzz");
     std::ofstream(x.dir + "/services") << "REPOSITORY = sqlite:repository.db\n";
     setenv("TAMBER_SERVICES", (x.dir + "/services").c_str(), 1);
     x.store = OpenRepositoryJobStore("REPOSITORY");

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "plat/console/agent.h"
+#include "plat/testing/fuzzscratch.h"
 
 using namespace plat::console;
 
@@ -63,7 +64,7 @@ std::string Driver() {
 class Tclsh {
  public:
   Tclsh() {
-    script_ = "/tmp/tamber-preludefuzz-" + std::to_string(getpid()) + ".tcl";
+    script_ = plat::testing::FuzzScratch("preludefuzz") + "/driver.tcl";
     std::ofstream(script_, std::ios::binary) << Driver();
     const std::string& script = script_;
     int in[2], out[2];

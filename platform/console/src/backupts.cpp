@@ -44,7 +44,7 @@ bool ApplyStdinArgs(std::vector<std::string>* argv, const std::string& text) {
     unsigned long idx = 0, len = 0;
     char word[8] = {};
     if (std::sscanf(line.c_str(), "%7s %lu %lu", word, &idx, &len) != 3 || std::string(word) != "arg" || idx == 0 ||
-        idx >= argv->size() || pos + len > text.size())
+        idx >= argv->size() || len > text.size() - pos)  // a length past the end (or "negative") is refused
       return false;
     (*argv)[idx] = text.substr(pos, len);
     pos += len + 1;
@@ -308,31 +308,20 @@ std::string CopyUsingCommand(std::vector<std::unique_ptr<Source>>& sources, cons
   return report + "The backup is complete: " + std::to_string(sources.size()) + " files.\n";
 }
 
-std::string Run(std::vector<std::string> args) {
-  if (args.size() < 7)
-    throw Failed("usage: backupts =LOGON =DATABASE-STATE =TABLESPACE-STATE =METHOD =DESTINATION =FILE...");
-  for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i].empty() || args[i][0] != '=') throw Failed("argument " + std::to_string(i) + " does not begin with =");
-    args[i].erase(0, 1);
-  }
-  const std::string& logon = args[1];
-  const size_t slash = logon.find('/'), at = logon.rfind('@');
-  if (slash == std::string::npos || at == std::string::npos || at < slash)
-    throw Failed("the logon is not of the form user/password@service");
-  const std::string user = logon.substr(0, slash), password = logon.substr(slash + 1, at - slash - 1),
-                    service = logon.substr(at + 1);
+std::string Run(const Arguments& a) {
+  const std::string &user = a.user, &password = a.password, &service = a.service;
   std::unique_ptr<plat::srv::ServerSession> session;
   try {
     session = plat::srv::ServerSession::Logon(user, password, service);
   } catch (const std::exception& e) {
     throw Failed(std::string("the logon to ") + service + " was refused: " + e.what());
   }
-  const std::string& method = args[4];
-  const std::string& destination = args[5];
+  const std::string& method = a.method;
+  const std::string& destination = a.destination;
   std::vector<std::unique_ptr<Source>> sources;
-  for (size_t i = 6; i < args.size(); ++i) {
+  for (const std::string& file : a.files) {
     auto s = std::make_unique<Source>();
-    s->name = args[i];
+    s->name = file;
     plat::srv::Rows rows;
     session->db().Execute("SELECT count(*) FROM sim_datafile WHERE name = :n", {plat::srv::Bind::Text(":n", s->name)},
                           &rows);
@@ -357,14 +346,35 @@ std::string Run(std::vector<std::string> args) {
 
 }  // namespace
 
-int Main(const std::vector<std::string>& argv, const std::string& stdinText, std::string* out) {
+Arguments ReadArguments(const std::vector<std::string>& argv, const std::string& stdinText) {
   std::vector<std::string> args = argv;
-  if (!stdinText.empty() && !ApplyStdinArgs(&args, stdinText)) {
-    *out = "backupts: the arguments on standard input cannot be read\nNo backup was made.\n";
-    return 1;
+  if (!stdinText.empty() && !ApplyStdinArgs(&args, stdinText))
+    throw Failed("the arguments on standard input cannot be read");
+  if (args.size() < 7)
+    throw Failed("usage: backupts =LOGON =DATABASE-STATE =TABLESPACE-STATE =METHOD =DESTINATION =FILE...");
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i].empty() || args[i][0] != '=') throw Failed("argument " + std::to_string(i) + " does not begin with =");
+    args[i].erase(0, 1);
   }
+  const std::string& logon = args[1];
+  const size_t slash = logon.find('/'), at = logon.rfind('@');
+  if (slash == std::string::npos || at == std::string::npos || at < slash)
+    throw Failed("the logon is not of the form user/password@service");
+  Arguments a;
+  a.user = logon.substr(0, slash);
+  a.password = logon.substr(slash + 1, at - slash - 1);
+  a.service = logon.substr(at + 1);
+  a.databaseState = args[2];
+  a.tablespaceState = args[3];
+  a.method = args[4];
+  a.destination = args[5];
+  a.files.assign(args.begin() + 6, args.end());
+  return a;
+}
+
+int Main(const std::vector<std::string>& argv, const std::string& stdinText, std::string* out) {
   try {
-    *out = Run(std::move(args));
+    *out = Run(ReadArguments(argv, stdinText));
     return 0;
   } catch (const std::exception& e) {
     *out = std::string("backupts: ") + e.what() + "\nNo backup was made.\n";

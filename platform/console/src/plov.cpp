@@ -525,7 +525,7 @@ bool ApplyStdinArgs(std::vector<std::string>* argv, const std::string& text) {
     unsigned long idx = 0, len = 0;
     char word[8] = {};
     if (std::sscanf(line.c_str(), "%7s %lu %lu", word, &idx, &len) != 3 || std::string(word) != "arg" || idx == 0 ||
-        idx >= argv->size() || pos + len > text.size())
+        idx >= argv->size() || len > text.size() - pos)  // a length past the end (or "negative") is refused
       return false;
     (*argv)[idx] = text.substr(pos, len);
     pos += len + 1;
@@ -638,6 +638,37 @@ std::string Shown(const std::string& arg) {
 
 }  // namespace
 
+std::string ReadArguments(const std::vector<std::string>& argvIn, const std::string& stdinText, Arguments* a) {
+  std::vector<std::string> argv = argvIn;
+  if (!stdinText.empty() && !ApplyStdinArgs(&argv, stdinText))
+    return "PLOV-00552: the arguments on standard input cannot be read";
+  for (size_t i = 1; i < argv.size(); ++i) {
+    std::string w = Lower(Unquote(argv[i]));
+    auto value = [&](std::string* dst) {
+      if (i + 1 >= argv.size()) return false;
+      *dst = Unquote(argv[++i]);
+      return true;
+    };
+    if (w == "target") {
+      if (!value(&a->target)) return "PLOV-00552: \"target\" needs a logon";
+    } else if (w == "rcvcat") {
+      if (!value(&a->rcvcat)) return "PLOV-00552: \"rcvcat\" needs a logon";
+    } else if (w == "cmdfile") {
+      if (!value(&a->cmdfile)) return "PLOV-00552: \"cmdfile\" needs a file name";
+    } else if (w == "nocatalog") {
+      a->nocatalog = true;
+    } else if (w == "debug") {
+      ++a->debug;
+    } else if (!w.empty()) {
+      return "PLOV-00552: syntax error in the command line arguments: \"" + Shown(Unquote(argv[i])) + "\"";
+    }
+  }
+  if (a->target.empty()) return "PLOV-00552: no target logon was given";
+  if (a->cmdfile.empty()) return "PLOV-00552: no command file was given";
+  if (!a->rcvcat.empty() && a->nocatalog) return "PLOV-00552: \"rcvcat\" and \"nocatalog\" exclude each other";
+  return {};
+}
+
 int Main(const std::vector<std::string>& argvIn, const std::string& stdinText, std::string* out) {
   std::ostringstream o;
   o << "\nRecovery Tool: Release 8.0.5 - Production\n\n";
@@ -650,36 +681,13 @@ int Main(const std::vector<std::string>& argvIn, const std::string& stdinText, s
     *out = o.str();
     return 1;
   };
-  std::vector<std::string> argv = argvIn;
-  if (!stdinText.empty() && !ApplyStdinArgs(&argv, stdinText))
-    return fail("PLOV-00552: the arguments on standard input cannot be read");
-  std::string target, rcvcat, cmdfile;
-  bool nocatalog = false;
-  for (size_t i = 1; i < argv.size(); ++i) {
-    std::string a = Lower(Unquote(argv[i]));
-    auto value = [&](std::string* dst) {
-      if (i + 1 >= argv.size()) return false;
-      *dst = Unquote(argv[++i]);
-      return true;
-    };
-    if (a == "target") {
-      if (!value(&target)) return fail("PLOV-00552: \"target\" needs a logon");
-    } else if (a == "rcvcat") {
-      if (!value(&rcvcat)) return fail("PLOV-00552: \"rcvcat\" needs a logon");
-    } else if (a == "cmdfile") {
-      if (!value(&cmdfile)) return fail("PLOV-00552: \"cmdfile\" needs a file name");
-    } else if (a == "nocatalog") {
-      nocatalog = true;
-    } else if (a == "debug") {
-      o << "debugging turned on\n";
-    } else if (!a.empty()) {
-      return fail("PLOV-00552: syntax error in the command line arguments: \"" + Shown(Unquote(argv[i])) + "\"");
-    }
-  }
-  if (target.empty()) return fail("PLOV-00552: no target logon was given");
-  if (cmdfile.empty()) return fail("PLOV-00552: no command file was given");
-  if (!rcvcat.empty() && nocatalog) return fail("PLOV-00552: \"rcvcat\" and \"nocatalog\" exclude each other");
-
+  Arguments args;
+  const std::string wrong = ReadArguments(argvIn, stdinText, &args);
+  for (int i = 0; i < args.debug; ++i) o << "debugging turned on\n";
+  if (!wrong.empty()) return fail(wrong);
+  std::string& target = args.target;
+  std::string& rcvcat = args.rcvcat;
+  const std::string& cmdfile = args.cmdfile;
   size_t slash = target.find('/'), at = target.rfind('@');
   std::string user = target.substr(0, slash == std::string::npos ? at : slash);
   std::string password =

@@ -49,10 +49,6 @@ std::string ReadProc(const std::string& file) {
 void Wipe(std::string& s) { std::fill(s.begin(), s.end(), '\0'); }
 
 // user "/" password "@" service; the password runs to the last "@".
-struct Logon {
-  std::string user, password, service;
-  ~Logon() { Wipe(password); }
-};
 bool SplitLogon(const std::string& text, Logon* l) {
   const size_t slash = text.find('/');
   const size_t at = text.rfind('@');
@@ -76,7 +72,7 @@ bool ApplyStdinRecords(std::map<std::string, std::string>* env, const std::strin
     char word[8] = {}, name[64] = {};
     unsigned long len = 0;
     if (std::sscanf(line.c_str(), "%7s %63s %lu", word, name, &len) != 3 || std::string(word) != "env" ||
-        pos + len > text.size())
+        len > text.size() - pos)  // a length past the end (or "negative") is refused
       return false;
     (*env)[name] = text.substr(pos, len);
     pos += len + 1;
@@ -199,6 +195,27 @@ std::vector<Entry> ParseParameterFile(const std::string& text) {
   return entries;
 }
 
+Logon::~Logon() { Wipe(password); }
+
+std::string ReadArguments(const std::vector<std::string>& argv, const std::map<std::string, std::string>& envIn,
+                          const std::string& stdinText, Logon* target, Logon* catalog) {
+  std::map<std::string, std::string> env = envIn;
+  struct WipeAll {
+    std::map<std::string, std::string>& env;
+    ~WipeAll() {
+      for (auto& [name, value] : env) Wipe(value);
+    }
+  } wipe{env};
+  if (!stdinText.empty() && !ApplyStdinRecords(&env, stdinText))
+    return "WVK-00101: the logons on standard input cannot be read";
+  if (argv.size() != 2 || argv[1].empty()) return "WVK-00100: usage: wvk <parameter file>";
+  if (!SplitLogon(env["WPD_DB_LOGIN"], target))
+    return "WVK-00103: WPD_DB_LOGIN does not hold a logon user/password@service";
+  if (!SplitLogon(env["WPD_CAT_LOGIN"], catalog))
+    return "WVK-00103: WPD_CAT_LOGIN does not hold a logon user/password@service";
+  return {};
+}
+
 int Main(const std::vector<std::string>& argv, const std::map<std::string, std::string>& envIn,
          const std::string& stdinText, std::string* out) {
   std::ostringstream o;
@@ -208,16 +225,9 @@ int Main(const std::vector<std::string>& argv, const std::map<std::string, std::
     *out = o.str();
     return 1;
   };
-  std::map<std::string, std::string> env = envIn;
-  if (!stdinText.empty() && !ApplyStdinRecords(&env, stdinText))
-    return fail("WVK-00101: the logons on standard input cannot be read");
-  if (argv.size() != 2 || argv[1].empty()) return fail("WVK-00100: usage: wvk <parameter file>");
   Logon target, catalog;
-  if (!SplitLogon(env["WPD_DB_LOGIN"], &target))
-    return fail("WVK-00103: WPD_DB_LOGIN does not hold a logon user/password@service");
-  if (!SplitLogon(env["WPD_CAT_LOGIN"], &catalog))
-    return fail("WVK-00103: WPD_CAT_LOGIN does not hold a logon user/password@service");
-  for (auto& [name, value] : env) Wipe(value);
+  if (const std::string wrong = ReadArguments(argv, envIn, stdinText, &target, &catalog); !wrong.empty())
+    return fail(wrong);
 
   // A directory, a device or an unreadable file is refused, not read.
   std::string text;

@@ -25,47 +25,17 @@
 #include "plat/ui/cwnd.h"
 #include "plat/ui/modalresponder.h"
 #include "plat/ui/qtsupport.h"
-
-namespace {
-
-int Usage(std::ostream& out = std::cerr, int status = 2) {
-  out << "usage: plsm [--connect USER@SERVICE] [--password-fd N] [--library PATH] [--window]\n";
-  return status;
-}
-
-}  // namespace
+#include "plsm_arguments.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  std::string connect = "SYSTEM@DEMO", library = TAMBER_SCHEMA_LIBRARY;
-  int passwordFd = -1;
-  bool window = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--connect" && i + 1 < args.size()) {
-      connect = args[++i];
-    } else if (a == "--password-fd" && i + 1 < args.size()) {
-      passwordFd = std::atoi(args[++i].c_str());
-    } else if (a == "--library" && i + 1 < args.size()) {
-      library = args[++i];
-    } else if (a == "--window") {
-      window = true;
-    } else if (a == "--help" || a == "-h") {
-      return Usage(std::cout, 0);
-    } else {
-      if (a == "--connect" || a == "--password-fd" || a == "--library")
-        std::cerr << "plsm: " << a << " needs a value\n";
-      else if (a.size() > 1 && a[0] == '-')
-        std::cerr << "plsm: unknown option " << a << "\n";
-      else
-        std::cerr << "plsm: unexpected argument " << a << "\n";
-      return Usage();
-    }
-  }
-  if (connect.find('/') != std::string::npos) {
-    std::cerr << "plsm: give the password through --password-fd or the logon dialog, not in --connect\n";
-    return 2;
-  }
+  PlsmArguments a;
+  a.library = TAMBER_SCHEMA_LIBRARY;
+  if (const int rc = ReadPlsmArguments(std::vector<std::string>(argv + 1, argv + argc), &a, std::cout, std::cerr);
+      rc >= 0)
+    return rc;
+  const std::string &connect = a.connect, &library = a.library;
+  const int passwordFd = a.passwordFd;
+  const bool window = a.window;
   const bool display = plat::ui::HaveDisplay();
   if (!display) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication qapp(argc, argv);

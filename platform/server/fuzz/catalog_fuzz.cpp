@@ -17,6 +17,7 @@
 #include "plat/server/servererror.h"
 #include "plat/server/services.h"
 #include "plat/server/simulator.h"
+#include "plat/testing/fuzzscratch.h"
 
 namespace fs = std::filesystem;
 using namespace plat::srv;
@@ -25,12 +26,7 @@ namespace {
 
 Database& Catalog() {
   static std::shared_ptr<Database> db = [] {
-    std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
-                              ? fs::path("/dev/shm")
-                              : fs::temp_directory_path();
-    std::string dir = (base / "tamber-catfuzz-XXXXXX").string();
-    if (!mkdtemp(dir.data())) abort();
+    const std::string& dir = plat::testing::FuzzScratch("catfuzz");
     std::ofstream(dir + "/services") << "CATALOG = sqlite:catalog.db\n";
     setenv("TAMBER_SERVICES", (dir + "/services").c_str(), 1);
     sim::CreateRecoveryCatalog("CATALOG");

@@ -13,6 +13,7 @@
 
 #include "plat/server/servererror.h"
 #include "plat/server/services.h"
+#include "plat/testing/fuzzscratch.h"
 
 namespace fs = std::filesystem;
 using namespace plat::srv;
@@ -31,9 +32,8 @@ std::string Lower(std::string s) {
 
 const std::string& File() {
   static const std::string file = [] {
-    std::string t = (fs::temp_directory_path() / "tamber-svcfuzz-XXXXXX").string();
-    if (!mkdtemp(t.data())) abort();
-    t += "/services";
+    // Memory-backed: the file is written for every input.
+    std::string t = plat::testing::FuzzScratch("svcfuzz") + "/services";
     setenv("TAMBER_SERVICES", t.c_str(), 1);
     return t;
   }();

@@ -21,6 +21,7 @@
 #include "plat/server/services.h"
 #include "plat/server/simulator.h"
 #include "plat/server/statementcheck.h"
+#include "plat/testing/fuzzscratch.h"
 
 namespace fs = std::filesystem;
 using namespace plat::srv;
@@ -33,12 +34,7 @@ struct Sessions {
 
 Sessions& Get() {
   static Sessions s = [] {
-    std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
-                              ? fs::path("/dev/shm")
-                              : fs::temp_directory_path();
-    std::string dir = (base / "tamber-stmtfuzz-XXXXXX").string();
-    if (!mkdtemp(dir.data())) abort();
+    const std::string& dir = plat::testing::FuzzScratch("stmtfuzz");
     std::ofstream(dir + "/services") << "DEMO = sqlite:demo.db\n";
     setenv("TAMBER_SERVICES", (dir + "/services").c_str(), 1);
     setenv("HOME", dir.c_str(), 1);

@@ -14,18 +14,14 @@
 #include <string>
 
 #include "plat/keyfile.h"
+#include "plat/testing/fuzzscratch.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string& Dir() {
-  static const std::string dir = [] {
-    std::string t = (fs::temp_directory_path() / "tamber-keyfuzz-XXXXXX").string();
-    if (!mkdtemp(t.data())) abort();
-    return t;
-  }();
-  return dir;
+  return plat::testing::FuzzScratch("keyfuzz");
 }
 
 std::string Read(const std::string& path) {

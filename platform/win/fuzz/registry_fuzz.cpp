@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "plat/registry.h"
+#include "plat/testing/fuzzscratch.h"
 
 using namespace plat::reg;
 namespace fs = std::filesystem;
@@ -53,29 +54,8 @@ std::string Fold(std::string s) {
   return s;
 }
 
-const std::string& Dir() {
-  static const std::string dir = [] {
-    // Memory-backed when the machine has it: every change writes the file.
-    std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
-                              ? fs::path("/dev/shm")
-                              : fs::temp_directory_path();
-    std::string t = (base / "tamber-regfuzz-XXXXXX").string();
-    if (!mkdtemp(t.data())) abort();
-    return t;
-  }();
-  // Gone when the run ends (registered after the name, so run before it is
-  // destroyed), so that runs leave no folders in memory behind.
-  static const bool removed = [] {
-    atexit([] {
-      std::error_code ec;
-      fs::remove_all(Dir(), ec);
-    });
-    return true;
-  }();
-  (void)removed;
-  return dir;
-}
+// Memory-backed when the machine has it: every change writes the file.
+const std::string& Dir() { return plat::testing::FuzzScratch("regfuzz"); }
 
 std::string Use(const std::string& name) {
   std::string file = Dir() + "/" + name;

@@ -33,6 +33,17 @@
 
 namespace plat::console::backupts {
 
+// What a command line asks for: "=LOGON =DATABASE-STATE =TABLESPACE-STATE
+// =METHOD =DESTINATION =FILE..." with the "=" taken off, the logon split.
+struct PLAT_API Arguments {
+  std::string user, password, service, databaseState, tablespaceState, method, destination;
+  std::vector<std::string> files;
+};
+// Reads the command line (argv[0] the program; the "arg N LENGTH" records of
+// stdinText replace arguments); a command line that cannot be read throws
+// std::runtime_error with the message the job fails with.
+PLAT_API Arguments ReadArguments(const std::vector<std::string>& argv, const std::string& stdinText);
+
 // Runs the job: the text it prints goes to out; the answer is the exit status.
 PLAT_API int Main(const std::vector<std::string>& argv, const std::string& stdinText, std::string* out);
 

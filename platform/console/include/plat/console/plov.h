@@ -31,6 +31,18 @@ namespace plat::console::plov {
 // Runs the tool; the text goes to out, the answer is the exit status.
 PLAT_API int Main(const std::vector<std::string>& argv, const std::string& stdinText, std::string* out);
 
+// What a command line asks for (its arguments on standard input applied):
+// the logons and the command file as given.
+struct PLAT_API Arguments {
+  std::string target, rcvcat, cmdfile;
+  bool nocatalog = false;
+  int debug = 0;  // how often "debug" was given (also before a refused argument)
+};
+// Reads the command line (argv[0] the program); empty, or the message the
+// tool fails with. stdinText: the "arg N LENGTH" records that replace
+// arguments (the logons are not shown on the command line).
+PLAT_API std::string ReadArguments(const std::vector<std::string>& argv, const std::string& stdinText, Arguments* a);
+
 // The tool's tables on a service (created when missing).
 PLAT_API void EnsureTables(const std::string& service);
 // Makes every later command of that name ("backup", "copy", ...) fail.

@@ -35,6 +35,19 @@ namespace plat::console::wvk {
 PLAT_API int Main(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                   const std::string& stdinText, std::string* out);
 
+// A logon, user "/" password "@" service (the password runs to the last
+// "@"); the password is wiped when it goes.
+struct PLAT_API Logon {
+  std::string user, password, service;
+  ~Logon();
+};
+// Reads the command line (argv[0] the program, argv[1] the parameter file)
+// and the logons of WPD_DB_LOGIN and WPD_CAT_LOGIN in env, which the "env
+// NAME LENGTH" records of stdinText replace: empty, or the message the
+// utility fails with. The copies of the variables are wiped.
+PLAT_API std::string ReadArguments(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                                   const std::string& stdinText, Logon* target, Logon* catalog);
+
 // One keyword of a parameter file with its values.
 struct PLAT_API Value {
   std::string text;                // a quoted name or a word

@@ -1,0 +1,1 @@
+DROP TABLE ZK_SQL;

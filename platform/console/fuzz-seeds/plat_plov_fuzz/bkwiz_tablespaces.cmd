@@ -1,0 +1,6 @@
+run {  
+allocate channel c1 type disk format '$TAMBER_HOME\b_%s_%p'; 
+set command id to '0:2Nightly0002';
+backup incremental level 0
+   ( tablespace 'USERS', 'TOOLS' );
+} 

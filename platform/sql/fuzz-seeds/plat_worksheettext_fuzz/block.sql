@@ -1,0 +1,10 @@
+DECLARE
+  n INTEGER;
+BEGIN
+  SELECT count(*) INTO n FROM KYB_JOBS;
+  IF n > 0 THEN
+    DELETE FROM KYB_JOBS WHERE job_id = 7;
+  END IF;
+END;
+/
+COMMIT;
