@@ -43,7 +43,7 @@ struct TransparentHash {
 
 std::atomic<uint64_t> g_serial{0};
 // The layout of the dictionary, kept in the file's user_version.
-constexpr int kLayout = 17;
+constexpr int kLayout = 18;
 constexpr size_t kStatementCacheLimit = 512;
 
 std::mutex& RegistryMutex() {
@@ -164,6 +164,16 @@ void RaiseSqlite(sqlite3* db, int rc) {
     Raise(err::kInsufficientPrivileges, "insufficient privileges");
   }
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) Raise(54, "resource busy");
+  // A server function of the statement failed with the server's own error.
+  if (msg && std::strncmp(msg, "QMR-", 4) == 0 && std::strlen(msg) > 11 && msg[9] == ':' && msg[10] == ' ') {
+    int number = 0;
+    bool digits = true;
+    for (int i = 4; i < 9; ++i) {
+      digits = digits && std::isdigit(static_cast<unsigned char>(msg[i]));
+      number = number * 10 + (msg[i] - '0');
+    }
+    if (digits) Raise(number, msg + 11);
+  }
   if (primary == SQLITE_CONSTRAINT) {
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) Raise(1, "unique constraint violated");
     if (rc == SQLITE_CONSTRAINT_NOTNULL) Raise(1400, "cannot insert NULL");

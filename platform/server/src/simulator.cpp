@@ -177,6 +177,19 @@ void Upgrade(Database& db, int from) {
   if (from < 16 && from >= 2) db.ExecScript(sql::k_privileges_sql);
   // Layout 17 added the refresh groups of snapshots and their members.
   if (from < 17 && from >= 7) db.ExecScript(sql::k_viewsnap_sql);
+  // Layout 18: the dictionary views show a user only the tables it may see,
+  // the sequences of the client library are the dictionary's (those of an
+  // earlier layout become SYSTEM's), and the dictionary's tables exist as tables.
+  if (from < 18 && from >= 2) db.ExecScript(sql::k_privileges_sql);
+  if (from < 18) {
+    Rows r;
+    db.Execute("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'zk_sequence'", {}, &r);
+    if (r.count() && from >= 9)
+      db.ExecScript(
+          "INSERT OR IGNORE INTO sim_sequence (owner, name, increment_by, last_number, min_value)"
+          " SELECT 'SYSTEM', upper(name), increment, value + increment, min(1, value + increment) FROM zk_sequence;"
+          "DROP TABLE zk_sequence;");
+  }
 }
 
 }  // namespace sim_init

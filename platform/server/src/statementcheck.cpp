@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
+#include "plat/server/sequence.h"
 #include "plat/server/servererror.h"
 #include "plat/server/serversession.h"
 
@@ -41,7 +43,9 @@ bool Starts(std::string_view upperName, const char* prefix) {
 // Kinds of names, upper-cased.
 bool IsEngine(std::string_view n) { return Starts(n, "SQLITE_"); }
 bool IsDictView(std::string_view n) { return Starts(n, "SIM_V_") || n == "DUAL" || n == "V$VERSION"; }
-bool IsDictionary(std::string_view n) { return Starts(n, "SIM_") && !IsDictView(n); }
+// The dictionary's tables; "ZK_SEQUENCE" held the sequences of an earlier
+// layout, which only their statements change.
+bool IsDictionary(std::string_view n) { return (Starts(n, "SIM_") && !IsDictView(n)) || n == "ZK_SEQUENCE"; }
 // The console's tables: those the repository's schema makes on every server.
 bool IsConsole(std::string_view n) {
   static const std::unordered_set<std::string> names = [] {
@@ -57,11 +61,97 @@ bool IsConsole(std::string_view n) {
   }();
   return names.count(std::string(n)) != 0;
 }
-// The client library's sequences: every user's CREATE SEQUENCE and NEXTVAL.
-bool IsPublic(std::string_view n) { return n == "ZK_SEQUENCE"; }
 bool IsReserved(std::string_view n) { return IsEngine(n) || IsDictView(n) || IsDictionary(n) || IsConsole(n); }
 
 void RolledBack(void*) { SecurityChanged(); }
+
+// Whether the text names one of the engine's own objects ("sqlite_..."),
+// however quoted, outside literals and comments.
+bool NamesEngine(std::string_view s) {
+  static constexpr std::string_view kPrefix = "SQLITE_";
+  for (size_t i = 0; i < s.size();) {
+    const char c = s[i];
+    if (c == '\'') {
+      const size_t e = s.find('\'', i + 1);
+      i = e == std::string_view::npos ? s.size() : e + 1;  // '' inside a literal: two literals, same words
+    } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
+      while (i < s.size() && s[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+      const size_t e = s.find("*/", i + 2);
+      i = e == std::string_view::npos ? s.size() : e + 2;
+    } else if ((c == 's' || c == 'S') && s.size() - i >= kPrefix.size()) {
+      size_t k = 0;
+      while (k < kPrefix.size() && std::toupper(static_cast<unsigned char>(s[i + k])) == kPrefix[k]) ++k;
+      if (k == kPrefix.size()) return true;
+      ++i;
+    } else {
+      ++i;
+    }
+  }
+  return false;
+}
+
+struct Token {
+  enum Kind { Word, Quoted, Dot, Open, Close, Comma, Other } kind;
+  size_t begin, end;  // in the text
+  std::string name;   // Word and Quoted: the name as the server folds it
+};
+
+std::vector<Token> Tokens(std::string_view s);
+
+// Whether the text declares a query of its own under a dictionary view's
+// name ("WITH sim_v_x AS (...)"): what that query reads is the user's.
+bool DeclaresDictView(std::string_view s) {
+  bool mentioned = false;
+  for (size_t i = 0; i + 6 <= s.size() && !mentioned; ++i)
+    mentioned = (s[i] == 's' || s[i] == 'S') && Upper(s.substr(i, 6)) == "SIM_V_";
+  if (!mentioned) return false;
+  const std::vector<Token> t = Tokens(s);
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (!(t[i].kind == Token::Word || t[i].kind == Token::Quoted) || !IsDictView(t[i].name)) continue;
+    size_t k = i + 1;
+    if (k < t.size() && t[k].kind == Token::Open) {  // its column list
+      int open = 0;
+      for (; k < t.size(); ++k) {
+        if (t[k].kind == Token::Open) ++open;
+        if (t[k].kind == Token::Close && --open == 0) break;
+      }
+      ++k;
+    }
+    if (k < t.size() && t[k].kind == Token::Word && t[k].name == "AS") {
+      ++k;
+      while (k < t.size() && t[k].kind == Token::Word && (t[k].name == "NOT" || t[k].name == "MATERIALIZED")) ++k;
+      if (k < t.size() && t[k].kind == Token::Open) return true;
+    }
+  }
+  return false;
+}
+
+// The functions a user's statement may call: those of the server's dialect
+// (with the engine's forms its rewrites produce: ifnull for NVL, the
+// sequence and view-column helpers of the client library).
+bool DialectFunction(std::string_view upperName) {
+  static const std::unordered_set<std::string_view> names = {
+      // numbers
+      "ABS", "CEIL", "CEILING", "FLOOR", "ROUND", "TRUNC", "MOD", "POWER", "POW", "SQRT", "SIGN", "EXP", "LN", "LOG",
+      // texts
+      "UPPER", "LOWER", "SUBSTR", "SUBSTRING", "INSTR", "LENGTH", "LTRIM", "RTRIM", "TRIM", "REPLACE", "CHAR",
+      "CONCAT", "LIKE",
+      // nulls and choices
+      "NVL", "IFNULL", "COALESCE", "NULLIF", "DECODE", "GREATEST", "LEAST",
+      // dates and conversions
+      "SYSDATE", "USER", "TO_CHAR", "TO_DATE", "TO_NUMBER", "DATE", "DATETIME", "STRFTIME",
+      // groups and rows
+      "COUNT", "SUM", "MIN", "MAX", "AVG", "ROW_NUMBER", "RANK", "DENSE_RANK",
+      // the client library's rewrites
+      "ZK_NEXTVAL", "ZK_CURRVAL", "TW_VIEW_COLUMN"};
+  return names.count(upperName) != 0;
+}
+
+// The functions the engine calls itself while it carries out an ALTER TABLE.
+bool EngineStepFunction(std::string_view upperName) {
+  return upperName == "PRINTF" || Starts(upperName, "SQLITE_RENAME_") || upperName == "SQLITE_DROP_COLUMN";
+}
 
 }  // namespace
 
@@ -69,6 +159,40 @@ void RolledBack(void*) { SecurityChanged(); }
 void StatementCheck::SessionUser(sqlite3_context* ctx, int, sqlite3_value**) {
   auto* c = static_cast<StatementCheck*>(sqlite3_user_data(ctx));
   sqlite3_result_text(ctx, c->user_.c_str(), -1, SQLITE_TRANSIENT);
+}
+
+// NEXTVAL and CURRVAL of a sequence of the user's schema (the client
+// library's rewrite of NAME.NEXTVAL); a failure carries the server's text.
+void StatementCheck::NextValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  auto* c = static_cast<StatementCheck*>(sqlite3_user_data(ctx));
+  const unsigned char* t = sqlite3_value_text(argv[0]);
+  const std::string name = Upper(t ? reinterpret_cast<const char*>(t) : "");
+  // The server's own steps, even while the user's statement is being prepared.
+  const Rights* rights = std::exchange(c->rights_, nullptr);
+  struct Restore {
+    StatementCheck* c;
+    const Rights* r;
+    ~Restore() { c->rights_ = r; }
+  } restore{c, rights};
+  try {
+    const int64_t v = NextSequenceValue(c->conn_, c->user_, name);
+    c->currval_[c->user_ + "." + name] = v;
+    sqlite3_result_int64(ctx, v);
+  } catch (const ServerError& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
+void StatementCheck::CurrentValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  auto* c = static_cast<StatementCheck*>(sqlite3_user_data(ctx));
+  const unsigned char* t = sqlite3_value_text(argv[0]);
+  const std::string name = Upper(t ? reinterpret_cast<const char*>(t) : "");
+  auto it = c->currval_.find(c->user_ + "." + name);
+  if (it == c->currval_.end()) {
+    const std::string text = "QMR-08002: sequence " + name + ".CURRVAL is not yet defined in this session";
+    return sqlite3_result_error(ctx, text.c_str(), -1);
+  }
+  sqlite3_result_int64(ctx, it->second);
 }
 
 namespace {
@@ -94,8 +218,13 @@ void SecurityChanged() { g_stamp.fetch_add(1, std::memory_order_acq_rel); }
 
 StatementCheck::StatementCheck(sqlite3* conn) : conn_(conn) {
   sqlite3_set_authorizer(conn_, &StatementCheck::Callback, this);
+  // The engine's interfaces that hand out or take addresses stay off.
+  sqlite3_db_config(conn_, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+  sqlite3_db_config(conn_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   sqlite3_create_function(conn_, "sim_session_user", 0, SQLITE_UTF8, this, &StatementCheck::SessionUser, nullptr,
                           nullptr);
+  sqlite3_create_function(conn_, "zk_nextval", 1, SQLITE_UTF8, this, &StatementCheck::NextValue, nullptr, nullptr);
+  sqlite3_create_function(conn_, "zk_currval", 1, SQLITE_UTF8, this, &StatementCheck::CurrentValue, nullptr, nullptr);
   // A rolled-back grant or owner must not stay in anybody's cache.
   sqlite3_rollback_hook(conn_, RolledBack, nullptr);
 }
@@ -130,6 +259,11 @@ void StatementCheck::Begin(const ServerSession& session, std::string_view sql) {
   while (e < sql.size() && std::isalpha(static_cast<unsigned char>(sql[e]))) ++e;
   const std::string head = Upper(sql.substr(i, e - i));
   ddl_ = head == "CREATE" || head == "DROP" || head == "ALTER";
+  // The engine reads its own tables to carry out a definition; a user's
+  // text never reads them, not even inside one.
+  namesEngine_ = NamesEngine(sql);
+  // A query the text itself names as a dictionary view reads nothing on the view's behalf.
+  namesDictQuery_ = DeclaresDictView(sql);
   t_refusal = {};
   rights_ = &r;
 }
@@ -185,6 +319,10 @@ int StatementCheck::Callback(void* self, int code, const char* a3, const char* a
   return c->Check(code, a3, a4, db, inner);
 }
 
+bool StatementCheck::byDictView(const char* inner) const {
+  return inner && !namesDictQuery_ && IsDictView(Upper(inner));
+}
+
 int StatementCheck::Deny(int number, const std::string& text) {
   if (!t_refusal.set) t_refusal = {true, number, text};
   return SQLITE_DENY;
@@ -193,7 +331,6 @@ int StatementCheck::Deny(int number, const std::string& text) {
 // Reading or changing a table that is not the dictionary's or the engine's.
 int StatementCheck::TableAccess(std::string_view table, const char* what, const char* anyPrivilege) {
   const Rights& r = *rights_;
-  if (IsPublic(table)) return SQLITE_OK;
   if (IsConsole(table)) {
     if (r.Has(anyPrivilege)) return SQLITE_OK;
     return r.Has("SELECT ANY TABLE") ? Deny(err::kInsufficientPrivileges, kNoPrivilege) : Deny(err::kNoSuchTable, kNoTable);
@@ -227,7 +364,7 @@ int StatementCheck::Check(int code, const char* a3, const char* a4, const char* 
   };
   auto onTable = [&](const std::string& table, const char* anyPrivilege) -> int {
     if (temp) return SQLITE_OK;
-    if (IsReserved(table) || IsPublic(table)) return Deny(err::kInsufficientPrivileges, kNoPrivilege);
+    if (IsReserved(table)) return Deny(err::kInsufficientPrivileges, kNoPrivilege);
     return ownerOrAny(table, anyPrivilege);
   };
   switch (code) {
@@ -239,7 +376,11 @@ int StatementCheck::Check(int code, const char* a3, const char* a4, const char* 
     case SQLITE_ANALYZE:
       return SQLITE_OK;
     case SQLITE_FUNCTION:
-      return n4 == "LOAD_EXTENSION" ? Deny(err::kSyntax, kInvalid) : SQLITE_OK;
+      // The dictionary views and the engine's own steps of a definition use
+      // functions of their own; a user's text only the dialect's.
+      if (DialectFunction(n4) || byDictView(inner)) return SQLITE_OK;
+      if (engineStep() && EngineStepFunction(n4)) return SQLITE_OK;
+      return Deny(err::kInvalidIdentifier, "\"" + n4 + "\": invalid identifier");
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
     case SQLITE_CREATE_VTABLE:
@@ -253,11 +394,11 @@ int StatementCheck::Check(int code, const char* a3, const char* a4, const char* 
         dictView_ = true;
         return SQLITE_OK;
       }
-      if (inner && IsDictView(Upper(inner))) {
+      if (byDictView(inner)) {
         dictView_ = true;
         return SQLITE_OK;
       }
-      if (IsEngine(n3)) return ddl_ ? SQLITE_OK : Deny(err::kNoSuchTable, kNoTable);
+      if (IsEngine(n3)) return engineStep() ? SQLITE_OK : Deny(err::kNoSuchTable, kNoTable);
       if (IsDictionary(n3)) {
         if (!r.Has("SELECT ANY DICTIONARY")) return Deny(err::kNoSuchTable, kNoTable);
         return n3 == "SIM_USER" && n4 == "PASSWORD_HASH" ? SQLITE_IGNORE : SQLITE_OK;  // no session reads a hash
@@ -269,7 +410,7 @@ int StatementCheck::Check(int code, const char* a3, const char* a4, const char* 
     case SQLITE_UPDATE:
     case SQLITE_DELETE: {
       if (IsEngine(n3) || IsDictionary(n3) || IsDictView(n3)) {
-        if (ddl_ && (n3 == "SQLITE_MASTER" || n3 == "SQLITE_TEMP_MASTER")) return SQLITE_OK;  // the definition itself
+        if (engineStep() && (n3 == "SQLITE_MASTER" || n3 == "SQLITE_TEMP_MASTER")) return SQLITE_OK;  // the definition itself
         return r.Has("SELECT ANY DICTIONARY") && !IsEngine(n3) ? Deny(err::kInsufficientPrivileges, kNoPrivilege)
                                                                : Deny(err::kNoSuchTable, kNoTable);
       }
@@ -301,7 +442,7 @@ int StatementCheck::Check(int code, const char* a3, const char* a4, const char* 
       return IsReserved(n4) ? Deny(err::kInsufficientPrivileges, kNoPrivilege) : SQLITE_OK;
     case SQLITE_DROP_TABLE:
     case SQLITE_DROP_VIEW: {
-      if (IsReserved(n3) || IsPublic(n3)) return Deny(err::kInsufficientPrivileges, kNoPrivilege);
+      if (IsReserved(n3)) return Deny(err::kInsufficientPrivileges, kNoPrivilege);
       return ownerOrAny(n3, code == SQLITE_DROP_TABLE ? "DROP ANY TABLE" : "DROP ANY VIEW");
     }
     case SQLITE_DROP_TEMP_TABLE:
@@ -324,12 +465,6 @@ int StatementCheck::Check(int code, const char* a3, const char* a4, const char* 
 // ---- schemas ----
 
 namespace {
-
-struct Token {
-  enum Kind { Word, Quoted, Dot, Open, Close, Comma, Other } kind;
-  size_t begin, end;  // in the text
-  std::string name;   // Word and Quoted: the name as the server folds it
-};
 
 // The statement's tokens outside literals and comments.
 std::vector<Token> Tokens(std::string_view s) {
@@ -528,7 +663,7 @@ std::string StatementCheck::Resolve(std::string_view sql) const {
     const bool temporary = head == "CREATE" && t.size() > 1 && (t[1].name == "TEMP" || t[1].name == "TEMPORARY");
     if (temporary) continue;
     // The server's own tables and the session's temporary ones keep their names.
-    if (IsReserved(name) || IsPublic(name)) continue;
+    if (IsReserved(name)) continue;
     if (!defining) {
       if (sqlite3_table_column_metadata(conn_, "temp", name.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr,
                                         nullptr) == SQLITE_OK)

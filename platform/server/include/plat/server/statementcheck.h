@@ -81,6 +81,8 @@ class PLAT_API StatementCheck {
 
  private:
   static void SessionUser(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+  static void NextValue(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+  static void CurrentValue(sqlite3_context* ctx, int argc, sqlite3_value** argv);
   static int Callback(void* self, int code, const char* a3, const char* a4, const char* db, const char* inner);
   int Check(int code, const char* a3, const char* a4, const char* db, const char* inner);
   int Deny(int number, const std::string& text);
@@ -91,6 +93,12 @@ class PLAT_API StatementCheck {
   const Rights* rights_ = nullptr;
   std::string user_;
   bool ddl_ = false;       // the statement makes, drops or alters an object
+  bool namesEngine_ = false;  // its text names an engine table
+  bool namesDictQuery_ = false;  // its text declares a query under a dictionary view's name
+  // A read or call made by one of the dictionary's views on the user's behalf.
+  bool byDictView(const char* inner) const;
+  // A read of the engine's tables or a call of its functions that carries out a definition.
+  bool engineStep() const { return ddl_ && !namesEngine_; }
   bool dictView_ = false;  // it reads a dictionary view
   uint64_t begins_ = 0;
   // The users and the names of the database's tables and views, with the stamp they were read at.
@@ -98,6 +106,7 @@ class PLAT_API StatementCheck {
   unsigned dataVersion_ = 0;
   std::unordered_set<std::string> users_;                // upper-case user names
   std::unordered_set<std::string> names_;                // upper-case names of tables and views
+  std::unordered_map<std::string, int64_t> currval_;     // "USER.SEQUENCE": the last NEXTVAL
 };
 
 // Whether the name is one of the server's own tables or views: the
