@@ -499,6 +499,8 @@ class SqliteCursor final : public Cursor {
         }
         changes_ = sqlite3_changes64(s_.db());
         sqlite3_reset(st_);
+        // What a definition made, altered or dropped is the dictionary's too.
+        if (s_.check().HasDefinitions()) s_.check().RecordDefinitions();
       }
     } catch (const plat::srv::ServerError& e) {
       s_.server().Completed(entry, e.number());

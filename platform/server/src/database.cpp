@@ -19,6 +19,7 @@
 #include "plat/server/statementcheck.h"
 #include "simclause.h"
 #include "simddl.h"
+#include "simengine.h"
 #include "simtype.h"
 
 namespace fs = std::filesystem;
@@ -245,6 +246,7 @@ Database::Conn& Database::ThreadConn() {
                             nullptr, nullptr);
     sqlite3_create_function(c->db, "sim_clause_parallel", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             SimClauseParallel, nullptr, nullptr);
+    sqlite3_create_function(c->db, "sim_engine_object", -1, SQLITE_UTF8, nullptr, SimEngineObject, nullptr, nullptr);
     sqlite3_create_function(c->db, "sim_index_parts", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SimIndexParts,
                             nullptr, nullptr);
     sqlite3_exec(c->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr,
@@ -424,6 +426,11 @@ void Database::Execute(std::string_view sql, const Bind* binds, size_t nbinds, R
       else
         out->cells.emplace_back();
     }
+  }
+  // The engine's objects a dictionary step asked for, once the step is done.
+  if (EngineObjectsPending()) {
+    sqlite3_reset(st);
+    ApplyEngineObjects(conn, *c.check);
   }
 }
 

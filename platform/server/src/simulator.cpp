@@ -102,6 +102,13 @@ const char* BaseRole(bool dba) { return dba ? "DBA" : "CONNECT"; }
 
 namespace sim_init {
 
+// Every table, index and view of the dictionary as the engine's own.
+void MakeEngineObjects(Database& db) {
+  db.Execute("SELECT sim_engine_object('TABLE', owner, name) FROM sim_table");
+  db.Execute("SELECT sim_engine_object('INDEX', owner, name) FROM sim_index");
+  db.Execute("SELECT sim_engine_object('VIEW', owner, name) FROM sim_view");
+}
+
 void Populate(Database& db) {
   db.ExecScript(sql::k_dictionary_sql);
   db.ExecScript(sql::k_repository_sql);
@@ -134,6 +141,7 @@ void Populate(Database& db) {
   db.ExecScript(sql::k_plovsets_sql);
   db.ExecScript(sql::k_typedict_sql);
   db.ExecScript(sql::k_storagedict_sql);
+  MakeEngineObjects(db);
 }
 
 void Upgrade(Database& db, int from) {
@@ -189,6 +197,7 @@ void Upgrade(Database& db, int from) {
           "INSERT OR IGNORE INTO sim_sequence (owner, name, increment_by, last_number, min_value)"
           " SELECT 'SYSTEM', upper(name), increment, value + increment, min(1, value + increment) FROM zk_sequence;"
           "DROP TABLE zk_sequence;");
+    if (from >= 14) MakeEngineObjects(db);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "plat/server/sequence.h"
 #include "plat/server/servererror.h"
 #include "plat/server/serversession.h"
+#include "simengine.h"
 
 namespace plat::srv {
 
@@ -259,6 +261,8 @@ void StatementCheck::Begin(const ServerSession& session, std::string_view sql) {
   while (e < sql.size() && std::isalpha(static_cast<unsigned char>(sql[e]))) ++e;
   const std::string head = Upper(sql.substr(i, e - i));
   ddl_ = head == "CREATE" || head == "DROP" || head == "ALTER";
+  defs_.clear();
+  if (ddl_) ddlText_.assign(sql);
   // The engine reads its own tables to carry out a definition; a user's
   // text never reads them, not even inside one.
   namesEngine_ = NamesEngine(sql);
@@ -342,6 +346,28 @@ int StatementCheck::TableAccess(std::string_view table, const char* what, const 
 }
 
 int StatementCheck::Check(int code, const char* a3, const char* a4, const char* db, const char* inner) {
+  const int rc = Decide(code, a3, a4, db, inner);
+  if (rc == SQLITE_OK && ddl_ && !(db && std::strcmp(db, "temp") == 0)) {
+    switch (code) {
+      case SQLITE_CREATE_TABLE:
+      case SQLITE_DROP_TABLE:
+      case SQLITE_CREATE_VIEW:
+      case SQLITE_DROP_VIEW:
+      case SQLITE_CREATE_INDEX:
+      case SQLITE_DROP_INDEX:
+        defs_.push_back({code, Upper(a3 ? a3 : ""), Upper(a4 ? a4 : "")});
+        break;
+      case SQLITE_ALTER_TABLE:
+        defs_.push_back({code, Upper(a4 ? a4 : ""), {}});
+        break;
+      default:
+        break;
+    }
+  }
+  return rc;
+}
+
+int StatementCheck::Decide(int code, const char* a3, const char* a4, const char* db, const char* inner) {
   const Rights& r = *rights_;
   const std::string n3 = Upper(a3 ? a3 : ""), n4 = Upper(a4 ? a4 : "");
   // The session's own temporary tables (a count(*) names no database).
@@ -535,6 +561,110 @@ bool ClauseWord(const std::string& w) {
 std::string StorageName(std::string_view owner, std::string_view name) {
   const std::string o = Upper(owner);
   return o == "SYSTEM" || o == "SYS" ? Upper(name) : o + "." + Upper(name);
+}
+
+void StatementCheck::RecordDefinitions() {
+  // The server's own statements, even while the user's statement is in its scope.
+  const Rights* rights = std::exchange(rights_, nullptr);
+  std::vector<Definition> defs;
+  defs.swap(defs_);
+  try {
+    Refresh();
+    auto split = [&](const std::string& stored, std::string& owner, std::string& name) {
+      owner = OwnerOf(stored);
+      name = NameInSchema(stored, owner);
+      return !IsReserved(name) && !IsReserved(stored);
+    };
+    auto exists = [&](const char* type, const std::string& stored) {
+      sqlite3_stmt* st = nullptr;
+      bool found = false;
+      if (sqlite3_prepare_v2(conn_, "SELECT 1 FROM sqlite_master WHERE type = ?1 AND name = ?2 COLLATE NOCASE", -1, &st,
+                             nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, type, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, stored.c_str(), -1, SQLITE_TRANSIENT);
+        found = sqlite3_step(st) == SQLITE_ROW;
+      }
+      sqlite3_finalize(st);
+      return found;
+    };
+    for (const Definition& d : defs) {
+      std::string owner, name;
+      if (!split(d.first, owner, name)) continue;
+      switch (d.code) {
+        case SQLITE_CREATE_TABLE:
+        case SQLITE_ALTER_TABLE:
+          if (exists("table", d.first))
+            RecordEngineTable(conn_, owner, name);
+          else
+            ForgetTable(conn_, owner, name);  // renamed: its new name is among those recorded below
+          break;
+        case SQLITE_DROP_TABLE:
+          if (!exists("table", d.first)) ForgetTable(conn_, owner, name);
+          break;
+        case SQLITE_CREATE_INDEX: {
+          std::string tableOwner, table;
+          if (split(d.second, tableOwner, table) && exists("index", d.first))
+            RecordEngineIndex(conn_, owner, name, tableOwner, table);
+          break;
+        }
+        case SQLITE_DROP_INDEX:
+          if (!exists("index", d.first)) ForgetIndex(conn_, owner, name);
+          break;
+        case SQLITE_CREATE_VIEW: {
+          // The query as the user wrote it: after the AS that follows the view's name.
+          const std::vector<Token> t = Tokens(ddlText_);
+          size_t k = 0;
+          while (k < t.size() && !(t[k].kind == Token::Word && t[k].name == "VIEW")) ++k;
+          int depth = 0;
+          for (++k; k < t.size(); ++k) {
+            if (t[k].kind == Token::Open) ++depth;
+            if (t[k].kind == Token::Close) --depth;
+            if (depth == 0 && t[k].kind == Token::Word && t[k].name == "AS") break;
+          }
+          if (k < t.size() && exists("view", d.first)) {
+            std::string query = ddlText_.substr(t[k].end);
+            while (!query.empty() && (std::isspace(static_cast<unsigned char>(query.front())))) query.erase(0, 1);
+            while (!query.empty() && (std::isspace(static_cast<unsigned char>(query.back())) || query.back() == ';'))
+              query.pop_back();
+            RecordView(conn_, owner, name, query);
+          }
+          break;
+        }
+        case SQLITE_DROP_VIEW:
+          if (!exists("view", d.first)) ForgetView(conn_, owner, name);
+          break;
+        default:
+          break;
+      }
+    }
+    // A table renamed in a user's schema is recorded under its new name.
+    if (std::any_of(defs.begin(), defs.end(), [](const Definition& d) { return d.code == SQLITE_ALTER_TABLE; })) {
+      std::vector<std::pair<std::string, std::string>> missing;
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(conn_,
+                             "SELECT OWNER, TABLE_NAME FROM sim_stored_table s WHERE OWNER <> 'SYSTEM' AND NOT EXISTS"
+                             " (SELECT 1 FROM sim_table t WHERE t.owner = s.OWNER AND t.name = s.TABLE_NAME)",
+                             -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW)
+          missing.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                               reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+      }
+      sqlite3_finalize(st);
+      for (const auto& [owner, name] : missing) RecordEngineTable(conn_, owner, name);
+    }
+  } catch (...) {
+    rights_ = rights;
+    throw;
+  }
+  rights_ = rights;
+}
+
+std::string StatementCheck::ResolveAs(std::string_view owner, std::string_view sql) {
+  Refresh();
+  const std::string saved = std::exchange(user_, Upper(owner));
+  std::string out = Resolve(sql);
+  user_ = saved;
+  return out;
 }
 
 std::string StatementCheck::Resolve(std::string_view sql) const {

@@ -125,6 +125,8 @@ short CoWubStmt::Run(bool keepRows, Rows* rows) {
         plat::srv::StatementCheck& check = s.db().Check();
         plat::srv::StatementCheck::Scope scope(check, s, text_);
         s.db().Execute(check.Resolve(text_), binds.data(), binds.size(), rows ? rows : &local);
+        // What a definition made, altered or dropped is the dictionary's too.
+        if (check.HasDefinitions()) check.RecordDefinitions();
       }
       if (keepRows && local.columns > 0) data_ = std::make_unique<QveDataSet>(std::move(local));
     }

@@ -704,7 +704,10 @@ void WorksheetRun::RunOne(ServerSession& ss, const std::string& sql, int line, c
       if (!quiet && !db.InTransaction()) db.BeginRead();
       rc = sqlite3_step(s.st);
       if (rc != SQLITE_DONE && rc != SQLITE_ROW) plat::srv::RaiseSqlite(conn, rc);
-      if (!quiet) Done(sql, sqlite3_changes(conn));
+      const int changed = sqlite3_changes(conn);
+      // What a definition made, altered or dropped is the dictionary's too.
+      if (check.HasDefinitions()) check.RecordDefinitions();
+      if (!quiet) Done(sql, changed);
     }
     if (!quiet) ss.Completed(entry, 0);
   } catch (const ServerError& x) {

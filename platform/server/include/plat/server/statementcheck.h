@@ -57,7 +57,15 @@ class PLAT_API StatementCheck {
   // tables or the session's temporary ones. SYSTEM's (and SYS's) tables are
   // kept under their plain names.
   std::string Resolve(std::string_view sql) const;
+  // The statement as Resolve gives it for a statement of owner's (the
+  // server's own, such as the query of a view it makes in owner's schema).
+  std::string ResolveAs(std::string_view owner, std::string_view sql);
   bool active() const { return rights_ != nullptr; }
+  // After the user's statement ran: the tables, indexes and views it made,
+  // altered or dropped are recorded in the dictionary (as the schema actions
+  // record theirs), so that every program lists them.
+  bool HasDefinitions() const { return !defs_.empty(); }
+  void RecordDefinitions();
   // How many users' statements were checked (Begin) on this connection.
   uint64_t Begins() const { return begins_; }
 
@@ -85,6 +93,7 @@ class PLAT_API StatementCheck {
   static void CurrentValue(sqlite3_context* ctx, int argc, sqlite3_value** argv);
   static int Callback(void* self, int code, const char* a3, const char* a4, const char* db, const char* inner);
   int Check(int code, const char* a3, const char* a4, const char* db, const char* inner);
+  int Decide(int code, const char* a3, const char* a4, const char* db, const char* inner);
   int Deny(int number, const std::string& text);
   int TableAccess(std::string_view table, const char* what, const char* anyPrivilege);
   void Refresh();
@@ -106,7 +115,14 @@ class PLAT_API StatementCheck {
   unsigned dataVersion_ = 0;
   std::unordered_set<std::string> users_;                // upper-case user names
   std::unordered_set<std::string> names_;                // upper-case names of tables and views
-  std::unordered_map<std::string, int64_t> currval_;     // "USER.SEQUENCE": the last NEXTVAL
+  std::unordered_map<std::string, int64_t> currval_;
+  // The objects the statement checked last defines: the engine's action code and its two names.
+  struct Definition {
+    int code;
+    std::string first, second;
+  };
+  std::vector<Definition> defs_;
+  std::string ddlText_;  // the text of that statement     // "USER.SEQUENCE": the last NEXTVAL
 };
 
 // Whether the name is one of the server's own tables or views: the
