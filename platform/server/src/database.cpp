@@ -246,6 +246,8 @@ Database::Conn& Database::ThreadConn() {
                             nullptr, nullptr);
     sqlite3_create_function(c->db, "sim_clause_parallel", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             SimClauseParallel, nullptr, nullptr);
+    sqlite3_create_function(c->db, "sim_table_parts", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SimTableParts,
+                            nullptr, nullptr);
     sqlite3_create_function(c->db, "sim_engine_object", -1, SQLITE_UTF8, nullptr, SimEngineObject, nullptr, nullptr);
     sqlite3_create_function(c->db, "sim_index_parts", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SimIndexParts,
                             nullptr, nullptr);

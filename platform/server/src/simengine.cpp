@@ -69,6 +69,7 @@ std::string Declaration(const std::vector<std::string>& c) {
   else if ((type == "VARCHAR2" || type == "CHAR" || type == "NCHAR" || type == "NVARCHAR2" || type == "RAW" ||
             type == "VARCHAR") && c[2] != "0" && !c[2].empty())
     d += "(" + c[2] + ")";
+  if (c[5] == "N") d += " NOT NULL";
   return d;
 }
 
@@ -129,9 +130,10 @@ void ApplyTable(sqlite3* conn, StatementCheck& check, const Request& r) {
     return;
   }
   // The engine's columns as declared; the same list needs nothing.
-  const Table have = Query(conn, "SELECT name, type FROM pragma_table_info(?1) ORDER BY cid", {stored});
+  const Table have = Query(conn, "SELECT name, type, \"notnull\" FROM pragma_table_info(?1) ORDER BY cid", {stored});
   std::string haveDecl;
-  for (const auto& h : have) haveDecl += (haveDecl.empty() ? "" : ", ") + Quote(h[0]) + " " + h[1];
+  for (const auto& h : have)
+    haveDecl += (haveDecl.empty() ? "" : ", ") + Quote(h[0]) + " " + h[1] + (h[2] == "1" ? " NOT NULL" : "");
   if (haveDecl == decl) return;
   // Rebuilt with the dictionary's columns; the rows keep the columns both have.
   std::string common;
