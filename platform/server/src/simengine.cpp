@@ -145,7 +145,16 @@ void ApplyTable(sqlite3* conn, StatementCheck& check, const Request& r) {
   if (!common.empty())
     Exec(conn, "INSERT INTO " + Quote(scratch) + " (" + common + ") SELECT " + common + " FROM " + Quote(stored));
   Exec(conn, "DROP TABLE " + Quote(stored));
-  Exec(conn, "ALTER TABLE " + Quote(scratch) + " RENAME TO " + Quote(stored));
+  // The views over the table name it again once it has its name back: the
+  // rename neither rewrites nor checks them.
+  Exec(conn, "PRAGMA legacy_alter_table = ON");
+  try {
+    Exec(conn, "ALTER TABLE " + Quote(scratch) + " RENAME TO " + Quote(stored));
+  } catch (...) {
+    Exec(conn, "PRAGMA legacy_alter_table = OFF");
+    throw;
+  }
+  Exec(conn, "PRAGMA legacy_alter_table = OFF");
   for (const auto& ix :
        Query(conn, "SELECT owner, name FROM sim_index WHERE table_owner = ?1 AND table_name = ?2", {r.owner, r.name}))
     ApplyIndex(conn, {"INDEX", ix[0], ix[1], ""});
@@ -257,13 +266,12 @@ void RecordEngineTable(sqlite3* conn, const std::string& owner, const std::strin
           {owner, name, c[0], type, length, precision, scale, c[2] == "1" ? "N" : "Y"});
   }
   // Positions without gaps, in the dictionary's order.
-  Query(conn,
-        "UPDATE sim_column SET position = -position WHERE owner = ?1 AND table_name = ?2", {owner, name});
-  Query(conn,
-        "UPDATE sim_column SET position = (SELECT count(*) FROM sim_column c WHERE c.owner = sim_column.owner"
-        " AND c.table_name = sim_column.table_name AND c.position >= sim_column.position)"
-        " WHERE owner = ?1 AND table_name = ?2",
-        {owner, name});
+  const Table order = Query(conn, "SELECT name FROM sim_column WHERE owner = ?1 AND table_name = ?2 ORDER BY position",
+                            {owner, name});
+  Query(conn, "UPDATE sim_column SET position = position + 100000 WHERE owner = ?1 AND table_name = ?2", {owner, name});
+  for (size_t i = 0; i < order.size(); ++i)
+    Query(conn, "UPDATE sim_column SET position = ?4 WHERE owner = ?1 AND table_name = ?2 AND name = ?3",
+          {owner, name, order[i][0], std::to_string(i + 1)});
 }
 
 void ForgetTable(sqlite3* conn, const std::string& owner, const std::string& name) {

@@ -37,6 +37,9 @@ TEST_F(OneDictionaryTest, WhatTheSchemaActionsMakeIsReachedByAUsersSql) {
   EXPECT_EQ(Worksheet("rollback"), 0);
   ASSERT_EQ(Act(sys_, "CreateView", {"", "", "KYBOPER", "PART_NAMES", "", "", "SELECT name FROM parts", "", ""}), 0);
   EXPECT_EQ(Rows("SELECT name FROM part_names ORDER BY name"), (V{"bolt", "nut"}));
+  // A table rebuilt under a view keeps the view.
+  ASSERT_EQ(Act(sys_, "TableAlter", {"KYBOPER", "PARTS", " ADD(\"NOTE\" VARCHAR2(20) NULL)"}), 0) << LastError();
+  EXPECT_EQ(Rows("SELECT name FROM part_names ORDER BY name"), (V{"bolt", "nut"}));
   ASSERT_EQ(Act(sys_, "SequenceCreate", {"KYBOPER", "PART_SEQ", " INCREMENT BY 5", " START WITH 10", "", "", "", "", ""}),
             0);
   EXPECT_EQ(ClientValue("SELECT part_seq.NEXTVAL FROM DUAL"), "10");
@@ -74,7 +77,10 @@ TEST_F(OneDictionaryTest, WhatAUsersSqlMakesIsInTheDictionary) {
   EXPECT_EQ(Worksheet("commit"), 0);
   EXPECT_EQ(Client("CREATE TABLE zc (a NUMBER)"), 0);
   EXPECT_EQ(Client("COMMIT"), 0);
-  EXPECT_EQ(Explicit(explicit_, "CREATE TABLE ze (b DATE)"), 0);
+  EXPECT_EQ(Explicit(explicit_, "CREATE TABLE ze (b DATE, c CHAR(2), d VARCHAR2(5) NOT NULL, e NUMBER(6,2))"), 0);
+  EXPECT_EQ(Listed(explicit_, "GetColumnDetails", {"KYBOPER", "ZE"}), (V{"B", "C", "D", "E"}));
+  EXPECT_EQ(Listed(explicit_, "GetColumnDetails", {"KYBOPER", "ZE"}, 1), (V{"DATE", "CHAR", "VARCHAR2", "NUMBER"}));
+  EXPECT_EQ(Listed(explicit_, "GetColumnDetails", {"KYBOPER", "ZE"}, 4), (V{"", "", "", "2"}));
   EXPECT_EQ(Listed(explicit_, "TableList", {"KYBOPER", "%", "TABLE"}), (V{"STOCK", "ZC", "ZE"}));
   EXPECT_EQ(Listed(explicit_, "GetColumnDetails", {"KYBOPER", "STOCK"}, 0), (V{"ID", "LABEL"}));
   EXPECT_EQ(Listed(explicit_, "GetColumnDetails", {"KYBOPER", "STOCK"}, 1), (V{"NUMBER", "VARCHAR2"}));
