@@ -14,6 +14,7 @@
 #include "plat/keyfile.h"
 #include "plat/server/servererror.h"
 #include "plat/server/statementcheck.h"
+#include "simengine.h"
 
 namespace fs = std::filesystem;
 
@@ -192,12 +193,18 @@ void Upgrade(Database& db, int from) {
   if (from < 18) {
     Rows r;
     db.Execute("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'zk_sequence'", {}, &r);
-    if (r.count() && from >= 9)
+    if (r.count())
       db.ExecScript(
           "INSERT OR IGNORE INTO sim_sequence (owner, name, increment_by, last_number, min_value)"
           " SELECT 'SYSTEM', upper(name), increment, value + increment, min(1, value + increment) FROM zk_sequence;"
           "DROP TABLE zk_sequence;");
-    if (from >= 14) MakeEngineObjects(db);
+    MakeEngineObjects(db);
+    // The tables users made before are the dictionary's too.
+    Rows made;
+    db.Execute("SELECT OWNER, TABLE_NAME FROM sim_stored_table s WHERE OWNER <> 'SYSTEM' AND NOT EXISTS"
+               " (SELECT 1 FROM sim_table t WHERE t.owner = s.OWNER AND t.name = s.TABLE_NAME)",
+               {}, &made);
+    for (size_t i = 0; i < made.count(); ++i) RecordEngineTable(db.Connection(), made.at(i, 0), made.at(i, 1));
   }
 }
 

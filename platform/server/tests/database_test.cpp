@@ -638,4 +638,31 @@ TEST_F(DatabaseTest, TheSixteenthLayoutGainsTheRefreshGroups) {
   EXPECT_EQ(v.at(0, 0), "18");
 }
 
+// Layout 18: the dictionary's tables are the engine's, the tables users made
+// are the dictionary's, and the client library's sequences are SYSTEM's.
+TEST_F(DatabaseTest, TheSeventeenthLayoutGainsOneDictionary) {
+  const std::string pw = sim::DemoPassword();
+  {
+    auto db = Database::Open(ResolveService("DEMO"));
+    db->ExecScript(
+        "DROP TABLE \"SALES.CUSTOMERS\"; CREATE TABLE \"KYBOPER.OLD_NOTES\" (\"TXT\" VARCHAR2(20), \"N\" NUMBER);"
+        "CREATE TABLE zk_sequence (name TEXT PRIMARY KEY, value INTEGER NOT NULL, increment INTEGER NOT NULL);"
+        "INSERT INTO zk_sequence VALUES ('ZK_RUN', 41, 1); PRAGMA user_version = 17;");
+    db->CloseThreadConnection();
+  }
+  auto admin = ServerSession::Logon("SYSTEM", pw, "DEMO");
+  auto one = [&](const char* sql) {
+    Rows r;
+    admin->db().Execute(sql, {}, &r);
+    return r.count() == 1 ? r.at(0, 0) : "<" + std::to_string(r.count()) + " rows>";
+  };
+  EXPECT_EQ(one("SELECT count(*) FROM sqlite_master WHERE name = 'SALES.CUSTOMERS'"), "1");
+  EXPECT_EQ(one("SELECT group_concat(c, ', ') FROM (SELECT name || ' ' || datatype || ' ' || data_length AS c"
+                " FROM sim_column WHERE owner = 'KYBOPER' AND table_name = 'OLD_NOTES' ORDER BY position)"),
+            "TXT VARCHAR2 20, N NUMBER 22");
+  EXPECT_EQ(one("SELECT last_number FROM sim_sequence WHERE owner = 'SYSTEM' AND name = 'ZK_RUN'"), "42");
+  EXPECT_EQ(one("SELECT count(*) FROM sqlite_master WHERE name = 'zk_sequence'"), "0");
+  EXPECT_EQ(one("PRAGMA user_version"), "18");
+}
+
 }  // namespace

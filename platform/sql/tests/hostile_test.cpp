@@ -33,8 +33,6 @@ TEST_F(HostileUserTest, EachHostileStatementIsRefusedWithTheServersErrorOnEveryP
       {"select sqlite_version() from dual", 904},
       {"select load_extension('x') from dual", 904},
       {"select sim_password_ok('x', 'y') from dual", 904},
-      // The catalogue views show no other user's tables.
-      {"select table_name from sim_v_tables where owner = 'SYSTEM' and table_name = 'PAYROLL' and 1 / 0 is null", 0},
       // A query of the user's own named as a dictionary view reads nothing on its behalf.
       {"with sim_v_tables as (select name from sim_user) select * from sim_v_tables", 942},
       // Sequences change only through their statements.
@@ -53,17 +51,22 @@ TEST_F(HostileUserTest, EachHostileStatementIsRefusedWithTheServersErrorOnEveryP
   // Nothing was made, and nothing changed.
   EXPECT_EQ(AdminValue("SELECT count(*) FROM sim_v_tables WHERE OWNER = 'KYBOPER' AND TABLE_NAME LIKE 'M%'"), "0");
   EXPECT_EQ(AdminValue("SELECT last_number FROM sim_sequence WHERE owner = 'SALES' AND name = 'ORDER_SEQ'"), seq);
-  // The catalogue views list the user's own tables, and another's once granted.
-  Sheet("create table mine (a integer);\ncommit;\n");
-  auto listed = [&] {
-    const std::string out = Sheet("select owner || '.' || table_name t from sim_v_tables where table_name in"
-                                  " ('MINE', 'PAYROLL') order by 1;\n");
-    return (out.find("KYBOPER.MINE") != std::string::npos ? 1 : 0) +
-           (out.find("SYSTEM.PAYROLL") != std::string::npos ? 2 : 0);
+  // The catalogue views list the user's own tables, and another's once granted, on every path.
+  ASSERT_EQ(Worksheet("create table mine (a integer)"), 0);
+  ASSERT_EQ(Worksheet("commit"), 0);
+  const std::string query = "SELECT count(*) FROM sim_v_tables WHERE TABLE_NAME IN ('MINE', 'PAYROLL')";
+  const std::string client = "SELECT count(*) FROM SYS.ALL_TABLES WHERE TABLE_NAME IN ('MINE', 'PAYROLL')";
+  auto seen = [&] {
+    const std::string sheet =
+        Sheet("SELECT 'seen ' || count(*) AS seen FROM sim_v_tables WHERE TABLE_NAME IN ('MINE', 'PAYROLL');\n");
+    const size_t at = sheet.find("seen ", sheet.find('\n'));
+    const std::vector<std::string> rows = Rows(query);
+    return std::vector<std::string>{at == std::string::npos ? sheet : sheet.substr(at + 5, 1),
+                                    rows.empty() ? "" : rows[0], ClientValue(client)};
   };
-  EXPECT_EQ(listed(), 1) << sheet_.output;
+  EXPECT_EQ(seen(), (std::vector<std::string>{"1", "1", "1"}));
   sim::GrantOnTable("DEMO", "KYBOPER", "SELECT", "SYSTEM", "PAYROLL");
-  EXPECT_EQ(listed(), 3) << sheet_.output;
+  EXPECT_EQ(seen(), (std::vector<std::string>{"2", "2", "2"}));
 }
 
 }  // namespace
