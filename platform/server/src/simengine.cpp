@@ -145,16 +145,9 @@ void ApplyTable(sqlite3* conn, StatementCheck& check, const Request& r) {
   if (!common.empty())
     Exec(conn, "INSERT INTO " + Quote(scratch) + " (" + common + ") SELECT " + common + " FROM " + Quote(stored));
   Exec(conn, "DROP TABLE " + Quote(stored));
-  // The views over the table name it again once it has its name back: the
-  // rename neither rewrites nor checks them.
-  Exec(conn, "PRAGMA legacy_alter_table = ON");
-  try {
-    Exec(conn, "ALTER TABLE " + Quote(scratch) + " RENAME TO " + Quote(stored));
-  } catch (...) {
-    Exec(conn, "PRAGMA legacy_alter_table = OFF");
-    throw;
-  }
-  Exec(conn, "PRAGMA legacy_alter_table = OFF");
+  // The views over the table name it again once it has its name back (a
+  // rename on these connections neither rewrites nor checks them).
+  Exec(conn, "ALTER TABLE " + Quote(scratch) + " RENAME TO " + Quote(stored));
   for (const auto& ix :
        Query(conn, "SELECT owner, name FROM sim_index WHERE table_owner = ?1 AND table_name = ?2", {r.owner, r.name}))
     ApplyIndex(conn, {"INDEX", ix[0], ix[1], ""});
@@ -203,7 +196,12 @@ void ApplyView(sqlite3* conn, StatementCheck& check, const Request& r) {
   // A query the engine cannot read (the server's own functions and forms)
   // stays a view of the dictionary only.
   const std::string sql = "CREATE VIEW " + Quote(stored) + " AS " + check.ResolveAs(r.owner, ViewQuery(row[0][0]));
-  sqlite3_exec(conn, sql.c_str(), nullptr, nullptr, nullptr);
+  if (sqlite3_exec(conn, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return;
+  sqlite3_stmt* probe = nullptr;
+  const std::string read = "SELECT * FROM " + Quote(stored);
+  const bool readable = sqlite3_prepare_v2(conn, read.c_str(), -1, &probe, nullptr) == SQLITE_OK;
+  sqlite3_finalize(probe);
+  if (!readable) Exec(conn, "DROP VIEW " + Quote(stored));
 }
 
 }  // namespace
@@ -285,8 +283,8 @@ void ForgetTable(sqlite3* conn, const std::string& owner, const std::string& nam
       "DELETE FROM sim_column WHERE owner = ?1 AND table_name = ?2",
       "DELETE FROM sim_partition WHERE owner = ?1 AND table_name = ?2",
       "DELETE FROM sim_part_key_column WHERE owner = ?1 AND name = ?2",
-      "DELETE FROM sim_constraint_column WHERE owner = ?1 AND constraint_name IN (SELECT name FROM sim_constraint"
-      " WHERE owner = ?1 AND table_name = ?2)",
+      ("DELETE FROM sim_constraint_column WHERE owner = ?1 AND constraint_name IN (SELECT name FROM sim_constraint"
+       " WHERE owner = ?1 AND table_name = ?2)"),
       "DELETE FROM sim_constraint WHERE owner = ?1 AND table_name = ?2",
       "DELETE FROM sim_lob WHERE owner = ?1 AND table_name = ?2",
       "DELETE FROM sim_segment WHERE owner = ?1 AND name = ?2 AND kind IN ('TABLE', 'OBJECT TABLE')",

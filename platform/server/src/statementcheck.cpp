@@ -223,6 +223,9 @@ StatementCheck::StatementCheck(sqlite3* conn) : conn_(conn) {
   // The engine's interfaces that hand out or take addresses stay off.
   sqlite3_db_config(conn_, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
   sqlite3_db_config(conn_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+  // A renamed table leaves the views over it naming the old name, as the
+  // server leaves them invalid, and a view gone bad stops no rename.
+  sqlite3_exec(conn_, "PRAGMA legacy_alter_table = ON", nullptr, nullptr, nullptr);
   sqlite3_create_function(conn_, "sim_session_user", 0, SQLITE_UTF8, this, &StatementCheck::SessionUser, nullptr,
                           nullptr);
   sqlite3_create_function(conn_, "zk_nextval", 1, SQLITE_UTF8, this, &StatementCheck::NextValue, nullptr, nullptr);
@@ -436,7 +439,9 @@ int StatementCheck::Decide(int code, const char* a3, const char* a4, const char*
     case SQLITE_UPDATE:
     case SQLITE_DELETE: {
       if (IsEngine(n3) || IsDictionary(n3) || IsDictView(n3)) {
-        if (engineStep() && (n3 == "SQLITE_MASTER" || n3 == "SQLITE_TEMP_MASTER")) return SQLITE_OK;  // the definition itself
+        // The definition itself (a renamed table's counter too).
+        if (engineStep() && (n3 == "SQLITE_MASTER" || n3 == "SQLITE_TEMP_MASTER" || n3 == "SQLITE_SEQUENCE"))
+          return SQLITE_OK;
         return r.Has("SELECT ANY DICTIONARY") && !IsEngine(n3) ? Deny(err::kInsufficientPrivileges, kNoPrivilege)
                                                                : Deny(err::kNoSuchTable, kNoTable);
       }
@@ -756,7 +761,10 @@ std::string StatementCheck::Resolve(std::string_view sql) const {
     const bool tablePlace = pw == "FROM" || pw == "JOIN" || pw == "INTO" || pw == "UPDATE" || pw == "TABLE" ||
                             pw == "VIEW" || pw == "INDEX" || pw == "REFERENCES" || pw == "TRIGGER" || afterIfExists ||
                             (createIndexOn && pw == "ON") ||
-                            (prev && prev->kind == Token::Comma && inFrom.back());
+                            (prev && prev->kind == Token::Comma && inFrom.back()) ||
+                            // the new name of ALTER TABLE ... RENAME TO, in the same schema
+                            (head == "ALTER" && pw == "TO" && i >= 2 && t[i - 2].kind == Token::Word &&
+                             t[i - 2].name == "RENAME");
     if (x.kind == Token::Word && pw == "INDEX" && head == "CREATE") createIndexOn = true;
     const bool listed = pw == "FROM" || pw == "JOIN" || (prev && prev->kind == Token::Comma && inFrom.back());
     auto alias = [&](size_t next, const std::string& name) -> std::string {

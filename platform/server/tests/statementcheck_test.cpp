@@ -43,6 +43,8 @@ TEST_F(StatementCheckTest, TablesOfUsersSchemasAreNamedByTheirOwner) {
       {oper.get(), "CREATE VIEW v AS SELECT a FROM t",
        "CREATE VIEW \"KYBOPER.V\" AS SELECT a FROM \"KYBOPER.T\" AS \"T\""},
       {oper.get(), "DROP TABLE IF EXISTS t", "DROP TABLE IF EXISTS \"KYBOPER.T\""},
+      {oper.get(), "ALTER TABLE t RENAME TO t2", "ALTER TABLE \"KYBOPER.T\" RENAME TO \"KYBOPER.T2\""},
+      {oper.get(), "ALTER TABLE t RENAME COLUMN a TO b", "ALTER TABLE \"KYBOPER.T\" RENAME COLUMN a TO b"},
       // The names of a WITH clause's queries stay; the tables they read are the user's.
       {oper.get(), "WITH RECURSIVE g(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM g WHERE x < 3) SELECT x FROM g",
        "WITH RECURSIVE g(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM g WHERE x < 3) SELECT x FROM g"},

@@ -26,6 +26,7 @@ TEST_F(HostileUserTest, EachHostileStatementIsRefusedWithTheServersErrorOnEveryP
       {"create table mm as select name from [sqlite_schema]", 942},
       {"create view mv as select sql from sqlite_master", 942},
       {"create table mm as select sql from sqlite_temp_master", 942},
+      {"delete from sqlite_sequence", 942},
       // Only the dialect's functions.
       {"select fts3_tokenizer('simple') from dual", 904},
       {"select fts3_tokenizer('simple', x'00') from dual", 904},

@@ -114,7 +114,11 @@ TEST_F(OneDictionaryTest, WhatAUsersSqlMakesIsInTheDictionary) {
   EXPECT_EQ(Worksheet("drop view stock_view"), 0);
   EXPECT_EQ(Worksheet("drop index stock_id"), 0);
   EXPECT_EQ(Worksheet("commit"), 0);
-  EXPECT_EQ(Client("DROP TABLE zc"), 0);
+  EXPECT_EQ(Client("ALTER TABLE zc RENAME TO zc2"), 0) << LastError();
+  EXPECT_EQ(Client("COMMIT"), 0);
+  EXPECT_EQ(Listed(explicit_, "TableList", {"KYBOPER", "%", "TABLE"}), (V{"STOCK", "ZC2", "ZE"}));
+  EXPECT_EQ(Listed(explicit_, "GetColumnDetails", {"KYBOPER", "ZC2"}), V{"A"});
+  EXPECT_EQ(Client("DROP TABLE zc2"), 0);
   EXPECT_EQ(Client("COMMIT"), 0);
   EXPECT_EQ(Worksheet("drop table stock"), 0);
   EXPECT_EQ(Worksheet("drop sequence stock_seq"), 0);

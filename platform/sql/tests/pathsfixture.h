@@ -92,6 +92,11 @@ class PathsTest : public plat::testing::TempEnv {
     int rc = twopen(&c, &lda_, nullptr, -1, -1, nullptr, -1);
     if (!rc) rc = twparse(&c, sql.c_str(), -1, 1, 2);
     if (!rc) rc = twexec(&c);
+    if (rc) {
+      char text[512] = {};
+      twerhms(&lda_, rc, text, sizeof text);
+      LastError() = text;
+    }
     twclose(&c);
     return rc;
   }
