@@ -570,10 +570,14 @@ std::string StorageName(std::string_view owner, std::string_view name) {
 
 void StatementCheck::RecordDefinitions() {
   // The server's own statements, even while the user's statement is in its scope.
-  const Rights* rights = std::exchange(rights_, nullptr);
+  struct Restore {
+    StatementCheck* c;
+    const Rights* r;
+    ~Restore() { c->rights_ = r; }
+  } restore{this, std::exchange(rights_, nullptr)};
   std::vector<Definition> defs;
   defs.swap(defs_);
-  try {
+  {
     Refresh();
     auto split = [&](const std::string& stored, std::string& owner, std::string& name) {
       owner = OwnerOf(stored);
@@ -657,11 +661,7 @@ void StatementCheck::RecordDefinitions() {
       sqlite3_finalize(st);
       for (const auto& [owner, name] : missing) RecordEngineTable(conn_, owner, name);
     }
-  } catch (...) {
-    rights_ = rights;
-    throw;
   }
-  rights_ = rights;
 }
 
 std::string StatementCheck::ResolveAs(std::string_view owner, std::string_view sql) {
