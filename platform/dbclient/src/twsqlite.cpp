@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <map>
 
 #include "plat/server/database.h"
+#include "plat/server/sequence.h"
 #include "plat/server/servererror.h"
 #include "plat/server/serversession.h"
 #include "plat/server/statementcheck.h"
@@ -291,9 +291,6 @@ void FnDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 class SqliteSession;
 
-void FnNextval(sqlite3_context* ctx, int, sqlite3_value** argv);
-void FnCurrval(sqlite3_context* ctx, int, sqlite3_value** argv);
-
 int Progress(void* p) { return static_cast<Session*>(p)->interrupted.load() ? 1 : 0; }
 
 [[noreturn]] void Fail(sqlite3* db, int rc) {
@@ -323,15 +320,12 @@ class SqliteSession final : public Session {
     }
     sqlite3_create_function(db_, "decode", -1, det, nullptr, FnDecode, nullptr, nullptr);
     sqlite3_create_function(db_, "tw_view_column", 2, det, nullptr, FnViewColumn, nullptr, nullptr);
-    sqlite3_create_function(db_, "zk_nextval", 1, SQLITE_UTF8, this, FnNextval, nullptr, nullptr);
-    sqlite3_create_function(db_, "zk_currval", 1, SQLITE_UTF8, this, FnCurrval, nullptr, nullptr);
     Exec(
         "PRAGMA foreign_keys=ON;"
         "CREATE TEMP VIEW IF NOT EXISTS dual AS SELECT 'X' AS DUMMY;"
         "CREATE TEMP VIEW IF NOT EXISTS \"v$version\" AS SELECT 'Tamber8 Enterprise Edition Release ' ||"
         " CASE WHEN release_code >= 6 THEN '8.0.5.0.0' ELSE '7.3.4.0.0' END || ' - Production' AS BANNER"
         " FROM main.sim_instance WHERE id = 1;");
-    EnsureSequences();
     // From here on the statements the caller sends are checked as the user's.
     check_ = std::make_unique<plat::srv::StatementCheck>(db_);
   }
@@ -361,70 +355,11 @@ class SqliteSession final : public Session {
   sqlite3* db() { return db_; }
   plat::srv::ServerSession& server() { return *server_; }
 
-  int64_t NextVal(const std::string& name) {
-    EnsureSequences();
-    sqlite3_stmt* st = nullptr;
-    const char* upd = "UPDATE zk_sequence SET value = value + increment WHERE name = ?1 RETURNING value";
-    int rc = sqlite3_prepare_v2(db_, upd, -1, &st, nullptr);
-    if (rc != SQLITE_OK) Fail(db_, rc);
-    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    int64_t v = 0;
-    rc = sqlite3_step(st);
-    bool found = rc == SQLITE_ROW;
-    if (found) v = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    if (!found) {
-      rc = sqlite3_prepare_v2(db_, "INSERT INTO zk_sequence (name, value, increment) VALUES (?1, 1, 1)", -1, &st, nullptr);
-      if (rc != SQLITE_OK) Fail(db_, rc);
-      sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-      rc = sqlite3_step(st);
-      sqlite3_finalize(st);
-      if (rc != SQLITE_DONE) Fail(db_, rc);
-      v = 1;
-    }
-    currval_[name] = v;
-    return v;
-  }
-  bool CurrVal(const std::string& name, int64_t& v) {
-    auto it = currval_.find(name);
-    if (it == currval_.end()) return false;
-    v = it->second;
-    return true;
-  }
-
  private:
-  void EnsureSequences() {
-    if (haveSequences_) return;
-    Exec("CREATE TABLE IF NOT EXISTS zk_sequence (name TEXT PRIMARY KEY, value INTEGER NOT NULL,"
-         " increment INTEGER NOT NULL DEFAULT 1)");
-    haveSequences_ = true;
-  }
-
   std::unique_ptr<plat::srv::ServerSession> server_;
   sqlite3* db_ = nullptr;
   std::unique_ptr<plat::srv::StatementCheck> check_;
-  bool haveSequences_ = false;
-  std::map<std::string, int64_t> currval_;
 };
-
-void FnNextval(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  auto* s = static_cast<SqliteSession*>(sqlite3_user_data(ctx));
-  const char* name = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-  try {
-    sqlite3_result_int64(ctx, s->NextVal(name ? name : ""));
-  } catch (const std::exception& e) {
-    sqlite3_result_error(ctx, e.what(), -1);
-  }
-}
-
-void FnCurrval(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  auto* s = static_cast<SqliteSession*>(sqlite3_user_data(ctx));
-  const char* name = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-  int64_t v = 0;
-  if (!s->CurrVal(name ? name : "", v))
-    return sqlite3_result_error(ctx, "sequence CURRVAL is not yet defined in this session", -1);
-  sqlite3_result_int64(ctx, v);
-}
 
 // Binds a decimal number: as the integer or the double that a numeric column
 // would make of it when that holds every digit; else as its text's bytes,
@@ -492,6 +427,14 @@ class SqliteCursor final : public Cursor {
 
   void Prepare(const std::string& sql, const std::vector<std::string>& names) override {
     Close();
+    // A sequence statement is the server's to carry out (its rows are the dictionary's).
+    sequence_ = plat::srv::IsSequenceStatement(original);
+    if (sequence_) {
+      index_.clear();
+      cols_.clear();
+      readonly_ = false;
+      return;
+    }
     if (PrepareExplain(sql)) return;
     const char* tail = nullptr;
     int rc;
@@ -522,6 +465,7 @@ class SqliteCursor final : public Cursor {
   const std::vector<Column>& Columns() override { return cols_; }
 
   void Execute(const std::vector<const Value*>& values) override {
+    if (sequence_) return ExecuteSequence();
     if (!st_) Raise(1003, "no statement parsed");
     if (plan_insert_) return ExecuteExplain();
     sqlite3_reset(st_);
@@ -555,6 +499,8 @@ class SqliteCursor final : public Cursor {
         }
         changes_ = sqlite3_changes64(s_.db());
         sqlite3_reset(st_);
+        // What a definition made, altered or dropped is the dictionary's too.
+        if (s_.check().HasDefinitions()) s_.check().RecordDefinitions();
       }
     } catch (const plat::srv::ServerError& e) {
       s_.server().Completed(entry, e.number());
@@ -684,6 +630,19 @@ class SqliteCursor final : public Cursor {
     return true;
   }
 
+  void ExecuteSequence() {
+    changes_ = 0;
+    size_t entry = s_.server().Announce("", plat::srv::MaskSecrets(original), nullptr, false);
+    try {
+      s_.BeginForWrite();
+      plat::srv::RunSequenceStatement(s_.db(), s_.server(), original);
+    } catch (const plat::srv::ServerError& e) {
+      s_.server().Completed(entry, e.number());
+      throw;
+    }
+    s_.server().Completed(entry, 0);
+  }
+
   void ExecuteExplain() {
     struct Step {
       int64_t id, parent;
@@ -770,6 +729,7 @@ class SqliteCursor final : public Cursor {
   std::vector<int> index_;
   std::vector<Column> cols_;
   bool readonly_ = true;
+  bool sequence_ = false;  // a sequence statement, run by the server
   int64_t changes_ = 0;
 };
 

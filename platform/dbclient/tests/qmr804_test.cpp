@@ -558,18 +558,38 @@ TEST_F(SqliteClientTest, AUsersStatementsStayWithinItsPrivileges) {
   while (twfen(&q, 1) == 0) names.emplace_back(name);
   twclose(&q);
   EXPECT_EQ(names, std::vector<std::string>{"ZK_MINE"});
-  // Every table shows with its owner.
-  ASSERT_EQ(twopen(&q, &c.lda, nullptr, -1, -1, nullptr, -1), 0);
-  ASSERT_EQ(twparse(&q, "SELECT OWNER FROM SYS.ALL_TABLES WHERE TABLE_NAME IN ('ZK_MINE', 'KYB_JOBS') ORDER BY 1", -1,
-                    1, 2),
-            0);
-  ASSERT_EQ(twdefin(&q, 1, name, sizeof name, TW_STRING, -1, nullptr, nullptr, -1, -1, nullptr, nullptr), 0);
-  ASSERT_EQ(twexec(&q), 0);
-  names.clear();
-  while (twfen(&q, 1) == 0) names.emplace_back(name);
-  twclose(&q);
-  EXPECT_EQ(names, (std::vector<std::string>{"KYBOPER", "SYSTEM"}));
+  // The tables the user may see show with their owners: its own, and
+  // another's once it holds a privilege on it.
+  auto owners = [&] {
+    EXPECT_EQ(twopen(&q, &c.lda, nullptr, -1, -1, nullptr, -1), 0);
+    EXPECT_EQ(twparse(&q, "SELECT OWNER || '.' || TABLE_NAME FROM SYS.ALL_TABLES"
+                          " WHERE TABLE_NAME IN ('ZK_MINE', 'KYB_JOBS', 'ZK_THEIRS') ORDER BY 1", -1, 1, 2),
+              0);
+    EXPECT_EQ(twdefin(&q, 1, name, sizeof name, TW_STRING, -1, nullptr, nullptr, -1, -1, nullptr, nullptr), 0);
+    EXPECT_EQ(twexec(&q), 0);
+    std::vector<std::string> out;
+    while (twfen(&q, 1) == 0) out.emplace_back(name);
+    twclose(&q);
+    return out;
+  };
+  Conn sys;
+  ASSERT_EQ(twlog(&sys.lda, sys.hda, "SYSTEM", -1, pw.c_str(), -1, "DEMO", -1, 0), 0);
+  auto sysExec = [&](const std::string& sql) {
+    tw_cda k;
+    int rc = twopen(&k, &sys.lda, nullptr, -1, -1, nullptr, -1);
+    if (!rc) rc = twparse(&k, sql.c_str(), -1, 1, 2);
+    if (!rc) rc = twexec(&k);
+    twclose(&k);
+    return rc;
+  };
+  ASSERT_EQ(sysExec("CREATE TABLE zk_theirs (a INTEGER)"), 0);
+  ASSERT_EQ(twcon(&sys.lda), 0);
+  EXPECT_EQ(owners(), (std::vector<std::string>{"KYBOPER.ZK_MINE"}));
+  plat::srv::sim::GrantOnTable("DEMO", "KYBOPER", "SELECT", "SYSTEM", "ZK_THEIRS");
+  EXPECT_EQ(owners(), (std::vector<std::string>{"KYBOPER.ZK_MINE", "SYSTEM.ZK_THEIRS"}));
   twlogof(&c.lda);
+  EXPECT_EQ(sysExec("DROP TABLE zk_theirs"), 0);
+  twlogof(&sys.lda);
 }
 
 TEST_F(SqliteClientTest, LostConnectionStaysLost) {

@@ -41,19 +41,44 @@ CREATE TABLE IF NOT EXISTS sim_tab_grant_option (
   PRIMARY KEY (grantee, owner, table_name, privilege)
 );
 
--- The dictionary views every user reads. A table of a user's schema is kept
--- as "OWNER.NAME"; any other is SYSTEM's. STORED_NAME is the name as kept.
+-- The tables of every schema, for the server's own steps. A table of a
+-- user's schema is kept as "OWNER.NAME"; any other is SYSTEM's. STORED_NAME
+-- is the name as kept.
 DROP VIEW IF EXISTS sim_v_tab_columns;
 DROP VIEW IF EXISTS sim_v_user_tab_columns;
 DROP VIEW IF EXISTS sim_v_user_tables;
 DROP VIEW IF EXISTS sim_v_tables;
-CREATE VIEW sim_v_tables AS
+DROP VIEW IF EXISTS sim_stored_table;
+CREATE VIEW sim_stored_table AS
   SELECT CASE WHEN u.name IS NULL THEN 'SYSTEM' ELSE u.name END AS OWNER,
          upper(CASE WHEN u.name IS NULL THEN m.name ELSE substr(m.name, length(u.name) + 2) END) AS TABLE_NAME,
          m.name AS STORED_NAME
   FROM sqlite_master m LEFT JOIN sim_user u ON instr(m.name, '.') > 0
        AND upper(substr(m.name, 1, instr(m.name, '.') - 1)) = u.name
   WHERE m.type = 'table' AND upper(m.name) NOT LIKE 'SQLITE\_%' ESCAPE '\' AND upper(m.name) NOT LIKE 'SIM\_%' ESCAPE '\';
+-- The dictionary views every user reads: the tables the connected user may
+-- see (its own, those it holds a privilege on, directly, through a role or
+-- as PUBLIC, and every table for a holder of an ANY TABLE privilege), and
+-- the user's own tables. The server's own reads (no user yet on the
+-- connection) see every table.
+CREATE VIEW sim_v_tables AS
+  WITH RECURSIVE sim_v_held (name) AS (SELECT sim_session_user() UNION SELECT 'PUBLIC'
+    UNION SELECT g.role FROM sim_role_grant g JOIN sim_v_held h ON g.grantee = h.name)
+  SELECT t.OWNER, t.TABLE_NAME, t.STORED_NAME FROM (
+    SELECT CASE WHEN u.name IS NULL THEN 'SYSTEM' ELSE u.name END AS OWNER,
+           upper(CASE WHEN u.name IS NULL THEN m.name ELSE substr(m.name, length(u.name) + 2) END) AS TABLE_NAME,
+           m.name AS STORED_NAME
+    FROM sqlite_master m LEFT JOIN sim_user u ON instr(m.name, '.') > 0
+         AND upper(substr(m.name, 1, instr(m.name, '.') - 1)) = u.name
+    WHERE m.type = 'table' AND upper(m.name) NOT LIKE 'SQLITE\_%' ESCAPE '\'
+      AND upper(m.name) NOT LIKE 'SIM\_%' ESCAPE '\') t
+  WHERE sim_session_user() = ''
+     OR t.OWNER = CASE sim_session_user() WHEN 'SYS' THEN 'SYSTEM' ELSE sim_session_user() END
+     OR EXISTS (SELECT 1 FROM sim_sys_privilege p JOIN sim_v_held h ON p.grantee = h.name
+                WHERE p.privilege IN ('SELECT ANY TABLE', 'INSERT ANY TABLE', 'UPDATE ANY TABLE', 'DELETE ANY TABLE',
+                                      'ALTER ANY TABLE', 'DROP ANY TABLE'))
+     OR EXISTS (SELECT 1 FROM sim_tab_privilege g JOIN sim_v_held h ON g.grantee = h.name
+                WHERE g.owner = t.OWNER AND g.table_name = t.TABLE_NAME);
 CREATE VIEW sim_v_user_tables AS
   SELECT TABLE_NAME, STORED_NAME FROM sim_v_tables
   WHERE OWNER = CASE sim_session_user() WHEN 'SYS' THEN 'SYSTEM' ELSE sim_session_user() END;
@@ -127,4 +152,6 @@ INSERT OR IGNORE INTO sim_sys_privilege (grantee, privilege) VALUES
   ('RESOURCE', 'CREATE VIEW'),
   ('RESOURCE', 'CREATE SNAPSHOT'),
   ('CONNECT', 'CREATE SNAPSHOT'),
-  ('DBA', 'CREATE SNAPSHOT');
+  ('DBA', 'CREATE SNAPSHOT'),
+  ('DBA', 'CREATE ANY SEQUENCE'),
+  ('DBA', 'DROP ANY SEQUENCE');

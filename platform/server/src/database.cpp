@@ -20,6 +20,7 @@
 #include "simclause.h"
 #include "simddl.h"
 #include "simfiles.h"
+#include "simengine.h"
 #include "simtype.h"
 
 namespace fs = std::filesystem;
@@ -46,7 +47,7 @@ struct TransparentHash {
 
 std::atomic<uint64_t> g_serial{0};
 // The layout of the dictionary, kept in the file's user_version.
-constexpr int kLayout = 18;
+constexpr int kLayout = 19;
 constexpr size_t kStatementCacheLimit = 512;
 
 std::mutex& RegistryMutex() {
@@ -167,6 +168,16 @@ void RaiseSqlite(sqlite3* db, int rc) {
     Raise(err::kInsufficientPrivileges, "insufficient privileges");
   }
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) Raise(54, "resource busy");
+  // A server function of the statement failed with the server's own error.
+  if (msg && std::strncmp(msg, "QMR-", 4) == 0 && std::strlen(msg) > 11 && msg[9] == ':' && msg[10] == ' ') {
+    int number = 0;
+    bool digits = true;
+    for (int i = 4; i < 9; ++i) {
+      digits = digits && std::isdigit(static_cast<unsigned char>(msg[i]));
+      number = number * 10 + (msg[i] - '0');
+    }
+    if (digits) Raise(number, msg + 11);
+  }
   if (primary == SQLITE_CONSTRAINT) {
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) Raise(1, "unique constraint violated");
     if (rc == SQLITE_CONSTRAINT_NOTNULL) Raise(1400, "cannot insert NULL");
@@ -244,6 +255,9 @@ Database::Conn& Database::ThreadConn() {
                             nullptr, nullptr);
     sqlite3_create_function(c->db, "sim_clause_parallel", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             SimClauseParallel, nullptr, nullptr);
+    sqlite3_create_function(c->db, "sim_table_parts", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SimTableParts,
+                            nullptr, nullptr);
+    sqlite3_create_function(c->db, "sim_engine_object", -1, SQLITE_UTF8, nullptr, SimEngineObject, nullptr, nullptr);
     sqlite3_create_function(c->db, "sim_index_parts", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SimIndexParts,
                             nullptr, nullptr);
     simfiles::Register(c->db, &path_);
@@ -424,6 +438,11 @@ void Database::Execute(std::string_view sql, const Bind* binds, size_t nbinds, R
       else
         out->cells.emplace_back();
     }
+  }
+  // The engine's objects a dictionary step asked for, once the step is done.
+  if (EngineObjectsPending()) {
+    sqlite3_reset(st);
+    ApplyEngineObjects(conn, *c.check);
   }
 }
 

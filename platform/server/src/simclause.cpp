@@ -68,9 +68,12 @@ struct GlobalClause {
   std::vector<std::string> columns, names, bounds;
 };
 
-GlobalClause ReadGlobal(const std::string& s) {
+GlobalClause ReadRange(const std::string& s, const std::string& head);
+
+GlobalClause ReadGlobal(const std::string& s) { return ReadRange(s, " GLOBAL PARTITION BY RANGE ( "); }
+
+GlobalClause ReadRange(const std::string& s, const std::string& head) {
   GlobalClause g;
-  const std::string head = " GLOBAL PARTITION BY RANGE ( ";
   size_t i = FindOutside(s, head);
   if (i == std::string::npos) return g;
   i += head.size();
@@ -166,6 +169,21 @@ void SimIndexParts(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     return;
   }
   const GlobalClause g = ReadGlobal(Arg(argv, 0));
+  const std::string what = Arg(argv, 1);
+  if (what == "ncol") return sqlite3_result_int(ctx, static_cast<int>(g.columns.size()));
+  if (what == "npart") return sqlite3_result_int(ctx, static_cast<int>(g.names.size()));
+  const int n = argc > 2 ? sqlite3_value_int(argv[2]) : 0;
+  const std::vector<std::string>& list = what == "col" ? g.columns : what == "name" ? g.names : g.bounds;
+  if (n < 1 || static_cast<size_t>(n) > list.size()) return Result(ctx, "");
+  Result(ctx, list[n - 1]);
+}
+
+void SimTableParts(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc < 2) {
+    sqlite3_result_error(ctx, "sim_table_parts takes two or three arguments", -1);
+    return;
+  }
+  const GlobalClause g = ReadRange(Arg(argv, 0), " PARTITION BY RANGE ( ");
   const std::string what = Arg(argv, 1);
   if (what == "ncol") return sqlite3_result_int(ctx, static_cast<int>(g.columns.size()));
   if (what == "npart") return sqlite3_result_int(ctx, static_cast<int>(g.names.size()));

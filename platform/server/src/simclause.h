@@ -22,4 +22,8 @@ void SimClauseParallel(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 // the partitions with their bounds.
 void SimIndexParts(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 
+// sim_table_parts(text, what [, i]): the same of a table's " PARTITION BY
+// RANGE ( ... )".
+void SimTableParts(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+
 }  // namespace plat::srv

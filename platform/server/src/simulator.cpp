@@ -15,6 +15,7 @@
 #include "plat/server/servererror.h"
 #include "plat/server/statementcheck.h"
 #include "simfiles.h"
+#include "simengine.h"
 
 namespace fs = std::filesystem;
 
@@ -104,6 +105,13 @@ const char* BaseRole(bool dba) { return dba ? "DBA" : "CONNECT"; }
 
 namespace sim_init {
 
+// Every table, index and view of the dictionary as the engine's own.
+void MakeEngineObjects(Database& db) {
+  db.Execute("SELECT sim_engine_object('TABLE', owner, name) FROM sim_table");
+  db.Execute("SELECT sim_engine_object('INDEX', owner, name) FROM sim_index");
+  db.Execute("SELECT sim_engine_object('VIEW', owner, name) FROM sim_view");
+}
+
 void Populate(Database& db) {
   db.ExecScript(sql::k_dictionary_sql);
   db.ExecScript(sql::k_datafiles_sql);
@@ -139,6 +147,7 @@ void Populate(Database& db) {
   db.ExecScript(sql::k_storagedict_sql);
   // The release-7 demo server answers as a release-7 instance.
   if (name == Upper(kRelease7DemoService)) db.Execute("UPDATE sim_instance SET release_code = 5 WHERE id = 1", {});
+  MakeEngineObjects(db);
 }
 
 namespace {
@@ -235,6 +244,26 @@ void Upgrade(Database& db, int from) {
   if (from < 18) {
     db.ExecScript(sql::k_datafiles_sql);
     db.ExecScript("SELECT sim_datafile_make(name, bytes) FROM sim_datafile WHERE error = ''");
+  }
+  // Layout 19: the dictionary views show a user only the tables it may see,
+  // the sequences of the client library are the dictionary's (those of an
+  // earlier layout become SYSTEM's), and the dictionary's tables exist as tables.
+  if (from < 19 && from >= 2) db.ExecScript(sql::k_privileges_sql);
+  if (from < 19) {
+    Rows r;
+    db.Execute("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'zk_sequence'", {}, &r);
+    if (r.count())
+      db.ExecScript(
+          "INSERT OR IGNORE INTO sim_sequence (owner, name, increment_by, last_number, min_value)"
+          " SELECT 'SYSTEM', upper(name), increment, value + increment, min(1, value + increment) FROM zk_sequence;"
+          "DROP TABLE zk_sequence;");
+    MakeEngineObjects(db);
+    // The tables users made before are the dictionary's too.
+    Rows made;
+    db.Execute("SELECT OWNER, TABLE_NAME FROM sim_stored_table s WHERE OWNER <> 'SYSTEM' AND NOT EXISTS"
+               " (SELECT 1 FROM sim_table t WHERE t.owner = s.OWNER AND t.name = s.TABLE_NAME)",
+               {}, &made);
+    for (size_t i = 0; i < made.count(); ++i) RecordEngineTable(db.Connection(), made.at(i, 0), made.at(i, 1));
   }
 }
 

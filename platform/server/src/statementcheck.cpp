@@ -2,12 +2,16 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
+#include "plat/server/sequence.h"
 #include "plat/server/servererror.h"
 #include "plat/server/serversession.h"
+#include "simengine.h"
 
 namespace plat::srv {
 
@@ -41,7 +45,9 @@ bool Starts(std::string_view upperName, const char* prefix) {
 // Kinds of names, upper-cased.
 bool IsEngine(std::string_view n) { return Starts(n, "SQLITE_"); }
 bool IsDictView(std::string_view n) { return Starts(n, "SIM_V_") || n == "DUAL" || n == "V$VERSION"; }
-bool IsDictionary(std::string_view n) { return Starts(n, "SIM_") && !IsDictView(n); }
+// The dictionary's tables; "ZK_SEQUENCE" held the sequences of an earlier
+// layout, which only their statements change.
+bool IsDictionary(std::string_view n) { return (Starts(n, "SIM_") && !IsDictView(n)) || n == "ZK_SEQUENCE"; }
 // The console's tables: those the repository's schema makes on every server.
 bool IsConsole(std::string_view n) {
   static const std::unordered_set<std::string> names = [] {
@@ -57,11 +63,97 @@ bool IsConsole(std::string_view n) {
   }();
   return names.count(std::string(n)) != 0;
 }
-// The client library's sequences: every user's CREATE SEQUENCE and NEXTVAL.
-bool IsPublic(std::string_view n) { return n == "ZK_SEQUENCE"; }
 bool IsReserved(std::string_view n) { return IsEngine(n) || IsDictView(n) || IsDictionary(n) || IsConsole(n); }
 
 void RolledBack(void*) { SecurityChanged(); }
+
+// Whether the text names one of the engine's own objects ("sqlite_..."),
+// however quoted, outside literals and comments.
+bool NamesEngine(std::string_view s) {
+  static constexpr std::string_view kPrefix = "SQLITE_";
+  for (size_t i = 0; i < s.size();) {
+    const char c = s[i];
+    if (c == '\'') {
+      const size_t e = s.find('\'', i + 1);
+      i = e == std::string_view::npos ? s.size() : e + 1;  // '' inside a literal: two literals, same words
+    } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
+      while (i < s.size() && s[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+      const size_t e = s.find("*/", i + 2);
+      i = e == std::string_view::npos ? s.size() : e + 2;
+    } else if ((c == 's' || c == 'S') && s.size() - i >= kPrefix.size()) {
+      size_t k = 0;
+      while (k < kPrefix.size() && std::toupper(static_cast<unsigned char>(s[i + k])) == kPrefix[k]) ++k;
+      if (k == kPrefix.size()) return true;
+      ++i;
+    } else {
+      ++i;
+    }
+  }
+  return false;
+}
+
+struct Token {
+  enum Kind { Word, Quoted, Dot, Open, Close, Comma, Other } kind;
+  size_t begin, end;  // in the text
+  std::string name;   // Word and Quoted: the name as the server folds it
+};
+
+std::vector<Token> Tokens(std::string_view s);
+
+// Whether the text declares a query of its own under a dictionary view's
+// name ("WITH sim_v_x AS (...)"): what that query reads is the user's.
+bool DeclaresDictView(std::string_view s) {
+  bool mentioned = false;
+  for (size_t i = 0; i + 6 <= s.size() && !mentioned; ++i)
+    mentioned = (s[i] == 's' || s[i] == 'S') && Upper(s.substr(i, 6)) == "SIM_V_";
+  if (!mentioned) return false;
+  const std::vector<Token> t = Tokens(s);
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (!(t[i].kind == Token::Word || t[i].kind == Token::Quoted) || !IsDictView(t[i].name)) continue;
+    size_t k = i + 1;
+    if (k < t.size() && t[k].kind == Token::Open) {  // its column list
+      int open = 0;
+      for (; k < t.size(); ++k) {
+        if (t[k].kind == Token::Open) ++open;
+        if (t[k].kind == Token::Close && --open == 0) break;
+      }
+      ++k;
+    }
+    if (k < t.size() && t[k].kind == Token::Word && t[k].name == "AS") {
+      ++k;
+      while (k < t.size() && t[k].kind == Token::Word && (t[k].name == "NOT" || t[k].name == "MATERIALIZED")) ++k;
+      if (k < t.size() && t[k].kind == Token::Open) return true;
+    }
+  }
+  return false;
+}
+
+// The functions a user's statement may call: those of the server's dialect
+// (with the engine's forms its rewrites produce: ifnull for NVL, the
+// sequence and view-column helpers of the client library).
+bool DialectFunction(std::string_view upperName) {
+  static const std::unordered_set<std::string_view> names = {
+      // numbers
+      "ABS", "CEIL", "CEILING", "FLOOR", "ROUND", "TRUNC", "MOD", "POWER", "POW", "SQRT", "SIGN", "EXP", "LN", "LOG",
+      // texts
+      "UPPER", "LOWER", "SUBSTR", "SUBSTRING", "INSTR", "LENGTH", "LTRIM", "RTRIM", "TRIM", "REPLACE", "CHAR",
+      "CONCAT", "LIKE",
+      // nulls and choices
+      "NVL", "IFNULL", "COALESCE", "NULLIF", "DECODE", "GREATEST", "LEAST",
+      // dates and conversions
+      "SYSDATE", "USER", "TO_CHAR", "TO_DATE", "TO_NUMBER", "DATE", "DATETIME", "STRFTIME",
+      // groups and rows
+      "COUNT", "SUM", "MIN", "MAX", "AVG", "ROW_NUMBER", "RANK", "DENSE_RANK",
+      // the client library's rewrites
+      "ZK_NEXTVAL", "ZK_CURRVAL", "TW_VIEW_COLUMN"};
+  return names.count(upperName) != 0;
+}
+
+// The functions the engine calls itself while it carries out an ALTER TABLE.
+bool EngineStepFunction(std::string_view upperName) {
+  return upperName == "PRINTF" || Starts(upperName, "SQLITE_RENAME_") || upperName == "SQLITE_DROP_COLUMN";
+}
 
 }  // namespace
 
@@ -69,6 +161,40 @@ void RolledBack(void*) { SecurityChanged(); }
 void StatementCheck::SessionUser(sqlite3_context* ctx, int, sqlite3_value**) {
   auto* c = static_cast<StatementCheck*>(sqlite3_user_data(ctx));
   sqlite3_result_text(ctx, c->user_.c_str(), -1, SQLITE_TRANSIENT);
+}
+
+// NEXTVAL and CURRVAL of a sequence of the user's schema (the client
+// library's rewrite of NAME.NEXTVAL); a failure carries the server's text.
+void StatementCheck::NextValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  auto* c = static_cast<StatementCheck*>(sqlite3_user_data(ctx));
+  const unsigned char* t = sqlite3_value_text(argv[0]);
+  const std::string name = Upper(t ? reinterpret_cast<const char*>(t) : "");
+  // The server's own steps, even while the user's statement is being prepared.
+  const Rights* rights = std::exchange(c->rights_, nullptr);
+  struct Restore {
+    StatementCheck* c;
+    const Rights* r;
+    ~Restore() { c->rights_ = r; }
+  } restore{c, rights};
+  try {
+    const int64_t v = NextSequenceValue(c->conn_, c->user_, name);
+    c->currval_[c->user_ + "." + name] = v;
+    sqlite3_result_int64(ctx, v);
+  } catch (const ServerError& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
+void StatementCheck::CurrentValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  auto* c = static_cast<StatementCheck*>(sqlite3_user_data(ctx));
+  const unsigned char* t = sqlite3_value_text(argv[0]);
+  const std::string name = Upper(t ? reinterpret_cast<const char*>(t) : "");
+  auto it = c->currval_.find(c->user_ + "." + name);
+  if (it == c->currval_.end()) {
+    const std::string text = "QMR-08002: sequence " + name + ".CURRVAL is not yet defined in this session";
+    return sqlite3_result_error(ctx, text.c_str(), -1);
+  }
+  sqlite3_result_int64(ctx, it->second);
 }
 
 namespace {
@@ -94,8 +220,16 @@ void SecurityChanged() { g_stamp.fetch_add(1, std::memory_order_acq_rel); }
 
 StatementCheck::StatementCheck(sqlite3* conn) : conn_(conn) {
   sqlite3_set_authorizer(conn_, &StatementCheck::Callback, this);
+  // The engine's interfaces that hand out or take addresses stay off.
+  sqlite3_db_config(conn_, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+  sqlite3_db_config(conn_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+  // A renamed table leaves the views over it naming the old name, as the
+  // server leaves them invalid, and a view gone bad stops no rename.
+  sqlite3_exec(conn_, "PRAGMA legacy_alter_table = ON", nullptr, nullptr, nullptr);
   sqlite3_create_function(conn_, "sim_session_user", 0, SQLITE_UTF8, this, &StatementCheck::SessionUser, nullptr,
                           nullptr);
+  sqlite3_create_function(conn_, "zk_nextval", 1, SQLITE_UTF8, this, &StatementCheck::NextValue, nullptr, nullptr);
+  sqlite3_create_function(conn_, "zk_currval", 1, SQLITE_UTF8, this, &StatementCheck::CurrentValue, nullptr, nullptr);
   // A rolled-back grant or owner must not stay in anybody's cache.
   sqlite3_rollback_hook(conn_, RolledBack, nullptr);
 }
@@ -130,6 +264,13 @@ void StatementCheck::Begin(const ServerSession& session, std::string_view sql) {
   while (e < sql.size() && std::isalpha(static_cast<unsigned char>(sql[e]))) ++e;
   const std::string head = Upper(sql.substr(i, e - i));
   ddl_ = head == "CREATE" || head == "DROP" || head == "ALTER";
+  defs_.clear();
+  if (ddl_) ddlText_.assign(sql);
+  // The engine reads its own tables to carry out a definition; a user's
+  // text never reads them, not even inside one.
+  namesEngine_ = NamesEngine(sql);
+  // A query the text itself names as a dictionary view reads nothing on the view's behalf.
+  namesDictQuery_ = DeclaresDictView(sql);
   t_refusal = {};
   rights_ = &r;
 }
@@ -185,6 +326,10 @@ int StatementCheck::Callback(void* self, int code, const char* a3, const char* a
   return c->Check(code, a3, a4, db, inner);
 }
 
+bool StatementCheck::byDictView(const char* inner) const {
+  return inner && !namesDictQuery_ && IsDictView(Upper(inner));
+}
+
 int StatementCheck::Deny(int number, const std::string& text) {
   if (!t_refusal.set) t_refusal = {true, number, text};
   return SQLITE_DENY;
@@ -193,7 +338,6 @@ int StatementCheck::Deny(int number, const std::string& text) {
 // Reading or changing a table that is not the dictionary's or the engine's.
 int StatementCheck::TableAccess(std::string_view table, const char* what, const char* anyPrivilege) {
   const Rights& r = *rights_;
-  if (IsPublic(table)) return SQLITE_OK;
   if (IsConsole(table)) {
     if (r.Has(anyPrivilege)) return SQLITE_OK;
     return r.Has("SELECT ANY TABLE") ? Deny(err::kInsufficientPrivileges, kNoPrivilege) : Deny(err::kNoSuchTable, kNoTable);
@@ -205,6 +349,28 @@ int StatementCheck::TableAccess(std::string_view table, const char* what, const 
 }
 
 int StatementCheck::Check(int code, const char* a3, const char* a4, const char* db, const char* inner) {
+  const int rc = Decide(code, a3, a4, db, inner);
+  if (rc == SQLITE_OK && ddl_ && !(db && std::strcmp(db, "temp") == 0)) {
+    switch (code) {
+      case SQLITE_CREATE_TABLE:
+      case SQLITE_DROP_TABLE:
+      case SQLITE_CREATE_VIEW:
+      case SQLITE_DROP_VIEW:
+      case SQLITE_CREATE_INDEX:
+      case SQLITE_DROP_INDEX:
+        defs_.push_back({code, Upper(a3 ? a3 : ""), Upper(a4 ? a4 : "")});
+        break;
+      case SQLITE_ALTER_TABLE:
+        defs_.push_back({code, Upper(a4 ? a4 : ""), {}});
+        break;
+      default:
+        break;
+    }
+  }
+  return rc;
+}
+
+int StatementCheck::Decide(int code, const char* a3, const char* a4, const char* db, const char* inner) {
   const Rights& r = *rights_;
   const std::string n3 = Upper(a3 ? a3 : ""), n4 = Upper(a4 ? a4 : "");
   // The session's own temporary tables (a count(*) names no database).
@@ -227,7 +393,7 @@ int StatementCheck::Check(int code, const char* a3, const char* a4, const char* 
   };
   auto onTable = [&](const std::string& table, const char* anyPrivilege) -> int {
     if (temp) return SQLITE_OK;
-    if (IsReserved(table) || IsPublic(table)) return Deny(err::kInsufficientPrivileges, kNoPrivilege);
+    if (IsReserved(table)) return Deny(err::kInsufficientPrivileges, kNoPrivilege);
     return ownerOrAny(table, anyPrivilege);
   };
   switch (code) {
@@ -239,9 +405,11 @@ int StatementCheck::Check(int code, const char* a3, const char* a4, const char* 
     case SQLITE_ANALYZE:
       return SQLITE_OK;
     case SQLITE_FUNCTION:
-      // The functions that change datafiles' files on disk are the server's own.
-      if (n4 == "LOAD_EXTENSION" || n4.rfind("SIM_DATAFILE_", 0) == 0) return Deny(err::kSyntax, kInvalid);
-      return SQLITE_OK;
+      // The dictionary views and the engine's own steps of a definition use
+      // functions of their own; a user's text only the dialect's.
+      if (DialectFunction(n4) || byDictView(inner)) return SQLITE_OK;
+      if (engineStep() && EngineStepFunction(n4)) return SQLITE_OK;
+      return Deny(err::kInvalidIdentifier, "\"" + n4 + "\": invalid identifier");
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
     case SQLITE_CREATE_VTABLE:
@@ -255,11 +423,11 @@ int StatementCheck::Check(int code, const char* a3, const char* a4, const char* 
         dictView_ = true;
         return SQLITE_OK;
       }
-      if (inner && IsDictView(Upper(inner))) {
+      if (byDictView(inner)) {
         dictView_ = true;
         return SQLITE_OK;
       }
-      if (IsEngine(n3)) return ddl_ ? SQLITE_OK : Deny(err::kNoSuchTable, kNoTable);
+      if (IsEngine(n3)) return engineStep() ? SQLITE_OK : Deny(err::kNoSuchTable, kNoTable);
       if (IsDictionary(n3)) {
         if (!r.Has("SELECT ANY DICTIONARY")) return Deny(err::kNoSuchTable, kNoTable);
         return n3 == "SIM_USER" && n4 == "PASSWORD_HASH" ? SQLITE_IGNORE : SQLITE_OK;  // no session reads a hash
@@ -271,7 +439,9 @@ int StatementCheck::Check(int code, const char* a3, const char* a4, const char* 
     case SQLITE_UPDATE:
     case SQLITE_DELETE: {
       if (IsEngine(n3) || IsDictionary(n3) || IsDictView(n3)) {
-        if (ddl_ && (n3 == "SQLITE_MASTER" || n3 == "SQLITE_TEMP_MASTER")) return SQLITE_OK;  // the definition itself
+        // The definition itself (a renamed table's counter too).
+        if (engineStep() && (n3 == "SQLITE_MASTER" || n3 == "SQLITE_TEMP_MASTER" || n3 == "SQLITE_SEQUENCE"))
+          return SQLITE_OK;
         return r.Has("SELECT ANY DICTIONARY") && !IsEngine(n3) ? Deny(err::kInsufficientPrivileges, kNoPrivilege)
                                                                : Deny(err::kNoSuchTable, kNoTable);
       }
@@ -303,7 +473,7 @@ int StatementCheck::Check(int code, const char* a3, const char* a4, const char* 
       return IsReserved(n4) ? Deny(err::kInsufficientPrivileges, kNoPrivilege) : SQLITE_OK;
     case SQLITE_DROP_TABLE:
     case SQLITE_DROP_VIEW: {
-      if (IsReserved(n3) || IsPublic(n3)) return Deny(err::kInsufficientPrivileges, kNoPrivilege);
+      if (IsReserved(n3)) return Deny(err::kInsufficientPrivileges, kNoPrivilege);
       return ownerOrAny(n3, code == SQLITE_DROP_TABLE ? "DROP ANY TABLE" : "DROP ANY VIEW");
     }
     case SQLITE_DROP_TEMP_TABLE:
@@ -326,12 +496,6 @@ int StatementCheck::Check(int code, const char* a3, const char* a4, const char* 
 // ---- schemas ----
 
 namespace {
-
-struct Token {
-  enum Kind { Word, Quoted, Dot, Open, Close, Comma, Other } kind;
-  size_t begin, end;  // in the text
-  std::string name;   // Word and Quoted: the name as the server folds it
-};
 
 // The statement's tokens outside literals and comments.
 std::vector<Token> Tokens(std::string_view s) {
@@ -402,6 +566,110 @@ bool ClauseWord(const std::string& w) {
 std::string StorageName(std::string_view owner, std::string_view name) {
   const std::string o = Upper(owner);
   return o == "SYSTEM" || o == "SYS" ? Upper(name) : o + "." + Upper(name);
+}
+
+void StatementCheck::RecordDefinitions() {
+  // The server's own statements, even while the user's statement is in its scope.
+  struct Restore {
+    StatementCheck* c;
+    const Rights* r;
+    ~Restore() { c->rights_ = r; }
+  } restore{this, std::exchange(rights_, nullptr)};
+  std::vector<Definition> defs;
+  defs.swap(defs_);
+  {
+    Refresh();
+    auto split = [&](const std::string& stored, std::string& owner, std::string& name) {
+      owner = OwnerOf(stored);
+      name = NameInSchema(stored, owner);
+      return !IsReserved(name) && !IsReserved(stored);
+    };
+    auto exists = [&](const char* type, const std::string& stored) {
+      sqlite3_stmt* st = nullptr;
+      bool found = false;
+      if (sqlite3_prepare_v2(conn_, "SELECT 1 FROM sqlite_master WHERE type = ?1 AND name = ?2 COLLATE NOCASE", -1, &st,
+                             nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, type, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, stored.c_str(), -1, SQLITE_TRANSIENT);
+        found = sqlite3_step(st) == SQLITE_ROW;
+      }
+      sqlite3_finalize(st);
+      return found;
+    };
+    for (const Definition& d : defs) {
+      std::string owner, name;
+      if (!split(d.first, owner, name)) continue;
+      switch (d.code) {
+        case SQLITE_CREATE_TABLE:
+        case SQLITE_ALTER_TABLE:
+          if (exists("table", d.first))
+            RecordEngineTable(conn_, owner, name);
+          else
+            ForgetTable(conn_, owner, name);  // renamed: its new name is among those recorded below
+          break;
+        case SQLITE_DROP_TABLE:
+          if (!exists("table", d.first)) ForgetTable(conn_, owner, name);
+          break;
+        case SQLITE_CREATE_INDEX: {
+          std::string tableOwner, table;
+          if (split(d.second, tableOwner, table) && exists("index", d.first))
+            RecordEngineIndex(conn_, owner, name, tableOwner, table);
+          break;
+        }
+        case SQLITE_DROP_INDEX:
+          if (!exists("index", d.first)) ForgetIndex(conn_, owner, name);
+          break;
+        case SQLITE_CREATE_VIEW: {
+          // The query as the user wrote it: after the AS that follows the view's name.
+          const std::vector<Token> t = Tokens(ddlText_);
+          size_t k = 0;
+          while (k < t.size() && !(t[k].kind == Token::Word && t[k].name == "VIEW")) ++k;
+          int depth = 0;
+          for (++k; k < t.size(); ++k) {
+            if (t[k].kind == Token::Open) ++depth;
+            if (t[k].kind == Token::Close) --depth;
+            if (depth == 0 && t[k].kind == Token::Word && t[k].name == "AS") break;
+          }
+          if (k < t.size() && exists("view", d.first)) {
+            std::string query = ddlText_.substr(t[k].end);
+            while (!query.empty() && (std::isspace(static_cast<unsigned char>(query.front())))) query.erase(0, 1);
+            while (!query.empty() && (std::isspace(static_cast<unsigned char>(query.back())) || query.back() == ';'))
+              query.pop_back();
+            RecordView(conn_, owner, name, query);
+          }
+          break;
+        }
+        case SQLITE_DROP_VIEW:
+          if (!exists("view", d.first)) ForgetView(conn_, owner, name);
+          break;
+        default:
+          break;
+      }
+    }
+    // A table renamed in a user's schema is recorded under its new name.
+    if (std::any_of(defs.begin(), defs.end(), [](const Definition& d) { return d.code == SQLITE_ALTER_TABLE; })) {
+      std::vector<std::pair<std::string, std::string>> missing;
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(conn_,
+                             "SELECT OWNER, TABLE_NAME FROM sim_stored_table s WHERE OWNER <> 'SYSTEM' AND NOT EXISTS"
+                             " (SELECT 1 FROM sim_table t WHERE t.owner = s.OWNER AND t.name = s.TABLE_NAME)",
+                             -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW)
+          missing.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                               reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+      }
+      sqlite3_finalize(st);
+      for (const auto& [owner, name] : missing) RecordEngineTable(conn_, owner, name);
+    }
+  }
+}
+
+std::string StatementCheck::ResolveAs(std::string_view owner, std::string_view sql) {
+  Refresh();
+  const std::string saved = std::exchange(user_, Upper(owner));
+  std::string out = Resolve(sql);
+  user_ = saved;
+  return out;
 }
 
 std::string StatementCheck::Resolve(std::string_view sql) const {
@@ -493,7 +761,10 @@ std::string StatementCheck::Resolve(std::string_view sql) const {
     const bool tablePlace = pw == "FROM" || pw == "JOIN" || pw == "INTO" || pw == "UPDATE" || pw == "TABLE" ||
                             pw == "VIEW" || pw == "INDEX" || pw == "REFERENCES" || pw == "TRIGGER" || afterIfExists ||
                             (createIndexOn && pw == "ON") ||
-                            (prev && prev->kind == Token::Comma && inFrom.back());
+                            (prev && prev->kind == Token::Comma && inFrom.back()) ||
+                            // the new name of ALTER TABLE ... RENAME TO, in the same schema
+                            (head == "ALTER" && pw == "TO" && i >= 2 && t[i - 2].kind == Token::Word &&
+                             t[i - 2].name == "RENAME");
     if (x.kind == Token::Word && pw == "INDEX" && head == "CREATE") createIndexOn = true;
     const bool listed = pw == "FROM" || pw == "JOIN" || (prev && prev->kind == Token::Comma && inFrom.back());
     auto alias = [&](size_t next, const std::string& name) -> std::string {
@@ -530,7 +801,7 @@ std::string StatementCheck::Resolve(std::string_view sql) const {
     const bool temporary = head == "CREATE" && t.size() > 1 && (t[1].name == "TEMP" || t[1].name == "TEMPORARY");
     if (temporary) continue;
     // The server's own tables and the session's temporary ones keep their names.
-    if (IsReserved(name) || IsPublic(name)) continue;
+    if (IsReserved(name)) continue;
     if (!defining) {
       if (sqlite3_table_column_metadata(conn_, "temp", name.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr,
                                         nullptr) == SQLITE_OK)

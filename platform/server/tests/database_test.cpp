@@ -256,7 +256,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsRolesAndPrivileges) {
   EXPECT_TRUE(oper->HasPrivilege("CREATE TABLE"));
   Rows r;
   admin->db().Execute("PRAGMA user_version", {}, &r);
-  EXPECT_EQ(r.at(0, 0), "18");
+  EXPECT_EQ(r.at(0, 0), "19");
 }
 
 // A database of the second layout gains the schema objects' tables and the
@@ -277,7 +277,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsTheSchemaDictionary) {
   EXPECT_EQ(r.at(0, 0), "SYS_LOB0000004711C00004$$");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "18");
+  EXPECT_EQ(v.at(0, 0), "19");
   for (const std::string& p : {pw, std::string("!"), std::string()}) {
     try {
       ServerSession::Logon("SALES", p, "DEMO");
@@ -315,7 +315,7 @@ TEST_F(DatabaseTest, TheThirdLayoutGainsConstraintsAndPartitions) {
   EXPECT_EQ(k.at(0, 0), "kept");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "18");
+  EXPECT_EQ(v.at(0, 0), "19");
 }
 
 // A database of the fourth layout gains stored code with the SALES units.
@@ -335,7 +335,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsStoredCode) {
   EXPECT_EQ(r.at(3, 1), "1");        // the package body is wrapped
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "18");
+  EXPECT_EQ(v.at(0, 0), "19");
 }
 
 // A database of the sixth layout gains the views, snapshots and snapshot logs.
@@ -355,7 +355,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsViewsAndSnapshots) {
   EXPECT_EQ(r.at(0, 0), "MLOG$_ORDERS");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "18");
+  EXPECT_EQ(v.at(0, 0), "19");
 }
 
 // A database of the seventh layout gains the rows of the tables.
@@ -376,7 +376,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsTableRows) {
   EXPECT_EQ(r.at(0, 0) + "=" + r.at(0, 1) + " " + r.at(1, 0) + "=" + r.at(1, 1), "P1995=3 P1996=2");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "18");
+  EXPECT_EQ(v.at(0, 0), "19");
 }
 
 // A database of the eighth layout gains the database links, sequences,
@@ -400,7 +400,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsLinksSequencesSynonymsAndTriggers) {
   EXPECT_EQ(r.at(0, 0), "3 2 2 2 2");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "18");
+  EXPECT_EQ(v.at(0, 0), "19");
 }
 
 // Layout 11 added the texts, methods and parameters of object types.
@@ -422,7 +422,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsTheMethodsAndTextsOfObjectTypes) {
   EXPECT_EQ(r.at(0, 0), "2 2 6 2");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "18");
+  EXPECT_EQ(v.at(0, 0), "19");
 }
 
 // Layout 12 added the record of the object tables' types.
@@ -439,7 +439,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsTheTypesOfObjectTables) {
   EXPECT_EQ(r.at(0, 0), "0");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "18");
+  EXPECT_EQ(v.at(0, 0), "19");
 }
 
 // Layout 13 added the view of every table's columns.
@@ -460,7 +460,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsTheViewOfEveryTablesColumns) {
   EXPECT_EQ(r.at(0, 0), "KYBOPER.PAYROLL.SNAME.1 KYBOPER.PAYROLL.PAY.2");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "18");
+  EXPECT_EQ(v.at(0, 0), "19");
 }
 
 // Layout 14 added the clusters, indexes and index partitions.
@@ -482,7 +482,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsClustersAndIndexes) {
   EXPECT_EQ(r.at(0, 0), "233");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "18");
+  EXPECT_EQ(v.at(0, 0), "19");
 }
 
 // Layout 15 added the recovery tool's image copies, whose tags the restore pages list.
@@ -499,7 +499,7 @@ TEST_F(DatabaseTest, AnEarlierLayoutGainsTheImageCopiesOfTheRecoveryTool) {
   EXPECT_EQ(r.at(0, 0), "0");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "18");
+  EXPECT_EQ(v.at(0, 0), "19");
 }
 
 // The check of a password against a user's hash keeps nothing and answers 0 or 1.
@@ -614,7 +614,7 @@ TEST_F(DatabaseTest, TheFifteenthLayoutGainsTheGrantOption) {
   EXPECT_EQ(r.at(0, 0), "1");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "18");
+  EXPECT_EQ(v.at(0, 0), "19");
 }
 
 TEST_F(DatabaseTest, TheSixteenthLayoutGainsTheRefreshGroups) {
@@ -635,7 +635,34 @@ TEST_F(DatabaseTest, TheSixteenthLayoutGainsTheRefreshGroups) {
   EXPECT_EQ(r.at(0, 0), "3");
   Rows v;
   admin->db().Execute("PRAGMA user_version", {}, &v);
-  EXPECT_EQ(v.at(0, 0), "18");
+  EXPECT_EQ(v.at(0, 0), "19");
+}
+
+// Layout 19: the dictionary's tables are the engine's, the tables users made
+// are the dictionary's, and the client library's sequences are SYSTEM's.
+TEST_F(DatabaseTest, TheSeventeenthLayoutGainsOneDictionary) {
+  const std::string pw = sim::DemoPassword();
+  {
+    auto db = Database::Open(ResolveService("DEMO"));
+    db->ExecScript(
+        "DROP TABLE \"SALES.CUSTOMERS\"; CREATE TABLE \"KYBOPER.OLD_NOTES\" (\"TXT\" VARCHAR2(20), \"N\" NUMBER);"
+        "CREATE TABLE zk_sequence (name TEXT PRIMARY KEY, value INTEGER NOT NULL, increment INTEGER NOT NULL);"
+        "INSERT INTO zk_sequence VALUES ('ZK_RUN', 41, 1); PRAGMA user_version = 17;");
+    db->CloseThreadConnection();
+  }
+  auto admin = ServerSession::Logon("SYSTEM", pw, "DEMO");
+  auto one = [&](const char* sql) {
+    Rows r;
+    admin->db().Execute(sql, {}, &r);
+    return r.count() == 1 ? r.at(0, 0) : "<" + std::to_string(r.count()) + " rows>";
+  };
+  EXPECT_EQ(one("SELECT count(*) FROM sqlite_master WHERE name = 'SALES.CUSTOMERS'"), "1");
+  EXPECT_EQ(one("SELECT group_concat(c, ', ') FROM (SELECT name || ' ' || datatype || ' ' || data_length AS c"
+                " FROM sim_column WHERE owner = 'KYBOPER' AND table_name = 'OLD_NOTES' ORDER BY position)"),
+            "TXT VARCHAR2 20, N NUMBER 22");
+  EXPECT_EQ(one("SELECT last_number FROM sim_sequence WHERE owner = 'SYSTEM' AND name = 'ZK_RUN'"), "42");
+  EXPECT_EQ(one("SELECT count(*) FROM sqlite_master WHERE name = 'zk_sequence'"), "0");
+  EXPECT_EQ(one("PRAGMA user_version"), "19");
 }
 
 }  // namespace

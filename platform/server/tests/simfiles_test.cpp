@@ -124,7 +124,7 @@ TEST_F(DatafileFiles, AnEarlierLayoutGainsTheFilesOfItsDatafilesButTheLostOnes) 
     db->CloseThreadConnection();
   }
   fs::remove_all(ResolveService("DEMO").target + ".files");
-  EXPECT_EQ(On("DEMO", "PRAGMA user_version").at(0, 0), "18");
+  EXPECT_EQ(On("DEMO", "PRAGMA user_version").at(0, 0), "19");
   EXPECT_TRUE(fs::exists(sim::DatafilePath("DEMO", "/u01/app/tamber/data/DEMO/users01.dbf")));
   EXPECT_FALSE(fs::exists(sim::DatafilePath("DEMO", users02)));
   EXPECT_EQ(On("DEMO", "SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'sim_datafile_file%'")

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "plat/server/catalogpackage.h"
+#include "plat/server/sequence.h"
 #include "plat/server/servererror.h"
 #include "plat/server/serversession.h"
 #include "plat/server/statementcheck.h"
@@ -112,6 +113,9 @@ short CoWubStmt::Run(bool keepRows, Rows* rows) {
     } else if (plat::srv::IsCatalogBlock(text_)) {
       // A block of the recovery catalog's package: the server's interpreter runs it.
       plat::srv::RunCatalogBlock(s.db(), text_);
+    } else if (!own_ && plat::srv::IsSequenceStatement(text_)) {
+      // A sequence statement: the server keeps its sequences in the dictionary.
+      plat::srv::RunSequenceStatement(s.db().Connection(), s, text_);
     } else if (!plat::sql::RunAdminStatement(s, text_)) {
       Rows local;
       if (own_) {
@@ -121,6 +125,8 @@ short CoWubStmt::Run(bool keepRows, Rows* rows) {
         plat::srv::StatementCheck& check = s.db().Check();
         plat::srv::StatementCheck::Scope scope(check, s, text_);
         s.db().Execute(check.Resolve(text_), binds.data(), binds.size(), rows ? rows : &local);
+        // What a definition made, altered or dropped is the dictionary's too.
+        if (check.HasDefinitions()) check.RecordDefinitions();
       }
       if (keepRows && local.columns > 0) data_ = std::make_unique<QveDataSet>(std::move(local));
     }

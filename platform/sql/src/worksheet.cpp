@@ -33,6 +33,7 @@
 #include <utility>
 
 #include "plat/server/database.h"
+#include "plat/server/sequence.h"
 #include "plat/server/servererror.h"
 #include "plat/server/serversession.h"
 #include "plat/server/statementcheck.h"
@@ -664,6 +665,16 @@ void WorksheetRun::RunOne(ServerSession& ss, const std::string& sql, int line, c
   try {
     plat::srv::Database& db = ss.db();
     sqlite3* conn = db.Connection();
+    if (plat::srv::IsSequenceStatement(sql)) {
+      // The server keeps sequences in its dictionary, as the schema actions do.
+      if (!quiet && !db.InTransaction()) db.BeginRead();
+      plat::srv::RunSequenceStatement(conn, ss, sql);
+      if (!quiet) {
+        Done(sql, 0);
+        ss.Completed(entry, 0);
+      }
+      return;
+    }
     if (ws_.dialectConn != conn && InstallDialect(conn)) ws_.dialectConn = conn;
     // The server dialect (DUAL, SYSDATE, ROWNUM ...) as the client rewrites it.
     std::string rewritten;
@@ -718,7 +729,10 @@ void WorksheetRun::RunOne(ServerSession& ss, const std::string& sql, int line, c
       if (!quiet && !db.InTransaction()) db.BeginRead();
       rc = sqlite3_step(s.st);
       if (rc != SQLITE_DONE && rc != SQLITE_ROW) plat::srv::RaiseSqlite(conn, rc);
-      if (!quiet) Done(sql, sqlite3_changes(conn));
+      const int changed = sqlite3_changes(conn);
+      // What a definition made, altered or dropped is the dictionary's too.
+      if (check.HasDefinitions()) check.RecordDefinitions();
+      if (!quiet) Done(sql, changed);
     }
     if (!quiet) ss.Completed(entry, 0);
   } catch (const ServerError& x) {

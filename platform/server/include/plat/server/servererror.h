@@ -44,6 +44,7 @@ inline constexpr int kNotMounted = 1507;
 inline constexpr int kNoSuchFile = 1516;
 inline constexpr int kUnknownService = 12154;
 inline constexpr int kSyntax = 900;
+inline constexpr int kInvalidIdentifier = 904;
 inline constexpr int kGeneric = 600;
 inline constexpr int kPropagationExists = 24041;
 }  // namespace err

@@ -57,7 +57,15 @@ class PLAT_API StatementCheck {
   // tables or the session's temporary ones. SYSTEM's (and SYS's) tables are
   // kept under their plain names.
   std::string Resolve(std::string_view sql) const;
+  // The statement as Resolve gives it for a statement of owner's (the
+  // server's own, such as the query of a view it makes in owner's schema).
+  std::string ResolveAs(std::string_view owner, std::string_view sql);
   bool active() const { return rights_ != nullptr; }
+  // After the user's statement ran: the tables, indexes and views it made,
+  // altered or dropped are recorded in the dictionary (as the schema actions
+  // record theirs), so that every program lists them.
+  bool HasDefinitions() const { return !defs_.empty(); }
+  void RecordDefinitions();
   // How many users' statements were checked (Begin) on this connection.
   uint64_t Begins() const { return begins_; }
 
@@ -81,8 +89,11 @@ class PLAT_API StatementCheck {
 
  private:
   static void SessionUser(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+  static void NextValue(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+  static void CurrentValue(sqlite3_context* ctx, int argc, sqlite3_value** argv);
   static int Callback(void* self, int code, const char* a3, const char* a4, const char* db, const char* inner);
   int Check(int code, const char* a3, const char* a4, const char* db, const char* inner);
+  int Decide(int code, const char* a3, const char* a4, const char* db, const char* inner);
   int Deny(int number, const std::string& text);
   int TableAccess(std::string_view table, const char* what, const char* anyPrivilege);
   void Refresh();
@@ -91,6 +102,12 @@ class PLAT_API StatementCheck {
   const Rights* rights_ = nullptr;
   std::string user_;
   bool ddl_ = false;       // the statement makes, drops or alters an object
+  bool namesEngine_ = false;  // its text names an engine table
+  bool namesDictQuery_ = false;  // its text declares a query under a dictionary view's name
+  // A read or call made by one of the dictionary's views on the user's behalf.
+  bool byDictView(const char* inner) const;
+  // A read of the engine's tables or a call of its functions that carries out a definition.
+  bool engineStep() const { return ddl_ && !namesEngine_; }
   bool dictView_ = false;  // it reads a dictionary view
   uint64_t begins_ = 0;
   // The users and the names of the database's tables and views, with the stamp they were read at.
@@ -98,6 +115,14 @@ class PLAT_API StatementCheck {
   unsigned dataVersion_ = 0;
   std::unordered_set<std::string> users_;                // upper-case user names
   std::unordered_set<std::string> names_;                // upper-case names of tables and views
+  std::unordered_map<std::string, int64_t> currval_;
+  // The objects the statement checked last defines: the engine's action code and its two names.
+  struct Definition {
+    int code;
+    std::string first, second;
+  };
+  std::vector<Definition> defs_;
+  std::string ddlText_;  // the text of that statement     // "USER.SEQUENCE": the last NEXTVAL
 };
 
 // Whether the name is one of the server's own tables or views: the
