@@ -142,7 +142,7 @@ bool DialectFunction(std::string_view upperName) {
       // nulls and choices
       "NVL", "IFNULL", "COALESCE", "NULLIF", "DECODE", "GREATEST", "LEAST",
       // dates and conversions
-      "SYSDATE", "USER", "TO_CHAR", "TO_DATE", "TO_NUMBER", "DATE", "DATETIME", "STRFTIME",
+      "SYSDATE", "USER", "TO_CHAR", "TO_DATE", "TO_NUMBER", "DATE", "DATETIME", "STRFTIME", "JULIANDAY",
       // groups and rows
       "COUNT", "SUM", "MIN", "MAX", "AVG", "ROW_NUMBER", "RANK", "DENSE_RANK",
       // the client library's rewrites

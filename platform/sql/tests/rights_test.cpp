@@ -314,9 +314,10 @@ TEST_F(SessionTest, ADatafileLostByTheSimulatorsStatementIsRecoveredOnceItsFileI
   EXPECT_EQ(run(ses_, lose), 0);
   EXPECT_FALSE(fs::exists(path));
   EXPECT_EQ(state(), "RECOVER|1|FILE NOT FOUND");
-  // No user's statement reaches the functions behind the files.
-  EXPECT_EQ(run(ses_, "SELECT sim_datafile_put('" + file + "', 10)"), 900);
-  EXPECT_EQ(run(oper_, "SELECT sim_datafile_remove('/u01/app/tamber/data/DEMO/system01.dbf')"), 900);
+  // No user's statement reaches the functions behind the files: they are
+  // none of the dialect's.
+  EXPECT_EQ(run(ses_, "SELECT sim_datafile_put('" + file + "', 10)"), 904);
+  EXPECT_EQ(run(oper_, "SELECT sim_datafile_remove('/u01/app/tamber/data/DEMO/system01.dbf')"), 904);
   EXPECT_TRUE(fs::exists(plat::srv::sim::DatafilePath("DEMO", "/u01/app/tamber/data/DEMO/system01.dbf")));
   EXPECT_FALSE(fs::exists(path));
 
