@@ -22,7 +22,7 @@ volatile int g_zero = 0, g_hundred = 100;
 volatile uintptr_t g_read = 0x10, g_write = 0x20;
 
 // The fault is the point of the test: no sanitizer check in front of it.
-__attribute__((noinline, no_sanitize_undefined)) int Divide(int a, int b) { return a / b; }
+__attribute__((noinline, no_sanitize("undefined"))) int Divide(int a, int b) { return a / b; }
 
 TEST_F(ExceptionTest, AccessViolationWhileReading) {
   try {
