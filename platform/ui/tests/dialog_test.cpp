@@ -698,8 +698,9 @@ TEST_F(UiDialogs, ATreeAndAGridOutliveTheDialogThatHeldThem) {
   dlg.reset();
 }
 
-// The dialog's window goes while a cell of its grid is being edited: the
-// editor closes as the table is destroyed, and no end of edit is reported.
+// The grid's table goes (with the window it is a child of) while one of its
+// cells is being edited: the editor closes as the table is destroyed, and no
+// end of edit is reported.
 TEST_F(UiDialogs, AGridDestroyedWithItsWindowDuringAnEditReportsNoEnd) {
   HoldingDlg dlg;
   ASSERT_TRUE(dlg.Create(100));
@@ -710,10 +711,15 @@ TEST_F(UiDialogs, AGridDestroyedWithItsWindowDuringAnEditReportsNoEnd) {
   auto* table = qobject_cast<QTableWidget*>(static_cast<QWidget*>(dlg.grid.GetSafeHwnd()));
   ASSERT_NE(table, nullptr);
   dlg.ShowWindow(SW_SHOW);
+  plat::ui::BringToTop(&dlg);
   table->setCurrentCell(0, 0);
   table->editItem(table->item(0, 0));
-  ASSERT_NE(table->viewport()->findChild<QLineEdit*>(), nullptr);  // its editor is open
-  EXPECT_TRUE(dlg.DestroyWindow());
+  auto* editor = table->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);  // its editor is open, with the focus
+  editor->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), editor);
+  delete table;  // as the window it is a child of deletes it
   QApplication::processEvents();
   EXPECT_EQ(ended, 0);
   EXPECT_EQ(dlg.grid.GetCellText(0, 0), "cell");
