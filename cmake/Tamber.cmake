@@ -5,8 +5,11 @@ function(tamber_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} plat_testmain)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # A parameterised case is named by its suite's name generator, never by
+  # the printed parameter (bytes and addresses that change between builds).
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "TAMBER_RESOURCES=${TAMBER_RESOURCE_DIR}")
 endfunction()

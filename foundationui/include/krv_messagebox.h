@@ -31,6 +31,8 @@ class ZKGUI_API KRV_MessageBox : public CDialog {
   ~KRV_MessageBox() override = default;
 
   unsigned Status() const { return m_status; }
+  // The status number given to the constructor.
+  long StatusNumber() const { return m_statusNumber; }
   const ZKST_String& MessageText() const { return m_detail; }
   void MessageText(const ZKST_String& text) { m_detail = text; }
   int OptionSet(int bits) const { return static_cast<int>(m_style & bits); }

@@ -130,7 +130,8 @@ TEST_F(MessageBoxTest, TheDetailIsInTheFixedPitchFaceAndWideEnoughForItsLongestL
         EXPECT_FALSE(t.Screenshot("zkgui_message_box_detail").empty());
       })
       .Press(IDOK);
-  KRV_MessageBox box(ZKST_String("The run failed"), 1, 0);
+  KRV_MessageBox box(ZKST_String("The run failed"), 1, 26601);
+  EXPECT_EQ(box.StatusNumber(), 26601);  // kept as given
 }
 
 TEST_F(MessageBoxTest, ADetailBeyondTheEditsLimitIsCutAndTheNoticeSaysSo) {

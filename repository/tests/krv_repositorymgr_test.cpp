@@ -50,7 +50,8 @@ class Run : public RepoEnv, public ::testing::WithParamInterface<const char*> {
   std::string logon_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Backends, Run, ::testing::Values("sqlite", "postgresql"));
+INSTANTIATE_TEST_SUITE_P(Backends, Run, ::testing::Values("sqlite", "postgresql"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
 TEST_P(Run, DebugLetterDReturnsZeroWithoutWindowOrConnection) {
   SetSetting("DEBUG_FLAGS", "VD");

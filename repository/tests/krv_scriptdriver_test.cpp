@@ -91,7 +91,8 @@ class Scripts : public RepoEnv, public ::testing::WithParamInterface<const char*
   std::string logon_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Backends, Scripts, ::testing::Values("sqlite", "postgresql"));
+INSTANTIATE_TEST_SUITE_P(Backends, Scripts, ::testing::Values("sqlite", "postgresql"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
 TEST_P(Scripts, AFreshRepositoryIsCreatedThenFoundUpToDate) {
   EXPECT_EQ(RunIt(KRVMGR_OPT_VALIDATE), KRVMGR_K_OK);

@@ -97,7 +97,8 @@ class Packages : public RepoEnv, public ::testing::WithParamInterface<const char
   ZKKB_Engine* engine_ = nullptr;
 };
 
-INSTANTIATE_TEST_SUITE_P(Backends, Packages, ::testing::Values("sqlite", "postgresql"));
+INSTANTIATE_TEST_SUITE_P(Backends, Packages, ::testing::Values("sqlite", "postgresql"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
 TEST_P(Packages, TheScriptOfTheDatabaseAndRepositoryBuiltInsPasses) {
   SetSetting("ALLOW_IGNORE", "1");

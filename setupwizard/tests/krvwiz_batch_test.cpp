@@ -113,7 +113,8 @@ class Batch : public RepoEnv, public ::testing::WithParamInterface<const char*> 
   std::string logon_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Backends, Batch, ::testing::Values("sqlite", "postgresql"));
+INSTANTIATE_TEST_SUITE_P(Backends, Batch, ::testing::Values("sqlite", "postgresql"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
 // The step from A to B makes its change, then stops until it is killed. The
 // change was committed, the version record not yet: the repository says A,

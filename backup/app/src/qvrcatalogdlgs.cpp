@@ -26,8 +26,8 @@ void QvrCatalogLogonDlg::OnOK() {
   if (ParseUserString(user) && doc_ && doc_->ConnectCatalog(user_, password_, service_)) EndDialog(IDOK);
 }
 
-QvrCatalogChoiceDlg::QvrCatalogChoiceDlg(UINT templateId, int presetId, int otherId, QvrDoc* doc)
-    : CDialog(templateId, nullptr), presetId_(presetId), otherId_(otherId), doc_(doc) {}
+QvrCatalogChoiceDlg::QvrCatalogChoiceDlg(UINT templateId, int presetId, int otherId)
+    : CDialog(templateId, nullptr), presetId_(presetId), otherId_(otherId) {}
 
 BOOL QvrCatalogChoiceDlg::OnInitDialog() {
   CheckDlgButton(presetId_, 1);

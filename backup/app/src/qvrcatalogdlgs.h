@@ -41,26 +41,23 @@ class QvrCatalogLogonDlg : public CDialog, public QvxaDlgBasicLogon {
 // A choice between two radios; the first is preset.
 class QvrCatalogChoiceDlg : public CDialog {
  public:
-  QvrCatalogChoiceDlg(UINT templateId, int presetId, int otherId, QvrDoc* doc);
+  QvrCatalogChoiceDlg(UINT templateId, int presetId, int otherId);
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   int m_choice = 1;  // 1 the preset radio, 0 the other
 
  private:
   int presetId_, otherId_;
-  QvrDoc* doc_;
 };
 
 class QvrUseCatalogDlg : public QvrCatalogChoiceDlg {
  public:
-  explicit QvrUseCatalogDlg(QvrDoc* doc)
-      : QvrCatalogChoiceDlg(QVR_IDD_USE_CATALOG, QVR_IDC_USE_CATALOG, QVR_IDC_NO_CATALOG, doc) {}
+  QvrUseCatalogDlg() : QvrCatalogChoiceDlg(QVR_IDD_USE_CATALOG, QVR_IDC_USE_CATALOG, QVR_IDC_NO_CATALOG) {}
 };
 
 class QvrCatalogCancelDlg : public QvrCatalogChoiceDlg {
  public:
-  explicit QvrCatalogCancelDlg(QvrDoc* doc)
-      : QvrCatalogChoiceDlg(QVR_IDD_CATALOG_CANCEL, QVR_IDC_LOGON_AGAIN, QVR_IDC_GO_ON_WITHOUT, doc) {}
+  QvrCatalogCancelDlg() : QvrCatalogChoiceDlg(QVR_IDD_CATALOG_CANCEL, QVR_IDC_LOGON_AGAIN, QVR_IDC_GO_ON_WITHOUT) {}
 };
 
 // A notice without fields.

@@ -256,7 +256,7 @@ void QvrDoc::StartCatalog() {
 }
 
 void QvrDoc::OfferCatalog() {
-  QvrUseCatalogDlg dlg(this);
+  QvrUseCatalogDlg dlg;
   if (dlg.DoModal() == IDOK) useCatalog_ = dlg.m_choice == 1;
   if (useCatalog_) {
     CString user, password, service;
@@ -274,7 +274,7 @@ void QvrDoc::CatalogLogon(CString& user, CString& password, CString& service, BO
   for (;;) {
     result = logon.DoModal();
     if (result != IDCANCEL) break;
-    QvrCatalogCancelDlg cancel(this);
+    QvrCatalogCancelDlg cancel;
     const INT_PTR answer = cancel.DoModal();
     if (answer != IDOK && answer != IDCANCEL) break;
     useCatalog_ = cancel.m_choice;

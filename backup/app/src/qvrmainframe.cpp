@@ -532,7 +532,7 @@ void QvrMainFrame::CatalogLogon(BOOL allowChoice) {
     const INT_PTR result = logon.DoModal();
     ok = result == IDOK;
     if (result != IDCANCEL || !allowChoice) break;
-    QvrCatalogCancelDlg choice(doc);
+    QvrCatalogCancelDlg choice;
     if (choice.DoModal() != IDOK) break;
     doc->SetUseRecoveryCatalog(choice.m_choice);
     // Going on without a catalog stores nothing; logging on again shows the logon once more.

@@ -40,6 +40,12 @@ using plat::ui::ModalTarget;
 using qvrtest::Strings;
 using Node = QvxcRtreeCtrlNode;
 
+// The class of the object p points to (not null).
+template <typename T>
+const std::type_info& DynamicType(const T* p) {
+  return typeid(*p);
+}
+
 class QvrNavigator : public qvrtest::QvrNavTest {
  protected:
   // The main window shows a new document of the method.
@@ -152,7 +158,7 @@ TEST_F(QvrNavigator, TheRecoveryToolTreeHasItsNodesInOrderWithTheirSettings) {
     EXPECT_FALSE(n->IsHiddenDuringAutoExpand());
     EXPECT_EQ(n->GetLabel(), QvoObject::QvoTypeToString(w.type, 1));
     ASSERT_NE(n->GetProxy(), nullptr);
-    EXPECT_EQ(typeid(*n->GetProxy()), w.proxy);
+    EXPECT_EQ(DynamicType(n->GetProxy()), w.proxy);
   }
 }
 
@@ -178,7 +184,7 @@ TEST_F(QvrNavigator, TheFileCopyAndUtilityTreesLackTheirMethodsContainers) {
     EXPECT_EQ(Children(Root()), c.top);
     Node* root = Tree()->GetRootNode();
     EXPECT_EQ(root->GetImage(), c.rootImage);
-    EXPECT_EQ(c.method == 0, typeid(*root->GetProxy()) == typeid(QvxcRtreeProxyGroup));
+    EXPECT_EQ(c.method == 0, DynamicType(root->GetProxy()) == typeid(QvxcRtreeProxyGroup));
     auto node = [&](const char* name) {
       for (POSITION p = Tree()->GetNodeList()->GetHeadPosition(); p;) {
         auto* n = static_cast<Node*>(Tree()->GetNodeList()->GetNext(p));
@@ -186,8 +192,8 @@ TEST_F(QvrNavigator, TheFileCopyAndUtilityTreesLackTheirMethodsContainers) {
       }
       return static_cast<Node*>(nullptr);
     };
-    EXPECT_EQ(typeid(*node("controlfiles")->GetProxy()), c.cf);
-    EXPECT_EQ(typeid(*node("datafiles_tablespaces")->GetProxy()), c.df);
+    EXPECT_EQ(DynamicType(node("controlfiles")->GetProxy()), c.cf);
+    EXPECT_EQ(DynamicType(node("datafiles_tablespaces")->GetProxy()), c.df);
     EXPECT_EQ(bool(node("datafiles_tablespaces")->IsHiddenDuringAutoExpand()), c.dfHidden);
     EXPECT_TRUE(node("hxkjobs")->IsEmptyCont());
     if (c.method == 2) {
@@ -198,7 +204,7 @@ TEST_F(QvrNavigator, TheFileCopyAndUtilityTreesLackTheirMethodsContainers) {
     for (POSITION p = Tree()->GetNodeList()->GetHeadPosition(); p;) {
       auto* n = static_cast<Node*>(Tree()->GetNodeList()->GetNext(p));
       if (n->GetName() == CString("hxkjobs") || n->GetName() == CString("database backup")) continue;
-      EXPECT_EQ(std::string(typeid(*n->GetProxy()).name()).find("QvrRtreeProxy"), std::string::npos)
+      EXPECT_EQ(std::string(DynamicType(n->GetProxy()).name()).find("QvrRtreeProxy"), std::string::npos)
           << n->GetName().str();
     }
   }

@@ -79,7 +79,6 @@ class QvbTablespacePg : public QvbWizardPage {
   CListBox* Selected() { return static_cast<CListBox*>(GetDlgItem(7451)); }
   CBitmapButton remove_;
   CBitmapButton add_;
-  BOOL bitmapsLoaded_ = TRUE;
 };
 
 class QvbCopyMethodPg : public QvbWizardPage {

@@ -17,7 +17,7 @@ CString Msg(UINT n) { return CString(GetAppMessage(n)); }
 WvkBackupWizard::WvkBackupWizard(int reopened, LPCTSTR jobName) : WvkWiz(reopened, jobName) {
   auto add = [this](auto make) {
     const int index = GetNumPages();
-    AddPage([this, index, make]() -> QvoPropertyPage* { return make(index); });
+    AddPage([index, make]() -> QvoPropertyPage* { return make(index); });
   };
   add([this](int i) { return new WvkDbStatePg(i, this); });
   add([this](int i) { return new WvkBackupScopePg(i, this); });

@@ -126,6 +126,7 @@ WvkObject::WvkObject(WvkObject* source) : QvoSessObject(*source) {
 WvkObject::~WvkObject() {
   SetHeadingBitmap(nullptr, nullptr);
   ClearMuxGroups();
+  ClearDatafileEntries();
 }
 
 void WvkObject::SetDefaults() {

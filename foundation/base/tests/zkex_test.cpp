@@ -14,6 +14,9 @@
 #include "zkfc_test_support.h"
 #include "zkpm_uiplatformmgr.h"
 
+// Where a sanitizer writes its reports; present only in a sanitizer build.
+extern "C" __attribute__((weak)) void __sanitizer_set_report_path(const char* path);
+
 namespace {
 
 using ExceptionTest = zkfc_test::Test;
@@ -22,7 +25,7 @@ volatile int g_zero = 0, g_hundred = 100;
 volatile uintptr_t g_read = 0x10, g_write = 0x20;
 
 // The fault is the point of the test: no sanitizer check in front of it.
-__attribute__((noinline, no_sanitize_undefined)) int Divide(int a, int b) { return a / b; }
+__attribute__((noinline, no_sanitize("undefined"))) int Divide(int a, int b) { return a / b; }
 
 TEST_F(ExceptionTest, AccessViolationWhileReading) {
   try {
@@ -107,6 +110,9 @@ TEST_F(ExceptionTest, StackOverflowIsNotTranslated) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
+        // The report the overflow makes is this test's own: it goes to the
+        // child's standard error, not to the folder where reports fail a run.
+        if (__sanitizer_set_report_path) __sanitizer_set_report_path("stderr");
         try {
           ZKEX_CException::Protect([] { (void)Recurse(0); });
         } catch (ZKEX_CException&) {

@@ -138,7 +138,8 @@ TEST_F(ListTest, CopiesCloneEveryElement) {
   ZKLI_List* heap = list.Copy();
   ZKLI_List assigned;
   assigned = list;
-  assigned = assigned;
+  ZKLI_List& same = assigned;  // a self-assignment, as code that holds the list twice makes it
+  assigned = same;
   for (ZKLI_List* l : {&copy, heap, &assigned}) {
     EXPECT_EQ(Walk(*l), (std::vector<int>{1, 2}));
     EXPECT_NE(l->Select(1), &a);

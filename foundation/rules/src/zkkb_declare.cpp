@@ -167,14 +167,14 @@ void ZKKB_Engine::Declare_typedef(zkpr_tree* tree, ZKKB_Var_c* parent, unsigned 
   const zkpr_tree* type = tree->u.child[0];
   ZKKB_Var_c* named = nullptr;
   const int32_t kind = Declared_kind(type, &named);
-  const zkpr_tree* declarator = tree->u.child[1];
+  const zkpr_tree* declarator = tree->Child(1);
   ZKST_String name;
   Name_of(declarator, name);
   int32_t count = 1;
   bool sized = false;
   if (declarator->count > 1) {
     Tmp_guard size;
-    size.v = Evaluate(declarator->u.child[1]);
+    size.v = Evaluate(declarator->Child(1));
     count = size.v->Int();
     sized = true;
   }

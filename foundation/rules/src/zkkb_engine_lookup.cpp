@@ -321,7 +321,7 @@ void ZKKB_Engine::Extract_rule_name(ZKST_String& out, const zkpr_tree* node) {
   const zkpr_tree* first = node->u.child[0];
   std::string text = first && first->Is_leaf() && first->count == ZKPR_LEAF_STRING && first->u.s ? *first->u.s : "";
   if (node->count > 1) {
-    const zkpr_tree* second = node->u.child[1];
+    const zkpr_tree* second = node->Child(1);
     text += "::";
     if (second && second->Is_leaf() && second->count == ZKPR_LEAF_STRING && second->u.s) text += *second->u.s;
   }

@@ -145,7 +145,7 @@ bool Number_of(const zkpr_tree* n, Number& out, int& budget) {
     case KBN_DIVIDE: {
       if (n->count < 2) return false;
       Number left, right;
-      if (!Number_of(n->u.child[0], left, budget) || !Number_of(n->u.child[1], right, budget)) return false;
+      if (!Number_of(n->u.child[0], left, budget) || !Number_of(n->Child(1), right, budget)) return false;
       double acc = left.Float();
       const double r = right.Float();
       switch (n->type) {
@@ -177,7 +177,7 @@ bool Compared(const zkpr_tree* n, bool& out) {
   if (n->count < 2) return false;
   Number left, right;
   int budget = kNumberNodes;
-  if (!Number_of(n->u.child[0], left, budget) || !Number_of(n->u.child[1], right, budget)) return false;
+  if (!Number_of(n->u.child[0], left, budget) || !Number_of(n->Child(1), right, budget)) return false;
   auto compare = [n](auto a, auto b) { return Compare_as(n->type, a, b); };
   switch (left.kind) {
     case ZKKB_INT_DT: out = compare(left.i, right.Int()); break;

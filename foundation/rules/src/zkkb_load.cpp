@@ -310,9 +310,9 @@ zkpr_tree* ZKKB_Engine::Optimize(zkpr_tree* tree) {
       return tree->count == 1 ? Lift_child(tree) : tree;
     case KBN_ASSIGN:
       Check_nodes(tree);
-      if (tree->count == 2 && Is_false_constant(tree->u.child[1])) {
-        ZKPR_Parser::Release_tree(tree->u.child[1]);
-        tree->u.child[1] = nullptr;
+      if (tree->count == 2 && Is_false_constant(tree->Child(1))) {
+        ZKPR_Parser::Release_tree(tree->Child(1));
+        tree->Child(1) = nullptr;
         tree->count = 1;
         tree->type = KBN_CLEAR;
       }

@@ -691,7 +691,7 @@ int Add_expr(Program& p, const zkpr_tree* n, int& budget) {
     e.kind = ZKKB_FLOAT_DT;
     e.left = Add_expr(p, n->u.child[0], budget);
     if (e.left < 0) return -1;
-    e.right = Add_expr(p, n->u.child[1], budget);
+    e.right = Add_expr(p, n->Child(1), budget);
     if (e.right < 0) return -1;
   } else {
     return -1;
@@ -707,7 +707,7 @@ int Add_condition(Program& p, const zkpr_tree* n) {
   c.type = n->type;
   c.left = Add_expr(p, n->u.child[0], budget);
   if (c.left < 0) return -1;
-  c.right = Add_expr(p, n->u.child[1], budget);
+  c.right = Add_expr(p, n->Child(1), budget);
   if (c.right < 0) return -1;
   p.conditions.push_back(c);
   return static_cast<int>(p.conditions.size()) - 1;
@@ -746,7 +746,7 @@ bool Add_locals(Program& p, const zkpr_tree* d, const Step& model) {
     st.action = kDeclare;
     st.integer = kind != ZKKB_FLOAT_DT;
     if (declarator->count == 2) {
-      const zkpr_tree* initial = declarator->u.child[1];
+      const zkpr_tree* initial = declarator->Child(1);
       if (!initial || initial->Is_leaf() || initial->type != KBN_INITIAL_VALUE || initial->count < 1) return false;
       int budget = kNumberNodes;
       st.value = Add_expr(p, initial->u.child[0], budget);

@@ -157,7 +157,7 @@ void ZKKB_Engine::Package_support(zkpr_tree* node) {
       const bool selected = package.Text() == "*" ? !m_pk_names.empty() : Find_package(package) != nullptr;
       if (selected || node->count < 2) return;
       ZKST_String library;
-      zkkb::Evaluate_text(node->u.child[1], library);
+      zkkb::Evaluate_text(node->Child(1), library);
       Setup_package(library, package);
       break;
     }

@@ -100,14 +100,14 @@ class Declare : public EngineEnv {
     declarator->type = KBN_DECL_NAME;
     ZKPR_Parser::Build_leaf(&declarator->u.child[0], ZKPR_LEAF_STRING);
     *declarator->u.child[0]->u.s = name;
-    ZKPR_Parser::Build_leaf(&declarator->u.child[1], ZKPR_LEAF_LONG);
-    declarator->u.child[1]->u.l = size;
+    ZKPR_Parser::Build_leaf(&declarator->Child(1), ZKPR_LEAF_LONG);
+    declarator->Child(1)->u.l = size;
     ZKPR_Parser::Build_node(&initial, 1);
     initial->type = KBN_INITIAL_VALUE;
     ZKPR_Parser::Build_leaf(&initial->u.child[0], ZKPR_LEAF_LONG);
     initial->u.child[0]->u.l = value;
-    declarator->u.child[2] = initial;
-    decl->u.child[1] = declarator;
+    declarator->Child(2) = initial;
+    decl->Child(1) = declarator;
     trees_.push_back(decl);
     ZKKB_Engine::Declare_variable(decl, nullptr, ZKKB_SCOPE_GLOBAL);
   }
@@ -412,7 +412,7 @@ TEST_F(Rule_names, CheckAndExtract) {
   ZKST_String out("unchanged");
   ZKKB_Engine::Extract_rule_name(out, node);
   EXPECT_EQ(out.Text(), "db::connect");
-  ZKKB_Engine::Extract_rule_name(out, node->u.child[1]);
+  ZKKB_Engine::Extract_rule_name(out, node->Child(1));
   EXPECT_EQ(out.Text(), "connect");
   node->type = 48;
   ZKKB_Engine::Extract_rule_name(out, node);

@@ -81,7 +81,7 @@ class Depends : public EngineEnv {
     ZKPR_Parser::Build_node(&node_, 2);
     node_->type = 104;
     node_->u.child[0] = Text_leaf("dep");
-    node_->u.child[1] = list_;
+    node_->Child(1) = list_;
     entry_ = {mask, 0, node_, nullptr, nullptr};
     running_.depends = &entry_;
     running_.depends_count = 1;
@@ -168,8 +168,8 @@ TEST_F(Depends, DataConditionChoosesTheStatements) {
     ZKPR_Parser::Build_node(&node_, 3);
     node_->type = 105;
     node_->u.child[0] = cond;
-    node_->u.child[1] = Subclause(112, "match");
-    node_->u.child[2] = Subclause(113, "nomatch");
+    node_->Child(1) = Subclause(112, "match");
+    node_->Child(2) = Subclause(113, "nomatch");
     ZKKB_Engine::Depends_on_data(node_);
     EXPECT_EQ(g_log, std::vector<std::string>{value ? "match" : "nomatch"});
     ZKPR_Parser::Release_tree(node_);

@@ -141,8 +141,8 @@ TEST_F(Engine, FailingExitClauseAndHookDoNotStopTheTearDown) {
     exit_clause->type = 137;
     ZKPR_Parser::Build_leaf(&exit_clause->u.child[0], ZKPR_LEAF_STRING);
     *exit_clause->u.child[0]->u.s = "fail_exit";
-    ZKPR_Parser::Build_node(&exit_clause->u.child[1], 0);
-    exit_clause->u.child[1]->type = 265;
+    ZKPR_Parser::Build_node(&exit_clause->Child(1), 0);
+    exit_clause->Child(1)->type = 265;
     ZKKB_Engine::m_exit = exit_clause;
     ZKKB_Engine::Register_at_exit(&Failing_hook);
     ZKKB_Engine::Register_at_exit(&Hook<2>);
@@ -300,7 +300,10 @@ class Command_line : public Engine {
     ZKST_String t;
     Runs::log->push_back(link.Argument(0)->String(t).Text());
   }
-  long Run(std::vector<const char*> args) {
+  // The arguments after the program's name (one alone is written Args{...}:
+  // a braced single text would pick the command-line text overload).
+  using Args = std::vector<const char*>;
+  long Run(Args args) {
     args.insert(args.begin(), "program");
     ZKKB_Engine e;
     ZKKB_Engine::Define_linkage(ZKST_String("log"), &Log);
@@ -404,19 +407,19 @@ TEST_F(Command_line, ParametersTakeFiveValuesAndIgnoreTheRest) {
 
 TEST_F(Command_line, ScriptNamesAreCompletedAndCompiledByExtension) {
   WriteFile("script.kvl", "log('script');\n");
-  EXPECT_EQ(Run({path("script").c_str()}), 0);
+  EXPECT_EQ(Run(Args{path("script").c_str()}), 0);
   EXPECT_EQ(g_runs, std::vector<std::string>{"script"});
   // A compiled file, by its extension in any case (here not there).
   g_runs.clear();
   testing::internal::CaptureStderr();
-  EXPECT_EQ(Run({"other.KVB"}), 1);
+  EXPECT_EQ(Run(Args{"other.KVB"}), 1);
   EXPECT_NE(Dumped(testing::internal::GetCapturedStderr(), 7029), "");
   // With equal extensions a name without one runs compiled: the source is
   // no compiled rule file.
   settings_["KB_BINARY_EXTENSION"] = ".kvl";
   WriteSettings();
   testing::internal::CaptureStderr();
-  EXPECT_EQ(Run({path("script").c_str()}), 1);
+  EXPECT_EQ(Run(Args{path("script").c_str()}), 1);
   EXPECT_NE(Dumped(testing::internal::GetCapturedStderr(), 8031), "");
   EXPECT_TRUE(g_runs.empty());
 }

@@ -92,8 +92,8 @@ TEST(TreeOps, NullTreesAndCopies) {
   root->column = 7;
   root->hash = 99;
   root->u.child[0] = String_leaf("abc");
-  root->u.child[1] = Double_leaf(2.5);
-  root->u.child[2] = Long_leaf(-3);
+  root->Child(1) = Double_leaf(2.5);
+  root->Child(2) = Long_leaf(-3);
   ZKPR_Parser::Copy_tree(&out, root);
   ASSERT_NE(out, nullptr);
   EXPECT_FALSE(ZKPR_Parser::In_pool(out));
@@ -119,7 +119,7 @@ TEST(TreeOps, FindOpcodeIsDepthFirstPreOrder) {
   a->u.child[0] = Long_leaf(1);
   b->u.child[0] = Long_leaf(2);
   root->u.child[0] = a;
-  root->u.child[1] = b;
+  root->Child(1) = b;
   EXPECT_EQ(ZKPR_Parser::Find_opcode(root, 2), root);
   EXPECT_EQ(ZKPR_Parser::Find_opcode(root, 7), a);
   EXPECT_EQ(ZKPR_Parser::Find_opcode(root, 0), a->u.child[0]);

@@ -787,7 +787,7 @@ void ZKSM_Sql::Interpret(zkpr_tree* node, ZKSM_Entity& cur) {
       return;
     case N_SELECT_AS: {
       ZKSM_Entity& c = Add(cur, E::ColumnRef, node);
-      c.Name(Leaf_text(node->count >= 2 ? node->u.child[1] : nullptr));
+      c.Name(Leaf_text(node->count >= 2 ? node->Child(1) : nullptr));
       c.Int(2, 1);
       if (node->count) Interpret(node->u.child[0], c);
       return;

@@ -104,7 +104,8 @@ TEST_F(Records, CopiesOfAUserOutliveTheSource) {
   assigned = none;  // a user without a list gives no list
   EXPECT_EQ(assigned.Count(), 0);
   EXPECT_EQ(assigned.FirstStatement(), nullptr);
-  assigned = assigned;
+  ZKSM_SqlUser& same = assigned;  // a self-assignment, as code that holds the user twice makes it
+  assigned = same;
   EXPECT_EQ(assigned.Count(), 0);
 }
 

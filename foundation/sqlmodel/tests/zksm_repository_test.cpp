@@ -572,6 +572,7 @@ TEST_P(Repository, TheStatementsSentAreTheRepositorysTexts) {
   EXPECT_EQ(sent, want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, Repository, ::testing::Values("sqlite", "postgresql"));
+INSTANTIATE_TEST_SUITE_P(Servers, Repository, ::testing::Values("sqlite", "postgresql"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
 }  // namespace

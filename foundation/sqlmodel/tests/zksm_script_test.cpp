@@ -2,6 +2,8 @@
 // embedded repository and on PostgreSQL.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "plat/server/simulator.h"
 #include "plat/testing/pgserver.h"
 #include "zkdb_connection.h"
@@ -233,6 +235,7 @@ TEST_P(Script, BadInputIsRefusedWithLineAndFileBeforeItRuns) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, Script, ::testing::Values("sqlite", "postgresql"));
+INSTANTIATE_TEST_SUITE_P(Servers, Script, ::testing::Values("sqlite", "postgresql"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
 }  // namespace

@@ -548,7 +548,12 @@ void DDV_MaxChars(CDataExchange* dx, const CString& value, int max) {
       dx->Fail();
     }
   } else if (dx->m_idLastControl) {
-    static_cast<CEdit*>(dx->m_pDlgWnd->GetDlgItem(dx->m_idLastControl))->SetLimitText(UINT(max));
+    // The last control is an edit or a combo box, each limited its own way.
+    CWnd* w = dx->m_pDlgWnd->GetDlgItem(dx->m_idLastControl);
+    if (auto* e = dynamic_cast<CEdit*>(w))
+      e->SetLimitText(UINT(max));
+    else if (auto* c = dynamic_cast<CComboBox*>(w))
+      c->LimitText(max);
   }
 }
 

@@ -267,11 +267,15 @@ BOOL CMmtx::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     if (g->events.activated) g->events.activated(c, r);
     if (r != before && g->events.rowChanged) g->events.rowChanged(r);
   });
-  // The end of an edit is reported after the edited text.
-  QObject::connect(t->itemDelegate(), &QAbstractItemDelegate::closeEditor, t, [g](QWidget*) {
+  // The end of an edit is reported after the edited text. The editor also
+  // closes while the table is destroyed (by its parent window): the report
+  // goes through the delegate, which is whole until then and takes the
+  // pending report with it, never through the table half destroyed.
+  QAbstractItemDelegate* delegate = t->itemDelegate();
+  QObject::connect(delegate, &QAbstractItemDelegate::closeEditor, delegate, [g, delegate](QWidget*) {
     const long r = g->activeRow, c = g->activeColumn;
     QMetaObject::invokeMethod(
-        g->view.data(), [g, c, r] { g->self->plat_EndEdit(c, r); }, Qt::QueuedConnection);
+        delegate, [g, c, r] { g->self->plat_EndEdit(c, r); }, Qt::QueuedConnection);
   });
   t->installEventFilter(new DeleteKeyFilter(g->self, t));
   QObject::connect(t, &QTableWidget::itemSelectionChanged, t, [g] {

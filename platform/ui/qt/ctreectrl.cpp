@@ -126,7 +126,7 @@ inline HTREEITEM H(QTreeWidgetItem* i) { return reinterpret_cast<HTREEITEM>(i); 
 
 class PlatTreeWidget : public QTreeWidget {
  public:
-  explicit PlatTreeWidget(CTreeCtrl* owner, QWidget* parent) : QTreeWidget(parent), owner_(owner) {}
+  explicit PlatTreeWidget(QWidget* parent) : QTreeWidget(parent) {}
   std::function<void(int)> onKey;
   std::function<void()> onDrag;
 
@@ -150,9 +150,6 @@ class PlatTreeWidget : public QTreeWidget {
   void startDrag(Qt::DropActions) override {
     if (onDrag) onDrag();
   }
-
- private:
-  CTreeCtrl* owner_;
 };
 
 struct CTreeCtrl::Impl {
@@ -251,7 +248,7 @@ CTreeCtrl::~CTreeCtrl() { CTreeCtrl::DestroyWindow(); }
 BOOL CTreeCtrl::Create(DWORD, const RECT& rect, CWnd* parent, UINT id) {
   if (t_->tree) return FALSE;
   QWidget* pw = plat::ui::W(parent);
-  auto* tree = new PlatTreeWidget(this, pw);
+  auto* tree = new PlatTreeWidget(pw);
   tree->setHeaderHidden(true);
   tree->setColumnCount(1);
   tree->setSelectionMode(QAbstractItemView::NoSelection);

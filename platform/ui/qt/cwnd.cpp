@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "plat/ui/canimatectrl.h"
 #include "plat/ui/controls.h"
 #include "plat/ui/crichedit.h"
 #include "plat/ui/messagebox.h"
@@ -114,7 +115,10 @@ void WndImpl::DestroyWidget() {
     }
   }
   attached.clear();
+  for (CWnd* c : placed) c->plat_impl()->parentWnd = nullptr;
+  placed.clear();
   wrappers.clear();
+  scrollViews.clear();
   controls.clear();
   info.clear();
   groups.clear();
@@ -124,6 +128,13 @@ void WndImpl::DestroyWidget() {
   widget = nullptr;
   ownsWidget = false;
   owner->m_hWnd = nullptr;
+}
+
+void WndImpl::Place(CWnd* child) {
+  WndImpl* c = child->plat_impl();
+  if (c->parentWnd) c->parentWnd->plat_impl()->placed.erase(child);
+  c->parentWnd = owner;
+  placed.insert(child);
 }
 
 QWidget* WndImpl::Control(int cid) const {
@@ -238,7 +249,17 @@ void Notify(CWnd* container, int id, UINT code) {
 
 void NotifyScroll(CWnd* container, int id, UINT msg, UINT code, int pos) {
   if (!container) return;
-  auto* bar = static_cast<CScrollBar*>(container->GetDlgItem(id));
+  // The handlers take the control as a scroll bar: a scroll bar on the
+  // control's window and id when the control is another kind (a spin or a slider).
+  CScrollBar* bar = dynamic_cast<CScrollBar*>(container->GetDlgItem(id));
+  if (!bar) {
+    auto& view = container->plat_impl()->scrollViews[id];
+    if (!view) view = std::make_unique<CScrollBar>();
+    view->plat_impl()->SetWidget(container->plat_impl()->Control(id), false);
+    view->plat_impl()->id = id;
+    view->plat_impl()->parentWnd = container;
+    bar = view.get();
+  }
   if (msg == WM_HSCROLL)
     container->OnHScroll(code, UINT(pos), bar);
   else
@@ -505,6 +526,7 @@ CWnd::~CWnd() {
     auto& att = impl_->parentWnd->plat_impl()->attached;
     auto it = att.find(impl_->id);
     if (it != att.end() && it->second == this) att.erase(it);
+    impl_->parentWnd->plat_impl()->placed.erase(this);
   }
   impl_->DestroyWidget();
 }
@@ -568,6 +590,8 @@ CWnd* CWnd::GetDlgItem(int id) const {
     wrap = std::make_unique<CProgressCtrl>();
   else if (cls == "STATIC")
     wrap = std::make_unique<CStatic>();
+  else if (cls == "ANIMATE")
+    wrap = std::make_unique<CAnimateCtrl>();
   else
     wrap = std::make_unique<CWnd>();
   wrap->impl_->SetWidget(c, false);

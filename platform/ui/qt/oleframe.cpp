@@ -278,7 +278,7 @@ BOOL COleClientItem::DoVerb(LONG verb, CView* view) {
     state_ = openState;
     return TRUE;
   }
-  if (!window_ || view_ != view) {
+  if (!window_ || view_ != view || !window_->GetParent()) {
     window_.reset();
     // The object's window: a framed panel with the object's name.
     auto* panel = new QFrame(host);
@@ -289,7 +289,7 @@ BOOL COleClientItem::DoVerb(LONG verb, CView* view) {
     layout->addWidget(new QLabel(Q(type.empty() ? std::string("Object") : type), panel));
     window_ = std::make_unique<CWnd>();
     window_->plat_impl()->SetWidget(panel, true);
-    window_->plat_impl()->parentWnd = view;
+    view->plat_impl()->Place(window_.get());
     view_ = view;
   }
   state_ = verb == OLEIVERB_INPLACEACTIVATE ? activeState : activeUIState;
@@ -299,10 +299,15 @@ BOOL COleClientItem::DoVerb(LONG verb, CView* view) {
   return TRUE;
 }
 
+// The in-place window loses its parent when the view goes before the item.
+CView* COleClientItem::GetActiveView() const {
+  return IsInPlaceActive() && window_ && window_->GetParent() ? view_ : nullptr;
+}
+
 CWnd* COleClientItem::GetInPlaceWindow() const { return IsInPlaceActive() ? window_.get() : nullptr; }
 
 BOOL COleClientItem::SetItemRects(LPCRECT position, LPCRECT clip) {
-  if (!IsInPlaceActive() || !window_ || !view_) return FALSE;
+  if (!GetActiveView()) return FALSE;
   CRect pos, cut;
   if (position)
     pos = *position;

@@ -11,6 +11,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "plat/ui/cwnd.h"
@@ -61,11 +62,16 @@ struct WndImpl {
   std::unordered_map<int, CWnd*> attached;                   // members subclassed onto a control
   std::unordered_map<int, std::unique_ptr<CWnd>> wrappers;   // handed out by GetDlgItem
   std::unique_ptr<CWnd> inert;                               // answer for ids that do not exist
+  std::unordered_map<int, std::unique_ptr<CScrollBar>> scrollViews;  // spins and sliders as OnHScroll's bar
+  std::unordered_set<CWnd*> placed;  // windows shown inside this one under no control id (an item's in-place window)
   std::vector<QButtonGroup*> groups;
   std::vector<std::tuple<UINT, UINT, std::function<void()>>> handlers;
   int suppress = 0;  // >0 while the program itself changes a list or slider
 
   void SetWidget(QWidget* w, bool owns);
+  // Shows child inside this window under no control id: child's parent is
+  // this window until either goes.
+  void Place(CWnd* child);
   // Drops the widget (deleting it when owned) and every control wrapper.
   void DestroyWidget();
   QWidget* Control(int id) const;

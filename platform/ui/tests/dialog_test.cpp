@@ -9,7 +9,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QKeyEvent>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 #include <atomic>
@@ -17,6 +21,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "plat/ui/canimatectrl.h"
 #include "plat/ui/cframewnd.h"
 #include "plat/ui/cwinapp.h"
 #include "plat/ui/clistctrl.h"
@@ -607,6 +612,67 @@ TEST_F(UiDialogs, SystemIconsFontsAndTextExtents) {
 }
 
 namespace {
+const char* kKindsScript = R"(DIALOG 150 0 0 220 120 "Kinds"
+CONTROL EDIT 151 5 5 100 12 "" WS_TABSTOP
+CONTROL COMBO 152 5 20 100 60 "" CBS_DROPDOWN
+CONTROL ANIMATE 153 110 5 40 40 ""
+CONTROL EDIT 156 5 40 40 12 "" ES_NUMBER
+CONTROL SPIN 154 45 40 10 12 "" UDS_AUTOBUDDY UDS_SETBUDDYINT
+CONTROL SLIDER 155 5 60 100 15 ""
+CONTROL BUTTON 2 165 100 50 14 "Cancel"
+END
+)";
+
+// Limits its texts, and records each scroll with what came as the bar.
+class KindsDlg : public CDialog {
+ public:
+  KindsDlg() : CDialog(150) {}
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Text(dx, 151, name);
+    DDV_MaxChars(dx, name, 8);
+    DDX_CBString(dx, 152, pick);
+    DDV_MaxChars(dx, pick, 5);
+  }
+  void OnHScroll(UINT, UINT, CScrollBar* bar) override { Record(bar); }
+  void OnVScroll(UINT, UINT, CScrollBar* bar) override { Record(bar); }
+  void Record(CScrollBar* bar) {
+    CWnd* w = bar;
+    scrolled.push_back(dynamic_cast<CScrollBar*>(w) && w->GetParent() == this ? w->GetDlgCtrlID() : -1);
+  }
+  CString name, pick;
+  std::vector<int> scrolled;
+};
+}  // namespace
+
+// GetDlgItem answers with the class of the control's kind, so the framework's
+// own calls reach each control as what it is.
+TEST_F(UiDialogs, EachKindOfControlIsReachedAsItsOwnClass) {
+  Register(kKindsScript, "kinds");
+  KindsDlg dlg;
+  responder()
+      .ExpectDialog(150)
+      .Call([&](plat::ui::ModalTarget&) {
+        // DDV_MaxChars limits an edit and the edit of a combo box alike.
+        EXPECT_EQ(static_cast<CEdit*>(dlg.GetDlgItem(151))->GetLimitText(), 8u);
+        auto* combo = qobject_cast<QComboBox*>(static_cast<QWidget*>(dlg.GetDlgItem(152)->GetSafeHwnd()));
+        ASSERT_TRUE(combo && combo->lineEdit());
+        EXPECT_EQ(combo->lineEdit()->maxLength(), 5);
+        auto* animation = dynamic_cast<CAnimateCtrl*>(dlg.GetDlgItem(153));
+        ASSERT_NE(animation, nullptr);
+        EXPECT_TRUE(animation->Open(4));
+        EXPECT_EQ(animation->GetOpenClip(), 4u);
+        auto* slider = qobject_cast<QSlider*>(static_cast<QWidget*>(dlg.GetDlgItem(155)->GetSafeHwnd()));
+        ASSERT_NE(slider, nullptr);
+        slider->setValue(40);
+      })
+      .Spin(154, 1)
+      .Press(IDCANCEL);
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  // Each scroll came with a scroll bar of the control's id in the dialog.
+  EXPECT_EQ(dlg.scrolled, (std::vector<int>{155, 154}));
+}
+
+namespace {
 
 // A dialog whose tree and grid are members made over its client area: they
 // outlive the window that holds them.
@@ -698,6 +764,33 @@ TEST_F(UiDialogs, ATreeWalksAppendsAndDeletesItsChildrenInOrder) {
   for (HTREEITEM c = tree.GetChildItem(root); c; c = tree.GetNextSiblingItem(c)) EXPECT_EQ(int(tree.GetItemData(c)), seen++);
   EXPECT_EQ(seen, 5000);
   tree.DestroyWindow();
+}
+
+// The grid's table goes (with the window it is a child of) while one of its
+// cells is being edited: the editor closes as the table is destroyed, and no
+// end of edit is reported.
+TEST_F(UiDialogs, AGridDestroyedWithItsWindowDuringAnEditReportsNoEnd) {
+  HoldingDlg dlg;
+  ASSERT_TRUE(dlg.Create(100));
+  int ended = 0;
+  CMmtx::Events events;
+  events.editEnded = [&](long, long, CString*) { ++ended; };
+  dlg.grid.SetEvents(events);
+  auto* table = qobject_cast<QTableWidget*>(static_cast<QWidget*>(dlg.grid.GetSafeHwnd()));
+  ASSERT_NE(table, nullptr);
+  dlg.ShowWindow(SW_SHOW);
+  plat::ui::BringToTop(&dlg);
+  table->setCurrentCell(0, 0);
+  table->editItem(table->item(0, 0));
+  auto* editor = table->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);  // its editor is open, with the focus
+  editor->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), editor);
+  delete table;  // as the window it is a child of deletes it
+  QApplication::processEvents();
+  EXPECT_EQ(ended, 0);
+  EXPECT_EQ(dlg.grid.GetCellText(0, 0), "cell");
 }
 
 TEST_F(UiDialogs, TheGridReportsTypedTextAndClicksAndOffersItsMenu) {

@@ -144,6 +144,39 @@ TEST_F(UiOleItems, TheVerbsGiveTheirStates) {
   EXPECT_EQ(item.GetItemState(), COleClientItem::loadedState);
 }
 
+// The view goes while its item is still active in place (as a document that
+// outlives its views): the item's window no longer has the view as its parent,
+// the item no longer names it, and ending the activation touches nothing gone.
+TEST_F(UiOleItems, AViewThatGoesBeforeItsActiveItemLeavesTheItemWithoutAView) {
+  COleClientItem item(nullptr);
+  ASSERT_TRUE(item.OnChangeItemPosition(CRect(10, 10, 210, 210)));
+  ASSERT_TRUE(item.CreateNewItem(CountedId()));
+  {
+    CView shortLived;
+    ASSERT_TRUE(shortLived.CreateView(&frame_, 2, 400, 300));
+    ASSERT_TRUE(item.DoVerb(OLEIVERB_SHOW, &shortLived));
+    ASSERT_EQ(item.GetActiveView(), &shortLived);
+    ASSERT_EQ(item.GetInPlaceWindow()->GetParent(), &shortLived);
+  }
+  ASSERT_NE(item.GetInPlaceWindow(), nullptr);
+  EXPECT_EQ(item.GetInPlaceWindow()->GetParent(), nullptr);
+  EXPECT_EQ(item.GetActiveView(), nullptr);
+  EXPECT_FALSE(item.SetItemRects());
+  // Shown again in a view that lives: a new window in that view.
+  ASSERT_TRUE(item.DoVerb(OLEIVERB_SHOW, &view_));
+  EXPECT_EQ(item.GetActiveView(), &view_);
+  EXPECT_EQ(item.GetInPlaceWindow()->GetParent(), &view_);
+  item.Deactivate();
+  EXPECT_EQ(item.GetInPlaceWindow(), nullptr);
+  {
+    CView other;
+    ASSERT_TRUE(other.CreateView(&frame_, 3, 400, 300));
+    ASSERT_TRUE(item.DoVerb(OLEIVERB_SHOW, &other));
+  }
+  item.Release();  // the window of a view that is gone
+  EXPECT_EQ(Counted::Live(), 0);
+}
+
 // An item whose container does not let it be active in place.
 class Refusing : public COleClientItem {
  public:

@@ -108,7 +108,6 @@ class QVOS_API QvosAQ804SubscriberPage : public QvosAQSubscriberPage {
   // Seconds of the duration or latency text with its unit list.
   CString FieldSeconds(UINT edit, UINT unitList);
 
-  QvosAQPropagation* current_ = nullptr;
   int initialised_ = 0;
   QvxcSpreadSheet schedGrid_;
   int addressWidth_ = 0, linkWidth_ = 0, nameWidthPx_ = 0;

@@ -21,6 +21,8 @@ class PLAT_API QvxaDlgLogon : public CDialog, public QvxaDlgBasicLogon {
 
   // Shows the dialog; IDOK once a session is open. Without a display (and no
   // test answering) nothing can be asked: IDCANCEL, said on standard error.
+  // The dialog's plain DoModal stays beside it.
+  using CDialog::DoModal;
   virtual int DoModal(int flags, LPCTSTR kind);
   // The service hook: maps the entered service before the connect; FALSE stops it.
   virtual BOOL ResolveService(QvxnString& service);

@@ -41,7 +41,9 @@ class PLAT_API QvxcListWidget : public CListCtrl {
   QvxcListWidget();
   ~QvxcListWidget() override;
 
-  // Makes the list as a child of parent over rect (client coordinates).
+  // Makes the list as a child of parent over rect (client coordinates); the
+  // list control's own Create stays callable beside it.
+  using CListCtrl::Create;
   BOOL Create(const RECT& rect, DWORD style, CWnd* parent, UINT id);
 
   // A column at the end: heading, alignment (0 left, 1 left, 2 right, 3

@@ -1,5 +1,6 @@
 // The common controls, reached through their dialog's control of an id.
-// They add no data to CWnd, so a CWnd from GetDlgItem may be used as one.
+// GetDlgItem answers with the class of the control's kind (a combo box's
+// CWnd is a CComboBox), so a cast of its answer is to what the control is.
 #pragma once
 
 #include "plat/api.h"

@@ -183,8 +183,9 @@ class PLAT_API COleClientItem : public CObject {
   // without an object, a view without a window, or another verb.
   virtual BOOL DoVerb(LONG verb, CView* view);
   BOOL IsInPlaceActive() const { return state_ == activeState || state_ == activeUIState; }
-  // The view the item is active in, and its window there (null unless active in place).
-  CView* GetActiveView() const { return IsInPlaceActive() ? view_ : nullptr; }
+  // The view the item is active in, and its window there (null unless active
+  // in place; the view null too once the view is gone).
+  CView* GetActiveView() const;
   CWnd* GetInPlaceWindow() const;
   // Places the in-place window over the view's other windows: the position
   // (default: OnGetItemPosition) clipped to the clip rectangle (default: the
