@@ -321,13 +321,32 @@ TEST_F(QvosTableTest, ANewPartitionIsAddedByTheTablesAlter) {
   ASSERT_NE(added, nullptr);
   EXPECT_TRUE(Statements().empty());
   EXPECT_TRUE(t->IsModified());
-  ASSERT_TRUE(t->Commit().Succeeded()) << t->GetSQLText();
+  // Nothing follows the partition bounded by MAXVALUE: refused before anything runs.
+  QvoResult committed = t->Commit();
+  EXPECT_EQ(committed.GetMessageNumber(), 6057u);
+  EXPECT_TRUE(Statements().empty());
+  // Once PMAX goes in the same commit, the new partition is the last one.
+  auto* pmax = static_cast<QvosTablePartition*>(t->GetPartitionList().GetAt(t->GetPartitionList().FindIndex(2)));
+  ASSERT_EQ(pmax->GetPartName(), "PMAX");
+  pmax->SetDropPartition(1);
+  t->UpdatePartitionSQL();
+  committed = t->Commit();
+  ASSERT_TRUE(committed.Succeeded()) << t->GetSQLText() << committed.GetErrorText().GetString();
   EXPECT_EQ(Statements(),
-            V{"ALTER TABLE \"SALES\".\"ORDER_HISTORY\" ADD PARTITION \"P1999\" VALUES LESS THAN ( 1999, 'WEST')  "});
+            (V{"ALTER TABLE \"SALES\".\"ORDER_HISTORY\" DROP PARTITION \"PMAX\"",
+               "ALTER TABLE \"SALES\".\"ORDER_HISTORY\" ADD PARTITION \"P1999\" VALUES LESS THAN ( 1999, 'WEST')  "}));
   EXPECT_FALSE(t->IsModified());
+  // The model holds the name the server stored, so the next statement finds it.
+  EXPECT_EQ(added->GetPartName(), "P1999");
+  EXPECT_EQ(added->GetOldPartName(), "P1999");
   auto again = Open("SALES.ORDER_HISTORY");
   again->LoadPartitions();
-  EXPECT_EQ(again->GetPartitionList().GetCount(), 4);
+  EXPECT_EQ(again->GetPartitionList().GetCount(), 3);
+  plat::srv::ClearStatementLog();
+  added->SetTruncateDS(1);
+  t->UpdatePartitionSQL();
+  ASSERT_TRUE(t->Commit().Succeeded());
+  EXPECT_EQ(Statements(), V{"ALTER TABLE \"SALES\".\"ORDER_HISTORY\" TRUNCATE PARTITION \"P1999\" DROP STORAGE "});
 }
 
 TEST_F(QvosTableTest, TheEstimateOfAThousandRows) {
@@ -384,7 +403,7 @@ TEST_F(QvosTableTest, TheChecksBeforeACommitRunNothing) {
       {"instances missing", [](QvosTable& t) { t.SetParallel(1), t.SetInstValue(1); }, 1605, 11},
       {"instances no number", [](QvosTable& t) { t.SetInstances("2;"); }, 1603, 1},
       {"default that ends the statement",
-       [](QvosTable& t) { t.AddColumn(Column("N", "NUMBER", "", "", 0, "1; DROP")); }, 1000, 11},
+       [](QvosTable& t) { t.AddColumn(Column("N", "NUMBER", "", "", 0, "1; DROP")); }, 1009, 11},
       {"storage", [](QvosTable& t) { t.SetPctFree("-5"); }, 3465, 1},
   };
   for (const Case& c : cases) {
@@ -646,7 +665,8 @@ TEST_F(QvosTableTest, HostileColumnAndConstraintNamesAreRefusedOrCreatedExactly)
     auto t = New();
     t->SetTableName(CString(table));
     t->AddColumn(Column(n.typed.c_str(), "VARCHAR2", "5"));
-    t->AddConstraint(NewConstraint(n.stored.empty() ? "OK_PK" : n.stored.c_str(), "PRIMARY",
+    // The constraint's name typed as the column's, and read the same way.
+    t->AddConstraint(NewConstraint(n.stored.empty() ? "OK_PK" : n.typed.c_str(), "PRIMARY",
                                    n.stored.empty() ? n.typed.c_str() : n.stored.c_str()));
     const QvoResult r = t->Commit();
     if (n.stored.empty()) {

@@ -27,9 +27,11 @@ bool IsInteger(const CString& text) {
   return QvxnString::ConvertToInteger(text, v) != FALSE;
 }
 
-// A number as a clause writes it: blanks around it removed.
+// A number as a clause writes it: blanks around it removed, and a leading
+// "+" too, which the server does not take ("+5" is written 5).
 CString Trimmed(CString s) {
   s.Trim();
+  if (s.str().size() > 1 && s.str()[0] == '+') s = CString(s.str().substr(1));
   return s;
 }
 

@@ -131,13 +131,10 @@ TEST_F(QvosViewTest, HostileQueriesLeaveTheOtherParametersAlone) {
     v.SetQueryText(query.c_str());
     v.SetReadOnly(1);
     v.CheckReadOnlyModified();
-    v.Commit();  // the server may refuse the text; the parameters are what they were
-    const V p = LastParams("CreateView");
-    ASSERT_EQ(p.size(), 9u);
-    EXPECT_EQ(p[3], "ODD_VIEW");
-    EXPECT_EQ(p[6], query);
-    EXPECT_EQ(p[7], " WITH READ ONLY");
-    EXPECT_EQ(p[8], "");
+    // An open quote would take the clause after it into its literal: refused, nothing runs.
+    plat::srv::ClearStatementLog();
+    EXPECT_EQ(v.Commit().GetMessageNumber(), 3802u);
+    EXPECT_EQ(Runs("CreateView"), 0);
     const qvos::ViewTextParts parts = qvos::SplitViewText(query.c_str());
     EXPECT_EQ(parts.query, query.c_str());
     EXPECT_EQ(parts.readOnly, 0);

@@ -781,16 +781,28 @@ QvoResult QvosIndex::RunStatement(int execute) {
             p.AddItem(part->SplitIntoClause().str());
             run("IndexAlter8", p);
           }
+          // The partition under the name the server knows at each step.
+          CString serverName = part->QuotedOldName();
           if (part->IsRename()) {
             QveParamSet p;
             p.AddItem(schema.str());
             p.AddItem(name.str());
-            p.AddItem(part->QuotedOldName().str());
-            p.AddItem(part->QuotedNewName().str());
+            p.AddItem(serverName.str());
+            const CString newName = part->QuotedNewName();
+            p.AddItem(newName.str());
             run("RenameIPartition", p);
+            serverName = newName;
+            if (execute) {
+              // Renamed: the server knows it by its new, stored name only.
+              CString stored;
+              qvos::NormaliseTypedName(part->GetPartName(), stored);
+              part->SetPartName(stored);
+              part->SetOldName(stored);
+            }
           }
+          // A partition renamed in the same commit is dropped under its new name.
           if (part->IsDropPartition()) {
-            QveParamSet p = alter(" DROP PARTITION ", part->QuotedOldName());
+            QveParamSet p = alter(" DROP PARTITION ", serverName);
             run("IndexAlter8", p);
           }
         }
