@@ -1392,7 +1392,9 @@ QvoResult QvosTable::ValidateForCommit() {
   if (IsCreating()) {
     for (POSITION pos = columns_.GetHeadPosition(); pos;) {
       auto* c = static_cast<QvosColumn*>(columns_.GetNext(pos));
-      if (c->GetDatatype() == "RAW" && c->GetLength().IsEmpty()) return fail(kMsgRawLength, 1);
+      CString typedSize;
+      if (qvos::BuiltInDatatype(*c, &typedSize) == "RAW" && c->GetLength().IsEmpty() && typedSize.IsEmpty())
+        return fail(kMsgRawLength, 1);
     }
   }
   if (!cluster_.IsEmpty()) {
@@ -1853,8 +1855,9 @@ QvoResult QvosTable::Drop() {
 // ---- storage estimate ----
 
 int QvosTable::AreValidEntries() {
+  // The datatype as the server reads it: "varchar2(30)" can be estimated.
   for (POSITION pos = columns_.GetHeadPosition(); pos;)
-    if (!IsSizedType(static_cast<QvosColumn*>(columns_.GetNext(pos))->GetDatatype())) return 0;
+    if (!IsSizedType(qvos::BuiltInDatatype(*static_cast<QvosColumn*>(columns_.GetNext(pos))))) return 0;
   return 1;
 }
 
@@ -1886,7 +1889,12 @@ void QvosTable::GetAutoCalcValue(QvxnString& out, const QvxnString& rows) {
   uint32_t sum = 0;
   for (POSITION pos = columns_.GetHeadPosition(); pos;) {
     auto* c = static_cast<QvosColumn*>(columns_.GetNext(pos));
-    const uint32_t n = c->GetLength().IsEmpty() ? c->GetColMaxLength() : num(c->GetLength());
+    // A size written in the datatype ("VARCHAR2(30)") counts as the length.
+    CString typedSize;
+    qvos::BuiltInDatatype(*c, &typedSize);
+    const uint32_t n = !c->GetLength().IsEmpty() ? num(c->GetLength())
+                       : !typedSize.IsEmpty()    ? num(typedSize)
+                                                 : c->GetColMaxLength();
     sum += n < 250 ? n + 1 : n + 3;
   }
   sum += 3 * U1;

@@ -33,6 +33,7 @@ constexpr UINT kMsgPlaceholder = 6045;
 constexpr UINT kMsgNoHighValue = 6047;
 constexpr UINT kMsgDuplicate = 6050;
 constexpr UINT kMsgBadHighValue = 6048;
+constexpr UINT kMsgScratchTooLong = 6058;
 constexpr UINT kMsgDegree = 1602;
 constexpr UINT kMsgInstances = 1603;
 
@@ -865,8 +866,12 @@ QvoResult QvosTablePartition::MergePartition(const QvxnString& next, int now) {
   }
   // Without the partition to merge into, the rows would have nowhere to go.
   CString check;
-  if (next.IsEmpty() || !qvos::QuoteStoredName(next, check) || !QuotedScratchName(check)) {
+  if (next.IsEmpty() || !qvos::QuoteStoredName(next, check)) {
     r.SetFailure("QVS", kMsgBadName, 11, 0);
+    return r;
+  }
+  if (!QuotedScratchName(check)) {
+    r.SetFailure("QVS", kMsgScratchTooLong, 11, 0);
     return r;
   }
   const CString text = Insert(Message(kMsgMerge), {GetOldPartName(), next});
