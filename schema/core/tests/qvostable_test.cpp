@@ -509,6 +509,29 @@ TEST_F(QvosTableTest, TheEstimateOfAThousandRows) {
 
 std::string StoredColumns(CoWubSes& ses, const std::string& owner, const std::string& table);
 
+// A query over several lines is one query: its line ends outside quotes are
+// written as blanks; what would end the statement is refused with the
+// query's own message.
+TEST_F(QvosTableTest, AnAsQueryOverSeveralLines) {
+  auto t = New();
+  t->SetTableName("AS_QUERY");
+  t->SetSubqueryText("SELECT order_id,\r\n\t'a;b' note\nFROM sales.orders");
+  plat::srv::ClearStatementLog();
+  QvoResult r = t->Commit();
+  ASSERT_TRUE(r.Succeeded()) << r.GetErrorText().GetString();
+  EXPECT_EQ(Statements(), V{"CREATE TABLE \"SYSTEM\".\"AS_QUERY\" AS SELECT order_id,  'a;b' note FROM sales.orders"});
+  for (const char* query : {"SELECT 1 x FROM dual; DROP TABLE keep", "SELECT 1 x FROM dual -- rest",
+                            "SELECT 'open FROM dual", "SELECT 'two\nlines' x FROM dual"}) {
+    auto bad = New();
+    bad->SetTableName("AS_REFUSED");
+    bad->SetSubqueryText(query);
+    plat::srv::ClearStatementLog();
+    r = bad->Commit();
+    EXPECT_EQ(r.GetMessageNumber(), 1016u) << query;
+    EXPECT_TRUE(Statements().empty()) << query;
+  }
+}
+
 // Names typed in lower case are read as the server reads them, and after
 // each statement the model holds them so; datatypes typed in lower case or
 // with their size are built-in types whose items are all written.

@@ -424,7 +424,7 @@ QvxnString QvosCluster::IndexHashClause() {
     // The expression is SQL the user wrote: it stands only as one piece.
     if (Trimmed(hashExpression_).IsEmpty() || !qvos::IsSingleFragment(hashExpression_))
       throw qvos::RefusedValue(kMsgNoHashExpression);
-    out += " HASH IS " + hashExpression_;
+    out += " HASH IS " + qvos::BlankLineEnds(hashExpression_);
   }
   if (!hashKeys_.IsEmpty()) out += " HASHKEYS " + Digits(hashKeys_, kMsgHashKeys);
   return out;
