@@ -866,7 +866,11 @@ std::vector<HostileName> HostileNames() {
           {"select", "SELECT"},
           {"\"Grüße\"", "Grüße"},
           {"", ""},
-          {"a b", ""}};
+          {"a b", ""},
+          {"\"" + std::string(31, 'Q') + "\"", ""},
+          {"\"a\r\nb\"", ""},
+          {"\"/* c */\"", "/* c */"},
+          {"pk_parts", "PK_PARTS"}};
 }
 
 std::string StoredColumns(CoWubSes& ses, const std::string& owner, const std::string& table) {
@@ -986,7 +990,7 @@ TEST_F(QvosTableTest, HostileColumnAndConstraintNamesAreRefusedOrCreatedExactly)
     EXPECT_TRUE(Constraints(*third).empty()) << n.typed;
     EXPECT_EQ(Columns(*third), V{n.stored + " VARCHAR2(5) [v]"}) << n.typed;
   }
-  EXPECT_EQ(made, 6);
+  EXPECT_EQ(made, 8);
 }
 
 }  // namespace
