@@ -452,6 +452,16 @@ TEST_F(QvosTableTest, ANewPartitionIsAddedByTheTablesAlter) {
   auto* pmax = static_cast<QvosTablePartition*>(t->GetPartitionList().GetAt(t->GetPartitionList().FindIndex(2)));
   ASSERT_EQ(pmax->GetPartName(), "PMAX");
   pmax->SetDropPartition(1);
+  // A bound that is no literal is refused, not sent as the placeholder.
+  auto* year = static_cast<QvosColHV*>(added->GetColHVList().GetHead());
+  for (const char* bound : {"SYSDATE", "1999) TABLESPACE \"SYSTEM\" --", "<enter a value>"}) {
+    year->m_value = bound;
+    t->UpdatePartitionSQL();
+    committed = t->Commit();
+    EXPECT_EQ(committed.GetMessageNumber(), *bound == '<' ? 6047u : 6048u) << bound;
+    EXPECT_TRUE(Statements().empty()) << bound;
+  }
+  year->m_value = "1999";
   t->UpdatePartitionSQL();
   committed = t->Commit();
   ASSERT_TRUE(committed.Succeeded()) << t->GetSQLText() << committed.GetErrorText().GetString();
