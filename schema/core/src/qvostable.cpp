@@ -57,10 +57,14 @@ constexpr UINT kStrEmptyStorageAlter = 42655;
 constexpr UINT kStrTimeUnit1 = 42656;
 constexpr UINT kStrTimeUnit2 = 42657;
 
-QvxnString Message(UINT number, const char* facility = "QVS") {
-  QvxnString s;
-  s.LoadMessage(number, facility, 0);
-  return s;
+using qvos::detail::Message;
+using qvos::detail::Quoted;
+using qvos::detail::Trimmed;
+using qvos::detail::TypedQuoted;
+
+template <class F>
+QvoResult Guarded(F&& body, int otherCause = 3) {
+  return qvos::detail::GuardedStatement(std::forward<F>(body), otherCause);
 }
 
 void Notice(const QvxnString& text, UINT number, UINT style = MB_OK) {
@@ -77,20 +81,6 @@ int Answer(const QvxnString& text, UINT number, UINT style) {
   box.style = style;
   box.messageNumber = number;
   return plat::ui::ShowMessageBox(box);
-}
-
-// A stored name between double quotes; refused when it cannot stand there.
-CString Quoted(const CString& stored) {
-  CString q;
-  if (!qvos::QuoteStoredName(stored, q)) throw qvos::RefusedValue(kMsgBadName);
-  return q;
-}
-
-// A name as the user typed it, in the form the server stores it, quoted.
-CString TypedQuoted(const CString& typed) {
-  CString stored;
-  if (!qvos::NormaliseTypedName(typed, stored)) throw qvos::RefusedValue(kMsgBadName);
-  return Quoted(stored);
 }
 
 bool IsLobType(const QvxnString& t) { return t == "BLOB" || t == "CLOB" || t == "NCLOB"; }
@@ -184,29 +174,6 @@ const QvosTablePartition* SplitCopyOf(const CObList& partitions, const QvosTable
     if (q->IsSplit() && q->GetSplitParent() == parent) return q;
   }
   return nullptr;
-}
-
-QvxnString Trimmed(const QvxnString& v) {
-  CString t(v);
-  t.Trim();
-  return t;
-}
-
-template <class F>
-QvoResult Guarded(F&& body, int otherCause = 3) {
-  QvoResult r;
-  try {
-    body();
-  } catch (const COleDispatchException& e) {
-    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
-  } catch (const qvos::RefusedValue& e) {
-    r.SetFailure("QVS", e.message(), 11, 0);
-  } catch (const QvoResult& failed) {
-    r = failed;
-  } catch (const std::exception&) {
-    r.SetFailure("QVS", kMsgUnexpected, otherCause, 0);
-  }
-  return r;
 }
 
 }  // namespace

@@ -37,6 +37,52 @@ QvoResult Guarded(F&& body, int otherCause = 3) {
   return r;
 }
 
+// The statement builders of tables, clusters and indexes: a refused value
+// is the value's own message with cause 11, a failure thrown as a result is
+// returned as it is.
+template <class F>
+QvoResult GuardedStatement(F&& body, int otherCause = 3) {
+  QvoResult r;
+  try {
+    body();
+  } catch (const COleDispatchException& e) {
+    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
+  } catch (const qvos::RefusedValue& e) {
+    r.SetFailure("QVS", e.message(), 11, 0);
+  } catch (const QvoResult& failed) {
+    r = failed;
+  } catch (const std::exception&) {
+    r.SetFailure("QVS", kMsgUnexpected, otherCause, 0);
+  }
+  return r;
+}
+
+// A stored name between double quotes; refused (1000) when it cannot stand there.
+inline CString Quoted(const CString& stored) {
+  CString q;
+  if (!qvos::QuoteStoredName(stored, q)) throw qvos::RefusedValue(1000);
+  return q;
+}
+
+// A name as the user typed it, in the form the server stores it, quoted.
+inline CString TypedQuoted(const CString& typed) {
+  CString stored;
+  if (!qvos::NormaliseTypedName(typed, stored)) throw qvos::RefusedValue(1000);
+  return Quoted(stored);
+}
+
+inline QvxnString Message(UINT number, const char* facility = "QVS") {
+  QvxnString s;
+  s.LoadMessage(number, facility, 0);
+  return s;
+}
+
+inline QvxnString Trimmed(const QvxnString& v) {
+  CString t(v);
+  t.Trim();
+  return t;
+}
+
 // A name as the dictionary holds it, between double quotes, so that a name
 // created quoted reaches every later statement the same way; a name that is
 // no stored name is passed as it stands and refused by the server.

@@ -42,10 +42,14 @@ constexpr UINT kStrEmptyStorageAlter = 42655;
 constexpr UINT kStrTimeUnit1 = 42656;
 constexpr UINT kStrTimeUnit2 = 42657;
 
-QvxnString Message(UINT number, const char* facility = "QVS") {
-  QvxnString s;
-  s.LoadMessage(number, facility, 0);
-  return s;
+using qvos::detail::Message;
+using qvos::detail::Quoted;
+using qvos::detail::Trimmed;
+using qvos::detail::TypedQuoted;
+
+template <class F>
+QvoResult Guarded(F&& body, int otherCause = 3) {
+  return qvos::detail::GuardedStatement(std::forward<F>(body), otherCause);
 }
 
 int Ask(const CString& text, UINT number, UINT style) {
@@ -56,18 +60,6 @@ int Ask(const CString& text, UINT number, UINT style) {
   return plat::ui::ShowMessageBox(box);
 }
 
-CString Quoted(const CString& stored) {
-  CString q;
-  if (!qvos::QuoteStoredName(stored, q)) throw qvos::RefusedValue(kMsgBadName);
-  return q;
-}
-
-CString TypedQuoted(const CString& typed) {
-  CString stored;
-  if (!qvos::NormaliseTypedName(typed, stored)) throw qvos::RefusedValue(kMsgBadName);
-  return Quoted(stored);
-}
-
 QvxnString UpperItem(const QveDataSet& rows, int column) {
   CString v(rows.GetItem(0, column));
   v.MakeUpper();
@@ -75,23 +67,6 @@ QvxnString UpperItem(const QveDataSet& rows, int column) {
 }
 
 int32_t Number(const QvxnString& v) { return static_cast<int32_t>(QvxxUtility::TStrToInt(v.GetString())); }
-
-template <class F>
-QvoResult Guarded(F&& body, int otherCause = 3) {
-  QvoResult r;
-  try {
-    body();
-  } catch (const COleDispatchException& e) {
-    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
-  } catch (const qvos::RefusedValue& e) {
-    r.SetFailure("QVS", e.message(), 11, 0);
-  } catch (const QvoResult& failed) {
-    r = failed;
-  } catch (const std::exception&) {
-    r.SetFailure("QVS", kMsgUnexpected, otherCause, 0);
-  }
-  return r;
-}
 
 bool IsIndexableType(const QvxnString& t) {
   return t == "NUMBER" || t == "DATE" || t == "ROWID" || t == "MLSLABEL" || t == "CHAR" || t == "VARCHAR2" ||
