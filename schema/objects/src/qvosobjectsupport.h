@@ -2,6 +2,7 @@
 // with the failure mapping of the schema objects, and list helpers.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "plat/ole/coledispatchexception.h"
 #include "plat/sql/cowubses.h"
 #include "plat/ui/collections.h"
+#include "plat/ui/messagebox.h"
 #include "qvos/qvosident.h"
 #include "qvos/qvosquery.h"
 
@@ -81,6 +83,35 @@ inline QvxnString Trimmed(const QvxnString& v) {
   CString t(v);
   t.Trim();
   return t;
+}
+
+// The message text with each "%s" replaced by the next insert.
+inline CString Insert(const CString& text, std::initializer_list<CString> inserts) {
+  std::string out = text.str();
+  size_t from = 0;
+  for (const CString& v : inserts) {
+    const size_t p = out.find("%s", from);
+    if (p == std::string::npos) break;
+    out.replace(p, 2, v.str());
+    from = p + v.str().size();
+  }
+  return CString(out);
+}
+
+// A name as typed, in the form the dictionary stores it (kept as it is when
+// it is not a valid name: it then matches nothing).
+inline CString StoredForm(const CString& typed) {
+  CString stored;
+  return qvos::NormaliseTypedName(typed, stored) ? stored : typed;
+}
+
+// A message box of the given style with its message number: the answer.
+inline int Ask(const CString& text, UINT number, UINT style) {
+  plat::ui::MessageBoxRequest box;
+  box.text = text.str();
+  box.style = style;
+  box.messageNumber = number;
+  return plat::ui::ShowMessageBox(box);
 }
 
 // A name as the dictionary holds it, between double quotes, so that a name

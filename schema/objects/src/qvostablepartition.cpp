@@ -14,6 +14,7 @@
 #include "qvos/qvospatg.h"
 #include "qvos/qvosquery.h"
 #include "qvos/qvostable.h"
+#include "qvosobjectsupport.h"
 
 using qvos::Query;
 
@@ -37,31 +38,9 @@ constexpr UINT kMsgScratchTooLong = 6058;
 constexpr UINT kMsgDegree = 1602;
 constexpr UINT kMsgInstances = 1603;
 
-QvxnString Message(UINT number, const char* facility = "QVS") {
-  QvxnString s;
-  s.LoadMessage(number, facility, 0);
-  return s;
-}
-
-// The message text with each "%s" replaced by the next insert.
-CString Insert(const CString& text, std::initializer_list<CString> inserts) {
-  std::string out = text.str();
-  size_t from = 0;
-  for (const CString& v : inserts) {
-    const size_t p = out.find("%s", from);
-    if (p == std::string::npos) break;
-    out.replace(p, 2, v.str());
-    from = p + v.str().size();
-  }
-  return CString(out);
-}
-
-// A name as typed, in the form the dictionary stores it (kept as it is when
-// it is not a valid name: it then matches nothing).
-CString StoredForm(const CString& typed) {
-  CString stored;
-  return qvos::NormaliseTypedName(typed, stored) ? stored : typed;
-}
+using qvos::detail::Insert;
+using qvos::detail::Message;
+using qvos::detail::StoredForm;
 
 }  // namespace
 

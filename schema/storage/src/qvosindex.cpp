@@ -42,6 +42,7 @@ constexpr UINT kStrEmptyStorageAlter = 42655;
 constexpr UINT kStrTimeUnit1 = 42656;
 constexpr UINT kStrTimeUnit2 = 42657;
 
+using qvos::detail::Ask;
 using qvos::detail::Message;
 using qvos::detail::Quoted;
 using qvos::detail::Trimmed;
@@ -50,14 +51,6 @@ using qvos::detail::TypedQuoted;
 template <class F>
 QvoResult Guarded(F&& body, int otherCause = 3) {
   return qvos::detail::GuardedStatement(std::forward<F>(body), otherCause);
-}
-
-int Ask(const CString& text, UINT number, UINT style) {
-  plat::ui::MessageBoxRequest box;
-  box.text = text.str();
-  box.style = style;
-  box.messageNumber = number;
-  return plat::ui::ShowMessageBox(box);
 }
 
 QvxnString UpperItem(const QveDataSet& rows, int column) {

@@ -15,6 +15,7 @@
 #include "qvos/qvosindex.h"
 #include "qvos/qvospaig.h"
 #include "qvos/qvosquery.h"
+#include "qvosobjectsupport.h"
 
 using qvos::Query;
 
@@ -33,36 +34,10 @@ constexpr UINT kMsgNoHighValue = 6047;
 constexpr UINT kMsgBadHighValue = 6048;
 constexpr UINT kMsgDuplicate = 6050;
 
-QvxnString Message(UINT number, const char* facility = "QVS") {
-  QvxnString s;
-  s.LoadMessage(number, facility, 0);
-  return s;
-}
-
-CString Insert(const CString& text, std::initializer_list<CString> inserts) {
-  std::string out = text.str();
-  size_t from = 0;
-  for (const CString& v : inserts) {
-    const size_t p = out.find("%s", from);
-    if (p == std::string::npos) break;
-    out.replace(p, 2, v.str());
-    from = p + v.str().size();
-  }
-  return CString(out);
-}
-
-int Ask(const CString& text, UINT number, UINT style) {
-  plat::ui::MessageBoxRequest box;
-  box.text = text.str();
-  box.style = style;
-  box.messageNumber = number;
-  return plat::ui::ShowMessageBox(box);
-}
-
-CString StoredForm(const CString& typed) {
-  CString stored;
-  return qvos::NormaliseTypedName(typed, stored) ? stored : typed;
-}
+using qvos::detail::Ask;
+using qvos::detail::Insert;
+using qvos::detail::Message;
+using qvos::detail::StoredForm;
 
 CString QuotedStored(const CString& stored) {
   CString q;
