@@ -128,6 +128,43 @@ inline QvoResult Failure(UINT message, int cause) {
   return r;
 }
 
+// The checks of a partition's own sheet that table and index partitions
+// share: a name where one is needed (1000), not another partition's (6050),
+// and every bound given (6047) and a literal (6048). HV is the partition's
+// bound class, each with its `m_value`.
+template <class HV, class Partition>
+QvoResult CheckPartitionNameAndBounds(const Partition& p, const CObList* siblings, const CObList& bounds,
+                                      const QvxnString& placeholder) {
+  CString stored;
+  // A new partition needs a name: an empty one would make a clause without it.
+  // So does a split copy: the new partition of the SPLIT.
+  if ((!p.GetPartName().IsEmpty() || p.IsCreating() || p.IsSplit()) &&
+      !qvos::NormaliseTypedName(p.GetPartName(), stored))
+    return Failure(1000, 11);
+  for (POSITION pos = siblings ? siblings->GetHeadPosition() : nullptr; pos;) {
+    const auto* other = static_cast<const Partition*>(siblings->GetNext(pos));
+    if (other != &p && !other->GetOldPartName().IsEmpty() && other->GetOldPartName() == p.GetPartName())
+      return Failure(6050, 11);
+  }
+  for (POSITION pos = bounds.GetHeadPosition(); pos;) {
+    const auto* hv = static_cast<const HV*>(bounds.GetNext(pos));
+    CString v(hv->m_value);
+    v.Trim();
+    if (v.IsEmpty() || hv->m_value == placeholder) return Failure(6047, 11);
+    if (!qvos::IsBoundLiteral(v)) return Failure(6048, 11);
+  }
+  return QvoResult::SUCCESS;
+}
+
+// A partition's parallel counts, where given, stand in a statement as digits only (1602, 1603).
+inline QvoResult CheckParallelCounts(int parallel, int degGiven, const CString& degree, int instGiven,
+                                     const CString& instances) {
+  CString digits;
+  if (parallel && degGiven && !qvos::UnsignedNumber(degree, digits)) return Failure(1602, 1);
+  if (parallel && instGiven && !qvos::UnsignedNumber(instances, digits)) return Failure(1603, 1);
+  return QvoResult::SUCCESS;
+}
+
 inline QvoResult Declined() {
   QvoResult r;
   r.SetFailure("", 7, 0);

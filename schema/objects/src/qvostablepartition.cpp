@@ -31,12 +31,7 @@ constexpr UINT kMsgRebuild = 6033;
 constexpr UINT kMsgMerge = 6036;
 constexpr UINT kMsgSplitCaption = 3559;
 constexpr UINT kMsgPlaceholder = 6045;
-constexpr UINT kMsgNoHighValue = 6047;
-constexpr UINT kMsgDuplicate = 6050;
-constexpr UINT kMsgBadHighValue = 6048;
 constexpr UINT kMsgScratchTooLong = 6058;
-constexpr UINT kMsgDegree = 1602;
-constexpr UINT kMsgInstances = 1603;
 
 using qvos::detail::Insert;
 using qvos::detail::Message;
@@ -432,50 +427,11 @@ QvxnString QvosTablePartition::ParallelClause() const {
 // ---- checks ----
 
 QvoResult QvosTablePartition::ValidatePartition() {
-  QvoResult r;
-  CString stored;
-  // A new partition needs a name: an empty one would make a clause without it.
-  // So does a split copy: the new partition of the SPLIT.
-  if ((!GetPartName().IsEmpty() || IsCreating() || IsSplit()) && !qvos::NormaliseTypedName(GetPartName(), stored)) {
-    r.SetFailure("QVS", kMsgBadName, 11, 0);
-    return r;
-  }
-  if (table_) {
-    CObList& list = table_->GetPartitionList();
-    for (POSITION pos = list.GetHeadPosition(); pos;) {
-      auto* other = static_cast<QvosTablePartition*>(list.GetNext(pos));
-      if (other != this && !other->GetOldPartName().IsEmpty() && other->GetOldPartName() == GetPartName()) {
-        r.SetFailure("QVS", kMsgDuplicate, 11, 0);
-        return r;
-      }
-    }
-  }
-  const QvxnString placeholder = Placeholder();
-  for (POSITION pos = highValues_.GetHeadPosition(); pos;) {
-    auto* hv = static_cast<QvosColHV*>(highValues_.GetNext(pos));
-    CString v(hv->m_value);
-    v.Trim();
-    if (v.IsEmpty() || hv->m_value == placeholder) {
-      r.SetFailure("QVS", kMsgNoHighValue, 11, 0);
-      return r;
-    }
-    if (!qvos::IsBoundLiteral(v)) {
-      r.SetFailure("QVS", kMsgBadHighValue, 11, 0);
-      return r;
-    }
-  }
+  QvoResult r = qvos::detail::CheckPartitionNameAndBounds<QvosColHV>(*this, table_ ? &table_->GetPartitionList() : nullptr, highValues_, Placeholder());
+  if (r.Failed()) return r;
   r = ValidateStorage();
   if (r.Failed()) return r;
-  CString digits;
-  if (parallel_ && degGiven_ && !qvos::UnsignedNumber(degree_, digits)) {
-    r.SetFailure("QVS", kMsgDegree, 1, 0);
-    return r;
-  }
-  if (parallel_ && instGiven_ && !qvos::UnsignedNumber(instances_, digits)) {
-    r.SetFailure("QVS", kMsgInstances, 1, 0);
-    return r;
-  }
-  return QvoResult::SUCCESS;
+  return qvos::detail::CheckParallelCounts(parallel_, degGiven_, degree_, instGiven_, instances_);
 }
 
 // ---- statements ----
