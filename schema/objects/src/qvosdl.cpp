@@ -171,10 +171,7 @@ QvoResult QvosDBLink::Statements(int execute) {
       QveParamSet p;
       p.AddItem(PublicClause0().str());
       p.AddItem(StoredName(GetObjectName()).str());
-      if (execute)
-        session->DoVoidSQLAction("DropDBLink", &p, nullptr);
-      else
-        session->DoSQLActionText("DropDBLink", &dropText, &p, nullptr);
+      qvos::detail::RunAction(session, "DropDBLink", p, execute, dropText);
     });
   }
   if (r.Succeeded()) {
@@ -192,10 +189,7 @@ QvoResult QvosDBLink::Statements(int execute) {
       p.AddItem(fixed && execute ? password_.str() : "");
       p.AddItem(service_.IsEmpty() ? "" : " USING");
       p.AddItem(service_.str());
-      if (execute)
-        session->DoVoidSQLAction("CreateDBLink", &p, nullptr);
-      else
-        session->DoSQLActionText("CreateDBLink", &createText, &p, nullptr);
+      qvos::detail::RunAction(session, "CreateDBLink", p, execute, createText);
     });
   }
   if (r.Failed()) {

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "plat/admin/qvoresult.h"
@@ -57,6 +58,16 @@ QvoResult GuardedStatement(F&& body, int otherCause = 3) {
     r.SetFailure("QVS", kMsgUnexpected, otherCause, 0);
   }
   return r;
+}
+
+// One named action of a link, sequence, synonym or trigger: run when
+// executing, else its statement text rendered into `text`.
+inline void RunAction(CoWubSes* session, const char* action, QveParamSet& params, int execute, std::string& text) {
+  if (!session) throw std::runtime_error("no session");
+  if (execute)
+    session->DoVoidSQLAction(action, &params, nullptr);
+  else
+    session->DoSQLActionText(action, &text, &params, nullptr);
 }
 
 // A stored name between double quotes; refused (1000) when it cannot stand there.

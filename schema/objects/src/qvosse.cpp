@@ -195,13 +195,9 @@ QvoResult QvosSequence::Statement(int execute) {
     p.AddItem(CacheClause(creating).str());
     p.AddItem(OrderClause(creating).str());
     const char* action = creating ? "SequenceCreate" : "SequenceAlter";
-    if (execute) {
-      session->DoVoidSQLAction(action, &p, nullptr);
-    } else {
-      std::string text;
-      session->DoSQLActionText(action, &text, &p, nullptr);
-      SetSQLText(text.c_str());
-    }
+    std::string text;
+    qvos::detail::RunAction(session, action, p, execute, text);
+    if (!execute) SetSQLText(text.c_str());
   });
   if (r.Failed()) SetSQLText(LoadedText(qvos::detail::kMsgStatementFailed, "QVX"));
   return r;

@@ -357,10 +357,7 @@ QvoResult QvosTrigger::Apply(int execute) {
       p.AddItem(ForEachRowClause().str());
       p.AddItem(WhenClause().str());
       p.AddItem(execute ? TriggerBodyClauseWOCR().str() : TriggerBodyClauseWCR().str());
-      if (execute)
-        session->DoVoidSQLAction("CreateTrigger", &p, nullptr);
-      else
-        session->DoSQLActionText("CreateTrigger", &createText, &p, nullptr);
+      qvos::detail::RunAction(session, "CreateTrigger", p, execute, createText);
     });
   }
   if (r.Succeeded() && enabledChanged_ && (onlyEnabledModified() || !enabled_)) {
@@ -371,10 +368,7 @@ QvoResult QvosTrigger::Apply(int execute) {
       // The name as the create wrote it: quoted for a stored trigger.
       p.AddItem(IsCreating() ? GetObjectName().str() : StoredName(GetObjectName()).str());
       p.AddItem(EnableClause().str());
-      if (execute)
-        session->DoVoidSQLAction("AlterTrigger", &p, nullptr);
-      else
-        session->DoSQLActionText("AlterTrigger", &alterText, &p, nullptr);
+      qvos::detail::RunAction(session, "AlterTrigger", p, execute, alterText);
     });
   }
   if (r.Failed()) {
