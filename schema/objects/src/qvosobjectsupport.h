@@ -60,6 +60,23 @@ QvoResult GuardedStatement(F&& body, int otherCause = 3) {
   return r;
 }
 
+// The statements of object, array and table types: a refused name is
+// message 1000 with cause 11, another refused value its message with cause 1.
+template <class F>
+QvoResult GuardedTypeStatement(F&& body, int otherCause = 3) {
+  QvoResult r;
+  try {
+    body();
+  } catch (const COleDispatchException& e) {
+    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
+  } catch (const qvos::RefusedValue& e) {
+    r.SetFailure("QVS", e.message(), e.message() == 1000 ? 11 : 1, 0);
+  } catch (const std::exception&) {
+    r.SetFailure("QVS", kMsgUnexpected, otherCause, 0);
+  }
+  return r;
+}
+
 // One named action of a link, sequence, synonym or trigger: run when
 // executing, else its statement text rendered into `text`.
 inline void RunAction(CoWubSes* session, const char* action, QveParamSet& params, int execute, std::string& text) {
