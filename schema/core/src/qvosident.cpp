@@ -145,7 +145,9 @@ bool IsSingleFragment(const CString& text) {
   int depth = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x20 || c == 0x7F) return false;
+    // A line end or tab outside quotes is a blank to the server.
+    const bool blank = c == '\n' || c == '\r' || c == '\t';
+    if ((c < 0x20 && !(blank && !quote)) || c == 0x7F) return false;
     if (quote) {
       if (c == static_cast<unsigned char>(quote)) quote = 0;
       continue;
@@ -163,6 +165,144 @@ bool IsSingleFragment(const CString& text) {
     }
   }
   return quote == 0 && depth == 0;
+}
+
+bool IsSingleExpression(const CString& text) {
+  if (!IsSingleFragment(text)) return false;
+  static const char* const kKeywords[] = {"CONSTRAINT", "PRIMARY", "UNIQUE", "REFERENCES", "CHECK",
+                                          "DEFAULT",    "ENABLE",  "DISABLE", "SCOPE"};
+  // Words that leave an operand still to come: NULL after them is a value.
+  static const char* const kBeforeValue[] = {"IS", "NOT", "AND", "OR", "WHEN", "THEN", "ELSE", "CASE", "IN",
+                                             "LIKE", "BETWEEN", "SELECT", "RETURN"};
+  const std::string& s = text.str();
+  char quote = 0;
+  int depth = 0;
+  // Whether the last top-level token ends an operand (a name, number,
+  // literal or closing parenthesis).
+  bool afterOperand = false;
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (quote) {
+      if (c == static_cast<unsigned char>(quote)) quote = 0;
+      ++i;
+      if (!quote && depth == 0) afterOperand = true;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      quote = static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    if (c == '(') {
+      ++depth;
+      ++i;
+      continue;
+    }
+    if (c == ')') {
+      --depth;
+      ++i;
+      if (depth == 0) afterOperand = true;
+      continue;
+    }
+    if (depth > 0) {
+      ++i;
+      continue;
+    }
+    if (c == ',') return false;
+    if (std::isalpha(c) || c == '_') {
+      std::string word;
+      while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_' || s[i] == '$' ||
+                              s[i] == '#'))
+        word.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(s[i++]))));
+      for (const char* k : kKeywords)
+        if (word == k) return false;
+      bool valueWord = false;
+      for (const char* k : kBeforeValue)
+        if (word == k) valueWord = true;
+      if (word == "NULL" && afterOperand) return false;
+      // "NOT NULL" after an operand: NOT here, NULL next.
+      if (word == "NOT" && afterOperand) {
+        size_t j = i;
+        while (j < s.size() && std::isspace(static_cast<unsigned char>(s[j]))) ++j;
+        std::string next;
+        while (j < s.size() && std::isalpha(static_cast<unsigned char>(s[j])))
+          next.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(s[j++]))));
+        if (next == "NULL") return false;
+      }
+      afterOperand = !valueWord;
+      continue;
+    }
+    if (std::isdigit(c) || c == '.') {
+      while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
+      afterOperand = true;
+      continue;
+    }
+    if (!std::isspace(c)) afterOperand = false;
+    ++i;
+  }
+  return true;
+}
+
+CString BlankLineEnds(const CString& text) {
+  const std::string& s = text.str();
+  std::string out;
+  out.reserve(s.size());
+  char quote = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '\r' || c == '\n' || c == '\t') {
+      if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+      out.push_back(' ');
+      continue;
+    }
+    out.push_back(c);
+  }
+  return CString(out);
+}
+
+QueryEnding ReadQueryEnding(const CString& text) {
+  const std::string& s = text.str();
+  QueryEnding end;
+  char quote = 0;
+  bool line = false, block = false;
+  char last = 0;  // the last character outside quotes and comments that is no blank
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    const char next = i + 1 < s.size() ? s[i + 1] : '\0';
+    if (line) {
+      if (c == '\n') line = false;
+      continue;
+    }
+    if (block) {
+      if (c == '*' && next == '/') block = false, ++i;
+      continue;
+    }
+    if (quote) {
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      quote = c;
+      last = c;
+    } else if (c == '-' && next == '-') {
+      line = true;
+      ++i;
+    } else if (c == '/' && next == '*') {
+      block = true;
+      ++i;
+    } else if (!std::isspace(static_cast<unsigned char>(c))) {
+      last = c;
+    }
+  }
+  end.openQuote = quote != 0;
+  end.openComment = block;
+  end.lineComment = line;
+  end.semicolon = last == ';';
+  return end;
 }
 
 std::vector<std::string> SplitTopLevel(const std::string& s) {

@@ -73,6 +73,47 @@ void QvosLobStoragePage::DoDataExchange(CDataExchange* dx) {
 
 // ---- table ----
 
+void QvosLobStoragePage::ChooseTablespace(const QvxnString& name, bool emptyTakesFirst) {
+  auto* box = static_cast<CComboBox*>(GetDlgItem(IDC_LOB_TABLESPACE));
+  if (name.IsEmpty()) {
+    if (emptyTakesFirst && box->GetCount() > 0) box->SetCurSel(0);
+    return;
+  }
+  const int at = box->FindString(-1, name);
+  if (at >= 0) box->SetCurSel(at);
+}
+
+void QvosLobStoragePage::ShowLobValues(QvosLobStorage* lob, bool emptyTakesFirst) {
+  if (!lob) return;
+  ++filling_;
+  CheckDlgButton(IDC_LOB_INROW, Check(lob->GetStorageInRow()));
+  CheckDlgButton(IDC_LOB_NOCACHE, Check(!lob->GetCache()));
+  CheckDlgButton(IDC_LOB_CACHE, Check(lob->GetCache()));
+  CheckDlgButton(IDC_LOB_LOGGING, Check(lob->GetLogging()));
+  chunk_ = lob->GetChunk();
+  pctVersion_ = lob->GetPctVersion();
+  SetDlgItemText(IDC_LOB_CHUNK, chunk_);
+  SetDlgItemText(IDC_LOB_PCTVERSION, pctVersion_);
+  ChooseTablespace(lob->DataSegment().GetTablespace(), emptyTakesFirst);
+  ChooseTablespace(lob->LobIndex().GetTablespace(), emptyTakesFirst);
+  --filling_;
+  const BOOL isNew = lob->IsNewLob();
+  Enable(this, IDC_LOB_INROW, isNew);
+  Enable(this, IDC_LOB_TABLESPACE, isNew);
+  static_cast<CEdit*>(GetDlgItem(IDC_LOB_CHUNK))->SetReadOnly(!isNew);
+  Enable(this, IDC_LOB_LOGGING, !lob->GetCache());
+}
+
+void QvosLobStoragePage::RunLobSegmentDialog(QvosLobStorage* lob, bool index) {
+  if (!lob) return;
+  QvosLobDSIX& storage = index ? lob->LobIndex() : lob->DataSegment();
+  QvosLobDsIxStorageModalPage dialog(&storage, lob->GetColumnName());
+  const bool ok = dialog.DoModal() == IDOK;
+  // After Cancel the values are back; the segment's modified state follows them either way.
+  storage.CheckStorageModified();
+  if (ok) lob->CheckModified();
+}
+
 QvosTBLobStoragePage::QvosTBLobStoragePage() : QvosLobStoragePage() {}
 
 QvosTBLobStoragePage::QvosTBLobStoragePage(QvosTable* table) : QvosLobStoragePage(table), table_(table) {}
@@ -171,50 +212,11 @@ void QvosTBLobStoragePage::RefreshColumnList() {
 
 void QvosTBLobStoragePage::SelectSharedDefinition() { FillFrom(table_->GetLobStorage("", 1)); }
 
-void QvosTBLobStoragePage::SelectTablespace(const QvxnString& name) {
-  auto* box = static_cast<CComboBox*>(GetDlgItem(IDC_LOB_TABLESPACE));
-  if (name.IsEmpty()) {
-    if (box->GetCount() > 0) box->SetCurSel(0);
-    return;
-  }
-  const int at = box->FindString(-1, name);
-  if (at >= 0) box->SetCurSel(at);
-}
+void QvosTBLobStoragePage::SelectTablespace(const QvxnString& name) { ChooseTablespace(name, true); }
 
-void QvosTBLobStoragePage::FillFrom(QvosLobStorage* lob) {
-  if (!lob) return;
-  ++filling_;
-  CheckDlgButton(IDC_LOB_INROW, Check(lob->GetStorageInRow()));
-  CheckDlgButton(IDC_LOB_NOCACHE, Check(!lob->GetCache()));
-  CheckDlgButton(IDC_LOB_CACHE, Check(lob->GetCache()));
-  CheckDlgButton(IDC_LOB_LOGGING, Check(lob->GetLogging()));
-  chunk_ = lob->GetChunk();
-  pctVersion_ = lob->GetPctVersion();
-  SetDlgItemText(IDC_LOB_CHUNK, chunk_);
-  SetDlgItemText(IDC_LOB_PCTVERSION, pctVersion_);
-  SelectTablespace(lob->DataSegment().GetTablespace());
-  SelectTablespace(lob->LobIndex().GetTablespace());
-  --filling_;
-  const BOOL isNew = lob->IsNewLob();
-  Enable(this, IDC_LOB_INROW, isNew);
-  Enable(this, IDC_LOB_TABLESPACE, isNew);
-  static_cast<CEdit*>(GetDlgItem(IDC_LOB_CHUNK))->SetReadOnly(!isNew);
-  Enable(this, IDC_LOB_LOGGING, !lob->GetCache());
-}
+void QvosTBLobStoragePage::FillFrom(QvosLobStorage* lob) { ShowLobValues(lob, true); }
 
-void QvosTBLobStoragePage::RunSegmentDialog(bool index) {
-  QvosLobStorage* lob = CurrentLob();
-  if (!lob) return;
-  QvosLobDSIX& storage = index ? lob->LobIndex() : lob->DataSegment();
-  QvosLobDsIxStorageModalPage dialog(&storage, lob->GetColumnName());
-  if (dialog.DoModal() == IDOK) {
-    storage.CheckStorageModified();
-    lob->CheckModified();
-  } else {
-    // Cancel put the values back: the segment's modified state follows them.
-    storage.CheckStorageModified();
-  }
-}
+void QvosTBLobStoragePage::RunSegmentDialog(bool index) { RunLobSegmentDialog(CurrentLob(), index); }
 
 BOOL QvosTBLobStoragePage::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam), code = HIWORD(wParam);

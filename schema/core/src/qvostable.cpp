@@ -30,6 +30,10 @@ namespace {
 constexpr const char* kSource = "qvostb";
 constexpr UINT kMsgBadName = 1000;
 constexpr UINT kMsgRawLength = 1008;
+constexpr UINT kMsgBadDefault = 1009;
+constexpr UINT kMsgBadCheck = 1011;
+constexpr UINT kMsgBadQuery = 1016;
+constexpr UINT kMsgObjectColumnItems = 1018;
 constexpr UINT kMsgDegree = 1602;
 constexpr UINT kMsgInstances = 1603;
 constexpr UINT kMsgNoDegree = 1604;
@@ -44,16 +48,23 @@ constexpr UINT kMsgScratchName = 3547;
 constexpr UINT kMsgUnexpected = 4001;
 constexpr UINT kMsgPartColumns = 6051;
 constexpr UINT kMsgPartColumnRemoved = 6052;
+constexpr UINT kMsgBadHighValue = 6048;
+constexpr UINT kMsgAfterMaxValue = 6057;
+constexpr UINT kMsgScratchTooLong = 6058;
 constexpr UINT kMsgNoObjectType = 6084;
 constexpr UINT kStrEmptyStorageCreate = 42654;
 constexpr UINT kStrEmptyStorageAlter = 42655;
 constexpr UINT kStrTimeUnit1 = 42656;
 constexpr UINT kStrTimeUnit2 = 42657;
 
-QvxnString Message(UINT number, const char* facility = "QVS") {
-  QvxnString s;
-  s.LoadMessage(number, facility, 0);
-  return s;
+using qvos::detail::Message;
+using qvos::detail::Quoted;
+using qvos::detail::Trimmed;
+using qvos::detail::TypedQuoted;
+
+template <class F>
+QvoResult Guarded(F&& body, int otherCause = 3) {
+  return qvos::detail::GuardedStatement(std::forward<F>(body), otherCause);
 }
 
 void Notice(const QvxnString& text, UINT number, UINT style = MB_OK) {
@@ -72,20 +83,6 @@ int Answer(const QvxnString& text, UINT number, UINT style) {
   return plat::ui::ShowMessageBox(box);
 }
 
-// A stored name between double quotes; refused when it cannot stand there.
-CString Quoted(const CString& stored) {
-  CString q;
-  if (!qvos::QuoteStoredName(stored, q)) throw qvos::RefusedValue(kMsgBadName);
-  return q;
-}
-
-// A name as the user typed it, in the form the server stores it, quoted.
-CString TypedQuoted(const CString& typed) {
-  CString stored;
-  if (!qvos::NormaliseTypedName(typed, stored)) throw qvos::RefusedValue(kMsgBadName);
-  return Quoted(stored);
-}
-
 bool IsLobType(const QvxnString& t) { return t == "BLOB" || t == "CLOB" || t == "NCLOB"; }
 
 bool IsSizedType(const QvxnString& t) {
@@ -97,7 +94,7 @@ bool IsSizedType(const QvxnString& t) {
 CString QuotedLiteral(const CString& v) {
   std::string out = "'";
   for (char c : v.str()) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) throw qvos::RefusedValue(kMsgBadName);
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) throw qvos::RefusedValue(kMsgBadDefault);
     out += c;
     if (c == '\'') out += '\'';
   }
@@ -121,27 +118,62 @@ CString LoadedDefault(const std::string& v) {
   return CString(out);
 }
 
-QvxnString Trimmed(const QvxnString& v) {
-  CString t(v);
-  t.Trim();
-  return t;
+// " DEFAULT " and a default as a statement writes it: an expression of a
+// NUMBER, a DATE or an object type as it stands, when it is one expression;
+// any other built-in type's default as one quoted literal.
+QvxnString DefaultClause(const QvxnString& builtIn, const QvxnString& value) {
+  if (builtIn.IsEmpty() || builtIn == "NUMBER" || builtIn == "DATE") {
+    if (!qvos::IsSingleExpression(value)) throw qvos::RefusedValue(kMsgBadDefault);
+    return " DEFAULT " + qvos::BlankLineEnds(value);
+  }
+  return " DEFAULT " + QuotedLiteral(value);
 }
 
-template <class F>
-QvoResult Guarded(F&& body, int otherCause = 3) {
-  QvoResult r;
-  try {
-    body();
-  } catch (const COleDispatchException& e) {
-    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
-  } catch (const qvos::RefusedValue& e) {
-    r.SetFailure("QVS", e.message(), 11, 0);
-  } catch (const QvoResult& failed) {
-    r = failed;
-  } catch (const std::exception&) {
-    r.SetFailure("QVS", kMsgUnexpected, otherCause, 0);
+bool IsMaxValue(const QvxnString& v) {
+  CString t(v);
+  t.Trim();
+  return t.CompareNoCase("MAXVALUE") == 0;
+}
+
+// The message that refuses a partition's bounds (6047 for a missing one,
+// 6048 for one that is no literal), or 0.
+UINT BoundsProblem(const QvosTablePartition& p) {
+  const QvxnString placeholder = Message(6045);
+  for (POSITION pos = p.GetColHVList().GetHeadPosition(); pos;) {
+    const auto* hv = static_cast<const QvosColHV*>(p.GetColHVList().GetNext(pos));
+    CString v(hv->m_value);
+    v.Trim();
+    if (v.IsEmpty() || hv->m_value == placeholder) return 6047;
+    if (!qvos::IsBoundLiteral(v)) return kMsgBadHighValue;
   }
-  return r;
+  return 0;
+}
+
+void CheckBounds(const QvosTablePartition& p) {
+  if (const UINT problem = BoundsProblem(p)) throw qvos::RefusedValue(problem);
+}
+
+// Whether a partition bounded by `next` may follow one bounded by `prev`:
+// nothing follows bounds that are all MAXVALUE, nor a first MAXVALUE bound
+// a first bound that is none.
+bool CanFollow(const QvosTablePartition& prev, const QvosTablePartition& next) {
+  const CObList &a = prev.GetColHVList(), &b = next.GetColHVList();
+  if (a.IsEmpty()) return true;
+  bool allMax = true;
+  for (POSITION pos = a.GetHeadPosition(); pos;)
+    if (!IsMaxValue(static_cast<const QvosColHV*>(a.GetNext(pos))->m_value)) allMax = false;
+  if (allMax) return false;
+  const bool firstMax = IsMaxValue(static_cast<const QvosColHV*>(a.GetHead())->m_value);
+  return !firstMax || (!b.IsEmpty() && IsMaxValue(static_cast<const QvosColHV*>(b.GetHead())->m_value));
+}
+
+// The pending split copy of a partition in the table's list.
+const QvosTablePartition* SplitCopyOf(const CObList& partitions, const QvosTablePartition* parent) {
+  for (POSITION pos = partitions.GetHeadPosition(); pos;) {
+    const auto* q = static_cast<const QvosTablePartition*>(partitions.GetNext(pos));
+    if (q->IsSplit() && q->GetSplitParent() == parent) return q;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -1037,7 +1069,9 @@ CString QvosTable::QuotedTable() const { return IsCreating() ? TypedQuoted(GetOb
 QvxnString QvosTable::ConstraintClause(const QvosConstraint* constraint) {
   QvxnString out;
   if (!constraint) return out;
-  // The constraint writes its names quoted and its condition only as one piece.
+  // The constraint writes its names quoted and its condition only as one condition.
+  if (constraint->GetConstraintType() == "CHECK" && !qvos::IsSingleExpression(constraint->GetCheckConstraint()))
+    throw qvos::RefusedValue(kMsgBadCheck);
   if (!constraint->ConstraintClause(out)) throw qvos::RefusedValue(kMsgBadName);
   return out;
 }
@@ -1059,19 +1093,24 @@ QvxnString QvosTable::ColumnClause(const QvosColumn* column) {
   if (!column) return out;
   const bool isNew = column->IsNew() || IsCreating();
   out = isNew ? TypedQuoted(column->GetColumnName()) : Quoted(column->GetColumnName());
-  const QvxnString& type = column->GetDatatype();
-  if (!QvosColumn::IsPredefinedType(type)) {
+  // The datatype as the server reads it: "varchar2(30)" is a VARCHAR2.
+  const QvxnString builtIn = qvos::BuiltInDatatype(*column);
+  const bool uniqueItem = (isNew || column->UniqueWasModified()) && column->IsUnique();
+  const bool refItem =
+      (isNew || column->RefdSchemaWasModified() || column->RefdTableWasModified() || column->RefdColumnWasModified()) &&
+      !column->GetRefdColumn().IsEmpty();
+  const bool checkItem = (isNew || column->CheckCondWasModified()) && !column->GetCheckCond().IsEmpty();
+  if (builtIn.IsEmpty()) {
     if (!GetSession()->IsOptionSupported(1)) QmrAssertFailedLine(kSource, 2);
+    // These items are not written for an object type: refused, never dropped.
+    if (uniqueItem || refItem || checkItem) throw qvos::RefusedValue(kMsgObjectColumnItems);
     if (isNew || column->DatatypeWasModified() || column->DatatypeSchemaWasModified() ||
         column->DatatypeRefWasModified()) {
       const QvxnString desc = column->GetDatatypeDesc();
       if (desc.IsEmpty()) throw qvos::RefusedValue(kMsgBadName);
       out += " " + desc;
     }
-    if (!column->GetDefaultValue().IsEmpty()) {
-      if (!qvos::IsSingleFragment(column->GetDefaultValue())) throw qvos::RefusedValue(kMsgBadName);
-      out += " DEFAULT " + column->GetDefaultValue();
-    }
+    if (!column->GetDefaultValue().IsEmpty()) out += DefaultClause(builtIn, column->GetDefaultValue());
     if (isNew && column->GetDatatypeRef() == "REF" && !column->GetScopeTable().IsEmpty()) {
       out += " SCOPE IS ";
       if (!column->GetScopeSchema().IsEmpty()) out += Quoted(column->GetScopeSchema()) + ".";
@@ -1085,24 +1124,16 @@ QvxnString QvosTable::ColumnClause(const QvosColumn* column) {
     if (desc.IsEmpty()) throw qvos::RefusedValue(kMsgBadName);
     out += " " + desc;
   }
-  if ((isNew || column->DefaultValueWasModified()) && !column->GetDefaultValue().IsEmpty()) {
-    const QvxnString& v = column->GetDefaultValue();
-    if (type == "NUMBER" || type == "DATE") {
-      if (!qvos::IsSingleFragment(v)) throw qvos::RefusedValue(kMsgBadName);
-      out += " DEFAULT " + v;
-    } else {
-      out += " DEFAULT " + QuotedLiteral(v);
-    }
-  }
+  if ((isNew || column->DefaultValueWasModified()) && !column->GetDefaultValue().IsEmpty())
+    out += DefaultClause(builtIn, column->GetDefaultValue());
   if (isNew || column->NotNullWasModified()) out += column->IsNotNull() ? " NOT NULL" : " NULL";
-  if ((isNew || column->UniqueWasModified()) && column->IsUnique()) out += " UNIQUE";
-  if ((isNew || column->RefdSchemaWasModified() || column->RefdTableWasModified() || column->RefdColumnWasModified()) &&
-      !column->GetRefdColumn().IsEmpty())
+  if (uniqueItem) out += " UNIQUE";
+  if (refItem)
     out += " REFERENCES " + Quoted(column->GetRefdSchema()) + "." + Quoted(column->GetRefdTable()) + " (" +
            Quoted(column->GetRefdColumn()) + ")";
-  if ((isNew || column->CheckCondWasModified()) && !column->GetCheckCond().IsEmpty()) {
-    if (!qvos::IsSingleFragment(column->GetCheckCond())) throw qvos::RefusedValue(kMsgBadName);
-    out += " CHECK (" + column->GetCheckCond() + ")";
+  if (checkItem) {
+    if (!qvos::IsSingleExpression(column->GetCheckCond())) throw qvos::RefusedValue(kMsgBadCheck);
+    out += " CHECK (" + qvos::BlankLineEnds(column->GetCheckCond()) + ")";
   }
   return out;
 }
@@ -1168,7 +1199,10 @@ QvxnString QvosTable::DropConstraintsClause() {
   return out;
 }
 
-QvxnString QvosTable::AsQueryClause() { return subquery_.IsEmpty() ? QvxnString() : QvxnString(" AS " + subquery_); }
+// A query over several lines is written on one: its line ends outside quotes are blanks.
+QvxnString QvosTable::AsQueryClause() {
+  return subquery_.IsEmpty() ? QvxnString() : QvxnString(" AS " + qvos::BlankLineEnds(subquery_));
+}
 
 QvxnString QvosTable::AddColumnsClause() {
   QvxnString cols;
@@ -1241,6 +1275,8 @@ QvxnString QvosTable::PartitionByRangeClause() {
     auto* p = static_cast<QvosTablePartition*>(partitions_.GetNext(pos));
     out += firstPart ? " (" : " ,";
     out += " PARTITION " + TypedQuoted(p->GetPartName()) + " VALUES LESS THAN ( ";
+    // Only literals stand between the parentheses.
+    if (BoundsProblem(*p) == kMsgBadHighValue) throw qvos::RefusedValue(kMsgBadHighValue);
     bool firstValue = true;
     for (POSITION hp = p->GetColHVList().GetHeadPosition(); hp; firstValue = false) {
       if (!firstValue) out += ", ";
@@ -1260,23 +1296,13 @@ QvxnString QvosTable::AttributeClause(const QvosColumn* attribute) {
   QvxnString out;
   if (!attribute) return out;
   out = Quoted(attribute->GetColumnName());
-  const QvxnString& type = attribute->GetDatatype();
+  const QvxnString builtIn = qvos::BuiltInDatatype(*attribute);
   const QvxnString& value = attribute->GetDefaultValue();
-  if (QvosColumn::IsPredefinedType(type)) {
-    if (attribute->DefaultValueWasModified() && !value.IsEmpty()) {
-      if (type == "NUMBER" || type == "DATE") {
-        if (!qvos::IsSingleFragment(value)) throw qvos::RefusedValue(kMsgBadName);
-        out += " DEFAULT " + value;
-      } else {
-        out += " DEFAULT " + QuotedLiteral(value);
-      }
-    }
+  if (!builtIn.IsEmpty()) {
+    if (attribute->DefaultValueWasModified() && !value.IsEmpty()) out += DefaultClause(builtIn, value);
   } else {
     if (!GetSession()->IsOptionSupported(1)) QmrAssertFailedLine(kSource, 9);
-    if (attribute->DefaultValueWasModified() && !value.IsEmpty()) {
-      if (!qvos::IsSingleFragment(value)) throw qvos::RefusedValue(kMsgBadName);
-      out += " DEFAULT " + value;
-    }
+    if (attribute->DefaultValueWasModified() && !value.IsEmpty()) out += DefaultClause(builtIn, value);
     if ((attribute->ScopeSchemaWasModified() || attribute->ScopeTableWasModified()) &&
         attribute->GetDatatypeRef() == "REF" && !attribute->GetScopeTable().IsEmpty()) {
       out += " SCOPE IS ";
@@ -1333,7 +1359,9 @@ QvoResult QvosTable::ValidateForCommit() {
   if (IsCreating()) {
     for (POSITION pos = columns_.GetHeadPosition(); pos;) {
       auto* c = static_cast<QvosColumn*>(columns_.GetNext(pos));
-      if (c->GetDatatype() == "RAW" && c->GetLength().IsEmpty()) return fail(kMsgRawLength, 1);
+      CString typedSize;
+      if (qvos::BuiltInDatatype(*c, &typedSize) == "RAW" && c->GetLength().IsEmpty() && typedSize.IsEmpty())
+        return fail(kMsgRawLength, 1);
     }
   }
   if (!cluster_.IsEmpty()) {
@@ -1387,10 +1415,31 @@ QvoResult QvosTable::ValidateForCommit() {
       if (p->IsNew() || p->IsRename()) TypedQuoted(p->GetPartName());
       if (p->IsMergePartition()) Quoted(p->GetAdjacentPartName());
       if (p->IsExchange()) Quoted(p->GetExchangeWithOwner()), Quoted(p->GetExchangeWithTable());
+      // The scratch table of a merge is named after the partition.
+      CString scratch;
+      if (p->IsMergePartition() && !qvos::QuoteStoredName(p->GetOldPartName() + "_DUMMY_PTAB", scratch))
+        throw qvos::RefusedValue(kMsgScratchTooLong);
+    }
+    // The bounds of every partition the statements make, in the table's order;
+    // a split's new partition needs a name and its bounds.
+    const QvosTablePartition* previous = nullptr;
+    for (POSITION pos = partitions_.GetHeadPosition(); pos;) {
+      auto* p = static_cast<QvosTablePartition*>(partitions_.GetNext(pos));
+      if (p->IsSplit()) {
+        TypedQuoted(p->GetPartName());
+        CheckBounds(*p);
+        continue;
+      }
+      if (p->IsDropPartition() || p->IsMergePartition()) continue;
+      if (IsCreating() || p->IsNew()) {
+        CheckBounds(*p);
+        if (previous && !CanFollow(*previous, *p)) throw qvos::RefusedValue(kMsgAfterMaxValue);
+      }
+      previous = p;
     }
   });
   if (r.Failed()) return r;
-  if (!subquery_.IsEmpty() && !qvos::IsSingleFragment(subquery_)) return fail(kMsgBadName, 1);
+  if (!subquery_.IsEmpty() && !qvos::IsSingleFragment(subquery_)) return fail(kMsgBadQuery, 1);
   return ValidateStorage();
 }
 
@@ -1432,10 +1481,35 @@ QvoResult QvosTable::PartitionStatements(int execute, QvxnString& collected, Qvo
   for (POSITION pos = partitions_.GetHeadPosition(); pos;) {
     auto* p = static_cast<QvosTablePartition*>(partitions_.GetNext(pos));
     if (p->IsSplit()) continue;
-    const CString oldName = p->IsNew() ? CString() : Quoted(p->GetOldPartName());
-    if (p->IsNew()) alter8({" ADD PARTITION ", TypedQuoted(p->GetPartName()), p->ValuesLessThanClause(), ""});
-    if (p->IsItSplitted()) alter8({" SPLIT PARTITION ", oldName, p->SplitAtClause(), p->SplitIntoClause()});
-    if (!p->IsNew() && p->IsModifyStorage()) {
+    const bool isNew = p->IsNew() != 0;
+    // The partition under the name the server knows at each step.
+    CString oldName = isNew ? CString() : Quoted(p->GetOldPartName());
+    if (isNew) {
+      CheckBounds(*p);
+      alter8({" ADD PARTITION ", TypedQuoted(p->GetPartName()), p->ValuesLessThanClause(), ""});
+      if (execute) {
+        // Added: from now on it is the server's partition, under its stored name.
+        CString stored;
+        qvos::NormaliseTypedName(p->GetPartName(), stored);
+        p->SetPartName(stored);
+        p->SetOldName(stored);
+        p->SetNew(0);
+        p->SetCreating(FALSE);
+        p->SaveExtentState();
+      }
+    }
+    if (p->IsItSplitted()) {
+      // The new partition of the split needs its name and bounds: a SPLIT
+      // without them would leave a partition of no name.
+      const QvosTablePartition* copy = SplitCopyOf(partitions_, p);
+      if (!copy) throw qvos::RefusedValue(kMsgBadHighValue);
+      TypedQuoted(copy->GetPartName());
+      CheckBounds(*copy);
+      const QvxnString into = p->SplitIntoClause();
+      if (into.IsEmpty()) throw qvos::RefusedValue(kMsgBadName);
+      alter8({" SPLIT PARTITION ", oldName, p->SplitAtClause(), into});
+    }
+    if (!isNew && p->IsModifyStorage()) {
       const bool move = p->TablespaceChanged() != 0;
       if (move)
         alter8({" MOVE PARTITION ", oldName, p->SegmentClause(), p->LoggingClause(), p->ParallelClause()});
@@ -1484,14 +1558,23 @@ QvoResult QvosTable::PartitionStatements(int execute, QvxnString& collected, Qvo
     if (p->IsExchange())
       alter8({" EXCHANGE PARTITION ", oldName, " WITH TABLE ", Quoted(p->GetExchangeWithOwner()), ".",
               Quoted(p->GetExchangeWithTable()), p->GetExchangeIncIndexesStatus(), p->GetExchangeWoValidStatus()});
-    if (!p->IsNew() && p->IsRename()) {
+    if (!isNew && p->IsRename()) {
       QveParamSet rename;
       rename.AddItem(schema.str());
       rename.AddItem(table.str());
       rename.AddItem(oldName.str());
-      rename.AddItem(TypedQuoted(p->GetPartName()).str());
+      const CString newName = TypedQuoted(p->GetPartName());
+      rename.AddItem(newName.str());
       run("RenamePartition", rename);
+      oldName = newName;
+      if (execute) {
+        CString stored;
+        qvos::NormaliseTypedName(p->GetPartName(), stored);
+        p->SetPartName(stored);
+        p->SetOldName(stored);
+      }
     }
+    // A partition renamed in the same commit is dropped under its new name.
     if (p->IsDropPartition()) alter8({" DROP PARTITION ", oldName});
   }
   return QvoResult::SUCCESS;
@@ -1501,7 +1584,7 @@ QvoResult QvosTable::BuildStatements(int execute) {
   if (wizardMode_ && !execute) return QvoResult::SUCCESS;
   QvxnString collected;
   QvosTablePartition* merging = nullptr;
-  bool declined = false;
+  bool declined = false, accepted = false;
   QvoResult r;
   try {
     CoWubSes* s = GetSession();
@@ -1548,6 +1631,7 @@ QvoResult QvosTable::BuildStatements(int execute) {
         p.AddItem(lobs_.AlterClause().str());
         if (objects) p.AddItem(NestedTableClause().str());
         run("TableAlter", p);
+        if (execute) AcceptColumnChanges(), accepted = true;
       }
     } else if (IsCreating()) {
       QveParamSet p;
@@ -1591,6 +1675,8 @@ QvoResult QvosTable::BuildStatements(int execute) {
         p.AddItem(lobs_.AlterClause().str());
         if (objects) p.AddItem(NestedTableClause().str());
         run("TableAlter", p);
+        // What the ALTER made is the server's now, whatever follows fails.
+        if (execute) AcceptColumnChanges(), accepted = true;
       }
       if (partitioning && partitionChanged_) PartitionStatements(execute, collected, merging);
     }
@@ -1614,7 +1700,11 @@ QvoResult QvosTable::BuildStatements(int execute) {
     SetSQLText(r.Failed() ? Message(1200, "QVX") : collected);
     return r;
   }
-  if (r.Failed()) return r;
+  if (r.Failed()) {
+    // The statements that ran are done: the change flags follow the model.
+    if (accepted) UpdateModified();
+    return r;
+  }
   if (IsCreating()) {
     // The table now exists: what it holds is read from the dictionary by the next Init.
     while (!constraints_.IsEmpty()) delete static_cast<QvosConstraint*>(constraints_.RemoveHead());
@@ -1628,11 +1718,15 @@ QvoResult QvosTable::BuildStatements(int execute) {
   return r;
 }
 
-void QvosTable::AfterAlter() {
-  SetSQLText("");
+void QvosTable::AcceptColumnChanges() {
   for (POSITION pos = columns_.GetHeadPosition(); pos;) {
     auto* c = static_cast<QvosColumn*>(columns_.GetNext(pos));
-    if (c->IsNew()) c->SetNew(0);
+    if (c->IsNew()) {
+      // The column now has the name the server stored ("note_x" is NOTE_X).
+      CString stored;
+      if (qvos::NormaliseTypedName(c->GetColumnName(), stored)) c->SetColumnName(stored);
+      c->SetNew(0);
+    }
     c->MarkUnmodified();
   }
   for (POSITION pos = objectAttrs_.GetHeadPosition(); pos;) {
@@ -1648,9 +1742,18 @@ void QvosTable::AfterAlter() {
       delete c;
       continue;
     }
+    if (c->IsNew() && !c->GetConstraintName().IsEmpty()) {
+      CString stored;
+      if (qvos::NormaliseTypedName(c->GetConstraintName(), stored)) c->SetConstraintName(stored);
+    }
     c->SetNew(0);
     c->SetDisable(c->IsDisabled(), 1);
   }
+}
+
+void QvosTable::AfterAlter() {
+  SetSQLText("");
+  AcceptColumnChanges();
   uniqueStatus_ = primaryStatus_ = thirdStatus_ = 0;
   uniqueExcSchema_.Empty();
   uniqueExcTable_.Empty();
@@ -1674,6 +1777,10 @@ void QvosTable::AfterAlter() {
     p->SaveExtentState();
     p->SetMergePartition(0);
     p->SetCreating(FALSE);
+    // An added or renamed partition has the name the server stored.
+    CString stored;
+    if (p->GetPartName() != p->GetOldPartName() && qvos::NormaliseTypedName(p->GetPartName(), stored))
+      p->SetPartName(stored);
     p->SetOldName(p->GetPartName());
   }
 }
@@ -1715,8 +1822,9 @@ QvoResult QvosTable::Drop() {
 // ---- storage estimate ----
 
 int QvosTable::AreValidEntries() {
+  // The datatype as the server reads it: "varchar2(30)" can be estimated.
   for (POSITION pos = columns_.GetHeadPosition(); pos;)
-    if (!IsSizedType(static_cast<QvosColumn*>(columns_.GetNext(pos))->GetDatatype())) return 0;
+    if (!IsSizedType(qvos::BuiltInDatatype(*static_cast<QvosColumn*>(columns_.GetNext(pos))))) return 0;
   return 1;
 }
 
@@ -1748,7 +1856,12 @@ void QvosTable::GetAutoCalcValue(QvxnString& out, const QvxnString& rows) {
   uint32_t sum = 0;
   for (POSITION pos = columns_.GetHeadPosition(); pos;) {
     auto* c = static_cast<QvosColumn*>(columns_.GetNext(pos));
-    const uint32_t n = c->GetLength().IsEmpty() ? c->GetColMaxLength() : num(c->GetLength());
+    // A size written in the datatype ("VARCHAR2(30)") counts as the length.
+    CString typedSize;
+    qvos::BuiltInDatatype(*c, &typedSize);
+    const uint32_t n = !c->GetLength().IsEmpty() ? num(c->GetLength())
+                       : !typedSize.IsEmpty()    ? num(typedSize)
+                                                 : c->GetColMaxLength();
     sum += n < 250 ? n + 1 : n + 3;
   }
   sum += 3 * U1;

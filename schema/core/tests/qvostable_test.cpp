@@ -296,6 +296,129 @@ TEST_F(QvosTableTest, AMergeIssuesItsFiveStatements) {
   EXPECT_EQ(again->GetPartitionList().GetCount(), 2);
 }
 
+// What the partition statements carry is checked before the first of them
+// runs: a merge's scratch name, the bounds of a new table, a split's new
+// partition; a partition renamed and dropped goes under its new name.
+TEST_F(QvosTableTest, PartitionStatementsAreCheckedBeforeAnythingRuns) {
+  auto t = Open("SALES.ORDER_HISTORY");
+  t->LoadPartitions();
+  auto* p1995 = static_cast<QvosTablePartition*>(t->GetPartitionList().GetHead());
+  // A name of 20 characters: with "_DUMMY_PTAB" the scratch table's would be 31.
+  const std::string longName = "P1995_WITH_LONG_NAME";
+  p1995->SetPartName(CString(longName));
+  t->UpdatePartitionSQL();
+  ASSERT_TRUE(t->Commit().Succeeded());
+  ASSERT_EQ(p1995->GetOldPartName(), CString(longName));
+  t->GetColumn("CODE")->SetDefaultValue("d");
+  t->ColumnChanged();
+  ASSERT_TRUE(p1995->MergePartition("P1996", 0).Succeeded());
+  plat::srv::ClearStatementLog();
+  QvoResult r = t->Commit();
+  EXPECT_EQ(r.GetMessageNumber(), 6058u);
+  EXPECT_TRUE(Statements().empty());
+  // At once, too.
+  EXPECT_EQ(p1995->MergePartition("P1996", 1).GetMessageNumber(), 6058u);
+  EXPECT_TRUE(Statements().empty());
+  p1995->SetMergePartition(0);
+  t->GetColumn("CODE")->SetDefaultValue("");
+  t->ColumnChanged();
+  t->UpdatePartitionSQL();
+
+  // A split whose new partition has a name that cannot stand in the INTO,
+  // or a bound that is no literal, runs nothing; nor does a renamed
+  // partition's drop under its old name.
+  const struct {
+    const char *name, *bound;
+    UINT refused;
+  } splits[] = {
+      {"P1995\"X", "1995", 1000},
+      {"", "1995", 1000},
+      {"S", "1995", 1000},  // 31 characters
+      {"P1995A", "1995) INTO (PARTITION EVIL", 6048},
+      {"P1995A", "<enter a value>", 6047},
+  };
+  const std::string thirtyOne(31, 'S');
+  for (const auto& k : splits) {
+    const std::string name = *k.name == 'S' ? thirtyOne : k.name;
+    plat::admin::DialogLauncher previous = plat::admin::SetDialogLauncher([&](QvoSessObject* o, CWnd*) {
+      auto* copy = dynamic_cast<QvosTablePartition*>(o);
+      copy->SetPartName(CString(name));
+      int i = 0;
+      for (POSITION pos = copy->GetColHVList().GetHeadPosition(); pos; ++i)
+        static_cast<QvosColHV*>(copy->GetColHVList().GetNext(pos))->m_value = i ? "'EAST'" : k.bound;
+      return QvoResult(QvoResult::SUCCESS);
+    });
+    QvosTablePartition* copy = p1995->SplitPartition();
+    plat::admin::SetDialogLauncher(std::move(previous));
+    ASSERT_NE(copy, nullptr) << name;
+    t->UpdatePartitionSQL();
+    plat::srv::ClearStatementLog();
+    r = t->Commit();
+    EXPECT_EQ(r.GetMessageNumber(), k.refused) << name << " " << k.bound;
+    EXPECT_TRUE(Statements().empty()) << name << " " << k.bound;
+    t->GetPartitionList().RemoveAt(t->GetPartitionList().Find(copy));
+    copy->CancelSplit();
+    t->UpdatePartitionSQL();
+  }
+
+  // Renamed and marked for drop in one sheet: the drop names the partition as renamed.
+  auto* p1996 = static_cast<QvosTablePartition*>(t->GetPartitionList().GetAt(t->GetPartitionList().FindIndex(1)));
+  ASSERT_EQ(p1996->GetPartName(), "P1996");
+  p1996->SetPartName("p1996_gone");
+  p1996->SetDropPartition(1);
+  t->UpdatePartitionSQL();
+  plat::srv::ClearStatementLog();
+  r = t->Commit();
+  ASSERT_TRUE(r.Succeeded()) << r.GetErrorText().GetString();
+  EXPECT_EQ(Statements(), (V{"ALTER TABLE \"SALES\".\"ORDER_HISTORY\" RENAME PARTITION \"P1996\" TO \"P1996_GONE\"",
+                             "ALTER TABLE \"SALES\".\"ORDER_HISTORY\" DROP PARTITION \"P1996_GONE\""}));
+  auto again = Open("SALES.ORDER_HISTORY");
+  again->LoadPartitions();
+  EXPECT_EQ(again->GetPartitionList().GetCount(), 2);
+}
+
+// The bounds of a new table's partitions are literals, each partition above
+// the one before: anything else is refused before the CREATE runs.
+TEST_F(QvosTableTest, ANewTablesBoundsAreLiterals) {
+  const struct {
+    const char *first, *second;
+    UINT refused;
+  } cases[] = {
+      {"2000) , PARTITION EVIL VALUES LESS THAN (3000", "MAXVALUE", 6048},
+      {"2000", "SYSDATE", 6048},
+      {"", "MAXVALUE", 6047},
+      {"MAXVALUE", "3000", 6057},
+      {"MAXVALUE", "MAXVALUE", 6057},
+      {"2000", "maxvalue", 0},
+  };
+  int made = 0;
+  for (const auto& k : cases) {
+    const std::string table = "BOUNDED_" + std::to_string(made++);
+    auto t = New();
+    t->SetTableName(CString(table));
+    t->AddColumn(Column("Y", "NUMBER"));
+    for (const char* bound : {k.first, k.second}) {
+      auto* p = new QvosTablePartition(t.get());
+      p->SetCreating(TRUE);
+      p->SetNew(1);
+      p->SetPartName(bound == k.first ? "P1" : "P2");
+      p->AddColHV(new QvosColHV("Y", "NUMBER", bound));
+      t->GetPartitionList().AddTail(p);
+    }
+    plat::srv::ClearStatementLog();
+    const QvoResult r = t->Commit();
+    if (k.refused) {
+      EXPECT_EQ(r.GetMessageNumber(), k.refused) << k.first << " " << k.second;
+      EXPECT_TRUE(Statements().empty()) << k.first;
+      continue;
+    }
+    ASSERT_TRUE(r.Succeeded()) << r.GetErrorText().GetString();
+    EXPECT_EQ(Statements(), V{"CREATE TABLE \"SYSTEM\".\"" + table +
+                              "\" (\"Y\" NUMBER NULL)  PARTITION BY RANGE ( \"Y\" )  ( PARTITION \"P1\" VALUES LESS "
+                              "THAN ( 2000)   , PARTITION \"P2\" VALUES LESS THAN ( maxvalue)  ) "});
+  }
+}
+
 TEST_F(QvosTableTest, ANewPartitionIsAddedByTheTablesAlter) {
   auto t = Open("SALES.ORDER_HISTORY");
   t->LoadPartitions();
@@ -321,13 +444,42 @@ TEST_F(QvosTableTest, ANewPartitionIsAddedByTheTablesAlter) {
   ASSERT_NE(added, nullptr);
   EXPECT_TRUE(Statements().empty());
   EXPECT_TRUE(t->IsModified());
-  ASSERT_TRUE(t->Commit().Succeeded()) << t->GetSQLText();
+  // Nothing follows the partition bounded by MAXVALUE: refused before anything runs.
+  QvoResult committed = t->Commit();
+  EXPECT_EQ(committed.GetMessageNumber(), 6057u);
+  EXPECT_TRUE(Statements().empty());
+  // Once PMAX goes in the same commit, the new partition is the last one.
+  auto* pmax = static_cast<QvosTablePartition*>(t->GetPartitionList().GetAt(t->GetPartitionList().FindIndex(2)));
+  ASSERT_EQ(pmax->GetPartName(), "PMAX");
+  pmax->SetDropPartition(1);
+  // A bound that is no literal is refused, not sent as the placeholder.
+  auto* year = static_cast<QvosColHV*>(added->GetColHVList().GetHead());
+  for (const char* bound : {"SYSDATE", "1999) TABLESPACE \"SYSTEM\" --", "<enter a value>"}) {
+    year->m_value = bound;
+    t->UpdatePartitionSQL();
+    committed = t->Commit();
+    EXPECT_EQ(committed.GetMessageNumber(), *bound == '<' ? 6047u : 6048u) << bound;
+    EXPECT_TRUE(Statements().empty()) << bound;
+  }
+  year->m_value = "1999";
+  t->UpdatePartitionSQL();
+  committed = t->Commit();
+  ASSERT_TRUE(committed.Succeeded()) << t->GetSQLText() << committed.GetErrorText().GetString();
   EXPECT_EQ(Statements(),
-            V{"ALTER TABLE \"SALES\".\"ORDER_HISTORY\" ADD PARTITION \"P1999\" VALUES LESS THAN ( 1999, 'WEST')  "});
+            (V{"ALTER TABLE \"SALES\".\"ORDER_HISTORY\" DROP PARTITION \"PMAX\"",
+               "ALTER TABLE \"SALES\".\"ORDER_HISTORY\" ADD PARTITION \"P1999\" VALUES LESS THAN ( 1999, 'WEST')  "}));
   EXPECT_FALSE(t->IsModified());
+  // The model holds the name the server stored, so the next statement finds it.
+  EXPECT_EQ(added->GetPartName(), "P1999");
+  EXPECT_EQ(added->GetOldPartName(), "P1999");
   auto again = Open("SALES.ORDER_HISTORY");
   again->LoadPartitions();
-  EXPECT_EQ(again->GetPartitionList().GetCount(), 4);
+  EXPECT_EQ(again->GetPartitionList().GetCount(), 3);
+  plat::srv::ClearStatementLog();
+  added->SetTruncateDS(1);
+  t->UpdatePartitionSQL();
+  ASSERT_TRUE(t->Commit().Succeeded());
+  EXPECT_EQ(Statements(), V{"ALTER TABLE \"SALES\".\"ORDER_HISTORY\" TRUNCATE PARTITION \"P1999\" DROP STORAGE "});
 }
 
 TEST_F(QvosTableTest, TheEstimateOfAThousandRows) {
@@ -353,6 +505,181 @@ TEST_F(QvosTableTest, TheEstimateOfAThousandRows) {
   t->AddColumn(Column("L", "LONG"));
   EXPECT_EQ(t->AreValidEntries(), 0);
   EXPECT_EQ(New()->AreValidEntries(), 1);
+  // The datatypes as typed in the grid, in lower case or with their size, give the same estimate.
+  auto typed = New();
+  typed->AddColumn(Column("A", "number", "22"));
+  typed->AddColumn(Column("B", "varchar2(10)"));
+  typed->SetIniTransNoUpd("1");
+  typed->SetEstimatedPctFree("10");
+  typed->SetIniNoRows("1000");
+  EXPECT_EQ(typed->AreValidEntries(), 1);
+  typed->GetAutoCalcInitialValue(out);
+  EXPECT_EQ(out, "40960");
+}
+
+std::string StoredColumns(CoWubSes& ses, const std::string& owner, const std::string& table);
+
+// A query over several lines is one query: its line ends outside quotes are
+// written as blanks; what would end the statement is refused with the
+// query's own message.
+TEST_F(QvosTableTest, AnAsQueryOverSeveralLines) {
+  auto t = New();
+  t->SetTableName("AS_QUERY");
+  t->SetSubqueryText("SELECT order_id,\r\n\t'a;b' note\nFROM sales.orders");
+  plat::srv::ClearStatementLog();
+  QvoResult r = t->Commit();
+  ASSERT_TRUE(r.Succeeded()) << r.GetErrorText().GetString();
+  EXPECT_EQ(Statements(), V{"CREATE TABLE \"SYSTEM\".\"AS_QUERY\" AS SELECT order_id,  'a;b' note FROM sales.orders"});
+  for (const char* query : {"SELECT 1 x FROM dual; DROP TABLE keep", "SELECT 1 x FROM dual -- rest",
+                            "SELECT 'open FROM dual", "SELECT 'two\nlines' x FROM dual"}) {
+    auto bad = New();
+    bad->SetTableName("AS_REFUSED");
+    bad->SetSubqueryText(query);
+    plat::srv::ClearStatementLog();
+    r = bad->Commit();
+    EXPECT_EQ(r.GetMessageNumber(), 1016u) << query;
+    EXPECT_TRUE(Statements().empty()) << query;
+  }
+}
+
+// Names typed in lower case are read as the server reads them, and after
+// each statement the model holds them so; datatypes typed in lower case or
+// with their size are built-in types whose items are all written.
+TEST_F(QvosTableTest, TheModelTakesTheStoredNamesAndReadsDatatypesAsTyped) {
+  auto t = New();
+  t->SetTableName("TYPED_NAMES");
+  t->AddColumn(Column("A", "NUMBER"));
+  ASSERT_TRUE(t->Commit().Succeeded());
+  t = Open("SYSTEM.TYPED_NAMES");
+  QvosColumn* note = Column("note_x", "varchar2(30)", "", "", 0, "abc");
+  note->SetUnique(1);
+  note->SetCheckCond("note_x <> 'x'");
+  t->AddColumn(note);
+  t->AddConstraint(NewConstraint("pk_parts", "PRIMARY", "A"));
+  t->ColumnChanged();
+  t->ConstraintChanged();
+  plat::srv::ClearStatementLog();
+  ASSERT_TRUE(t->Commit().Succeeded()) << t->GetSQLText();
+  EXPECT_EQ(Statements(), V{"ALTER TABLE \"SYSTEM\".\"TYPED_NAMES\" ADD(\"NOTE_X\" VARCHAR2(30) DEFAULT 'abc' NULL UNIQUE "
+                            "CHECK (note_x <> 'x'),  CONSTRAINT \"PK_PARTS\" PRIMARY KEY (\"A\"))"});
+  EXPECT_EQ(note->GetColumnName(), "NOTE_X");
+  // The next commit names the column and the constraint as the server stored them.
+  note->SetDefaultValue("v");
+  t->ColumnChanged();
+  plat::srv::ClearStatementLog();
+  ASSERT_TRUE(t->Commit().Succeeded()) << t->GetSQLText();
+  EXPECT_EQ(Statements(), V{"ALTER TABLE \"SYSTEM\".\"TYPED_NAMES\" MODIFY(\"NOTE_X\" DEFAULT 'v')"});
+  EXPECT_EQ(Columns(*Open("SYSTEM.TYPED_NAMES")), (V{"A NUMBER []", "NOTE_X VARCHAR2(30) [v]"}));
+  QvosConstraint* pk = t->GetConstraint("PK_PARTS", 1);
+  ASSERT_NE(pk, nullptr);
+  pk->SetDrop(1);
+  t->ConstraintChanged();
+  plat::srv::ClearStatementLog();
+  ASSERT_TRUE(t->Commit().Succeeded()) << t->GetSQLText();
+  EXPECT_EQ(Statements(), V{"ALTER TABLE \"SYSTEM\".\"TYPED_NAMES\" DROP CONSTRAINT \"PK_PARTS\""});
+
+  // Built-in types beside the twenty: their defaults are quoted texts too.
+  const struct {
+    const char *type, *length, *dflt, *clause;
+  } types[] = {
+      {"long", "", "it's", "\"L1\" LONG DEFAULT 'it''s' NULL"},
+      {"ROWID", "", "AAAA", "\"L2\" ROWID DEFAULT 'AAAA' NULL"},
+      {"nchar", "5", "abc", "\"L3\" NCHAR DEFAULT 'abc' NULL"},
+      {"Number(6, 2)", "", "1.5", "\"L4\" NUMBER(6,2) DEFAULT 1.5 NULL"},
+      {"date", "", "SYSDATE", "\"L5\" DATE DEFAULT SYSDATE NULL"},
+  };
+  int i = 0;
+  for (const auto& k : types) {
+    const std::string name = "L" + std::to_string(++i);
+    auto one = New();
+    one->SetTableName(CString("TYPED_" + name));
+    one->AddColumn(Column(name.c_str(), k.type, k.length, "", 0, k.dflt));
+    plat::srv::ClearStatementLog();
+    one->Commit();
+    ASSERT_FALSE(Statements().empty()) << k.type;
+    EXPECT_EQ(Statements()[0], "CREATE TABLE \"SYSTEM\".\"TYPED_" + name + "\" (" + k.clause + ") ") << k.type;
+  }
+
+  // An object type's column writes no UNIQUE, REFERENCES or CHECK item: refused, never dropped.
+  for (const int item : {0, 1, 2}) {
+    auto obj = New();
+    obj->SetTableName("TYPED_OBJECT");
+    QvosColumn* doc = Column("DOC", "DOC_T");
+    doc->SetDatatypeSchema("SALES");
+    if (item == 0) doc->SetUnique(1);
+    if (item == 1) doc->SetRefdSchema("SALES"), doc->SetRefdTable("ORDERS"), doc->SetRefdColumn("ORDER_ID");
+    if (item == 2) doc->SetCheckCond("DOC IS NOT NULL");
+    obj->AddColumn(doc);
+    plat::srv::ClearStatementLog();
+    const QvoResult r = obj->Commit();
+    EXPECT_EQ(r.GetMessageNumber(), 1018u) << item;
+    EXPECT_TRUE(Statements().empty()) << item;
+  }
+}
+
+// A default is one expression and a check one condition: what would add an
+// item to the column list is refused with the field's message before
+// anything runs; line ends outside the literals are blanks.
+TEST_F(QvosTableTest, DefaultsAndConditionsAreOneExpression) {
+  const struct {
+    const char *type, *dflt, *check;
+    UINT refused;        // 1009 the default, 1011 the condition
+    const char* clause;  // the column as CREATE and ALTER write it
+  } cases[] = {
+      {"NUMBER", "0, EVIL NUMBER", "", 1009, ""},
+      {"NUMBER", "0) , EVIL NUMBER, CHECK (1 = 1", "", 1009, ""},
+      {"NUMBER", "0 CONSTRAINT EVIL_PK PRIMARY KEY", "", 1009, ""},
+      {"NUMBER", "0 NOT NULL", "", 1009, ""},
+      {"NUMBER", "0 UNIQUE", "", 1009, ""},
+      {"DATE", "SYSDATE REFERENCES \"SALES\".\"ORDERS\" (\"ORDER_ID\")", "", 1009, ""},
+      {"NUMBER", "1; DROP", "", 1009, ""},
+      {"NUMBER", "1 -- rest", "", 1009, ""},
+      {"NUMBER", "", "N > 0, N < 9", 1011, ""},
+      {"NUMBER", "", "N > 0) CHECK (N < 9", 1011, ""},
+      {"NUMBER", "", "N > 0 /* x */", 1011, ""},
+      {"NUMBER", "", "N = 'two\nlines'", 1011, ""},
+      {"NUMBER", "TRUNC(2.5, 0)", "", 0, "\"N\" NUMBER DEFAULT TRUNC(2.5, 0) NULL"},
+      {"NUMBER", "1\n+ 2", "N IS NOT NULL\r\nAND N IN (1,\n2)", 0,
+       "\"N\" NUMBER DEFAULT 1 + 2 NULL CHECK (N IS NOT NULL AND N IN (1, 2))"},
+      {"NUMBER", "NULL", "N IS NULL OR N > 0", 0, "\"N\" NUMBER DEFAULT NULL NULL CHECK (N IS NULL OR N > 0)"},
+      {"VARCHAR2", "0, EVIL NUMBER", "", 0, "\"N\" VARCHAR2(9) DEFAULT '0, EVIL NUMBER' NULL"},
+  };
+  int made = 0;
+  for (const auto& k : cases) {
+    for (const bool creating : {true, false}) {
+      const std::string what = std::string(k.dflt) + " | " + k.check + (creating ? " create" : " alter");
+      const std::string table = "ONE_EXPR_" + std::to_string(made++);
+      std::unique_ptr<QvosTable> t = New();
+      t->SetTableName(CString(table));
+      t->AddColumn(Column("A", "NUMBER"));
+      if (!creating) {
+        ASSERT_TRUE(t->Commit().Succeeded()) << what;
+        t = Open(("SYSTEM." + table).c_str());
+      }
+      QvosColumn* c = Column("N", k.type, *k.type == 'V' ? "9" : "", "", 0, k.dflt);
+      c->SetCheckCond(k.check);
+      t->AddColumn(c);
+      t->ColumnChanged();
+      plat::srv::ClearStatementLog();
+      const QvoResult r = t->Commit();
+      if (k.refused) {
+        EXPECT_EQ(r.GetMessageNumber(), k.refused) << what;
+        EXPECT_EQ(r.GetCause(), 11) << what;
+        EXPECT_TRUE(Statements().empty()) << what;
+        EXPECT_EQ(StoredColumns(ses_, "SYSTEM", table), creating ? "" : "A;") << what;
+        continue;
+      }
+      ASSERT_TRUE(r.Succeeded()) << what << ": " << r.GetErrorText().GetString();
+      if (creating)
+        EXPECT_EQ(Statements(),
+                  V{"CREATE TABLE \"SYSTEM\".\"" + table + "\" (\"A\" NUMBER NULL, " + k.clause + ") "})
+            << what;
+      else
+        EXPECT_EQ(Statements(), V{"ALTER TABLE \"SYSTEM\".\"" + table + "\" ADD(" + std::string(k.clause) + ")"})
+            << what;
+      EXPECT_EQ(StoredColumns(ses_, "SYSTEM", table), "A;N;") << what;
+    }
+  }
 }
 
 TEST_F(QvosTableTest, DropAsksFirst) {
@@ -384,7 +711,7 @@ TEST_F(QvosTableTest, TheChecksBeforeACommitRunNothing) {
       {"instances missing", [](QvosTable& t) { t.SetParallel(1), t.SetInstValue(1); }, 1605, 11},
       {"instances no number", [](QvosTable& t) { t.SetInstances("2;"); }, 1603, 1},
       {"default that ends the statement",
-       [](QvosTable& t) { t.AddColumn(Column("N", "NUMBER", "", "", 0, "1; DROP")); }, 1000, 11},
+       [](QvosTable& t) { t.AddColumn(Column("N", "NUMBER", "", "", 0, "1; DROP")); }, 1009, 11},
       {"storage", [](QvosTable& t) { t.SetPctFree("-5"); }, 3465, 1},
   };
   for (const Case& c : cases) {
@@ -549,7 +876,11 @@ std::vector<HostileName> HostileNames() {
           {"select", "SELECT"},
           {"\"Grüße\"", "Grüße"},
           {"", ""},
-          {"a b", ""}};
+          {"a b", ""},
+          {"\"" + std::string(31, 'Q') + "\"", ""},
+          {"\"a\r\nb\"", ""},
+          {"\"/* c */\"", "/* c */"},
+          {"pk_parts", "PK_PARTS"}};
 }
 
 std::string StoredColumns(CoWubSes& ses, const std::string& owner, const std::string& table) {
@@ -646,7 +977,8 @@ TEST_F(QvosTableTest, HostileColumnAndConstraintNamesAreRefusedOrCreatedExactly)
     auto t = New();
     t->SetTableName(CString(table));
     t->AddColumn(Column(n.typed.c_str(), "VARCHAR2", "5"));
-    t->AddConstraint(NewConstraint(n.stored.empty() ? "OK_PK" : n.stored.c_str(), "PRIMARY",
+    // The constraint's name typed as the column's, and read the same way.
+    t->AddConstraint(NewConstraint(n.stored.empty() ? "OK_PK" : n.typed.c_str(), "PRIMARY",
                                    n.stored.empty() ? n.typed.c_str() : n.stored.c_str()));
     const QvoResult r = t->Commit();
     if (n.stored.empty()) {
@@ -668,7 +1000,7 @@ TEST_F(QvosTableTest, HostileColumnAndConstraintNamesAreRefusedOrCreatedExactly)
     EXPECT_TRUE(Constraints(*third).empty()) << n.typed;
     EXPECT_EQ(Columns(*third), V{n.stored + " VARCHAR2(5) [v]"}) << n.typed;
   }
-  EXPECT_EQ(made, 6);
+  EXPECT_EQ(made, 8);
 }
 
 }  // namespace

@@ -398,32 +398,45 @@ TEST_F(TableConstraintPage, AnObjectTablesConstraintsOfferTheAttributePathsOfIts
 // Constraint names and check conditions a user may type: kept exactly, refused
 // with 1000 before anything runs, or passed whole to the server, whose error is shown.
 TEST_F(TableConstraintPage, HostileNamesAndConditionsAreKeptExactlyOrRefused) {
+  // A constraint's name is typed as a column's and read the same way: `stored`
+  // is the name the dictionary then holds.
   const struct {
     std::string name, condition;
-    UINT refused;        // 1000: refused before anything runs
+    UINT refused;        // refused before anything runs: 1000 the name, 1011 the condition
     std::string server;  // a part of the server's error text
+    std::string stored;
+    std::string written = "";  // the condition as the statement writes it, when not as typed
   } cases[] = {
-      {"O'Brien", "A > 0", 0, ""},
-      {"\"O'Brien\"", "A > 0", 1000, ""},
-      {"\"say \"\"hi\"\"\"", "A > 0", 1000, ""},
-      {"a;b", "A > 0", 0, ""},
-      {"\"a;b\"", "A > 0", 1000, ""},
-      {"x -- y", "A > 0", 0, ""},
-      {"two\nlines", "A > 0", 1000, ""},
-      {std::string(30, 'N'), "A > 0", 0, ""},
-      {std::string(31, 'N'), "A > 0", 1000, ""},
-      {std::string(128, 'N'), "A > 0", 1000, ""},
-      {"select", "A > 0", 0, ""},
-      {"Grüße", "A > 0", 0, ""},
-      {"a b", "A > 0", 0, ""},
-      {"C1", "A <> 'x;y' AND A <> 'it''s'", 0, ""},
-      {"C2", "A > 0); DROP TABLE \"SYSTEM\".\"KEEP\"; --", 1000, ""},
-      {"C3", "A > 0 -- the rest", 1000, ""},
-      {"C4", "A > 0 /* note */", 1000, ""},
-      {"C5", "(A > 0", 1000, ""},
-      {"C6", "A IN ('a', 'b'))", 1000, ""},
-      {"C7", "", 0, "missing expression"},
-      {"C8", "   ", 0, "missing expression"},
+      {"O'Brien", "A > 0", 1000, "", ""},
+      {"\"O'Brien\"", "A > 0", 0, "", "O'Brien"},
+      {"\"say \"\"hi\"\"\"", "A > 0", 1000, "", ""},
+      {"a;b", "A > 0", 1000, "", ""},
+      {"\"a;b\"", "A > 0", 0, "", "a;b"},
+      {"x -- y", "A > 0", 1000, "", ""},
+      {"\"x -- y\"", "A > 0", 0, "", "x -- y"},
+      {"two\nlines", "A > 0", 1000, "", ""},
+      {std::string(30, 'N'), "A > 0", 0, "", std::string(30, 'N')},
+      {std::string(31, 'N'), "A > 0", 1000, "", ""},
+      {std::string(128, 'N'), "A > 0", 1000, "", ""},
+      {"select", "A > 0", 0, "", "SELECT"},
+      {"pk_parts", "A > 0", 0, "", "PK_PARTS"},
+      {"Grüße", "A > 0", 1000, "", ""},
+      {"\"Grüße\"", "A > 0", 0, "", "Grüße"},
+      {"a b", "A > 0", 1000, "", ""},
+      {"C1", "A <> 'x;y' AND A <> 'it''s'", 0, "", "C1"},
+      {"C2", "A > 0); DROP TABLE \"SYSTEM\".\"KEEP\"; --", 1011, "", ""},
+      {"C3", "A > 0 -- the rest", 1011, "", ""},
+      {"C4", "A > 0 /* note */", 1011, "", ""},
+      {"C5", "(A > 0", 1011, "", ""},
+      {"C6", "A IN ('a', 'b'))", 1011, "", ""},
+      {"C7", "", 0, "missing expression", ""},
+      {"C8", "   ", 0, "missing expression", ""},
+      {"C9", "A > 0, A < 9", 1011, "", ""},
+      {"C10", "A > 0) CONSTRAINT X CHECK (A < 9", 1011, "", ""},
+      // Line ends outside the literals are blanks of the condition.
+      {"C11", "A > 0\nAND A < 9", 0, "", "C11", "A > 0 AND A < 9"},
+      {"C12", "A IS NOT NULL\r\nOR A IN (1,\n2)", 0, "", "C12", "A IS NOT NULL OR A IN (1, 2)"},
+      {"C13", "A = 'two\nlines'", 1011, "", ""},
   };
   int i = 0;
   for (const auto& k : cases) {
@@ -460,11 +473,13 @@ TEST_F(TableConstraintPage, HostileNamesAndConditionsAreKeptExactlyOrRefused) {
     } else {
       ASSERT_TRUE(r.Succeeded()) << k.name << ": " << r.GetErrorText().GetString();
       ASSERT_EQ(Statements().size(), 1u);
-      EXPECT_NE(Statements()[0].find("CHECK (" + k.condition + ")"), std::string::npos) << Statements()[0];
+      const std::string written = k.written.empty() ? k.condition : k.written;
+      EXPECT_NE(Statements()[0].find(" CONSTRAINT \"" + k.stored + "\" CHECK (" + written + ")"), std::string::npos)
+          << Statements()[0];
       ASSERT_TRUE(exists);
-      QvosConstraint* c = made.GetConstraint(CString(k.name), 1);
+      QvosConstraint* c = made.GetConstraint(CString(k.stored), 1);
       ASSERT_NE(c, nullptr) << k.name;
-      EXPECT_EQ(c->GetCheckConstraint(), k.condition);
+      EXPECT_EQ(c->GetCheckConstraint(), written);
     }
     host_->Close(t);
   }

@@ -103,7 +103,8 @@ bool IsBuiltInName(const std::string& name) {
 // "timestamp(6) with time zone"): words and size groups of whole numbers.
 // On success `bare` is the upper-case name without sizes, `written` the
 // type as a statement writes it (upper case, single blanks, "(10,2)").
-bool ParseBuiltIn(const std::string& text, std::string& bare, std::string& written, bool& sized) {
+bool ParseBuiltIn(const std::string& text, std::string& bare, std::string& written, bool& sized,
+                  std::string* firstSize = nullptr) {
   bare.clear();
   written.clear();
   sized = false;
@@ -148,6 +149,7 @@ bool ParseBuiltIn(const std::string& text, std::string& bare, std::string& writt
       if (written.empty() || written.back() == ')') return false;
       if (count) {
         written += "(" + figures[0] + (count == 2 ? "," + figures[1] : "") + ")";
+        if (firstSize && !sized) *firstSize = figures[0];
         sized = true;
       }
     } else {
@@ -200,13 +202,29 @@ QvxnString QvosColumn::GetDatatypeDesc() const {
   return out;
 }
 
+namespace qvos {
+
+QvxnString BuiltInDatatype(const QvosColumn& column, CString* size) {
+  if (size) size->Empty();
+  if (!column.GetDatatypeSchema().IsEmpty() || !column.GetDatatypeRef().IsEmpty()) return QvxnString();
+  std::string bare, written, first;
+  bool sized = false;
+  if (!ParseBuiltIn(column.GetDatatype().str(), bare, written, sized, &first)) return QvxnString();
+  if (size) *size = CString(first);
+  return QvxnString(bare);
+}
+
+}  // namespace qvos
+
 unsigned QvosColumn::GetColMaxLength() {
   static const struct {
     const char* type;
     unsigned length;
   } kLengths[] = {{"NUMBER", 21}, {"DATE", 7}, {"ROWID", 6}, {"MLSLABEL", 5}, {"CHAR", 1}, {"VARCHAR2", 0}, {"RAW", 0}};
+  // The type as the server reads it: "char" and "VARCHAR2(30)" are CHAR and VARCHAR2.
+  const QvxnString type = qvos::BuiltInDatatype(*this);
   for (const auto& l : kLengths) {
-    if (GetDatatype() == l.type) {
+    if (type == l.type) {
       maxLength_ = l.length;
       return maxLength_;
     }

@@ -150,14 +150,17 @@ BOOL QvosConstraint::ConstraintClause(QvxnString& out) const {
   if (name_.IsEmpty()) {
     text = " ";
   } else {
-    CString q;
-    if (!qvos::QuoteStoredName(name_, q)) return FALSE;
+    // A new constraint's name is read as typed, as the server reads it
+    // ("pk_parts" is PK_PARTS); a loaded one is the dictionary's own.
+    CString stored = name_, q;
+    if (new_ && !qvos::NormaliseTypedName(name_, stored)) return FALSE;
+    if (!qvos::QuoteStoredName(stored, q)) return FALSE;
     text = " CONSTRAINT " + q + " ";
   }
   QvxnString cols;
   if (type_ == "CHECK") {
-    if (!qvos::IsSingleFragment(check_)) return FALSE;
-    text += "CHECK (" + check_ + ")";
+    if (!qvos::IsSingleExpression(check_)) return FALSE;
+    text += "CHECK (" + qvos::BlankLineEnds(check_) + ")";
   } else if (type_ == "UNIQUE") {
     if (!QuotedList(columns_, cols)) return FALSE;
     text += "UNIQUE  (" + cols + ")";

@@ -153,7 +153,8 @@ QvxnString QvosDBLink::UsingClause() {
 QvoResult QvosDBLink::Validate() {
   if (IsCreating() && !QvxnString::IsValidTamberID(GetObjectName())) return Failure(kMsgBadName, 11);
   if (!privileged_ && !user_.IsEmpty() && !QvxnString::IsValidTamberID(user_)) return Failure(kMsgBadName, 11);
-  if (!privileged_ && user_.IsEmpty() && !password_.IsEmpty()) return Failure(kMsgPasswordWithoutUser, 1);
+  // A fixed user and its password go together: "IDENTIFIED BY USING ..." is no statement either.
+  if (!privileged_ && user_.IsEmpty() != password_.IsEmpty()) return Failure(kMsgPasswordWithoutUser, 1);
   // The mask is no password: re-creating a stored fixed-user link needs it typed again.
   if (!privileged_ && !user_.IsEmpty() && password_ == kPasswordMask && loadedPassword_ == kPasswordMask)
     return Failure(kMsgPasswordAgain, 1);
@@ -170,10 +171,7 @@ QvoResult QvosDBLink::Statements(int execute) {
       QveParamSet p;
       p.AddItem(PublicClause0().str());
       p.AddItem(StoredName(GetObjectName()).str());
-      if (execute)
-        session->DoVoidSQLAction("DropDBLink", &p, nullptr);
-      else
-        session->DoSQLActionText("DropDBLink", &dropText, &p, nullptr);
+      qvos::detail::RunAction(session, "DropDBLink", p, execute, dropText);
     });
   }
   if (r.Succeeded()) {
@@ -181,7 +179,7 @@ QvoResult QvosDBLink::Statements(int execute) {
       if (!session) throw std::runtime_error("no session");
       const bool fixed = !privileged_ && (!user_.IsEmpty() || !password_.IsEmpty());
       // "CONNECT TO  IDENTIFIED BY ..." is no statement: a password needs its user.
-      if (fixed && user_.IsEmpty()) throw qvos::RefusedValue(kMsgPasswordWithoutUser);
+      if (fixed && (user_.IsEmpty() || (execute && password_.IsEmpty()))) throw qvos::RefusedValue(kMsgPasswordWithoutUser);
       QveParamSet p;
       p.AddItem(PublicClause().str());
       p.AddItem(IsCreating() ? GetObjectName().str() : StoredName(GetObjectName()).str());
@@ -191,10 +189,7 @@ QvoResult QvosDBLink::Statements(int execute) {
       p.AddItem(fixed && execute ? password_.str() : "");
       p.AddItem(service_.IsEmpty() ? "" : " USING");
       p.AddItem(service_.str());
-      if (execute)
-        session->DoVoidSQLAction("CreateDBLink", &p, nullptr);
-      else
-        session->DoSQLActionText("CreateDBLink", &createText, &p, nullptr);
+      qvos::detail::RunAction(session, "CreateDBLink", p, execute, createText);
     });
   }
   if (r.Failed()) {

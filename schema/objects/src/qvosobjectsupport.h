@@ -2,7 +2,9 @@
 // with the failure mapping of the schema objects, and list helpers.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "plat/admin/qvoresult.h"
@@ -10,6 +12,7 @@
 #include "plat/ole/coledispatchexception.h"
 #include "plat/sql/cowubses.h"
 #include "plat/ui/collections.h"
+#include "plat/ui/messagebox.h"
 #include "qvos/qvosident.h"
 #include "qvos/qvosquery.h"
 
@@ -37,6 +40,108 @@ QvoResult Guarded(F&& body, int otherCause = 3) {
   return r;
 }
 
+// The statement builders of tables, clusters and indexes: a refused value
+// is the value's own message with cause 11, a failure thrown as a result is
+// returned as it is.
+template <class F>
+QvoResult GuardedStatement(F&& body, int otherCause = 3) {
+  QvoResult r;
+  try {
+    body();
+  } catch (const COleDispatchException& e) {
+    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
+  } catch (const qvos::RefusedValue& e) {
+    r.SetFailure("QVS", e.message(), 11, 0);
+  } catch (const QvoResult& failed) {
+    r = failed;
+  } catch (const std::exception&) {
+    r.SetFailure("QVS", kMsgUnexpected, otherCause, 0);
+  }
+  return r;
+}
+
+// The statements of object, array and table types: a refused name is
+// message 1000 with cause 11, another refused value its message with cause 1.
+template <class F>
+QvoResult GuardedTypeStatement(F&& body, int otherCause = 3) {
+  QvoResult r;
+  try {
+    body();
+  } catch (const COleDispatchException& e) {
+    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
+  } catch (const qvos::RefusedValue& e) {
+    r.SetFailure("QVS", e.message(), e.message() == 1000 ? 11 : 1, 0);
+  } catch (const std::exception&) {
+    r.SetFailure("QVS", kMsgUnexpected, otherCause, 0);
+  }
+  return r;
+}
+
+// One named action of a link, sequence, synonym or trigger: run when
+// executing, else its statement text rendered into `text`.
+inline void RunAction(CoWubSes* session, const char* action, QveParamSet& params, int execute, std::string& text) {
+  if (!session) throw std::runtime_error("no session");
+  if (execute)
+    session->DoVoidSQLAction(action, &params, nullptr);
+  else
+    session->DoSQLActionText(action, &text, &params, nullptr);
+}
+
+// A stored name between double quotes; refused (1000) when it cannot stand there.
+inline CString Quoted(const CString& stored) {
+  CString q;
+  if (!qvos::QuoteStoredName(stored, q)) throw qvos::RefusedValue(1000);
+  return q;
+}
+
+// A name as the user typed it, in the form the server stores it, quoted.
+inline CString TypedQuoted(const CString& typed) {
+  CString stored;
+  if (!qvos::NormaliseTypedName(typed, stored)) throw qvos::RefusedValue(1000);
+  return Quoted(stored);
+}
+
+inline QvxnString Message(UINT number, const char* facility = "QVS") {
+  QvxnString s;
+  s.LoadMessage(number, facility, 0);
+  return s;
+}
+
+inline QvxnString Trimmed(const QvxnString& v) {
+  CString t(v);
+  t.Trim();
+  return t;
+}
+
+// The message text with each "%s" replaced by the next insert.
+inline CString Insert(const CString& text, std::initializer_list<CString> inserts) {
+  std::string out = text.str();
+  size_t from = 0;
+  for (const CString& v : inserts) {
+    const size_t p = out.find("%s", from);
+    if (p == std::string::npos) break;
+    out.replace(p, 2, v.str());
+    from = p + v.str().size();
+  }
+  return CString(out);
+}
+
+// A name as typed, in the form the dictionary stores it (kept as it is when
+// it is not a valid name: it then matches nothing).
+inline CString StoredForm(const CString& typed) {
+  CString stored;
+  return qvos::NormaliseTypedName(typed, stored) ? stored : typed;
+}
+
+// A message box of the given style with its message number: the answer.
+inline int Ask(const CString& text, UINT number, UINT style) {
+  plat::ui::MessageBoxRequest box;
+  box.text = text.str();
+  box.style = style;
+  box.messageNumber = number;
+  return plat::ui::ShowMessageBox(box);
+}
+
 // A name as the dictionary holds it, between double quotes, so that a name
 // created quoted reaches every later statement the same way; a name that is
 // no stored name is passed as it stands and refused by the server.
@@ -49,6 +154,43 @@ inline QvoResult Failure(UINT message, int cause) {
   QvoResult r;
   r.SetFailure("QVS", message, cause, 0);
   return r;
+}
+
+// The checks of a partition's own sheet that table and index partitions
+// share: a name where one is needed (1000), not another partition's (6050),
+// and every bound given (6047) and a literal (6048). HV is the partition's
+// bound class, each with its `m_value`.
+template <class HV, class Partition>
+QvoResult CheckPartitionNameAndBounds(const Partition& p, const CObList* siblings, const CObList& bounds,
+                                      const QvxnString& placeholder) {
+  CString stored;
+  // A new partition needs a name: an empty one would make a clause without it.
+  // So does a split copy: the new partition of the SPLIT.
+  if ((!p.GetPartName().IsEmpty() || p.IsCreating() || p.IsSplit()) &&
+      !qvos::NormaliseTypedName(p.GetPartName(), stored))
+    return Failure(1000, 11);
+  for (POSITION pos = siblings ? siblings->GetHeadPosition() : nullptr; pos;) {
+    const auto* other = static_cast<const Partition*>(siblings->GetNext(pos));
+    if (other != &p && !other->GetOldPartName().IsEmpty() && other->GetOldPartName() == p.GetPartName())
+      return Failure(6050, 11);
+  }
+  for (POSITION pos = bounds.GetHeadPosition(); pos;) {
+    const auto* hv = static_cast<const HV*>(bounds.GetNext(pos));
+    CString v(hv->m_value);
+    v.Trim();
+    if (v.IsEmpty() || hv->m_value == placeholder) return Failure(6047, 11);
+    if (!qvos::IsBoundLiteral(v)) return Failure(6048, 11);
+  }
+  return QvoResult::SUCCESS;
+}
+
+// A partition's parallel counts, where given, stand in a statement as digits only (1602, 1603).
+inline QvoResult CheckParallelCounts(int parallel, int degGiven, const CString& degree, int instGiven,
+                                     const CString& instances) {
+  CString digits;
+  if (parallel && degGiven && !qvos::UnsignedNumber(degree, digits)) return Failure(1602, 1);
+  if (parallel && instGiven && !qvos::UnsignedNumber(instances, digits)) return Failure(1603, 1);
+  return QvoResult::SUCCESS;
 }
 
 inline QvoResult Declined() {

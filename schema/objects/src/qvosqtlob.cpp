@@ -79,12 +79,7 @@ void QvosQTLobStoragePage::FillLobTablespaceList() {
   SelectTablespace(t->GetTablespace());
 }
 
-void QvosQTLobStoragePage::SelectTablespace(const QvxnString& name) {
-  CComboBox* box = Box(this, IDC_LOB_TABLESPACE);
-  if (name.IsEmpty()) return;
-  const int at = box->FindString(-1, name);
-  if (at >= 0) box->SetCurSel(at);
-}
+void QvosQTLobStoragePage::SelectTablespace(const QvxnString& name) { ChooseTablespace(name, false); }
 
 void QvosQTLobStoragePage::InitializeDialog() {
   QvosLobStoragePage::InitializeDialog();
@@ -138,37 +133,9 @@ void QvosQTLobStoragePage::ShowAttributeLobStorage() {
   if (QvosAdvQueueTable* t = Table()) ShowLobStorage(t->GetOrAddLobStorage("", 1));
 }
 
-void QvosQTLobStoragePage::ShowLobStorage(QvosLobStorage* lob) {
-  if (!lob) return;
-  ++filling_;
-  CheckDlgButton(IDC_LOB_INROW, Check(lob->GetStorageInRow()));
-  CheckDlgButton(IDC_LOB_NOCACHE, Check(!lob->GetCache()));
-  CheckDlgButton(IDC_LOB_CACHE, Check(lob->GetCache()));
-  CheckDlgButton(IDC_LOB_LOGGING, Check(lob->GetLogging()));
-  chunk_ = lob->GetChunk();
-  pctVersion_ = lob->GetPctVersion();
-  SetDlgItemText(IDC_LOB_CHUNK, chunk_);
-  SetDlgItemText(IDC_LOB_PCTVERSION, pctVersion_);
-  SelectTablespace(lob->DataSegment().GetTablespace());
-  SelectTablespace(lob->LobIndex().GetTablespace());
-  --filling_;
-  const BOOL isNew = lob->IsNewLob();
-  Enable(this, IDC_LOB_INROW, isNew);
-  Enable(this, IDC_LOB_TABLESPACE, isNew);
-  static_cast<CEdit*>(GetDlgItem(IDC_LOB_CHUNK))->SetReadOnly(!isNew);
-  Enable(this, IDC_LOB_LOGGING, !lob->GetCache());
-}
+void QvosQTLobStoragePage::ShowLobStorage(QvosLobStorage* lob) { ShowLobValues(lob, false); }
 
-void QvosQTLobStoragePage::RunSegmentDialog(bool index) {
-  QvosLobStorage* lob = GetCurrentLobStorage();
-  if (!lob) return;
-  QvosLobDSIX& storage = index ? lob->LobIndex() : lob->DataSegment();
-  QvosLobDsIxStorageModalPage dialog(&storage, lob->GetColumnName());
-  const bool ok = dialog.DoModal() == IDOK;
-  // After Cancel the values are back; the segment's state follows them either way.
-  storage.CheckStorageModified();
-  if (ok) lob->CheckModified();
-}
+void QvosQTLobStoragePage::RunSegmentDialog(bool index) { RunLobSegmentDialog(GetCurrentLobStorage(), index); }
 
 BOOL QvosQTLobStoragePage::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam), code = HIWORD(wParam);

@@ -27,9 +27,11 @@ bool IsInteger(const CString& text) {
   return QvxnString::ConvertToInteger(text, v) != FALSE;
 }
 
-// A number as a clause writes it: blanks around it removed.
+// A number as a clause writes it: blanks around it removed, and a leading
+// "+" too, which the server does not take ("+5" is written 5).
 CString Trimmed(CString s) {
   s.Trim();
+  if (s.str().size() > 1 && s.str()[0] == '+') s = CString(s.str().substr(1));
   return s;
 }
 
@@ -193,13 +195,9 @@ QvoResult QvosSequence::Statement(int execute) {
     p.AddItem(CacheClause(creating).str());
     p.AddItem(OrderClause(creating).str());
     const char* action = creating ? "SequenceCreate" : "SequenceAlter";
-    if (execute) {
-      session->DoVoidSQLAction(action, &p, nullptr);
-    } else {
-      std::string text;
-      session->DoSQLActionText(action, &text, &p, nullptr);
-      SetSQLText(text.c_str());
-    }
+    std::string text;
+    qvos::detail::RunAction(session, action, p, execute, text);
+    if (!execute) SetSQLText(text.c_str());
   });
   if (r.Failed()) SetSQLText(LoadedText(qvos::detail::kMsgStatementFailed, "QVX"));
   return r;

@@ -18,6 +18,7 @@ namespace {
 constexpr QvoType kSnapshotKind = 50;
 constexpr UINT kCaption = 42400;
 constexpr UINT kMsgBadName = 1000;
+constexpr UINT kMsgBadDate = 2804;
 constexpr UINT kMsgNoQuery = 2802;
 constexpr UINT kMsgNoClusterColumns = 2803;
 constexpr UINT kMsgDrop = 2801;
@@ -30,34 +31,6 @@ QvxnString Msg(UINT number) {
   return m;
 }
 
-// A date expression stays one expression of the statement: its literals and
-// quoted names are closed, its parentheses balanced, and no ";", comment,
-// line end or NUL stands outside its literals.
-bool IsOneExpression(const CString& text) {
-  const std::string& t = text.str();
-  char quote = 0;
-  int depth = 0;
-  for (size_t i = 0; i < t.size(); ++i) {
-    const char c = t[i];
-    if (c == '\0') return false;
-    if (quote) {
-      if (c == quote) quote = 0;  // a doubled quote closes and opens again
-      continue;
-    }
-    const char next = i + 1 < t.size() ? t[i + 1] : '\0';
-    if (c == '\'' || c == '"') {
-      quote = c;
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      if (--depth < 0) return false;
-    } else if (c == ';' || c == '\n' || c == '\r' || (c == '-' && next == '-') || (c == '/' && next == '*') ||
-               (c == '*' && next == '/')) {
-      return false;
-    }
-  }
-  return !quote && depth == 0;
-}
 
 // A name as the dictionary holds it, for a value parameter.
 std::string StoredName(const CString& name) {
@@ -336,9 +309,13 @@ QvoResult QvosSnapshot::CheckEntries() {
     ok = qvos::QuoteStoredName(cluster_, quoted);
     for (POSITION p = clusCols_.GetHeadPosition(); ok && p;) ok = QvxnString::IsValidTamberID(clusCols_.GetNext(p));
   }
-  ok = ok && IsOneExpression(start_) && IsOneExpression(next_);
   if (!ok) {
     r.SetFailure("QVS", kMsgBadName, 11, 0);
+    return r;
+  }
+  // Each date stays one expression of the statement; line ends outside its literals are blanks.
+  if (!qvos::IsSingleExpression(start_) || !qvos::IsSingleExpression(next_)) {
+    r.SetFailure("QVS", kMsgBadDate, 11, 0);
     return r;
   }
   return ValidateStorage();

@@ -172,13 +172,9 @@ QvoResult QvosSynonym::Apply(int execute) {
     if (!session) throw std::runtime_error("no session");
     QveParamSet p;
     for (const std::string& s : CreateParams()) p.AddItem(s);
-    if (execute) {
-      session->DoVoidSQLAction("CreateSynonym", &p, nullptr);
-    } else {
-      std::string text;
-      session->DoSQLActionText("CreateSynonym", &text, &p, nullptr);
-      SetSQLText(text.c_str());
-    }
+    std::string text;
+    qvos::detail::RunAction(session, "CreateSynonym", p, execute, text);
+    if (!execute) SetSQLText(text.c_str());
   });
   if (r.Failed()) SetSQLText(LoadedText(qvos::detail::kMsgStatementFailed, "QVX"));
   return r;

@@ -14,6 +14,7 @@
 #include "qvos/qvospatg.h"
 #include "qvos/qvosquery.h"
 #include "qvos/qvostable.h"
+#include "qvosobjectsupport.h"
 
 using qvos::Query;
 
@@ -30,37 +31,11 @@ constexpr UINT kMsgRebuild = 6033;
 constexpr UINT kMsgMerge = 6036;
 constexpr UINT kMsgSplitCaption = 3559;
 constexpr UINT kMsgPlaceholder = 6045;
-constexpr UINT kMsgNoHighValue = 6047;
-constexpr UINT kMsgDuplicate = 6050;
-constexpr UINT kMsgBadHighValue = 6048;
-constexpr UINT kMsgDegree = 1602;
-constexpr UINT kMsgInstances = 1603;
+constexpr UINT kMsgScratchTooLong = 6058;
 
-QvxnString Message(UINT number, const char* facility = "QVS") {
-  QvxnString s;
-  s.LoadMessage(number, facility, 0);
-  return s;
-}
-
-// The message text with each "%s" replaced by the next insert.
-CString Insert(const CString& text, std::initializer_list<CString> inserts) {
-  std::string out = text.str();
-  size_t from = 0;
-  for (const CString& v : inserts) {
-    const size_t p = out.find("%s", from);
-    if (p == std::string::npos) break;
-    out.replace(p, 2, v.str());
-    from = p + v.str().size();
-  }
-  return CString(out);
-}
-
-// A name as typed, in the form the dictionary stores it (kept as it is when
-// it is not a valid name: it then matches nothing).
-CString StoredForm(const CString& typed) {
-  CString stored;
-  return qvos::NormaliseTypedName(typed, stored) ? stored : typed;
-}
+using qvos::detail::Insert;
+using qvos::detail::Message;
+using qvos::detail::StoredForm;
 
 }  // namespace
 
@@ -452,50 +427,11 @@ QvxnString QvosTablePartition::ParallelClause() const {
 // ---- checks ----
 
 QvoResult QvosTablePartition::ValidatePartition() {
-  QvoResult r;
-  CString stored;
-  // A new partition needs a name: an empty one would make a clause without it.
-  // So does a split copy: the new partition of the SPLIT.
-  if ((!GetPartName().IsEmpty() || IsCreating() || IsSplit()) && !qvos::NormaliseTypedName(GetPartName(), stored)) {
-    r.SetFailure("QVS", kMsgBadName, 11, 0);
-    return r;
-  }
-  if (table_) {
-    CObList& list = table_->GetPartitionList();
-    for (POSITION pos = list.GetHeadPosition(); pos;) {
-      auto* other = static_cast<QvosTablePartition*>(list.GetNext(pos));
-      if (other != this && !other->GetOldPartName().IsEmpty() && other->GetOldPartName() == GetPartName()) {
-        r.SetFailure("QVS", kMsgDuplicate, 11, 0);
-        return r;
-      }
-    }
-  }
-  const QvxnString placeholder = Placeholder();
-  for (POSITION pos = highValues_.GetHeadPosition(); pos;) {
-    auto* hv = static_cast<QvosColHV*>(highValues_.GetNext(pos));
-    CString v(hv->m_value);
-    v.Trim();
-    if (v.IsEmpty() || hv->m_value == placeholder) {
-      r.SetFailure("QVS", kMsgNoHighValue, 11, 0);
-      return r;
-    }
-    if (!qvos::IsBoundLiteral(v)) {
-      r.SetFailure("QVS", kMsgBadHighValue, 11, 0);
-      return r;
-    }
-  }
+  QvoResult r = qvos::detail::CheckPartitionNameAndBounds<QvosColHV>(*this, table_ ? &table_->GetPartitionList() : nullptr, highValues_, Placeholder());
+  if (r.Failed()) return r;
   r = ValidateStorage();
   if (r.Failed()) return r;
-  CString digits;
-  if (parallel_ && degGiven_ && !qvos::UnsignedNumber(degree_, digits)) {
-    r.SetFailure("QVS", kMsgDegree, 1, 0);
-    return r;
-  }
-  if (parallel_ && instGiven_ && !qvos::UnsignedNumber(instances_, digits)) {
-    r.SetFailure("QVS", kMsgInstances, 1, 0);
-    return r;
-  }
-  return QvoResult::SUCCESS;
+  return qvos::detail::CheckParallelCounts(parallel_, degGiven_, degree_, instGiven_, instances_);
 }
 
 // ---- statements ----
@@ -865,8 +801,12 @@ QvoResult QvosTablePartition::MergePartition(const QvxnString& next, int now) {
   }
   // Without the partition to merge into, the rows would have nowhere to go.
   CString check;
-  if (next.IsEmpty() || !qvos::QuoteStoredName(next, check) || !QuotedScratchName(check)) {
+  if (next.IsEmpty() || !qvos::QuoteStoredName(next, check)) {
     r.SetFailure("QVS", kMsgBadName, 11, 0);
+    return r;
+  }
+  if (!QuotedScratchName(check)) {
+    r.SetFailure("QVS", kMsgScratchTooLong, 11, 0);
     return r;
   }
   const CString text = Insert(Message(kMsgMerge), {GetOldPartName(), next});

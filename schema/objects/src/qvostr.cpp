@@ -16,6 +16,7 @@ namespace {
 constexpr QvoType kTriggerKind = 53;
 constexpr UINT kCaption = 42600;
 constexpr UINT kMsgBadName = 1000;
+constexpr UINT kMsgBadWhen = 3602;
 constexpr UINT kMsgDrop = 3601;
 
 bool Has(const CString& text, const char* what) { return text.Find(what) >= 0; }
@@ -303,7 +304,8 @@ QvxnString QvosTrigger::ForEachRowClause() { return forEachRow_ ? " FOR EACH ROW
 
 QvxnString QvosTrigger::WhenClause() {
   if (!forEachRow_ || condition_.IsEmpty()) return "";
-  return " WHEN (" + condition_ + ")";
+  // Its line ends outside quotes are blanks: the clause stays on one line.
+  return " WHEN (" + qvos::BlankLineEnds(condition_) + ")";
 }
 
 QvxnString QvosTrigger::TriggerBodyClauseWOCR() { return " " + QvxnString::StripCR(body_); }
@@ -327,7 +329,7 @@ QvoResult QvosTrigger::Validate() {
   if (forEachRow_ && ((!refOld_.IsEmpty() && !QvxnString::IsValidTamberID(refOld_)) ||
                       (!refNew_.IsEmpty() && !QvxnString::IsValidTamberID(refNew_))))
     return Failure(kMsgBadName, 11);
-  if (forEachRow_ && !condition_.IsEmpty() && !qvos::IsSingleFragment(condition_)) return Failure(kMsgBadName, 11);
+  if (forEachRow_ && !condition_.IsEmpty() && !qvos::IsSingleExpression(condition_)) return Failure(kMsgBadWhen, 11);
   CString quoted;
   if (update_)
     for (POSITION p = columns_.GetHeadPosition(); p;)
@@ -355,10 +357,7 @@ QvoResult QvosTrigger::Apply(int execute) {
       p.AddItem(ForEachRowClause().str());
       p.AddItem(WhenClause().str());
       p.AddItem(execute ? TriggerBodyClauseWOCR().str() : TriggerBodyClauseWCR().str());
-      if (execute)
-        session->DoVoidSQLAction("CreateTrigger", &p, nullptr);
-      else
-        session->DoSQLActionText("CreateTrigger", &createText, &p, nullptr);
+      qvos::detail::RunAction(session, "CreateTrigger", p, execute, createText);
     });
   }
   if (r.Succeeded() && enabledChanged_ && (onlyEnabledModified() || !enabled_)) {
@@ -369,10 +368,7 @@ QvoResult QvosTrigger::Apply(int execute) {
       // The name as the create wrote it: quoted for a stored trigger.
       p.AddItem(IsCreating() ? GetObjectName().str() : StoredName(GetObjectName()).str());
       p.AddItem(EnableClause().str());
-      if (execute)
-        session->DoVoidSQLAction("AlterTrigger", &p, nullptr);
-      else
-        session->DoSQLActionText("AlterTrigger", &alterText, &p, nullptr);
+      qvos::detail::RunAction(session, "AlterTrigger", p, execute, alterText);
     });
   }
   if (r.Failed()) {

@@ -19,6 +19,7 @@ namespace {
 constexpr QvoType kViewKind = 54;
 constexpr UINT kCaption = 42625;
 constexpr UINT kMsgBadName = 1000;
+constexpr UINT kMsgBadQuery = 3802;
 constexpr UINT kMsgDropView = 3801;
 
 bool IsWordChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80; }
@@ -416,8 +417,18 @@ QvoResult QvosView::Validate() {
     for (POSITION p = objectIdAttrs_.GetHeadPosition(); ok && p;)
       ok = QvxnString::IsValidTamberID(objectIdAttrs_.GetNext(p));
   }
-  if (!ok) r.SetFailure("QVS", kMsgBadName, 11, 0);
-  return ok ? QvoResult::SUCCESS : r;
+  if (!ok) {
+    r.SetFailure("QVS", kMsgBadName, 11, 0);
+    return r;
+  }
+  // The restriction clauses follow the query: it must not end the statement
+  // itself, nor leave a comment or a quote open that would swallow them.
+  const qvos::QueryEnding end = qvos::ReadQueryEnding(queryText_);
+  if (end.semicolon || end.openComment || end.openQuote) {
+    r.SetFailure("QVS", kMsgBadQuery, 11, 0);
+    return r;
+  }
+  return QvoResult::SUCCESS;
 }
 
 QvoResult QvosView::Apply(int execute) {
@@ -436,9 +447,13 @@ QvoResult QvosView::Apply(int execute) {
     p.AddItem(name.str());
     p.AddItem(AliasesClause().str());
     p.AddItem(AsObjectClause().str());
-    p.AddItem(execute ? QvxnString::StripCR(queryText_).str() : QvxnString::InsertCR(queryText_).str());
-    p.AddItem(WithClause().str());
-    p.AddItem(ConstraintClause().str());
+    const QvxnString with = WithClause(), constraint = ConstraintClause();
+    // A query ending in a "--" comment gets a line end: the clauses after it stand on a line of their own.
+    QvxnString query = queryText_;
+    if (!(with.IsEmpty() && constraint.IsEmpty()) && qvos::ReadQueryEnding(query).lineComment) query += "\n";
+    p.AddItem(execute ? QvxnString::StripCR(query).str() : QvxnString::InsertCR(query).str());
+    p.AddItem(with.str());
+    p.AddItem(constraint.str());
     if (execute) {
       session->DoVoidSQLAction("CreateView", &p, nullptr);
     } else {

@@ -110,6 +110,7 @@ TEST(QvosConstraintTest, ConstraintTexts) {
       {"U1", "UNIQUE", "", 1, " CONSTRAINT \"U1\" UNIQUE  (\"A\", \"B\") DISABLE"},
       {"C1", "CHECK", "A > 0 AND B IN ('X', 'Y;Z')", 0, " CONSTRAINT \"C1\" CHECK (A > 0 AND B IN ('X', 'Y;Z'))"},
       {"odd name", "CHECK", "A > 0", 1, " CONSTRAINT \"odd name\" CHECK (A > 0) DISABLE"},
+      {"C2", "CHECK", "A > 0\r\nAND B IS NOT NULL", 0, " CONSTRAINT \"C2\" CHECK (A > 0 AND B IS NOT NULL)"},
       {"X", "OTHER", "", 0, " CONSTRAINT \"X\" "},
   };
   for (const Case& k : cases) {
@@ -176,7 +177,9 @@ TEST(QvosConstraintTest, HostileInputStaysInert) {
       {"C", "A", "S", "A > 0) OR (1 = 1"},
       {"C", "A", "S", "A = 'open"},
       {"C", "A", "S", "A > 0 /* hidden */"},
-      {"C", "A", "S", "A > 0\nDROP TABLE X"},
+      {"C", "A", "S", "A > 0,\nB > 0"},
+      {"C", "A", "S", "A > 0 CONSTRAINT D CHECK (B > 0"},
+      {"C", "A", "S", "A = 'two\nlines'"},
       {"C\n", "A", "S", ""},
   };
   for (const Case& k : cases) {

@@ -156,6 +156,13 @@ TEST_F(QvosDBLinkTest, APasswordWithoutAUserIsRefused) {
   EXPECT_EQ(r.GetMessageNumber(), 1204u);
   EXPECT_EQ(r.GetCause(), 1);
   EXPECT_EQ(Runs("CreateDBLink"), 0);
+  // Nor a user without a password: "IDENTIFIED BY USING ..." is no statement.
+  auto nopass = NewLink("NOPASS");
+  Fixed(*nopass, "svc_user", "");
+  const QvoResult second = nopass->Commit();
+  EXPECT_EQ(second.GetMessageNumber(), 1204u);
+  EXPECT_EQ(second.GetCause(), 1);
+  EXPECT_EQ(Runs("CreateDBLink"), 0);
 }
 
 TEST_F(QvosDBLinkTest, HostileNamesAreRefusedBeforeAnyStatement) {

@@ -168,6 +168,26 @@ TEST_F(QvosSequenceTest, BadNumbersAreRefusedBeforeAnyStatement) {
   EXPECT_EQ(Runs("SequenceCreate"), 0);
 }
 
+// A number typed with its sign passes the checks and is written without
+// the "+", which the server does not take.
+TEST_F(QvosSequenceTest, APlusSignIsWrittenAsTheNumberAlone) {
+  auto s = NewSequence("SIGNED_SEQ");
+  s->SetInterval("+5");
+  s->SetInitial(" +10");
+  s->SetMax("+1000");
+  s->SetMin("+1");
+  s->SetCache("+20");
+  const QvoResult r = s->Commit();
+  ASSERT_TRUE(r.Succeeded()) << r.GetErrorText().GetString();
+  EXPECT_EQ(LastParams("SequenceCreate"), (V{"\"SALES\"", "\"SIGNED_SEQ\"", " INCREMENT BY 5", " START WITH 10",
+                                             " MAXVALUE 1000", " MINVALUE 1", " NOCYCLE", " CACHE 20", " NOORDER"}));
+  // A sign alone is no number.
+  auto bad = NewSequence("SIGN_ONLY_SEQ");
+  bad->SetInterval("+");
+  EXPECT_EQ(bad->Commit().GetMessageNumber(), 2605u);
+  EXPECT_EQ(Runs("SequenceCreate"), 1);
+}
+
 TEST_F(QvosSequenceTest, AQuotedNameKeepsItsFormInEveryStatement) {
   // The name goes to the server in its canonical form between double quotes:
   // what a quoted identifier cannot hold is refused, anything else stays one name.

@@ -99,14 +99,23 @@ TEST_F(QvosSnapshotTest, AlterCarriesNextOnlyWhenChanged) {
   s.CheckNextDateChanged();
   EXPECT_EQ(s.NextDateClause(), "");
   const char* refused[] = {"SYSDATE; DROP TABLE x", "SYSDATE -- AS SELECT 1 FROM DUAL", "SYSDATE /* x */",
-                           "SYSDATE\n+ 1", "SYSDATE\r+ 1", "TRUNC(SYSDATE", "SYSDATE)", "(SYSDATE))(",
-                           "\"SYSDATE", "'01-JAN-2027"};
+                           "TRUNC(SYSDATE", "SYSDATE)", "(SYSDATE))(", "\"SYSDATE", "'01-JAN-2027",
+                           "SYSDATE, NEXT SYSDATE", "'01-JAN-2027\n'", "SYSDATE\n-- the rest"};
   for (const char* date : refused) {
     s.SetStartDate(date);
     s.CheckStartDateChanged();
     plat::srv::ClearStatementLog();
-    EXPECT_EQ(s.Commit().GetCause(), 11) << date;
+    const QvoResult r = s.Commit();
+    EXPECT_EQ(r.GetCause(), 11) << date;
+    EXPECT_EQ(r.GetMessageNumber(), 2804u) << date;
     EXPECT_EQ(Runs("AlterSnapshot"), 0) << date;
+  }
+  // A line end outside the literals is a blank of the expression.
+  for (const char* date : {"SYSDATE\n+ 1", "SYSDATE\r\n+ 1"}) {
+    s.SetStartDate(date);
+    s.CheckStartDateChanged();
+    ASSERT_TRUE(s.Commit().Succeeded()) << date;
+    EXPECT_EQ(LastParams("AlterSnapshot")[5], std::string(" START WITH ") + date);
   }
   // Inside a literal these are text, and nested parentheses are one expression.
   s.SetStartDate("NEXT_DAY(TRUNC(SYSDATE), 'MONDAY -- /* ; ) (') + 1");

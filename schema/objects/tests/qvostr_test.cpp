@@ -145,6 +145,16 @@ TEST_F(QvosTriggerTest, TheClausesOfTheValues) {
        "N",
        "n.x > 1",
        {" INSERT", "", " REFERENCING OLD AS O NEW AS N", " FOR EACH ROW", " WHEN (n.x > 1)"}},
+      // Over several lines: the line ends outside its literals are blanks.
+      {1,
+       0,
+       0,
+       {},
+       1,
+       "",
+       "",
+       "n.x > 1\r\nAND n.y <> 'a\tb'",
+       {" INSERT", "", " REFERENCING OLD AS OLD NEW AS NEW", " FOR EACH ROW", " WHEN (n.x > 1 AND n.y <> 'a\tb')"}},
       {0, 0, 0, {}, 0, "", "", "", {"", "", "", "", ""}},
   };
   for (const Case& c : cases) {
@@ -208,8 +218,13 @@ TEST_F(QvosTriggerTest, ANewTriggerNamedAsTypedAndItsQuotedNameKept) {
   }
   auto bad = NewTrigger("OK_NAME");
   bad->SetForEachRow(1);
-  bad->SetCondition("1 = 1) OR (2 = 2; --");
-  EXPECT_EQ(bad->Commit().GetCause(), 11);
+  // The WHEN condition is one condition; the message names it.
+  for (const char* condition : {"1 = 1) OR (2 = 2; --", "n.x > 0, n.y > 0", "n.x > 0 /* open", "n.x = 'a\nb'"}) {
+    bad->SetCondition(condition);
+    const QvoResult r = bad->Commit();
+    EXPECT_EQ(r.GetCause(), 11) << condition;
+    EXPECT_EQ(r.GetMessageNumber(), 3602u) << condition;
+  }
   bad->SetCondition("");
   bad->SetRefNew("n; x");
   EXPECT_EQ(bad->Commit().GetCause(), 11);

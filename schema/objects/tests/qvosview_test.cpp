@@ -131,16 +131,75 @@ TEST_F(QvosViewTest, HostileQueriesLeaveTheOtherParametersAlone) {
     v.SetQueryText(query.c_str());
     v.SetReadOnly(1);
     v.CheckReadOnlyModified();
-    v.Commit();  // the server may refuse the text; the parameters are what they were
-    const V p = LastParams("CreateView");
-    ASSERT_EQ(p.size(), 9u);
-    EXPECT_EQ(p[3], "ODD_VIEW");
-    EXPECT_EQ(p[6], query);
-    EXPECT_EQ(p[7], " WITH READ ONLY");
-    EXPECT_EQ(p[8], "");
+    // An open quote would take the clause after it into its literal: refused, nothing runs.
+    plat::srv::ClearStatementLog();
+    EXPECT_EQ(v.Commit().GetMessageNumber(), 3802u);
+    EXPECT_EQ(Runs("CreateView"), 0);
     const qvos::ViewTextParts parts = qvos::SplitViewText(query.c_str());
     EXPECT_EQ(parts.query, query.c_str());
     EXPECT_EQ(parts.readOnly, 0);
+  }
+}
+
+// A query ending in a "--" comment keeps its restriction clause, on a line
+// of its own; a query that ends the statement or leaves a comment open is
+// refused before anything runs.
+TEST_F(QvosViewTest, AQueryEndingInACommentKeepsItsRestriction) {
+  const struct {
+    const char* query;
+    int readOnly, check;
+    UINT refused;
+    const char* sent;  // the query parameter, when not the query itself
+  } cases[] = {
+      {"SELECT order_id FROM orders -- every order", 1, 0, 0, "SELECT order_id FROM orders -- every order\n"},
+      {"SELECT order_id FROM orders -- every order\n", 0, 1, 0, "SELECT order_id FROM orders -- every order\n"},
+      {"SELECT order_id FROM orders -- every order", 0, 0, 0, ""},
+      {"SELECT order_id FROM orders /* every order */", 1, 0, 0, ""},
+      {"SELECT order_id FROM orders WHERE notes <> ';' -- it's", 0, 1, 0,
+       "SELECT order_id FROM orders WHERE notes <> ';' -- it's\n"},
+      {"SELECT order_id FROM orders /* every order", 1, 0, 3802, ""},
+      {"SELECT order_id FROM orders;", 0, 0, 3802, ""},
+      {"SELECT order_id FROM orders; -- done", 0, 1, 3802, ""},
+      {"SELECT order_id FROM orders ;\n", 1, 0, 3802, ""},
+  };
+  int i = 0;
+  for (const auto& k : cases) {
+    const std::string name = "COMMENTED_" + std::to_string(i++);
+    QvosView v;
+    v.SetCreating(TRUE);
+    ASSERT_TRUE(v.Init(("SALES." + name).c_str(), &ses_, 0).Succeeded());
+    v.SetQueryText(k.query);
+    v.SetReadOnly(k.readOnly);
+    v.SetWithCheckOption(k.check);
+    v.CheckReadOnlyModified();
+    v.CheckCheckOptionModified();
+    plat::srv::ClearStatementLog();
+    const QvoResult r = v.Commit();
+    if (k.refused) {
+      EXPECT_EQ(r.GetMessageNumber(), k.refused) << k.query;
+      EXPECT_EQ(Runs("CreateView"), 0) << k.query;
+      continue;
+    }
+    ASSERT_TRUE(r.Succeeded()) << k.query << ": " << r.GetErrorText().GetString();
+    const V p = LastParams("CreateView");
+    ASSERT_EQ(p.size(), 9u);
+    EXPECT_EQ(p[6], *k.sent ? k.sent : k.query) << k.query;
+    // The statement the server reads ends with the clause, outside the comment.
+    std::string text;
+    for (const auto& e : plat::srv::StatementLog())
+      if (e.action == "CreateView" && !e.query) text = e.text;
+    const std::string clause = k.readOnly ? "\n WITH READ ONLY" : "\n WITH CHECK OPTION";
+    if (*k.sent) {
+      ASSERT_GE(text.size(), clause.size());
+      EXPECT_EQ(text.substr(text.size() - clause.size()), clause) << text;
+    }
+    // The simulated dictionary keeps the text without the line ends before the clause, so a
+    // query ending in a line comment is read back only as sent.
+    if (*k.sent) continue;
+    QvosView again;
+    ASSERT_TRUE(again.Init(("SALES." + name).c_str(), &ses_, 0).Succeeded()) << k.query;
+    EXPECT_EQ(again.GetReadOnly(), k.readOnly) << k.query;
+    EXPECT_EQ(again.GetWithCheckOption(), k.check) << k.query;
   }
 }
 

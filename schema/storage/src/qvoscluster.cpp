@@ -30,22 +30,14 @@ constexpr UINT kMsgNotInDictionary = 3475;
 constexpr UINT kMsgUnexpected = 4001;
 constexpr UINT kStrCaption = 42200;
 
-QvxnString Message(UINT number, const char* facility = "QVS") {
-  QvxnString s;
-  s.LoadMessage(number, facility, 0);
-  return s;
-}
+using qvos::detail::Message;
+using qvos::detail::Quoted;
+using qvos::detail::Trimmed;
+using qvos::detail::TypedQuoted;
 
-CString Quoted(const CString& stored) {
-  CString q;
-  if (!qvos::QuoteStoredName(stored, q)) throw qvos::RefusedValue(kMsgBadName);
-  return q;
-}
-
-CString TypedQuoted(const CString& typed) {
-  CString stored;
-  if (!qvos::NormaliseTypedName(typed, stored)) throw qvos::RefusedValue(kMsgBadName);
-  return Quoted(stored);
+template <class F>
+QvoResult Guarded(F&& body, int otherCause = 3) {
+  return qvos::detail::GuardedStatement(std::forward<F>(body), otherCause);
 }
 
 CString Digits(const QvxnString& v, UINT message) {
@@ -54,33 +46,10 @@ CString Digits(const QvxnString& v, UINT message) {
   return d;
 }
 
-QvxnString Trimmed(const QvxnString& v) {
-  CString t(v);
-  t.Trim();
-  return t;
-}
-
 QvxnString UpperRow(const QveDataSet* rows, int column) {
   CString v = rows && rows->NumRows() > 0 ? CString(rows->GetItem(0, column)) : CString();
   v.MakeUpper();
   return v;
-}
-
-template <class F>
-QvoResult Guarded(F&& body, int otherCause = 3) {
-  QvoResult r;
-  try {
-    body();
-  } catch (const COleDispatchException& e) {
-    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
-  } catch (const qvos::RefusedValue& e) {
-    r.SetFailure("QVS", e.message(), 11, 0);
-  } catch (const QvoResult& failed) {
-    r = failed;
-  } catch (const std::exception&) {
-    r.SetFailure("QVS", kMsgUnexpected, otherCause, 0);
-  }
-  return r;
 }
 
 }  // namespace
@@ -424,7 +393,7 @@ QvxnString QvosCluster::IndexHashClause() {
     // The expression is SQL the user wrote: it stands only as one piece.
     if (Trimmed(hashExpression_).IsEmpty() || !qvos::IsSingleFragment(hashExpression_))
       throw qvos::RefusedValue(kMsgNoHashExpression);
-    out += " HASH IS " + hashExpression_;
+    out += " HASH IS " + qvos::BlankLineEnds(hashExpression_);
   }
   if (!hashKeys_.IsEmpty()) out += " HASHKEYS " + Digits(hashKeys_, kMsgHashKeys);
   return out;

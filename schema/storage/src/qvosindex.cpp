@@ -42,30 +42,15 @@ constexpr UINT kStrEmptyStorageAlter = 42655;
 constexpr UINT kStrTimeUnit1 = 42656;
 constexpr UINT kStrTimeUnit2 = 42657;
 
-QvxnString Message(UINT number, const char* facility = "QVS") {
-  QvxnString s;
-  s.LoadMessage(number, facility, 0);
-  return s;
-}
+using qvos::detail::Ask;
+using qvos::detail::Message;
+using qvos::detail::Quoted;
+using qvos::detail::Trimmed;
+using qvos::detail::TypedQuoted;
 
-int Ask(const CString& text, UINT number, UINT style) {
-  plat::ui::MessageBoxRequest box;
-  box.text = text.str();
-  box.style = style;
-  box.messageNumber = number;
-  return plat::ui::ShowMessageBox(box);
-}
-
-CString Quoted(const CString& stored) {
-  CString q;
-  if (!qvos::QuoteStoredName(stored, q)) throw qvos::RefusedValue(kMsgBadName);
-  return q;
-}
-
-CString TypedQuoted(const CString& typed) {
-  CString stored;
-  if (!qvos::NormaliseTypedName(typed, stored)) throw qvos::RefusedValue(kMsgBadName);
-  return Quoted(stored);
+template <class F>
+QvoResult Guarded(F&& body, int otherCause = 3) {
+  return qvos::detail::GuardedStatement(std::forward<F>(body), otherCause);
 }
 
 QvxnString UpperItem(const QveDataSet& rows, int column) {
@@ -75,23 +60,6 @@ QvxnString UpperItem(const QveDataSet& rows, int column) {
 }
 
 int32_t Number(const QvxnString& v) { return static_cast<int32_t>(QvxxUtility::TStrToInt(v.GetString())); }
-
-template <class F>
-QvoResult Guarded(F&& body, int otherCause = 3) {
-  QvoResult r;
-  try {
-    body();
-  } catch (const COleDispatchException& e) {
-    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
-  } catch (const qvos::RefusedValue& e) {
-    r.SetFailure("QVS", e.message(), 11, 0);
-  } catch (const QvoResult& failed) {
-    r = failed;
-  } catch (const std::exception&) {
-    r.SetFailure("QVS", kMsgUnexpected, otherCause, 0);
-  }
-  return r;
-}
 
 bool IsIndexableType(const QvxnString& t) {
   return t == "NUMBER" || t == "DATE" || t == "ROWID" || t == "MLSLABEL" || t == "CHAR" || t == "VARCHAR2" ||
@@ -781,16 +749,28 @@ QvoResult QvosIndex::RunStatement(int execute) {
             p.AddItem(part->SplitIntoClause().str());
             run("IndexAlter8", p);
           }
+          // The partition under the name the server knows at each step.
+          CString serverName = part->QuotedOldName();
           if (part->IsRename()) {
             QveParamSet p;
             p.AddItem(schema.str());
             p.AddItem(name.str());
-            p.AddItem(part->QuotedOldName().str());
-            p.AddItem(part->QuotedNewName().str());
+            p.AddItem(serverName.str());
+            const CString newName = part->QuotedNewName();
+            p.AddItem(newName.str());
             run("RenameIPartition", p);
+            serverName = newName;
+            if (execute) {
+              // Renamed: the server knows it by its new, stored name only.
+              CString stored;
+              qvos::NormaliseTypedName(part->GetPartName(), stored);
+              part->SetPartName(stored);
+              part->SetOldName(stored);
+            }
           }
+          // A partition renamed in the same commit is dropped under its new name.
           if (part->IsDropPartition()) {
-            QveParamSet p = alter(" DROP PARTITION ", part->QuotedOldName());
+            QveParamSet p = alter(" DROP PARTITION ", serverName);
             run("IndexAlter8", p);
           }
         }

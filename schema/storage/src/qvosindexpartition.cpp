@@ -15,6 +15,7 @@
 #include "qvos/qvosindex.h"
 #include "qvos/qvospaig.h"
 #include "qvos/qvosquery.h"
+#include "qvosobjectsupport.h"
 
 using qvos::Query;
 
@@ -29,40 +30,12 @@ constexpr UINT kMsgDrop = 6027;
 constexpr UINT kMsgMerge = 6036;
 constexpr UINT kMsgLocalMerge = 6039;
 constexpr UINT kMsgPlaceholder = 6045;
-constexpr UINT kMsgNoHighValue = 6047;
 constexpr UINT kMsgBadHighValue = 6048;
-constexpr UINT kMsgDuplicate = 6050;
 
-QvxnString Message(UINT number, const char* facility = "QVS") {
-  QvxnString s;
-  s.LoadMessage(number, facility, 0);
-  return s;
-}
-
-CString Insert(const CString& text, std::initializer_list<CString> inserts) {
-  std::string out = text.str();
-  size_t from = 0;
-  for (const CString& v : inserts) {
-    const size_t p = out.find("%s", from);
-    if (p == std::string::npos) break;
-    out.replace(p, 2, v.str());
-    from = p + v.str().size();
-  }
-  return CString(out);
-}
-
-int Ask(const CString& text, UINT number, UINT style) {
-  plat::ui::MessageBoxRequest box;
-  box.text = text.str();
-  box.style = style;
-  box.messageNumber = number;
-  return plat::ui::ShowMessageBox(box);
-}
-
-CString StoredForm(const CString& typed) {
-  CString stored;
-  return qvos::NormaliseTypedName(typed, stored) ? stored : typed;
-}
+using qvos::detail::Ask;
+using qvos::detail::Insert;
+using qvos::detail::Message;
+using qvos::detail::StoredForm;
 
 CString QuotedStored(const CString& stored) {
   CString q;
@@ -424,49 +397,11 @@ QvxnString QvosIndexPartition::ParallelClause() const {
 // ---- checks ----
 
 QvoResult QvosIndexPartition::ValidatePartition() {
-  QvoResult r;
-  CString stored;
-  if ((!GetPartName().IsEmpty() || IsCreating() || IsSplit()) && !qvos::NormaliseTypedName(GetPartName(), stored)) {
-    r.SetFailure("QVS", kMsgBadName, 11, 0);
-    return r;
-  }
-  if (index_) {
-    CObList& list = index_->GetPartitionList();
-    for (POSITION pos = list.GetHeadPosition(); pos;) {
-      auto* other = static_cast<QvosIndexPartition*>(list.GetNext(pos));
-      if (other != this && !other->GetOldPartName().IsEmpty() && other->GetOldPartName() == GetPartName()) {
-        r.SetFailure("QVS", kMsgDuplicate, 11, 0);
-        return r;
-      }
-    }
-  }
-  const QvxnString placeholder = Placeholder();
-  for (POSITION pos = highValues_.GetHeadPosition(); pos;) {
-    auto* hv = static_cast<QvosColHV1*>(highValues_.GetNext(pos));
-    CString v(hv->m_value);
-    v.Trim();
-    if (v.IsEmpty() || hv->m_value == placeholder) {
-      r.SetFailure("QVS", kMsgNoHighValue, 11, 0);
-      return r;
-    }
-    if (!qvos::IsBoundLiteral(v)) {
-      r.SetFailure("QVS", kMsgBadHighValue, 11, 0);
-      return r;
-    }
-  }
+  QvoResult r = qvos::detail::CheckPartitionNameAndBounds<QvosColHV1>(*this, index_ ? &index_->GetPartitionList() : nullptr, highValues_, Placeholder());
+  if (r.Failed()) return r;
   r = ValidateStorage();
   if (r.Failed()) return r;
-  // Counts stand in the statement as digits only.
-  CString digits;
-  if (parallel_ && degGiven_ && !qvos::UnsignedNumber(degree_, digits)) {
-    r.SetFailure("QVS", 1602, 1, 0);
-    return r;
-  }
-  if (parallel_ && instGiven_ && !qvos::UnsignedNumber(instances_, digits)) {
-    r.SetFailure("QVS", 1603, 1, 0);
-    return r;
-  }
-  return QvoResult::SUCCESS;
+  return qvos::detail::CheckParallelCounts(parallel_, degGiven_, degree_, instGiven_, instances_);
 }
 
 // ---- statements ----

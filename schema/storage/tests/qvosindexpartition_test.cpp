@@ -195,6 +195,30 @@ TEST_F(QvosIndexPartitionTest, TheIndexAlterCarriesThePendingWorkInItsOrder) {
   EXPECT_EQ(At(*ix, 0)->GetOldPartName(), "GIX_MID");
 }
 
+// Renamed and marked for drop in one sheet: the drop names the partition as
+// the server knows it after the rename, and the model holds that name.
+TEST_F(QvosIndexPartitionTest, APartitionRenamedAndDroppedIsDroppedUnderItsNewName) {
+  auto ix = Index();
+  QvosIndexPartition* second = At(*ix, 1);
+  second->SetPartName("gix_gone");
+  ix->DropIndexPartition(second);
+  const V expected = {std::string(kGix) + " RENAME PARTITION \"GIX_1996\" TO \"GIX_GONE\"",
+                      std::string(kGix) + " DROP PARTITION \"GIX_GONE\""};
+  EXPECT_EQ(ix->GetSQLText(), expected[0] + expected[1]);
+  const QvoResult r = ix->Commit();
+  ASSERT_TRUE(r.Succeeded()) << r.GetErrorText().GetString();
+  EXPECT_EQ(Statements(), expected);
+  EXPECT_EQ(Names(), "GIX_1995;GIX_MAX;");
+  EXPECT_EQ(ix->GetPartitionList().GetCount(), 2);
+  // The next commit starts from what the server holds.
+  EXPECT_FALSE(ix->IsModified());
+  At(*ix, 0)->SetPartName("GIX_FIRST");
+  ix->UpdateModified();
+  plat::srv::ClearStatementLog();
+  ASSERT_TRUE(ix->Commit().Succeeded());
+  EXPECT_EQ(Statements(), V{std::string(kGix) + " RENAME PARTITION \"GIX_1995\" TO \"GIX_FIRST\""});
+}
+
 TEST_F(QvosIndexPartitionTest, ASplitInTheIndexSheetIsCarriedByTheAlter) {
   auto ix = Index();
   QvosIndexPartition* top = At(*ix, 2);

@@ -28,28 +28,11 @@ T* At(const CObList& list, POSITION& p) {
   return static_cast<T*>(list.GetNext(p));
 }
 
-QvoResult Failure(UINT message, int cause) {
-  QvoResult r;
-  r.SetFailure("QVS", message, cause, 0);
-  return r;
-}
+using qvos::detail::Failure;
 
-// Runs body: an automation exception gives its description with cause 8, a
-// refused name message 1000 with cause 11, another refused value its message
-// with cause 1, any other failure message 4001 with otherCause.
 template <class F>
 QvoResult Guarded(F&& body, int otherCause = 3) {
-  QvoResult r;
-  try {
-    body();
-  } catch (const COleDispatchException& e) {
-    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
-  } catch (const qvos::RefusedValue& e) {
-    r.SetFailure("QVS", e.message(), e.message() == kMsgBadName ? 11 : 1, 0);
-  } catch (const std::exception&) {
-    r.SetFailure("QVS", kMsgUnexpected, otherCause, 0);
-  }
-  return r;
+  return qvos::detail::GuardedTypeStatement(std::forward<F>(body), otherCause);
 }
 
 CString Cell(const std::unique_ptr<QveDataSet>& rows, int row, int col) {

@@ -50,9 +50,31 @@ QVOS_API bool UnsignedNumber(const CString& text, CString& digits);
 
 // SQL text that is the feature (a CHECK condition, a DEFAULT expression):
 // it may stand in a statement only as one piece of that statement, so it
-// holds no ";", "--" or "/*" outside quoted text, no control character,
-// every quote closed and its parentheses balanced.
+// holds no ";", "--" or "/*" outside quoted text, no control character but
+// line ends and tabs outside quoted text, every quote closed and its
+// parentheses balanced.
 QVOS_API bool IsSingleFragment(const CString& text);
+
+// One expression or condition (a DEFAULT, a CHECK or WHEN condition, a
+// date): a single fragment with no comma and no constraint keyword
+// (CONSTRAINT, PRIMARY, UNIQUE, REFERENCES, CHECK, DEFAULT, ENABLE,
+// DISABLE, SCOPE, and NULL or NOT NULL after an operand) outside its
+// parentheses and quotes, so that nothing it holds becomes another item of
+// the list it stands in.
+QVOS_API bool IsSingleExpression(const CString& text);
+
+// The text with each line end ("\r\n", "\r" or "\n") and tab outside its
+// quotes written as one blank: a clause of a statement stays on one line.
+QVOS_API CString BlankLineEnds(const CString& text);
+
+// How a query typed in full ends, read outside its quotes and comments.
+struct QueryEnding {
+  bool openQuote = false;     // a quote left open
+  bool openComment = false;   // a "/*" never closed
+  bool lineComment = false;   // the last line ends in a "--" comment
+  bool semicolon = false;     // the last character outside comments is ";"
+};
+QVOS_API QueryEnding ReadQueryEnding(const CString& text);
 
 // A partition bound as it may stand in VALUES LESS THAN or a split's AT:
 // MAXVALUE, a number, a quoted text ('' doubled inside, no control

@@ -54,6 +54,14 @@ class QVOS_API QvosLobStoragePage : public QvoPropertyPage {
   CSpinButtonCtrl& GetPctVersionSpin() { return pctVersionSpin_; }
 
  protected:
+  // The page body the LOB pages of tables and queue tables share: one
+  // definition's values shown (a new one's editable), the tablespace chosen
+  // by name (`emptyTakesFirst`: no name chooses the first entry), and the
+  // segment dialog of its data or index segment.
+  void ShowLobValues(QvosLobStorage* lob, bool emptyTakesFirst);
+  void ChooseTablespace(const QvxnString& name, bool emptyTakesFirst);
+  void RunLobSegmentDialog(QvosLobStorage* lob, bool index);
+
   CSpinButtonCtrl chunkSpin_, pctVersionSpin_;
   // The texts exchanged with 1211 (CHUNK) and 1213 (PCTVERSION).
   CString chunk_, pctVersion_;

@@ -265,6 +265,8 @@ class QVOS_API QvosTable : public QvosExtentObj {
   bool AttributeQualifies(const QvosColumn* attribute) const;
   QvoResult PartitionStatements(int execute, QvxnString& collected, QvosTablePartition*& merging);
   void AfterAlter();
+  // After the ALTER ran: the columns and constraints as the server now holds them.
+  void AcceptColumnChanges();
 
   QvxnString cluster_, loadedCluster_;
   int clusterColumnCount_ = 0;

@@ -171,3 +171,13 @@ class QVOS_API QvosColumnRowItem : public QvxcRowItem {
  private:
   QvosColumn* column_ = nullptr;
 };
+
+namespace qvos {
+
+// A column's datatype as the server reads it (case-blind, a size written in
+// the text apart): the upper-case built-in name ("VARCHAR2", "LONG",
+// "NCHAR"), or empty for a type a user defined. `size`, when given, gets the
+// first figure written in the datatype text, or stays empty.
+QVOS_API QvxnString BuiltInDatatype(const QvosColumn& column, CString* size = nullptr);
+
+}  // namespace qvos
