@@ -193,9 +193,7 @@ TEST_F(QvosViewTest, AQueryEndingInACommentKeepsItsRestriction) {
       ASSERT_GE(text.size(), clause.size());
       EXPECT_EQ(text.substr(text.size() - clause.size()), clause) << text;
     }
-    // The simulated dictionary keeps the text without the line ends before the clause, so a
-    // query ending in a line comment is read back only as sent.
-    if (*k.sent) continue;
+    // Read back from the dictionary: the restriction is still there.
     QvosView again;
     ASSERT_TRUE(again.Init(("SALES." + name).c_str(), &ses_, 0).Succeeded()) << k.query;
     EXPECT_EQ(again.GetReadOnly(), k.readOnly) << k.query;
