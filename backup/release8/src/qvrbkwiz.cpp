@@ -39,16 +39,7 @@ QvrBackupWizard::~QvrBackupWizard() = default;
 QvoResult QvrBackupWizard::Init(LPCTSTR name, CoWubSes* session, long flags) {
   QvoResult r = QvrObject::Init(name, session, flags);
   if (r.Failed()) return r;
-  visited_.clear();
-  SetPropertySheetMode(0);
-  SetJobType(7);
-  CString channel;
-  GetDefaultChannel(channel);
-  if (!channel.IsEmpty() && !IsReopened()) AddChannel(channel);
-  if (!IsReopened()) {
-    SetJobName(GetAppMessage(12083));
-    SetJobBaseName(GetAppMessage(14217));
-  }
+  QvrStartWizard(*this, visited_, 7, 12083, 14217);
   SetSheetMode(1);
   return QvoResult::SUCCESS;
 }

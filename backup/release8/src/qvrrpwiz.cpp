@@ -48,16 +48,7 @@ QvrReportWizard::~QvrReportWizard() = default;
 QvoResult QvrReportWizard::Init(LPCTSTR name, CoWubSes* session, long flags) {
   QvoResult r = QvrObject::Init(name, session, flags);
   if (r.Failed()) return r;
-  visited_.clear();
-  SetPropertySheetMode(0);
-  SetJobType(11);
-  CString channel;
-  GetDefaultChannel(channel);
-  if (!channel.IsEmpty() && !IsReopened()) AddChannel(channel);
-  if (!IsReopened()) {
-    SetJobName(GetAppMessage(14188));
-    SetJobBaseName(GetAppMessage(14218));
-  }
+  QvrStartWizard(*this, visited_, 11, 14188, 14218);
   SetNoChannelStep(1);
   return QvoResult::SUCCESS;
 }

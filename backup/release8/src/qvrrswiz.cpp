@@ -44,13 +44,7 @@ QvoResult QvrRestoreWizard::Init(LPCTSTR name, CoWubSes* session, long flags) {
     r.SetFailure(refusal, 3, 0);
     return r;
   }
-  visited_.clear();
-  SetPropertySheetMode(0);
-  SetJobType(8);
-  CString channel;
-  GetDefaultChannel(channel);
-  if (!channel.IsEmpty()) AddChannel(channel);
-  SetJobName(GetAppMessage(12088));
+  QvrStartWizard(*this, visited_, 8, 12088, 0);
   // The selection pages go on to the rename page.
   SetSheetMode(0);
   LoadDatafileTablespaceNames();
