@@ -32,8 +32,8 @@ CString Msg(UINT n) { return CString(GetAppMessage(n)); }
 
 }  // namespace
 
-QvrBackupWizard::QvrBackupWizard() = default;
-QvrBackupWizard::QvrBackupWizard(BOOL reopened, LPCTSTR jobName) : QvrObject(reopened, jobName) {}
+QvrBackupWizard::QvrBackupWizard() : QvrWizardObject(kSource) {}
+QvrBackupWizard::QvrBackupWizard(BOOL reopened, LPCTSTR jobName) : QvrWizardObject(kSource, reopened, jobName) {}
 QvrBackupWizard::~QvrBackupWizard() = default;
 
 QvoResult QvrBackupWizard::Init(LPCTSTR name, CoWubSes* session, long flags) {
@@ -59,20 +59,6 @@ QvoPropertyPage* QvrBackupWizard::GetPageAt(int index) {
   }
 }
 
-int QvrBackupWizard::ShowWizard() {
-  QvrWizardSheet sheet;
-  return sheet.DoWizard(this);
-}
-
-void QvrBackupWizard::PushVisitedPage(UINT id) { visited_.push_back(id); }
-
-void QvrBackupWizard::PopVisitedPage() { QvrPopVisitedPage(visited_, kSource); }
-
-UINT QvrBackupWizard::GetPreviousPageId() { return QvrPreviousVisitedPage(visited_, kSource); }
-
-void QvrBackupWizard::RunQuery(const char* action, CStringList& list) { QvrRunListQuery(GetSession(), action, list); }
-
-void QvrBackupWizard::QueryTablespaces(CStringList& list) { RunQuery("HXKGetTablespaces", list); }
 void QvrBackupWizard::QueryArchivedLogs(CStringList& list) { RunQuery("HXKGetArchivelogs", list); }
 
 QvoResult QvrBackupWizard::Commit() {
