@@ -10,6 +10,8 @@ struct QvrScheduleMessages {
   UINT heading, immediately, once, daily, hourly, weekly, monthly;
 };
 inline constexpr QvrScheduleMessages kQvrScheduleMessages{12099, 14000, 14001, 14002, 14003, 14005, 14006};
+// The report wizard's own texts, without a heading.
+inline constexpr QvrScheduleMessages kQvrReportScheduleMessages{0, 14196, 14197, 14198, 14199, 14200, 14201};
 
 // text becomes the lines (six blanks, the heading and the repetition; then
 // the start, end and GMT lines each after CR LF and twelve blanks).

@@ -29,17 +29,6 @@ CString Num(const char* format, const char* word, int n) {
   return t;
 }
 
-CString Mid(const CString& s, int p, int n) {
-  if (p < 0 || n <= 0 || p >= s.GetLength()) return CString();
-  return s.Mid(p, n);
-}
-
-CString After(const CString& s, const char* tag, int n) {
-  const int at = s.Find(tag);
-  if (at < 0) return CString();
-  return Mid(s, at + int(strlen(tag)), n);
-}
-
 }  // namespace
 
 QvrReportWizard::QvrReportWizard() : QvrWizardObject(kSource) {}
@@ -225,7 +214,5 @@ void QvrReportWizard::BuildSummaryText() {
 }
 
 void QvrReportWizard::GetScheduleSummary(CString& text) {
-  // The report's own repetition texts, without a heading.
-  static constexpr QvrScheduleMessages kReport{0, 14196, 14197, 14198, 14199, 14200, 14201};
-  QvrGetScheduleSummary(GetSchedule(), text, kReport);
+  QvrGetScheduleSummary(GetSchedule(), text, kQvrReportScheduleMessages);
 }
