@@ -25,25 +25,26 @@ CString After(const CString& s, const char* tag, int n) {
 
 }  // namespace
 
-void QvrGetScheduleSummary(const CString& s, CString& text) {
+void QvrGetScheduleSummary(const CString& s, CString& text, const QvrScheduleMessages& m) {
   const CString r = Mid(s, 0, 4);
-  text = CString(kInd) + Msg(12099);
+  text = kInd;
+  if (m.heading) text += Msg(m.heading);
   if (r == "/R=I") {
-    text += Msg(14000);
+    text += Msg(m.immediately);
     return;
   }
   CString line;
   const int sd = s.Find("/SD=");
   if (r == "/R=O") {
-    line = Msg(14001);
+    line = Msg(m.once);
   } else if (r == "/R=D") {
-    line = Msg(14002) + Mid(s, 8, 2);
+    line = Msg(m.daily) + Mid(s, 8, 2);
   } else if (r == "/R=H") {
-    line = Msg(14003) + Mid(s, 8, 2) + " " + Msg(14004) + Mid(s, 11, 2);
+    line = Msg(m.hourly) + Mid(s, 8, 2) + " " + Msg(14004) + Mid(s, 11, 2);
   } else if (r == "/R=W") {
-    line = Msg(14005) + Mid(s, 9, sd - 9);
+    line = Msg(m.weekly) + Mid(s, 9, sd - 9);
   } else if (r == "/R=M") {
-    line = Msg(14006) + Mid(s, 9, sd - 9);
+    line = Msg(m.monthly) + Mid(s, 9, sd - 9);
   } else {
     line = Msg(14007);
     line.Replace("%1", r);

@@ -8,6 +8,7 @@
 #include "plat/ui/messagebox.h"
 #include "plat/ui/trace.h"
 #include "qvrmessages.h"
+#include "qvrschedulesummary.h"
 #include "uitestsupport.h"
 #include "wvkdatectrl.h"
 
@@ -134,3 +135,34 @@ END
 }
 
 }  // namespace
+
+// Every repetition with the backup wizards' texts (a heading) and the report
+// wizard's (none), each line exact.
+TEST_F(QvrHelpers, ScheduleSummariesUseTheirWizardsTexts) {
+  auto m = [](UINT n) { return std::string(GetAppMessage(n).str()); };
+  const std::string I = "      ", II = I + I, M = "\r\n";
+  const std::string start = M + II + m(14008) + "12/01/26 " + m(14009) + "10:30";
+  struct Case {
+    const char* schedule;
+    const QvrScheduleMessages* messages;
+    std::string want;
+  } cases[] = {
+      {"/R=I", &kQvrScheduleMessages, I + m(12099) + m(14000)},
+      {"/R=I", &kQvrReportScheduleMessages, I + m(14196)},
+      {"/R=O/SD=12/01/26/ST=10:30", &kQvrReportScheduleMessages, I + m(14197) + start},
+      {"/R=D/DI=07/SD=12/01/26/ST=10:30/ED=12/31/26", &kQvrReportScheduleMessages,
+       I + m(14198) + "07" + start + M + II + m(14010) + "12/31/26"},
+      {"/R=H/HI=02:15/SD=12/01/26/ST=10:30/ED=12/31/26/ET=23:00/GMT", &kQvrReportScheduleMessages,
+       I + m(14199) + "02 " + m(14004) + "15" + start + M + II + m(14010) + "12/31/26 " + m(14011) + "23:00" + M + II +
+           m(14012)},
+      {"/R=W/DAY=MO,FR/SD=12/01/26/ST=10:30", &kQvrReportScheduleMessages, I + m(14200) + "MO,FR" + start},
+      {"/R=M/DAY=1,15/SD=12/01/26/ST=10:30", &kQvrReportScheduleMessages, I + m(14201) + "1,15" + start},
+      {"/R=M/DAY=1,15/SD=12/01/26/ST=10:30", &kQvrScheduleMessages, I + m(12099) + m(14006) + "1,15" + start},
+      {"/R=X/SD=12/01/26/ST=10:30", &kQvrReportScheduleMessages, I + "Unknown repetition /R=X" + start},
+  };
+  for (const Case& c : cases) {
+    CString text;
+    QvrGetScheduleSummary(c.schedule, text, *c.messages);
+    EXPECT_EQ(text.str(), c.want) << c.schedule;
+  }
+}

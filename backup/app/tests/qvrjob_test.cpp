@@ -29,6 +29,7 @@
 #include "plat/sql/cowubstmt.h"
 #include "plat/tempfile.h"
 #include "plat/ui/trace.h"
+#include "qvrapptest.h"
 #include "qvrbackupobject.h"
 #include "qvrdoc.h"
 #include "qvrmainframe.h"
@@ -105,18 +106,9 @@ class QvrJobTest : public plat::ui::testing::UiTest {
   void SetUp() override {
     UiTest::SetUp();
     password_ = plat::srv::sim::DemoPassword();
-    plat::console::ConsoleOptions o;
-    qvrtest::RunJobsOnTheConsoleThread(o, host_);
-    console_ = std::make_unique<plat::console::Console>(o);
-    console_->Start();
-    QvrJob::RegisterServerClass();
+    console_ = qvrtest::StartConsole(host_);
     app_ = std::make_unique<QvxaDBApp>();
-    app_->InitInstance("qvrr", "nuv");
-    plat::reg::CreateKey(plat::reg::Root::ClassesRoot, kQvrRegistryKey);
-    plat::reg::SetDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "ShowStartupDlgVer8", 0);
-    plat::reg::SetDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "ShowStartupDlgVer8Value", 0);
-    app_->SetCommandLine("SYSTEM@DEMO");
-    app_->SetStartPassword(password_.c_str());
+    qvrtest::StartApp(*app_, password_);
     doc_ = std::make_unique<QvrDoc>();
     // The main window of the document (the progress dialogs ask it for the document).
     frame_ = std::make_unique<QvrMainFrame>();

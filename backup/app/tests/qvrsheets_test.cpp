@@ -2,6 +2,8 @@
 // how the stored-script sheet's buttons commit.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "plat/admin/qvopropertypage.h"
 #include "plat/admin/qvosessobject.h"
 #include "plat/admin/qvxnstring.h"
@@ -147,57 +149,42 @@ TEST_F(QvrSheets, StoredScriptSheetHasOkSaveCancelHelp) {
   sheet.DoModal(&o, nullptr);
 }
 
-TEST_F(QvrSheets, StoredScriptSaveAppliesThePagesAndCommitsNothing) {
-  Calls c;
-  ScriptObject o(&c);
-  QvrStoredScriptSheet sheet("Script", nullptr, 0);
-  bool open = false;
-  responder()
-      .ExpectSheet(951)
-      .Press(QVR_ID_SCRIPT_APPLY)
-      .Call([&](plat::ui::ModalTarget& t) { open = t.IsOpen(); })
-      .Press(IDOK);
-  EXPECT_EQ(sheet.DoModal(&o, nullptr), 1);
-  EXPECT_TRUE(open);
-  EXPECT_EQ(c.apply, 1);
-  EXPECT_EQ(c.ok, 1);
-  EXPECT_EQ(c.commits, 1);
-}
-
-TEST_F(QvrSheets, AStoredScriptPageThatRefusesToBeLeftIgnoresOkAndSave) {
-  Calls c;
-  c.refuseLeave = TRUE;
-  ScriptObject o(&c);
-  QvrStoredScriptSheet sheet("Script", nullptr, 0);
-  bool open = false;
-  responder()
-      .ExpectSheet(951)
-      .Press(QVR_ID_SCRIPT_APPLY)
-      .Press(IDOK)
-      .Call([&](plat::ui::ModalTarget& t) { open = t.IsOpen(); })
-      .Press(IDCANCEL);
-  sheet.DoModal(&o, nullptr);
-  EXPECT_TRUE(open);
-  EXPECT_EQ(c.apply, 0);
-  EXPECT_EQ(c.ok, 0);
-  EXPECT_EQ(c.commits, 0);
-}
-
-TEST_F(QvrSheets, AFailedCommitKeepsTheStoredScriptSheetOpenWithTheValuesTaken) {
-  Calls c;
-  c.failCause = 2;  // told already: no box
-  ScriptObject o(&c);
-  QvrStoredScriptSheet sheet("Script", nullptr, 0);
-  bool open = false;
-  responder()
-      .ExpectSheet(951)
-      .Press(IDOK)
-      .Call([&](plat::ui::ModalTarget& t) { open = t.IsOpen(); })
-      .Press(IDCANCEL);
-  EXPECT_EQ(sheet.DoModal(&o, nullptr), IDCANCEL);
-  EXPECT_TRUE(open);
-  EXPECT_EQ(c.ok, 1);
-  EXPECT_EQ(c.commits, 1);
+// Save (the sheet's apply button) and OK as the page and the commit answer:
+// the buttons pressed before the sheet is looked at, the one that ends it.
+TEST_F(QvrSheets, StoredScriptSheetSaveAndOkFollowThePageAndTheCommit) {
+  struct Case {
+    const char* name;
+    BOOL refuseLeave;
+    int failCause;
+    std::vector<int> presses;
+    int last;
+    int result;
+    int apply, ok, commits;
+  } cases[] = {
+      // Save applies the pages and commits nothing; OK then commits.
+      {"save then ok", FALSE, 0, {QVR_ID_SCRIPT_APPLY}, IDOK, 1, 1, 1, 1},
+      // A page that refuses to be left ignores both.
+      {"page refuses", TRUE, 0, {QVR_ID_SCRIPT_APPLY, IDOK}, IDCANCEL, IDCANCEL, 0, 0, 0},
+      // A failed commit (told already: no box) keeps the sheet open with the values taken.
+      {"failed commit", FALSE, 2, {IDOK}, IDCANCEL, IDCANCEL, 0, 1, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Calls c;
+    c.refuseLeave = k.refuseLeave;
+    c.failCause = k.failCause;
+    ScriptObject o(&c);
+    QvrStoredScriptSheet sheet("Script", nullptr, 0);
+    bool open = false;
+    auto& e = responder().ExpectSheet(951);
+    for (int id : k.presses) e.Press(id);
+    e.Call([&](plat::ui::ModalTarget& t) { open = t.IsOpen(); }).Press(k.last);
+    EXPECT_EQ(sheet.DoModal(&o, nullptr), k.result);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(c.apply, k.apply);
+    EXPECT_EQ(c.ok, k.ok);
+    EXPECT_EQ(c.commits, k.commits);
+  }
 }
 
 }  // namespace

@@ -32,23 +32,14 @@ CString Msg(UINT n) { return CString(GetAppMessage(n)); }
 
 }  // namespace
 
-QvrBackupWizard::QvrBackupWizard() = default;
-QvrBackupWizard::QvrBackupWizard(BOOL reopened, LPCTSTR jobName) : QvrObject(reopened, jobName) {}
+QvrBackupWizard::QvrBackupWizard() : QvrWizardObject(kSource) {}
+QvrBackupWizard::QvrBackupWizard(BOOL reopened, LPCTSTR jobName) : QvrWizardObject(kSource, reopened, jobName) {}
 QvrBackupWizard::~QvrBackupWizard() = default;
 
 QvoResult QvrBackupWizard::Init(LPCTSTR name, CoWubSes* session, long flags) {
   QvoResult r = QvrObject::Init(name, session, flags);
   if (r.Failed()) return r;
-  visited_.clear();
-  SetPropertySheetMode(0);
-  SetJobType(7);
-  CString channel;
-  GetDefaultChannel(channel);
-  if (!channel.IsEmpty() && !IsReopened()) AddChannel(channel);
-  if (!IsReopened()) {
-    SetJobName(GetAppMessage(12083));
-    SetJobBaseName(GetAppMessage(14217));
-  }
+  QvrStartWizard(*this, visited_, 7, 12083, 14217);
   SetSheetMode(1);
   return QvoResult::SUCCESS;
 }
@@ -68,20 +59,6 @@ QvoPropertyPage* QvrBackupWizard::GetPageAt(int index) {
   }
 }
 
-int QvrBackupWizard::ShowWizard() {
-  QvrWizardSheet sheet;
-  return sheet.DoWizard(this);
-}
-
-void QvrBackupWizard::PushVisitedPage(UINT id) { visited_.push_back(id); }
-
-void QvrBackupWizard::PopVisitedPage() { QvrPopVisitedPage(visited_, kSource); }
-
-UINT QvrBackupWizard::GetPreviousPageId() { return QvrPreviousVisitedPage(visited_, kSource); }
-
-void QvrBackupWizard::RunQuery(const char* action, CStringList& list) { QvrRunListQuery(GetSession(), action, list); }
-
-void QvrBackupWizard::QueryTablespaces(CStringList& list) { RunQuery("HXKGetTablespaces", list); }
 void QvrBackupWizard::QueryArchivedLogs(CStringList& list) { RunQuery("HXKGetArchivelogs", list); }
 
 QvoResult QvrBackupWizard::Commit() {

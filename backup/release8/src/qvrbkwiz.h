@@ -6,10 +6,10 @@
 #include <functional>
 #include <vector>
 
-#include "qvrobject.h"
+#include "qvrwizardobject.h"
 #include "qvrservices.h"
 
-class QvrBackupWizard : public QvrObject {
+class QvrBackupWizard : public QvrWizardObject {
  public:
   QvrBackupWizard();
   // Reopened from the job library's saved job of that name.
@@ -17,32 +17,19 @@ class QvrBackupWizard : public QvrObject {
   ~QvrBackupWizard() override;
 
   QvoResult Init(LPCTSTR name, CoWubSes* session, long flags) override;
-  // The sheet of the wizard's pages: what DoWizard answers.
-  int ShowWizard();
   QvoResult Commit() override;
   // The nine pages, in the order the sheet creates them (the walk is the
   // pages' Next and Back); a new page the sheet owns, null past the last.
   int GetNumPages() override { return 9; }
   QvoPropertyPage* GetPageAt(int index) override;
 
-  // Visited pages.
-  void PushVisitedPage(UINT id) override;
-  void PopVisitedPage() override;
-  UINT GetPreviousPageId() override;
-  UINT GetPreviousPage() { return GetPreviousPageId(); }
-  size_t GetVisitedPageCount() const { return visited_.size(); }
-
   // The summary: rebuilt on every Finish, shown by the confirm dialog.
   void BuildSummaryText();
-  void GetScriptText(CString& text) override { text = summary_; }
-  void GetSummaryText(CString& text) { GetScriptText(text); }
   // The schedule string of the owned job as readable lines.
   void GetScheduleSummary(CString& text);
 
-  // The target's tablespace and archived-log names (column 0 of each row).
-  void QueryTablespaces(CStringList& list) override;
+  // The target's archived-log names (column 0 of each row).
   void QueryArchivedLogs(CStringList& list) override;
-  void GetTablespaceNames(CStringList& list) { QueryTablespaces(list); }
   void GetArchiveLogNames(CStringList& list) { QueryArchivedLogs(list); }
 
   // Page templates of this wizard.
@@ -61,14 +48,6 @@ class QvrBackupWizard : public QvrObject {
   // confirmation) this function, given the summary.
   void SetConfirmation(std::function<BOOL(const CString& summary)> confirm) { confirm_ = std::move(confirm); }
 
-  // The command list Commit wrote last (channels and backups).
-  CString GetCommandText() const { return commandText_; }
-
  private:
-  void RunQuery(const char* action, CStringList& list);
-
-  std::vector<UINT> visited_;
-  CString summary_;
-  CString commandText_;
   std::function<BOOL(const CString&)> confirm_;
 };

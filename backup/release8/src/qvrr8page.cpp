@@ -4,6 +4,7 @@
 #include "plat/admin/qvxcdib.h"
 #include "plat/admin/qvxnmsgdlg.h"
 #include "plat/ui/cpropertysheet.h"
+#include "plat/ui/cwnd.h"
 #include "qvrmessages.h"
 
 QvrR8Page::QvrR8Page(QvrObject* object, UINT templateId, UINT headingMessage, int headingItem)
@@ -85,4 +86,49 @@ void QvrR8Page::PaintHeading() {
     area->GetClientRect(&rect);
     dib->DrawBitmap(&dc, &rect);
   }
+}
+
+void QvrR8Page::BindSaveSubmitFields(int name, int description, int save, int submit, int store) {
+  CheckDlgButton(save, Obj()->GetSaveInLibrary() ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(submit, Obj()->GetSubmitJob() ? BST_CHECKED : BST_UNCHECKED);
+  if (store) CheckDlgButton(store, Obj()->GetStoreAsScript() ? BST_CHECKED : BST_UNCHECKED);
+  SetDlgItemText(name, Obj()->GetUniqueJobName());
+  SetDlgItemText(description, Obj()->GetJobDescription());
+  plat::ui::OnNotify(this, name, EN_CHANGE, [this, name] {
+    CString t;
+    GetDlgItemText(name, t);
+    Obj()->SetUniqueJobName(t);
+  });
+  plat::ui::OnNotify(this, description, EN_CHANGE, [this, description] {
+    CString t;
+    GetDlgItemText(description, t);
+    Obj()->SetJobDescription(t);
+  });
+  plat::ui::OnNotify(this, save, BN_CLICKED, [this, save] { Obj()->SetSaveInLibrary(IsDlgButtonChecked(save) ? 1 : 0); });
+  plat::ui::OnNotify(this, submit, BN_CLICKED,
+                     [this, submit] { Obj()->SetSubmitJob(IsDlgButtonChecked(submit) ? 1 : 0); });
+  if (store)
+    plat::ui::OnNotify(this, store, BN_CLICKED,
+                       [this, store] { Obj()->SetStoreAsScript(IsDlgButtonChecked(store) ? 1 : 0); });
+}
+
+BOOL QvrR8Page::ValidateSaveSubmit(int name, int save, int submit, int store) {
+  CString text;
+  GetDlgItemText(name, text);
+  UINT refused = 0;
+  if (text.Find('@') >= 0)
+    refused = 14019;
+  else if (text.IsEmpty())
+    refused = 14020;
+  if (refused) {
+    AppMessageBox(GetAppMessage(refused), MB_OK, 0);
+    GetDlgItem(name)->SetFocus();
+    return FALSE;
+  }
+  const BOOL stored = store && plat::ui::HasDlgItem(this, store) && IsDlgButtonChecked(store);
+  if (!IsDlgButtonChecked(save) && !IsDlgButtonChecked(submit) && !stored) {
+    AppMessageBox(GetAppMessage(14021), MB_OK, 0);
+    return FALSE;
+  }
+  return TRUE;
 }

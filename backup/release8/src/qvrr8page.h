@@ -44,6 +44,14 @@ class QvrR8Page : public QvoPropertyPage {
   virtual void PaintHeading();
   // Message n of "QVR".
   static CString Msg(UINT n);
+  // The save-and-submit fields: the job's name and description and its save
+  // and submit boxes (and store, when not 0, storing it as a script) show the
+  // object's and write back what is typed or ticked.
+  void BindSaveSubmitFields(int name, int description, int save, int submit, int store);
+  // A job's name holds no '@' (14019) and is not empty (14020), where the
+  // focus goes when it is refused; one of save, submit and store (when the
+  // page has it) is ticked (14021).
+  BOOL ValidateSaveSubmit(int name, int save, int submit, int store);
   // The item the heading picture is drawn in (QVR_IDC_HEADING_PICTURE unless set).
   void SetPictureItem(int id) { pictureItem_ = id; }
 

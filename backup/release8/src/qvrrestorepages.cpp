@@ -19,7 +19,7 @@ enum : int { kMostRecent = 7374, kByTag = 7375, kTag = 7117, kSwitchAfter = 7126
 // The rename page
 
 QvrRestoreRenamePg::QvrRestoreRenamePg(QvrObject* object)
-    : QvrR8Page(object, object->GetRenamePageId(), 14029, kRenameHeading) {}
+    : QvrR8Page(object, object->GetRenamePageId(), 14029, kRenameHeading), names_(kSource), grid_(names_.Sheet()) {}
 
 QvrRestoreRenamePg::~QvrRestoreRenamePg() = default;
 
@@ -31,46 +31,16 @@ BOOL QvrRestoreRenamePg::OnInitDialog() {
 }
 
 void QvrRestoreRenamePg::SetUpGrid() {
-  if (!grid_.Attach(this, kGrid)) {
-    QmrAssertFailedLine(kSource, __LINE__);
-    return;
-  }
-  grid_.SetUp(2, 0);
-  // Two columns and no row header: the columns fill the grid.
-  grid_.SetRowHeaderWidth(0);
-  grid_.SetColumnHeading(0, Msg(14030));
-  grid_.SetColumnHeading(1, Msg(14031));
-  CMmtx::Events events;
-  events.columnResized = [this](long column, short width) { OnColumnResized(column, width); };
-  events.scrollBarShown = [this](bool shown) { OnScrollBarShown(shown ? TRUE : FALSE); };
-  grid_.SetEvents(std::move(events));
-  scrollBarWidth_ = GetSystemMetrics(SM_CXVSCROLL);
-  // Column 1 keeps the width the grid gives it; column 0 takes the rest.
-  width1_ = grid_.GetColumnPixelWidth(1);
-  width0_ = short(grid_.GetCellAreaWidth() - width1_ - (scrollBarShown_ ? scrollBarWidth_ : 0));
-  grid_.SetColumnPixelWidth(0, width0_);
-}
-
-void QvrRestoreRenamePg::ApplyWidths() {
-  if (!grid_.IsAttached()) return;
-  grid_.SetColumnPixelWidth(0, width0_);
-  grid_.SetColumnPixelWidth(1, width1_);
+  names_.SetUp(this, kGrid, [](CMmtx& grid) {
+    grid.SetColumnHeading(0, Msg(14030));
+    grid.SetColumnHeading(1, Msg(14031));
+  });
 }
 
 void QvrRestoreRenamePg::FillGrid() {
-  if (!grid_.IsAttached()) return;
   CStringList pairs;
-  Obj()->GetSelectedDatafileRenames(pairs);
-  for (POSITION p = pairs.GetHeadPosition(); p;) {
-    const CString datafile = pairs.GetNext(p);
-    const CString newName = p ? pairs.GetNext(p) : CString();
-    const long row = grid_.GetRowCount();
-    grid_.InsertRow(row);
-    grid_.SetCellText(0, row, datafile);
-    grid_.SetCellText(1, row, newName);
-    // Only new names are typed: the datafile's own name is not an edit.
-    grid_.SetCellEditable(0, row, false);
-  }
+  if (grid_.IsAttached()) Obj()->GetSelectedDatafileRenames(pairs);
+  names_.FillRenames(pairs);
 }
 
 void QvrRestoreRenamePg::StoreNewNames() {
@@ -83,33 +53,9 @@ void QvrRestoreRenamePg::StoreNewNames() {
   }
 }
 
-void QvrRestoreRenamePg::OnColumnResized(long column, short width) {
-  if (column == 0) {
-    width1_ = short(width1_ + width0_ - width);
-    width0_ = width;
-  } else if (column == 1) {
-    width0_ = short(width0_ + width1_ - width);
-    width1_ = width;
-  } else {
-    QmrAssertFailedLine(kSource, __LINE__);
-    return;
-  }
-  ApplyWidths();
-}
+void QvrRestoreRenamePg::OnColumnResized(long column, short width) { names_.OnColumnResized(column, width); }
 
-void QvrRestoreRenamePg::OnScrollBarShown(BOOL shown) {
-  if ((shown != FALSE) == (scrollBarShown_ != FALSE)) return;
-  scrollBarShown_ = shown;
-  const short half = short(scrollBarWidth_ / 2), rest = short(scrollBarWidth_ - half);
-  if (shown) {
-    width0_ = short(width0_ - half);
-    width1_ = short(width1_ - rest);
-  } else {
-    width0_ = short(width0_ + half);
-    width1_ = short(width1_ + rest);
-  }
-  ApplyWidths();
-}
+void QvrRestoreRenamePg::OnScrollBarShown(BOOL shown) { names_.OnScrollBarShown(shown); }
 
 BOOL QvrRestoreRenamePg::OnSetActive() {
   if (InWizard()) {

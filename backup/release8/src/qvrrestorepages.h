@@ -4,8 +4,8 @@
 // the files are switched to their new names and recovered afterwards).
 #pragma once
 
-#include "plat/admin/qvxcspreadsheet.h"
 #include "qvrr8page.h"
+#include "qvrtwocolumngrid.h"
 
 class QvrRestoreRenamePg : public QvrR8Page {
  public:
@@ -30,17 +30,13 @@ class QvrRestoreRenamePg : public QvrR8Page {
   void OnScrollBarShown(BOOL shown);
 
   CMmtx& Grid() { return grid_; }
-  short GetColumnWidth(int column) const { return column == 0 ? width0_ : width1_; }
+  short GetColumnWidth(int column) const { return names_.GetColumnWidth(column); }
 
  private:
   void SetUpGrid();
-  void ApplyWidths();
 
-  QvxcSpreadSheet grid_;
-  short width0_ = 0;
-  short width1_ = 0;
-  int scrollBarWidth_ = 0;
-  BOOL scrollBarShown_ = FALSE;
+  QvrTwoColumnGrid names_;
+  QvxcSpreadSheet& grid_;
 };
 
 class QvrRestoreGeneralPg : public QvrR8Page {

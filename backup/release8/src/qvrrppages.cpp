@@ -381,22 +381,7 @@ BOOL QvrRpSaveSubmitPg::OnInitDialog() {
   EnableSheetButton(QVR_IDC_NEXT, FALSE);
   EnableSheetButton(QVR_IDC_BACK, TRUE);
   EnableSheetButton(QVR_IDC_FINISH, TRUE);
-  CheckDlgButton(kSave, Obj()->GetSaveInLibrary() ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(kSubmit, Obj()->GetSubmitJob() ? BST_CHECKED : BST_UNCHECKED);
-  SetDlgItemText(kName, Obj()->GetUniqueJobName());
-  SetDlgItemText(kDescription, Obj()->GetJobDescription());
-  plat::ui::OnNotify(this, kName, EN_CHANGE, [this] {
-    CString t;
-    GetDlgItemText(kName, t);
-    Obj()->SetUniqueJobName(t);
-  });
-  plat::ui::OnNotify(this, kDescription, EN_CHANGE, [this] {
-    CString t;
-    GetDlgItemText(kDescription, t);
-    Obj()->SetJobDescription(t);
-  });
-  plat::ui::OnNotify(this, kSave, BN_CLICKED, [this] { Obj()->SetSaveInLibrary(IsDlgButtonChecked(kSave) ? 1 : 0); });
-  plat::ui::OnNotify(this, kSubmit, BN_CLICKED, [this] { Obj()->SetSubmitJob(IsDlgButtonChecked(kSubmit) ? 1 : 0); });
+  BindSaveSubmitFields(kName, kDescription, kSave, kSubmit, 0);
   return TRUE;
 }
 
@@ -408,26 +393,7 @@ BOOL QvrRpSaveSubmitPg::OnSetActive() {
   return QvrR8Page::OnSetActive();
 }
 
-BOOL QvrRpSaveSubmitPg::Validate() {
-  CString name;
-  GetDlgItemText(kName, name);
-  UINT refused = 0;
-  if (name.Find('@') >= 0)
-    refused = 14019;
-  else if (name.IsEmpty())
-    refused = 14020;
-  if (refused) {
-    AppMessageBox(GetAppMessage(refused), MB_OK, 0);
-    GetDlgItem(kName)->SetFocus();
-    return FALSE;
-  }
-  const BOOL store = plat::ui::HasDlgItem(this, kStore) && IsDlgButtonChecked(kStore);
-  if (!IsDlgButtonChecked(kSave) && !IsDlgButtonChecked(kSubmit) && !store) {
-    AppMessageBox(GetAppMessage(14021), MB_OK, 0);
-    return FALSE;
-  }
-  return TRUE;
-}
+BOOL QvrRpSaveSubmitPg::Validate() { return ValidateSaveSubmit(kName, kSave, kSubmit, kStore); }
 
 LRESULT QvrRpSaveSubmitPg::OnWizardBack() {
   if (!Validate()) return -1;

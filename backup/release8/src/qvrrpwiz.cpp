@@ -11,6 +11,7 @@
 #include "qvrschedulepg.h"
 #include "qvrscriptconfirmdlg.h"
 #include "qvrwizardsheet.h"
+#include "qvrschedulesummary.h"
 #include "qvrwizardsupport.h"
 
 namespace {
@@ -28,36 +29,16 @@ CString Num(const char* format, const char* word, int n) {
   return t;
 }
 
-CString Mid(const CString& s, int p, int n) {
-  if (p < 0 || n <= 0 || p >= s.GetLength()) return CString();
-  return s.Mid(p, n);
-}
-
-CString After(const CString& s, const char* tag, int n) {
-  const int at = s.Find(tag);
-  if (at < 0) return CString();
-  return Mid(s, at + int(strlen(tag)), n);
-}
-
 }  // namespace
 
-QvrReportWizard::QvrReportWizard() = default;
-QvrReportWizard::QvrReportWizard(BOOL reopened, LPCTSTR jobName) : QvrObject(reopened, jobName) {}
+QvrReportWizard::QvrReportWizard() : QvrWizardObject(kSource) {}
+QvrReportWizard::QvrReportWizard(BOOL reopened, LPCTSTR jobName) : QvrWizardObject(kSource, reopened, jobName) {}
 QvrReportWizard::~QvrReportWizard() = default;
 
 QvoResult QvrReportWizard::Init(LPCTSTR name, CoWubSes* session, long flags) {
   QvoResult r = QvrObject::Init(name, session, flags);
   if (r.Failed()) return r;
-  visited_.clear();
-  SetPropertySheetMode(0);
-  SetJobType(11);
-  CString channel;
-  GetDefaultChannel(channel);
-  if (!channel.IsEmpty() && !IsReopened()) AddChannel(channel);
-  if (!IsReopened()) {
-    SetJobName(GetAppMessage(14188));
-    SetJobBaseName(GetAppMessage(14218));
-  }
+  QvrStartWizard(*this, visited_, 11, 14188, 14218);
   SetNoChannelStep(1);
   return QvoResult::SUCCESS;
 }
@@ -88,17 +69,6 @@ QvoPropertyPage* QvrReportWizard::GetPageAt(int index) {
       return nullptr;
   }
 }
-
-int QvrReportWizard::ShowWizard() {
-  QvrWizardSheet sheet;
-  return sheet.DoWizard(this);
-}
-
-void QvrReportWizard::PushVisitedPage(UINT id) { visited_.push_back(id); }
-
-void QvrReportWizard::PopVisitedPage() { QvrPopVisitedPage(visited_, kSource); }
-
-UINT QvrReportWizard::GetPreviousPageId() { return QvrPreviousVisitedPage(visited_, kSource); }
 
 UINT QvrReportWizard::NextAfterType() const {
   switch (GetReportType()) {
@@ -134,8 +104,6 @@ UINT QvrReportWizard::NextAfterObject() const {
       return NextAfterSelection();
   }
 }
-
-void QvrReportWizard::QueryTablespaces(CStringList& list) { QvrRunListQuery(GetSession(), "HXKGetTablespaces", list); }
 
 QvoResult QvrReportWizard::Commit() {
   QvoResult result;
@@ -246,34 +214,5 @@ void QvrReportWizard::BuildSummaryText() {
 }
 
 void QvrReportWizard::GetScheduleSummary(CString& text) {
-  const CString s = GetSchedule();
-  const CString r = Mid(s, 0, 4);
-  text = kInd;
-  CString line;
-  const int sd = s.Find("/SD=");
-  if (r == "/R=I") {
-    text += Msg(14196);
-    return;
-  }
-  if (r == "/R=O") {
-    line = Msg(14197);
-  } else if (r == "/R=D") {
-    line = Msg(14198) + Mid(s, 8, 2);
-  } else if (r == "/R=H") {
-    line = Msg(14199) + Mid(s, 8, 2) + " " + Msg(14004) + Mid(s, 11, 2);
-  } else if (r == "/R=W") {
-    line = Msg(14200) + Mid(s, 9, sd - 9);
-  } else if (r == "/R=M") {
-    line = Msg(14201) + Mid(s, 9, sd - 9);
-  } else {
-    line = Msg(14007);
-    line.Replace("%1", r);
-  }
-  text += line;
-  text += CString(kCrLf) + kInd + kInd + Msg(14008) + After(s, "/SD=", 8) + " " + Msg(14009) + After(s, "/ST=", 5);
-  if (s.Find("/ED=") >= 0) {
-    text += CString(kCrLf) + kInd + kInd + Msg(14010) + After(s, "/ED=", 8);
-    if (s.Find("/ET=") >= 0) text += CString(" ") + Msg(14011) + After(s, "/ET=", 5);
-  }
-  if (s.Find("/GMT") >= 0) text += CString(kCrLf) + kInd + kInd + Msg(14012);
+  QvrGetScheduleSummary(GetSchedule(), text, kQvrReportScheduleMessages);
 }

@@ -8,9 +8,9 @@
 #include <functional>
 #include <vector>
 
-#include "qvrobject.h"
+#include "qvrwizardobject.h"
 
-class QvrReportWizard : public QvrObject {
+class QvrReportWizard : public QvrWizardObject {
  public:
   QvrReportWizard();
   // Reopened from the job library's saved job of that name.
@@ -21,21 +21,9 @@ class QvrReportWizard : public QvrObject {
   QvoResult Commit() override;
   int GetNumPages() override { return 10; }
   QvoPropertyPage* GetPageAt(int index) override;
-  int ShowWizard();
-
-  void PushVisitedPage(UINT id) override;
-  void PopVisitedPage() override;
-  UINT GetPreviousPageId() override;
-  UINT GetPreviousPage() { return GetPreviousPageId(); }
-  size_t GetVisitedPageCount() const { return visited_.size(); }
 
   void BuildSummaryText();
-  void GetScriptText(CString& text) override { text = summary_; }
-  void GetSummaryText(CString& text) { GetScriptText(text); }
   void GetScheduleSummary(CString& text);
-
-  void QueryTablespaces(CStringList& list) override;
-  void GetTablespaceNames(CStringList& list) { QueryTablespaces(list); }
 
   UINT GetSchedulePageId() override { return 30346; }
   UINT GetTablespacePageId() override { return 30359; }
@@ -56,12 +44,6 @@ class QvrReportWizard : public QvrObject {
 
   // Who confirms the summary: the confirm dialog, or this function.
   void SetConfirmation(std::function<BOOL(const CString& summary)> confirm) { confirm_ = std::move(confirm); }
-  // The report command the last commit wrote.
-  CString GetCommandText() const { return commandText_; }
-
  private:
-  std::vector<UINT> visited_;
-  CString summary_;
-  CString commandText_;
   std::function<BOOL(const CString&)> confirm_;
 };

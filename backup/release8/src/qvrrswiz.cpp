@@ -24,7 +24,7 @@ CString Msg(UINT n) { return CString(GetAppMessage(n)); }
 
 }  // namespace
 
-QvrRestoreWizard::QvrRestoreWizard() = default;
+QvrRestoreWizard::QvrRestoreWizard() : QvrWizardObject(kSource) {}
 
 QvrRestoreWizard::~QvrRestoreWizard() { RemoveAllDatafileEntries(); }
 
@@ -44,13 +44,7 @@ QvoResult QvrRestoreWizard::Init(LPCTSTR name, CoWubSes* session, long flags) {
     r.SetFailure(refusal, 3, 0);
     return r;
   }
-  visited_.clear();
-  SetPropertySheetMode(0);
-  SetJobType(8);
-  CString channel;
-  GetDefaultChannel(channel);
-  if (!channel.IsEmpty()) AddChannel(channel);
-  SetJobName(GetAppMessage(12088));
+  QvrStartWizard(*this, visited_, 8, 12088, 0);
   // The selection pages go on to the rename page.
   SetSheetMode(0);
   LoadDatafileTablespaceNames();
@@ -81,20 +75,6 @@ QvoPropertyPage* QvrRestoreWizard::GetPageAt(int index) {
   }
 }
 
-int QvrRestoreWizard::ShowWizard() {
-  QvrWizardSheet sheet;
-  return sheet.DoWizard(this);
-}
-
-void QvrRestoreWizard::PushVisitedPage(UINT id) { visited_.push_back(id); }
-
-void QvrRestoreWizard::PopVisitedPage() { QvrPopVisitedPage(visited_, kSource); }
-
-UINT QvrRestoreWizard::GetPreviousPageId() { return QvrPreviousVisitedPage(visited_, kSource); }
-
-void QvrRestoreWizard::RunQuery(const char* action, CStringList& list) { QvrRunListQuery(GetSession(), action, list); }
-
-void QvrRestoreWizard::QueryTablespaces(CStringList& list) { RunQuery("HXKGetTablespaces", list); }
 void QvrRestoreWizard::QueryArchivedLogs(CStringList& list) { RunQuery("HXKGetArchivelogs", list); }
 
 QvoResult QvrRestoreWizard::Commit() {

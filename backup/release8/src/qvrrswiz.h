@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "qvrobject.h"
+#include "qvrwizardobject.h"
 #include "qvrr8page.h"
 
-class QvrRestoreWizard : public QvrObject {
+class QvrRestoreWizard : public QvrWizardObject {
  public:
   QvrRestoreWizard();
   ~QvrRestoreWizard() override;
@@ -21,22 +21,10 @@ class QvrRestoreWizard : public QvrObject {
   QvoResult Commit() override;
   int GetNumPages() override { return 6; }
   QvoPropertyPage* GetPageAt(int index) override;
-  // The sheet of the wizard's pages: what DoWizard answers.
-  int ShowWizard();
-
-  void PushVisitedPage(UINT id) override;
-  void PopVisitedPage() override;
-  UINT GetPreviousPageId() override;
-  UINT GetPreviousPage() { return GetPreviousPageId(); }
-  size_t GetVisitedPageCount() const { return visited_.size(); }
 
   void BuildSummaryText();
-  void GetScriptText(CString& text) override { text = summary_; }
-  void GetSummaryText(CString& text) { GetScriptText(text); }
 
-  void QueryTablespaces(CStringList& list) override;
   void QueryArchivedLogs(CStringList& list) override;
-  void GetTablespaceNames(CStringList& list) { QueryTablespaces(list); }
   void GetArchiveLogNames(CStringList& list) { QueryArchivedLogs(list); }
 
   // Page templates of this wizard.
@@ -48,16 +36,6 @@ class QvrRestoreWizard : public QvrObject {
   UINT GetRenamePageId() override { return 7319; }
   UINT GetTablespacePageId() override { return 7305; }
   UINT GetDatafilePageId() override { return 7304; }
-
-  // The command list Commit wrote last.
-  CString GetCommandText() const { return commandText_; }
-
- private:
-  void RunQuery(const char* action, CStringList& list);
-
-  std::vector<UINT> visited_;
-  CString summary_;
-  CString commandText_;
 };
 
 // The wizard's first page: the whole database, tablespaces or datafiles.

@@ -5,6 +5,7 @@
 #include "plat/ole/coledispatchexception.h"
 #include "plat/sql/cowubses.h"
 #include "qvrmessages.h"
+#include "qvrobject.h"
 
 void QvrPopVisitedPage(std::vector<UINT>& visited, const char* source) {
   if (visited.empty()) {
@@ -40,4 +41,16 @@ void QvrRunListQuery(CoWubSes* session, const char* action, CStringList& list) {
   }
   delete rows;
   list.AddTail(found);
+}
+
+void QvrStartWizard(QvrObject& wizard, std::vector<UINT>& visited, int jobType, UINT jobName, UINT baseName) {
+  visited.clear();
+  wizard.SetPropertySheetMode(0);
+  wizard.SetJobType(jobType);
+  CString channel;
+  wizard.GetDefaultChannel(channel);
+  if (!channel.IsEmpty() && !wizard.IsReopened()) wizard.AddChannel(channel);
+  if (wizard.IsReopened()) return;
+  wizard.SetJobName(GetAppMessage(jobName));
+  if (baseName) wizard.SetJobBaseName(GetAppMessage(baseName));
 }

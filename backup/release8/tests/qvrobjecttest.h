@@ -22,6 +22,7 @@
 #include "plat/server/simulator.h"
 #include "plat/sql/cowubses.h"
 #include "plat/ui/trace.h"
+#include "qvrapptest.h"
 #include "qvrdoc.h"
 #include "qvrapp.h"
 #include "qvrjob.h"
@@ -54,18 +55,9 @@ class QvrObjectTest : public plat::ui::testing::UiTest {
   void SetUp() override {
     UiTest::SetUp();
     password_ = plat::srv::sim::DemoPassword();
-    plat::console::ConsoleOptions o;
-    RunJobsOnTheConsoleThread(o, host_);
-    console_ = std::make_unique<plat::console::Console>(o);
-    console_->Start();
-    QvrJob::RegisterServerClass();
+    console_ = qvrtest::StartConsole(host_);
     app_ = std::make_unique<QvrApp>();
-    app_->InitInstance("qvrr", "nuv");
-    plat::reg::CreateKey(plat::reg::Root::ClassesRoot, kQvrRegistryKey);
-    plat::reg::SetDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "ShowStartupDlgVer8", 0);
-    plat::reg::SetDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "ShowStartupDlgVer8Value", 0);
-    app_->SetCommandLine("SYSTEM@DEMO");
-    app_->SetStartPassword(password_.c_str());
+    qvrtest::StartApp(*app_, password_);
     // The main window: the objects start its commands, the progress dialogs ask it for the document.
     frame_ = std::make_unique<QvrMainFrame>();
     ASSERT_TRUE(frame_->Create(app_.get(), nullptr));

@@ -14,6 +14,7 @@
 #include "plat/sql/qveparamset.h"
 #include "qvbrecoverdlg.h"
 #include "qvrdoc.h"
+#include "qvrsavedjobrows.h"
 #include "qvrmessages.h"
 #include "qvrwizardsheet.h"
 
@@ -22,12 +23,6 @@ namespace {
 const short kBlobType = 12;
 const char kCrLf[] = "\r\n";
 const char kSix[] = "      ";
-
-QvoResult Failure(UINT number, int cause) {
-  QvoResult r;
-  r.SetFailure(GetAppMessage(number).GetString(), cause, 0);
-  return r;
-}
 
 QvoResult Quiet(int cause) {
   QvoResult r;
@@ -39,15 +34,7 @@ QvoResult Quiet(int cause) {
 // description, anything else message 12016, both with cause 3.
 template <typename Fn>
 QvoResult RunLibrary(Fn fn) {
-  QvoResult r;
-  try {
-    fn();
-  } catch (const COleDispatchException& e) {
-    r.SetFailure(e.m_strDescription.c_str(), 3, 0);
-  } catch (const std::exception&) {
-    r.SetFailure(GetAppMessage(12016).GetString(), 3, 0);
-  }
-  return r;
+  return QvrRunLibraryStatement(fn);
 }
 
 struct Rows {
@@ -121,46 +108,14 @@ BOOL QvbObject::SubmitJob() {
 }
 
 QvoResult QvbObject::SaveJobLibInfo() {
-  CoWubSes* repository = GetRepositorySession();
-  if (!repository) return Failure(12059, 3);
-  const std::string job = GetUniqueJobName().str(), connect = RetrieveConnectString().str(),
-                    description = GetJobDescription().str();
   // The base name is the library's kind of the job; a job saved before it was
   // kept gets the copy wizard's.
-  const std::string base = GetJobBaseName().IsEmpty() ? GetAppMessage(12077).str() : GetJobBaseName().str();
-  return RunLibrary([&] {
-    Rows rows;
-    QveParamSet ask;
-    ask.AddItem(job);
-    ask.AddItem(connect);
-    repository->DoDataSQLAction("QvbGetJobLibInfo", &rows.set, &ask, nullptr);
-    QveParamSet p;
-    if (rows.Count() > 0) {
-      for (const std::string& v : {job, description, job, connect, base}) p.AddItem(v);
-      repository->DoVoidSQLAction("QvbUpdateSavedJobs", &p, nullptr);
-    } else {
-      for (const std::string& v : {job, description, connect, base}) p.AddItem(v);
-      repository->DoVoidSQLAction("QvbInsertSavedJobs", &p, nullptr);
-    }
-  });
+  const CString base = GetJobBaseName().IsEmpty() ? GetAppMessage(12077) : GetJobBaseName();
+  return QvrStoreSavedJobRow(GetRepositorySession(), RetrieveConnectString(), "QvbGetJobLibInfo", "QvbUpdateSavedJobs",
+                             "QvbInsertSavedJobs", GetUniqueJobName(), GetJobDescription(), nullptr, &base);
 }
 
-QvoResult QvbObject::GetJobLibInfo() {
-  CoWubSes* repository = GetRepositorySession();
-  if (!repository) return Failure(12059, 3);
-  BOOL exists = FALSE;
-  QvoResult r = RunLibrary([&] {
-    Rows rows;
-    QveParamSet ask;
-    ask.AddItem(GetUniqueJobName().str());
-    ask.AddItem(RetrieveConnectString().str());
-    repository->DoDataSQLAction("QvbGetJobLibInfo", &rows.set, &ask, nullptr);
-    exists = rows.Count() > 0;
-  });
-  if (r.Failed() || !exists) return r;
-  if (AppMessageBox(GetAppMessage(12069), MB_OKCANCEL, 0, 12069) != IDOK) return Quiet(2);
-  return r;
-}
+QvoResult QvbObject::GetJobLibInfo() { return QvrConfirmSavedJobReplaced(GetRepositorySession(), RetrieveConnectString(), "QvbGetJobLibInfo", GetUniqueJobName(), 12069); }
 
 QvoResult QvbObject::InsertBackupsetData() {
   CoWubSes* repository = GetRepositorySession();

@@ -448,35 +448,20 @@ void QvbRecoveryDatafilePg::StoreChoice() {
 
 QvbRecoveryGridPg::QvbRecoveryGridPg(QvbRecoveryWizard* wizard, UINT templateId, UINT heading, int gridId,
                                      const char* source)
-    : QvbRecoveryPage(wizard, templateId, heading, 7377, 7383), source_(source), gridId_(gridId) {}
+    : QvbRecoveryPage(wizard, templateId, heading, 7377, 7383),
+      columns_(source),
+      grid_(columns_.Sheet()),
+      source_(source),
+      gridId_(gridId) {}
 
 BOOL QvbRecoveryGridPg::OnInitDialog() {
   const BOOL r = QvbRecoveryPage::OnInitDialog();
-  if (!grid_.Attach(this, UINT(gridId_))) {
-    QmrAssertFailedLine(source_, __LINE__);
-    return r;
-  }
-  grid_.SetUp(2, 0);
-  grid_.SetRowHeaderWidth(0);
-  CMmtx::Events events;
-  events.columnResized = [this](long column, short width) { OnColumnResized(column, width); };
-  events.scrollBarShown = [this](bool shown) { OnScrollBarShown(shown ? TRUE : FALSE); };
-  events.clicked = [this](long column, long row) {
-    if (auto* online = dynamic_cast<QvbRecoveryOnlinePg*>(this)) online->OnCellClicked(column, row);
-  };
-  grid_.SetEvents(std::move(events));
-  SetUpColumns();
-  scrollBarWidth_ = GetSystemMetrics(SM_CXVSCROLL);
-  width1_ = grid_.GetColumnPixelWidth(1);
-  width0_ = short(grid_.GetCellAreaWidth() - width1_ - (scrollBarShown_ ? scrollBarWidth_ : 0));
-  grid_.SetColumnPixelWidth(0, width0_);
+  columns_.SetUp(
+      this, UINT(gridId_), [this](CMmtx&) { SetUpColumns(); },
+      [this](long column, long row) {
+        if (auto* online = dynamic_cast<QvbRecoveryOnlinePg*>(this)) online->OnCellClicked(column, row);
+      });
   return r;
-}
-
-void QvbRecoveryGridPg::ApplyWidths() {
-  if (!grid_.IsAttached()) return;
-  grid_.SetColumnPixelWidth(0, width0_);
-  grid_.SetColumnPixelWidth(1, width1_);
 }
 
 void QvbRecoveryGridPg::Refill() {
@@ -485,33 +470,9 @@ void QvbRecoveryGridPg::Refill() {
   FillGrid();
 }
 
-void QvbRecoveryGridPg::OnColumnResized(long column, short width) {
-  if (column == 0) {
-    width1_ = short(width1_ + width0_ - width);
-    width0_ = width;
-  } else if (column == 1) {
-    width0_ = short(width0_ + width1_ - width);
-    width1_ = width;
-  } else {
-    QmrAssertFailedLine(source_, __LINE__);
-    return;
-  }
-  ApplyWidths();
-}
+void QvbRecoveryGridPg::OnColumnResized(long column, short width) { columns_.OnColumnResized(column, width); }
 
-void QvbRecoveryGridPg::OnScrollBarShown(BOOL shown) {
-  if ((shown != FALSE) == (scrollBarShown_ != FALSE)) return;
-  scrollBarShown_ = shown;
-  const short half = short(scrollBarWidth_ / 2), rest = short(scrollBarWidth_ - half);
-  if (shown) {
-    width0_ = short(width0_ - half);
-    width1_ = short(width1_ - rest);
-  } else {
-    width0_ = short(width0_ + half);
-    width1_ = short(width1_ + rest);
-  }
-  ApplyWidths();
-}
+void QvbRecoveryGridPg::OnScrollBarShown(BOOL shown) { columns_.OnScrollBarShown(shown); }
 
 // ---- new names ----
 
@@ -526,16 +487,7 @@ void QvbRecoveryRenamePg::SetUpColumns() {
 void QvbRecoveryRenamePg::FillGrid() {
   CStringList pairs;
   Wiz()->GetSelectedDatafileRenames(pairs);
-  for (POSITION p = pairs.GetHeadPosition(); p;) {
-    const CString datafile = pairs.GetNext(p);
-    const CString newName = p ? pairs.GetNext(p) : CString();
-    const long row = grid_.GetRowCount();
-    grid_.InsertRow(row);
-    grid_.SetCellText(0, row, datafile);
-    grid_.SetCellText(1, row, newName);
-    // The name column cannot be edited.
-    grid_.SetCellEditable(0, row, false);
-  }
+  columns_.FillRenames(pairs);
 }
 
 BOOL QvbRecoveryRenamePg::ValidateNewNames() {

@@ -10,6 +10,7 @@
 #include "plat/admin/qvxcdate.h"
 #include "plat/admin/qvxcspreadsheet.h"
 #include "plat/ui/controls.h"
+#include "qvrtwocolumngrid.h"
 
 class QvbRecoveryWizard;
 
@@ -146,22 +147,18 @@ class QvbRecoveryGridPg : public QvbRecoveryPage {
   void OnColumnResized(long column, short width);
   void OnScrollBarShown(BOOL shown);
   CMmtx& Grid() { return grid_; }
-  short GetColumnWidth(int column) const { return column == 0 ? width0_ : width1_; }
+  short GetColumnWidth(int column) const { return columns_.GetColumnWidth(column); }
 
  protected:
   virtual void SetUpColumns() = 0;
   virtual void FillGrid() = 0;
   void Refill();
-  QvxcSpreadSheet grid_;
+  QvrTwoColumnGrid columns_;
+  QvxcSpreadSheet& grid_;
   const char* source_;
 
  private:
-  void ApplyWidths();
   int gridId_;
-  short width0_ = 0;
-  short width1_ = 0;
-  int scrollBarWidth_ = 0;
-  BOOL scrollBarShown_ = FALSE;
 };
 
 class QvbRecoveryRenamePg : public QvbRecoveryGridPg {

@@ -22,6 +22,7 @@
 #include "plat/ui/cwnd.h"
 #include "plat/ui/waitcursor.h"
 #include "wvkcatalog.h"
+#include "qvrsavedjobrows.h"
 #include "wvkwiz.h"
 
 namespace {
@@ -70,15 +71,7 @@ CString LocalTime(time_t t, const char* format) {
 // A failure of a job library or backup-set statement.
 template <typename Fn>
 QvoResult RunStatement(Fn fn) {
-  QvoResult r;
-  try {
-    fn();
-  } catch (const COleDispatchException& e) {
-    r.SetFailure(e.m_strDescription.c_str(), 3, 0);
-  } catch (const std::exception&) {
-    r.SetFailure(GetAppMessage(12016).GetString(), 3, 0);
-  }
-  return r;
+  return QvrRunLibraryStatement(fn);
 }
 
 // A query's data set, deleted when it goes.
@@ -742,44 +735,11 @@ int WvkObject::SaveJob(QvoResult& result) {
 }
 
 QvoResult WvkObject::SaveJobLibInfo() {
-  CoWubSes* repository = GetRepositorySession();
-  if (!repository) return Failure(12059, 3);
-  const std::string job = GetJobName().str(), connect = RetrieveConnectString().str(),
-                    description = GetJobDescription().str();
-  return RunStatement([&] {
-    Rows rows;
-    QveParamSet ask;
-    ask.AddItem(job);
-    ask.AddItem(connect);
-    repository->DoDataSQLAction("WvkGetJobLibInfo", &rows.set, &ask, nullptr);
-    QveParamSet p;
-    if (rows.Count() > 0) {
-      for (const std::string& v : {job, description, job, connect}) p.AddItem(v);
-      repository->DoVoidSQLAction("WvkUpdateSavedJobs", &p, nullptr);
-    } else {
-      for (const std::string& v : {job, description, connect}) p.AddItem(v);
-      repository->DoVoidSQLAction("WvkInsertSavedJobs", &p, nullptr);
-      rowInserted_ = TRUE;
-    }
-  });
+  return QvrStoreSavedJobRow(GetRepositorySession(), RetrieveConnectString(), "WvkGetJobLibInfo", "WvkUpdateSavedJobs", "WvkInsertSavedJobs", GetJobName(),
+                          GetJobDescription(), &rowInserted_);
 }
 
-QvoResult WvkObject::CheckSavedJobName() {
-  CoWubSes* repository = GetRepositorySession();
-  if (!repository) return Failure(12059, 3);
-  BOOL exists = FALSE;
-  QvoResult r = RunStatement([&] {
-    Rows rows;
-    QveParamSet ask;
-    ask.AddItem(GetJobName().str());
-    ask.AddItem(RetrieveConnectString().str());
-    repository->DoDataSQLAction("WvkGetJobLibInfo", &rows.set, &ask, nullptr);
-    exists = rows.Count() > 0;
-  });
-  if (r.Failed() || !exists) return r;
-  if (AppMessageBox(GetAppMessage(12069), MB_OKCANCEL, 0) != IDOK) return Declined();
-  return r;
-}
+QvoResult WvkObject::CheckSavedJobName() { return QvrConfirmSavedJobReplaced(GetRepositorySession(), RetrieveConnectString(), "WvkGetJobLibInfo", GetJobName(), 0); }
 
 QvoResult WvkObject::DropJobLibInfo(LPCTSTR jobName) {
   CoWubSes* repository = GetRepositorySession();

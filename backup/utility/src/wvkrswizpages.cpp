@@ -103,7 +103,9 @@ UINT WvkRestoreScopePg::GetNextPageId() {
 // WvkRestoreRenamePg
 
 WvkRestoreRenamePg::WvkRestoreRenamePg(int index, WvkWiz* wizard)
-    : WvkHeadedWizPage(index, WVK_IDD_RESTORERENAME, wizard, 14029, 7377, "setname.bmp") {}
+    : WvkHeadedWizPage(index, WVK_IDD_RESTORERENAME, wizard, 14029, 7377, "setname.bmp"),
+      names_(kRenameSource),
+      grid_(names_.Sheet()) {}
 
 BOOL WvkRestoreRenamePg::OnInitDialog() {
   const BOOL r = WvkHeadedWizPage::OnInitDialog();
@@ -113,45 +115,16 @@ BOOL WvkRestoreRenamePg::OnInitDialog() {
 }
 
 void WvkRestoreRenamePg::SetUpGrid() {
-  if (!grid_.Attach(this, kGrid)) {
-    QmrAssertFailedLine(kRenameSource, __LINE__);
-    return;
-  }
-  grid_.SetUp(2, 0);
-  grid_.SetRowHeaderWidth(0);
-  grid_.SetColumnHeading(0, Msg(14030));
-  grid_.SetColumnHeading(1, Msg(14031));
-  CMmtx::Events events;
-  events.columnResized = [this](long column, short width) { OnColumnResized(column, width); };
-  events.scrollBarShown = [this](bool shown) { OnScrollBarShown(shown ? TRUE : FALSE); };
-  grid_.SetEvents(std::move(events));
-  scrollBarWidth_ = GetSystemMetrics(SM_CXVSCROLL);
-  // Column 1 keeps the width the grid gives it; column 0 takes the rest.
-  width1_ = grid_.GetColumnPixelWidth(1);
-  width0_ = short(grid_.GetCellAreaWidth() - width1_ - (scrollBarShown_ ? scrollBarWidth_ : 0));
-  grid_.SetColumnPixelWidth(0, width0_);
-}
-
-void WvkRestoreRenamePg::ApplyWidths() {
-  if (!grid_.IsAttached()) return;
-  grid_.SetColumnPixelWidth(0, width0_);
-  grid_.SetColumnPixelWidth(1, width1_);
+  names_.SetUp(this, kGrid, [](CMmtx& grid) {
+    grid.SetColumnHeading(0, Msg(14030));
+    grid.SetColumnHeading(1, Msg(14031));
+  });
 }
 
 void WvkRestoreRenamePg::FillGrid() {
-  if (!grid_.IsAttached()) return;
   CStringList pairs;
-  Job()->GetSelectedDatafileRenames(pairs);
-  for (POSITION p = pairs.GetHeadPosition(); p;) {
-    const CString datafile = pairs.GetNext(p);
-    const CString newName = p ? pairs.GetNext(p) : CString();
-    const long row = grid_.GetRowCount();
-    grid_.InsertRow(row);
-    grid_.SetCellText(0, row, datafile);
-    grid_.SetCellText(1, row, newName);
-    // Only new names are typed: the datafile's own name is not an edit.
-    grid_.SetCellEditable(0, row, false);
-  }
+  if (grid_.IsAttached()) Job()->GetSelectedDatafileRenames(pairs);
+  names_.FillRenames(pairs);
 }
 
 void WvkRestoreRenamePg::StoreNewNames() {
@@ -173,33 +146,9 @@ void WvkRestoreRenamePg::StoreNewNames() {
   }
 }
 
-void WvkRestoreRenamePg::OnColumnResized(long column, short width) {
-  if (column == 0) {
-    width1_ = short(width1_ + width0_ - width);
-    width0_ = width;
-  } else if (column == 1) {
-    width0_ = short(width0_ + width1_ - width);
-    width1_ = width;
-  } else {
-    QmrAssertFailedLine(kRenameSource, __LINE__);
-    return;
-  }
-  ApplyWidths();
-}
+void WvkRestoreRenamePg::OnColumnResized(long column, short width) { names_.OnColumnResized(column, width); }
 
-void WvkRestoreRenamePg::OnScrollBarShown(BOOL shown) {
-  if ((shown != FALSE) == (scrollBarShown_ != FALSE)) return;
-  scrollBarShown_ = shown;
-  const short half = short(scrollBarWidth_ / 2), rest = short(scrollBarWidth_ - half);
-  if (shown) {
-    width0_ = short(width0_ - half);
-    width1_ = short(width1_ - rest);
-  } else {
-    width0_ = short(width0_ + half);
-    width1_ = short(width1_ + rest);
-  }
-  ApplyWidths();
-}
+void WvkRestoreRenamePg::OnScrollBarShown(BOOL shown) { names_.OnScrollBarShown(shown); }
 
 BOOL WvkRestoreRenamePg::OnSetActive() {
   if (!Job()->IsPropertySheetMode()) {

@@ -4,7 +4,7 @@
 // wizard's.
 #pragma once
 
-#include "plat/admin/qvxcspreadsheet.h"
+#include "qvrtwocolumngrid.h"
 #include "wvkbkwizpages.h"
 #include "wvkdatectrl.h"
 
@@ -47,17 +47,13 @@ class WvkRestoreRenamePg : public WvkHeadedWizPage {
   void OnScrollBarShown(BOOL shown);
 
   CMmtx& Grid() { return grid_; }
-  short GetColumnWidth(int column) const { return column == 0 ? width0_ : width1_; }
+  short GetColumnWidth(int column) const { return names_.GetColumnWidth(column); }
 
  private:
   void SetUpGrid();
-  void ApplyWidths();
 
-  QvxcSpreadSheet grid_;
-  short width0_ = 0;
-  short width1_ = 0;
-  int scrollBarWidth_ = 0;
-  BOOL scrollBarShown_ = FALSE;
+  QvrTwoColumnGrid names_;
+  QvxcSpreadSheet& grid_;
 };
 
 // The point in time to recover to: check box 30098, the date 30109 and time 30104.

@@ -22,6 +22,7 @@
 #include "plat/server/simulator.h"
 #include "plat/sql/cowubses.h"
 #include "plat/sql/qveparamset.h"
+#include "qvrapptest.h"
 #include "qvrdoc.h"
 #include "qvrjob.h"
 #include "qvrconsolewait.h"
@@ -62,18 +63,9 @@ class WvkTest : public plat::ui::testing::UiTest {
     plat::srv::sim::SetUser("UCAT", "UCATOWNER", kCatalogPassword, false);
     plat::srv::sim::CreateUtilityCatalog("UCAT", 5);
     GetWvkCatalog().Clear();
-    plat::console::ConsoleOptions o;
-    qvrtest::RunJobsOnTheConsoleThread(o, host_);
-    console_ = std::make_unique<plat::console::Console>(o);
-    console_->Start();
-    QvrJob::RegisterServerClass();
+    console_ = qvrtest::StartConsole(host_);
     app_ = std::make_unique<QvxaDBApp>();
-    app_->InitInstance("qvrr", "nuv");
-    plat::reg::CreateKey(plat::reg::Root::ClassesRoot, kQvrRegistryKey);
-    plat::reg::SetDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "ShowStartupDlgVer8", 0);
-    plat::reg::SetDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "ShowStartupDlgVer8Value", 0);
-    app_->SetCommandLine("SYSTEM@DEMO");
-    app_->SetStartPassword(password_.c_str());
+    qvrtest::StartApp(*app_, password_);
     app_->m_bCmdLineLogon = TRUE;
     doc_ = std::make_unique<UtilityDoc>();
     // A release-8 target used for the first time offers the recovery catalog.
