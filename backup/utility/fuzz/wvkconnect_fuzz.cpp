@@ -24,7 +24,9 @@ std::string Trimmed(const std::string& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1024) return -1;
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  // A connect string is a C string (a setting, a dialog's field): it ends at a NUL.
+  std::string text(reinterpret_cast<const char*>(data), size);
+  text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
   CString user = "x", password = "x", service = "x";
   if (WvkCatalog::SplitConnectString(CString(text), user, password, service) != 1) abort();
   const std::string u = user.str(), p = password.str(), s = service.str();
