@@ -28,6 +28,7 @@
 #include "plat/ui/qtsupport.h"
 #include "plat/ui/cframewnd.h"
 #include "qvwapp.h"
+#include "qvwarguments.h"
 #include "qvwmfrm.h"
 
 namespace {
@@ -36,53 +37,15 @@ const char* kDefaultText =
     "select db_name, state, archive_mode from sim_instance;\n"
     "select name, status, contents from sim_tablespace order by name;\n";
 
-int Usage(std::ostream& out = std::cerr, int status = 2) {
-  out << "usage: QVW [-Embedding | -Automation] [--window] [--connect USER@SERVICE] [--password-fd N] "
-         "[-c TEXT | SCRIPT]\n";
-  return status;
-}
-
-// A command line the program cannot take: what is wrong with it, then the usage.
-int BadArgument(const std::string& arg) {
-  if (arg == "--connect" || arg == "--password-fd" || arg == "-c")
-    std::cerr << "QVW: " << arg << " needs a value\n";
-  else if (arg.size() > 1 && arg[0] == '-')
-    std::cerr << "QVW: unknown option " << arg << "\n";
-  else
-    std::cerr << "QVW: unexpected argument " << arg << "\n";
-  return Usage();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  std::string connect = "SYSTEM@DEMO", text, script;
-  int passwordFd = -1;
-  bool window = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--connect" && i + 1 < args.size()) {
-      connect = args[++i];
-    } else if (a == "--password-fd" && i + 1 < args.size()) {
-      passwordFd = std::atoi(args[++i].c_str());
-    } else if (a == "--window") {
-      window = true;
-    } else if (a == "-c" && i + 1 < args.size()) {
-      text = args[++i];
-    } else if (a == "-Embedding" || a == "/Embedding" || a == "-Automation" || a == "/Automation") {
-    } else if (a == "--help" || a == "-h") {
-      return Usage(std::cout, 0);
-    } else if (!a.empty() && a[0] != '-' && script.empty()) {
-      script = a;
-    } else {
-      return BadArgument(a);
-    }
-  }
-  if (connect.find('/') != std::string::npos) {
-    std::cerr << "QVW: give the password through --password-fd or the logon dialog, not in --connect\n";
-    return 2;
-  }
+  QvwArguments read;
+  if (const int status = QvwReadArguments(args, read, std::cout, std::cerr); status >= 0) return status;
+  const std::string &connect = read.connect, &text = read.text, &script = read.script;
+  const int passwordFd = read.passwordFd;
+  const bool window = read.window;
   const bool display = plat::ui::HaveDisplay();
   if (!display) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication qapp(argc, argv);

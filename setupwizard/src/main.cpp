@@ -19,6 +19,7 @@
 
 #include "krv_discoverednodelist.h"
 #include "krv_repositorymgr.h"
+#include "krvui_arguments.h"
 #include "krvui_defaults.h"
 #include "krvui_wizard.h"
 #include "plat/secretline.h"
@@ -30,25 +31,6 @@
 #include "zkut_workbench.h"
 
 namespace {
-
-int Usage(std::ostream& out = std::cerr, int status = 2) {
-  out << "usage: krvwiz\n"
-         "       krvwiz --batch validate|create|drop|upgrade [--product CODE] --connect USER@SERVICE "
-         "[--password-fd N]\n"
-         "       krvwiz --batch nodes FILE --connect USER@SERVICE [--password-fd N]\n";
-  return status;
-}
-
-// A command line the program cannot take: what is wrong with it, then the usage.
-int BadArgument(const std::string& arg) {
-  if (arg == "--product" || arg == "--connect" || arg == "--password-fd" || arg == "--batch")
-    std::cerr << "krvwiz: " << arg << " needs a value\n";
-  else if (arg.size() > 1 && arg[0] == '-')
-    std::cerr << "krvwiz: unknown option " << arg << "\n";
-  else
-    std::cerr << "krvwiz: unexpected argument " << arg << "\n";
-  return Usage();
-}
 
 // The batch run's output: work-in-progress lines to the standard output, the
 // channel's errors to the standard error. Not a terminal, so the rule
@@ -76,12 +58,7 @@ void AnswerBoxesWithCancel() {
         .Press(IDCANCEL);
 }
 
-struct Batch {
-  std::string operation, file, product = "ALL", connect;
-  int passwordFd = -1;
-};
-
-int RunBatch(const Batch& b) {
+int RunBatch(const KRVUI_Arguments& b) {
   // Each line goes out whole as it is written, also into a file: a run that
   // is killed leaves every line it wrote.
   std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
@@ -133,27 +110,9 @@ int RunBatch(const Batch& b) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  for (const std::string& a : args)
-    if (a == "--help" || a == "-h") return Usage(std::cout, 0);
-  if (!args.empty() && args[0] == "--batch") {
-    Batch b;
-    if (args.size() < 2) return BadArgument(args[0]);
-    b.operation = args[1];
-    size_t i = 2;
-    if (b.operation == "nodes") {
-      if (args.size() < 3 || args[2].empty() || args[2][0] == '-') return Usage();
-      b.file = args[2];
-      i = 3;
-    } else if (b.operation != "validate" && b.operation != "create" && b.operation != "drop" &&
-               b.operation != "upgrade") {
-      return Usage();
-    }
-    for (; i < args.size(); ++i) {
-      if (args[i] == "--product" && i + 1 < args.size()) b.product = args[++i];
-      else if (args[i] == "--connect" && i + 1 < args.size()) b.connect = args[++i];
-      else if (args[i] == "--password-fd" && i + 1 < args.size()) b.passwordFd = std::atoi(args[++i].c_str());
-      else return BadArgument(args[i]);
-    }
+  KRVUI_Arguments b;
+  if (const int status = KRVUI_ReadArguments(args, b, std::cout, std::cerr); status >= 0) return status;
+  if (b.batch) {
     // No window is made; the library's work-in-progress output goes to the batch channel.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication qapp(argc, argv);
@@ -167,7 +126,6 @@ int main(int argc, char** argv) {
     }
     return RunBatch(b);
   }
-  if (!args.empty()) return BadArgument(args[0]);
   if (!plat::ui::HaveDisplay()) {
     std::cerr << "krvwiz: the wizard needs a display; without one use --batch (krvwiz --help)\n";
     return 2;

@@ -261,27 +261,6 @@ void QvrProgram::CloseDocument() {
 }
 
 namespace {
-constexpr const char* kUsage =
-    "usage: QVR [--window] [--connect USER@SERVICE | USER@SERVICE] [--password-fd N]\n"
-    "           (the password on descriptor N, default 0: standard input; never on the command line)\n"
-    "       QVR --backup database|tablespace|datafile|archivelogs [--object NAME]... [--archivelogs]\n"
-    "           [--channel NAME]... --connect USER@SERVICE [--password-fd N]\n"
-    "           (a backup without windows; exit status 0 completed, 4 ended failed, 3 cancelled,\n"
-    "           1 not submitted or not followed, 2 arguments it cannot use)\n"
-    "       QVR -Embedding | -Automation  (the class factories only)\n";
-
-}  // namespace
-
-bool QvrIsPlainLogon(const std::string& a) {
-  const size_t at = a.find('@');
-  if (at == 0 || at == std::string::npos || at + 1 == a.size() || a.find('@', at + 1) != std::string::npos)
-    return false;
-  for (unsigned char c : a)
-    if (c <= ' ' || c == 0x7f) return false;
-  return true;
-}
-
-namespace {
 
 // A popup's title without its mnemonic marks.
 std::string Plain(const std::string& text) {
@@ -327,65 +306,12 @@ void RunWindow(QvrProgram& program) {
 }  // namespace
 
 int QvrMain(int argc, char** argv) {
-  std::string logon;
-  int passwordFd = 0;
-  bool window = false;
-  std::vector<std::string> switches;
-  auto badFd = [](const std::string& text, int* fd) {
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || !end || *end || v < 0 || v > 1024) {
-      std::fprintf(stderr, "QVR: bad --password-fd value \"%s\"\n%s", text.c_str(), kUsage);
-      return true;
-    }
-    *fd = int(v);
-    return false;
-  };
-  auto takeLogon = [&](const std::string& a) {
-    if (a.find('/') != std::string::npos) {
-      std::fprintf(stderr,
-                   "QVR: a password on the command line is not accepted; give user@service and the password on "
-                   "standard input\n");
-      return false;
-    }
-    if (!logon.empty()) {
-      std::fprintf(stderr, "QVR: one logon only: \"%s\" and \"%s\"\n%s", logon.c_str(), a.c_str(), kUsage);
-      return false;
-    }
-    if (!QvrIsPlainLogon(a)) {
-      std::fprintf(stderr, "QVR: the logon \"%s\" is not of the form user@service\n%s", a.c_str(), kUsage);
-      return false;
-    }
-    logon = a;
-    return true;
-  };
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a.rfind("--password-fd=", 0) == 0) {
-      if (badFd(a.substr(14), &passwordFd)) return 2;
-    } else if (a == "--password-fd" || a == "--connect") {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "QVR: %s needs its value\n%s", a.c_str(), kUsage);
-        return 2;
-      }
-      const std::string v = argv[++i];
-      if (a == "--password-fd" ? badFd(v, &passwordFd) : !takeLogon(v)) return 2;
-    } else if (a.rfind("--connect=", 0) == 0) {
-      if (!takeLogon(a.substr(10))) return 2;
-    } else if (a == "--window") {
-      window = true;
-    } else if (a == "-Embedding" || a == "/Embedding" || a == "-Automation" || a == "/Automation") {
-      switches.push_back(a);
-    } else if (a == "--help" || a == "-h") {
-      std::printf("%s", kUsage);
-      return 0;
-    } else if (a.size() > 1 && a[0] == '-') {
-      std::fprintf(stderr, "QVR: unknown option %s\n%s", a.c_str(), kUsage);
-      return 2;
-    } else if (!takeLogon(a)) {
-      return 2;
-    }
-  }
+  QvrArguments read;
+  if (const int status = QvrReadArguments(argc, argv, read, stdout, stderr); status >= 0) return status;
+  std::string logon = read.logon;
+  const int passwordFd = read.passwordFd;
+  const bool window = read.window;
+  const std::vector<std::string> switches = read.switches;
   const bool display = plat::ui::HaveDisplay();
   // The main window: asked for, or a display to show it on.
   const bool frameMode = window || display;

@@ -15,6 +15,7 @@
 
 #include "plat/console/console.h"
 #include "qvrapp.h"
+#include "qvrarguments.h"
 #include "qvrdoc.h"
 #include "qvrmainframe.h"
 
@@ -107,10 +108,6 @@ class QvrProgram {
   std::unique_ptr<QvrDoc> doc_;
   std::unique_ptr<QvrMainFrame> frame_;
 };
-
-// A logon the program takes: "user@service" with one "@", neither part
-// empty, and no blank or control character (a line feed would end a record).
-bool QvrIsPlainLogon(const std::string& logon);
 
 // The program: QVR [--window] [--connect USER@SERVICE | USER@SERVICE]
 // [--password-fd N]. Answers its exit code.

@@ -14,87 +14,6 @@
 
 namespace {
 
-struct Request {
-  int kind = -1;  // the wizard's backup kind
-  std::vector<std::string> objects, channels;
-  bool archivedLogs = false;
-  std::string logon;
-  int passwordFd = 0;
-};
-
-constexpr const char* kBackupUsage =
-    "usage: QVR --backup database|tablespace|datafile|archivelogs [--object NAME]... [--archivelogs]\n"
-    "           [--channel NAME]... --connect USER@SERVICE [--password-fd N]\n";
-
-int Usage(const std::string& why) {
-  std::fprintf(stderr, "QVR: %s\n", why.c_str());
-  std::fprintf(stderr, "%s", kBackupUsage);
-  return 2;
-}
-
-bool ParseFd(const std::string& text, int* fd) {
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || !end || *end || v < 0 || v > 1024) return false;
-  *fd = int(v);
-  return true;
-}
-
-// FALSE with the reason when the arguments cannot be used.
-bool Parse(int argc, char** argv, Request* r, std::string* why) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&](std::string* out) {
-      if (i + 1 >= argc) {
-        *why = "\"" + a + "\" needs a value";
-        return false;
-      }
-      *out = argv[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--backup") {
-      if (!value(&v)) return false;
-      static const char* const kinds[] = {"database", "tablespace", "datafile", "archivelogs"};
-      for (int k = 0; k < 4; ++k)
-        if (v == kinds[k]) r->kind = k;
-      if (r->kind < 0) {
-        *why = "unknown backup \"" + v + "\"";
-        return false;
-      }
-    } else if (a == "--object") {
-      if (!value(&v)) return false;
-      r->objects.push_back(v);
-    } else if (a == "--channel") {
-      if (!value(&v)) return false;
-      r->channels.push_back(v);
-    } else if (a == "--archivelogs") {
-      r->archivedLogs = true;
-    } else if (a == "--connect" || a.rfind("--connect=", 0) == 0) {
-      if (a == "--connect" ? !value(&r->logon) : (r->logon = a.substr(10), false)) return false;
-    } else if (a == "--password-fd" || a.rfind("--password-fd=", 0) == 0) {
-      if (a == "--password-fd" ? !value(&v) : (v = a.substr(14), false)) return false;
-      if (!ParseFd(v, &r->passwordFd)) {
-        *why = "bad --password-fd value \"" + v + "\"";
-        return false;
-      }
-    } else {
-      *why = "unknown argument \"" + a + "\"";
-      return false;
-    }
-  }
-  if (r->logon.find('/') != std::string::npos || !QvrIsPlainLogon(r->logon)) {
-    *why = "--connect USER@SERVICE is needed (the password comes on its descriptor, never on the command line)";
-    return false;
-  }
-  if ((r->kind == 1 || r->kind == 2) == r->objects.empty()) {
-    *why = r->objects.empty() ? "a tablespace or datafile backup needs --object"
-                              : "only tablespace and datafile backups take --object";
-    return false;
-  }
-  return true;
-}
-
 const char* StatusText(int status) {
   namespace st = plat::console::status;
   switch (status) {
@@ -149,14 +68,8 @@ bool QvrIsBackupCommand(int argc, char** argv) {
 }
 
 int QvrBackupMain(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::printf("%s", kBackupUsage);
-      return 0;
-    }
-  Request req;
-  std::string why;
-  if (!Parse(argc, argv, &req, &why)) return Usage(why);
+  QvrBackupArguments req;
+  if (const int status = QvrReadBackupArguments(argc, argv, req, stdout, stderr); status >= 0) return status;
   std::string password;
   if (!plat::ReadSecretLine(req.passwordFd, password)) {
     std::fprintf(stderr, "QVR: the password cannot be read from descriptor %d\n", req.passwordFd);

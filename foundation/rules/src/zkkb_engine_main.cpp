@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "zkex_exception.h"
+#include "zkkb_arguments.h"
 #include "zkfl_fileservices.h"
 #include "zkkb_control.h"
 #include "zkkb_internal.h"
@@ -40,68 +41,25 @@ void Set_parameter(long i, const ZKST_String& value) {
 }  // namespace
 
 long ZKKB_Engine::Main(int argc, const char* const* argv) {
-  ZKST_String command, script, init;
-  long parameters = 0;
+  ZKKB_Arguments args;
   long status = 7083;
-  bool init_from_setting = false;
-  bool init_compiled = false;
-  bool script_compiled = false;
-  int state = 0;
 
   try {
-    ZKUT_Workbench::Getenv(ZKST_String("kb_init_file"), init, ZKST_String("-999"));
-    init_from_setting = init.IsNotEmpty() != 0;
+    ZKUT_Workbench::Getenv(ZKST_String("kb_init_file"), args.init, ZKST_String("-999"));
+    args.init_from_setting = args.init.IsNotEmpty() != 0;
   } catch (const ZKEX_Exception&) {
     ZKMM_Message::DumpMessages();
     return 1;
   }
 
   try {
-    for (int i = 1; i < argc; ++i) {
-      const char* arg = argv[i] ? argv[i] : "";
-      if (arg[0] == '-') {
-        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
-        const bool suffix = arg[1] != '\0' && arg[2] != '\0';
-        switch (letter) {
-          case 'C': state = 1; break;
-          case 'D': state = 3; break;
-          case 'G': break;
-          case 'I':
-            state = 5;
-            init_compiled = suffix;
-            break;
-          case 'K':
-            state = 2;
-            script_compiled = suffix;
-            break;
-          case 'L': state = 0; break;
-          case 'N': init.Copy(""); break;
-          case 'P': state = 4; break;
-          default: {
-            ZKST_String text;
-            text.Format(ZKST_String("-%1"), ZKST_Arg(arg + 1));
-            Bad_argument(text);
-          }
-        }
-        continue;
-      }
-      const ZKST_String value(arg);
-      switch (state) {
-        case 0:
-        case 2: script = value; state = 6; break;
-        case 1: command = value; state = 6; break;
-        case 3: ZKUT_Workbench::SetDebugFlags(value); state = 6; break;
-        case 5:
-          init = value;
-          init_from_setting = false;
-          state = 6;
-          break;
-        case 4:
-          if (parameters < 5) Set_parameter(parameters++, value);
-          break;
-        default: Bad_argument(value);
-      }
-    }
+    args.Read(argc, argv);
+    for (const ZKST_String& flags : args.debug_flags) ZKUT_Workbench::SetDebugFlags(flags);
+    for (size_t i = 0; i < args.parameters.size(); ++i) Set_parameter(long(i), args.parameters[i]);
+    if (args.refused) Bad_argument(args.bad);
+    const ZKST_String &command = args.command, &script = args.script, &init = args.init;
+    const bool init_compiled = args.init_compiled, script_compiled = args.script_compiled;
+    bool init_from_setting = args.init_from_setting;
 
     if (init.IsNotEmpty()) {
       try {
