@@ -1,13 +1,18 @@
 // Pasting 10^3 and 10^4 rows into the grid control, and the same number of
 // column names typed into the trailing row of a new table's column grid
-// (offscreen, on a private DEMO server).
+// (offscreen, on a private DEMO server), beside a plain Qt grid taking the
+// same names into its trailing row and writing the CREATE statement of all
+// its rows again after each name, as the sheet's SQL panel shows it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTableWidget>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bench_demo.h"
+#include "bench_ratio.h"
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/console/schemamanager.h"
 #include "plat/sql/cowubses.h"
@@ -69,14 +74,50 @@ void BM_ColumnGridTypedNames(benchmark::State& state) {
 }
 BENCHMARK(BM_ColumnGridTypedNames)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The peer: a plain grid whose trailing row takes each name and gets the
+// next trailing row with the defaults, the names also kept in a list from
+// which the statement of every column is written again after each name.
+void BM_PlainGridTypedNames(benchmark::State& state) {
+  const long names = long(state.range(0));
+  size_t length = 0;
+  for (auto _ : state) {
+    QTableWidget grid(1, 6);
+    grid.show();
+    std::vector<std::string> columns;
+    std::string sql;
+    for (long r = 0; r < names; ++r) {
+      const std::string name = "C" + std::to_string(r);
+      grid.setItem(int(r), 0, new QTableWidgetItem(QString::fromStdString(name)));
+      grid.insertRow(int(r) + 1);
+      grid.setItem(int(r) + 1, 1, new QTableWidgetItem("VARCHAR2"));
+      grid.setItem(int(r) + 1, 2, new QTableWidgetItem("10"));
+      columns.push_back(name);
+      sql = "CREATE TABLE \"SYSTEM\".\"TABLE1\" (";
+      for (size_t k = 0; k < columns.size(); ++k) {
+        if (k) sql += ", ";
+        sql += '"';
+        sql += columns[k];
+        sql += "\" VARCHAR2(10)";
+      }
+      sql += ")";
+      length = sql.size();
+    }
+    benchmark::DoNotOptimize(length);
+  }
+  state.SetItemsProcessed(state.iterations() * names);
+}
+BENCHMARK(BM_PlainGridTypedNames)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   plat::ui::InstallQtBackends();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::Main(argc, argv,
+                     {{"BM_ColumnGridTypedNames/1000", "BM_PlainGridTypedNames/1000"},
+                      {"BM_ColumnGridTypedNames/10000", "BM_PlainGridTypedNames/10000"}},
+                     {{"BM_ColumnGridTypedNames/10000", "BM_ColumnGridTypedNames/1000"},
+                      {"BM_PlainGridTypedNames/10000", "BM_PlainGridTypedNames/1000"},
+                      {"BM_GridPasteRows/10000", "BM_GridPasteRows/1000"}});
 }

@@ -630,7 +630,9 @@ void QvosTable::RemovePartitionedColumn(const QvosColumn* column) {
 }
 
 void QvosTable::UpdatePartitionColList() {
-  for (POSITION pos = columns_.GetHeadPosition(); pos;) {
+  // Without partition columns no name can be replaced: the columns (each
+  // typed name makes one) need no walk.
+  for (POSITION pos = partColumns_.IsEmpty() ? nullptr : columns_.GetHeadPosition(); pos;) {
     auto* c = static_cast<QvosColumn*>(columns_.GetNext(pos));
     if (!c->IsPartitionedColumn()) continue;
     for (POSITION p = partColumns_.GetHeadPosition(); p;) {
