@@ -111,7 +111,7 @@ void SchemaManagerWindow::Refresh() {
   entries_.clear();
   tree_->DeleteAllItems();
   CoWubSes* session = host_.Session();
-  for (const char* action : {"SchemaObjectList", "SchemaManagerObjectList"}) {
+  for (const char* action : {"SchemaManagerNamedObjectList", "SchemaManagerObjectList"}) {
     try {
       QveParamSet none;
       QveDataSet* raw = nullptr;

@@ -273,26 +273,29 @@ void Catalogue::Parse(const std::string& text, const std::string& file) {
         cur->needs = InstanceState::Open;
       else
         fail("requires none, started, mounted or open");
-    } else if (word == "privilege") {
+    } else if (word == "privilege" || word == "public") {
       // NAME [| NAME ...]; a name may have blanks ("ALTER SYSTEM").
-      cur->privileges.clear();
+      std::vector<std::string>& names = word == "privilege" ? cur->privileges : cur->publicPrivileges;
+      if (word == "public" && paramIndex("public") < 0) fail("public needs a parameter named public");
+      names.clear();
       for (std::string_view r = rest; !r.empty();) {
         size_t bar = r.find('|');
         std::string_view one = Trim(r.substr(0, bar));
         if (one.empty()) fail("privilege names are separated by |");
-        cur->privileges.emplace_back(one);
+        names.emplace_back(one);
         if (bar == std::string_view::npos) break;
         r = r.substr(bar + 1);
         if (Trim(r).empty()) fail("privilege names are separated by |");
       }
-      if (cur->privileges.empty()) fail("privilege needs a name");
+      if (names.empty()) fail(std::string(word) + " needs a name");
     } else if (word == "schema") {
       const std::string name(NextWord(rest));
       cur->schemaParam = paramIndex(name);
       if (cur->schemaParam < 0) fail("schema names a parameter: " + name);
       const auto t = cur->params[cur->schemaParam].type;
-      if (t != ActionParam::Type::Ident && t != ActionParam::Type::QName && t != ActionParam::Type::Value)
-        fail("the schema parameter is an ident, qname or value: " + name);
+      if (t != ActionParam::Type::Ident && t != ActionParam::Type::QName && t != ActionParam::Type::Value &&
+          t != ActionParam::Type::Clause)
+        fail("the schema parameter is an ident, qname, value or clause: " + name);
       for (std::string_view r = rest; !Trim(r).empty();) {
         size_t bar = r.find('|');
         std::string_view one = Trim(r.substr(0, bar));
@@ -559,6 +562,13 @@ void CheckPrivilege(const Action& a, const std::vector<ParamValue>& values, cons
     if (a.params[a.schemaParam].type == ActionParam::Type::QName) {
       const size_t dot = v.shown.find("\".\"");
       owner = dot == std::string::npos ? s.user() : v.shown.substr(1, dot - 1);
+    } else if (a.params[a.schemaParam].type == ActionParam::Type::Clause) {
+      // An owner with its "." ("\"SALES\"." or "SALES."); none is the user's own.
+      std::string_view t = v.text;
+      if (!t.empty() && t.back() == '.') t.remove_suffix(1);
+      owner.clear();
+      if (!t.empty() && !ParseName(t, owner)) Raise(904, "invalid identifier");
+      if (owner.empty()) owner = s.user();
     } else if (a.params[a.schemaParam].type == ActionParam::Type::Value) {
       for (char& c : owner)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -566,6 +576,9 @@ void CheckPrivilege(const Action& a, const std::vector<ParamValue>& values, cons
     }
     if (owner == s.user()) need = &a.ownPrivileges;
   }
+  if (!a.publicPrivileges.empty())
+    for (size_t i = 0; i < a.params.size(); ++i)
+      if (a.params[i].name == "public" && values[i].text == "PUBLIC ") need = &a.publicPrivileges;
   if (need->empty()) return;
   for (const std::string& p : *need)
     if (s.HasPrivilege(p)) return;

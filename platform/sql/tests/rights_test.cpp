@@ -259,11 +259,31 @@ TEST_F(SessionTest, ObjectActionsNeedTheOwnersSchemaOrTheAnyPrivilege) {
       {"DropPLSQLObject", {"PROCEDURE", "SALES", "NO_SUCH"}, 1031},
       {"DropQueue", {"SALES.ORDERS_Q"}, 1031},
       {"TableAlter8", {"SALES", "ORDER_HISTORY", " TRUNCATE PARTITION ", "P1", ""}, 1031},
+      {"SequenceCreate", {"SALES", "INTRUDER_SEQ", "", "", "", "", "", "", ""}, 1031},
+      {"SequenceAlter", {"SALES", "ORDER_SEQ", " INCREMENT BY 7", "", "", "", "", ""}, 1031},
+      {"SequenceDrop", {"SALES", "ORDER_SEQ"}, 1031},
+      {"SequenceCreate", {"KYBOPER", "MINE_SEQ", "", "", "", "", "", "", ""}, 0},
+      {"SequenceDrop", {"KYBOPER", "MINE_SEQ"}, 0},
+      // A synonym's owner comes with its "."; none, or PUBLIC, is not the user's own.
+      {"CreateSynonym", {"", "\"SALES\".", "INTRUDER", "\"SALES\".", "\"ORDERS\"", ""}, 1031},
+      {"DropSynonym", {"", "SALES.", "BRANCH_ORDERS"}, 1031},
+      {"CreateSynonym", {"PUBLIC ", "", "INTRUDER", "\"SALES\".", "\"ORDERS\"", ""}, 1031},
+      {"DropSynonym", {"PUBLIC ", "", "ORDERS"}, 1031},
+      {"CreateSynonym", {"", "KYBOPER.", "MINE_SYN", "\"SALES\".", "\"ORDERS\"", ""}, 0},
+      {"DropSynonym", {"", "\"KYBOPER\".", "MINE_SYN"}, 0},
+      {"AlterTrigger", {"SALES", "ORDERS_AUDIT", "DISABLE"}, 1031},
+      {"DropTrigger", {"SALES", "ORDERS_AUDIT"}, 1031},
+      {"DropDBLink", {"PUBLIC ", "HQ"}, 1031},
+      {"CreateDBLink", {"PUBLIC ", "INTRUDER", "", "", "", "", "", ""}, 1031},
   };
   for (const Case& c : cases)
     EXPECT_EQ(StatementError(oper_, c.action, c.params), c.number) << c.action << " " << c.params[2 < c.params.size() ? 2 : 0];
   // The administrator acts in any schema.
   EXPECT_EQ(StatementError(ses_, "DropView", {"SYSTEM", "V_SYS"}), 0);
+  EXPECT_EQ(StatementError(ses_, "AlterTrigger", {"SALES", "ORDERS_AUDIT", "DISABLE"}), 0);
+  EXPECT_EQ(StatementError(ses_, "SequenceDrop", {"SALES", "ORDER_SEQ"}), 0);
+  EXPECT_EQ(StatementError(ses_, "DropSynonym", {"PUBLIC ", "", "ORDERS"}), 0);
+  EXPECT_EQ(StatementError(ses_, "DropDBLink", {"PUBLIC ", "HQ"}), 0);
   // An administration statement sent as text is its action, with its privilege.
   CoWubStmt st(&oper_);
   st.SetSQLText("ALTER SYSTEM SWITCH LOGFILE");

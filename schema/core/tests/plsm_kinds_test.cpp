@@ -357,8 +357,6 @@ TEST_P(PlsmKinds, ATableTypeIsMadeAndItsElementChanged) {
 }
 
 TEST_P(PlsmKinds, AQueueTableIsMadeAndItsStorageChanged) {
-  if (!typed_.empty())
-    GTEST_SKIP() << "a loaded queue table passes its stored name unquoted to its later statements (QMR-00904)";
   RunCase({"QUEUE TABLE", IDD_AQT_GENERAL, "SYSTEM", "PLSM_QT",
            [&](ModalTarget& m) { m.SetText(IDC_AQT_NAME, Named("PLSM_QT")); },
            [&](ModalTarget& m) { NextExtent(m, 1, "64"); },
@@ -366,8 +364,6 @@ TEST_P(PlsmKinds, AQueueTableIsMadeAndItsStorageChanged) {
 }
 
 TEST_P(PlsmKinds, AQueueIsMadeInTheSchemaOfItsQueueTable) {
-  if (!typed_.empty())
-    GTEST_SKIP() << "a loaded queue passes its stored name unquoted to its later statements (QMR-00904)";
   RunCase({"QUEUE", IDD_AQ_GENERAL, "SALES", "PLSM_Q",
            [&](ModalTarget& m) {
              m.SetText(IDC_AQ_NAME, Named("PLSM_Q"));
@@ -429,8 +425,6 @@ void TypeSource(ModalTarget& m, const char* text) {
 }
 
 TEST_P(PlsmKinds, StoredUnitsOfEveryKindAreMadeAndReplaced) {
-  if (!typed_.empty())
-    GTEST_SKIP() << "a loaded stored unit passes its stored name unquoted to its later statements (QMR-00904)";
   RunCase({"PROCEDURE", 9481, "SYSTEM", "PLSM_P",
            [&](ModalTarget& m) {
              m.SetText(IDC_PQ_NAME, Named("PLSM_P"));
@@ -452,8 +446,6 @@ TEST_P(PlsmKinds, StoredUnitsOfEveryKindAreMadeAndReplaced) {
 }
 
 TEST_P(PlsmKinds, APackageBodyIsMadeForItsPackage) {
-  if (!typed_.empty())
-    GTEST_SKIP() << "a loaded stored unit passes its stored name unquoted to its later statements (QMR-00904)";
   QvosPackage spec;
   spec.SetCreating(TRUE);
   ASSERT_TRUE(spec.Init("SYSTEM.", &ses_, 0).Succeeded());

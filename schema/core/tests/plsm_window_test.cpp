@@ -34,9 +34,11 @@
 #include "qvos/qvosoerm.h"
 #include "qvos/qvospq.h"
 #include "qvos/qvospqge.h"
+#include "qvos/qvosdl.h"
 #include "qvos/qvosse.h"
 #include "qvos/qvossy.h"
 #include "qvos/qvostbge.h"
+#include "qvos/qvostr.h"
 #include "qvos/qvostrpg.h"
 #include "qvos/qvostwfr.h"
 #include "qvos/qvostwge.h"
@@ -399,6 +401,10 @@ TEST_F(PlsmWindow, AnotherUsersObjectIsRefusedWithTheServersMessageAndNothingCha
     p.SetSource("IS BEGIN NULL; END;");
     ASSERT_TRUE(p.Commit().Succeeded()) << p.GetSQLText().str();
   }
+  // The user may run it, so it is listed, but not change or drop it.
+  QveParamSet grant;
+  for (const char* v : {"EXECUTE", "SYSTEM", "OWNED_PROC", "KYBOPER"}) grant.AddItem(v);
+  ses_.DoVoidSQLAction("ObjPrivGrant", &grant, nullptr);
   CoWubSes oper;
   ASSERT_EQ(oper.OpenSession("KYBOPER", plat::srv::sim::DemoPassword().c_str(), "DEMO", 0), 0);
   std::string dropRefused;
@@ -540,6 +546,201 @@ TEST_F(PlsmWindow, NamesWithQuotesBlanksAndMixedCaseInEveryKindsNew) {
       EXPECT_EQ(responder().Pending(), 0u);
     }
   }
+}
+
+// Sequences, synonyms, triggers and links of another schema (and the public
+// ones) change only with the server's ANY or PUBLIC privileges: an ordinary
+// user is refused with 1031 and nothing changes; an administrator may; the
+// user's own sequence still changes and drops.
+class PlsmRights : public PlsmWindow {
+ protected:
+  struct Attempt {
+    QvoType type;
+    std::string name;
+    std::function<bool(QvoSessObject*)> change;  // false: the kind is only dropped
+  };
+  static std::vector<Attempt> Attempts() {
+    return {
+        {49, "SALES.ORDER_SEQ",
+         [](QvoSessObject* o) {
+           auto* s = dynamic_cast<QvosSequence*>(o);
+           if (!s) return false;
+           s->SetInterval("7");
+           s->UpdateModified();
+           return true;
+         }},
+        {53, "SALES.ORDERS_AUDIT",
+         [](QvoSessObject* o) {
+           auto* t = dynamic_cast<QvosTrigger*>(o);
+           if (!t) return false;
+           t->SetEnabled(0);
+           t->CheckEnabledModified();
+           return true;
+         }},
+        {52, "PUBLIC.ORDERS", nullptr},
+        {43, "PUBLIC.HQ", nullptr},
+    };
+  }
+  // Each object as its user tries it through the host: the change applied
+  // (its result), then the drop after its question (whether it dropped).
+  static std::vector<std::string> Try(SchemaManager& host, bool refused) {
+    std::vector<std::string> out;
+    for (const auto& a : Attempts()) {
+      QvoSessObject* o = host.Open(a.type, a.name);
+      if (!o) {
+        out.push_back(a.name + " not opened");
+        continue;
+      }
+      if (a.change) {
+        if (!a.change(o) || !o->IsModified()) out.push_back(a.name + " unchanged");
+        if (refused) ModalResponder().ExpectMessageText("QMR-01031").Answer(IDOK);
+        const QvoResult r = host.Commit(o);
+        out.push_back(a.name + " change " + (r.Succeeded() ? "ok" : r.GetErrorText().str()));
+      }
+      ModalResponder().ExpectMessageText(a.name.substr(a.name.find('.') + 1)).Answer(IDYES);
+      if (refused) ModalResponder().ExpectMessageText("QMR-01031").Answer(IDOK);
+      const QvoResult r = host.Drop(o);
+      out.push_back(a.name + " drop " + (r.Succeeded() ? "ok" : r.GetErrorText().str()));
+      if (r.Failed()) host.Close(o);
+    }
+    return out;
+  }
+  static plat::ui::ModalResponder& ModalResponder() { return plat::ui::ModalResponder::Instance(); }
+  static bool Refused(const std::vector<std::string>& lines) {
+    for (const auto& l : lines)
+      if (l.find("QMR-01031") == std::string::npos) return false;
+    return !lines.empty();
+  }
+};
+
+TEST_F(PlsmRights, AnOrdinaryUserIsRefusedAnotherSchemasObjectsAndAnAdministratorIsNot) {
+  W registering(*host_, Kinds());
+  CoWubSes oper;
+  ASSERT_EQ(oper.OpenSession("KYBOPER", plat::srv::sim::DemoPassword().c_str(), "DEMO", 0), 0);
+  std::vector<std::string> operTried;
+  {
+    SchemaManager operHost(&oper);
+    W operWindow(operHost, Kinds());
+    operTried = Try(operHost, true);
+    EXPECT_EQ(operHost.OpenObjects(), 0);
+  }
+  EXPECT_EQ(operTried.size(), 6u);
+  EXPECT_TRUE(Refused(operTried)) << ::testing::PrintToString(operTried);
+  // Nothing changed: the sequence keeps its increment, the trigger stays enabled, all four still exist.
+  {
+    QvosSequence seq;
+    ASSERT_TRUE(seq.Init("SALES.ORDER_SEQ", &ses_, 0).Succeeded());
+    EXPECT_EQ(seq.GetInterval(), "1");
+    QvosTrigger trg;
+    ASSERT_TRUE(trg.Init("SALES.ORDERS_AUDIT", &ses_, 0).Succeeded());
+    EXPECT_EQ(trg.GetEnabled(), 1);
+  }
+  // The administrator may change and drop them.
+  const std::vector<std::string> adminTried = Try(*host_, false);
+  EXPECT_EQ(adminTried, (std::vector<std::string>{"SALES.ORDER_SEQ change ok", "SALES.ORDER_SEQ drop ok",
+                                                  "SALES.ORDERS_AUDIT change ok", "SALES.ORDERS_AUDIT drop ok",
+                                                  "PUBLIC.ORDERS drop ok", "PUBLIC.HQ drop ok"}));
+  oper.CloseSession();
+}
+
+TEST_F(PlsmRights, AnOrdinaryUsersOwnSequenceStillChangesAndDrops) {
+  CoWubSes oper;
+  ASSERT_EQ(oper.OpenSession("KYBOPER", plat::srv::sim::DemoPassword().c_str(), "DEMO", 0), 0);
+  {
+    QvosSequence made;
+    made.SetCreating(TRUE);
+    ASSERT_TRUE(made.Init("KYBOPER.", &oper, 0).Succeeded());
+    made.SetSeqName("OWN_SEQ");
+    const QvoResult r = made.Commit();
+    ASSERT_TRUE(r.Succeeded()) << r.GetErrorText().str();
+  }
+  std::vector<std::string> tried;
+  {
+    SchemaManager operHost(&oper);
+    W operWindow(operHost, Kinds());
+    QvoSessObject* o = operHost.Open(49, "KYBOPER.OWN_SEQ");
+    ASSERT_NE(o, nullptr);
+    auto* s = dynamic_cast<QvosSequence*>(o);
+    ASSERT_NE(s, nullptr);
+    s->SetInterval("3");
+    s->UpdateModified();
+    tried.push_back(operHost.Commit(o).Succeeded() ? "change ok" : "change refused");
+    ModalResponder().ExpectMessageText("OWN_SEQ").Answer(IDYES);
+    tried.push_back(operHost.Drop(o).Succeeded() ? "drop ok" : "drop refused");
+  }
+  oper.CloseSession();
+  EXPECT_EQ(tried, (std::vector<std::string>{"change ok", "drop ok"}));
+}
+
+// The tree shows what its user can reach, as the server's ALL_ views: an
+// ordinary user sees the user's own and PUBLIC's objects, and another
+// schema's only once granted (to the user or to PUBLIC), an index with its
+// table; the administrator sees every schema.
+TEST_F(PlsmWindow, TheTreeShowsAnOrdinaryUserOnlyWhatTheUserCanReach) {
+  auto schemasOf = [](const V& tree) {
+    V out;
+    for (const auto& l : tree)
+      if (l.rfind("  ", 0) == 0 && l.rfind("   ", 0) != 0 && std::find(out.begin(), out.end(), l) == out.end())
+        out.push_back(l);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  auto treeOf = [&](SchemaManager& host) {
+    V tree;
+    W w(host, Kinds());
+    WithWindow(w, [&](ModalTarget&) { tree = w.TreeLines(); });
+    return tree;
+  };
+  auto has = [](const V& tree, const std::string& kind, const std::string& schema, const std::string& name) {
+    bool inKind = false, inSchema = false;
+    for (const auto& l : tree) {
+      if (l.rfind(" ", 0) != 0) {
+        inKind = l == kind;
+        inSchema = false;
+      } else if (l.rfind("   ", 0) != 0) {
+        inSchema = l == "  " + schema;
+      } else if (inKind && inSchema && l == "    " + name) {
+        return true;
+      }
+    }
+    return false;
+  };
+  const V adminTree = treeOf(*host_);
+  EXPECT_EQ(schemasOf(adminTree), (V{"  KYBOPER", "  PUBLIC", "  SALES"}));
+  CoWubSes oper;
+  ASSERT_EQ(oper.OpenSession("KYBOPER", plat::srv::sim::DemoPassword().c_str(), "DEMO", 0), 0);
+  V before, afterGrant, afterPublic;
+  {
+    SchemaManager operHost(&oper);
+    before = treeOf(operHost);
+    QveParamSet grant;
+    for (const char* v : {"SELECT", "SALES", "ORDERS", "KYBOPER"}) grant.AddItem(v);
+    ses_.DoVoidSQLAction("ObjPrivGrant", &grant, nullptr);
+    afterGrant = treeOf(operHost);
+    QveParamSet toPublic;
+    for (const char* v : {"SELECT", "SALES", "CUSTOMERS", "PUBLIC"}) toPublic.AddItem(v);
+    ses_.DoVoidSQLAction("ObjPrivGrant", &toPublic, nullptr);
+    afterPublic = treeOf(operHost);
+  }
+  oper.CloseSession();
+  EXPECT_EQ(schemasOf(before), (V{"  KYBOPER", "  PUBLIC"}));
+  EXPECT_TRUE(has(before, "INDEX", "KYBOPER", "ORDERS_PK"));
+  EXPECT_TRUE(has(before, "TABLE TYPE", "KYBOPER", "PHONE_LIST_T"));
+  EXPECT_TRUE(has(before, "SYNONYM", "PUBLIC", "ORDERS"));
+  EXPECT_FALSE(has(before, "TABLE", "SALES", "ORDERS"));
+  EXPECT_FALSE(has(before, "INDEX", "SALES", "ORDERS_PK"));
+  // Granted to the user: the table and the index on it, no other of the schema.
+  EXPECT_TRUE(has(afterGrant, "TABLE", "SALES", "ORDERS"));
+  EXPECT_TRUE(has(afterGrant, "INDEX", "SALES", "ORDERS_PK"));
+  EXPECT_FALSE(has(afterGrant, "TABLE", "SALES", "CUSTOMERS"));
+  EXPECT_FALSE(has(afterGrant, "INDEX", "SALES", "CUSTOMER_CLU_IX"));
+  // Granted to PUBLIC.
+  EXPECT_TRUE(has(afterPublic, "TABLE", "SALES", "CUSTOMERS"));
+  EXPECT_TRUE(has(afterPublic, "TABLE", "SALES", "ORDERS"));
+  EXPECT_FALSE(has(afterPublic, "INDEX", "SALES", "CUSTOMER_CLU_IX"));
+  EXPECT_FALSE(has(afterPublic, "QUEUE TABLE", "SALES", "ORDERS_QT"));
+  // The administrator's tree is as before.
+  EXPECT_EQ(treeOf(*host_), adminTree);
 }
 
 }  // namespace

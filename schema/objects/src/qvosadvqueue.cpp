@@ -12,6 +12,7 @@
 #include "qvos/qvosaqsp.h"
 #include "qvos/qvosaqss.h"
 #include "qvos/qvosident.h"
+#include "qvosobjectsupport.h"
 
 namespace {
 
@@ -124,7 +125,20 @@ QvoPropertyPage* QvosAdvQueue::GetPageAt(int index) {
 
 QvxnString QvosAdvQueue::Owner() const { return owner_.IsEmpty() ? QvxnString(GetSchemaName()) : owner_; }
 
-QvxnString QvosAdvQueue::QualifiedQueue() const { return owner_ + "." + GetObjectName(); }
+namespace {
+
+// owner.queue as a statement takes it: a new queue's as typed (the server
+// reads it), a stored queue's names quoted where the server would read them
+// otherwise, so that a name created quoted reaches its alter, start, stop,
+// subscribers, schedules and drop unchanged.
+QvxnString StatementQueue(const QvxnString& owner, const QvxnString& name, bool creating) {
+  if (creating) return owner + "." + name;
+  return QvxnString(qvos::detail::StatementName(owner) + "." + qvos::detail::StatementName(name));
+}
+
+}  // namespace
+
+QvxnString QvosAdvQueue::QualifiedQueue() const { return StatementQueue(owner_, GetObjectName(), IsCreating()); }
 
 // ---- load ----
 
@@ -694,6 +708,8 @@ QvoResult QvosAdvQueue::Commit() {
   if (r.Failed()) return r;
   AcceptChanges();
   if (IsCreating()) {
+    // From now on the queue is the stored one: its name as the dictionary holds it.
+    SetObjectName(QvxnString::GetTamberId(GetObjectName()));
     SetCreating(FALSE);
     CopyLists(loadedSubscribers_, subscribers_);
     CopyLists(loadedSchedules_, schedules_, 1);
@@ -714,7 +730,7 @@ QvoResult QvosAdvQueue::Drop() {
     return r;
   }
   QveParamSet p;
-  p.AddItem((Owner() + "." + GetObjectName()).str());
+  p.AddItem(StatementQueue(Owner(), GetObjectName(), IsCreating()).str());
   try {
     s->DoVoidSQLAction("DropQueue", &p, nullptr);
   } catch (const COleDispatchException& e) {

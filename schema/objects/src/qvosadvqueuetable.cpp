@@ -12,6 +12,7 @@
 #include "plat/ole/coledispatchexception.h"
 #include "plat/sql/cowubses.h"
 #include "qvos/qvosident.h"
+#include "qvosobjectsupport.h"
 
 namespace {
 
@@ -135,8 +136,11 @@ QvoResult QvosAdvQueueTable::LoadFromCatalog() {
   }
   r = LoadStorageInfo();
   if (r.Failed()) return r;
+  const bool created = IsCreating();
   SaveExtentState();
   UpdateModified();
+  // From now on the queue table is the stored one: its name as the dictionary holds it.
+  if (created) SetObjectName(QvxnString::GetTamberId(GetObjectName()));
   return QvoResult::SUCCESS;
 }
 
@@ -379,8 +383,9 @@ QvoResult QvosAdvQueueTable::Apply(int mode) {
       p.AddItem(storage.str());
     } else {
       action = "QueueTableAlter";
-      p.AddItem((GetSchemaName().IsEmpty() ? owner_ : QvxnString(GetSchemaName())).str());
-      p.AddItem(GetObjectName().str());
+      // The stored names quoted where needed, so that a name created quoted reaches the alter unchanged.
+      p.AddItem(qvos::detail::StatementName(GetSchemaName().IsEmpty() ? owner_ : QvxnString(GetSchemaName())).str());
+      p.AddItem(qvos::detail::StatementName(GetObjectName()).str());
       QvxnString storage = StorageClause();
       if (m_lobStorageChanged) storage += " " + columnLobs_.AlterClause();
       p.AddItem(storage.str());
@@ -429,7 +434,10 @@ QvoResult QvosAdvQueueTable::Drop() {
     return r;
   }
   QveParamSet p;
-  p.AddItem((owner_ + "." + GetObjectName()).str());
+  if (IsCreating())
+    p.AddItem((owner_ + "." + GetObjectName()).str());
+  else
+    p.AddItem((qvos::detail::StatementName(owner_) + "." + qvos::detail::StatementName(GetObjectName())).str());
   p.AddItem("FALSE");
   try {
     s->DoVoidSQLAction("DropQueueTable", &p, nullptr);

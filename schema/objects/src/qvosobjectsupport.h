@@ -150,6 +150,16 @@ inline CString StoredName(const CString& name) {
   return qvos::QuoteStoredName(name, quoted) ? quoted : name;
 }
 
+// A stored name as a statement takes it where the server must read it back
+// exactly: a plain upper-case identifier as it stands, any other stored name
+// (mixed case, a blank) between double quotes.
+inline CString StatementName(const CString& name) {
+  CString upper(name);
+  upper.MakeUpper();
+  if (upper == name && name.Find('.') < 0 && qvos::IsIdentifierPath(name)) return name;
+  return StoredName(name);
+}
+
 inline QvoResult Failure(UINT message, int cause) {
   QvoResult r;
   r.SetFailure("QVS", message, cause, 0);

@@ -13,8 +13,10 @@
 #include "plat/sql/cowubses.h"
 #include "plat/ui/waitcursor.h"
 #include "qvos/qvospqge.h"
+#include "qvosobjectsupport.h"
 
 using qvos::Query;
+using qvos::detail::StatementName;
 
 namespace {
 
@@ -44,6 +46,20 @@ CString Upper(const CString& s) {
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The owner and name as a statement takes them: a new unit's as typed (the
+// server reads them), a stored unit's quoted where the server would read
+// them otherwise, so that a name created quoted reaches its replace, compile
+// and drop unchanged.
+void AddNames(QveParamSet& p, const QvosPLSQLObject& unit) {
+  if (unit.IsCreating()) {
+    p.AddItem(unit.GetSchemaName().str());
+    p.AddItem(unit.GetObjectName().str());
+  } else {
+    p.AddItem(StatementName(unit.GetSchemaName()).str());
+    p.AddItem(StatementName(unit.GetObjectName()).str());
+  }
+}
 
 // A session failure as a result: the server's text with cause 8, anything
 // else message 4001 with the given cause.
@@ -296,8 +312,7 @@ QvoResult QvosPLSQLObject::RunCreate(bool execute) {
   QveParamSet p;
   p.AddItem(IsCreating() ? "" : " OR REPLACE");
   p.AddItem(GetPLSQLObjectType(0).str());
-  p.AddItem(GetSchemaName().str());
-  p.AddItem(GetObjectName().str());
+  AddNames(p, *this);
   CoWubSes* s = GetSession();
   try {
     if (!s) throw std::runtime_error("no session");
@@ -335,7 +350,8 @@ void QvosPLSQLObject::UpdateModified() {
 }
 
 QvoResult QvosPLSQLObject::Commit() {
-  if (IsModified() || IsCreating()) {
+  const bool created = IsCreating();
+  if (IsModified() || created) {
     QvoResult r = Validate();
     if (r.Failed()) return r;
     r = RunCreate(true);
@@ -344,6 +360,8 @@ QvoResult QvosPLSQLObject::Commit() {
   loadedSource_ = source_;
   sourceModified_ = 0;
   UpdateModified();
+  // From now on the unit is the stored one: its name as the dictionary holds it.
+  if (created) SetObjectName(QvxnString::GetTamberId(GetObjectName()));
   return QvoResult::SUCCESS;
 }
 
@@ -361,8 +379,7 @@ QvoResult QvosPLSQLObject::Recompile() {
     CWaitCursor wait;
     QveParamSet p;
     p.AddItem(GetRecompileType().str());
-    p.AddItem(GetSchemaName().str());
-    p.AddItem(GetObjectName().str());
+    AddNames(p, *this);
     p.AddItem(GetRecompileWhat().str());
     try {
       if (!GetSession()) throw std::runtime_error("no session");
@@ -398,8 +415,7 @@ QvoResult QvosPLSQLObject::Drop() {
   CWaitCursor wait;
   QveParamSet p;
   p.AddItem(GetPLSQLObjectType(0).str());
-  p.AddItem(GetSchemaName().str());
-  p.AddItem(GetObjectName().str());
+  AddNames(p, *this);
   try {
     if (!GetSession()) throw std::runtime_error("no session");
     GetSession()->DoVoidSQLAction("DropPLSQLObject", &p, nullptr);

@@ -287,4 +287,52 @@ TEST_F(QvosPQTest, HostileSourcesAndNamesKeepTheStatementsShape) {
   for (const auto& e : Statements()) EXPECT_EQ(e.text.find("OR 1=1"), std::string::npos) << e.text;
 }
 
+// A unit stored under a name that needs quotes (mixed case, a blank) is
+// replaced, compiled and dropped under that name; one typed plainly in lower
+// case goes on under its stored upper-case name once created.
+TEST_F(QvosPQTest, AStoredNameThatNeedsQuotesReachesReplaceCompileAndDrop) {
+  {
+    QvosProcedure made;
+    made.SetCreating(TRUE);
+    ASSERT_TRUE(made.Init("SALES.", &ses_, 0).Succeeded());
+    made.SetPLSQLName("\"Mixed Unit\"");
+    made.SetSource("IS BEGIN NULL; END;");
+    ASSERT_TRUE(made.Commit().Succeeded()) << made.GetSQLText().str();
+    EXPECT_EQ(made.GetObjectName(), "Mixed Unit");
+  }
+  QvosProcedure p;
+  ASSERT_TRUE(p.Init("SALES.Mixed Unit", &ses_, 0).Succeeded());
+  p.SetSource("IS BEGIN NULL; NULL; END;");
+  EXPECT_EQ(p.GetSQLText(), "CREATE OR REPLACE PROCEDURE \"SALES\".\"Mixed Unit\" " + Msg(1901, "QVS"));
+  plat::srv::ClearStatementLog();
+  QvoResult r = p.Commit();
+  EXPECT_TRUE(r.Succeeded()) << r.GetErrorText().str();
+  r = p.Recompile();
+  EXPECT_TRUE(r.Succeeded()) << r.GetErrorText().str();
+  plat::ui::ModalResponder::Instance().ExpectMessageText("Mixed Unit").Answer(IDYES);
+  r = p.Drop();
+  EXPECT_TRUE(r.Succeeded()) << r.GetErrorText().str();
+  auto s = Statements();
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s[0].params[3], "\"Mixed Unit\"");
+  EXPECT_EQ(s[1].params[2], "\"Mixed Unit\"");
+  EXPECT_EQ(s[2].params, (std::vector<std::string>{"PROCEDURE", "SALES", "\"Mixed Unit\""}));
+  for (const auto& e : s) EXPECT_EQ(e.error, 0) << e.action;
+
+  QvosProcedure lower;
+  lower.SetCreating(TRUE);
+  ASSERT_TRUE(lower.Init("SALES.", &ses_, 0).Succeeded());
+  lower.SetPLSQLName("plain_unit");
+  lower.SetSource("IS BEGIN NULL; END;");
+  ASSERT_TRUE(lower.Commit().Succeeded());
+  lower.SetCreating(FALSE);
+  EXPECT_EQ(lower.GetObjectName(), "PLAIN_UNIT");
+  lower.SetSource("IS BEGIN NULL; NULL; END;");
+  plat::srv::ClearStatementLog();
+  ASSERT_TRUE(lower.Commit().Succeeded());
+  s = Statements();
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].params[3], "PLAIN_UNIT");
+}
+
 }  // namespace

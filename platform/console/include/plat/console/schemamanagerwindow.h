@@ -58,7 +58,7 @@ class PLAT_API SchemaManagerWindow : public CDialog, public QvxcRightMenu::Clien
   void OnOK() override;
   void OnCancel() override;
 
-  // Reads the objects again ("SchemaObjectList", "SchemaManagerObjectList")
+  // Reads the objects again ("SchemaManagerNamedObjectList", "SchemaManagerObjectList")
   // and rebuilds the tree; a failed query is shown and its objects left out.
   void Refresh();
   // The tree as lines: a kind, "  " and a schema, "    " and a name, an

@@ -101,6 +101,8 @@ struct PLAT_API Action {
   std::vector<std::string> privileges;  // any one of them suffices; empty = none needed
   int schemaParam = -1;                 // the parameter naming the object's owner
   std::vector<std::string> ownPrivileges;  // enough in the user's own schema; empty = none needed
+  // Needed instead when the parameter "public" is "PUBLIC " (a public synonym or link); empty = as above.
+  std::vector<std::string> publicPrivileges;
   bool hasPassword = false;                // the journal masks a parameter
   std::vector<TemplatePiece> server;
   std::vector<SimStep> steps;
