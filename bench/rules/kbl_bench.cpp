@@ -40,12 +40,20 @@ struct Program {
 
 long Fib(long n) { return n < 2 ? n : Fib(n - 1) + Fib(n - 2); }
 
+// The sum of (i % 7) + 1 for i below n.
+long Modulo(long n) {
+  long sum = 0;
+  for (long i = 0; i < n; ++i) sum += i % 7 + 1;
+  return sum;
+}
+
 // fib(20) to fib(25) is about eleven times the calls.
 constexpr Program kPrograms[] = {{"loop", 1'000'000, 3, false},
                                  {"call", 100'000, 3, false},
                                  {"concat", 100'000, 1, true},
                                  {"fib", 25, 0, false, 20, Fib, true},
-                                 {"record", 100'000, 3, false, 0, nullptr, true}};
+                                 {"record", 100'000, 3, false, 0, nullptr, true},
+                                 {"modulo", 100'000, 0, false, 0, Modulo}};
 
 long Small(const Program& p) { return p.small ? p.small : p.count / 10; }
 

@@ -25,8 +25,8 @@ class ZKFC_API ZKSB_Element_c : public ZKEL_Element {
   friend class ZKSB_Symbol;
   ZKSB_Element_c() = default;
   ZKSB_Element_c(const ZKSB_Element_c& o)
-      : ZKEL_Element(o), m_key1(o.m_key1), m_key2(o.m_key2), m_name(o.m_name.Text()), m_data(o.m_data),
-        m_data2(o.m_data2), m_valid(o.m_valid) {}
+      : ZKEL_Element(o), m_key1(o.m_key1), m_key2(o.m_key2), m_hash(o.m_hash), m_valid(o.m_valid), m_data(o.m_data),
+        m_data2(o.m_data2), m_name(o.m_name.Text()) {}
   ZKSB_Element_c& operator=(const ZKSB_Element_c& o);
   ~ZKSB_Element_c() override = default;
 
@@ -40,14 +40,17 @@ class ZKFC_API ZKSB_Element_c : public ZKEL_Element {
   ZKSB_Element_c* Next() const { return m_next; }
   void Next(ZKSB_Element_c* n) { m_next = n; }
 
+  // What a chain walk reads comes first, so that passing an entry costs one
+  // cache line: the keys, the hash of keys and name, and the link.
   uint32_t m_key1 = 0;
   uint32_t m_key2 = 0;
-  ZKST_String m_name;
+  uint32_t m_hash = 0;  // the keys' and name's hash before it is reduced to a bucket
+  long m_valid = 0;
+  ZKSB_Element_c* m_next = nullptr;
   void* m_data = nullptr;
   void* m_data2 = nullptr;
-  ZKSB_Element_c* m_next = nullptr;
-  long m_valid = 0;
   uint64_t m_walk = 0;  // the traversal that last saw or made this entry
+  ZKST_String m_name;
 };
 
 using ZKSB_Callback = void (*)(ZKSB_Element_c*);
@@ -97,21 +100,27 @@ class ZKFC_API ZKSB_Symbol {
   static constexpr uint32_t kKeySlots = 64;
   void Changed();
   void Changed(uint32_t key1);
-  static uint32_t Calc_key(uint32_t key1, uint32_t key2, std::string_view name, long buckets);
+  static uint32_t Calc_hash(uint32_t key1, uint32_t key2, std::string_view name);
+  uint32_t Bucket_of(uint32_t hash) const { return hash % static_cast<uint32_t>(m_buckets); }
   ZKSB_Element_c* Match(uint32_t key1, uint32_t key2, const ZKST_String& name, ZKSB_Element_c** previous) const;
+
+  // One bucket: its first entry, made when the bucket first gets an entry,
+  // and its last (null before the first is made). Only a head is ever left
+  // unused, so an insert takes the head or goes after the last entry without
+  // walking the chain. Head and tail sit side by side: an insert reads one
+  // cache line of the bucket array.
+  struct Bucket {
+    ZKSB_Element_c* head = nullptr;
+    ZKSB_Element_c* tail = nullptr;
+  };
 
   long m_changed = 0;
   long m_initialised = 0;
   long m_buckets = 0;
   long m_entries = 0;
   ZKST_String m_name;
-  // One head per bucket, made when the bucket first gets an entry: a table of
-  // many buckets costs one pointer per bucket until it is used.
-  ZKSB_Element_c** m_heads = nullptr;
-  // The last entry of each bucket's chain (null before its head is made).
-  // Only a head is ever left unused, so an insert takes the head or goes
-  // after the last entry without walking the chain.
-  ZKSB_Element_c** m_tails = nullptr;
+  // A table of many buckets costs two pointers per bucket until it is used.
+  Bucket* m_table = nullptr;
   uint64_t m_walk = 0;
   uint64_t m_generation = 0;
   uint64_t m_key_generations[kKeySlots] = {};

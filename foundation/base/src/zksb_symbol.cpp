@@ -23,6 +23,7 @@ ZKSB_Element_c& ZKSB_Element_c::operator=(const ZKSB_Element_c& o) {
   if (&o == this) return *this;
   m_key1 = o.m_key1;
   m_key2 = o.m_key2;
+  m_hash = o.m_hash;
   m_name.Copy(o.m_name.Text());
   m_data = o.m_data;
   m_data2 = o.m_data2;
@@ -33,43 +34,48 @@ ZKSB_Element_c& ZKSB_Element_c::operator=(const ZKSB_Element_c& o) {
 
 ZKSB_Symbol::ZKSB_Symbol(const ZKST_String& name, long buckets) : m_name(name.Text()) {
   m_buckets = buckets > 0 ? buckets : 200;
-  m_heads = new ZKSB_Element_c*[static_cast<std::size_t>(m_buckets) + 1]();
-  m_tails = new ZKSB_Element_c*[static_cast<std::size_t>(m_buckets) + 1]();
+  m_table = new Bucket[static_cast<std::size_t>(m_buckets) + 1]();
   m_initialised = 1;
   Changed();
 }
 
 ZKSB_Symbol::~ZKSB_Symbol() {
   if (m_initialised) {
-    Purge(nullptr);
-    for (long b = 0; b <= m_buckets; ++b) delete m_heads[b];
-    delete[] m_heads;
-    m_heads = nullptr;
-    delete[] m_tails;
-    m_tails = nullptr;
+    // One walk over the buckets frees each chain, its head with it.
+    for (long b = 0; b <= m_buckets; ++b)
+      for (ZKSB_Element_c* e = m_table[b].head; e;) {
+        ZKSB_Element_c* n = e->m_next;
+        delete e;
+        e = n;
+      }
+    delete[] m_table;
+    m_table = nullptr;
     m_initialised = 0;
   }
 }
 
-uint32_t ZKSB_Symbol::Calc_key(uint32_t key1, uint32_t key2, std::string_view name, long buckets) {
-  return (key1 + key2 + ZKST_String::ComputeHash(name)) % static_cast<uint32_t>(buckets);
+// The bucket is this hash modulo the bucket count, as it has always been:
+// the order a traversal visits entries in stays the same.
+uint32_t ZKSB_Symbol::Calc_hash(uint32_t key1, uint32_t key2, std::string_view name) {
+  return key1 + key2 + ZKST_String::ComputeHash(name);
 }
 
 const ZKST_String& ZKSB_Symbol::Insert_text(uint32_t key1, uint32_t key2, std::string_view name, void* data) {
-  const uint32_t b = Calc_key(key1, key2, name, m_buckets);
-  ZKSB_Element_c*& head = m_heads[b];
-  if (!head) m_tails[b] = head = new ZKSB_Element_c;
-  ZKSB_Element_c* e = head;
+  const uint32_t hash = Calc_hash(key1, key2, name);
+  Bucket& bucket = m_table[Bucket_of(hash)];
+  if (!bucket.head) bucket.tail = bucket.head = new ZKSB_Element_c;
+  ZKSB_Element_c* e = bucket.head;
   if (e->m_valid) {
     e = new ZKSB_Element_c;
-    m_tails[b]->m_next = e;
-    m_tails[b] = e;
+    bucket.tail->m_next = e;
+    bucket.tail = e;
   }
   m_changed = 1;
   Changed(key1);
   e->m_valid = 1;
   e->m_key1 = key1;
   e->m_key2 = key2;
+  e->m_hash = hash;
   // A free head often held the same name last (a frame's argument bound
   // again): the text it has is the one a copy would give.
   if (e->m_name.View() != name || e->m_name.IsLocked() || e->m_name.IsFormatting())
@@ -83,8 +89,10 @@ const ZKST_String& ZKSB_Symbol::Insert_text(uint32_t key1, uint32_t key2, std::s
 ZKSB_Element_c* ZKSB_Symbol::Match(uint32_t key1, uint32_t key2, const ZKST_String& name,
                                    ZKSB_Element_c** previous) const {
   ZKSB_Element_c* prev = nullptr;
-  for (ZKSB_Element_c* e = m_heads[Calc_key(key1, key2, name.View(), m_buckets)]; e; prev = e, e = e->m_next) {
-    if (e->m_valid && e->m_key1 == key1 && e->m_key2 == key2 && (&e->m_name == &name || e->m_name.Text() == name.Text())) {
+  const uint32_t hash = Calc_hash(key1, key2, name.View());
+  for (ZKSB_Element_c* e = m_table[Bucket_of(hash)].head; e; prev = e, e = e->m_next) {
+    if (e->m_hash == hash && e->m_valid && e->m_key1 == key1 && e->m_key2 == key2 &&
+        (&e->m_name == &name || e->m_name.Text() == name.Text())) {
       if (previous) *previous = prev;
       return e;
     }
@@ -109,7 +117,7 @@ void ZKSB_Symbol::Delete(uint32_t key1, uint32_t key2, const ZKST_String& name, 
     e->m_valid = 0;  // a head stays in the bucket array
   } else {
     prev->m_next = e->m_next;
-    if (!prev->m_next) m_tails[Calc_key(key1, key2, name.View(), m_buckets)] = prev;
+    if (!prev->m_next) m_table[Bucket_of(e->m_hash)].tail = prev;
     delete e;
   }
   --m_entries;
@@ -122,7 +130,7 @@ void ZKSB_Symbol::Traverse(ZKSB_Callback callback, void* datum) {
   // those inserted during it.
   const uint64_t walk = ++m_walk;
   for (long b = 0; b <= m_buckets; ++b) {
-    ZKSB_Element_c* e = m_heads[b];
+    ZKSB_Element_c* e = m_table[b].head;
     while (e) {
       if (!e->m_valid || e->m_walk == walk) {
         e = e->m_next;
@@ -133,7 +141,7 @@ void ZKSB_Symbol::Traverse(ZKSB_Callback callback, void* datum) {
       e->m_data2 = datum;
       m_changed = 0;
       callback(e);
-      e = m_changed ? m_heads[b] : next;
+      e = m_changed ? m_table[b].head : next;
     }
   }
 }
@@ -141,7 +149,7 @@ void ZKSB_Symbol::Traverse(ZKSB_Callback callback, void* datum) {
 void ZKSB_Symbol::Purge(ZKSB_Callback callback) {
   if (callback) {
     for (long b = 0; b <= m_buckets; ++b)
-      for (ZKSB_Element_c* e = m_heads[b]; e; e = e->m_next)
+      for (ZKSB_Element_c* e = m_table[b].head; e; e = e->m_next)
         if (e->m_valid) {
           e->m_data2 = nullptr;
           callback(e);
@@ -150,7 +158,7 @@ void ZKSB_Symbol::Purge(ZKSB_Callback callback) {
   m_changed = 1;
   Changed();
   for (long b = 0; b <= m_buckets; ++b) {
-    ZKSB_Element_c* head = m_heads[b];
+    ZKSB_Element_c* head = m_table[b].head;
     if (!head) continue;
     head->m_valid = 0;
     for (ZKSB_Element_c* e = head->m_next; e;) {
@@ -159,7 +167,7 @@ void ZKSB_Symbol::Purge(ZKSB_Callback callback) {
       e = n;
     }
     head->m_next = nullptr;
-    m_tails[b] = head;
+    m_table[b].tail = head;
   }
   m_entries = 0;
 }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "zkfc_test_support.h"
 
@@ -194,6 +197,56 @@ TEST_F(SymbolTest, AWideTableWithFewEntriesBehavesAsAnyOther) {
     t.Purge();
     EXPECT_EQ(t.Count(), 0);
     for (const std::string& n : names) EXPECT_EQ(t.Find(ZKST_String(n)), nullptr) << n;
+  }
+}
+
+// A traversal visits the buckets in the order of the names' hash modulo the
+// bucket count, keys added, and each bucket in chain order (a freed head is
+// taken again first): listings of entries with equal names rely on it.
+// Checked against a model of the chains over random inserts and deletes.
+TEST_F(SymbolTest, ATraversalVisitsBucketsInHashOrderAndEachChainInOrder) {
+  constexpr uint32_t kBuckets = 5;
+  ZKSB_Symbol t("t", kBuckets);
+  struct Chain {
+    std::string head;  // empty: no head or a freed one
+    std::vector<std::string> rest;
+  };
+  std::vector<Chain> model(kBuckets + 1);
+  std::map<std::string, uint32_t> live;  // name -> key
+  std::mt19937 random(7);
+  static std::string walked;
+  for (int step = 0; step < 400; ++step) {
+    const uint32_t key = random() % 3;
+    const std::string name = "n" + std::to_string(random() % 40);
+    const uint32_t b = (key + ZKST_String::ComputeHash(name)) % kBuckets;
+    Chain& c = model[b];
+    auto found = live.find(name);
+    if (found == live.end()) {
+      t.Insert(key, ZKST_String(name), &kA);
+      live[name] = key;
+      if (c.head.empty())
+        c.head = name;
+      else
+        c.rest.push_back(name);
+    } else {
+      const uint32_t had = found->second;
+      Chain& d = model[(had + ZKST_String::ComputeHash(name)) % kBuckets];
+      t.Delete(had, ZKST_String(name));
+      live.erase(found);
+      if (d.head == name)
+        d.head.clear();
+      else
+        d.rest.erase(std::find(d.rest.begin(), d.rest.end(), name));
+    }
+    std::string expected;
+    for (const Chain& m : model) {
+      if (!m.head.empty()) expected += m.head + ",";
+      for (const std::string& r : m.rest) expected += r + ",";
+    }
+    walked.clear();
+    t.Traverse([](ZKSB_Element_c* e) { walked += e->Name().Text() + ","; }, nullptr);
+    ASSERT_EQ(walked, expected) << "step " << step;
+    ASSERT_EQ(t.Count(), static_cast<long>(live.size()));
   }
 }
 

@@ -161,6 +161,29 @@ bool Number_of(const zkpr_tree* n, Number& out, int& budget) {
       out.d = acc;
       return true;
     }
+    case KBN_MOD: {
+      // In the left operand's kind, as the general path takes it: an integer
+      // or unsigned left operand (a floating-point one is refused there).
+      if (n->count < 2) return false;
+      zkpr_tree* const* operands = n->u.child;
+      Number left, right;
+      if (!Number_of(operands[0], left, budget) || !Number_of(operands[1], right, budget)) return false;
+      if (left.kind == ZKKB_INT_DT) {
+        const int32_t y = right.Int();
+        if (y == 0) return false;  // 8011 from the general path
+        out.kind = ZKKB_INT_DT;
+        out.i = y == -1 ? 0 : left.i % y;  // INT_MIN % -1 faults on the processor
+        return true;
+      }
+      if (left.kind == ZKKB_UINT_DT) {
+        const uint32_t y = right.Uint();
+        if (y == 0) return false;
+        out.kind = ZKKB_UINT_DT;
+        out.u = left.u % y;
+        return true;
+      }
+      return false;
+    }
     default: return false;
   }
 }
@@ -988,8 +1011,17 @@ void ZKKB_Engine::Execute_node(zkpr_tree* n) {
     case KBN_SUB_ASSIGN:
     case KBN_MUL_ASSIGN:
     case KBN_DIV_ASSIGN: Compound(n); return;
-    case KBN_MOD_ASSIGN:
-    case KBN_MOD: Mod(n); return;
+    case KBN_MOD_ASSIGN: Mod(n); return;
+    case KBN_MOD: {
+      Number direct;
+      if (Number_of(n, direct)) {
+        ZKKB_Engine::Push_arg(direct.kind == ZKKB_UINT_DT ? ZKKB_Engine::Alloc_tmp_uint(direct.u)
+                                                          : ZKKB_Engine::Alloc_tmp_int(direct.i));
+        return;
+      }
+      Mod(n);
+      return;
+    }
     case KBN_OR_ASSIGN:
     case KBN_AND_ASSIGN:
     case KBN_XOR_ASSIGN:

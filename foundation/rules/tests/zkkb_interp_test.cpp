@@ -919,6 +919,51 @@ const Failure kFailures[] = {
 INSTANTIATE_TEST_SUITE_P(Kbl, Failures, testing::ValuesIn(kFailures),
                          [](const testing::TestParamInfo<Failure>& i) { return std::string(i.param.name); });
 
+// "%" over constants and plain numeric variables is taken in the left
+// operand's kind wherever it stands: alone, in arithmetic, in a comparison,
+// as a subscript or an argument; what it cannot take fails as before.
+TEST_F(Interp, ARemainderGivesItsValueAndItsErrorsWhereverItStands) {
+  ASSERT_EQ(Run("zk_str_t r;\nint x;\nint a[4];\nint k = 6;\nint z = 0;\nint m1 = 0 - 1;\n"
+                "int low = 0 - 2147483647 - 1;\nint neg9 = 0 - 9;\nfloat f = 7.5;\nfloat two = 2.9;\n"
+                "zk_uint_t big;\nbig = 1 << 31;\nzk_uint_t u3 = 3;\n"
+                "procedure id(v)\n{\nreturn v;\n}\n"),
+            0);
+  struct Case {
+    const char* statement;  // run after "x = 3;"
+    const char* variable;
+    const char* text;
+    long status;
+  };
+  const Case cases[] = {
+      {"r = k % 4;\n", "r", "2", 0},
+      {"r = neg9 % 4;\n", "r", "-1", 0},
+      {"r = IS_INT(k % 4);\n", "r", "1", 0},
+      {"r = low % m1;\n", "r", "0", 0},
+      {"r = big % 7;\n", "r", "2", 0},
+      {"r = IS_UINT(big % 7);\n", "r", "1", 0},
+      {"r = k % two;\n", "r", "0", 0},  // the divisor taken as an integer: 6 % 2
+      {"r = k % u3;\n", "r", "0", 0},
+      {"r = (k % 4) + 1;\n", "r", "3.00", 0},
+      {"r = (k % 4) * (k % 5);\n", "r", "2.00", 0},
+      {"r = k % 4 == 2;\n", "r", "1", 0},
+      {"r = 2 < (k % 5);\n", "r", "0", 0},
+      {"a[k % 4] = 9;\nr = a[2];\n", "r", "9", 0},
+      {"a[3] = 5;\nr = a[k % 4 + 1];\n", "r", "5", 0},
+      {"r = id(k % 4);\n", "r", "2", 0},
+      {"x = k % 4;\n", "x", "2", 0},
+      {"x = k % z;\n", "x", "3", 8011},
+      {"x = (k % z) + 1;\n", "x", "3", 8011},
+      {"x = f % 2;\n", "x", "3", 8015},
+      {"x = k % 0.5;\n", "x", "3", 8011},  // 0.5 as an integer is 0
+      {"x = nosuch % 2;\n", "x", "3", 8007},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Run("x = 3;\n"), 0);
+    EXPECT_EQ(Run(c.statement), c.status) << c.statement;
+    EXPECT_EQ(Var(c.variable), c.text) << c.statement;
+  }
+}
+
 TEST_F(Interp, AFailedConcatOntoItselfLeavesTheStringAsItWas) {
   ASSERT_EQ(Run("zk_str_t s = 'a';\n"), 0);
   EXPECT_EQ(Run("s = concat(s, 'b', nosuch);\n"), 8007);
