@@ -5,6 +5,7 @@
 #include "plat/admin/qmrtrace.h"
 #include "plat/admin/qvxadbapp.h"
 #include "plat/admin/qvxxcoreutility.h"
+#include "plat/ui/messagebox.h"
 #include "qvos/qvospatg.h"
 #include "qvos/qvosquery.h"
 
@@ -40,6 +41,15 @@ void Show(CWnd* w, UINT id, BOOL on) {
 }
 
 CComboBox* Combo(CWnd* w, UINT id) { return static_cast<CComboBox*>(w->GetDlgItem(int(id))); }
+
+CListBox* List(CWnd* w, UINT id) { return static_cast<CListBox*>(w->GetDlgItem(int(id))); }
+
+void Tell(const std::string& text) {
+  plat::ui::MessageBoxRequest box;
+  box.text = text;
+  box.style = MB_OK;
+  plat::ui::ShowMessageBox(box);
+}
 
 CString SelectedText(CComboBox* box) {
   CString text;
