@@ -9,35 +9,16 @@
 #include "qvos/qvosquery.h"
 #include "qvos/qvostable.h"
 #include "qvos/qvostablepartition.h"
+#include "qvospartitionpages.h"
 
 namespace {
+
+using namespace qvos::partpage;
 
 constexpr const char* kSource = "QVOSTBPA";
 constexpr UINT kMsgNoName = 3547, kMsgNoTablespace = 3542, kMsgColumnsChange = 6046;
 // The separator's place in the set of menu entries shown.
 constexpr short kSeparatorBit = 7;
-
-CString Msg(UINT number) {
-  QvxnString s;
-  s.LoadMessage(number, "QVS", 0);
-  return s;
-}
-
-void Tell(const std::string& text) {
-  plat::ui::MessageBoxRequest box;
-  box.text = text;
-  box.style = MB_OK;
-  plat::ui::ShowMessageBox(box);
-}
-
-void Enable(CWnd* w, UINT id, BOOL on) {
-  if (CWnd* item = w->GetDlgItem(int(id))) item->EnableWindow(on);
-}
-void Show(CWnd* w, UINT id, BOOL on) {
-  if (CWnd* item = w->GetDlgItem(int(id))) item->ShowWindow(on ? SW_SHOW : SW_HIDE);
-}
-
-CListBox* List(CWnd* w, UINT id) { return static_cast<CListBox*>(w->GetDlgItem(int(id))); }
 
 bool Contains(const CStringList& list, const CString& name) { return list.Find(name) != nullptr; }
 
@@ -131,11 +112,7 @@ BOOL QvosTBPartitionPage::OnInitDialog() {
   }
   CMmtx::Events e;
   auto guarded = [this](auto&& body) {
-    try {
-      body();
-    } catch (const COleDispatchException& ex) {
-      Tell(ex.m_strDescription);
-    }
+    Reported(body);
     if (table_ && !filling_) SetModified(table_->IsModified());
   };
   e.clicked = [this, guarded](long c, long r) { guarded([&] { OnGridClick(c, r); }); };

@@ -1,50 +1,20 @@
 #include "qvos/qvospatg.h"
 
 #include "plat/admin/qmrtrace.h"
-#include "plat/admin/qvxadbapp.h"
 #include "plat/admin/qvxnstring.h"
-#include "plat/admin/qvxxcoreutility.h"
 #include "plat/ui/controls.h"
 #include "qvos/qvosquery.h"
 #include "qvos/qvostablepartition.h"
 #include "qvos/qvostbst.h"
+#include "qvospartitionpages.h"
 
 namespace {
 
-constexpr UINT kMsgColumn = 6023, kMsgDatatype = 3509, kMsgHighValue = 6024, kMsgTable = 1701, kMsgBlocks = 6044,
-               kMsgPlaceholder = 6045, kMsgSplitFrom = 6056;
-constexpr const char* kDefault = "<Default>";
-constexpr long kValueColumn = 2;
+using namespace qvos::partpage;
 
-CString Msg(UINT number) {
-  QvxnString s;
-  s.LoadMessage(number, "QVS", 0);
-  return s;
-}
-
-void Enable(CWnd* w, UINT id, BOOL on) {
-  if (CWnd* item = w->GetDlgItem(int(id))) item->EnableWindow(on);
-}
-void Show(CWnd* w, UINT id, BOOL on) {
-  if (CWnd* item = w->GetDlgItem(int(id))) item->ShowWindow(on ? SW_SHOW : SW_HIDE);
-}
-CComboBox* Combo(CWnd* w, UINT id) { return static_cast<CComboBox*>(w->GetDlgItem(int(id))); }
-
-CString SelectedText(CComboBox* box) {
-  CString text;
-  if (box->GetCurSel() >= 0) box->GetLBText(box->GetCurSel(), text);
-  return text;
-}
+constexpr UINT kMsgTable = 1701, kMsgBlocks = 6044, kMsgPlaceholder = 6045, kMsgSplitFrom = 6056;
 
 void SelectText(CComboBox* box, const CString& text) { box->SetCurSel(box->FindStringExact(-1, text)); }
-
-// Outside the US the grids use the program's fixed-pitch font.
-void ClientFont(CMmtx& grid) {
-  if (QvxxCoreUtility::GetLanguageSymbol() == "US") return;
-  QvxaDBApp* app = QvxaDBApp::Current();
-  const CString face = app ? app->GetFixedPitchFontName() : CString();
-  if (!face.IsEmpty()) grid.SetFontName(face);
-}
 
 }  // namespace
 
@@ -64,26 +34,10 @@ void QvosPaTGenPage::SetObject(QvoSessObject* object) {
 
 BOOL QvosPaTGenPage::OnInitDialog() {
   ++filling_;
-  QvxcSpreadSheet& g = grid_;
-  g.Attach(this, IDC_PG_GRID);
-  g.SetUp(3, 0);
-  ClientFont(g);
-  g.SetRowHeaderWidth(20);
-  const UINT headings[] = {kMsgColumn, kMsgDatatype, kMsgHighValue};
-  for (long c = 0; c < 3; ++c) {
-    g.SetColumnKind(c, CMmtx::kText);
-    g.SetColumnHeading(c, Msg(headings[c]));
-    g.SetColumnWidth(c, 10);
-  }
-  CStringArray maxvalue;
-  maxvalue.Add("MAXVALUE");
-  g.SetColumnList(kValueColumn, maxvalue);
-  CMmtx::Events e;
-  e.textChanged = [this](long c, long r, CString*, CString* now) {
+  SetUpHighValueGrid(this, grid_, [this](long c, long r, CString*, CString* now) {
     if (!filling_ && now) OnGridCellChanged(c, r, *now);
     if (partition_ && !filling_) SetModified(partition_->IsModified());
-  };
-  g.SetEvents(e);
+  });
   // The page's picture: a bitmap that does not load leaves the frame empty.
   if (picture_.LoadBitmap(19973)) InsertPicture(nullptr, static_cast<CStatic*>(GetDlgItem(IDC_PG_PICTURE)), &picture_);
   --filling_;
@@ -112,20 +66,7 @@ void QvosPaTGenPage::InitializeDialog() {
   FillHighValueGrid();
   FillOwnerList();
   FillTableList();
-  CComboBox* ts = Combo(this, IDC_PG_TABLESPACE);
-  ts->ResetContent();
-  ts->AddString(kDefault);
-  try {
-    auto rows = qvos::Query(p.GetSession(), "TablespaceInfo", {});
-    for (int r = 0; rows && r < rows->NumRows(); ++r) ts->AddString(CString(rows->GetItem(r, 0)));
-  } catch (const COleDispatchException& ex) {
-    QmrTrace("The tablespace list stays as filled: %s\n", ex.m_strDescription.c_str());
-  }
-  ts->SetCurSel(0);
-  if (!p.GetTablespace().IsEmpty()) {
-    const int at = ts->FindStringExact(-1, p.GetTablespace());
-    if (at >= 0) ts->SetCurSel(at);
-  }
+  FillTablespaceBox(this, p);
   EnableControls();
   --filling_;
 }
@@ -136,16 +77,8 @@ void QvosPaTGenPage::FillHighValueGrid() {
   g.RemoveAllRows();
   long row = 0;
   if (!p.GetColHVList().IsEmpty()) {
-    for (POSITION pos = p.GetColHVList().GetHeadPosition(); pos; ++row) {
-      auto* hv = static_cast<QvosColHV*>(p.GetColHVList().GetNext(pos));
-      g.InsertRow(row);
-      g.SetRowItem(row, reinterpret_cast<intptr_t>(hv));
-      g.SetCellText(0, row, hv->m_column);
-      g.SetCellEditable(0, row, false);
-      g.SetCellText(1, row, hv->m_datatype);
-      g.SetCellEditable(1, row, false);
-      g.SetCellText(kValueColumn, row, hv->m_value);
-    }
+    for (POSITION pos = p.GetColHVList().GetHeadPosition(); pos; ++row)
+      ShowHighValueRow(g, row, static_cast<QvosColHV*>(p.GetColHVList().GetNext(pos)));
     return;
   }
   const CStringList& columns = p.GetPartitionColumnList();
@@ -153,41 +86,13 @@ void QvosPaTGenPage::FillHighValueGrid() {
     const QvxnString column(columns.GetNext(pos));
     const QvxnString type = p.IsNew() ? p.GetTableColDataType(column) : p.GetColDataTypeStr1(column);
     auto* hv = new QvosColHV(column, type, QvxnString(Msg(kMsgPlaceholder)));
-    g.InsertRow(row);
-    g.SetCellText(0, row, column);
-    g.SetCellEditable(0, row, false);
-    g.SetCellText(1, row, type);
-    g.SetCellEditable(1, row, false);
-    g.SetCellText(kValueColumn, row, hv->m_value);
     p.AddColHV(hv);
-    g.SetRowItem(row, reinterpret_cast<intptr_t>(hv));
+    ShowHighValueRow(g, row, hv);
   }
 }
 
 void QvosPaTGenPage::EnableControls() {
-  QvosTablePartition& p = *partition_;
-  Enable(this, IDC_PG_TSLABEL, TRUE);
-  Enable(this, IDC_PG_TABLESPACE, TRUE);
-  const bool editable = p.IsCreating() || p.IsSplit() || p.IsNew();
-  for (long r = 0; r < grid_.GetRowCount(); ++r) {
-    grid_.SetCellEditable(kValueColumn, r, editable);
-    // The value of an existing partition is shown as plain text.
-    if (!editable) grid_.SetCellPlain(kValueColumn, r);
-  }
-  const bool creating = p.IsCreating() != FALSE;
-  Enable(this, IDC_PG_OWNER, creating && !p.IsPATemporary());
-  Enable(this, IDC_PG_OBJECT, creating && !p.IsPATemporary());
-  if (creating && p.IsPATemporary()) {
-    // A working copy in the table's sheet names only its own table.
-    CComboBox* owner = Combo(this, IDC_PG_OWNER);
-    owner->ResetContent();
-    owner->SetCurSel(owner->AddString(p.GetPartOwner()));
-    CComboBox* table = Combo(this, IDC_PG_OBJECT);
-    table->ResetContent();
-    table->SetCurSel(table->AddString(p.GetParent()));
-  }
-  for (UINT id : {IDC_PG_STATSLABEL1, IDC_PG_STATSLABEL2, IDC_PG_BLOCKSLABEL, IDC_PG_BLOCKS}) Show(this, id, !creating);
-  Enable(this, IDC_PG_ROWS, !creating);
+  EnableGeneralControls(this, grid_, *partition_, partition_->GetPartOwner(), partition_->GetParent());
 }
 
 void QvosPaTGenPage::FillOwnerList() {
@@ -230,40 +135,19 @@ void QvosPaTGenPage::OnSelChangeTable() {
   RefreshPartitionColumns();
 }
 
-void QvosPaTGenPage::OnSelChangeTablespace() {
-  QvosTablePartition& p = *partition_;
-  CComboBox* ts = Combo(this, IDC_PG_TABLESPACE);
-  const int sel = ts->GetCurSel();
-  if (sel < 0) return;
-  // "<Default>" names no tablespace, for a new partition and an existing one alike.
-  p.SetTablespace(sel == 0 ? QvxnString() : QvxnString(SelectedText(ts)));
-}
+void QvosPaTGenPage::OnSelChangeTablespace() { SelectTablespace(this, *partition_); }
 
 void QvosPaTGenPage::OnGridCellChanged(long column, long row, const CString& text) {
   if (column != kValueColumn) return;
   auto* hv = reinterpret_cast<QvosColHV*>(grid_.GetRowItem(row));
   if (!hv) return;
-  const CString type = grid_.GetCellText(1, row);
-  const CString head = type.Left(4);
-  const bool character = head == "VARC" || head == "CHAR" || head.Left(3) == "RAW";
-  // A character bound becomes one quoted literal whatever was typed (each quote
-  // inside doubled); any other bound is checked as a literal when the partition commits.
-  if (character && text != "MAXVALUE") {
-    std::string quoted = "'";
-    for (char ch : text.str()) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
-    hv->m_value = QvxnString(quoted + "'");
-  } else {
-    hv->m_value = QvxnString(text);
-  }
+  const CString head = grid_.GetCellText(1, row).Left(4);
+  hv->m_value = TypedBound(text, head == "VARC" || head == "CHAR" || head.Left(3) == "RAW");
   partition_->UpdateModified();
 }
 
 BOOL QvosPaTGenPage::OnKillActive() {
-  if (partition_) {
-    CString name;
-    GetDlgItemText(IDC_PG_NAME, name);
-    partition_->SetName(name);
-  }
+  TakeName(this, partition_);
   return QvoPropertyPage::OnKillActive();
 }
 
@@ -387,9 +271,4 @@ BOOL QvosPTStorageAdvancedDlg::OnInitDialog() {
   return TRUE;
 }
 
-void QvosPTStorageAdvancedDlg::EnableControls(int e) {
-  const BOOL c = object_ && object_->IsCreating();
-  // The dialog has no group boxes (9731-9733) to follow.
-  for (UINT id : {9709, 9710, 9711, 9712, 9705, 9707, 9708, 9728, 9726}) Enable(this, id, e);
-  for (UINT id : {9706, 9729, 9727}) Enable(this, id, e && c);
-}
+void QvosPTStorageAdvancedDlg::EnableControls(int e) { EnableStorageDialog(this, object_, e); }

@@ -138,25 +138,6 @@ QvoResult QvosTablePartition::Reinit(long flags) {
 
 // ---- loading ----
 
-QvoResult QvosTablePartition::LoadParallelOptions() {
-  QvoResult r;
-  try {
-    auto q = Query(GetSession(), "GetParallelQueryYN", {});
-    CString v = q ? CString(q->GetItem(0, 0)) : CString();
-    v.MakeUpper();
-    pqOption_ = v == "FALSE" ? 0 : 1;
-    auto s = Query(GetSession(), "GetParallelServerYN", {});
-    v = s ? CString(s->GetItem(0, 0)) : CString();
-    v.MakeUpper();
-    psOption_ = v == "FALSE" ? 0 : 1;
-  } catch (const COleDispatchException& e) {
-    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
-  } catch (const std::exception&) {
-    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
-  }
-  return r;
-}
-
 QvoResult QvosTablePartition::LoadPartitionDetails() {
   QvoResult r;
   try {
@@ -260,26 +241,6 @@ void QvosTablePartition::CopyPartColsForSplit(const QvosTablePartition& source) 
 
 // ---- values ----
 
-void QvosTablePartition::SetParallel(int v) {
-  parallel_ = v;
-  UpdateModified();
-}
-void QvosTablePartition::SetDegValue(int v) {
-  degGiven_ = v;
-  UpdateModified();
-}
-void QvosTablePartition::SetDegree(const QvxnString& v) {
-  degree_ = v;
-  UpdateModified();
-}
-void QvosTablePartition::SetInstValue(int v) {
-  instGiven_ = v;
-  UpdateModified();
-}
-void QvosTablePartition::SetInstances(const QvxnString& v) {
-  instances_ = v;
-  UpdateModified();
-}
 void QvosTablePartition::SetParent(const QvxnString& v) {
   parent_ = v;
   UpdateModified();
@@ -336,19 +297,14 @@ QvoPropertyPage* QvosTablePartition::GetPageAt(int index) {
 
 void QvosTablePartition::SaveExtentState() {
   QvosExtentObj::SaveExtentState();
-  savedParallel_ = parallel_;
-  savedDegGiven_ = degGiven_;
-  savedDegree_ = degree_;
-  savedInstGiven_ = instGiven_;
-  savedInstances_ = instances_;
+  SaveParallelState();
   SetOldName(GetPartName());
   SetModified(FALSE);
 }
 
 void QvosTablePartition::UpdateModified() {
   const BOOL modified = IsCreating() || IsRename() || IsStorageModified() || IsSplit() || exchange_;
-  parallelChanged_ = parallel_ != savedParallel_ || degGiven_ != savedDegGiven_ || degree_ != savedDegree_ ||
-                     instGiven_ != savedInstGiven_ || instances_ != savedInstances_;
+  UpdateParallelChanged();
   if ((modified || parallelChanged_ || IsCreating()) && !IsPATemporary() && GetSession())
     BuildPartitionSQL(0);
   else

@@ -170,23 +170,6 @@ void QvosIndexPartition::ExecuteIndexTypeSQL() {
   }
 }
 
-QvoResult QvosIndexPartition::LoadParallelOptions() {
-  QvoResult r;
-  try {
-    for (int which = 0; which < 2; ++which) {
-      auto q = Query(GetSession(), which ? "GetParallelServerYN" : "GetParallelQueryYN", {});
-      CString v = q && q->NumRows() > 0 ? CString(q->GetItem(0, 0)) : CString();
-      v.MakeUpper();
-      (which ? psOption_ : pqOption_) = v == "FALSE" ? 0 : 1;
-    }
-  } catch (const COleDispatchException& e) {
-    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
-  } catch (const std::exception&) {
-    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
-  }
-  return r;
-}
-
 QvoResult QvosIndexPartition::LoadPartitionDetails() {
   QvoResult r;
   try {
@@ -275,26 +258,6 @@ void QvosIndexPartition::CopyPartColsForSplit(const QvosIndexPartition& source) 
 
 // ---- values ----
 
-void QvosIndexPartition::SetParallel(int v) {
-  parallel_ = v;
-  UpdateModified();
-}
-void QvosIndexPartition::SetDegValue(int v) {
-  degGiven_ = v;
-  UpdateModified();
-}
-void QvosIndexPartition::SetDegree(const QvxnString& v) {
-  degree_ = v;
-  UpdateModified();
-}
-void QvosIndexPartition::SetInstValue(int v) {
-  instGiven_ = v;
-  UpdateModified();
-}
-void QvosIndexPartition::SetInstances(const QvxnString& v) {
-  instances_ = v;
-  UpdateModified();
-}
 void QvosIndexPartition::SetLogging(int v) {
   logging_ = v;
   UpdateModified();
@@ -310,19 +273,14 @@ QvoResult QvosIndexPartition::SetPartName(const QvxnString& name) {
 
 void QvosIndexPartition::SaveExtentState() {
   QvosExtentObj::SaveExtentState();
-  savedParallel_ = parallel_;
-  savedDegGiven_ = degGiven_;
-  savedDegree_ = degree_;
-  savedInstGiven_ = instGiven_;
-  savedInstances_ = instances_;
+  SaveParallelState();
   SetOldName(GetPartName());
   SetModified(FALSE);
 }
 
 void QvosIndexPartition::UpdateModified() {
   const BOOL modified = IsRename() || IsModifyStorage() || IsSplit();
-  parallelChanged_ = parallel_ != savedParallel_ || degGiven_ != savedDegGiven_ || degree_ != savedDegree_ ||
-                     instGiven_ != savedInstGiven_ || instances_ != savedInstances_;
+  UpdateParallelChanged();
   if ((modified || parallelChanged_ || IsCreating()) && !IsPATemporary() && GetSession())
     BuildPartitionSQL(0);
   else

@@ -8,33 +8,15 @@
 #include "qvos/qvosindex.h"
 #include "qvos/qvosindexpartition.h"
 #include "qvos/qvosquery.h"
+#include "qvospartitionpages.h"
 
 namespace {
+
+using namespace qvos::partpage;
 
 constexpr const char* kSource = "QVOSIXPA";
 constexpr UINT kMsgNoName = 3547, kMsgNoTablespace = 3542, kMsgColumnsChange = 6046;
 constexpr uint32_t kBitAdd = 1, kBitEdit = 2, kBitRemove = 4, kBitSeparator = 8, kBitSplit = 32;
-
-CString Msg(UINT number) {
-  QvxnString s;
-  s.LoadMessage(number, "QVS", 0);
-  return s;
-}
-
-void Tell(const std::string& text) {
-  plat::ui::MessageBoxRequest box;
-  box.text = text;
-  box.style = MB_OK;
-  plat::ui::ShowMessageBox(box);
-}
-
-void Enable(CWnd* w, UINT id, BOOL on) {
-  if (CWnd* item = w->GetDlgItem(int(id))) item->EnableWindow(on);
-}
-void Show(CWnd* w, UINT id, BOOL on) {
-  if (CWnd* item = w->GetDlgItem(int(id))) item->ShowWindow(on ? SW_SHOW : SW_HIDE);
-}
-CListBox* List(CWnd* w, UINT id) { return static_cast<CListBox*>(w->GetDlgItem(int(id))); }
 
 }  // namespace
 
@@ -108,11 +90,7 @@ BOOL QvosIXPartitionPage::OnInitDialog() {
   SetDlgItemText(IDC_PA_EXISTLABEL, Msg(6073));
   CMmtx::Events e;
   auto guarded = [this](auto&& body) {
-    try {
-      body();
-    } catch (const COleDispatchException& ex) {
-      Tell(ex.m_strDescription);
-    }
+    Reported(body);
     if (index_ && !filling_) SetModified(index_->IsModified());
   };
   e.clicked = [this, guarded](long c, long r) { guarded([&] { OnGridClick(c, r); }); };

@@ -3,47 +3,18 @@
 #include <string>
 
 #include "plat/admin/qmrtrace.h"
-#include "plat/admin/qvxadbapp.h"
 #include "plat/admin/qvxnstring.h"
-#include "plat/admin/qvxxcoreutility.h"
 #include "plat/ui/controls.h"
 #include "qvos/qvosindexpartition.h"
 #include "qvos/qvosquery.h"
 #include "qvos/qvostbst.h"
+#include "qvospartitionpages.h"
 
 namespace {
 
-constexpr UINT kMsgColumn = 6023, kMsgDatatype = 3509, kMsgHighValue = 6024, kMsgLeafBlocks = 6049,
-               kMsgPlaceholder = 6045, kMsgSplitFrom = 6056, kMsgIndex = 11108;
-constexpr const char* kDefault = "<Default>";
-constexpr long kValueColumn = 2;
+using namespace qvos::partpage;
 
-CString Msg(UINT number, const char* facility = "QVS") {
-  QvxnString s;
-  s.LoadMessage(number, facility, 0);
-  return s;
-}
-
-void Enable(CWnd* w, UINT id, BOOL on) {
-  if (CWnd* item = w->GetDlgItem(int(id))) item->EnableWindow(on);
-}
-void Show(CWnd* w, UINT id, BOOL on) {
-  if (CWnd* item = w->GetDlgItem(int(id))) item->ShowWindow(on ? SW_SHOW : SW_HIDE);
-}
-CComboBox* Combo(CWnd* w, UINT id) { return static_cast<CComboBox*>(w->GetDlgItem(int(id))); }
-
-CString SelectedText(CComboBox* box) {
-  CString text;
-  if (box->GetCurSel() >= 0) box->GetLBText(box->GetCurSel(), text);
-  return text;
-}
-
-void ClientFont(CMmtx& grid) {
-  if (QvxxCoreUtility::GetLanguageSymbol() == "US") return;
-  QvxaDBApp* app = QvxaDBApp::Current();
-  const CString face = app ? app->GetFixedPitchFontName() : CString();
-  if (!face.IsEmpty()) grid.SetFontName(face);
-}
+constexpr UINT kMsgLeafBlocks = 6049, kMsgPlaceholder = 6045, kMsgSplitFrom = 6056, kMsgIndex = 11108;
 
 }  // namespace
 
@@ -63,26 +34,10 @@ void QvosPaIGenPage::SetObject(QvoSessObject* object) {
 
 BOOL QvosPaIGenPage::OnInitDialog() {
   ++filling_;
-  QvxcSpreadSheet& g = grid_;
-  g.Attach(this, IDC_PG_GRID);
-  g.SetUp(3, 0);
-  ClientFont(g);
-  g.SetRowHeaderWidth(20);
-  const UINT headings[] = {kMsgColumn, kMsgDatatype, kMsgHighValue};
-  for (long c = 0; c < 3; ++c) {
-    g.SetColumnKind(c, CMmtx::kText);
-    g.SetColumnHeading(c, Msg(headings[c]));
-    g.SetColumnWidth(c, 10);
-  }
-  CStringArray maxvalue;
-  maxvalue.Add("MAXVALUE");
-  g.SetColumnList(kValueColumn, maxvalue);
-  CMmtx::Events e;
-  e.textChanged = [this](long c, long r, CString*, CString* now) {
+  SetUpHighValueGrid(this, grid_, [this](long c, long r, CString*, CString* now) {
     if (!filling_ && now) OnGridCellChanged(c, r, *now);
     if (partition_ && !filling_) SetModified(partition_->IsModified());
-  };
-  g.SetEvents(e);
+  });
   // The page's picture: a bitmap that does not load leaves the frame empty.
   if (picture_.LoadBitmap(19974)) InsertPicture(nullptr, static_cast<CStatic*>(GetDlgItem(IDC_PG_PICTURE)), &picture_);
   --filling_;
@@ -130,20 +85,7 @@ void QvosPaIGenPage::InitializeDialog() {
   } catch (const COleDispatchException& ex) {
     QmrTrace("The index list stays as filled: %s\n", ex.m_strDescription.c_str());
   }
-  CComboBox* ts = Combo(this, IDC_PG_TABLESPACE);
-  ts->ResetContent();
-  ts->AddString(kDefault);
-  try {
-    auto rows = qvos::Query(p.GetSession(), "TablespaceInfo", {});
-    for (int r = 0; rows && r < rows->NumRows(); ++r) ts->AddString(CString(rows->GetItem(r, 0)));
-  } catch (const COleDispatchException& ex) {
-    QmrTrace("The tablespace list stays as filled: %s\n", ex.m_strDescription.c_str());
-  }
-  ts->SetCurSel(0);
-  if (!p.GetTablespace().IsEmpty()) {
-    const int at = ts->FindStringExact(-1, p.GetTablespace());
-    if (at >= 0) ts->SetCurSel(at);
-  }
+  FillTablespaceBox(this, p);
   EnableControls();
   --filling_;
 }
@@ -153,52 +95,22 @@ void QvosPaIGenPage::FillHighValueGrid() {
   QvxcSpreadSheet& g = grid_;
   g.RemoveAllRows();
   long row = 0;
-  auto show = [&](QvosColHV1* hv) {
-    g.InsertRow(row);
-    g.SetRowItem(row, reinterpret_cast<intptr_t>(hv));
-    g.SetCellText(0, row, hv->m_column);
-    g.SetCellEditable(0, row, false);
-    g.SetCellText(1, row, hv->m_datatype);
-    g.SetCellEditable(1, row, false);
-    g.SetCellText(kValueColumn, row, hv->m_value);
-    ++row;
-  };
   if (!p.GetColHVList().IsEmpty()) {
-    for (POSITION pos = p.GetColHVList().GetHeadPosition(); pos;)
-      show(static_cast<QvosColHV1*>(p.GetColHVList().GetNext(pos)));
+    for (POSITION pos = p.GetColHVList().GetHeadPosition(); pos; ++row)
+      ShowHighValueRow(g, row, static_cast<QvosColHV1*>(p.GetColHVList().GetNext(pos)));
     return;
   }
   const CStringList& columns = p.GetPartitionColumnNames();
-  for (POSITION pos = columns.GetHeadPosition(); pos;) {
+  for (POSITION pos = columns.GetHeadPosition(); pos; ++row) {
     const QvxnString column(columns.GetNext(pos));
     auto* hv = new QvosColHV1(column, p.GetColDataTypeStr1(column), QvxnString(Msg(kMsgPlaceholder)));
     p.AddColHV(hv);
-    show(hv);
+    ShowHighValueRow(g, row, hv);
   }
 }
 
 void QvosPaIGenPage::EnableControls() {
-  QvosIndexPartition& p = *partition_;
-  Enable(this, IDC_PG_TSLABEL, TRUE);
-  Enable(this, IDC_PG_TABLESPACE, TRUE);
-  const bool editable = p.IsCreating() || p.IsSplit() || p.IsNew();
-  for (long r = 0; r < grid_.GetRowCount(); ++r) {
-    grid_.SetCellEditable(kValueColumn, r, editable);
-    if (!editable) grid_.SetCellPlain(kValueColumn, r);
-  }
-  const bool creating = p.IsCreating() != FALSE;
-  Enable(this, IDC_PG_OWNER, creating && !p.IsPATemporary());
-  Enable(this, IDC_PG_OBJECT, creating && !p.IsPATemporary());
-  if (creating && p.IsPATemporary()) {
-    CComboBox* owner = Combo(this, IDC_PG_OWNER);
-    owner->ResetContent();
-    owner->SetCurSel(owner->AddString(p.GetPartOwner()));
-    CComboBox* index = Combo(this, IDC_PG_OBJECT);
-    index->ResetContent();
-    index->SetCurSel(index->AddString(p.GetParent()));
-  }
-  for (UINT id : {IDC_PG_STATSLABEL1, IDC_PG_STATSLABEL2, IDC_PG_BLOCKSLABEL, IDC_PG_BLOCKS}) Show(this, id, !creating);
-  Enable(this, IDC_PG_ROWS, !creating);
+  EnableGeneralControls(this, grid_, *partition_, partition_->GetPartOwner(), partition_->GetParent());
 }
 
 void QvosPaIGenPage::OnGridCellChanged(long column, long row, const CString& text) {
@@ -206,24 +118,12 @@ void QvosPaIGenPage::OnGridCellChanged(long column, long row, const CString& tex
   auto* hv = reinterpret_cast<QvosColHV1*>(grid_.GetRowItem(row));
   if (!hv) return;
   const CString head = grid_.GetCellText(1, row).Left(4);
-  // A character bound becomes one quoted literal whatever was typed (each
-  // quote inside doubled); any other bound is checked as a literal later.
-  if ((head == "VARC" || head == "CHAR") && text != "MAXVALUE") {
-    std::string quoted = "'";
-    for (char ch : text.str()) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
-    hv->m_value = QvxnString(quoted + "'");
-  } else {
-    hv->m_value = QvxnString(text);
-  }
+  hv->m_value = TypedBound(text, head == "VARC" || head == "CHAR");
   partition_->UpdateModified();
 }
 
 BOOL QvosPaIGenPage::OnKillActive() {
-  if (partition_) {
-    CString name;
-    GetDlgItemText(IDC_PG_NAME, name);
-    partition_->SetName(name);
-  }
+  TakeName(this, partition_);
   return QvoPropertyPage::OnKillActive();
 }
 
@@ -236,10 +136,7 @@ BOOL QvosPaIGenPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     GetDlgItemText(IDC_PG_NAME, name);
     p.SetPartName(name);
   } else if (code == CBN_SELCHANGE && id == IDC_PG_TABLESPACE) {
-    CComboBox* ts = Combo(this, IDC_PG_TABLESPACE);
-    const int sel = ts->GetCurSel();
-    // "<Default>" names no tablespace, for a new partition and an existing one alike.
-    if (sel >= 0) p.SetTablespace(sel == 0 ? QvxnString() : QvxnString(SelectedText(ts)));
+    SelectTablespace(this, p);
   } else {
     return QvoPropertyPage::OnCommand(wParam, lParam);
   }
@@ -333,9 +230,4 @@ BOOL QvosPIStorageAdvancedDlg::OnInitDialog() {
   return TRUE;
 }
 
-void QvosPIStorageAdvancedDlg::EnableControls(int e) {
-  const BOOL c = object_ && object_->IsCreating();
-  // The dialog has no group boxes (9731-9733) to follow.
-  for (UINT id : {9709, 9710, 9711, 9712, 9705, 9707, 9708, 9728, 9726}) Enable(this, id, e);
-  for (UINT id : {9706, 9729, 9727}) Enable(this, id, e && c);
-}
+void QvosPIStorageAdvancedDlg::EnableControls(int e) { EnableStorageDialog(this, object_, e); }

@@ -1,10 +1,23 @@
 // The base of one range partition of a table or an index: an extent object
 // with its name as edited and as in the database, its tablespace and bound,
-// and the flags of the maintenance its owner's ALTER is to carry out.
+// its parallel settings, and the flags of the maintenance its owner's ALTER
+// is to carry out. QvosPartitionBound is the bound of one partitioning column.
 #pragma once
 
 #include "qvos/qvos_api.h"
 #include "qvos/qvosextentobj.h"
+
+// The bound of one partitioning column, as it stands in the statement.
+class QVOS_API QvosPartitionBound : public CObject {
+ public:
+  QvosPartitionBound() = default;
+  QvosPartitionBound(const QvxnString& column, const QvxnString& datatype, const QvxnString& value)
+      : m_column(column), m_datatype(datatype), m_value(value) {}
+  ~QvosPartitionBound() override;
+  QvxnString m_column;
+  QvxnString m_datatype;
+  QvxnString m_value;
+};
 
 class QVOS_API QvosPartition : public QvosExtentObj {
  public:
@@ -48,12 +61,41 @@ class QVOS_API QvosPartition : public QvosExtentObj {
   void SetAdjacentPartName(const QvxnString& v) { adjacent_ = v; }
   BOOL IsRename() const { return partName_ != oldPartName_; }
 
+  // Parallel settings; a change is followed by UpdateModified.
+  int GetParallel() override { return parallel_; }
+  int GetDegValue() override { return degGiven_; }
+  const QvxnString& GetDegree() override { return degree_; }
+  int GetInstValue() override { return instGiven_; }
+  const QvxnString& GetInstances() override { return instances_; }
+  int GetParallelQueryYN() const override { return pqOption_; }
+  int GetParallelServerYN() const override { return psOption_; }
+  void SetParallel(int v) override;
+  void SetDegValue(int v) override;
+  void SetDegree(const QvxnString& v) override;
+  void SetInstValue(int v) override;
+  void SetInstances(const QvxnString& v) override;
+  void SetParallelQueryYN(int v) { pqOption_ = v; }
+  void SetParallelServerYN(int v) { psOption_ = v; }
+  // Whether the server runs parallel queries and parallel servers.
+  QvoResult LoadParallelOptions();
+
  protected:
   explicit QvosPartition(QvoType type);
   // The extent part only: names and flags start afresh.
   QvosPartition(const QvosPartition& other);
 
   QvxnString& PartName() { return partName_; }
+  // Keeps the parallel values as they stand, the base of the parallel clause.
+  void SaveParallelState();
+  // Sets parallelChanged_ when the values differ from those kept.
+  void UpdateParallelChanged();
+
+  int parallel_ = 0, degGiven_ = 0, instGiven_ = 0;
+  QvxnString degree_, instances_;
+  int savedParallel_ = 0, savedDegGiven_ = 0, savedInstGiven_ = 0;
+  QvxnString savedDegree_, savedInstances_;
+  int parallelChanged_ = 0;
+  int pqOption_ = 0, psOption_ = 0;
 
  private:
   QvxnString partName_, oldPartName_, highValue_, tsName_, adjacent_;

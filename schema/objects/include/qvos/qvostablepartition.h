@@ -12,15 +12,11 @@ class QveParamSet;
 class QvosTable;
 
 // The bound of one partitioning column, as it stands in the statement.
-class QVOS_API QvosColHV : public CObject {
+class QVOS_API QvosColHV : public QvosPartitionBound {
  public:
   QvosColHV() = default;
-  QvosColHV(const QvxnString& column, const QvxnString& datatype, const QvxnString& value)
-      : m_column(column), m_datatype(datatype), m_value(value) {}
+  using QvosPartitionBound::QvosPartitionBound;
   ~QvosColHV() override;
-  QvxnString m_column;
-  QvxnString m_datatype;
-  QvxnString m_value;
 };
 
 class QVOS_API QvosTablePartition : public QvosPartition {
@@ -41,19 +37,6 @@ class QVOS_API QvosTablePartition : public QvosPartition {
   int GetNumPages() override;
   QvoPropertyPage* GetPageAt(int index) override;
 
-  // Parallel settings.
-  int GetParallel() override { return parallel_; }
-  int GetDegValue() override { return degGiven_; }
-  const QvxnString& GetDegree() override { return degree_; }
-  int GetInstValue() override { return instGiven_; }
-  const QvxnString& GetInstances() override { return instances_; }
-  int GetParallelQueryYN() const override { return pqOption_; }
-  int GetParallelServerYN() const override { return psOption_; }
-  void SetParallel(int v) override;
-  void SetDegValue(int v) override;
-  void SetDegree(const QvxnString& v) override;
-  void SetInstValue(int v) override;
-  void SetInstances(const QvxnString& v) override;
   void SaveExtentState() override;
   void UpdateModified() override;
 
@@ -86,8 +69,6 @@ class QVOS_API QvosTablePartition : public QvosPartition {
   void SetNumOfRows(const QvxnString& v) { numRows_ = v; }
   const QvxnString& GetBlocksUsed() const { return blocksUsed_; }
   void SetBlocksUsed(const QvxnString& v) { blocksUsed_ = v; }
-  void SetParallelQueryYN(int v) { pqOption_ = v; }
-  void SetParallelServerYN(int v) { psOption_ = v; }
   int IsExchange() const { return exchange_; }
   void SetExchange(int v) { exchange_ = v; }
   const QvxnString& GetExchangeWithTable() const { return exchTable_; }
@@ -168,7 +149,6 @@ class QVOS_API QvosTablePartition : public QvosPartition {
   };
   QvoResult RunImmediate(const Immediate& what);
   void ParseQualifiedName(const QvxnString& name);
-  QvoResult LoadParallelOptions();
   QvoResult LoadPartitionDetails();
   void GetPartitionDetails();
   void LoadFromRow(QveDataSet& rows, int row);
@@ -197,13 +177,7 @@ class QVOS_API QvosTablePartition : public QvosPartition {
   int mergeExchanged_ = 0, mergeDropped_ = 0;  // how far a merge came
   QvosTablePartition* pendingSplit_ = nullptr;
   QvosTablePartition* splitParent_ = nullptr;
-  int parallel_ = 0, degGiven_ = 0, instGiven_ = 0;
-  QvxnString degree_, instances_;
-  int savedParallel_ = 0, savedDegGiven_ = 0, savedInstGiven_ = 0;
-  QvxnString savedDegree_, savedInstances_;
-  int parallelChanged_ = 0;
   int logging_ = 0;
   QvxnString numRows_ = "0", blocksUsed_ = "0";
-  int pqOption_ = 0, psOption_ = 0;
   QvosTable* table_ = nullptr;
 };

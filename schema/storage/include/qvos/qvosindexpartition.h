@@ -13,15 +13,11 @@ class QveParamSet;
 class QvosIndex;
 
 // The bound of one partitioning column of an index partition.
-class QVOS_API QvosColHV1 : public CObject {
+class QVOS_API QvosColHV1 : public QvosPartitionBound {
  public:
   QvosColHV1() = default;
-  QvosColHV1(const QvxnString& column, const QvxnString& datatype, const QvxnString& value)
-      : m_column(column), m_datatype(datatype), m_value(value) {}
+  using QvosPartitionBound::QvosPartitionBound;
   ~QvosColHV1() override;
-  QvxnString m_column;
-  QvxnString m_datatype;
-  QvxnString m_value;
 };
 
 class QVOS_API QvosIndexPartition : public QvosPartition {
@@ -43,19 +39,6 @@ class QVOS_API QvosIndexPartition : public QvosPartition {
   int GetNumPages() override;
   QvoPropertyPage* GetPageAt(int index) override;
 
-  // Parallel settings.
-  int GetParallel() override { return parallel_; }
-  int GetDegValue() override { return degGiven_; }
-  const QvxnString& GetDegree() override { return degree_; }
-  int GetInstValue() override { return instGiven_; }
-  const QvxnString& GetInstances() override { return instances_; }
-  int GetParallelQueryYN() const override { return pqOption_; }
-  int GetParallelServerYN() const override { return psOption_; }
-  void SetParallel(int v) override;
-  void SetDegValue(int v) override;
-  void SetDegree(const QvxnString& v) override;
-  void SetInstValue(int v) override;
-  void SetInstances(const QvxnString& v) override;
   void SaveExtentState() override;
   void UpdateModified() override;
 
@@ -83,8 +66,6 @@ class QVOS_API QvosIndexPartition : public QvosPartition {
   void SetNumOfRows(const QvxnString& v) { numRows_ = v; }
   const QvxnString& GetLeafBlocks() const { return leafBlocks_; }
   void SetLeafBlocks(const QvxnString& v) { leafBlocks_ = v; }
-  void SetParallelQueryYN(int v) { pqOption_ = v; }
-  void SetParallelServerYN(int v) { psOption_ = v; }
   QvosIndexPartition* GetSplitParent() const { return splitParent_; }
   QvosIndexPartition* GetPendingSplit() const { return pendingSplit_; }
   CStringList& GetPartitionColumnNames() { return partColumnNames_; }
@@ -116,7 +97,6 @@ class QVOS_API QvosIndexPartition : public QvosPartition {
   // Loading from one row of the index's partition details.
   void LoadFromRow(QveDataSet& rows, int row);
   void LoadColumnHighValues(QveDataSet& rows, int row, QveDataSet& columns);
-  QvoResult LoadParallelOptions();
 
   // Clause fragments (names quoted, bounds only as literals).
   QvxnString SegmentClause();
@@ -153,13 +133,8 @@ class QVOS_API QvosIndexPartition : public QvosPartition {
 
   CStringList partColumnNames_;
   QvxnString parent_, partOwner_, tableOwner_, tableName_, indexType_;
-  int parallel_ = 0, degGiven_ = 0, instGiven_ = 0, logging_ = 0;
-  QvxnString degree_, instances_;
-  int parallelChanged_ = 0;
-  int savedParallel_ = 0, savedDegGiven_ = 0, savedInstGiven_ = 0;
-  QvxnString savedDegree_, savedInstances_;
+  int logging_ = 0;
   QvxnString numRows_ = "0", leafBlocks_ = "0";
-  int pqOption_ = 0, psOption_ = 0;
   CObList highValues_;
   QvosIndexPartition* pendingSplit_ = nullptr;
   QvosIndexPartition* splitParent_ = nullptr;
