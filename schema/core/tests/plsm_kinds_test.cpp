@@ -42,32 +42,19 @@
 #include "qvos/qvostrpg.h"
 #include "qvos/qvosttpg.h"
 #include "qvos/qvosvwpg.h"
+#include "plsmtest.h"
 #include "qvostestkinds.h"
 #include "uitestsupport.h"
-
-extern "C" int plat_schema_kinds(const plat::admin::SchemaKind** kinds);
 
 namespace {
 
 using plat::console::SchemaManager;
 using plat::console::SchemaManagerWindow;
 using plat::ui::ModalTarget;
+using plsmtest::IndexOf;
+using plsmtest::Kinds;
 using V = std::vector<std::string>;
 using W = SchemaManagerWindow;
-
-std::vector<plat::admin::SchemaKind> Kinds() {
-  const plat::admin::SchemaKind* list = nullptr;
-  const int n = plat_schema_kinds(&list);
-  return std::vector<plat::admin::SchemaKind>(list, list + n);
-}
-
-// The entry of a combo box or list box of the live page that reads exactly so.
-int IndexOf(ModalTarget& m, int id, const std::string& text) {
-  CWnd* item = m.Window() ? m.Window()->GetDlgItem(id) : nullptr;
-  if (auto* box = dynamic_cast<CComboBox*>(item)) return box->FindStringExact(-1, text.c_str());
-  if (auto* list = dynamic_cast<CListBox*>(item)) return list->FindStringExact(-1, text.c_str());
-  return -1;
-}
 
 void Choose(ModalTarget& m, int id, const std::string& text) {
   const int at = IndexOf(m, id, text);
@@ -446,12 +433,12 @@ TEST_P(PlsmKinds, StoredUnitsOfEveryKindAreMadeAndReplaced) {
 }
 
 TEST_P(PlsmKinds, APackageBodyIsMadeForItsPackage) {
-  QvosPackage spec;
-  spec.SetCreating(TRUE);
-  ASSERT_TRUE(spec.Init("SYSTEM.", &ses_, 0).Succeeded());
-  spec.SetPLSQLName(Named("PLSM_PB").c_str());
-  spec.SetSource("IS\n  PROCEDURE run;\nEND;");
-  ASSERT_TRUE(spec.Commit().Succeeded()) << spec.GetSQLText().str();
+  QvosPackage packageSpec;
+  packageSpec.SetCreating(TRUE);
+  ASSERT_TRUE(packageSpec.Init("SYSTEM.", &ses_, 0).Succeeded());
+  packageSpec.SetPLSQLName(Named("PLSM_PB").c_str());
+  packageSpec.SetSource("IS\n  PROCEDURE run;\nEND;");
+  ASSERT_TRUE(packageSpec.Commit().Succeeded()) << packageSpec.GetSQLText().str();
   RunCase({"PACKAGE BODY", 9485, "SYSTEM", "PLSM_PB",
            [&](ModalTarget& m) {
              m.SetText(IDC_PQ_NAME, Named("PLSM_PB"));

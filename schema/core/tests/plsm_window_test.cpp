@@ -45,29 +45,19 @@
 #include "qvos/qvostwiz.h"
 #include "qvos/qvosviewtree.h"
 #include "qvos/qvosvwpg.h"
+#include "plsmtest.h"
 #include "qvostestkinds.h"
 #include "uitestsupport.h"
-
-extern "C" int plat_schema_kinds(const plat::admin::SchemaKind** kinds);
 
 namespace {
 
 using plat::console::SchemaManager;
 using plat::console::SchemaManagerWindow;
 using plat::ui::ModalTarget;
+using plsmtest::IndexOf;
+using plsmtest::Kinds;
 using V = std::vector<std::string>;
 using W = SchemaManagerWindow;
-
-std::vector<plat::admin::SchemaKind> Kinds() {
-  const plat::admin::SchemaKind* list = nullptr;
-  const int n = plat_schema_kinds(&list);
-  return std::vector<plat::admin::SchemaKind>(list, list + n);
-}
-
-int IndexOf(ModalTarget& m, int id, const std::string& text) {
-  auto* box = dynamic_cast<CComboBox*>(m.Window() ? m.Window()->GetDlgItem(id) : nullptr);
-  return box ? box->FindStringExact(-1, text.c_str()) : -1;
-}
 
 void Choose(ModalTarget& m, int id, const std::string& text) {
   const int at = IndexOf(m, id, text);

@@ -23,36 +23,22 @@ using qvos::Query;
 constexpr UINT kMsgUnexpected = 4001;
 constexpr UINT kMsgStatementFailed = 1200;
 
-// Runs body; an automation exception becomes its description with cause 8,
-// any other failure message 4001 of "QVS" with otherCause.
-template <class F>
-QvoResult Guarded(F&& body, int otherCause = 3) {
+// Runs body: an automation exception becomes its description with cause 8,
+// a refused value its own message with the cause refusedCause gives that
+// message, a failure thrown as a result (where kResults) is returned as it
+// is, any other failure message 4001 of "QVS" with otherCause. The wrappers
+// below are the mappings of the objects that use them.
+template <bool kResults, class F, class C>
+QvoResult GuardedRun(F&& body, C&& refusedCause, int otherCause) {
   QvoResult r;
   try {
     body();
   } catch (const COleDispatchException& e) {
     r.SetFailure(e.m_strDescription.c_str(), 8, 0);
   } catch (const qvos::RefusedValue& e) {
-    r.SetFailure("QVS", e.message(), 1, 0);
-  } catch (const std::exception&) {
-    r.SetFailure("QVS", kMsgUnexpected, otherCause, 0);
-  }
-  return r;
-}
-
-// The statement builders of tables, clusters and indexes: a refused value
-// is the value's own message with cause 11, a failure thrown as a result is
-// returned as it is.
-template <class F>
-QvoResult GuardedStatement(F&& body, int otherCause = 3) {
-  QvoResult r;
-  try {
-    body();
-  } catch (const COleDispatchException& e) {
-    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
-  } catch (const qvos::RefusedValue& e) {
-    r.SetFailure("QVS", e.message(), 11, 0);
+    r.SetFailure("QVS", e.message(), refusedCause(e.message()), 0);
   } catch (const QvoResult& failed) {
+    if constexpr (!kResults) throw;
     r = failed;
   } catch (const std::exception&) {
     r.SetFailure("QVS", kMsgUnexpected, otherCause, 0);
@@ -60,21 +46,25 @@ QvoResult GuardedStatement(F&& body, int otherCause = 3) {
   return r;
 }
 
+// Views, snapshots and logs: a refused value with cause 1.
+template <class F>
+QvoResult Guarded(F&& body, int otherCause = 3) {
+  return GuardedRun<false>(body, [](UINT) { return 1; }, otherCause);
+}
+
+// The statement builders of tables, clusters and indexes: a refused value
+// is the value's own message with cause 11, a failure thrown as a result is
+// returned as it is.
+template <class F>
+QvoResult GuardedStatement(F&& body, int otherCause = 3) {
+  return GuardedRun<true>(body, [](UINT) { return 11; }, otherCause);
+}
+
 // The statements of object, array and table types: a refused name is
 // message 1000 with cause 11, another refused value its message with cause 1.
 template <class F>
 QvoResult GuardedTypeStatement(F&& body, int otherCause = 3) {
-  QvoResult r;
-  try {
-    body();
-  } catch (const COleDispatchException& e) {
-    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
-  } catch (const qvos::RefusedValue& e) {
-    r.SetFailure("QVS", e.message(), e.message() == 1000 ? 11 : 1, 0);
-  } catch (const std::exception&) {
-    r.SetFailure("QVS", kMsgUnexpected, otherCause, 0);
-  }
-  return r;
+  return GuardedRun<false>(body, [](UINT message) { return message == 1000 ? 11 : 1; }, otherCause);
 }
 
 // One named action of a link, sequence, synonym or trigger: run when
