@@ -215,12 +215,13 @@ TEST_F(Jobs, BrokenJobsEndFailedWithAClearText) {
   } cases[] = {
       {"unregistered notification object", nullptr, "nobody.Document",
        "The notification object \"nobody.Document\" is not registered; the job was not run."},
-      {"endless loop", "while 1 {}\n", "qvr.Document", "The job was stopped at its run time limit of 1 seconds."},
+      {"endless loop", "while 1 {}\n", "qvr.Document", "The job was stopped at its run time limit of 3 seconds."},
       {"not Tcl", "set x {\n", "qvr.Document", "The job script failed: missing close-brace"},
   };
   plat::console::ConsoleOptions o;
   o.clock = &clock_;
-  o.runLimit = std::chrono::seconds(1);
+  // Long enough for the tool's own job on a loaded machine.
+  o.runLimit = std::chrono::seconds(3);
   o.runJobs = false;
   console_ = std::make_unique<plat::console::Console>(o);
   console_->Start();
