@@ -275,6 +275,13 @@ TEST_F(SessionTest, ObjectActionsNeedTheOwnersSchemaOrTheAnyPrivilege) {
       {"DropTrigger", {"SALES", "ORDERS_AUDIT"}, 1031},
       {"DropDBLink", {"PUBLIC ", "HQ"}, 1031},
       {"CreateDBLink", {"PUBLIC ", "INTRUDER", "", "", "", "", "", ""}, 1031},
+      // Tables: in the user's own schema with CREATE TABLE, never in another's.
+      {"TableCreate", {"SALES", "INTRUDER", " (\"ID\" NUMBER NULL)"}, 1031},
+      {"TableAlter", {"SALES", "ORDERS", " ADD(\"X\" NUMBER NULL)"}, 1031},
+      {"TableDrop", {"SALES", "ORDERS"}, 1031},
+      {"TableCreate", {"KYBOPER", "MINE_TAB", " (\"ID\" NUMBER NULL)"}, 0},
+      {"TableAlter", {"KYBOPER", "MINE_TAB", " ADD(\"X\" NUMBER NULL)"}, 0},
+      {"TableDrop", {"KYBOPER", "MINE_TAB"}, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(StatementError(oper_, c.action, c.params), c.number) << c.action << " " << c.params[2 < c.params.size() ? 2 : 0];
