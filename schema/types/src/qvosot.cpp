@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kSource = "qvosot";
 constexpr QvoType kObjectTypeKind = 70;
 constexpr UINT kCaption = 42375;
-constexpr UINT kMsgBadName = 1000, kMsgUnexpected = 4001, kMsgDrop = 6077, kMsgCreateErrors = 6097,
+constexpr UINT kMsgBadName = 1000, kMsgDrop = 6077, kMsgCreateErrors = 6097,
                kMsgChangeErrors = 6098, kMsgStatementFailed = 1200;
 
 template <class T>
