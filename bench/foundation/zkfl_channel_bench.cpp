@@ -75,7 +75,7 @@ void BM_WcL(benchmark::State& state) {
   state.counters["child_cpu_ms"] = (bench::ChildCpuSeconds() - cpu) * 1e3 / double(state.iterations());
 }
 // The whole program: start-up, the reads and the way out; its processor
-// time (both its threads) beside wc's in the counter child_cpu_ms.
+// time beside wc's in the counter child_cpu_ms.
 void BM_FileChannelProgram(benchmark::State& state) {
   const std::string& file = BenchFile(state.range(0));
   const double cpu = bench::ChildCpuSeconds();

@@ -91,12 +91,7 @@ class ZKFC_API ZKFL_File_Channel final : public ZKFL_Channel {
   char* m_buf = nullptr;
   // The room for text in m_store (kBufferSize, or less for a small file).
   std::size_t m_room = kBufferSize;
-  // A large regular file is read ahead by threads into a ring of buffers
-  // while the channel reads the one it has taken.
-  struct ReadAhead;
-  std::unique_ptr<ReadAhead> m_ahead;
   void Open();
-  bool FillAhead();
   // The buffered text is [m_begin, m_end) past the classed lines
   // m_lineList[m_lineNext, m_lineCount).
   std::size_t m_begin = 0;

@@ -1,8 +1,6 @@
 #include "zkfl_file_channel.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,11 +14,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "zkex_exception.h"
 
@@ -154,115 +148,13 @@ std::atomic<bool> g_wide{g_wideable};
 #endif
 }
 
-// A pause in a wait that spins.
-inline void Pause() {
-#if defined(__SSE2__)
-  _mm_pause();
-#endif
-}
-
 }  // namespace
-
-// The reading threads and their buffers. A buffer is Empty (its thread may
-// fill it), Full (filled, for the channel to take) or Taken (read by the
-// channel); they go round in turn, the file's blocks in order, thread i
-// reading the blocks i, i + kThreads, ... at their places in the file.
-struct ZKFL_File_Channel::ReadAhead {
-  static constexpr int kBuffers = 8;
-  static constexpr int kThreads = 2;
-  static_assert(kBuffers % kThreads == 0);
-  enum class State { Empty, Full, Taken };
-  struct Buffer {
-    std::unique_ptr<char[]> store{new char[kStoreSize]()};
-    // Changed under the lock; the channel also looks at it without, while
-    // it waits a moment for the thread before sleeping.
-    std::atomic<State> state{State::Empty};
-    std::size_t size = 0;
-    int error = 0;     // of the read that ended this buffer's text
-    bool last = false;  // the file ends after this text
-    // The lines the thread classed: from first (past the text's first line
-    // end; 0 without one) up to after.
-    std::unique_ptr<std::uint32_t[]> lines{new std::uint32_t[kBatch]};
-    std::uint32_t count = 0;
-    std::size_t first = 0, after = 0;
-  };
-  Buffer buffers[kBuffers];
-  int fd;
-  std::atomic<int> waiting{0};  // threads that wait for an empty buffer
-  std::mutex m;
-  std::condition_variable cv;
-  bool stop = false;
-  int taken = -1;  // the buffer the channel reads, -1 before the first
-  bool ended = false;
-  int error = 0;
-  std::thread threads[kThreads];
-
-  explicit ReadAhead(int file) : fd(file) {}
-  ~ReadAhead() {
-    {
-      std::lock_guard lock(m);
-      stop = true;
-    }
-    cv.notify_all();
-    for (std::thread& t : threads)
-      if (t.joinable()) t.join();
-  }
-
-  void Run(int first_block) {
-    for (std::size_t block = static_cast<std::size_t>(first_block);; block += kThreads) {
-      Buffer& b = buffers[block % kBuffers];
-      {
-        std::unique_lock lock(m);
-        ++waiting;
-        cv.wait(lock, [&] { return stop || b.state == State::Empty; });
-        --waiting;
-        if (stop) return;
-      }
-      char* to = b.store.get() + kSpareBefore + kCarry;
-      const off_t at = static_cast<off_t>(block * kBufferSize);
-      std::size_t got = 0;
-      int err = 0;
-      while (got < kBufferSize) {
-        const ssize_t n = ::pread(fd, to + got, kBufferSize - got, at + static_cast<off_t>(got));
-        if (n > 0) {
-          got += static_cast<std::size_t>(n);
-        } else if (n == 0) {
-          break;
-        } else if (errno != EINTR) {
-          err = errno;
-          break;
-        }
-      }
-      const bool last = got < kBufferSize || err != 0;
-      // The whole lines after the first line end are classed here, while
-      // the text is at hand; the channel reads the line before them.
-      const char* const base = b.store.get() + kSpareBefore;
-      const void* nl = got ? std::memchr(to, '\n', got) : nullptr;
-      std::size_t first = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - base) + 1 : 0;
-      std::size_t after = first;
-      const std::uint32_t count = nl ? ClassLinesAny(base, after, kCarry + got, b.lines.get()) : 0;
-      {
-        std::lock_guard lock(m);
-        b.size = got;
-        b.error = err;
-        b.last = last;
-        b.count = count;
-        b.first = first;
-        b.after = after;
-        b.state = State::Full;
-      }
-      cv.notify_all();
-      if (last) return;
-    }
-  }
-};
 
 ZKFL_File_Channel::ZKFL_File_Channel() { m_fileLines = true; }
 ZKFL_File_Channel::ZKFL_File_Channel(ZKFL_Channel* parent) : ZKFL_Channel(parent) { m_fileLines = true; }
 ZKFL_File_Channel::~ZKFL_File_Channel() { Close(); }
 
 void ZKFL_File_Channel::Close() {
-  m_ahead.reset();
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
   m_closed = true;
@@ -362,19 +254,6 @@ bool ZKFL_File_Channel::WideClasses(bool on) {
 bool ZKFL_File_Channel::Classify() {
   if (!m_lineStore) return false;
   m_lineNext = 0;
-  if (m_ahead && m_ahead->taken >= 0) {
-    // The lines a reading thread classed, from the buffer's first line
-    // end on, once the line before them is read.
-    ReadAhead::Buffer& b = m_ahead->buffers[m_ahead->taken];
-    if (b.count != 0 && m_begin == b.first) {
-      m_lineList = b.lines.get();
-      m_lineCount = b.count;
-      m_begin = b.after;
-      b.count = 0;
-      return true;
-    }
-  }
-  m_lineList = m_lineStore.get();
   m_lineCount = ClassLinesAny(m_buf, m_begin, m_end, m_lineStore.get());
   return m_lineCount != 0;
 }
@@ -384,7 +263,6 @@ bool ZKFL_File_Channel::Classify() {
 // the file.
 bool ZKFL_File_Channel::Fill() {
   m_lineNext = m_lineCount = 0;
-  if (m_ahead) return FillAhead();
   const std::size_t rest = m_end - m_begin;
   std::memmove(m_buf + kCarry - rest, m_buf + m_begin, rest);
   m_begin = kCarry - rest;
@@ -403,65 +281,7 @@ bool ZKFL_File_Channel::Fill() {
   return true;
 }
 
-// Fill from the reading threads: the next buffer once it is full, with the
-// rest carried into its room; the buffer read until now goes back to the
-// threads.
-bool ZKFL_File_Channel::FillAhead() {
-  ReadAhead& a = *m_ahead;
-  if (a.error) FileError(a.error, &m_input);
-  if (a.ended) {
-    m_eof = true;
-    return false;
-  }
-  const int k = a.taken < 0 ? 0 : (a.taken + 1) % ReadAhead::kBuffers;
-  ReadAhead::Buffer& b = a.buffers[k];
-  // A buffer about to be filled is waited for a moment before sleeping:
-  // waking from the condition costs more than the wait.
-  for (int spin = 0; spin < 4000 && b.state.load(std::memory_order_acquire) != ReadAhead::State::Full; ++spin)
-    Pause();
-  {
-    std::unique_lock lock(a.m);
-    // The threads may wait for buffers this one gave back without waking them.
-    if (b.state != ReadAhead::State::Full && a.waiting > 0) a.cv.notify_all();
-    a.cv.wait(lock, [&] { return b.state == ReadAhead::State::Full; });
-    b.state = ReadAhead::State::Taken;
-  }
-  // Text read before an error is still read; the error follows it.
-  a.error = b.error;
-  a.ended = b.last;
-  if (b.size == 0) {
-    if (a.error) FileError(a.error, &m_input);
-    m_eof = true;
-    return false;
-  }
-  char* const to = b.store.get() + kSpareBefore;
-  const std::size_t rest = m_end - m_begin;
-  std::memcpy(to + kCarry - rest, m_buf + m_begin, rest);
-  if (a.taken >= 0) {
-    // Waiting threads are woken once half the buffers are empty, so that
-    // they fill several at a time.
-    bool wake = false;
-    {
-      std::lock_guard lock(a.m);
-      a.buffers[a.taken].state = ReadAhead::State::Empty;
-      if (a.waiting > 0) {
-        int empty = 0;
-        for (const ReadAhead::Buffer& e : a.buffers) empty += e.state == ReadAhead::State::Empty;
-        wake = empty >= ReadAhead::kBuffers / 2;
-      }
-    }
-    if (wake) a.cv.notify_all();
-  }
-  a.taken = k;
-  m_buf = to;
-  m_lineText = to;
-  m_begin = kCarry - rest;
-  m_end = kCarry + b.size;
-  return true;
-}
-
-// Opens the file, with its buffer, or with reading threads for a regular
-// file of several buffers.
+// Opens the file with its buffer.
 void ZKFL_File_Channel::Open() {
   ConstructFilename(m_file, m_input, m_default, 0);
   m_hash = m_file.ComputeHash();
@@ -472,30 +292,6 @@ void ZKFL_File_Channel::Open() {
   m_lineList = m_lineStore.get();
   struct stat st;
   const bool regular = ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (regular && st.st_size > static_cast<off_t>(4 * kBufferSize)) {
-    auto ahead = std::make_unique<ReadAhead>(m_fd);
-    // The threads take no signals: they stay with the threads that expect them.
-    sigset_t all, before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
-    bool started = true;
-    try {
-      for (int i = 0; i < ReadAhead::kThreads; ++i) ahead->threads[i] = std::thread(&ReadAhead::Run, ahead.get(), i);
-    } catch (const std::system_error&) {
-      // Not all the threads to be had: those started stop, and the file is
-      // read here (they read at their places, the file's offset is untouched).
-      started = false;
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    if (!started) ahead.reset();
-    if (ahead) {
-      m_ahead = std::move(ahead);
-      m_buf = m_ahead->buffers[ReadAhead::kBuffers - 1].store.get() + kSpareBefore;  // empty until the first fill
-      m_lineText = m_buf;
-      m_begin = m_end = kCarry;
-      return;
-    }
-  }
   // A small file (an include, a short script) takes a buffer of its size in
   // whole pages: making and clearing a full one cost it more than reading
   // it. Should it grow, it is read on a buffer at a time.

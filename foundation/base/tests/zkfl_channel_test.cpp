@@ -356,7 +356,7 @@ TEST_F(ChannelTest, RandomLinesReadAsTheyWereMadeWithEitherClassing) {
       };
       std::string text;
       std::vector<std::string> expect, defines;
-      // The larger files are read ahead by a thread.
+      // The larger files take several buffers.
       while (text.size() < (seed == 1 ? 3 : 6) * ZKFL_File_Channel::kBufferSize) {
         const std::string indent = white(pick(8) ? 6 : 40, false);
         switch (pick(10)) {
@@ -418,10 +418,10 @@ TEST_F(ChannelTest, RandomLinesReadAsTheyWereMadeWithEitherClassing) {
   }
 }
 
-// A file read ahead (several buffers long) that ends on a buffer's edge,
-// with or without a last line end, or that is closed halfway: every line
-// once, the end once, and no wait at the close.
-TEST_F(ChannelTest, FilesReadAheadEndOnABuffersEdgeOrAreClosedHalfway) {
+// A file several buffers long that ends on a buffer's edge, with or
+// without a last line end, or that is closed halfway: every line once, the
+// end once.
+TEST_F(ChannelTest, LargeFilesEndOnABuffersEdgeOrAreClosedHalfway) {
   const std::size_t size = 6 * ZKFL_File_Channel::kBufferSize;
   for (const char* last : {"\n", "z"}) {
     std::string text;
