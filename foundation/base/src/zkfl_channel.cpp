@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "plat/registry.h"
 #include "zkex_exception.h"
 #include "zkfc_hooks.h"
 #include "zkfl_file_channel.h"
@@ -141,11 +142,16 @@ std::size_t WordEnd(std::string_view v, std::size_t i) {
 }  // namespace
 
 ZKFL_Channel::ZKFL_Channel(ZKFL_Channel* parent) {
-  // Settings are read before the channel lock is taken (lock order).
-  const long interval = zkfc::GetEnvInt("wip_interval", -999);
-  // Read once: a read of a setting looks at the registry file.
-  m_wipEnabled = zkfc::GetEnvInt("file_wip_enabled", -999) != 0;
-  const bool verify = zkut::IsDebugFlag('V');
+  // Settings are read before the channel lock is taken (lock order), all
+  // three from one look at the registry file.
+  long interval;
+  bool verify;
+  {
+    const plat::reg::OneLook look;
+    interval = zkfc::GetEnvInt("wip_interval", -999);
+    m_wipEnabled = zkfc::GetEnvInt("file_wip_enabled", -999) != 0;
+    verify = zkut::IsDebugFlag('V');
+  }
   ChannelState& s = State();
   Guard g(s.cs);
   if (parent) {

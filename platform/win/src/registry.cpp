@@ -581,11 +581,24 @@ Stamp Save(const std::string& file, const std::string& text) {
 }
 
 // Runs a read-only query against the current tree.
+// The thread's OneLook: how deep, and the tree its first query found.
+struct Look {
+  int depth = 0;
+  std::string file;
+  std::shared_ptr<Tree> tree;
+};
+thread_local Look t_look;
+
 template <class F>
 auto Read(F&& f) {
   std::string file = RegistryFile();
   std::lock_guard<std::mutex> g(g_mutex);
+  if (t_look.depth > 0 && t_look.tree && t_look.file == file) return f(*t_look.tree);
   std::shared_ptr<Tree> t = Load(file, false);
+  if (t_look.depth > 0) {
+    t_look.file = file;
+    t_look.tree = t;
+  }
   return f(*t);
 }
 
@@ -597,6 +610,9 @@ template <class F>
 bool Change(F&& f) {
   std::string file = RegistryFile();
   std::lock_guard<std::mutex> g(g_mutex);
+  // The thread's look is over at its own change: the next query reads the
+  // tree the change leaves.
+  t_look.tree.reset();
 #ifdef TAMBER_REGISTRY_ONE_PROCESS
   // The fuzz build's one process is the only writer: no lock to take, and
   // its own cache is what the file holds while the stamp is unchanged.
@@ -684,6 +700,14 @@ std::string RegistryFile() {
 }
 
 uint64_t FileParses() { return g_parses.load(); }
+
+OneLook::OneLook() { ++t_look.depth; }
+OneLook::~OneLook() {
+  if (--t_look.depth == 0) {
+    t_look.tree.reset();
+    t_look.file.clear();
+  }
+}
 
 #ifdef TAMBER_REGISTRY_WRITE_BEHIND
 void Flush() {

@@ -312,3 +312,34 @@ TEST_F(RegistryTest, ASaveReplacesAHalfTemporaryAndNeverWritesThroughALink) {
   EXPECT_FALSE(std::filesystem::is_symlink(registryFile()));
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(tmp)));
 }
+
+// Inside a look the file is looked at once: another writer's change, or
+// the file's making, is seen after the look ends; the thread's own change
+// is seen at once.
+TEST_F(RegistryTest, QueriesInsideALookSeeTheFileAsItsFirstQueryFoundIt) {
+  for (const bool made : {true, false}) {
+    SetEnv("TAMBER_REGISTRY", path(made ? "looked" : "missing"));
+    if (made) {
+      ASSERT_TRUE(CreateKey(Root::LocalMachine, "SOFTWARE\\TAMBER"));
+      ASSERT_TRUE(SetString(Root::LocalMachine, "SOFTWARE\\TAMBER", "Kept", "one"));
+    }
+    {
+      const OneLook look;
+      EXPECT_EQ(QueryString(Root::LocalMachine, "SOFTWARE\\TAMBER", "Kept"),
+                made ? std::optional<std::string>("one") : std::nullopt);
+      // The file of the first pass, with the key added there.
+      if (made)
+        WriteFile("looked", ReadFile(RegistryFile()) + "[HKEY_CURRENT_USER]\n[1 \"Outside\"]\n");
+      else
+        WriteFile("missing", ReadFile(path("looked")));
+      {
+        const OneLook inner;
+        EXPECT_FALSE(KeyExists(Root::CurrentUser, "Outside"));
+      }
+      EXPECT_FALSE(KeyExists(Root::CurrentUser, "Outside"));
+      ASSERT_TRUE(SetDword(Root::LocalMachine, "SOFTWARE\\TAMBER", "Own", 7));
+      EXPECT_EQ(QueryDword(Root::LocalMachine, "SOFTWARE\\TAMBER", "Own"), 7u);
+    }
+    EXPECT_TRUE(KeyExists(Root::CurrentUser, "Outside")) << (made ? "made" : "missing");
+  }
+}

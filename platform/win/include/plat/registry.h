@@ -53,6 +53,19 @@ PLAT_API uint64_t FileParses();
 PLAT_API void Flush();
 #endif
 
+// While one lives on a thread, the queries that thread makes look at the
+// registry file once: the first reads it (or finds it missing) and the rest
+// take what it found, as a reader asking for several settings in a row
+// wants; changes made meanwhile by the thread itself are seen, those of
+// other threads and processes after it ends. Looks nest.
+class PLAT_API OneLook {
+ public:
+  OneLook();
+  ~OneLook();
+  OneLook(const OneLook&) = delete;
+  OneLook& operator=(const OneLook&) = delete;
+};
+
 // Path of the registry file: $TAMBER_REGISTRY, else $XDG_CONFIG_HOME/tamber/registry,
 // else $HOME/.config/tamber/registry.
 PLAT_API std::string RegistryFile();
