@@ -180,14 +180,14 @@ const QvosTablePartition* SplitCopyOf(const CObList& partitions, const QvosTable
 
 // ---- construction ----
 
-QvosTable::QvosTable() : QvosExtentObj(39) {
+QvosTable::QvosTable() : QvosParallelExtentObj(39) {
   CString caption;
   caption.LoadString(42525);
   SetDialogCaption(caption);
 }
 
 QvosTable::QvosTable(const QvosTable& source)
-    : QvosExtentObj(source),
+    : QvosParallelExtentObj(source),
       cluster_(source.cluster_),
       clusterColumnCount_(source.clusterColumnCount_),
       subquery_(source.subquery_),
@@ -200,13 +200,6 @@ QvosTable::QvosTable(const QvosTable& source)
       primaryExcTable_(source.primaryExcTable_),
       uniqueCascade_(source.uniqueCascade_),
       primaryCascade_(source.primaryCascade_),
-      parallel_(source.parallel_),
-      degSet_(source.degSet_),
-      instSet_(source.instSet_),
-      degree_(source.degree_),
-      instances_(source.instances_),
-      pqOption_(source.pqOption_),
-      psOption_(source.psOption_),
       objectTable_(source.objectTable_),
       objectTypeSchema_(source.objectTypeSchema_),
       objectTypeName_(source.objectTypeName_),
@@ -289,19 +282,6 @@ QvoResult QvosTable::Reinit(long flags) {
 
 // ---- loading ----
 
-QvoResult QvosTable::LoadParallelOptions() {
-  return Guarded([&] {
-    auto q = Query(GetSession(), "GetParallelQueryYN", {});
-    CString v = q ? CString(q->GetItem(0, 0)) : CString();
-    v.MakeUpper();
-    pqOption_ = v == "FALSE" ? 0 : 1;
-    auto s = Query(GetSession(), "GetParallelServerYN", {});
-    v = s ? CString(s->GetItem(0, 0)) : CString();
-    v.MakeUpper();
-    psOption_ = v == "FALSE" ? 0 : 1;
-  });
-}
-
 QvoResult QvosTable::LoadTable() {
   QvoResult r = Guarded([&] {
     LoadIsObjectTable();
@@ -363,14 +343,7 @@ void QvosTable::LoadMiscDetails() {
 
 void QvosTable::LoadParallelInfo() {
   if (IsCreating()) return;
-  auto rows = Query(GetSession(), "Get1TableParallelInfo", {GetSchemaName(), GetObjectName()});
-  if (!rows || rows->NumRows() < 1) return;
-  const QvxnString deg = Trimmed(CString(rows->GetItem(0, 0))), inst = Trimmed(CString(rows->GetItem(0, 1)));
-  degSet_ = deg != "DEFAULT" && deg != "1";
-  if (degSet_) degree_ = deg;
-  instSet_ = inst != "DEFAULT" && inst != "1";
-  if (instSet_) instances_ = inst;
-  parallel_ = degSet_ || instSet_;
+  TakeParallelRow(Query(GetSession(), "Get1TableParallelInfo", {GetSchemaName(), GetObjectName()}).get());
 }
 
 void QvosTable::LoadClusterColumnCount() {
@@ -840,27 +813,6 @@ void QvosTable::SetUniqueColumn(const QvxnString& name, int add) {
   }
 }
 
-void QvosTable::SetParallel(int v) {
-  parallel_ = v;
-  UpdateModified();
-}
-void QvosTable::SetDegValue(int v) {
-  degSet_ = v;
-  UpdateModified();
-}
-void QvosTable::SetDegree(const QvxnString& v) {
-  degree_ = v;
-  UpdateModified();
-}
-void QvosTable::SetInstValue(int v) {
-  instSet_ = v;
-  UpdateModified();
-}
-void QvosTable::SetInstances(const QvxnString& v) {
-  instances_ = v;
-  UpdateModified();
-}
-
 // ---- partitions ----
 
 void QvosTable::CopyLists(const CStringList& source, CStringList& target) {
@@ -1007,11 +959,7 @@ void QvosTable::SaveExtentState() {
   loadedUniqueStatus_ = uniqueStatus_;
   loadedPrimaryStatus_ = primaryStatus_;
   loadedThirdStatus_ = thirdStatus_;
-  loadedParallel_ = parallel_;
-  loadedDegSet_ = degSet_;
-  loadedDegree_ = degree_;
-  loadedInstSet_ = instSet_;
-  loadedInstances_ = instances_;
+  SaveParallelState();
   m_lobStorageChanged = 0;
   for (POSITION pos = nestedTables_.GetHeadPosition(); pos;) {
     auto* n = static_cast<QvosNestedTableItem*>(nestedTables_.GetNext(pos));
@@ -1033,8 +981,7 @@ void QvosTable::UpdateModified() {
       auto* c = static_cast<QvosConstraint*>(constraints_.GetNext(pos));
       constraintsChanged_ = c->IsNew() || c->IsModified();
     }
-    parallelChanged_ = parallel_ != loadedParallel_ || degSet_ != loadedDegSet_ || degree_ != loadedDegree_ ||
-                       instSet_ != loadedInstSet_ || instances_ != loadedInstances_;
+    UpdateParallelChanged();
     // The first partition that has any pending change decides.
     for (POSITION pos = partitions_.GetHeadPosition(); pos && !partitionChanged_;) {
       auto* p = static_cast<QvosTablePartition*>(partitions_.GetNext(pos));
@@ -1232,21 +1179,8 @@ QvxnString QvosTable::ModifyColumnsClause() {
 }
 
 QvxnString QvosTable::ParallelClause() {
-  if (parallel_ == loadedParallel_ && degSet_ == loadedDegSet_ && degree_ == loadedDegree_ &&
-      instSet_ == loadedInstSet_ && instances_ == loadedInstances_)
-    return QvxnString();
-  if (!parallel_) return " NOPARALLEL";
-  auto number = [](const QvxnString& v) {
-    CString digits;
-    if (!qvos::UnsignedNumber(v, digits)) throw qvos::RefusedValue(kMsgDegree);
-    return digits;
-  };
-  QvxnString out = " PARALLEL";
-  if (pqOption_ || psOption_) out += " (";
-  if (pqOption_) out += degSet_ ? QvxnString(" DEGREE " + number(degree_)) : QvxnString(" DEGREE DEFAULT ");
-  if (psOption_) out += instSet_ ? QvxnString(" INSTANCES " + number(instances_)) : QvxnString(" INSTANCES DEFAULT ");
-  if (pqOption_ || psOption_) out += " )";
-  return out;
+  if (!ParallelDiffers()) return QvxnString();
+  return ParallelSettingsClause(false);
 }
 
 QvxnString QvosTable::NestedTableClause() {
@@ -1377,9 +1311,9 @@ QvoResult QvosTable::ValidateForCommit() {
   if (!objectTable_ && columns_.IsEmpty() && subquery_.IsEmpty()) return fail(kMsgNoColumns, 1);
   if (objectTable_ && (objectTypeSchema_.IsEmpty() || objectTypeName_.IsEmpty())) return fail(kMsgNoObjectType, 1);
   int v = 0;
-  if (degSet_ && degree_.IsEmpty()) return fail(kMsgNoDegree, 11);
+  if (degGiven_ && degree_.IsEmpty()) return fail(kMsgNoDegree, 11);
   if (!degree_.IsEmpty() && !QvxnString::ConvertToInteger(degree_, v)) return fail(kMsgDegree, 1);
-  if (instSet_ && instances_.IsEmpty()) return fail(kMsgNoInstances, 11);
+  if (instGiven_ && instances_.IsEmpty()) return fail(kMsgNoInstances, 11);
   if (!instances_.IsEmpty() && !QvxnString::ConvertToInteger(instances_, v)) return fail(kMsgInstances, 1);
   // Every name and value the statements carry, before any of them runs.
   r = Guarded([&] {

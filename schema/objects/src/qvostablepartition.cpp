@@ -360,24 +360,8 @@ QvxnString QvosTablePartition::SplitIntoClause() {
 }
 
 QvxnString QvosTablePartition::ParallelClause() const {
-  if (!parallelChanged_ && parallel_ == savedParallel_ && degGiven_ == savedDegGiven_ && degree_ == savedDegree_ &&
-      instGiven_ == savedInstGiven_ && instances_ == savedInstances_)
-    return QvxnString();
-  if (!parallel_) return " NOPARALLEL";
-  QvxnString out = " PARALLEL (";
-  CString v;
-  if (degGiven_ && qvos::UnsignedNumber(degree_, v)) {
-    out += " DEGREE " + v;
-  } else {
-    out += " DEGREE DEFAULT ";
-  }
-  if (instGiven_ && qvos::UnsignedNumber(instances_, v)) {
-    out += " INSTANCES " + v;
-  } else {
-    out += " INSTANCES DEFAULT ";
-  }
-  out += " )";
-  return out;
+  if (!parallelChanged_ && !ParallelDiffers()) return QvxnString();
+  return ParallelSettingsClause(true);
 }
 
 // ---- checks ----

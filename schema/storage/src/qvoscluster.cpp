@@ -56,27 +56,20 @@ QvxnString UpperRow(const QveDataSet* rows, int column) {
 
 // ---- construction ----
 
-QvosCluster::QvosCluster() : QvosExtentObj(37) {
+QvosCluster::QvosCluster() : QvosParallelExtentObj(37) {
   CString caption;
   caption.LoadString(kStrCaption);
   SetDialogCaption(caption);
 }
 
 QvosCluster::QvosCluster(const QvosCluster& source)
-    : QvosExtentObj(source),
+    : QvosParallelExtentObj(source),
       size_(source.size_),
       sizeUnit_(source.sizeUnit_),
       hash_(source.hash_),
       hashKeys_(source.hashKeys_),
       hashDefFun_(source.hashDefFun_),
-      hashExpression_(source.hashExpression_),
-      parallel_(source.parallel_),
-      degGiven_(source.degGiven_),
-      instGiven_(source.instGiven_),
-      degree_(source.degree_),
-      instances_(source.instances_),
-      pqOption_(source.pqOption_),
-      psOption_(source.psOption_) {
+      hashExpression_(source.hashExpression_) {
   for (POSITION pos = source.columns_.GetHeadPosition(); pos;) {
     auto* copy = new QvosColumn(*static_cast<QvosColumn*>(source.columns_.GetNext(pos)));
     copy->SetNew(1);
@@ -133,15 +126,6 @@ QvoPropertyPage* QvosCluster::GetPageAt(int index) {
 
 // ---- loading ----
 
-QvoResult QvosCluster::LoadParallelOptions() {
-  return Guarded([&] {
-    auto q = Query(GetSession(), "GetParallelQueryYN", {});
-    pqOption_ = UpperRow(q.get(), 0) == "FALSE" ? 0 : 1;
-    auto s = Query(GetSession(), "GetParallelServerYN", {});
-    psOption_ = UpperRow(s.get(), 0) == "FALSE" ? 0 : 1;
-  });
-}
-
 QvoResult QvosCluster::Load() {
   QvoResult r = Guarded([&] {
     LoadClusterDetails();
@@ -192,15 +176,7 @@ void QvosCluster::LoadClusterDetails() {
 
 void QvosCluster::LoadParallelInfo() {
   if (IsCreating()) return;
-  auto rows = Query(GetSession(), "Get1ClusterParallelInfo", {GetSchemaName(), GetObjectName()});
-  const bool row = rows && rows->NumRows() > 0;
-  const QvxnString degree = row ? Trimmed(QvxnString(rows->GetItem(0, 0))) : QvxnString();
-  const QvxnString instances = row ? Trimmed(QvxnString(rows->GetItem(0, 1))) : QvxnString();
-  degGiven_ = degree != "DEFAULT" && degree != "1";
-  if (degGiven_) degree_ = degree;
-  instGiven_ = instances != "DEFAULT" && instances != "1";
-  if (instGiven_) instances_ = instances;
-  parallel_ = degGiven_ || instGiven_;
+  TakeParallelRow(Query(GetSession(), "Get1ClusterParallelInfo", {GetSchemaName(), GetObjectName()}).get());
 }
 
 QvxnString QvosCluster::FormatDatatype(const QvxnString& type, const QvxnString& length, const QvxnString& precision,
@@ -251,26 +227,6 @@ void QvosCluster::AddStorageInfoParams(QveParamSet& params) {
 
 // ---- values ----
 
-void QvosCluster::SetParallel(int v) {
-  parallel_ = v;
-  UpdateModified();
-}
-void QvosCluster::SetDegValue(int v) {
-  degGiven_ = v;
-  UpdateModified();
-}
-void QvosCluster::SetDegree(const QvxnString& v) {
-  degree_ = v;
-  UpdateModified();
-}
-void QvosCluster::SetInstValue(int v) {
-  instGiven_ = v;
-  UpdateModified();
-}
-void QvosCluster::SetInstances(const QvxnString& v) {
-  instances_ = v;
-  UpdateModified();
-}
 void QvosCluster::SetHash(int v) {
   hash_ = v;
   UpdateModified();
@@ -331,18 +287,13 @@ void QvosCluster::SaveExtentState() {
   QvosExtentObj::SaveExtentState();
   loadedSize_ = size_;
   loadedSizeUnit_ = sizeUnit_;
-  loadedParallel_ = parallel_;
-  loadedDegGiven_ = degGiven_;
-  loadedDegree_ = degree_;
-  loadedInstGiven_ = instGiven_;
-  loadedInstances_ = instances_;
+  SaveParallelState();
 }
 
 void QvosCluster::UpdateModified() {
   int modified = 0;
   if (!IsCreating()) {
-    parallelChanged_ = parallel_ != loadedParallel_ || degGiven_ != loadedDegGiven_ || degree_ != loadedDegree_ ||
-                       instGiven_ != loadedInstGiven_ || instances_ != loadedInstances_;
+    UpdateParallelChanged();
     modified = IsModifyStorage() || size_ != loadedSize_ || sizeUnit_ != loadedSizeUnit_ || parallelChanged_;
   }
   if ((!modified && !IsCreating()) || !GetSession())
@@ -400,18 +351,8 @@ QvxnString QvosCluster::IndexHashClause() {
 }
 
 QvxnString QvosCluster::ParallelClause() {
-  if (parallel_ == loadedParallel_ && degGiven_ == loadedDegGiven_ && degree_ == loadedDegree_ &&
-      instGiven_ == loadedInstGiven_ && instances_ == loadedInstances_)
-    return QvxnString();
-  if (!parallel_) return " NOPARALLEL";
-  QvxnString out = " PARALLEL";
-  const bool options = pqOption_ || psOption_;
-  if (options) out += " (";
-  if (pqOption_) out += degGiven_ ? QvxnString(" DEGREE " + Digits(degree_, kMsgDegree)) : " DEGREE DEFAULT ";
-  if (psOption_)
-    out += instGiven_ ? QvxnString(" INSTANCES " + Digits(instances_, kMsgInstances)) : " INSTANCES DEFAULT ";
-  if (options) out += " )";
-  return out;
+  if (!ParallelDiffers()) return QvxnString();
+  return ParallelSettingsClause(false);
 }
 
 // ---- checks and statements ----

@@ -70,14 +70,14 @@ bool IsIndexableType(const QvxnString& t) {
 
 // ---- construction ----
 
-QvosIndex::QvosIndex() : QvosExtentObj(41) {
+QvosIndex::QvosIndex() : QvosParallelExtentObj(41) {
   CString caption;
   caption.LoadString(kStrCaption);
   SetDialogCaption(caption);
 }
 
 QvosIndex::QvosIndex(const QvosIndex& source)
-    : QvosExtentObj(source),
+    : QvosParallelExtentObj(source),
       onTable_(source.onTable_),
       unique_(source.unique_),
       bitmap_(source.bitmap_),
@@ -85,11 +85,6 @@ QvosIndex::QvosIndex(const QvosIndex& source)
       recoverable_(source.recoverable_),
       tabClusSchema_(source.tabClusSchema_),
       tabClus_(source.tabClus_),
-      parallel_(source.parallel_),
-      degGiven_(source.degGiven_),
-      instGiven_(source.instGiven_),
-      degree_(source.degree_),
-      instances_(source.instances_),
       loadedOnTable_(source.onTable_),
       loadedUnique_(source.unique_),
       loadedBitmap_(source.bitmap_),
@@ -97,14 +92,8 @@ QvosIndex::QvosIndex(const QvosIndex& source)
       loadedRecoverable_(source.recoverable_),
       loadedTabClusSchema_(source.tabClusSchema_),
       loadedTabClus_(source.tabClus_),
-      loadedParallel_(source.parallel_),
-      loadedDegGiven_(source.degGiven_),
-      loadedInstGiven_(source.instGiven_),
-      loadedDegree_(source.degree_),
-      loadedInstances_(source.instances_),
-      status_(source.status_),
-      pqOption_(source.pqOption_),
-      psOption_(source.psOption_) {
+      status_(source.status_) {
+  SaveParallelState();
   CString caption;
   caption.LoadString(kStrCaption);
   SetDialogCaption(caption);
@@ -172,16 +161,6 @@ QvoPropertyPage* QvosIndex::GetPageAt(int index) {
 
 // ---- loading ----
 
-QvoResult QvosIndex::LoadParallelOptions() {
-  return Guarded([&] {
-    for (int which = 0; which < 2; ++which) {
-      auto q = Query(GetSession(), which ? "GetParallelServerYN" : "GetParallelQueryYN", {});
-      const bool off = q && q->NumRows() > 0 && UpperItem(*q, 0) == "FALSE";
-      (which ? psOption_ : pqOption_) = off ? 0 : 1;
-    }
-  });
-}
-
 QvoResult QvosIndex::LoadIndexDetails() {
   return Guarded([&] {
     const bool bitmapOption = GetSession()->IsOptionSupported(4) != 0;
@@ -237,11 +216,7 @@ void QvosIndex::CopyLoadedToCurrent() {
   bitmap_ = loadedBitmap_;
   sort_ = loadedSort_;
   recoverable_ = loadedRecoverable_;
-  parallel_ = loadedParallel_;
-  degGiven_ = loadedDegGiven_;
-  degree_ = loadedDegree_;
-  instGiven_ = loadedInstGiven_;
-  instances_ = loadedInstances_;
+  RestoreParallelState();
   onTableChanged_ = tabClusChanged_ = columnsChanged_ = uniqueChanged_ = bitmapChanged_ = sortChanged_ =
       recoverableChanged_ = parallelChanged_ = 0;
 }
@@ -276,33 +251,12 @@ void QvosIndex::SaveExtentState() {
   loadedBitmap_ = bitmap_;
   loadedSort_ = sort_;
   loadedRecoverable_ = recoverable_;
-  loadedParallel_ = parallel_;
-  loadedDegGiven_ = degGiven_;
-  loadedDegree_ = degree_;
-  loadedInstGiven_ = instGiven_;
-  loadedInstances_ = instances_;
+  SaveParallelState();
   onTableChanged_ = tabClusChanged_ = columnsChanged_ = uniqueChanged_ = bitmapChanged_ = sortChanged_ =
       recoverableChanged_ = parallelChanged_ = 0;
 }
 
 // ---- values and change checks ----
-
-void QvosIndex::SetDegValue(int v) {
-  degGiven_ = v;
-  UpdateModified();
-}
-void QvosIndex::SetDegree(const QvxnString& v) {
-  degree_ = v;
-  UpdateModified();
-}
-void QvosIndex::SetInstValue(int v) {
-  instGiven_ = v;
-  UpdateModified();
-}
-void QvosIndex::SetInstances(const QvxnString& v) {
-  instances_ = v;
-  UpdateModified();
-}
 
 QvoResult QvosIndex::SetIndexName(const QvxnString& name) {
   QvoResult r = SetObjectName(name);
@@ -584,29 +538,7 @@ QvxnString QvosIndex::RecoverableClause() const {
 
 QvxnString QvosIndex::ParallelClause() const {
   if (!parallelChanged_) return QvxnString();
-  if (!parallel_) return " NOPARALLEL";
-  CString v;
-  QvxnString out = " PARALLEL";
-  const bool options = pqOption_ || psOption_;
-  if (options) out += " (";
-  if (pqOption_) {
-    if (degGiven_) {
-      if (!qvos::UnsignedNumber(degree_, v)) throw qvos::RefusedValue(kMsgDegree);
-      out += " DEGREE " + v;
-    } else {
-      out += " DEGREE DEFAULT ";
-    }
-  }
-  if (psOption_) {
-    if (instGiven_) {
-      if (!qvos::UnsignedNumber(instances_, v)) throw qvos::RefusedValue(kMsgInstances);
-      out += " INSTANCES " + v;
-    } else {
-      out += " INSTANCES DEFAULT ";
-    }
-  }
-  if (options) out += " )";
-  return out;
+  return ParallelSettingsClause(false);
 }
 
 QvxnString QvosIndex::GlobalPartitionClause() {

@@ -334,22 +334,7 @@ QvxnString QvosIndexPartition::SplitIntoClause() {
 
 QvxnString QvosIndexPartition::ParallelClause() const {
   if (!parallelChanged_) return QvxnString();
-  if (!parallel_) return " NOPARALLEL";
-  CString v;
-  QvxnString out = " PARALLEL (";
-  if (degGiven_) {
-    if (!qvos::UnsignedNumber(degree_, v)) throw qvos::RefusedValue(1602);
-    out += " DEGREE " + v;
-  } else {
-    out += " DEGREE DEFAULT ";
-  }
-  if (instGiven_) {
-    if (!qvos::UnsignedNumber(instances_, v)) throw qvos::RefusedValue(1603);
-    out += " INSTANCES " + v;
-  } else {
-    out += " INSTANCES DEFAULT ";
-  }
-  return out + " )";
+  return ParallelSettingsClause(true);
 }
 
 // ---- checks ----
