@@ -13,6 +13,12 @@
 #include "qvos/qvosaqagent.h"
 #include "qvos/qvosident.h"
 #include "qvos/qvosquery.h"
+#include "qvosqueuepagesupport.h"
+
+using qvos::queuepages::Box;
+using qvos::queuepages::Decimal;
+using qvos::queuepages::Enable;
+using qvos::queuepages::Msg;
 
 namespace {
 
@@ -23,26 +29,6 @@ constexpr UINT kMsgNoPropagation = 5017, kMsgPropagationTo = 5018;
 constexpr UINT kMsgDeleteSubscriber = 3526, kMsgDeleteSchedule = 5029, kMsgDuplicateDestination = 5030;
 constexpr UINT kStrNotScheduled = 42660;
 constexpr const char* kLocal = "AQ$_LOCAL";
-
-CString Msg(UINT number) {
-  QvxnString m;
-  m.LoadMessage(number, "QVS", 0);
-  return m;
-}
-
-// Decimal text of a number (no function-local statics of the standard
-// library, whose unique symbols would keep the library from finishing in order).
-CString Decimal(long long v) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%lld", v);
-  return CString(buf);
-}
-
-CComboBox* Box(CWnd* w, UINT id) { return static_cast<CComboBox*>(w->GetDlgItem(int(id))); }
-
-void Enable(CWnd* w, std::initializer_list<UINT> ids, BOOL on) {
-  for (UINT id : ids) w->GetDlgItem(int(id))->EnableWindow(on);
-}
 
 // The local database's text shown for "AQ$_LOCAL" and read back as it.
 CString Destination(const CString& shown) { return shown == Msg(kMsgLocal) ? CString(kLocal) : shown; }
