@@ -57,15 +57,11 @@ constexpr UINT kStrEmptyStorageAlter = 42655;
 constexpr UINT kStrTimeUnit1 = 42656;
 constexpr UINT kStrTimeUnit2 = 42657;
 
+using qvos::detail::GuardedStatement;
 using qvos::detail::Message;
 using qvos::detail::Quoted;
 using qvos::detail::Trimmed;
 using qvos::detail::TypedQuoted;
-
-template <class F>
-QvoResult Guarded(F&& body, int otherCause = 3) {
-  return qvos::detail::GuardedStatement(std::forward<F>(body), otherCause);
-}
 
 void Notice(const QvxnString& text, UINT number, UINT style = MB_OK) {
   plat::ui::MessageBoxRequest box;
@@ -283,7 +279,7 @@ QvoResult QvosTable::Reinit(long flags) {
 // ---- loading ----
 
 QvoResult QvosTable::LoadTable() {
-  QvoResult r = Guarded([&] {
+  QvoResult r = GuardedStatement([&] {
     LoadIsObjectTable();
     if (objectTable_) {
       if (!GetSession()->IsOptionSupported(1)) QmrAssertFailedLine(kSource, 3);
@@ -448,7 +444,7 @@ void QvosTable::LoadNestedTableInfo() {
 }
 
 QvoResult QvosTable::LoadFreeListInfo() {
-  return Guarded([&] {
+  return GuardedStatement([&] {
     auto rows =
         Query(GetSession(), GetSession()->GetDBA() ? "GetFreeListGroupForATable" : "GetFreeListGroupForATable2M",
               {GetSchemaName(), GetObjectName()});
@@ -470,7 +466,7 @@ QvoResult QvosTable::LoadConstraintColumns(QvosConstraint* constraint) {
     return QvoResult::SUCCESS;
   }
   if (constraint->IsInitialized()) return QvoResult::SUCCESS;
-  return Guarded([&] {
+  return GuardedStatement([&] {
     constraint->SetInitialize(1);
     auto rows = Query(GetSession(), "GetConstraintColumns", {GetSchemaName(), constraint->GetConstraintName()});
     for (int r = 0; rows && r < rows->NumRows(); ++r) constraint->AddColumn(CString(rows->GetItem(r, 0)), "");
@@ -484,7 +480,7 @@ QvoResult QvosTable::LoadConstraintColumns(QvosConstraint* constraint) {
 
 QvoResult QvosTable::LoadConstraintDetails(QvosConstraint* constraint) {
   if (!constraint || constraint->IsNew() || IsCreating()) return QvoResult::SUCCESS;
-  return Guarded([&] {
+  return GuardedStatement([&] {
     const QvxnString name = constraint->GetConstraintName();
     auto rows = Query(GetSession(), "Get1ConstraintDetails", {GetSchemaName(), GetObjectName(), name});
     auto item = [&](int c) { return rows && rows->NumRows() > 0 ? QvxnString(rows->GetItem(0, c)) : QvxnString(); };
@@ -661,7 +657,7 @@ void QvosTable::RemoveAllNestedTableInfo() {
 void QvosTable::SetCluster(const QvxnString& name) {
   if (name == cluster_) return;
   cluster_ = name;
-  QvoResult r = Guarded([&] { LoadClusterColumnCount(); });
+  QvoResult r = GuardedStatement([&] { LoadClusterColumnCount(); });
   if (r.Failed()) QmrTrace("The cluster's key is not known: %s\n", r.GetErrorText().GetString());
   for (POSITION pos = columns_.GetHeadPosition(); pos;) {
     auto* c = static_cast<QvosColumn*>(columns_.GetNext(pos));
@@ -1316,7 +1312,7 @@ QvoResult QvosTable::ValidateForCommit() {
   if (instGiven_ && instances_.IsEmpty()) return fail(kMsgNoInstances, 11);
   if (!instances_.IsEmpty() && !QvxnString::ConvertToInteger(instances_, v)) return fail(kMsgInstances, 1);
   // Every name and value the statements carry, before any of them runs.
-  r = Guarded([&] {
+  r = GuardedStatement([&] {
     QuotedSchema();
     QuotedTable();
     if (objectTable_) {
@@ -1399,13 +1395,7 @@ QvxnString QvosTable::SegmentAttributes(int execute, bool& declined) {
 QvoResult QvosTable::PartitionStatements(int execute, QvxnString& collected, QvosTablePartition*& merging) {
   const CString schema = QuotedSchema(), table = QuotedTable();
   auto run = [&](const char* action, QveParamSet& p) {
-    if (execute) {
-      GetSession()->DoVoidSQLAction(action, &p, nullptr);
-    } else {
-      std::string text;
-      GetSession()->DoSQLActionText(action, &text, &p, nullptr);
-      collected += CString(text);
-    }
+    qvos::detail::RunOrCollect(GetSession(), action, p, execute, collected);
   };
   auto alter8 = [&](std::initializer_list<CString> fragments) {
     QveParamSet p;
@@ -1527,13 +1517,7 @@ QvoResult QvosTable::BuildStatements(int execute) {
     if (!s) throw std::runtime_error("no session");
     const CString schema = QuotedSchema(), table = QuotedTable();
     auto run = [&](const char* action, QveParamSet& p) {
-      if (execute) {
-        s->DoVoidSQLAction(action, &p, nullptr);
-      } else {
-        std::string text;
-        s->DoSQLActionText(action, &text, &p, nullptr);
-        collected += CString(text);
-      }
+      qvos::detail::RunOrCollect(s, action, p, execute, collected);
     };
     const bool partitioning = s->IsOptionSupported(0) != 0, objects = s->IsOptionSupported(1) != 0;
     const QvxnString lobClause = attributeLobStorage_ ? attributeLobs_.AttributeStoreAsClause() : lobs_.StoreAsClause();
@@ -1742,17 +1726,10 @@ QvoResult QvosTable::Commit() {
 }
 
 QvoResult QvosTable::Drop() {
-  if (qvos::detail::AskDrop(kMsgDrop, GetName()) != IDYES) return qvos::detail::Declined();
-  CWaitCursor wait;
-  return Guarded(
-      [&] {
-        if (!GetSession()) throw std::runtime_error("no session");
-        QveParamSet p;
-        p.AddItem(QuotedSchema().str());
-        p.AddItem(QuotedTable().str());
-        GetSession()->DoVoidSQLAction("TableDrop", &p, nullptr);
-      },
-      6);
+  return qvos::detail::DropAfterQuestion(GetSession(), kMsgDrop, GetName(), "TableDrop", [&](QveParamSet& p) {
+    p.AddItem(QuotedSchema().str());
+    p.AddItem(QuotedTable().str());
+  });
 }
 
 // ---- storage estimate ----

@@ -390,13 +390,7 @@ QvoResult QvosAdvQueueTable::Apply(int mode) {
       if (m_lobStorageChanged) storage += " " + columnLobs_.AlterClause();
       p.AddItem(storage.str());
     }
-    if (mode == 1) {
-      s->DoVoidSQLAction(action, &p, nullptr);
-    } else {
-      std::string text;
-      s->DoSQLActionText(action, &text, &p, nullptr);
-      SetSQLText(text.c_str());
-    }
+    qvos::detail::RunOrShow(*this, action, p, mode == 1);
   } catch (const COleDispatchException& e) {
     SetSQLText("");
     r.SetFailure(e.m_strDescription.c_str(), 8, 0);

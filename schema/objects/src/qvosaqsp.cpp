@@ -15,10 +15,7 @@
 #include "qvos/qvosquery.h"
 #include "qvosqueuepagesupport.h"
 
-using qvos::queuepages::Box;
-using qvos::queuepages::Decimal;
-using qvos::queuepages::Enable;
-using qvos::queuepages::Msg;
+using namespace qvos::queuepages;
 
 namespace {
 

@@ -16,11 +16,7 @@
 #include "qvos/qvosquery.h"
 #include "qvosqueuepagesupport.h"
 
-using qvos::queuepages::Box;
-using qvos::queuepages::Decimal;
-using qvos::queuepages::Enable;
-using qvos::queuepages::Msg;
-using qvos::queuepages::Selected;
+using namespace qvos::queuepages;
 
 namespace {
 

@@ -336,13 +336,7 @@ QvoResult QvosRefreshGroup::Apply(int execute) {
       const char* action = IsCreating() ? "CreateRefreshGroup" : "AlterRefreshGroup";
       QveParamSet p;
       for (const std::string& v : IsCreating() ? CreateParams() : AlterParams()) p.AddItem(v);
-      if (execute) {
-        session->DoVoidSQLAction(action, &p, nullptr);
-      } else {
-        std::string text;
-        session->DoSQLActionText(action, &text, &p, nullptr);
-        SetSQLText(text.c_str());
-      }
+      qvos::detail::RunOrShow(*this, action, p, execute);
     } catch (const COleDispatchException& e) {
       automation = true;
       r.SetFailure(e.m_strDescription.c_str(), 8, 0);

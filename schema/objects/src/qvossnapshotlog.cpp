@@ -161,19 +161,9 @@ QvoResult QvosSnapshotLog::RunStatement(int execute) {
     p.AddItem(TablespaceClause().str());
     p.AddItem(StorageClause().str());
     const char* action = IsCreating() ? "CreateSnapshotLog" : "AlterSnapshotLog";
-    if (execute) {
-      session->DoVoidSQLAction(action, &p, nullptr);
-    } else {
-      std::string text;
-      session->DoSQLActionText(action, &text, &p, nullptr);
-      SetSQLText(text.c_str());
-    }
+    qvos::detail::RunOrShow(*this, action, p, execute);
   });
-  if (r.Failed()) {
-    QvxnString m;
-    m.LoadMessage(qvos::detail::kMsgStatementFailed, "QVX", 0);
-    SetSQLText(m);
-  }
+  if (r.Failed()) qvos::detail::ShowStatementFailed(*this);
   return r;
 }
 

@@ -407,13 +407,7 @@ bool QvosTablePartition::AlterParams(QveParamSet& p, const char* op, const QvxnS
 }
 
 QvoResult QvosTablePartition::RunOrCollect(const char* action, QveParamSet& p, int execute, QvxnString& collected) {
-  if (execute) {
-    GetSession()->DoVoidSQLAction(action, &p, nullptr);
-  } else {
-    std::string text;
-    GetSession()->DoSQLActionText(action, &text, &p, nullptr);
-    collected += CString(text);
-  }
+  qvos::detail::RunOrCollect(GetSession(), action, p, execute, collected);
   return QvoResult::SUCCESS;
 }
 

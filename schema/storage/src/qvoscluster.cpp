@@ -30,15 +30,11 @@ constexpr UINT kMsgNotInDictionary = 3475;
 constexpr UINT kMsgUnexpected = 4001;
 constexpr UINT kStrCaption = 42200;
 
+using qvos::detail::GuardedStatement;
 using qvos::detail::Message;
 using qvos::detail::Quoted;
 using qvos::detail::Trimmed;
 using qvos::detail::TypedQuoted;
-
-template <class F>
-QvoResult Guarded(F&& body, int otherCause = 3) {
-  return qvos::detail::GuardedStatement(std::forward<F>(body), otherCause);
-}
 
 CString Digits(const QvxnString& v, UINT message) {
   CString d;
@@ -89,13 +85,8 @@ void QvosCluster::ClearColumns() {
 QvoResult QvosCluster::Init(LPCTSTR name, CoWubSes* session, long flags) {
   QvoResult r = QvoSchemaObject::Init(name, session, flags);
   if (r.Failed()) return r;
-  // A new object is made in the user's own schema unless another is chosen.
-  if (IsCreating() && GetSchemaName().IsEmpty()) {
-    CString schema;
-    r = Guarded([&] { schema = qvos::OwnSchemaName(GetSession(), GetDefaultSchemaName()); });
-    if (r.Failed()) return r;
-    SetSchemaName(schema);
-  }
+  r = qvos::detail::TakeOwnSchema(*this);
+  if (r.Failed()) return r;
   if (HasParallelClauses()) {
     r = LoadParallelOptions();
     if (r.Failed()) return r;
@@ -127,7 +118,7 @@ QvoPropertyPage* QvosCluster::GetPageAt(int index) {
 // ---- loading ----
 
 QvoResult QvosCluster::Load() {
-  QvoResult r = Guarded([&] {
+  QvoResult r = GuardedStatement([&] {
     LoadClusterDetails();
     LoadParallelInfo();
     LoadColumns();
@@ -382,7 +373,7 @@ QvoResult QvosCluster::ValidateEntries() {
   if (!instances_.IsEmpty() && (!QvxnString::ConvertToInteger(instances_, v) || !isCount(instances_)))
     return fail(kMsgInstances, 1);
   // Every name and piece the statement carries, before it runs.
-  r = Guarded([&] {
+  r = GuardedStatement([&] {
     QuotedSchema();
     QuotedName();
     if (IsCreating()) {
@@ -460,15 +451,8 @@ QvoResult QvosCluster::Commit() {
 }
 
 QvoResult QvosCluster::Drop() {
-  if (qvos::detail::AskDrop(kMsgDrop, GetObjectName()) != IDYES) return qvos::detail::Declined();
-  CWaitCursor wait;
-  return Guarded(
-      [&] {
-        if (!GetSession()) throw std::runtime_error("no session");
-        QveParamSet p;
-        p.AddItem(QuotedSchema().str());
-        p.AddItem(QuotedName().str());
-        GetSession()->DoVoidSQLAction("DropCluster", &p, nullptr);
-      },
-      6);
+  return qvos::detail::DropAfterQuestion(GetSession(), kMsgDrop, GetObjectName(), "DropCluster", [&](QveParamSet& p) {
+    p.AddItem(QuotedSchema().str());
+    p.AddItem(QuotedName().str());
+  });
 }

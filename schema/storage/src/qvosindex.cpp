@@ -43,15 +43,11 @@ constexpr UINT kStrTimeUnit1 = 42656;
 constexpr UINT kStrTimeUnit2 = 42657;
 
 using qvos::detail::Ask;
+using qvos::detail::GuardedStatement;
 using qvos::detail::Message;
 using qvos::detail::Quoted;
 using qvos::detail::Trimmed;
 using qvos::detail::TypedQuoted;
-
-template <class F>
-QvoResult Guarded(F&& body, int otherCause = 3) {
-  return qvos::detail::GuardedStatement(std::forward<F>(body), otherCause);
-}
 
 QvxnString UpperItem(const QveDataSet& rows, int column) {
   CString v(rows.GetItem(0, column));
@@ -117,13 +113,8 @@ void QvosIndex::DeletePartitions() {
 QvoResult QvosIndex::Init(LPCTSTR name, CoWubSes* session, long flags) {
   QvoResult r = QvoSchemaObject::Init(name, session, flags);
   if (r.Failed()) return r;
-  // A new object is made in the user's own schema unless another is chosen.
-  if (IsCreating() && GetSchemaName().IsEmpty()) {
-    CString schema;
-    r = Guarded([&] { schema = qvos::OwnSchemaName(GetSession(), GetDefaultSchemaName()); });
-    if (r.Failed()) return r;
-    SetSchemaName(schema);
-  }
+  r = qvos::detail::TakeOwnSchema(*this);
+  if (r.Failed()) return r;
   if (HasIndexRecoverable()) {
     r = LoadParallelOptions();
     if (r.Failed()) return r;
@@ -162,7 +153,7 @@ QvoPropertyPage* QvosIndex::GetPageAt(int index) {
 // ---- loading ----
 
 QvoResult QvosIndex::LoadIndexDetails() {
-  return Guarded([&] {
+  return GuardedStatement([&] {
     const bool bitmapOption = GetSession()->IsOptionSupported(4) != 0;
     auto rows =
         Query(GetSession(), bitmapOption ? "Get1IndexDetails" : "Get2IndexDetails", {GetSchemaName(), GetObjectName()});
@@ -188,7 +179,7 @@ QvoResult QvosIndex::LoadIndexDetails() {
 }
 
 QvoResult QvosIndex::LoadColumns() {
-  return Guarded([&] {
+  return GuardedStatement([&] {
     auto rows =
         Query(GetSession(), "GetIndColumns", {GetSchemaName(), GetObjectName(), loadedTabClusSchema_, loadedTabClus_});
     loadedColumns_.RemoveAll();
@@ -197,7 +188,7 @@ QvoResult QvosIndex::LoadColumns() {
 }
 
 QvoResult QvosIndex::LoadFreeLists() {
-  return Guarded([&] {
+  return GuardedStatement([&] {
     const char* action = GetSession()->GetDBA() ? "GetFreeListGroupForAnIndex" : "GetFreeListGroupForAnIndex2M";
     auto rows = Query(GetSession(), action, {GetSchemaName(), GetObjectName()});
     if (!rows || rows->NumRows() < 1) return;
@@ -599,13 +590,7 @@ QvoResult QvosIndex::RunStatement(int execute) {
     CoWubSes* s = GetSession();
     if (!s) throw std::runtime_error("no session");
     auto run = [&](const char* action, QveParamSet& p) {
-      if (execute) {
-        s->DoVoidSQLAction(action, &p, nullptr);
-      } else {
-        std::string text;
-        s->DoSQLActionText(action, &text, &p, nullptr);
-        collected += CString(text);
-      }
+      qvos::detail::RunOrCollect(s, action, p, execute, collected);
     };
     const bool partitioning = s->IsOptionSupported(0) != 0;
     const CString schema = QuotedSchema(), name = QuotedName();
@@ -785,7 +770,7 @@ QvoResult QvosIndex::ValidateEntries() {
       (!QvxnString::ConvertToInteger(instances_, v) || !qvos::UnsignedNumber(instances_, digits)))
     return fail(kMsgInstances, 1);
   // Every name and bound the statements carry, before any of them runs.
-  r = Guarded([&] {
+  r = GuardedStatement([&] {
     QuotedSchema();
     QuotedName();
     if (IsCreating()) {
@@ -841,15 +826,8 @@ QvoResult QvosIndex::Commit() {
 }
 
 QvoResult QvosIndex::Drop() {
-  if (qvos::detail::AskDrop(kMsgDrop, GetObjectName()) != IDYES) return qvos::detail::Declined();
-  CWaitCursor wait;
-  return Guarded(
-      [&] {
-        if (!GetSession()) throw std::runtime_error("no session");
-        QveParamSet p;
-        p.AddItem(QuotedSchema().str());
-        p.AddItem(QuotedName().str());
-        GetSession()->DoVoidSQLAction("DropIndex", &p, nullptr);
-      },
-      6);
+  return qvos::detail::DropAfterQuestion(GetSession(), kMsgDrop, GetObjectName(), "DropIndex", [&](QveParamSet& p) {
+    p.AddItem(QuotedSchema().str());
+    p.AddItem(QuotedName().str());
+  });
 }

@@ -354,16 +354,8 @@ QvoResult QvosIndexPartition::BuildPartitionSQL(int execute) {
   QvxnString collected;
   const char* running = nullptr;
   auto run = [&](const char* action, QveParamSet& p) {
-    if (!GetSession()) throw std::runtime_error("no session");
-    if (execute) {
-      running = action;
-      GetSession()->DoVoidSQLAction(action, &p, nullptr);
-    } else {
-      running = nullptr;
-      std::string text;
-      GetSession()->DoSQLActionText(action, &text, &p, nullptr);
-      collected += CString(text);
-    }
+    running = execute ? action : nullptr;
+    qvos::detail::RunOrCollect(GetSession(), action, p, execute, collected);
   };
   bool splitting = false;
   try {

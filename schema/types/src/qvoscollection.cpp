@@ -71,11 +71,7 @@ void CollectionCore::ReadDetails(QvosObjectBase& type) {
 QvoResult CollectionCore::Load(QvosObjectBase& type) {
   QvoResult r;
   if (type.IsCreating()) {
-    if (type.GetSchemaName().IsEmpty()) {
-      CString schema;
-      r = GuardedTypeStatement([&] { schema = qvos::OwnSchemaName(type.GetSession(), type.GetDefaultSchemaName()); });
-      type.SetSchemaName(schema);
-    }
+    r = TakeOwnSchema(type);
   } else {
     r = GuardedTypeStatement([&] { ReadDetails(type); });
   }
@@ -130,19 +126,9 @@ QvoResult CollectionCore::ApplyChanges(QvosObjectBase& type, int execute) {
     // The statement's datatype: sizes only as digits, names as the server reads them.
     p.AddItem(WrittenDatatype(elem.schema, elem.name, elem.ref, elem.length, elem.precision).str());
     const char* action = type.IsCreating() ? kind_.createAction : kind_.replaceAction;
-    if (execute) {
-      session->DoVoidSQLAction(action, &p, nullptr);
-    } else {
-      std::string text;
-      session->DoSQLActionText(action, &text, &p, nullptr);
-      type.SetSQLText(text.c_str());
-    }
+    qvos::detail::RunOrShow(type, action, p, execute);
   });
-  if (r.Failed()) {
-    QvxnString m;
-    m.LoadMessage(kMsgStatementFailed, "QVX", 0);
-    type.SetSQLText(m);
-  }
+  if (r.Failed()) qvos::detail::ShowStatementFailed(type);
   return r;
 }
 
