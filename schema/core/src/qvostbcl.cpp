@@ -12,6 +12,7 @@
 #include "qvos/qvoscolumn.h"
 #include "qvos/qvosquery.h"
 #include "qvos/qvostable.h"
+#include "qvosgridfont.h"
 
 namespace {
 
@@ -70,11 +71,7 @@ BOOL QvosTBClusterPage::OnInitDialog() {
   QvxcSpreadSheet& g = grid_;
   g.Attach(this, IDC_TBCL_GRID);
   g.SetUp(2, 1);
-  if (QvxxCoreUtility::GetLanguageSymbol() != "US") {
-    QvxaDBApp* app = QvxaDBApp::Current();
-    const CString face = app ? app->GetFixedPitchFontName() : CString();
-    if (!face.IsEmpty()) g.SetFontName(face);
-  }
+  qvos::detail::ClientFont(g);
   g.SetRowHeaderWidth(20);
   g.SetGridSetting(6, 0);
   ComputeClusterColumnWidths();

@@ -16,6 +16,7 @@
 #include "qvos/qvosntdlg.h"
 #include "qvos/qvosquery.h"
 #include "qvos/qvostable.h"
+#include "qvosgridfont.h"
 
 namespace {
 
@@ -88,14 +89,6 @@ QvosColumn* QvosTBGeneralPage::AttrAt(long row) const {
   return reinterpret_cast<QvosColumn*>(attrGrid_.GetRowItem(row));
 }
 
-// Outside the US the grids use the program's fixed-pitch font.
-static void ClientFont(CMmtx& grid) {
-  if (QvxxCoreUtility::GetLanguageSymbol() == "US") return;
-  QvxaDBApp* app = QvxaDBApp::Current();
-  const CString face = app ? app->GetFixedPitchFontName() : CString();
-  if (!face.IsEmpty()) grid.SetFontName(face);
-}
-
 template <class F>
 void QvosTBGeneralPage::GridEvent(F&& body) {
   body();
@@ -142,7 +135,7 @@ void QvosTBGeneralPage::SetUpColumnGrid() {
   QvxcSpreadSheet& g = columnGrid_;
   g.Attach(this, IDC_TB_COLUMNGRID);
   g.SetUp(columnCount_, 0);
-  ClientFont(g);
+  qvos::detail::ClientFont(g);
   g.SetRowHeaderWidth(20);
   auto text = [&](Logical l, UINT heading, short width) {
     g.SetColumnKind(map_[l], CMmtx::kText);
@@ -192,7 +185,7 @@ void QvosTBGeneralPage::SetUpAttrGrid() {
   QvxcSpreadSheet& g = attrGrid_;
   g.Attach(this, IDC_TB_ATTRGRID);
   g.SetUp(7, 0);
-  ClientFont(g);
+  qvos::detail::ClientFont(g);
   g.SetRowHeaderWidth(20);
   auto text = [&](long c, UINT heading, short width) {
     g.SetColumnKind(c, CMmtx::kText);

@@ -14,21 +14,14 @@
 #include "qvos/qvosident.h"
 #include "qvosobjectsupport.h"
 
+using qvos::detail::Cell;
+using qvos::detail::ToInt;
+
 namespace {
 
 constexpr const char* kSource = "qvosaqt";
 constexpr UINT kMsgBadName = 1000;
 constexpr UINT kMsgUnexpected = 4001;
-
-QvxnString Cell(const QveDataSet* rows, int row, int col) {
-  return QvxnString(rows && row < rows->NumRows() ? rows->GetItem(row, col) : std::string());
-}
-
-int ToInt(const QvxnString& s) {
-  int v = 0;
-  QvxnString::ConvertToInteger(s.str().c_str(), v);
-  return v;
-}
 
 }  // namespace
 
@@ -106,19 +99,19 @@ QvoResult QvosAdvQueueTable::LoadFromCatalog() {
       QveDataSet* raw = nullptr;
       s->DoDataSQLAction("CheckUser", &raw, &none, nullptr);
       std::unique_ptr<QveDataSet> user(raw);
-      p.AddItem(Cell(user.get(), 0, 0).str());
+      p.AddItem(Cell(user, 0, 0).str());
       action = "GetAdvQueueTableInfo2M";
     }
     QveDataSet* raw = nullptr;
     s->DoDataSQLAction(action, &raw, &p, nullptr);
     std::unique_ptr<QveDataSet> rows(raw);
-    owner_ = Cell(rows.get(), 0, 0);
-    payload_ = Cell(rows.get(), 0, 1);
-    sortOrder_ = Cell(rows.get(), 0, 2);
-    multiple_ = ToInt(Cell(rows.get(), 0, 3));
-    grouping_ = ToInt(Cell(rows.get(), 0, 4));
-    comment_ = Cell(rows.get(), 0, 5);
-    const QvxnString type = Cell(rows.get(), 0, 6);
+    owner_ = Cell(rows, 0, 0);
+    payload_ = Cell(rows, 0, 1);
+    sortOrder_ = Cell(rows, 0, 2);
+    multiple_ = ToInt(Cell(rows, 0, 3));
+    grouping_ = ToInt(Cell(rows, 0, 4));
+    comment_ = Cell(rows, 0, 5);
+    const QvxnString type = Cell(rows, 0, 6);
     const int dot = type.Find('.');
     if (dot >= 0) {
       objectSchema_ = type.Left(dot);

@@ -13,6 +13,7 @@
 #include "qvos/qvosaqagent.h"
 #include "qvos/qvosident.h"
 #include "qvos/qvosquery.h"
+#include "qvosgridfont.h"
 #include "qvosqueuepagesupport.h"
 
 using namespace qvos::queuepages;
@@ -55,12 +56,7 @@ QvosAQAgent* QvosAQSubscriberPage::AgentAt(long row) const {
   return row >= 0 && row < grid_.GetRowCount() ? reinterpret_cast<QvosAQAgent*>(grid_.GetRowItem(row)) : nullptr;
 }
 
-void QvosAQSubscriberPage::ApplyFont(CMmtx& grid) {
-  if (QvxxCoreUtility::GetLanguageSymbol() == "US") return;
-  QvxaDBApp* app = QvxaDBApp::Current();
-  const CString face = app ? app->GetFixedPitchFontName() : CString();
-  if (!face.IsEmpty()) grid.SetFontName(face);
-}
+void QvosAQSubscriberPage::ApplyFont(CMmtx& grid) { qvos::detail::ClientFont(grid); }
 
 void QvosAQSubscriberPage::SetUpSubscriberGrid(long columns) {
   grid_.Attach(this, IDC_AQ_SUBGRID);

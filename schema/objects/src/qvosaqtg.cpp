@@ -14,6 +14,7 @@
 #include "plat/ui/waitcursor.h"
 #include "qvos/qvosadvqueuetable.h"
 #include "qvos/qvosquery.h"
+#include "qvosgridfont.h"
 #include "qvosqueuepagesupport.h"
 
 using namespace qvos::queuepages;
@@ -75,11 +76,7 @@ CString QvosAQTGeneralPage::SortKeyOfText(const CString& text) {
 BOOL QvosAQTGeneralPage::OnInitDialog() {
   grid_.Attach(this, IDC_AQT_SORTGRID);
   grid_.SetUp(2, 0);
-  if (QvxxCoreUtility::GetLanguageSymbol() != "US") {
-    QvxaDBApp* app = QvxaDBApp::Current();
-    const CString face = app ? app->GetFixedPitchFontName() : CString();
-    if (!face.IsEmpty()) grid_.SetFontName(face);
-  }
+  qvos::detail::ClientFont(grid_);
   grid_.SetColumnKind(0, CMmtx::kText);
   grid_.SetColumnHeading(0, Msg(kMsgSortKey));
   grid_.SetColumnWidth(0, 20);

@@ -103,6 +103,20 @@ inline void ShowStatementFailed(QvoSessObject& object) {
   object.SetSQLText(m);
 }
 
+// The commit of an object: nothing while it is unchanged and not new; else
+// check(), then run(); only when both succeed does accept() make what ran
+// the loaded state (and evaluate the change state again).
+template <class Object, class Check, class Run, class Accept>
+QvoResult CommitChecked(Object& object, Check&& check, Run&& run, Accept&& accept) {
+  if (!object.IsModified() && !object.IsCreating()) return QvoResult::SUCCESS;
+  QvoResult r = check();
+  if (r.Failed()) return r;
+  r = run();
+  if (r.Failed()) return r;
+  accept();
+  return QvoResult::SUCCESS;
+}
+
 // A new object without a schema is made in the user's own schema.
 inline QvoResult TakeOwnSchema(QvoSessObject& object) {
   if (!object.IsCreating() || !object.GetSchemaName().IsEmpty()) return QvoResult::SUCCESS;
@@ -253,6 +267,12 @@ QvoResult DropAfterQuestion(CoWubSes* session, UINT question, const CString& nam
 
 inline CString Cell(const std::unique_ptr<QveDataSet>& rows, int row, int col) {
   return rows && row < rows->NumRows() ? CString(rows->GetItem(row, col)) : CString();
+}
+
+inline int ToInt(const CString& s) {
+  int v = 0;
+  QvxnString::ConvertToInteger(s.str().c_str(), v);
+  return v;
 }
 
 inline void CopyList(const CStringList& from, CStringList& to) {

@@ -8,6 +8,7 @@
 #include "plat/ui/messagebox.h"
 #include "qvos/qvospatg.h"
 #include "qvos/qvosquery.h"
+#include "qvosgridfont.h"
 
 namespace qvos::partpage {
 
@@ -15,14 +16,6 @@ namespace {
 
 constexpr UINT kMsgColumn = 6023, kMsgDatatype = 3509, kMsgHighValue = 6024;
 constexpr const char* kDefault = "<Default>";
-
-// Outside the US the grids use the program's fixed-pitch font.
-void ClientFont(CMmtx& grid) {
-  if (QvxxCoreUtility::GetLanguageSymbol() == "US") return;
-  QvxaDBApp* app = QvxaDBApp::Current();
-  const CString face = app ? app->GetFixedPitchFontName() : CString();
-  if (!face.IsEmpty()) grid.SetFontName(face);
-}
 
 }  // namespace
 
@@ -61,7 +54,7 @@ void SetUpHighValueGrid(CWnd* page, QvxcSpreadSheet& g,
                         std::function<void(long column, long row, CString* old, CString* now)> textChanged) {
   g.Attach(page, IDC_PG_GRID);
   g.SetUp(3, 0);
-  ClientFont(g);
+  qvos::detail::ClientFont(g);
   g.SetRowHeaderWidth(20);
   const UINT headings[] = {kMsgColumn, kMsgDatatype, kMsgHighValue};
   for (long c = 0; c < 3; ++c) {

@@ -349,14 +349,12 @@ QvoResult QvosRefreshGroup::Apply(int execute) {
 }
 
 QvoResult QvosRefreshGroup::Commit() {
-  if (!IsModified() && !IsCreating()) return QvoResult::SUCCESS;
-  QvoResult r = Validate();
-  if (r.Failed()) return r;
-  r = Apply(1);
-  if (r.Failed()) return r;
-  AcceptChanges();
-  UpdateModified();
-  return QvoResult::SUCCESS;
+  return qvos::detail::CommitChecked(
+      *this, [&] { return Validate(); }, [&] { return Apply(1); },
+      [&] {
+        AcceptChanges();
+        UpdateModified();
+      });
 }
 
 QvoResult QvosRefreshGroup::Drop() {

@@ -354,14 +354,12 @@ QvoResult QvosSnapshot::RunStatement(int execute) {
 }
 
 QvoResult QvosSnapshot::Commit() {
-  if (!IsModified() && !IsCreating()) return QvoResult::SUCCESS;
-  QvoResult r = CheckEntries();
-  if (r.Failed()) return r;
-  r = RunStatement(1);
-  if (r.Failed()) return r;
-  SaveExtentState();
-  UpdateModified();
-  return QvoResult::SUCCESS;
+  return qvos::detail::CommitChecked(
+      *this, [&] { return CheckEntries(); }, [&] { return RunStatement(1); },
+      [&] {
+        SaveExtentState();
+        UpdateModified();
+      });
 }
 
 QvoResult QvosSnapshot::Drop() {

@@ -168,14 +168,12 @@ QvoResult QvosSnapshotLog::RunStatement(int execute) {
 }
 
 QvoResult QvosSnapshotLog::Commit() {
-  if (!IsModified() && !IsCreating()) return QvoResult::SUCCESS;
-  QvoResult r = CheckEntries();
-  if (r.Failed()) return r;
-  r = RunStatement(1);
-  if (r.Failed()) return r;
-  SaveExtentState();
-  UpdateModified();
-  return QvoResult::SUCCESS;
+  return qvos::detail::CommitChecked(
+      *this, [&] { return CheckEntries(); }, [&] { return RunStatement(1); },
+      [&] {
+        SaveExtentState();
+        UpdateModified();
+      });
 }
 
 QvoResult QvosSnapshotLog::Drop() {

@@ -467,14 +467,12 @@ QvoResult QvosView::Apply(int execute) {
 }
 
 QvoResult QvosView::Commit() {
-  if (!IsModified() && !IsCreating()) return QvoResult::SUCCESS;
-  QvoResult r = Validate();
-  if (r.Failed()) return r;
-  r = Apply(1);
-  if (r.Failed()) return r;
-  AcceptChanges();
-  UpdateModified();
-  return QvoResult::SUCCESS;
+  return qvos::detail::CommitChecked(
+      *this, [&] { return Validate(); }, [&] { return Apply(1); },
+      [&] {
+        AcceptChanges();
+        UpdateModified();
+      });
 }
 
 QvoResult QvosView::Drop() {

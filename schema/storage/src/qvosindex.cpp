@@ -814,15 +814,16 @@ void QvosIndex::UpdateModified() {
 }
 
 QvoResult QvosIndex::Commit() {
-  if (!IsModified() && !IsCreating()) return QvoResult::SUCCESS;
-  QvoResult r = ValidateEntries();
-  if (r.Failed()) return r;
-  CWaitCursor wait;
-  r = RunStatement(1);
-  if (r.Failed()) return r;
-  SaveExtentState();
-  UpdateModified();
-  return QvoResult::SUCCESS;
+  return qvos::detail::CommitChecked(
+      *this, [&] { return ValidateEntries(); },
+      [&] {
+        CWaitCursor wait;
+        return RunStatement(1);
+      },
+      [&] {
+        SaveExtentState();
+        UpdateModified();
+      });
 }
 
 QvoResult QvosIndex::Drop() {
