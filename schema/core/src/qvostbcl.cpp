@@ -13,23 +13,14 @@
 #include "qvos/qvosquery.h"
 #include "qvos/qvostable.h"
 #include "qvosgridfont.h"
+#include "qvospagesupport.h"
+
+using qvos::pagesupport::Msg;
+using qvos::pagesupport::ShowText;
 
 namespace {
 
 constexpr const char* kSource = "QVOSTBCL";
-
-CString Msg(UINT number) {
-  QvxnString s;
-  s.LoadMessage(number, "QVS", 0);
-  return s;
-}
-
-void ShowText(const std::string& text) {
-  plat::ui::MessageBoxRequest box;
-  box.text = text;
-  box.style = MB_OK;
-  plat::ui::ShowMessageBox(box);
-}
 
 }  // namespace
 

@@ -9,9 +9,9 @@
 #include "qvos/qvosadvqueue.h"
 #include "qvos/qvosident.h"
 #include "qvos/qvosquery.h"
-#include "qvosqueuepagesupport.h"
+#include "qvospagesupport.h"
 
-using namespace qvos::queuepages;
+using namespace qvos::pagesupport;
 
 namespace {
 

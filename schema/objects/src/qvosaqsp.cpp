@@ -14,9 +14,9 @@
 #include "qvos/qvosident.h"
 #include "qvos/qvosquery.h"
 #include "qvosgridfont.h"
-#include "qvosqueuepagesupport.h"
+#include "qvospagesupport.h"
 
-using namespace qvos::queuepages;
+using namespace qvos::pagesupport;
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "qvos/qvosadvqueuetable.h"
 #include "qvos/qvosquery.h"
 #include "qvosgridfont.h"
-#include "qvosqueuepagesupport.h"
+#include "qvospagesupport.h"
 
-using namespace qvos::queuepages;
+using namespace qvos::pagesupport;
 
 namespace {
 
