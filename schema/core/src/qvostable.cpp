@@ -1246,8 +1246,7 @@ QvxnString QvosTable::AttributeClause(const QvosColumn* attribute) {
   return out;
 }
 
-QvxnString QvosTable::ObjectTableCreateClause() {
-  if (objectAttrs_.IsEmpty()) return QvxnString();
+QvxnString QvosTable::AttributeClauses() {
   QvxnString attrs;
   for (POSITION pos = objectAttrs_.GetHeadPosition(); pos;) {
     auto* a = static_cast<QvosColumn*>(objectAttrs_.GetNext(pos));
@@ -1255,6 +1254,12 @@ QvxnString QvosTable::ObjectTableCreateClause() {
     if (!attrs.IsEmpty()) attrs += ", ";
     attrs += AttributeClause(a);
   }
+  return attrs;
+}
+
+QvxnString QvosTable::ObjectTableCreateClause() {
+  if (objectAttrs_.IsEmpty()) return QvxnString();
+  const QvxnString attrs = AttributeClauses();
   const QvxnString cons = NewConstraintsClause();
   if (attrs.IsEmpty() && cons.IsEmpty()) return QvxnString();
   // Without an attribute the list starts with the constraints.
@@ -1268,13 +1273,7 @@ QvxnString QvosTable::ObjectTableAddClause() {
 }
 
 QvxnString QvosTable::ObjectTableModifyClause() {
-  QvxnString attrs;
-  for (POSITION pos = objectAttrs_.GetHeadPosition(); pos;) {
-    auto* a = static_cast<QvosColumn*>(objectAttrs_.GetNext(pos));
-    if (!AttributeQualifies(a)) continue;
-    if (!attrs.IsEmpty()) attrs += ", ";
-    attrs += AttributeClause(a);
-  }
+  const QvxnString attrs = AttributeClauses();
   return attrs.IsEmpty() ? attrs : QvxnString(" MODIFY(" + attrs + ")");
 }
 

@@ -89,6 +89,17 @@ QvosColumn* QvosTBGeneralPage::AttrAt(long row) const {
   return reinterpret_cast<QvosColumn*>(attrGrid_.GetRowItem(row));
 }
 
+void QvosTBGeneralPage::FillObjectTypes(QvosTable& t) {
+  auto* type = static_cast<CComboBox*>(GetDlgItem(IDC_TB_OBJECTTYPE));
+  type->ResetContent();
+  if (!t.GetObjectTableTypeSchema().IsEmpty()) {
+    CStringArray types;
+    ListFromAction("GetUserDefinedObjectTypesBySchema", {t.GetObjectTableTypeSchema()}, types);
+    for (int i = 0; i < types.GetSize(); ++i) type->AddString(types.GetAt(i));
+  }
+  type->SetCurSel(type->FindStringExact(-1, t.GetObjectTableTypeName()));
+}
+
 template <class F>
 void QvosTBGeneralPage::GridEvent(F&& body) {
   body();
@@ -279,14 +290,7 @@ void QvosTBGeneralPage::InitializeDialog() {
     typeSchema->SetCurSel(typeSchema->FindStringExact(-1, t.GetObjectTableTypeSchema()));
     GetDlgItem(IDC_TB_TYPESCHEMA)->EnableWindow(creating);
     GetDlgItem(IDC_TB_TYPESCHEMACAPTION)->EnableWindow(creating);
-    auto* type = static_cast<CComboBox*>(GetDlgItem(IDC_TB_OBJECTTYPE));
-    type->ResetContent();
-    if (!t.GetObjectTableTypeSchema().IsEmpty()) {
-      CStringArray types;
-      ListFromAction("GetUserDefinedObjectTypesBySchema", {t.GetObjectTableTypeSchema()}, types);
-      for (int i = 0; i < types.GetSize(); ++i) type->AddString(types.GetAt(i));
-    }
-    type->SetCurSel(type->FindStringExact(-1, t.GetObjectTableTypeName()));
+    FillObjectTypes(t);
     GetDlgItem(IDC_TB_OBJECTTYPE)->EnableWindow(creating);
     GetDlgItem(IDC_TB_TYPECAPTION)->EnableWindow(creating);
     GetDlgItem(IDC_TB_NESTED)->EnableWindow(!t.GetNestedTableList().IsEmpty());
@@ -928,14 +932,7 @@ void QvosTBGeneralPage::OnTypeSchemaChanged() {
   }
   t.SetObjectTableTypeSchema(ListText(IDC_TB_TYPESCHEMA));
   t.SetObjectTableTypeName("");
-  auto* type = static_cast<CComboBox*>(GetDlgItem(IDC_TB_OBJECTTYPE));
-  type->ResetContent();
-  if (!t.GetObjectTableTypeSchema().IsEmpty()) {
-    CStringArray types;
-    ListFromAction("GetUserDefinedObjectTypesBySchema", {t.GetObjectTableTypeSchema()}, types);
-    for (int i = 0; i < types.GetSize(); ++i) type->AddString(types.GetAt(i));
-  }
-  type->SetCurSel(type->FindStringExact(-1, t.GetObjectTableTypeName()));
+  FillObjectTypes(t);
   attrGrid_.RemoveAllRows();
   t.RemoveObjectTableAttrs();
   t.RemoveAllNestedTableInfo();

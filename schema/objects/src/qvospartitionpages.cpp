@@ -8,6 +8,7 @@
 #include "plat/ui/messagebox.h"
 #include "qvos/qvospatg.h"
 #include "qvos/qvosquery.h"
+#include "qvos/qvostbpa.h"
 #include "qvosgridfont.h"
 
 namespace qvos::partpage {
@@ -141,6 +142,22 @@ void EnableStorageDialog(CWnd* dialog, const QvosExtentObj* object, int e) {
   // The dialog has no group boxes (9731-9733) to follow.
   for (UINT id : {9709, 9710, 9711, 9712, 9705, 9707, 9708, 9728, 9726}) Enable(dialog, id, e);
   for (UINT id : {9706, 9729, 9727}) Enable(dialog, id, e && c);
+}
+
+void ShowSplitNote(CWnd* page, const QvosPartition& partition, const QvosPartition* splitParent) {
+  constexpr UINT kMsgSplitFrom = 6056;
+  if (!partition.IsSplit() || !splitParent) return;
+  CString note;
+  note.Format(Msg(kMsgSplitFrom), splitParent->GetPartName().str().c_str());
+  page->SetDlgItemText(IDC_PG_SPLITNOTE, note);
+}
+
+long ChosenPartitionRow(CWnd* page, long row) {
+  if (row < 0) {
+    Enable(page, IDC_PA_EDITPART, FALSE);
+    Enable(page, IDC_PA_REMOVEPART, FALSE);
+  }
+  return row;
 }
 
 }  // namespace qvos::partpage

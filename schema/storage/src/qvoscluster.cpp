@@ -27,7 +27,6 @@ constexpr UINT kMsgInstances = 1603;
 constexpr UINT kMsgNoDegree = 1604;
 constexpr UINT kMsgNoInstances = 1605;
 constexpr UINT kMsgNotInDictionary = 3475;
-constexpr UINT kMsgUnexpected = 4001;
 constexpr UINT kStrCaption = 42200;
 
 using qvos::detail::GuardedStatement;
@@ -387,10 +386,8 @@ QvoResult QvosCluster::ValidateEntries() {
 
 QvoResult QvosCluster::RunStatement(int execute) {
   QvxnString text;
-  QvoResult r;
-  try {
-    CoWubSes* s = GetSession();
-    if (!s) throw std::runtime_error("no session");
+  QvoResult r = qvos::detail::Guarded([&] {
+    if (!GetSession()) throw std::runtime_error("no session");
     QveParamSet p;
     p.AddItem(QuotedSchema().str());
     p.AddItem(QuotedName().str());
@@ -400,21 +397,8 @@ QvoResult QvosCluster::RunStatement(int execute) {
     p.AddItem(StorageClause().str());
     if (IsCreating()) p.AddItem(IndexHashClause().str());
     p.AddItem(HasParallelClauses() ? ParallelClause().str() : std::string());
-    const char* action = IsCreating() ? "CreateCluster" : "AlterCluster";
-    if (execute) {
-      s->DoVoidSQLAction(action, &p, nullptr);
-    } else {
-      std::string out;
-      s->DoSQLActionText(action, &out, &p, nullptr);
-      text = CString(out);
-    }
-  } catch (const COleDispatchException& e) {
-    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
-  } catch (const qvos::RefusedValue& e) {
-    r.SetFailure("QVS", e.message(), 1, 0);
-  } catch (const std::exception&) {
-    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
-  }
+    qvos::detail::RunOrCollect(GetSession(), IsCreating() ? "CreateCluster" : "AlterCluster", p, execute, text);
+  });
   if (r.Failed())
     SetSQLText(Message(1200, "QVX"));
   else if (!execute)

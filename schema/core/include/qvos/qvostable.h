@@ -247,6 +247,8 @@ class QVOS_API QvosTable : public QvosParallelExtentObj {
   CString QuotedTable() const;
   QvxnString SegmentAttributes(int execute, bool& declined);
   bool AttributeQualifies(const QvosColumn* attribute) const;
+  // The clauses of the qualifying attributes, separated by ", ".
+  QvxnString AttributeClauses();
   QvoResult PartitionStatements(int execute, QvxnString& collected, QvosTablePartition*& merging);
   void AfterAlter();
   // After the ALTER ran: the columns and constraints as the server now holds them.
