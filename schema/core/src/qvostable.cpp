@@ -1281,18 +1281,14 @@ QvxnString QvosTable::ObjectTableModifyClause() {
 
 QvoResult QvosTable::ValidateForCommit() {
   QvoResult r;
-  auto fail = [&](UINT number, int cause) {
-    r.SetFailure("QVS", number, cause, 0);
-    return r;
-  };
   CString stored;
-  if (IsCreating() && !qvos::NormaliseTypedName(GetObjectName(), stored)) return fail(kMsgBadName, 11);
+  if (IsCreating() && !qvos::NormaliseTypedName(GetObjectName(), stored)) return qvos::detail::Failure(kMsgBadName, 11);
   if (IsCreating()) {
     for (POSITION pos = columns_.GetHeadPosition(); pos;) {
       auto* c = static_cast<QvosColumn*>(columns_.GetNext(pos));
       CString typedSize;
       if (qvos::BuiltInDatatype(*c, &typedSize) == "RAW" && c->GetLength().IsEmpty() && typedSize.IsEmpty())
-        return fail(kMsgRawLength, 1);
+        return qvos::detail::Failure(kMsgRawLength, 1);
     }
   }
   if (!cluster_.IsEmpty()) {
@@ -1301,15 +1297,17 @@ QvoResult QvosTable::ValidateForCommit() {
       auto* c = static_cast<QvosColumn*>(columns_.GetNext(pos));
       if (!c->GetClusterColumnName().IsEmpty() && !(c->IsNew() && c->GetClusterColumnIdx() == -1)) ++mapped;
     }
-    if (!mapped) return fail(kMsgNoClusterColumn, 1);
+    if (!mapped) return qvos::detail::Failure(kMsgNoClusterColumn, 1);
   }
-  if (!objectTable_ && columns_.IsEmpty() && subquery_.IsEmpty()) return fail(kMsgNoColumns, 1);
-  if (objectTable_ && (objectTypeSchema_.IsEmpty() || objectTypeName_.IsEmpty())) return fail(kMsgNoObjectType, 1);
+  if (!objectTable_ && columns_.IsEmpty() && subquery_.IsEmpty()) return qvos::detail::Failure(kMsgNoColumns, 1);
+  if (objectTable_ && (objectTypeSchema_.IsEmpty() || objectTypeName_.IsEmpty()))
+    return qvos::detail::Failure(kMsgNoObjectType, 1);
   int v = 0;
-  if (degGiven_ && degree_.IsEmpty()) return fail(kMsgNoDegree, 11);
-  if (!degree_.IsEmpty() && !QvxnString::ConvertToInteger(degree_, v)) return fail(kMsgDegree, 1);
-  if (instGiven_ && instances_.IsEmpty()) return fail(kMsgNoInstances, 11);
-  if (!instances_.IsEmpty() && !QvxnString::ConvertToInteger(instances_, v)) return fail(kMsgInstances, 1);
+  if (degGiven_ && degree_.IsEmpty()) return qvos::detail::Failure(kMsgNoDegree, 11);
+  if (!degree_.IsEmpty() && !QvxnString::ConvertToInteger(degree_, v)) return qvos::detail::Failure(kMsgDegree, 1);
+  if (instGiven_ && instances_.IsEmpty()) return qvos::detail::Failure(kMsgNoInstances, 11);
+  if (!instances_.IsEmpty() && !QvxnString::ConvertToInteger(instances_, v))
+    return qvos::detail::Failure(kMsgInstances, 1);
   // Every name and value the statements carry, before any of them runs.
   r = GuardedStatement([&] {
     QuotedSchema();
@@ -1370,7 +1368,7 @@ QvoResult QvosTable::ValidateForCommit() {
     }
   });
   if (r.Failed()) return r;
-  if (!subquery_.IsEmpty() && !qvos::IsSingleFragment(subquery_)) return fail(kMsgBadQuery, 1);
+  if (!subquery_.IsEmpty() && !qvos::IsSingleFragment(subquery_)) return qvos::detail::Failure(kMsgBadQuery, 1);
   return ValidateStorage();
 }
 

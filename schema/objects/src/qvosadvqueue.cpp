@@ -138,10 +138,7 @@ QvxnString QvosAdvQueue::QualifiedQueue() const { return StatementQueue(owner_, 
 QvoResult QvosAdvQueue::LoadFromCatalog() {
   QvoResult r;
   CoWubSes* s = GetSession();
-  if (!s) {
-    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
-    return r;
-  }
+  if (!s) return qvos::detail::Failure(kMsgUnexpected, 3);
   owner_ = GetSchemaName();
   try {
     if (!IsCreating()) {
@@ -503,10 +500,7 @@ QvoResult QvosAdvQueue::Apply(int mode) {
   CoWubSes* s = GetSession();
   text_ = "";
   SetSQLText("");
-  if (!s) {
-    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
-    return r;
-  }
+  if (!s) return qvos::detail::Failure(kMsgUnexpected, 3);
   const std::string queue = QualifiedQueue().str();
   // A text that the catalogue refuses (a name that is no identifier, a
   // number that is not one) leaves the statement panel empty in text mode.
@@ -716,10 +710,7 @@ QvoResult QvosAdvQueue::Commit() {
 QvoResult QvosAdvQueue::Drop() {
   QvoResult r;
   CoWubSes* s = GetSession();
-  if (!s) {
-    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
-    return r;
-  }
+  if (!s) return qvos::detail::Failure(kMsgUnexpected, 3);
   QveParamSet p;
   p.AddItem(StatementQueue(Owner(), GetObjectName(), IsCreating()).str());
   try {

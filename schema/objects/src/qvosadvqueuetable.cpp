@@ -84,10 +84,7 @@ QvoPropertyPage* QvosAdvQueueTable::GetPageAt(int index) {
 QvoResult QvosAdvQueueTable::LoadFromCatalog() {
   QvoResult r;
   CoWubSes* s = GetSession();
-  if (!s) {
-    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
-    return r;
-  }
+  if (!s) return qvos::detail::Failure(kMsgUnexpected, 3);
   try {
     QveParamSet p;
     p.AddItem(GetObjectName().str());
@@ -356,10 +353,7 @@ QvoResult QvosAdvQueueTable::Validate() const {
 QvoResult QvosAdvQueueTable::Apply(int mode) {
   QvoResult r;
   CoWubSes* s = GetSession();
-  if (!s) {
-    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
-    return r;
-  }
+  if (!s) return qvos::detail::Failure(kMsgUnexpected, 3);
   QveParamSet p;
   const char* action;
   try {

@@ -349,28 +349,25 @@ QvxnString QvosCluster::ParallelClause() {
 
 QvoResult QvosCluster::ValidateEntries() {
   QvoResult r;
-  auto fail = [&](UINT number, int cause) {
-    r.SetFailure("QVS", number, cause, 0);
-    return r;
-  };
   int v = 0;
   CString digits;
   // Counts and sizes stand in the statement as digits only ("-1": no SIZE).
   auto isCount = [&](const QvxnString& text) { return qvos::UnsignedNumber(text, digits); };
-  if (IsCreating() && !QvxnString::IsValidTamberID(GetObjectName())) return fail(kMsgBadName, 11);
-  if (IsCreating() && hash_ && hashKeys_.IsEmpty()) return fail(kMsgNoHashKeys, 1);
-  if (IsCreating() && hash_ && !hashDefFun_ && Trimmed(hashExpression_).IsEmpty()) return fail(kMsgNoHashExpression, 1);
+  if (IsCreating() && !QvxnString::IsValidTamberID(GetObjectName())) return qvos::detail::Failure(kMsgBadName, 11);
+  if (IsCreating() && hash_ && hashKeys_.IsEmpty()) return qvos::detail::Failure(kMsgNoHashKeys, 1);
+  if (IsCreating() && hash_ && !hashDefFun_ && Trimmed(hashExpression_).IsEmpty())
+    return qvos::detail::Failure(kMsgNoHashExpression, 1);
   if (!size_.IsEmpty() && (!QvxnString::ConvertToInteger(size_, v) || (Trimmed(size_) != "-1" && !isCount(size_))))
-    return fail(kMsgSize, 1);
-  if (columns_.IsEmpty()) return fail(kMsgNoColumns, 1);
+    return qvos::detail::Failure(kMsgSize, 1);
+  if (columns_.IsEmpty()) return qvos::detail::Failure(kMsgNoColumns, 1);
   if (!hashKeys_.IsEmpty() && (!QvxnString::ConvertToInteger(hashKeys_, v) || !isCount(hashKeys_)))
-    return fail(kMsgHashKeys, 1);
-  if (degGiven_ && degree_.IsEmpty()) return fail(kMsgNoDegree, 11);
+    return qvos::detail::Failure(kMsgHashKeys, 1);
+  if (degGiven_ && degree_.IsEmpty()) return qvos::detail::Failure(kMsgNoDegree, 11);
   if (!degree_.IsEmpty() && (!QvxnString::ConvertToInteger(degree_, v) || !isCount(degree_)))
-    return fail(kMsgDegree, 1);
-  if (instGiven_ && instances_.IsEmpty()) return fail(kMsgNoInstances, 11);
+    return qvos::detail::Failure(kMsgDegree, 1);
+  if (instGiven_ && instances_.IsEmpty()) return qvos::detail::Failure(kMsgNoInstances, 11);
   if (!instances_.IsEmpty() && (!QvxnString::ConvertToInteger(instances_, v) || !isCount(instances_)))
-    return fail(kMsgInstances, 1);
+    return qvos::detail::Failure(kMsgInstances, 1);
   // Every name and piece the statement carries, before it runs.
   r = GuardedStatement([&] {
     QuotedSchema();

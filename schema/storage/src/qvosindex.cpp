@@ -752,23 +752,19 @@ QvoResult QvosIndex::RunStatement(int execute) {
 
 QvoResult QvosIndex::ValidateEntries() {
   QvoResult r;
-  auto fail = [&](UINT number, int cause) {
-    r.SetFailure("QVS", number, cause, 0);
-    return r;
-  };
   int v = 0;
   CString digits;
   if (IsCreating() && !QvxnString::IsValidTamberID("\"" + QvxnString::GetTamberId(GetObjectName()) + "\""))
-    return fail(kMsgBadName, 11);
-  if (IsCreating() && onTable_ && columns_.IsEmpty()) return fail(kMsgNoColumns, 11);
+    return qvos::detail::Failure(kMsgBadName, 11);
+  if (IsCreating() && onTable_ && columns_.IsEmpty()) return qvos::detail::Failure(kMsgNoColumns, 11);
   // Counts stand in the statement as digits only.
-  if (degGiven_ && degree_.IsEmpty()) return fail(kMsgNoDegree, 11);
+  if (degGiven_ && degree_.IsEmpty()) return qvos::detail::Failure(kMsgNoDegree, 11);
   if (!degree_.IsEmpty() && (!QvxnString::ConvertToInteger(degree_, v) || !qvos::UnsignedNumber(degree_, digits)))
-    return fail(kMsgDegree, 1);
-  if (instGiven_ && instances_.IsEmpty()) return fail(kMsgNoInstances, 11);
+    return qvos::detail::Failure(kMsgDegree, 1);
+  if (instGiven_ && instances_.IsEmpty()) return qvos::detail::Failure(kMsgNoInstances, 11);
   if (!instances_.IsEmpty() &&
       (!QvxnString::ConvertToInteger(instances_, v) || !qvos::UnsignedNumber(instances_, digits)))
-    return fail(kMsgInstances, 1);
+    return qvos::detail::Failure(kMsgInstances, 1);
   // Every name and bound the statements carry, before any of them runs.
   r = GuardedStatement([&] {
     QuotedSchema();

@@ -529,9 +529,7 @@ QvosIndexPartition* QvosIndexPartition::NewWorkingCopy(QvosIndex* index, long fl
   return copy;
 }
 
-QvosIndexPartition* QvosIndexPartition::SplitPartition() {
-  if (!index_) QmrAssertFailedLine(kSource, 700);  // a split inside the index's sheet
-  QvosIndexPartition* copy = NewWorkingCopy(index_, 1);
+void QvosIndexPartition::PrepareSplitCopy(QvosIndexPartition* copy) {
   ItsAlreadySplitted(1);
   copy->SetSplit(1);
   copy->parent_ = parent_;
@@ -542,6 +540,12 @@ QvosIndexPartition* QvosIndexPartition::SplitPartition() {
   copy->SetDialogCaption((Message(kMsgSplitCaption) + " " + GetPartName()).GetString());
   pendingSplit_ = copy;
   copy->splitParent_ = this;
+}
+
+QvosIndexPartition* QvosIndexPartition::SplitPartition() {
+  if (!index_) QmrAssertFailedLine(kSource, 700);  // a split inside the index's sheet
+  QvosIndexPartition* copy = NewWorkingCopy(index_, 1);
+  PrepareSplitCopy(copy);
   if (copy->LaunchDialog().Succeeded()) {
     copy->SetTsName(copy->GetTablespace());
     copy->SetOldName(copy->GetPartName());
@@ -584,16 +588,7 @@ QvoResult QvosIndexPartition::SplitPartitionFromTree() {
   QvosIndexPartition* copy = NewWorkingCopy(nullptr, 2);
   std::unique_ptr<QvosIndexPartition> owned(copy);
   copy->SetCreating(FALSE);
-  ItsAlreadySplitted(1);
-  copy->SetSplit(1);
-  copy->parent_ = parent_;
-  copy->partOwner_ = partOwner_;
-  copy->tableName_ = tableName_;
-  copy->tableOwner_ = tableOwner_;
-  copy->CopyPartColsForSplit(*this);
-  copy->SetDialogCaption((Message(kMsgSplitCaption) + " " + GetPartName()).GetString());
-  pendingSplit_ = copy;
-  copy->splitParent_ = this;
+  PrepareSplitCopy(copy);
   copy->UpdateModified();
   // Accepting the sheet commits the copy, which runs the SPLIT.
   if (copy->LaunchDialog().Succeeded()) {
