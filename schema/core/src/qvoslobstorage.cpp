@@ -51,22 +51,13 @@ void QvosLobDSIX::RestoreStorageExceptTablespace() {
 }
 
 void QvosLobDSIX::LoadDataSegmentStorage(const QvxnString& segment) {
-  auto rows = Query(GetSession(), "GetDSStorageInfo", {segment});
-  if (rows && rows->NumRows() > 0) {
-    SetTablespaceNoUpd(rows->GetItem(0, 0));
-    SetIniExtentNoUpd(rows->GetItem(0, 1), QVOS_KILOBYTES);
-    SetNextExtentNoUpd(rows->GetItem(0, 2), QVOS_KILOBYTES);
-    SetMinExtentsNoUpd(rows->GetItem(0, 3));
-    SetMaxExtentsNoUpd(rows->GetItem(0, 4));
-    SetPctIncreaseNoUpd(rows->GetItem(0, 5));
-  } else {
-    QmrTrace("LOB segment %s: no storage in the dictionary\n", segment.GetString());
-  }
-  SaveExtentState();
+  LoadSegmentStorage("GetDSStorageInfo", segment, false);
 }
 
-void QvosLobDSIX::LoadIndexStorage(const QvxnString& index) {
-  auto rows = Query(GetSession(), "GetIxStorageInfo", {index});
+void QvosLobDSIX::LoadIndexStorage(const QvxnString& index) { LoadSegmentStorage("GetIxStorageInfo", index, true); }
+
+void QvosLobDSIX::LoadSegmentStorage(const char* action, const QvxnString& name, bool index) {
+  auto rows = Query(GetSession(), action, {name});
   if (rows && rows->NumRows() > 0) {
     SetTablespaceNoUpd(rows->GetItem(0, 0));
     SetIniExtentNoUpd(rows->GetItem(0, 1), QVOS_KILOBYTES);
@@ -74,10 +65,12 @@ void QvosLobDSIX::LoadIndexStorage(const QvxnString& index) {
     SetMinExtentsNoUpd(rows->GetItem(0, 3));
     SetMaxExtentsNoUpd(rows->GetItem(0, 4));
     SetPctIncreaseNoUpd(rows->GetItem(0, 5));
-    SetIniTransNoUpd(rows->GetItem(0, 8));
-    SetMaxTransNoUpd(rows->GetItem(0, 9));
+    if (index) {
+      SetIniTransNoUpd(rows->GetItem(0, 8));
+      SetMaxTransNoUpd(rows->GetItem(0, 9));
+    }
   } else {
-    QmrTrace("LOB index %s: no storage in the dictionary\n", index.GetString());
+    QmrTrace("LOB %s %s: no storage in the dictionary\n", index ? "index" : "segment", name.GetString());
   }
   SaveExtentState();
 }

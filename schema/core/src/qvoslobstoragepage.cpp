@@ -104,6 +104,35 @@ void QvosLobStoragePage::ShowLobValues(QvosLobStorage* lob, bool emptyTakesFirst
   Enable(this, IDC_LOB_LOGGING, !lob->GetCache());
 }
 
+bool QvosLobStoragePage::OnLobValueCommand(QvosLobStorage* lob, UINT id, UINT code) {
+  if (code == CBN_SELCHANGE && id == IDC_LOB_TABLESPACE) {
+    auto* box = static_cast<CComboBox*>(GetDlgItem(int(id)));
+    CString text;
+    if (box->GetCurSel() >= 0) box->GetLBText(box->GetCurSel(), text);
+    // Only the data segment's tablespace changes; the LOB index keeps its own.
+    lob->DataSegment().SetTablespace(lob->IsNewLob() && box->GetCurSel() == 0 ? CString() : text);
+    lob->CheckModified();
+  } else if (code == BN_CLICKED && id == IDC_LOB_INROW) {
+    lob->SetStorageInRow(Checked(this, id) ? 1 : 0);
+  } else if (code == BN_CLICKED && id == IDC_LOB_LOGGING) {
+    lob->SetLogging(Checked(this, id) ? 1 : 0);
+  } else if (code == BN_CLICKED && (id == IDC_LOB_NOCACHE || id == IDC_LOB_CACHE)) {
+    lob->SetCache(Checked(this, id) == (id == IDC_LOB_CACHE) ? 1 : 0);
+    Enable(this, IDC_LOB_LOGGING, !lob->GetCache());
+  } else if (code == EN_CHANGE && id == IDC_LOB_CHUNK) {
+    chunk_ = Text(this, id);
+    lob->SetChunk(chunk_);
+  } else if (code == EN_CHANGE && id == IDC_LOB_PCTVERSION) {
+    pctVersion_ = Text(this, id);
+    lob->SetPctVersion(pctVersion_);
+  } else if (code == BN_CLICKED && (id == IDC_LOB_SEGMENT || id == IDC_LOB_INDEX)) {
+    RunLobSegmentDialog(lob, id == IDC_LOB_INDEX);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void QvosLobStoragePage::RunLobSegmentDialog(QvosLobStorage* lob, bool index) {
   if (!lob) return;
   QvosLobDSIX& storage = index ? lob->LobIndex() : lob->DataSegment();
@@ -236,36 +265,7 @@ BOOL QvosTBLobStoragePage::OnCommand(WPARAM wParam, LPARAM lParam) {
   } else if (code == CBN_SELCHANGE && id == IDC_LOB_PATHS) {
     const CString path = SelectedPath();
     if (!path.IsEmpty()) FillFrom(t.GetLobStorage(path, 0));
-  } else if (!lob) {
-    return QvosLobStoragePage::OnCommand(wParam, lParam);
-  } else if (code == CBN_SELCHANGE && id == IDC_LOB_TABLESPACE) {
-    auto* box = static_cast<CComboBox*>(GetDlgItem(int(id)));
-    CString text;
-    if (box->GetCurSel() >= 0) box->GetLBText(box->GetCurSel(), text);
-    // Only the data segment's tablespace changes; the LOB index keeps its own.
-    lob->DataSegment().SetTablespace(lob->IsNewLob() && box->GetCurSel() == 0 ? CString() : text);
-    lob->CheckModified();
-  } else if (code == BN_CLICKED && id == IDC_LOB_LOGGING) {
-    lob->SetLogging(Checked(this, id) ? 1 : 0);
-  } else if (code == BN_CLICKED && id == IDC_LOB_NOCACHE) {
-    lob->SetCache(Checked(this, id) ? 0 : 1);
-    Enable(this, IDC_LOB_LOGGING, !lob->GetCache());
-  } else if (code == BN_CLICKED && id == IDC_LOB_CACHE) {
-    lob->SetCache(Checked(this, id) ? 1 : 0);
-    Enable(this, IDC_LOB_LOGGING, !lob->GetCache());
-  } else if (code == EN_CHANGE && id == IDC_LOB_CHUNK) {
-    chunk_ = Text(this, id);
-    lob->SetChunk(chunk_);
-  } else if (code == EN_CHANGE && id == IDC_LOB_PCTVERSION) {
-    pctVersion_ = Text(this, id);
-    lob->SetPctVersion(pctVersion_);
-  } else if (code == BN_CLICKED && id == IDC_LOB_INROW) {
-    lob->SetStorageInRow(Checked(this, id) ? 1 : 0);
-  } else if (code == BN_CLICKED && id == IDC_LOB_SEGMENT) {
-    RunSegmentDialog(false);
-  } else if (code == BN_CLICKED && id == IDC_LOB_INDEX) {
-    RunSegmentDialog(true);
-  } else {
+  } else if (!lob || !OnLobValueCommand(lob, id, code)) {
     return QvosLobStoragePage::OnCommand(wParam, lParam);
   }
   SetModified(t.IsModified());

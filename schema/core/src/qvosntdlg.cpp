@@ -6,6 +6,7 @@
 #include "plat/ui/messagebox.h"
 #include "qvos/qvosnestedtableitem.h"
 #include "qvos/qvostable.h"
+#include "qvosgridfont.h"
 
 namespace {
 
@@ -28,11 +29,7 @@ BOOL QvosNestedTableDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   grid_.Attach(this, IDC_NT_GRID);
   grid_.SetUp(2, 0);
-  if (QvxxCoreUtility::GetLanguageSymbol() != "US") {
-    QvxaDBApp* app = QvxaDBApp::Current();
-    const CString face = app ? app->GetFixedPitchFontName() : CString();
-    if (!face.IsEmpty()) grid_.SetFontName(face);
-  }
+  qvos::detail::ClientFont(grid_);
   grid_.SetRowHeaderWidth(0);
   grid_.SetColumnKind(0, CMmtx::kText);
   grid_.SetColumnSetting(0, 2, 1);

@@ -57,15 +57,11 @@ constexpr UINT kStrEmptyStorageAlter = 42655;
 constexpr UINT kStrTimeUnit1 = 42656;
 constexpr UINT kStrTimeUnit2 = 42657;
 
+using qvos::detail::GuardedStatement;
 using qvos::detail::Message;
 using qvos::detail::Quoted;
 using qvos::detail::Trimmed;
 using qvos::detail::TypedQuoted;
-
-template <class F>
-QvoResult Guarded(F&& body, int otherCause = 3) {
-  return qvos::detail::GuardedStatement(std::forward<F>(body), otherCause);
-}
 
 void Notice(const QvxnString& text, UINT number, UINT style = MB_OK) {
   plat::ui::MessageBoxRequest box;
@@ -180,14 +176,14 @@ const QvosTablePartition* SplitCopyOf(const CObList& partitions, const QvosTable
 
 // ---- construction ----
 
-QvosTable::QvosTable() : QvosExtentObj(39) {
+QvosTable::QvosTable() : QvosParallelExtentObj(39) {
   CString caption;
   caption.LoadString(42525);
   SetDialogCaption(caption);
 }
 
 QvosTable::QvosTable(const QvosTable& source)
-    : QvosExtentObj(source),
+    : QvosParallelExtentObj(source),
       cluster_(source.cluster_),
       clusterColumnCount_(source.clusterColumnCount_),
       subquery_(source.subquery_),
@@ -200,13 +196,6 @@ QvosTable::QvosTable(const QvosTable& source)
       primaryExcTable_(source.primaryExcTable_),
       uniqueCascade_(source.uniqueCascade_),
       primaryCascade_(source.primaryCascade_),
-      parallel_(source.parallel_),
-      degSet_(source.degSet_),
-      instSet_(source.instSet_),
-      degree_(source.degree_),
-      instances_(source.instances_),
-      pqOption_(source.pqOption_),
-      psOption_(source.psOption_),
       objectTable_(source.objectTable_),
       objectTypeSchema_(source.objectTypeSchema_),
       objectTypeName_(source.objectTypeName_),
@@ -289,21 +278,8 @@ QvoResult QvosTable::Reinit(long flags) {
 
 // ---- loading ----
 
-QvoResult QvosTable::LoadParallelOptions() {
-  return Guarded([&] {
-    auto q = Query(GetSession(), "GetParallelQueryYN", {});
-    CString v = q ? CString(q->GetItem(0, 0)) : CString();
-    v.MakeUpper();
-    pqOption_ = v == "FALSE" ? 0 : 1;
-    auto s = Query(GetSession(), "GetParallelServerYN", {});
-    v = s ? CString(s->GetItem(0, 0)) : CString();
-    v.MakeUpper();
-    psOption_ = v == "FALSE" ? 0 : 1;
-  });
-}
-
 QvoResult QvosTable::LoadTable() {
-  QvoResult r = Guarded([&] {
+  QvoResult r = GuardedStatement([&] {
     LoadIsObjectTable();
     if (objectTable_) {
       if (!GetSession()->IsOptionSupported(1)) QmrAssertFailedLine(kSource, 3);
@@ -363,14 +339,7 @@ void QvosTable::LoadMiscDetails() {
 
 void QvosTable::LoadParallelInfo() {
   if (IsCreating()) return;
-  auto rows = Query(GetSession(), "Get1TableParallelInfo", {GetSchemaName(), GetObjectName()});
-  if (!rows || rows->NumRows() < 1) return;
-  const QvxnString deg = Trimmed(CString(rows->GetItem(0, 0))), inst = Trimmed(CString(rows->GetItem(0, 1)));
-  degSet_ = deg != "DEFAULT" && deg != "1";
-  if (degSet_) degree_ = deg;
-  instSet_ = inst != "DEFAULT" && inst != "1";
-  if (instSet_) instances_ = inst;
-  parallel_ = degSet_ || instSet_;
+  TakeParallelRow(Query(GetSession(), "Get1TableParallelInfo", {GetSchemaName(), GetObjectName()}).get());
 }
 
 void QvosTable::LoadClusterColumnCount() {
@@ -475,7 +444,7 @@ void QvosTable::LoadNestedTableInfo() {
 }
 
 QvoResult QvosTable::LoadFreeListInfo() {
-  return Guarded([&] {
+  return GuardedStatement([&] {
     auto rows =
         Query(GetSession(), GetSession()->GetDBA() ? "GetFreeListGroupForATable" : "GetFreeListGroupForATable2M",
               {GetSchemaName(), GetObjectName()});
@@ -497,7 +466,7 @@ QvoResult QvosTable::LoadConstraintColumns(QvosConstraint* constraint) {
     return QvoResult::SUCCESS;
   }
   if (constraint->IsInitialized()) return QvoResult::SUCCESS;
-  return Guarded([&] {
+  return GuardedStatement([&] {
     constraint->SetInitialize(1);
     auto rows = Query(GetSession(), "GetConstraintColumns", {GetSchemaName(), constraint->GetConstraintName()});
     for (int r = 0; rows && r < rows->NumRows(); ++r) constraint->AddColumn(CString(rows->GetItem(r, 0)), "");
@@ -511,7 +480,7 @@ QvoResult QvosTable::LoadConstraintColumns(QvosConstraint* constraint) {
 
 QvoResult QvosTable::LoadConstraintDetails(QvosConstraint* constraint) {
   if (!constraint || constraint->IsNew() || IsCreating()) return QvoResult::SUCCESS;
-  return Guarded([&] {
+  return GuardedStatement([&] {
     const QvxnString name = constraint->GetConstraintName();
     auto rows = Query(GetSession(), "Get1ConstraintDetails", {GetSchemaName(), GetObjectName(), name});
     auto item = [&](int c) { return rows && rows->NumRows() > 0 ? QvxnString(rows->GetItem(0, c)) : QvxnString(); };
@@ -688,7 +657,7 @@ void QvosTable::RemoveAllNestedTableInfo() {
 void QvosTable::SetCluster(const QvxnString& name) {
   if (name == cluster_) return;
   cluster_ = name;
-  QvoResult r = Guarded([&] { LoadClusterColumnCount(); });
+  QvoResult r = GuardedStatement([&] { LoadClusterColumnCount(); });
   if (r.Failed()) QmrTrace("The cluster's key is not known: %s\n", r.GetErrorText().GetString());
   for (POSITION pos = columns_.GetHeadPosition(); pos;) {
     auto* c = static_cast<QvosColumn*>(columns_.GetNext(pos));
@@ -840,27 +809,6 @@ void QvosTable::SetUniqueColumn(const QvxnString& name, int add) {
   }
 }
 
-void QvosTable::SetParallel(int v) {
-  parallel_ = v;
-  UpdateModified();
-}
-void QvosTable::SetDegValue(int v) {
-  degSet_ = v;
-  UpdateModified();
-}
-void QvosTable::SetDegree(const QvxnString& v) {
-  degree_ = v;
-  UpdateModified();
-}
-void QvosTable::SetInstValue(int v) {
-  instSet_ = v;
-  UpdateModified();
-}
-void QvosTable::SetInstances(const QvxnString& v) {
-  instances_ = v;
-  UpdateModified();
-}
-
 // ---- partitions ----
 
 void QvosTable::CopyLists(const CStringList& source, CStringList& target) {
@@ -1007,11 +955,7 @@ void QvosTable::SaveExtentState() {
   loadedUniqueStatus_ = uniqueStatus_;
   loadedPrimaryStatus_ = primaryStatus_;
   loadedThirdStatus_ = thirdStatus_;
-  loadedParallel_ = parallel_;
-  loadedDegSet_ = degSet_;
-  loadedDegree_ = degree_;
-  loadedInstSet_ = instSet_;
-  loadedInstances_ = instances_;
+  SaveParallelState();
   m_lobStorageChanged = 0;
   for (POSITION pos = nestedTables_.GetHeadPosition(); pos;) {
     auto* n = static_cast<QvosNestedTableItem*>(nestedTables_.GetNext(pos));
@@ -1033,8 +977,7 @@ void QvosTable::UpdateModified() {
       auto* c = static_cast<QvosConstraint*>(constraints_.GetNext(pos));
       constraintsChanged_ = c->IsNew() || c->IsModified();
     }
-    parallelChanged_ = parallel_ != loadedParallel_ || degSet_ != loadedDegSet_ || degree_ != loadedDegree_ ||
-                       instSet_ != loadedInstSet_ || instances_ != loadedInstances_;
+    UpdateParallelChanged();
     // The first partition that has any pending change decides.
     for (POSITION pos = partitions_.GetHeadPosition(); pos && !partitionChanged_;) {
       auto* p = static_cast<QvosTablePartition*>(partitions_.GetNext(pos));
@@ -1232,21 +1175,8 @@ QvxnString QvosTable::ModifyColumnsClause() {
 }
 
 QvxnString QvosTable::ParallelClause() {
-  if (parallel_ == loadedParallel_ && degSet_ == loadedDegSet_ && degree_ == loadedDegree_ &&
-      instSet_ == loadedInstSet_ && instances_ == loadedInstances_)
-    return QvxnString();
-  if (!parallel_) return " NOPARALLEL";
-  auto number = [](const QvxnString& v) {
-    CString digits;
-    if (!qvos::UnsignedNumber(v, digits)) throw qvos::RefusedValue(kMsgDegree);
-    return digits;
-  };
-  QvxnString out = " PARALLEL";
-  if (pqOption_ || psOption_) out += " (";
-  if (pqOption_) out += degSet_ ? QvxnString(" DEGREE " + number(degree_)) : QvxnString(" DEGREE DEFAULT ");
-  if (psOption_) out += instSet_ ? QvxnString(" INSTANCES " + number(instances_)) : QvxnString(" INSTANCES DEFAULT ");
-  if (pqOption_ || psOption_) out += " )";
-  return out;
+  if (!ParallelDiffers()) return QvxnString();
+  return ParallelSettingsClause(false);
 }
 
 QvxnString QvosTable::NestedTableClause() {
@@ -1316,8 +1246,7 @@ QvxnString QvosTable::AttributeClause(const QvosColumn* attribute) {
   return out;
 }
 
-QvxnString QvosTable::ObjectTableCreateClause() {
-  if (objectAttrs_.IsEmpty()) return QvxnString();
+QvxnString QvosTable::AttributeClauses() {
   QvxnString attrs;
   for (POSITION pos = objectAttrs_.GetHeadPosition(); pos;) {
     auto* a = static_cast<QvosColumn*>(objectAttrs_.GetNext(pos));
@@ -1325,6 +1254,12 @@ QvxnString QvosTable::ObjectTableCreateClause() {
     if (!attrs.IsEmpty()) attrs += ", ";
     attrs += AttributeClause(a);
   }
+  return attrs;
+}
+
+QvxnString QvosTable::ObjectTableCreateClause() {
+  if (objectAttrs_.IsEmpty()) return QvxnString();
+  const QvxnString attrs = AttributeClauses();
   const QvxnString cons = NewConstraintsClause();
   if (attrs.IsEmpty() && cons.IsEmpty()) return QvxnString();
   // Without an attribute the list starts with the constraints.
@@ -1338,13 +1273,7 @@ QvxnString QvosTable::ObjectTableAddClause() {
 }
 
 QvxnString QvosTable::ObjectTableModifyClause() {
-  QvxnString attrs;
-  for (POSITION pos = objectAttrs_.GetHeadPosition(); pos;) {
-    auto* a = static_cast<QvosColumn*>(objectAttrs_.GetNext(pos));
-    if (!AttributeQualifies(a)) continue;
-    if (!attrs.IsEmpty()) attrs += ", ";
-    attrs += AttributeClause(a);
-  }
+  const QvxnString attrs = AttributeClauses();
   return attrs.IsEmpty() ? attrs : QvxnString(" MODIFY(" + attrs + ")");
 }
 
@@ -1352,18 +1281,14 @@ QvxnString QvosTable::ObjectTableModifyClause() {
 
 QvoResult QvosTable::ValidateForCommit() {
   QvoResult r;
-  auto fail = [&](UINT number, int cause) {
-    r.SetFailure("QVS", number, cause, 0);
-    return r;
-  };
   CString stored;
-  if (IsCreating() && !qvos::NormaliseTypedName(GetObjectName(), stored)) return fail(kMsgBadName, 11);
+  if (IsCreating() && !qvos::NormaliseTypedName(GetObjectName(), stored)) return qvos::detail::Failure(kMsgBadName, 11);
   if (IsCreating()) {
     for (POSITION pos = columns_.GetHeadPosition(); pos;) {
       auto* c = static_cast<QvosColumn*>(columns_.GetNext(pos));
       CString typedSize;
       if (qvos::BuiltInDatatype(*c, &typedSize) == "RAW" && c->GetLength().IsEmpty() && typedSize.IsEmpty())
-        return fail(kMsgRawLength, 1);
+        return qvos::detail::Failure(kMsgRawLength, 1);
     }
   }
   if (!cluster_.IsEmpty()) {
@@ -1372,17 +1297,19 @@ QvoResult QvosTable::ValidateForCommit() {
       auto* c = static_cast<QvosColumn*>(columns_.GetNext(pos));
       if (!c->GetClusterColumnName().IsEmpty() && !(c->IsNew() && c->GetClusterColumnIdx() == -1)) ++mapped;
     }
-    if (!mapped) return fail(kMsgNoClusterColumn, 1);
+    if (!mapped) return qvos::detail::Failure(kMsgNoClusterColumn, 1);
   }
-  if (!objectTable_ && columns_.IsEmpty() && subquery_.IsEmpty()) return fail(kMsgNoColumns, 1);
-  if (objectTable_ && (objectTypeSchema_.IsEmpty() || objectTypeName_.IsEmpty())) return fail(kMsgNoObjectType, 1);
+  if (!objectTable_ && columns_.IsEmpty() && subquery_.IsEmpty()) return qvos::detail::Failure(kMsgNoColumns, 1);
+  if (objectTable_ && (objectTypeSchema_.IsEmpty() || objectTypeName_.IsEmpty()))
+    return qvos::detail::Failure(kMsgNoObjectType, 1);
   int v = 0;
-  if (degSet_ && degree_.IsEmpty()) return fail(kMsgNoDegree, 11);
-  if (!degree_.IsEmpty() && !QvxnString::ConvertToInteger(degree_, v)) return fail(kMsgDegree, 1);
-  if (instSet_ && instances_.IsEmpty()) return fail(kMsgNoInstances, 11);
-  if (!instances_.IsEmpty() && !QvxnString::ConvertToInteger(instances_, v)) return fail(kMsgInstances, 1);
+  if (degGiven_ && degree_.IsEmpty()) return qvos::detail::Failure(kMsgNoDegree, 11);
+  if (!degree_.IsEmpty() && !QvxnString::ConvertToInteger(degree_, v)) return qvos::detail::Failure(kMsgDegree, 1);
+  if (instGiven_ && instances_.IsEmpty()) return qvos::detail::Failure(kMsgNoInstances, 11);
+  if (!instances_.IsEmpty() && !QvxnString::ConvertToInteger(instances_, v))
+    return qvos::detail::Failure(kMsgInstances, 1);
   // Every name and value the statements carry, before any of them runs.
-  r = Guarded([&] {
+  r = GuardedStatement([&] {
     QuotedSchema();
     QuotedTable();
     if (objectTable_) {
@@ -1441,7 +1368,7 @@ QvoResult QvosTable::ValidateForCommit() {
     }
   });
   if (r.Failed()) return r;
-  if (!subquery_.IsEmpty() && !qvos::IsSingleFragment(subquery_)) return fail(kMsgBadQuery, 1);
+  if (!subquery_.IsEmpty() && !qvos::IsSingleFragment(subquery_)) return qvos::detail::Failure(kMsgBadQuery, 1);
   return ValidateStorage();
 }
 
@@ -1465,13 +1392,7 @@ QvxnString QvosTable::SegmentAttributes(int execute, bool& declined) {
 QvoResult QvosTable::PartitionStatements(int execute, QvxnString& collected, QvosTablePartition*& merging) {
   const CString schema = QuotedSchema(), table = QuotedTable();
   auto run = [&](const char* action, QveParamSet& p) {
-    if (execute) {
-      GetSession()->DoVoidSQLAction(action, &p, nullptr);
-    } else {
-      std::string text;
-      GetSession()->DoSQLActionText(action, &text, &p, nullptr);
-      collected += CString(text);
-    }
+    qvos::detail::RunOrCollect(GetSession(), action, p, execute, collected);
   };
   auto alter8 = [&](std::initializer_list<CString> fragments) {
     QveParamSet p;
@@ -1593,13 +1514,7 @@ QvoResult QvosTable::BuildStatements(int execute) {
     if (!s) throw std::runtime_error("no session");
     const CString schema = QuotedSchema(), table = QuotedTable();
     auto run = [&](const char* action, QveParamSet& p) {
-      if (execute) {
-        s->DoVoidSQLAction(action, &p, nullptr);
-      } else {
-        std::string text;
-        s->DoSQLActionText(action, &text, &p, nullptr);
-        collected += CString(text);
-      }
+      qvos::detail::RunOrCollect(s, action, p, execute, collected);
     };
     const bool partitioning = s->IsOptionSupported(0) != 0, objects = s->IsOptionSupported(1) != 0;
     const QvxnString lobClause = attributeLobStorage_ ? attributeLobs_.AttributeStoreAsClause() : lobs_.StoreAsClause();
@@ -1808,17 +1723,10 @@ QvoResult QvosTable::Commit() {
 }
 
 QvoResult QvosTable::Drop() {
-  if (qvos::detail::AskDrop(kMsgDrop, GetName()) != IDYES) return qvos::detail::Declined();
-  CWaitCursor wait;
-  return Guarded(
-      [&] {
-        if (!GetSession()) throw std::runtime_error("no session");
-        QveParamSet p;
-        p.AddItem(QuotedSchema().str());
-        p.AddItem(QuotedTable().str());
-        GetSession()->DoVoidSQLAction("TableDrop", &p, nullptr);
-      },
-      6);
+  return qvos::detail::DropAfterQuestion(GetSession(), kMsgDrop, GetName(), "TableDrop", [&](QveParamSet& p) {
+    p.AddItem(QuotedSchema().str());
+    p.AddItem(QuotedTable().str());
+  });
 }
 
 // ---- storage estimate ----

@@ -12,23 +12,15 @@
 #include "qvos/qvoscolumn.h"
 #include "qvos/qvosquery.h"
 #include "qvos/qvostable.h"
+#include "qvosgridfont.h"
+#include "qvospagesupport.h"
+
+using qvos::pagesupport::Msg;
+using qvos::pagesupport::ShowText;
 
 namespace {
 
 constexpr const char* kSource = "QVOSTBCL";
-
-CString Msg(UINT number) {
-  QvxnString s;
-  s.LoadMessage(number, "QVS", 0);
-  return s;
-}
-
-void ShowText(const std::string& text) {
-  plat::ui::MessageBoxRequest box;
-  box.text = text;
-  box.style = MB_OK;
-  plat::ui::ShowMessageBox(box);
-}
 
 }  // namespace
 
@@ -70,11 +62,7 @@ BOOL QvosTBClusterPage::OnInitDialog() {
   QvxcSpreadSheet& g = grid_;
   g.Attach(this, IDC_TBCL_GRID);
   g.SetUp(2, 1);
-  if (QvxxCoreUtility::GetLanguageSymbol() != "US") {
-    QvxaDBApp* app = QvxaDBApp::Current();
-    const CString face = app ? app->GetFixedPitchFontName() : CString();
-    if (!face.IsEmpty()) g.SetFontName(face);
-  }
+  qvos::detail::ClientFont(g);
   g.SetRowHeaderWidth(20);
   g.SetGridSetting(6, 0);
   ComputeClusterColumnWidths();

@@ -13,6 +13,7 @@
 #include "qvos/qvosconstraint.h"
 #include "qvos/qvosquery.h"
 #include "qvos/qvostable.h"
+#include "qvosgridfont.h"
 
 namespace {
 
@@ -40,14 +41,6 @@ bool KnownType(const CString& type) {
   for (const char* t : kTypes)
     if (type == t) return true;
   return false;
-}
-
-// Outside the US the grids use the program's fixed-pitch font.
-void ClientFont(CMmtx& grid) {
-  if (QvxxCoreUtility::GetLanguageSymbol() == "US") return;
-  QvxaDBApp* app = QvxaDBApp::Current();
-  const CString face = app ? app->GetFixedPitchFontName() : CString();
-  if (!face.IsEmpty()) grid.SetFontName(face);
 }
 
 }  // namespace
@@ -132,7 +125,7 @@ BOOL QvosTBConstraintPage::OnInitDialog() {
   QvxcSpreadSheet& g = constraintGrid_;
   g.Attach(this, IDC_TBCN_CONSTRAINTS);
   g.SetUp(7, 0);
-  ClientFont(g);
+  qvos::detail::ClientFont(g);
   g.SetRowHeaderWidth(20);
   setting37_ = short(ComputeGridSettingHeight());
   g.SetGridSetting(37, setting37_);
@@ -169,7 +162,7 @@ BOOL QvosTBConstraintPage::OnInitDialog() {
   QvxcSpreadSheet& k = columnGrid_;
   k.Attach(this, IDC_TBCN_COLUMNS);
   k.SetUp(2, 0);
-  ClientFont(k);
+  qvos::detail::ClientFont(k);
   k.SetRowHeaderWidth(20);
   k.SetGridSetting(6, 0);
   k.SetGridSetting(37, setting37_);

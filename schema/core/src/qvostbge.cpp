@@ -16,6 +16,7 @@
 #include "qvos/qvosntdlg.h"
 #include "qvos/qvosquery.h"
 #include "qvos/qvostable.h"
+#include "qvosgridfont.h"
 
 namespace {
 
@@ -88,12 +89,15 @@ QvosColumn* QvosTBGeneralPage::AttrAt(long row) const {
   return reinterpret_cast<QvosColumn*>(attrGrid_.GetRowItem(row));
 }
 
-// Outside the US the grids use the program's fixed-pitch font.
-static void ClientFont(CMmtx& grid) {
-  if (QvxxCoreUtility::GetLanguageSymbol() == "US") return;
-  QvxaDBApp* app = QvxaDBApp::Current();
-  const CString face = app ? app->GetFixedPitchFontName() : CString();
-  if (!face.IsEmpty()) grid.SetFontName(face);
+void QvosTBGeneralPage::FillObjectTypes(QvosTable& t) {
+  auto* type = static_cast<CComboBox*>(GetDlgItem(IDC_TB_OBJECTTYPE));
+  type->ResetContent();
+  if (!t.GetObjectTableTypeSchema().IsEmpty()) {
+    CStringArray types;
+    ListFromAction("GetUserDefinedObjectTypesBySchema", {t.GetObjectTableTypeSchema()}, types);
+    for (int i = 0; i < types.GetSize(); ++i) type->AddString(types.GetAt(i));
+  }
+  type->SetCurSel(type->FindStringExact(-1, t.GetObjectTableTypeName()));
 }
 
 template <class F>
@@ -142,7 +146,7 @@ void QvosTBGeneralPage::SetUpColumnGrid() {
   QvxcSpreadSheet& g = columnGrid_;
   g.Attach(this, IDC_TB_COLUMNGRID);
   g.SetUp(columnCount_, 0);
-  ClientFont(g);
+  qvos::detail::ClientFont(g);
   g.SetRowHeaderWidth(20);
   auto text = [&](Logical l, UINT heading, short width) {
     g.SetColumnKind(map_[l], CMmtx::kText);
@@ -192,7 +196,7 @@ void QvosTBGeneralPage::SetUpAttrGrid() {
   QvxcSpreadSheet& g = attrGrid_;
   g.Attach(this, IDC_TB_ATTRGRID);
   g.SetUp(7, 0);
-  ClientFont(g);
+  qvos::detail::ClientFont(g);
   g.SetRowHeaderWidth(20);
   auto text = [&](long c, UINT heading, short width) {
     g.SetColumnKind(c, CMmtx::kText);
@@ -286,14 +290,7 @@ void QvosTBGeneralPage::InitializeDialog() {
     typeSchema->SetCurSel(typeSchema->FindStringExact(-1, t.GetObjectTableTypeSchema()));
     GetDlgItem(IDC_TB_TYPESCHEMA)->EnableWindow(creating);
     GetDlgItem(IDC_TB_TYPESCHEMACAPTION)->EnableWindow(creating);
-    auto* type = static_cast<CComboBox*>(GetDlgItem(IDC_TB_OBJECTTYPE));
-    type->ResetContent();
-    if (!t.GetObjectTableTypeSchema().IsEmpty()) {
-      CStringArray types;
-      ListFromAction("GetUserDefinedObjectTypesBySchema", {t.GetObjectTableTypeSchema()}, types);
-      for (int i = 0; i < types.GetSize(); ++i) type->AddString(types.GetAt(i));
-    }
-    type->SetCurSel(type->FindStringExact(-1, t.GetObjectTableTypeName()));
+    FillObjectTypes(t);
     GetDlgItem(IDC_TB_OBJECTTYPE)->EnableWindow(creating);
     GetDlgItem(IDC_TB_TYPECAPTION)->EnableWindow(creating);
     GetDlgItem(IDC_TB_NESTED)->EnableWindow(!t.GetNestedTableList().IsEmpty());
@@ -935,14 +932,7 @@ void QvosTBGeneralPage::OnTypeSchemaChanged() {
   }
   t.SetObjectTableTypeSchema(ListText(IDC_TB_TYPESCHEMA));
   t.SetObjectTableTypeName("");
-  auto* type = static_cast<CComboBox*>(GetDlgItem(IDC_TB_OBJECTTYPE));
-  type->ResetContent();
-  if (!t.GetObjectTableTypeSchema().IsEmpty()) {
-    CStringArray types;
-    ListFromAction("GetUserDefinedObjectTypesBySchema", {t.GetObjectTableTypeSchema()}, types);
-    for (int i = 0; i < types.GetSize(); ++i) type->AddString(types.GetAt(i));
-  }
-  type->SetCurSel(type->FindStringExact(-1, t.GetObjectTableTypeName()));
+  FillObjectTypes(t);
   attrGrid_.RemoveAllRows();
   t.RemoveObjectTableAttrs();
   t.RemoveAllNestedTableInfo();

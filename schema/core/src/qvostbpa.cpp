@@ -341,24 +341,16 @@ void QvosTBPartitionPage::OnAddPartition() {
 }
 
 void QvosTBPartitionPage::OnEditPartition() {
-  const long row = SelectedRow();
-  if (row < 0) {
-    Enable(this, IDC_PA_EDITPART, FALSE);
-    Enable(this, IDC_PA_REMOVEPART, FALSE);
-    return;
-  }
+  const long row = ChosenPartitionRow(this, SelectedRow());
+  if (row < 0) return;
   QvosTablePartition* p = PartitionAt(row);
   if (!p) return;
   if (p->EditPartition()) UpdateRowOnTBPartitionPage(p, row);
 }
 
 void QvosTBPartitionPage::OnRemovePartition() {
-  const long row = SelectedRow();
-  if (row < 0) {
-    Enable(this, IDC_PA_EDITPART, FALSE);
-    Enable(this, IDC_PA_REMOVEPART, FALSE);
-    return;
-  }
+  const long row = ChosenPartitionRow(this, SelectedRow());
+  if (row < 0) return;
   QvosTablePartition* p = PartitionAt(row);
   if (!p) return;
   if (!Creating() && !p->IsNew() && !p->IsSplit()) {

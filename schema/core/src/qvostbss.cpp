@@ -9,23 +9,14 @@
 #include "qvos/qvoscolumn.h"
 #include "qvos/qvosquery.h"
 #include "qvos/qvostable.h"
+#include "qvospagesupport.h"
+
+using qvos::pagesupport::Msg;
+using qvos::pagesupport::ShowText;
 
 namespace {
 
 constexpr const char* kSource = "qvostbss";
-
-CString Msg(UINT number) {
-  QvxnString s;
-  s.LoadMessage(number, "QVS", 0);
-  return s;
-}
-
-void ShowText(const std::string& text) {
-  plat::ui::MessageBoxRequest box;
-  box.text = text;
-  box.style = MB_OK;
-  plat::ui::ShowMessageBox(box);
-}
 
 const int kUnique[] = {IDC_TBSS_UNIQUE0, IDC_TBSS_UNIQUE1, IDC_TBSS_UNIQUE2, IDC_TBSS_UNIQUE3};
 const int kPrimary[] = {IDC_TBSS_PRIMARY0, IDC_TBSS_PRIMARY1, IDC_TBSS_PRIMARY2, IDC_TBSS_PRIMARY3};

@@ -6,6 +6,10 @@
 #include "plat/ui/messagebox.h"
 #include "qvos/qvosextentobj.h"
 #include "qvos/qvostable.h"
+#include "qvospagesupport.h"
+
+using qvos::pagesupport::ShowTwoMessages;
+using qvos::pagesupport::String;
 
 namespace {
 
@@ -22,24 +26,6 @@ void Show(CWnd* w, UINT id, BOOL on) {
   if (CWnd* item = w->GetDlgItem(int(id))) item->ShowWindow(on ? SW_SHOW : SW_HIDE);
 }
 BOOL Checked(const CWnd* w, UINT id) { return w->IsDlgButtonChecked(int(id)) == BST_CHECKED; }
-
-CString String(UINT id) {
-  CString s;
-  s.LoadString(id);
-  return s;
-}
-
-// Two messages of "QVS" in one box, the second following the first directly.
-void ShowTwoMessages(UINT first, UINT second) {
-  QvxnString a, b;
-  a.LoadMessage(first, "QVS", 0);
-  b.LoadMessage(second, "QVS", 0);
-  plat::ui::MessageBoxRequest box;
-  box.text = a.str() + b.str();
-  box.style = MB_OK;
-  box.messageNumber = first;
-  plat::ui::ShowMessageBox(box);
-}
 
 bool InCluster(const QvosTable* t) { return t && !t->GetCluster().IsEmpty(); }
 

@@ -14,6 +14,9 @@
 #include "qvos/qvosident.h"
 #include "qvosobjectsupport.h"
 
+using qvos::detail::Cell;
+using qvos::detail::ToInt;
+
 namespace {
 
 constexpr UINT kMsgBadName = 1000;
@@ -28,16 +31,6 @@ constexpr const char* kDefaultScratchTable = "QRM_Kyb_Adv_Queue_Subscriber";
 constexpr const char* kLocal = "AQ$_LOCAL";
 
 uint32_t ServerError(const COleDispatchException& e) { return plat::ole::ServerErrorNumber(e.m_scError); }
-
-QvxnString Cell(const QveDataSet* rows, int row, int col) {
-  return QvxnString(rows && row < rows->NumRows() ? rows->GetItem(row, col) : std::string());
-}
-
-int ToInt(const QvxnString& s) {
-  int v = 0;
-  QvxnString::ConvertToInteger(s.str().c_str(), v);
-  return v;
-}
 
 std::string Message(const char* code, UINT number) {
   auto t = plat::res::LookupMessage(code, number);
@@ -145,10 +138,7 @@ QvxnString QvosAdvQueue::QualifiedQueue() const { return StatementQueue(owner_, 
 QvoResult QvosAdvQueue::LoadFromCatalog() {
   QvoResult r;
   CoWubSes* s = GetSession();
-  if (!s) {
-    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
-    return r;
-  }
+  if (!s) return qvos::detail::Failure(kMsgUnexpected, 3);
   owner_ = GetSchemaName();
   try {
     if (!IsCreating()) {
@@ -158,14 +148,14 @@ QvoResult QvosAdvQueue::LoadFromCatalog() {
       QveDataSet* raw = nullptr;
       s->DoDataSQLAction(s->GetDBA() ? "GetAdvQueueInfo" : "GetAdvQueueInfo2M", &raw, &p, nullptr);
       std::unique_ptr<QveDataSet> rows(raw);
-      queueTable_ = Cell(rows.get(), 0, 0);
-      queueType_ = ToInt(Cell(rows.get(), 0, 1));
-      loadedMaxRetries_ = Cell(rows.get(), 0, 2);
-      loadedRetryDelay_ = Cell(rows.get(), 0, 3);
-      loadedEnqueue_ = ToInt(Cell(rows.get(), 0, 4));
-      loadedDequeue_ = ToInt(Cell(rows.get(), 0, 5));
-      loadedRetention_ = Cell(rows.get(), 0, 6);
-      comment_ = Cell(rows.get(), 0, 7);
+      queueTable_ = Cell(rows, 0, 0);
+      queueType_ = ToInt(Cell(rows, 0, 1));
+      loadedMaxRetries_ = Cell(rows, 0, 2);
+      loadedRetryDelay_ = Cell(rows, 0, 3);
+      loadedEnqueue_ = ToInt(Cell(rows, 0, 4));
+      loadedDequeue_ = ToInt(Cell(rows, 0, 5));
+      loadedRetention_ = Cell(rows, 0, 6);
+      comment_ = Cell(rows, 0, 7);
     } else if (queueTable_.IsEmpty()) {
       queueTable_ = GetParentName();
     }
@@ -175,7 +165,7 @@ QvoResult QvosAdvQueue::LoadFromCatalog() {
       QveDataSet* raw = nullptr;
       s->DoDataSQLAction("DoesQTableSupportMultipleSubscribers", &raw, &p, nullptr);
       std::unique_ptr<QveDataSet> rows(raw);
-      numPages_ = ToInt(Cell(rows.get(), 0, 0)) + 1;
+      numPages_ = ToInt(Cell(rows, 0, 0)) + 1;
     } else {
       numPages_ = 1;
     }
@@ -242,7 +232,7 @@ QvoResult QvosAdvQueue::FillQueueSubscriberList() {
       QveParamSet none;
       s->DoDataSQLAction("CheckUser", &raw, &none, nullptr);
       std::unique_ptr<QveDataSet> rows(raw);
-      owner = Cell(rows.get(), 0, 0);
+      owner = Cell(rows, 0, 0);
     } catch (const COleDispatchException&) {
       return QvoResult::SUCCESS;
     }
@@ -510,10 +500,7 @@ QvoResult QvosAdvQueue::Apply(int mode) {
   CoWubSes* s = GetSession();
   text_ = "";
   SetSQLText("");
-  if (!s) {
-    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
-    return r;
-  }
+  if (!s) return qvos::detail::Failure(kMsgUnexpected, 3);
   const std::string queue = QualifiedQueue().str();
   // A text that the catalogue refuses (a name that is no identifier, a
   // number that is not one) leaves the statement panel empty in text mode.
@@ -554,8 +541,8 @@ QvoResult QvosAdvQueue::Apply(int mode) {
       s->DoDataSQLAction(s->GetDBA() ? "IsQueueEnqueueDequeueEnabled" : "IsQueueEnqueueDequeueEnabled2M", &raw, &p,
                          nullptr);
       std::unique_ptr<QveDataSet> rows(raw);
-      enqState = Cell(rows.get(), 0, 0).str();
-      deqState = Cell(rows.get(), 0, 1).str();
+      enqState = Cell(rows, 0, 0).str();
+      deqState = Cell(rows, 0, 1).str();
     }
 
     // 3-4. Start and stop.
@@ -699,36 +686,31 @@ void QvosAdvQueue::AcceptChanges() {
 }
 
 QvoResult QvosAdvQueue::Commit() {
-  if (!IsModified() && !IsCreating()) return QvoResult::SUCCESS;
-  QvoResult r = Validate();
-  if (r.Failed()) return r;
-  r = Apply(1);
   // Only what reached the server becomes the loaded state: after a refusal
   // the change stays pending and is sent again by the next commit.
-  if (r.Failed()) return r;
-  AcceptChanges();
-  if (IsCreating()) {
-    // From now on the queue is the stored one: its name as the dictionary holds it.
-    SetObjectName(QvxnString::GetTamberId(GetObjectName()));
-    SetCreating(FALSE);
-    CopyLists(loadedSubscribers_, subscribers_);
-    CopyLists(loadedSchedules_, schedules_, 1);
-  } else {
-    // The current schedules are now the loaded ones, with their values as initial values.
-    currentSchedule_ = nullptr;
-    CopyLists(loadedSchedules_, schedules_, 1);
-  }
-  UpdateModified();
-  return QvoResult::SUCCESS;
+  return qvos::detail::CommitChecked(
+      *this, [&] { return Validate(); }, [&] { return Apply(1); },
+      [&] {
+        AcceptChanges();
+        if (IsCreating()) {
+          // From now on the queue is the stored one: its name as the dictionary holds it.
+          SetObjectName(QvxnString::GetTamberId(GetObjectName()));
+          SetCreating(FALSE);
+          CopyLists(loadedSubscribers_, subscribers_);
+          CopyLists(loadedSchedules_, schedules_, 1);
+        } else {
+          // The current schedules are now the loaded ones, with their values as initial values.
+          currentSchedule_ = nullptr;
+          CopyLists(loadedSchedules_, schedules_, 1);
+        }
+        UpdateModified();
+      });
 }
 
 QvoResult QvosAdvQueue::Drop() {
   QvoResult r;
   CoWubSes* s = GetSession();
-  if (!s) {
-    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
-    return r;
-  }
+  if (!s) return qvos::detail::Failure(kMsgUnexpected, 3);
   QveParamSet p;
   p.AddItem(StatementQueue(Owner(), GetObjectName(), IsCreating()).str());
   try {

@@ -14,21 +14,14 @@
 #include "qvos/qvosident.h"
 #include "qvosobjectsupport.h"
 
+using qvos::detail::Cell;
+using qvos::detail::ToInt;
+
 namespace {
 
 constexpr const char* kSource = "qvosaqt";
 constexpr UINT kMsgBadName = 1000;
 constexpr UINT kMsgUnexpected = 4001;
-
-QvxnString Cell(const QveDataSet* rows, int row, int col) {
-  return QvxnString(rows && row < rows->NumRows() ? rows->GetItem(row, col) : std::string());
-}
-
-int ToInt(const QvxnString& s) {
-  int v = 0;
-  QvxnString::ConvertToInteger(s.str().c_str(), v);
-  return v;
-}
 
 }  // namespace
 
@@ -91,10 +84,7 @@ QvoPropertyPage* QvosAdvQueueTable::GetPageAt(int index) {
 QvoResult QvosAdvQueueTable::LoadFromCatalog() {
   QvoResult r;
   CoWubSes* s = GetSession();
-  if (!s) {
-    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
-    return r;
-  }
+  if (!s) return qvos::detail::Failure(kMsgUnexpected, 3);
   try {
     QveParamSet p;
     p.AddItem(GetObjectName().str());
@@ -106,19 +96,19 @@ QvoResult QvosAdvQueueTable::LoadFromCatalog() {
       QveDataSet* raw = nullptr;
       s->DoDataSQLAction("CheckUser", &raw, &none, nullptr);
       std::unique_ptr<QveDataSet> user(raw);
-      p.AddItem(Cell(user.get(), 0, 0).str());
+      p.AddItem(Cell(user, 0, 0).str());
       action = "GetAdvQueueTableInfo2M";
     }
     QveDataSet* raw = nullptr;
     s->DoDataSQLAction(action, &raw, &p, nullptr);
     std::unique_ptr<QveDataSet> rows(raw);
-    owner_ = Cell(rows.get(), 0, 0);
-    payload_ = Cell(rows.get(), 0, 1);
-    sortOrder_ = Cell(rows.get(), 0, 2);
-    multiple_ = ToInt(Cell(rows.get(), 0, 3));
-    grouping_ = ToInt(Cell(rows.get(), 0, 4));
-    comment_ = Cell(rows.get(), 0, 5);
-    const QvxnString type = Cell(rows.get(), 0, 6);
+    owner_ = Cell(rows, 0, 0);
+    payload_ = Cell(rows, 0, 1);
+    sortOrder_ = Cell(rows, 0, 2);
+    multiple_ = ToInt(Cell(rows, 0, 3));
+    grouping_ = ToInt(Cell(rows, 0, 4));
+    comment_ = Cell(rows, 0, 5);
+    const QvxnString type = Cell(rows, 0, 6);
     const int dot = type.Find('.');
     if (dot >= 0) {
       objectSchema_ = type.Left(dot);
@@ -363,10 +353,7 @@ QvoResult QvosAdvQueueTable::Validate() const {
 QvoResult QvosAdvQueueTable::Apply(int mode) {
   QvoResult r;
   CoWubSes* s = GetSession();
-  if (!s) {
-    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
-    return r;
-  }
+  if (!s) return qvos::detail::Failure(kMsgUnexpected, 3);
   QveParamSet p;
   const char* action;
   try {
@@ -390,13 +377,7 @@ QvoResult QvosAdvQueueTable::Apply(int mode) {
       if (m_lobStorageChanged) storage += " " + columnLobs_.AlterClause();
       p.AddItem(storage.str());
     }
-    if (mode == 1) {
-      s->DoVoidSQLAction(action, &p, nullptr);
-    } else {
-      std::string text;
-      s->DoSQLActionText(action, &text, &p, nullptr);
-      SetSQLText(text.c_str());
-    }
+    qvos::detail::RunOrShow(*this, action, p, mode == 1);
   } catch (const COleDispatchException& e) {
     SetSQLText("");
     r.SetFailure(e.m_strDescription.c_str(), 8, 0);

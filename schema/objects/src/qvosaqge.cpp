@@ -9,36 +9,13 @@
 #include "qvos/qvosadvqueue.h"
 #include "qvos/qvosident.h"
 #include "qvos/qvosquery.h"
+#include "qvospagesupport.h"
+
+using namespace qvos::pagesupport;
 
 namespace {
 
 constexpr UINT kMsgSeconds = 5010, kMsgMinutes = 5011, kMsgHours = 5012, kMsgDays = 5013;
-
-CString Msg(UINT number) {
-  QvxnString m;
-  m.LoadMessage(number, "QVS", 0);
-  return m;
-}
-
-// Decimal text of a number (no function-local statics of the standard
-// library, whose unique symbols would keep the library from finishing in order).
-CString Decimal(long long v) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%lld", v);
-  return CString(buf);
-}
-
-CComboBox* Box(CWnd* w, UINT id) { return static_cast<CComboBox*>(w->GetDlgItem(int(id))); }
-
-CString Selected(CComboBox* box) {
-  CString s;
-  if (box->GetCurSel() >= 0) box->GetLBText(box->GetCurSel(), s);
-  return s;
-}
-
-void Enable(CWnd* w, std::initializer_list<UINT> ids, BOOL on) {
-  for (UINT id : ids) w->GetDlgItem(int(id))->EnableWindow(on);
-}
 
 CString Cell(const std::unique_ptr<QveDataSet>& rows, int row, int col) {
   return rows && row < rows->NumRows() ? CString(rows->GetItem(row, col)) : CString();

@@ -13,6 +13,10 @@
 #include "qvos/qvosaqagent.h"
 #include "qvos/qvosident.h"
 #include "qvos/qvosquery.h"
+#include "qvosgridfont.h"
+#include "qvospagesupport.h"
+
+using namespace qvos::pagesupport;
 
 namespace {
 
@@ -23,26 +27,6 @@ constexpr UINT kMsgNoPropagation = 5017, kMsgPropagationTo = 5018;
 constexpr UINT kMsgDeleteSubscriber = 3526, kMsgDeleteSchedule = 5029, kMsgDuplicateDestination = 5030;
 constexpr UINT kStrNotScheduled = 42660;
 constexpr const char* kLocal = "AQ$_LOCAL";
-
-CString Msg(UINT number) {
-  QvxnString m;
-  m.LoadMessage(number, "QVS", 0);
-  return m;
-}
-
-// Decimal text of a number (no function-local statics of the standard
-// library, whose unique symbols would keep the library from finishing in order).
-CString Decimal(long long v) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%lld", v);
-  return CString(buf);
-}
-
-CComboBox* Box(CWnd* w, UINT id) { return static_cast<CComboBox*>(w->GetDlgItem(int(id))); }
-
-void Enable(CWnd* w, std::initializer_list<UINT> ids, BOOL on) {
-  for (UINT id : ids) w->GetDlgItem(int(id))->EnableWindow(on);
-}
 
 // The local database's text shown for "AQ$_LOCAL" and read back as it.
 CString Destination(const CString& shown) { return shown == Msg(kMsgLocal) ? CString(kLocal) : shown; }
@@ -72,12 +56,7 @@ QvosAQAgent* QvosAQSubscriberPage::AgentAt(long row) const {
   return row >= 0 && row < grid_.GetRowCount() ? reinterpret_cast<QvosAQAgent*>(grid_.GetRowItem(row)) : nullptr;
 }
 
-void QvosAQSubscriberPage::ApplyFont(CMmtx& grid) {
-  if (QvxxCoreUtility::GetLanguageSymbol() == "US") return;
-  QvxaDBApp* app = QvxaDBApp::Current();
-  const CString face = app ? app->GetFixedPitchFontName() : CString();
-  if (!face.IsEmpty()) grid.SetFontName(face);
-}
+void QvosAQSubscriberPage::ApplyFont(CMmtx& grid) { qvos::detail::ClientFont(grid); }
 
 void QvosAQSubscriberPage::SetUpSubscriberGrid(long columns) {
   grid_.Attach(this, IDC_AQ_SUBGRID);

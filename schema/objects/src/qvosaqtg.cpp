@@ -14,6 +14,10 @@
 #include "plat/ui/waitcursor.h"
 #include "qvos/qvosadvqueuetable.h"
 #include "qvos/qvosquery.h"
+#include "qvosgridfont.h"
+#include "qvospagesupport.h"
+
+using namespace qvos::pagesupport;
 
 namespace {
 
@@ -21,32 +25,6 @@ constexpr const char* kSource = "qvosaqtg";
 constexpr const char* kDefault = "<Default>";
 constexpr UINT kMsgSortKey = 5019, kMsgPosition = 5020;
 constexpr const char* kRowLabels[2] = {"Enqueue Time", "Priority"};
-
-CString Msg(UINT number) {
-  QvxnString m;
-  m.LoadMessage(number, "QVS", 0);
-  return m;
-}
-
-// Decimal text of a number (no function-local statics of the standard
-// library, whose unique symbols would keep the library from finishing in order).
-CString Decimal(long long v) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%lld", v);
-  return CString(buf);
-}
-
-CComboBox* Box(CWnd* w, UINT id) { return static_cast<CComboBox*>(w->GetDlgItem(int(id))); }
-
-CString Selected(CComboBox* box) {
-  CString s;
-  if (box->GetCurSel() >= 0) box->GetLBText(box->GetCurSel(), s);
-  return s;
-}
-
-void Enable(CWnd* w, std::initializer_list<UINT> ids, BOOL on) {
-  for (UINT id : ids) w->GetDlgItem(int(id))->EnableWindow(on);
-}
 
 // Chooses the first entry that begins with the text; false when none does.
 bool SelectPrefix(CComboBox* box, const CString& text) {
@@ -98,11 +76,7 @@ CString QvosAQTGeneralPage::SortKeyOfText(const CString& text) {
 BOOL QvosAQTGeneralPage::OnInitDialog() {
   grid_.Attach(this, IDC_AQT_SORTGRID);
   grid_.SetUp(2, 0);
-  if (QvxxCoreUtility::GetLanguageSymbol() != "US") {
-    QvxaDBApp* app = QvxaDBApp::Current();
-    const CString face = app ? app->GetFixedPitchFontName() : CString();
-    if (!face.IsEmpty()) grid_.SetFontName(face);
-  }
+  qvos::detail::ClientFont(grid_);
   grid_.SetColumnKind(0, CMmtx::kText);
   grid_.SetColumnHeading(0, Msg(kMsgSortKey));
   grid_.SetColumnWidth(0, 20);

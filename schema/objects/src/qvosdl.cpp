@@ -236,18 +236,10 @@ QvoResult QvosDBLink::TestTheLink() {
 }
 
 QvoResult QvosDBLink::Drop() {
-  if (qvos::detail::AskDrop(kMsgDrop, GetObjectName()) != IDYES) return qvos::detail::Declined();
-  CWaitCursor wait;
-  return Guarded(
-      [&] {
-        CoWubSes* session = GetSession();
-        if (!session) throw std::runtime_error("no session");
-        QveParamSet p;
-        p.AddItem(PublicClause0().str());
-        p.AddItem(StoredName(GetObjectName()).str());
-        session->DoVoidSQLAction("DropDBLink", &p, nullptr);
-      },
-      6);
+  return qvos::detail::DropAfterQuestion(GetSession(), kMsgDrop, GetObjectName(), "DropDBLink", [&](QveParamSet& p) {
+    p.AddItem(PublicClause0().str());
+    p.AddItem(StoredName(GetObjectName()).str());
+  });
 }
 
 // ---- the page ----

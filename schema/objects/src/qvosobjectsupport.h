@@ -2,12 +2,14 @@
 // with the failure mapping of the schema objects, and list helpers.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "plat/admin/qvoresult.h"
+#include "plat/admin/qvosessobject.h"
 #include "plat/admin/qvxnstring.h"
 #include "plat/ole/coledispatchexception.h"
 #include "plat/sql/cowubses.h"
@@ -75,6 +77,54 @@ inline void RunAction(CoWubSes* session, const char* action, QveParamSet& params
     session->DoVoidSQLAction(action, &params, nullptr);
   else
     session->DoSQLActionText(action, &text, &params, nullptr);
+}
+
+// One named action of an object's statement: run when executing, else its
+// text added to `collected`.
+inline void RunOrCollect(CoWubSes* session, const char* action, QveParamSet& params, int execute,
+                         QvxnString& collected) {
+  std::string text;
+  RunAction(session, action, params, execute, text);
+  if (!execute) collected += CString(text);
+}
+
+// The object's statement: run when executing, else its text shown in the
+// object's SQL panel.
+inline void RunOrShow(QvoSessObject& object, const char* action, QveParamSet& params, int execute) {
+  std::string text;
+  RunAction(object.GetSession(), action, params, execute, text);
+  if (!execute) object.SetSQLText(text.c_str());
+}
+
+// A statement that could not be built or run: the SQL panel says so.
+inline void ShowStatementFailed(QvoSessObject& object) {
+  QvxnString m;
+  m.LoadMessage(kMsgStatementFailed, "QVX", 0);
+  object.SetSQLText(m);
+}
+
+// The commit of an object: nothing while it is unchanged and not new; else
+// check(), then run(); only when both succeed does accept() make what ran
+// the loaded state (and evaluate the change state again).
+template <class Object, class Check, class Run, class Accept>
+QvoResult CommitChecked(Object& object, Check&& check, Run&& run, Accept&& accept) {
+  if (!object.IsModified() && !object.IsCreating()) return QvoResult::SUCCESS;
+  QvoResult r = check();
+  if (r.Failed()) return r;
+  r = run();
+  if (r.Failed()) return r;
+  accept();
+  return QvoResult::SUCCESS;
+}
+
+// A new object without a schema is made in the user's own schema.
+inline QvoResult TakeOwnSchema(QvoSessObject& object) {
+  if (!object.IsCreating() || !object.GetSchemaName().IsEmpty()) return QvoResult::SUCCESS;
+  CString schema;
+  QvoResult r =
+      GuardedStatement([&] { schema = qvos::OwnSchemaName(object.GetSession(), object.GetDefaultSchemaName()); });
+  if (r.Succeeded()) object.SetSchemaName(schema);
+  return r;
 }
 
 // A stored name between double quotes; refused (1000) when it cannot stand there.
@@ -208,8 +258,21 @@ inline QvxnString LoadedText(UINT number, const char* catalogue = "QVS") {
 // Asks the object's drop question (message formatted with the name): IDYES or another answer.
 int AskDrop(UINT message, const CString& name);
 
+// The drop of an object after its question (AskDrop; any answer but Yes
+// declines): the named action with the parameters `params` adds, a server
+// refusal with cause 8, a refused name its message with cause 11, any other
+// failure 4001 with cause 6.
+QvoResult DropAfterQuestion(CoWubSes* session, UINT question, const CString& name, const char* action,
+                            const std::function<void(QveParamSet&)>& params);
+
 inline CString Cell(const std::unique_ptr<QveDataSet>& rows, int row, int col) {
   return rows && row < rows->NumRows() ? CString(rows->GetItem(row, col)) : CString();
+}
+
+inline int ToInt(const CString& s) {
+  int v = 0;
+  QvxnString::ConvertToInteger(s.str().c_str(), v);
+  return v;
 }
 
 inline void CopyList(const CStringList& from, CStringList& to) {

@@ -8,6 +8,8 @@
 #include "plat/ui/messagebox.h"
 #include "qvos/qvospatg.h"
 #include "qvos/qvosquery.h"
+#include "qvos/qvostbpa.h"
+#include "qvosgridfont.h"
 
 namespace qvos::partpage {
 
@@ -15,14 +17,6 @@ namespace {
 
 constexpr UINT kMsgColumn = 6023, kMsgDatatype = 3509, kMsgHighValue = 6024;
 constexpr const char* kDefault = "<Default>";
-
-// Outside the US the grids use the program's fixed-pitch font.
-void ClientFont(CMmtx& grid) {
-  if (QvxxCoreUtility::GetLanguageSymbol() == "US") return;
-  QvxaDBApp* app = QvxaDBApp::Current();
-  const CString face = app ? app->GetFixedPitchFontName() : CString();
-  if (!face.IsEmpty()) grid.SetFontName(face);
-}
 
 }  // namespace
 
@@ -61,7 +55,7 @@ void SetUpHighValueGrid(CWnd* page, QvxcSpreadSheet& g,
                         std::function<void(long column, long row, CString* old, CString* now)> textChanged) {
   g.Attach(page, IDC_PG_GRID);
   g.SetUp(3, 0);
-  ClientFont(g);
+  qvos::detail::ClientFont(g);
   g.SetRowHeaderWidth(20);
   const UINT headings[] = {kMsgColumn, kMsgDatatype, kMsgHighValue};
   for (long c = 0; c < 3; ++c) {
@@ -148,6 +142,22 @@ void EnableStorageDialog(CWnd* dialog, const QvosExtentObj* object, int e) {
   // The dialog has no group boxes (9731-9733) to follow.
   for (UINT id : {9709, 9710, 9711, 9712, 9705, 9707, 9708, 9728, 9726}) Enable(dialog, id, e);
   for (UINT id : {9706, 9729, 9727}) Enable(dialog, id, e && c);
+}
+
+void ShowSplitNote(CWnd* page, const QvosPartition& partition, const QvosPartition* splitParent) {
+  constexpr UINT kMsgSplitFrom = 6056;
+  if (!partition.IsSplit() || !splitParent) return;
+  CString note;
+  note.Format(Msg(kMsgSplitFrom), splitParent->GetPartName().str().c_str());
+  page->SetDlgItemText(IDC_PG_SPLITNOTE, note);
+}
+
+long ChosenPartitionRow(CWnd* page, long row) {
+  if (row < 0) {
+    Enable(page, IDC_PA_EDITPART, FALSE);
+    Enable(page, IDC_PA_REMOVEPART, FALSE);
+  }
+  return row;
 }
 
 }  // namespace qvos::partpage

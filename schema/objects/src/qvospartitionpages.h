@@ -22,6 +22,9 @@ constexpr long kValueColumn = 2;
 
 CString Msg(UINT number, const char* facility = "QVS");
 void Enable(CWnd* w, UINT id, BOOL on);
+// The partitioning page's chosen row; with none (-1) its edit and remove
+// buttons are disabled.
+long ChosenPartitionRow(CWnd* page, long row);
 void Show(CWnd* w, UINT id, BOOL on);
 CComboBox* Combo(CWnd* w, UINT id);
 CListBox* List(CWnd* w, UINT id);
@@ -76,5 +79,8 @@ void TakeName(CWnd* page, QvosPartition* partition);
 
 // The block-item dialog of a partition's storage page.
 void EnableStorageDialog(CWnd* dialog, const QvosExtentObj* object, int enable);
+
+// The note of a split copy on its general page: the partition it is split from.
+void ShowSplitNote(CWnd* page, const QvosPartition& partition, const QvosPartition* splitParent);
 
 }  // namespace qvos::partpage

@@ -12,7 +12,7 @@ namespace {
 
 using namespace qvos::partpage;
 
-constexpr UINT kMsgTable = 1701, kMsgBlocks = 6044, kMsgPlaceholder = 6045, kMsgSplitFrom = 6056;
+constexpr UINT kMsgTable = 1701, kMsgBlocks = 6044, kMsgPlaceholder = 6045;
 
 void SelectText(CComboBox* box, const CString& text) { box->SetCurSel(box->FindStringExact(-1, text)); }
 
@@ -58,11 +58,7 @@ void QvosPaTGenPage::InitializeDialog() {
   SetDlgItemText(IDC_PG_BLOCKSLABEL, Msg(kMsgBlocks));
   SetDlgItemText(IDC_PG_BLOCKS, p.GetBlocksUsed());
   SetDlgItemText(IDC_PG_ROWS, p.GetNumOfRows());
-  if (p.IsSplit() && p.GetSplitParent()) {
-    CString note;
-    note.Format(Msg(kMsgSplitFrom), p.GetSplitParent()->GetPartName().str().c_str());
-    SetDlgItemText(IDC_PG_SPLITNOTE, note);
-  }
+  ShowSplitNote(this, p, p.GetSplitParent());
   FillHighValueGrid();
   FillOwnerList();
   FillTableList();

@@ -153,35 +153,7 @@ BOOL QvosQTLobStoragePage::OnCommand(WPARAM wParam, LPARAM lParam) {
     CWaitCursor wait;
     const CString column = SelectedColumn();
     if (!column.IsEmpty()) ShowLobStorage(t->GetOrAddLobStorage(column, 0));
-  } else if (QvosLobStorage* lob = GetCurrentLobStorage(); !lob) {
-    return QvosLobStoragePage::OnCommand(wParam, lParam);
-  } else if (code == CBN_SELCHANGE && id == IDC_LOB_TABLESPACE) {
-    CComboBox* box = Box(this, id);
-    CString text;
-    if (box->GetCurSel() >= 0) box->GetLBText(box->GetCurSel(), text);
-    lob->DataSegment().SetTablespace(lob->IsNewLob() && box->GetCurSel() == 0 ? CString() : text);
-    lob->CheckModified();
-  } else if (code == BN_CLICKED && id == IDC_LOB_INROW) {
-    lob->SetStorageInRow(Checked(this, id) ? 1 : 0);
-  } else if (code == BN_CLICKED && id == IDC_LOB_LOGGING) {
-    lob->SetLogging(Checked(this, id) ? 1 : 0);
-  } else if (code == BN_CLICKED && id == IDC_LOB_NOCACHE) {
-    lob->SetCache(Checked(this, id) ? 0 : 1);
-    Enable(this, IDC_LOB_LOGGING, !lob->GetCache());
-  } else if (code == BN_CLICKED && id == IDC_LOB_CACHE) {
-    lob->SetCache(Checked(this, id) ? 1 : 0);
-    Enable(this, IDC_LOB_LOGGING, !lob->GetCache());
-  } else if (code == EN_CHANGE && id == IDC_LOB_CHUNK) {
-    GetDlgItemText(int(id), chunk_);
-    lob->SetChunk(chunk_);
-  } else if (code == EN_CHANGE && id == IDC_LOB_PCTVERSION) {
-    GetDlgItemText(int(id), pctVersion_);
-    lob->SetPctVersion(pctVersion_);
-  } else if (code == BN_CLICKED && id == IDC_LOB_SEGMENT) {
-    RunSegmentDialog(false);
-  } else if (code == BN_CLICKED && id == IDC_LOB_INDEX) {
-    RunSegmentDialog(true);
-  } else {
+  } else if (QvosLobStorage* lob = GetCurrentLobStorage(); !lob || !OnLobValueCommand(lob, id, code)) {
     return QvosLobStoragePage::OnCommand(wParam, lParam);
   }
   SetModified(t->IsModified());

@@ -336,13 +336,7 @@ QvoResult QvosRefreshGroup::Apply(int execute) {
       const char* action = IsCreating() ? "CreateRefreshGroup" : "AlterRefreshGroup";
       QveParamSet p;
       for (const std::string& v : IsCreating() ? CreateParams() : AlterParams()) p.AddItem(v);
-      if (execute) {
-        session->DoVoidSQLAction(action, &p, nullptr);
-      } else {
-        std::string text;
-        session->DoSQLActionText(action, &text, &p, nullptr);
-        SetSQLText(text.c_str());
-      }
+      qvos::detail::RunOrShow(*this, action, p, execute);
     } catch (const COleDispatchException& e) {
       automation = true;
       r.SetFailure(e.m_strDescription.c_str(), 8, 0);
@@ -355,14 +349,12 @@ QvoResult QvosRefreshGroup::Apply(int execute) {
 }
 
 QvoResult QvosRefreshGroup::Commit() {
-  if (!IsModified() && !IsCreating()) return QvoResult::SUCCESS;
-  QvoResult r = Validate();
-  if (r.Failed()) return r;
-  r = Apply(1);
-  if (r.Failed()) return r;
-  AcceptChanges();
-  UpdateModified();
-  return QvoResult::SUCCESS;
+  return qvos::detail::CommitChecked(
+      *this, [&] { return Validate(); }, [&] { return Apply(1); },
+      [&] {
+        AcceptChanges();
+        UpdateModified();
+      });
 }
 
 QvoResult QvosRefreshGroup::Drop() {

@@ -225,18 +225,10 @@ QvoResult QvosSequence::Commit() {
 }
 
 QvoResult QvosSequence::Drop() {
-  if (qvos::detail::AskDrop(kMsgDrop, GetObjectName()) != IDYES) return qvos::detail::Declined();
-  CWaitCursor wait;
-  return Guarded(
-      [&] {
-        CoWubSes* session = GetSession();
-        if (!session) throw std::runtime_error("no session");
-        QveParamSet p;
-        p.AddItem(StoredName(GetSchemaName()).str());
-        p.AddItem(StoredName(GetObjectName()).str());
-        session->DoVoidSQLAction("SequenceDrop", &p, nullptr);
-      },
-      6);
+  return qvos::detail::DropAfterQuestion(GetSession(), kMsgDrop, GetObjectName(), "SequenceDrop", [&](QveParamSet& p) {
+    p.AddItem(StoredName(GetSchemaName()).str());
+    p.AddItem(StoredName(GetObjectName()).str());
+  });
 }
 
 // ---- the page ----

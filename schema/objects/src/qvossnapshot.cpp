@@ -347,53 +347,24 @@ QvoResult QvosSnapshot::RunStatement(int execute) {
       p.AddItem(NextDateClause().str());
       action = "AlterSnapshot";
     }
-    if (execute) {
-      session->DoVoidSQLAction(action, &p, nullptr);
-    } else {
-      std::string text;
-      session->DoSQLActionText(action, &text, &p, nullptr);
-      SetSQLText(text.c_str());
-    }
+    qvos::detail::RunOrShow(*this, action, p, execute);
   });
-  if (r.Failed()) {
-    QvxnString m;
-    m.LoadMessage(qvos::detail::kMsgStatementFailed, "QVX", 0);
-    SetSQLText(m);
-  }
+  if (r.Failed()) qvos::detail::ShowStatementFailed(*this);
   return r;
 }
 
 QvoResult QvosSnapshot::Commit() {
-  if (!IsModified() && !IsCreating()) return QvoResult::SUCCESS;
-  QvoResult r = CheckEntries();
-  if (r.Failed()) return r;
-  r = RunStatement(1);
-  if (r.Failed()) return r;
-  SaveExtentState();
-  UpdateModified();
-  return QvoResult::SUCCESS;
+  return qvos::detail::CommitChecked(
+      *this, [&] { return CheckEntries(); }, [&] { return RunStatement(1); },
+      [&] {
+        SaveExtentState();
+        UpdateModified();
+      });
 }
 
 QvoResult QvosSnapshot::Drop() {
-  QvxnString text = Msg(kMsgDrop);
-  const CString format = text;
-  text.Format(format.GetString(), GetObjectName().GetString());
-  QvxnMsgDlg box(text);
-  if (box.DoModal(MB_YESNO | 0x20) != IDYES) {
-    QvoResult r;
-    r.SetFailure("", 7, 0);
-    return r;
-  }
-  CWaitCursor wait;
-  return Guarded(
-      [&] {
-        CoWubSes* session = GetSession();
-        if (!session) throw std::runtime_error("no session");
-        QveParamSet p;
-        CString quoted;
-        p.AddItem(qvos::QuoteStoredName(GetSchemaName(), quoted) ? quoted.str() : GetSchemaName().str());
-        p.AddItem(qvos::QuoteStoredName(GetObjectName(), quoted) ? quoted.str() : GetObjectName().str());
-        session->DoVoidSQLAction("DropSnapshot", &p, nullptr);
-      },
-      6);
+  return qvos::detail::DropAfterQuestion(GetSession(), kMsgDrop, GetObjectName(), "DropSnapshot", [&](QveParamSet& p) {
+    p.AddItem(qvos::detail::StoredName(GetSchemaName()).str());
+    p.AddItem(qvos::detail::StoredName(GetObjectName()).str());
+  });
 }

@@ -161,31 +161,19 @@ QvoResult QvosSnapshotLog::RunStatement(int execute) {
     p.AddItem(TablespaceClause().str());
     p.AddItem(StorageClause().str());
     const char* action = IsCreating() ? "CreateSnapshotLog" : "AlterSnapshotLog";
-    if (execute) {
-      session->DoVoidSQLAction(action, &p, nullptr);
-    } else {
-      std::string text;
-      session->DoSQLActionText(action, &text, &p, nullptr);
-      SetSQLText(text.c_str());
-    }
+    qvos::detail::RunOrShow(*this, action, p, execute);
   });
-  if (r.Failed()) {
-    QvxnString m;
-    m.LoadMessage(qvos::detail::kMsgStatementFailed, "QVX", 0);
-    SetSQLText(m);
-  }
+  if (r.Failed()) qvos::detail::ShowStatementFailed(*this);
   return r;
 }
 
 QvoResult QvosSnapshotLog::Commit() {
-  if (!IsModified() && !IsCreating()) return QvoResult::SUCCESS;
-  QvoResult r = CheckEntries();
-  if (r.Failed()) return r;
-  r = RunStatement(1);
-  if (r.Failed()) return r;
-  SaveExtentState();
-  UpdateModified();
-  return QvoResult::SUCCESS;
+  return qvos::detail::CommitChecked(
+      *this, [&] { return CheckEntries(); }, [&] { return RunStatement(1); },
+      [&] {
+        SaveExtentState();
+        UpdateModified();
+      });
 }
 
 QvoResult QvosSnapshotLog::Drop() {

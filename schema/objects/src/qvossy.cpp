@@ -212,20 +212,12 @@ QvoResult QvosSynonym::Commit() {
 }
 
 QvoResult QvosSynonym::Drop() {
-  if (qvos::detail::AskDrop(kMsgDrop, GetObjectName()) != IDYES) return qvos::detail::Declined();
-  CWaitCursor wait;
-  return Guarded(
-      [&] {
-        CoWubSes* session = GetSession();
-        if (!session) throw std::runtime_error("no session");
-        const bool pub = IsPublic();
-        QveParamSet p;
-        p.AddItem(pub ? "PUBLIC " : "");
-        p.AddItem(pub ? std::string() : StoredName(GetSchemaName()).str() + ".");
-        p.AddItem(StoredName(GetObjectName()).str());
-        session->DoVoidSQLAction("DropSynonym", &p, nullptr);
-      },
-      6);
+  const bool pub = IsPublic();
+  return qvos::detail::DropAfterQuestion(GetSession(), kMsgDrop, GetObjectName(), "DropSynonym", [&](QveParamSet& p) {
+    p.AddItem(pub ? "PUBLIC " : "");
+    p.AddItem(pub ? std::string() : StoredName(GetSchemaName()).str() + ".");
+    p.AddItem(StoredName(GetObjectName()).str());
+  });
 }
 
 // ---- the page ----

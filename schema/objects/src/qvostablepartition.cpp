@@ -360,24 +360,8 @@ QvxnString QvosTablePartition::SplitIntoClause() {
 }
 
 QvxnString QvosTablePartition::ParallelClause() const {
-  if (!parallelChanged_ && parallel_ == savedParallel_ && degGiven_ == savedDegGiven_ && degree_ == savedDegree_ &&
-      instGiven_ == savedInstGiven_ && instances_ == savedInstances_)
-    return QvxnString();
-  if (!parallel_) return " NOPARALLEL";
-  QvxnString out = " PARALLEL (";
-  CString v;
-  if (degGiven_ && qvos::UnsignedNumber(degree_, v)) {
-    out += " DEGREE " + v;
-  } else {
-    out += " DEGREE DEFAULT ";
-  }
-  if (instGiven_ && qvos::UnsignedNumber(instances_, v)) {
-    out += " INSTANCES " + v;
-  } else {
-    out += " INSTANCES DEFAULT ";
-  }
-  out += " )";
-  return out;
+  if (!parallelChanged_ && !ParallelDiffers()) return QvxnString();
+  return ParallelSettingsClause(true);
 }
 
 // ---- checks ----
@@ -423,13 +407,7 @@ bool QvosTablePartition::AlterParams(QveParamSet& p, const char* op, const QvxnS
 }
 
 QvoResult QvosTablePartition::RunOrCollect(const char* action, QveParamSet& p, int execute, QvxnString& collected) {
-  if (execute) {
-    GetSession()->DoVoidSQLAction(action, &p, nullptr);
-  } else {
-    std::string text;
-    GetSession()->DoSQLActionText(action, &text, &p, nullptr);
-    collected += CString(text);
-  }
+  qvos::detail::RunOrCollect(GetSession(), action, p, execute, collected);
   return QvoResult::SUCCESS;
 }
 

@@ -395,16 +395,8 @@ QvoResult QvosTrigger::Commit() {
 }
 
 QvoResult QvosTrigger::Drop() {
-  if (qvos::detail::AskDrop(kMsgDrop, GetObjectName()) != IDYES) return qvos::detail::Declined();
-  CWaitCursor wait;
-  return Guarded(
-      [&] {
-        CoWubSes* session = GetSession();
-        if (!session) throw std::runtime_error("no session");
-        QveParamSet p;
-        p.AddItem(StoredName(GetSchemaName()).str());
-        p.AddItem(StoredName(GetObjectName()).str());
-        session->DoVoidSQLAction("DropTrigger", &p, nullptr);
-      },
-      6);
+  return qvos::detail::DropAfterQuestion(GetSession(), kMsgDrop, GetObjectName(), "DropTrigger", [&](QveParamSet& p) {
+    p.AddItem(StoredName(GetSchemaName()).str());
+    p.AddItem(StoredName(GetObjectName()).str());
+  });
 }

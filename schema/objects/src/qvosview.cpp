@@ -467,39 +467,17 @@ QvoResult QvosView::Apply(int execute) {
 }
 
 QvoResult QvosView::Commit() {
-  if (!IsModified() && !IsCreating()) return QvoResult::SUCCESS;
-  QvoResult r = Validate();
-  if (r.Failed()) return r;
-  r = Apply(1);
-  if (r.Failed()) return r;
-  AcceptChanges();
-  UpdateModified();
-  return QvoResult::SUCCESS;
+  return qvos::detail::CommitChecked(
+      *this, [&] { return Validate(); }, [&] { return Apply(1); },
+      [&] {
+        AcceptChanges();
+        UpdateModified();
+      });
 }
 
 QvoResult QvosView::Drop() {
-  QvxnString text;
-  text.LoadMessage(kMsgDropView, "QVS", 0);
-  const CString format = text;
-  text.Format(format.GetString(), GetObjectName().GetString());
-  QvxnMsgDlg box(text);
-  const int answer = box.DoModal(0x24);
-  CWaitCursor wait;
-  if (answer != IDYES) {
-    QvoResult r;
-    r.SetFailure("", 7, 0);
-    return r;
-  }
-  // A server refusal gives cause 8 and anything else cause 6, as every other drop.
-  return Guarded(
-      [&] {
-        CoWubSes* session = GetSession();
-        if (!session) throw std::runtime_error("no session");
-        QveParamSet p;
-        p.AddItem(GetSchemaName().str());
-        CString name = GetObjectName(), quoted;
-        p.AddItem(qvos::QuoteStoredName(name, quoted) ? quoted.str() : name.str());
-        session->DoVoidSQLAction("DropView", &p, nullptr);
-      },
-      6);
+  return qvos::detail::DropAfterQuestion(GetSession(), kMsgDropView, GetObjectName(), "DropView", [&](QveParamSet& p) {
+    p.AddItem(GetSchemaName().str());
+    p.AddItem(qvos::detail::StoredName(GetObjectName()).str());
+  });
 }

@@ -10,6 +10,7 @@
 #include "plat/ui/waitcursor.h"
 #include "qvos/qvosquery.h"
 #include "qvos/qvosview.h"
+#include "qvosgridfont.h"
 
 namespace {
 
@@ -196,11 +197,7 @@ BOOL QvosVWAdvancedPage::OnInitDialog() {
     grid_.SetColumnWidth(kPlaceColumn, 8);
     const short rest = grid_.GetCellAreaWidth() - grid_.GetColumnPixelWidth(kPlaceColumn);
     if (rest > 0) grid_.SetColumnPixelWidth(kAttrColumn, rest);
-    if (QvxxCoreUtility::GetLanguageSymbol() != "US") {
-      QvxaDBApp* app = QvxaDBApp::Current();
-      const CString face = app ? app->GetFixedPitchFontName() : CString();
-      if (!face.IsEmpty()) grid_.SetFontName(face);
-    }
+    qvos::detail::ClientFont(grid_);
     CMmtx::Events events;
     // A mouse click also moves the current row: only the click toggles, once.
     events.clicked = [this](long c, long r) { OnGridClick(c, r); };

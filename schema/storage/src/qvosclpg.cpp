@@ -132,6 +132,12 @@ void QvosCLGeneralPage::InitializeDialog() {
   Check(this, IDC_CL_HASH, c.GetHash());
   Enable(this, IDC_CL_INDEX, creating);
   Enable(this, IDC_CL_HASH, creating);
+  ShowHashValues();
+}
+
+// Ends a fill begun by the caller: the hash values shown, then their enabling.
+void QvosCLGeneralPage::ShowHashValues() {
+  QvosCluster& c = *cluster_;
   SetDlgItemText(IDC_CL_HASHKEYS, c.GetHashKeys());
   Check(this, IDC_CL_HASHDEFAULT, c.GetHashDefFun());
   Check(this, IDC_CL_HASHUSER, !c.GetHashDefFun());
@@ -203,12 +209,7 @@ BOOL QvosCLGeneralPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (code == BN_CLICKED && id == IDC_CL_HASH) {
     c.SetHash(Checked(this, IDC_CL_HASH));
     ++filling_;
-    SetDlgItemText(IDC_CL_HASHKEYS, c.GetHashKeys());
-    Check(this, IDC_CL_HASHDEFAULT, c.GetHashDefFun());
-    Check(this, IDC_CL_HASHUSER, !c.GetHashDefFun());
-    SetDlgItemText(IDC_CL_HASHEXPR, c.GetHashColumn());
-    --filling_;
-    EnableHashControls();
+    ShowHashValues();
   } else if (code == BN_CLICKED && id == IDC_CL_INDEX) {
     c.SetHash(!Checked(this, IDC_CL_INDEX));
     Check(this, IDC_CL_HASHDEFAULT, TRUE);

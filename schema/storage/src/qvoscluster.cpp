@@ -27,18 +27,13 @@ constexpr UINT kMsgInstances = 1603;
 constexpr UINT kMsgNoDegree = 1604;
 constexpr UINT kMsgNoInstances = 1605;
 constexpr UINT kMsgNotInDictionary = 3475;
-constexpr UINT kMsgUnexpected = 4001;
 constexpr UINT kStrCaption = 42200;
 
+using qvos::detail::GuardedStatement;
 using qvos::detail::Message;
 using qvos::detail::Quoted;
 using qvos::detail::Trimmed;
 using qvos::detail::TypedQuoted;
-
-template <class F>
-QvoResult Guarded(F&& body, int otherCause = 3) {
-  return qvos::detail::GuardedStatement(std::forward<F>(body), otherCause);
-}
 
 CString Digits(const QvxnString& v, UINT message) {
   CString d;
@@ -56,27 +51,20 @@ QvxnString UpperRow(const QveDataSet* rows, int column) {
 
 // ---- construction ----
 
-QvosCluster::QvosCluster() : QvosExtentObj(37) {
+QvosCluster::QvosCluster() : QvosParallelExtentObj(37) {
   CString caption;
   caption.LoadString(kStrCaption);
   SetDialogCaption(caption);
 }
 
 QvosCluster::QvosCluster(const QvosCluster& source)
-    : QvosExtentObj(source),
+    : QvosParallelExtentObj(source),
       size_(source.size_),
       sizeUnit_(source.sizeUnit_),
       hash_(source.hash_),
       hashKeys_(source.hashKeys_),
       hashDefFun_(source.hashDefFun_),
-      hashExpression_(source.hashExpression_),
-      parallel_(source.parallel_),
-      degGiven_(source.degGiven_),
-      instGiven_(source.instGiven_),
-      degree_(source.degree_),
-      instances_(source.instances_),
-      pqOption_(source.pqOption_),
-      psOption_(source.psOption_) {
+      hashExpression_(source.hashExpression_) {
   for (POSITION pos = source.columns_.GetHeadPosition(); pos;) {
     auto* copy = new QvosColumn(*static_cast<QvosColumn*>(source.columns_.GetNext(pos)));
     copy->SetNew(1);
@@ -96,13 +84,8 @@ void QvosCluster::ClearColumns() {
 QvoResult QvosCluster::Init(LPCTSTR name, CoWubSes* session, long flags) {
   QvoResult r = QvoSchemaObject::Init(name, session, flags);
   if (r.Failed()) return r;
-  // A new object is made in the user's own schema unless another is chosen.
-  if (IsCreating() && GetSchemaName().IsEmpty()) {
-    CString schema;
-    r = Guarded([&] { schema = qvos::OwnSchemaName(GetSession(), GetDefaultSchemaName()); });
-    if (r.Failed()) return r;
-    SetSchemaName(schema);
-  }
+  r = qvos::detail::TakeOwnSchema(*this);
+  if (r.Failed()) return r;
   if (HasParallelClauses()) {
     r = LoadParallelOptions();
     if (r.Failed()) return r;
@@ -133,17 +116,8 @@ QvoPropertyPage* QvosCluster::GetPageAt(int index) {
 
 // ---- loading ----
 
-QvoResult QvosCluster::LoadParallelOptions() {
-  return Guarded([&] {
-    auto q = Query(GetSession(), "GetParallelQueryYN", {});
-    pqOption_ = UpperRow(q.get(), 0) == "FALSE" ? 0 : 1;
-    auto s = Query(GetSession(), "GetParallelServerYN", {});
-    psOption_ = UpperRow(s.get(), 0) == "FALSE" ? 0 : 1;
-  });
-}
-
 QvoResult QvosCluster::Load() {
-  QvoResult r = Guarded([&] {
+  QvoResult r = GuardedStatement([&] {
     LoadClusterDetails();
     LoadParallelInfo();
     LoadColumns();
@@ -192,15 +166,7 @@ void QvosCluster::LoadClusterDetails() {
 
 void QvosCluster::LoadParallelInfo() {
   if (IsCreating()) return;
-  auto rows = Query(GetSession(), "Get1ClusterParallelInfo", {GetSchemaName(), GetObjectName()});
-  const bool row = rows && rows->NumRows() > 0;
-  const QvxnString degree = row ? Trimmed(QvxnString(rows->GetItem(0, 0))) : QvxnString();
-  const QvxnString instances = row ? Trimmed(QvxnString(rows->GetItem(0, 1))) : QvxnString();
-  degGiven_ = degree != "DEFAULT" && degree != "1";
-  if (degGiven_) degree_ = degree;
-  instGiven_ = instances != "DEFAULT" && instances != "1";
-  if (instGiven_) instances_ = instances;
-  parallel_ = degGiven_ || instGiven_;
+  TakeParallelRow(Query(GetSession(), "Get1ClusterParallelInfo", {GetSchemaName(), GetObjectName()}).get());
 }
 
 QvxnString QvosCluster::FormatDatatype(const QvxnString& type, const QvxnString& length, const QvxnString& precision,
@@ -251,26 +217,6 @@ void QvosCluster::AddStorageInfoParams(QveParamSet& params) {
 
 // ---- values ----
 
-void QvosCluster::SetParallel(int v) {
-  parallel_ = v;
-  UpdateModified();
-}
-void QvosCluster::SetDegValue(int v) {
-  degGiven_ = v;
-  UpdateModified();
-}
-void QvosCluster::SetDegree(const QvxnString& v) {
-  degree_ = v;
-  UpdateModified();
-}
-void QvosCluster::SetInstValue(int v) {
-  instGiven_ = v;
-  UpdateModified();
-}
-void QvosCluster::SetInstances(const QvxnString& v) {
-  instances_ = v;
-  UpdateModified();
-}
 void QvosCluster::SetHash(int v) {
   hash_ = v;
   UpdateModified();
@@ -331,18 +277,13 @@ void QvosCluster::SaveExtentState() {
   QvosExtentObj::SaveExtentState();
   loadedSize_ = size_;
   loadedSizeUnit_ = sizeUnit_;
-  loadedParallel_ = parallel_;
-  loadedDegGiven_ = degGiven_;
-  loadedDegree_ = degree_;
-  loadedInstGiven_ = instGiven_;
-  loadedInstances_ = instances_;
+  SaveParallelState();
 }
 
 void QvosCluster::UpdateModified() {
   int modified = 0;
   if (!IsCreating()) {
-    parallelChanged_ = parallel_ != loadedParallel_ || degGiven_ != loadedDegGiven_ || degree_ != loadedDegree_ ||
-                       instGiven_ != loadedInstGiven_ || instances_ != loadedInstances_;
+    UpdateParallelChanged();
     modified = IsModifyStorage() || size_ != loadedSize_ || sizeUnit_ != loadedSizeUnit_ || parallelChanged_;
   }
   if ((!modified && !IsCreating()) || !GetSession())
@@ -400,48 +341,35 @@ QvxnString QvosCluster::IndexHashClause() {
 }
 
 QvxnString QvosCluster::ParallelClause() {
-  if (parallel_ == loadedParallel_ && degGiven_ == loadedDegGiven_ && degree_ == loadedDegree_ &&
-      instGiven_ == loadedInstGiven_ && instances_ == loadedInstances_)
-    return QvxnString();
-  if (!parallel_) return " NOPARALLEL";
-  QvxnString out = " PARALLEL";
-  const bool options = pqOption_ || psOption_;
-  if (options) out += " (";
-  if (pqOption_) out += degGiven_ ? QvxnString(" DEGREE " + Digits(degree_, kMsgDegree)) : " DEGREE DEFAULT ";
-  if (psOption_)
-    out += instGiven_ ? QvxnString(" INSTANCES " + Digits(instances_, kMsgInstances)) : " INSTANCES DEFAULT ";
-  if (options) out += " )";
-  return out;
+  if (!ParallelDiffers()) return QvxnString();
+  return ParallelSettingsClause(false);
 }
 
 // ---- checks and statements ----
 
 QvoResult QvosCluster::ValidateEntries() {
   QvoResult r;
-  auto fail = [&](UINT number, int cause) {
-    r.SetFailure("QVS", number, cause, 0);
-    return r;
-  };
   int v = 0;
   CString digits;
   // Counts and sizes stand in the statement as digits only ("-1": no SIZE).
   auto isCount = [&](const QvxnString& text) { return qvos::UnsignedNumber(text, digits); };
-  if (IsCreating() && !QvxnString::IsValidTamberID(GetObjectName())) return fail(kMsgBadName, 11);
-  if (IsCreating() && hash_ && hashKeys_.IsEmpty()) return fail(kMsgNoHashKeys, 1);
-  if (IsCreating() && hash_ && !hashDefFun_ && Trimmed(hashExpression_).IsEmpty()) return fail(kMsgNoHashExpression, 1);
+  if (IsCreating() && !QvxnString::IsValidTamberID(GetObjectName())) return qvos::detail::Failure(kMsgBadName, 11);
+  if (IsCreating() && hash_ && hashKeys_.IsEmpty()) return qvos::detail::Failure(kMsgNoHashKeys, 1);
+  if (IsCreating() && hash_ && !hashDefFun_ && Trimmed(hashExpression_).IsEmpty())
+    return qvos::detail::Failure(kMsgNoHashExpression, 1);
   if (!size_.IsEmpty() && (!QvxnString::ConvertToInteger(size_, v) || (Trimmed(size_) != "-1" && !isCount(size_))))
-    return fail(kMsgSize, 1);
-  if (columns_.IsEmpty()) return fail(kMsgNoColumns, 1);
+    return qvos::detail::Failure(kMsgSize, 1);
+  if (columns_.IsEmpty()) return qvos::detail::Failure(kMsgNoColumns, 1);
   if (!hashKeys_.IsEmpty() && (!QvxnString::ConvertToInteger(hashKeys_, v) || !isCount(hashKeys_)))
-    return fail(kMsgHashKeys, 1);
-  if (degGiven_ && degree_.IsEmpty()) return fail(kMsgNoDegree, 11);
+    return qvos::detail::Failure(kMsgHashKeys, 1);
+  if (degGiven_ && degree_.IsEmpty()) return qvos::detail::Failure(kMsgNoDegree, 11);
   if (!degree_.IsEmpty() && (!QvxnString::ConvertToInteger(degree_, v) || !isCount(degree_)))
-    return fail(kMsgDegree, 1);
-  if (instGiven_ && instances_.IsEmpty()) return fail(kMsgNoInstances, 11);
+    return qvos::detail::Failure(kMsgDegree, 1);
+  if (instGiven_ && instances_.IsEmpty()) return qvos::detail::Failure(kMsgNoInstances, 11);
   if (!instances_.IsEmpty() && (!QvxnString::ConvertToInteger(instances_, v) || !isCount(instances_)))
-    return fail(kMsgInstances, 1);
+    return qvos::detail::Failure(kMsgInstances, 1);
   // Every name and piece the statement carries, before it runs.
-  r = Guarded([&] {
+  r = GuardedStatement([&] {
     QuotedSchema();
     QuotedName();
     if (IsCreating()) {
@@ -455,10 +383,8 @@ QvoResult QvosCluster::ValidateEntries() {
 
 QvoResult QvosCluster::RunStatement(int execute) {
   QvxnString text;
-  QvoResult r;
-  try {
-    CoWubSes* s = GetSession();
-    if (!s) throw std::runtime_error("no session");
+  QvoResult r = qvos::detail::Guarded([&] {
+    if (!GetSession()) throw std::runtime_error("no session");
     QveParamSet p;
     p.AddItem(QuotedSchema().str());
     p.AddItem(QuotedName().str());
@@ -468,21 +394,8 @@ QvoResult QvosCluster::RunStatement(int execute) {
     p.AddItem(StorageClause().str());
     if (IsCreating()) p.AddItem(IndexHashClause().str());
     p.AddItem(HasParallelClauses() ? ParallelClause().str() : std::string());
-    const char* action = IsCreating() ? "CreateCluster" : "AlterCluster";
-    if (execute) {
-      s->DoVoidSQLAction(action, &p, nullptr);
-    } else {
-      std::string out;
-      s->DoSQLActionText(action, &out, &p, nullptr);
-      text = CString(out);
-    }
-  } catch (const COleDispatchException& e) {
-    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
-  } catch (const qvos::RefusedValue& e) {
-    r.SetFailure("QVS", e.message(), 1, 0);
-  } catch (const std::exception&) {
-    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
-  }
+    qvos::detail::RunOrCollect(GetSession(), IsCreating() ? "CreateCluster" : "AlterCluster", p, execute, text);
+  });
   if (r.Failed())
     SetSQLText(Message(1200, "QVX"));
   else if (!execute)
@@ -519,15 +432,8 @@ QvoResult QvosCluster::Commit() {
 }
 
 QvoResult QvosCluster::Drop() {
-  if (qvos::detail::AskDrop(kMsgDrop, GetObjectName()) != IDYES) return qvos::detail::Declined();
-  CWaitCursor wait;
-  return Guarded(
-      [&] {
-        if (!GetSession()) throw std::runtime_error("no session");
-        QveParamSet p;
-        p.AddItem(QuotedSchema().str());
-        p.AddItem(QuotedName().str());
-        GetSession()->DoVoidSQLAction("DropCluster", &p, nullptr);
-      },
-      6);
+  return qvos::detail::DropAfterQuestion(GetSession(), kMsgDrop, GetObjectName(), "DropCluster", [&](QveParamSet& p) {
+    p.AddItem(QuotedSchema().str());
+    p.AddItem(QuotedName().str());
+  });
 }

@@ -43,15 +43,11 @@ constexpr UINT kStrTimeUnit1 = 42656;
 constexpr UINT kStrTimeUnit2 = 42657;
 
 using qvos::detail::Ask;
+using qvos::detail::GuardedStatement;
 using qvos::detail::Message;
 using qvos::detail::Quoted;
 using qvos::detail::Trimmed;
 using qvos::detail::TypedQuoted;
-
-template <class F>
-QvoResult Guarded(F&& body, int otherCause = 3) {
-  return qvos::detail::GuardedStatement(std::forward<F>(body), otherCause);
-}
 
 QvxnString UpperItem(const QveDataSet& rows, int column) {
   CString v(rows.GetItem(0, column));
@@ -70,14 +66,14 @@ bool IsIndexableType(const QvxnString& t) {
 
 // ---- construction ----
 
-QvosIndex::QvosIndex() : QvosExtentObj(41) {
+QvosIndex::QvosIndex() : QvosParallelExtentObj(41) {
   CString caption;
   caption.LoadString(kStrCaption);
   SetDialogCaption(caption);
 }
 
 QvosIndex::QvosIndex(const QvosIndex& source)
-    : QvosExtentObj(source),
+    : QvosParallelExtentObj(source),
       onTable_(source.onTable_),
       unique_(source.unique_),
       bitmap_(source.bitmap_),
@@ -85,11 +81,6 @@ QvosIndex::QvosIndex(const QvosIndex& source)
       recoverable_(source.recoverable_),
       tabClusSchema_(source.tabClusSchema_),
       tabClus_(source.tabClus_),
-      parallel_(source.parallel_),
-      degGiven_(source.degGiven_),
-      instGiven_(source.instGiven_),
-      degree_(source.degree_),
-      instances_(source.instances_),
       loadedOnTable_(source.onTable_),
       loadedUnique_(source.unique_),
       loadedBitmap_(source.bitmap_),
@@ -97,14 +88,8 @@ QvosIndex::QvosIndex(const QvosIndex& source)
       loadedRecoverable_(source.recoverable_),
       loadedTabClusSchema_(source.tabClusSchema_),
       loadedTabClus_(source.tabClus_),
-      loadedParallel_(source.parallel_),
-      loadedDegGiven_(source.degGiven_),
-      loadedInstGiven_(source.instGiven_),
-      loadedDegree_(source.degree_),
-      loadedInstances_(source.instances_),
-      status_(source.status_),
-      pqOption_(source.pqOption_),
-      psOption_(source.psOption_) {
+      status_(source.status_) {
+  SaveParallelState();
   CString caption;
   caption.LoadString(kStrCaption);
   SetDialogCaption(caption);
@@ -128,13 +113,8 @@ void QvosIndex::DeletePartitions() {
 QvoResult QvosIndex::Init(LPCTSTR name, CoWubSes* session, long flags) {
   QvoResult r = QvoSchemaObject::Init(name, session, flags);
   if (r.Failed()) return r;
-  // A new object is made in the user's own schema unless another is chosen.
-  if (IsCreating() && GetSchemaName().IsEmpty()) {
-    CString schema;
-    r = Guarded([&] { schema = qvos::OwnSchemaName(GetSession(), GetDefaultSchemaName()); });
-    if (r.Failed()) return r;
-    SetSchemaName(schema);
-  }
+  r = qvos::detail::TakeOwnSchema(*this);
+  if (r.Failed()) return r;
   if (HasIndexRecoverable()) {
     r = LoadParallelOptions();
     if (r.Failed()) return r;
@@ -172,18 +152,8 @@ QvoPropertyPage* QvosIndex::GetPageAt(int index) {
 
 // ---- loading ----
 
-QvoResult QvosIndex::LoadParallelOptions() {
-  return Guarded([&] {
-    for (int which = 0; which < 2; ++which) {
-      auto q = Query(GetSession(), which ? "GetParallelServerYN" : "GetParallelQueryYN", {});
-      const bool off = q && q->NumRows() > 0 && UpperItem(*q, 0) == "FALSE";
-      (which ? psOption_ : pqOption_) = off ? 0 : 1;
-    }
-  });
-}
-
 QvoResult QvosIndex::LoadIndexDetails() {
-  return Guarded([&] {
+  return GuardedStatement([&] {
     const bool bitmapOption = GetSession()->IsOptionSupported(4) != 0;
     auto rows =
         Query(GetSession(), bitmapOption ? "Get1IndexDetails" : "Get2IndexDetails", {GetSchemaName(), GetObjectName()});
@@ -209,7 +179,7 @@ QvoResult QvosIndex::LoadIndexDetails() {
 }
 
 QvoResult QvosIndex::LoadColumns() {
-  return Guarded([&] {
+  return GuardedStatement([&] {
     auto rows =
         Query(GetSession(), "GetIndColumns", {GetSchemaName(), GetObjectName(), loadedTabClusSchema_, loadedTabClus_});
     loadedColumns_.RemoveAll();
@@ -218,7 +188,7 @@ QvoResult QvosIndex::LoadColumns() {
 }
 
 QvoResult QvosIndex::LoadFreeLists() {
-  return Guarded([&] {
+  return GuardedStatement([&] {
     const char* action = GetSession()->GetDBA() ? "GetFreeListGroupForAnIndex" : "GetFreeListGroupForAnIndex2M";
     auto rows = Query(GetSession(), action, {GetSchemaName(), GetObjectName()});
     if (!rows || rows->NumRows() < 1) return;
@@ -237,11 +207,7 @@ void QvosIndex::CopyLoadedToCurrent() {
   bitmap_ = loadedBitmap_;
   sort_ = loadedSort_;
   recoverable_ = loadedRecoverable_;
-  parallel_ = loadedParallel_;
-  degGiven_ = loadedDegGiven_;
-  degree_ = loadedDegree_;
-  instGiven_ = loadedInstGiven_;
-  instances_ = loadedInstances_;
+  RestoreParallelState();
   onTableChanged_ = tabClusChanged_ = columnsChanged_ = uniqueChanged_ = bitmapChanged_ = sortChanged_ =
       recoverableChanged_ = parallelChanged_ = 0;
 }
@@ -276,33 +242,12 @@ void QvosIndex::SaveExtentState() {
   loadedBitmap_ = bitmap_;
   loadedSort_ = sort_;
   loadedRecoverable_ = recoverable_;
-  loadedParallel_ = parallel_;
-  loadedDegGiven_ = degGiven_;
-  loadedDegree_ = degree_;
-  loadedInstGiven_ = instGiven_;
-  loadedInstances_ = instances_;
+  SaveParallelState();
   onTableChanged_ = tabClusChanged_ = columnsChanged_ = uniqueChanged_ = bitmapChanged_ = sortChanged_ =
       recoverableChanged_ = parallelChanged_ = 0;
 }
 
 // ---- values and change checks ----
-
-void QvosIndex::SetDegValue(int v) {
-  degGiven_ = v;
-  UpdateModified();
-}
-void QvosIndex::SetDegree(const QvxnString& v) {
-  degree_ = v;
-  UpdateModified();
-}
-void QvosIndex::SetInstValue(int v) {
-  instGiven_ = v;
-  UpdateModified();
-}
-void QvosIndex::SetInstances(const QvxnString& v) {
-  instances_ = v;
-  UpdateModified();
-}
 
 QvoResult QvosIndex::SetIndexName(const QvxnString& name) {
   QvoResult r = SetObjectName(name);
@@ -584,29 +529,7 @@ QvxnString QvosIndex::RecoverableClause() const {
 
 QvxnString QvosIndex::ParallelClause() const {
   if (!parallelChanged_) return QvxnString();
-  if (!parallel_) return " NOPARALLEL";
-  CString v;
-  QvxnString out = " PARALLEL";
-  const bool options = pqOption_ || psOption_;
-  if (options) out += " (";
-  if (pqOption_) {
-    if (degGiven_) {
-      if (!qvos::UnsignedNumber(degree_, v)) throw qvos::RefusedValue(kMsgDegree);
-      out += " DEGREE " + v;
-    } else {
-      out += " DEGREE DEFAULT ";
-    }
-  }
-  if (psOption_) {
-    if (instGiven_) {
-      if (!qvos::UnsignedNumber(instances_, v)) throw qvos::RefusedValue(kMsgInstances);
-      out += " INSTANCES " + v;
-    } else {
-      out += " INSTANCES DEFAULT ";
-    }
-  }
-  if (options) out += " )";
-  return out;
+  return ParallelSettingsClause(false);
 }
 
 QvxnString QvosIndex::GlobalPartitionClause() {
@@ -667,13 +590,7 @@ QvoResult QvosIndex::RunStatement(int execute) {
     CoWubSes* s = GetSession();
     if (!s) throw std::runtime_error("no session");
     auto run = [&](const char* action, QveParamSet& p) {
-      if (execute) {
-        s->DoVoidSQLAction(action, &p, nullptr);
-      } else {
-        std::string text;
-        s->DoSQLActionText(action, &text, &p, nullptr);
-        collected += CString(text);
-      }
+      qvos::detail::RunOrCollect(s, action, p, execute, collected);
     };
     const bool partitioning = s->IsOptionSupported(0) != 0;
     const CString schema = QuotedSchema(), name = QuotedName();
@@ -835,25 +752,21 @@ QvoResult QvosIndex::RunStatement(int execute) {
 
 QvoResult QvosIndex::ValidateEntries() {
   QvoResult r;
-  auto fail = [&](UINT number, int cause) {
-    r.SetFailure("QVS", number, cause, 0);
-    return r;
-  };
   int v = 0;
   CString digits;
   if (IsCreating() && !QvxnString::IsValidTamberID("\"" + QvxnString::GetTamberId(GetObjectName()) + "\""))
-    return fail(kMsgBadName, 11);
-  if (IsCreating() && onTable_ && columns_.IsEmpty()) return fail(kMsgNoColumns, 11);
+    return qvos::detail::Failure(kMsgBadName, 11);
+  if (IsCreating() && onTable_ && columns_.IsEmpty()) return qvos::detail::Failure(kMsgNoColumns, 11);
   // Counts stand in the statement as digits only.
-  if (degGiven_ && degree_.IsEmpty()) return fail(kMsgNoDegree, 11);
+  if (degGiven_ && degree_.IsEmpty()) return qvos::detail::Failure(kMsgNoDegree, 11);
   if (!degree_.IsEmpty() && (!QvxnString::ConvertToInteger(degree_, v) || !qvos::UnsignedNumber(degree_, digits)))
-    return fail(kMsgDegree, 1);
-  if (instGiven_ && instances_.IsEmpty()) return fail(kMsgNoInstances, 11);
+    return qvos::detail::Failure(kMsgDegree, 1);
+  if (instGiven_ && instances_.IsEmpty()) return qvos::detail::Failure(kMsgNoInstances, 11);
   if (!instances_.IsEmpty() &&
       (!QvxnString::ConvertToInteger(instances_, v) || !qvos::UnsignedNumber(instances_, digits)))
-    return fail(kMsgInstances, 1);
+    return qvos::detail::Failure(kMsgInstances, 1);
   // Every name and bound the statements carry, before any of them runs.
-  r = Guarded([&] {
+  r = GuardedStatement([&] {
     QuotedSchema();
     QuotedName();
     if (IsCreating()) {
@@ -897,27 +810,21 @@ void QvosIndex::UpdateModified() {
 }
 
 QvoResult QvosIndex::Commit() {
-  if (!IsModified() && !IsCreating()) return QvoResult::SUCCESS;
-  QvoResult r = ValidateEntries();
-  if (r.Failed()) return r;
-  CWaitCursor wait;
-  r = RunStatement(1);
-  if (r.Failed()) return r;
-  SaveExtentState();
-  UpdateModified();
-  return QvoResult::SUCCESS;
+  return qvos::detail::CommitChecked(
+      *this, [&] { return ValidateEntries(); },
+      [&] {
+        CWaitCursor wait;
+        return RunStatement(1);
+      },
+      [&] {
+        SaveExtentState();
+        UpdateModified();
+      });
 }
 
 QvoResult QvosIndex::Drop() {
-  if (qvos::detail::AskDrop(kMsgDrop, GetObjectName()) != IDYES) return qvos::detail::Declined();
-  CWaitCursor wait;
-  return Guarded(
-      [&] {
-        if (!GetSession()) throw std::runtime_error("no session");
-        QveParamSet p;
-        p.AddItem(QuotedSchema().str());
-        p.AddItem(QuotedName().str());
-        GetSession()->DoVoidSQLAction("DropIndex", &p, nullptr);
-      },
-      6);
+  return qvos::detail::DropAfterQuestion(GetSession(), kMsgDrop, GetObjectName(), "DropIndex", [&](QveParamSet& p) {
+    p.AddItem(QuotedSchema().str());
+    p.AddItem(QuotedName().str());
+  });
 }

@@ -334,22 +334,7 @@ QvxnString QvosIndexPartition::SplitIntoClause() {
 
 QvxnString QvosIndexPartition::ParallelClause() const {
   if (!parallelChanged_) return QvxnString();
-  if (!parallel_) return " NOPARALLEL";
-  CString v;
-  QvxnString out = " PARALLEL (";
-  if (degGiven_) {
-    if (!qvos::UnsignedNumber(degree_, v)) throw qvos::RefusedValue(1602);
-    out += " DEGREE " + v;
-  } else {
-    out += " DEGREE DEFAULT ";
-  }
-  if (instGiven_) {
-    if (!qvos::UnsignedNumber(instances_, v)) throw qvos::RefusedValue(1603);
-    out += " INSTANCES " + v;
-  } else {
-    out += " INSTANCES DEFAULT ";
-  }
-  return out + " )";
+  return ParallelSettingsClause(true);
 }
 
 // ---- checks ----
@@ -369,16 +354,8 @@ QvoResult QvosIndexPartition::BuildPartitionSQL(int execute) {
   QvxnString collected;
   const char* running = nullptr;
   auto run = [&](const char* action, QveParamSet& p) {
-    if (!GetSession()) throw std::runtime_error("no session");
-    if (execute) {
-      running = action;
-      GetSession()->DoVoidSQLAction(action, &p, nullptr);
-    } else {
-      running = nullptr;
-      std::string text;
-      GetSession()->DoSQLActionText(action, &text, &p, nullptr);
-      collected += CString(text);
-    }
+    running = execute ? action : nullptr;
+    qvos::detail::RunOrCollect(GetSession(), action, p, execute, collected);
   };
   bool splitting = false;
   try {
@@ -552,9 +529,7 @@ QvosIndexPartition* QvosIndexPartition::NewWorkingCopy(QvosIndex* index, long fl
   return copy;
 }
 
-QvosIndexPartition* QvosIndexPartition::SplitPartition() {
-  if (!index_) QmrAssertFailedLine(kSource, 700);  // a split inside the index's sheet
-  QvosIndexPartition* copy = NewWorkingCopy(index_, 1);
+void QvosIndexPartition::PrepareSplitCopy(QvosIndexPartition* copy) {
   ItsAlreadySplitted(1);
   copy->SetSplit(1);
   copy->parent_ = parent_;
@@ -565,6 +540,12 @@ QvosIndexPartition* QvosIndexPartition::SplitPartition() {
   copy->SetDialogCaption((Message(kMsgSplitCaption) + " " + GetPartName()).GetString());
   pendingSplit_ = copy;
   copy->splitParent_ = this;
+}
+
+QvosIndexPartition* QvosIndexPartition::SplitPartition() {
+  if (!index_) QmrAssertFailedLine(kSource, 700);  // a split inside the index's sheet
+  QvosIndexPartition* copy = NewWorkingCopy(index_, 1);
+  PrepareSplitCopy(copy);
   if (copy->LaunchDialog().Succeeded()) {
     copy->SetTsName(copy->GetTablespace());
     copy->SetOldName(copy->GetPartName());
@@ -607,16 +588,7 @@ QvoResult QvosIndexPartition::SplitPartitionFromTree() {
   QvosIndexPartition* copy = NewWorkingCopy(nullptr, 2);
   std::unique_ptr<QvosIndexPartition> owned(copy);
   copy->SetCreating(FALSE);
-  ItsAlreadySplitted(1);
-  copy->SetSplit(1);
-  copy->parent_ = parent_;
-  copy->partOwner_ = partOwner_;
-  copy->tableName_ = tableName_;
-  copy->tableOwner_ = tableOwner_;
-  copy->CopyPartColsForSplit(*this);
-  copy->SetDialogCaption((Message(kMsgSplitCaption) + " " + GetPartName()).GetString());
-  pendingSplit_ = copy;
-  copy->splitParent_ = this;
+  PrepareSplitCopy(copy);
   copy->UpdateModified();
   // Accepting the sheet commits the copy, which runs the SPLIT.
   if (copy->LaunchDialog().Succeeded()) {

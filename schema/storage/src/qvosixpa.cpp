@@ -291,23 +291,15 @@ void QvosIXPartitionPage::OnAddPartition() {
 }
 
 void QvosIXPartitionPage::OnEditPartition() {
-  const long row = SelectedRow();
-  if (row < 0) {
-    Enable(this, IDC_PA_EDITPART, FALSE);
-    Enable(this, IDC_PA_REMOVEPART, FALSE);
-    return;
-  }
+  const long row = ChosenPartitionRow(this, SelectedRow());
+  if (row < 0) return;
   QvosIndexPartition* p = PartitionAt(row);
   if (p && p->EditPartition()) UpdateRowOnIXPartitionPage(p, row);
 }
 
 void QvosIXPartitionPage::OnRemovePartition() {
-  const long row = SelectedRow();
-  if (row < 0) {
-    Enable(this, IDC_PA_EDITPART, FALSE);
-    Enable(this, IDC_PA_REMOVEPART, FALSE);
-    return;
-  }
+  const long row = ChosenPartitionRow(this, SelectedRow());
+  if (row < 0) return;
   QvosIndexPartition* p = PartitionAt(row);
   if (!p) return;
   if (!Creating() && !p->IsNew() && !p->IsSplit()) {

@@ -11,6 +11,7 @@
 #include "plat/ui/controls.h"
 #include "qvos/qvosindex.h"
 #include "qvos/qvosquery.h"
+#include "qvosgridfont.h"
 
 namespace {
 
@@ -84,11 +85,7 @@ BOOL QvosIXGeneralPage::OnInitDialog() {
   QvxcSpreadSheet& g = grid_;
   g.Attach(this, IDC_IX_GRID);
   g.SetUp(2, 0);
-  if (QvxxCoreUtility::GetLanguageSymbol() != "US") {
-    QvxaDBApp* app = QvxaDBApp::Current();
-    const CString face = app ? app->GetFixedPitchFontName() : CString();
-    if (!face.IsEmpty()) g.SetFontName(face);
-  }
+  qvos::detail::ClientFont(g);
   g.SetRowHeaderWidth(20);
   g.SetGridSetting(6, 0);
   g.SetColumnKind(kColumnName, CMmtx::kText);

@@ -4,6 +4,10 @@
 #include "plat/ui/messagebox.h"
 #include "qvos/qvosautocalcpage.h"
 #include "qvos/qvosindex.h"
+#include "qvospagesupport.h"
+
+using qvos::pagesupport::ShowTwoMessages;
+using qvos::pagesupport::String;
 
 namespace {
 
@@ -14,24 +18,6 @@ void Enable(CWnd* w, UINT id, BOOL on) { w->GetDlgItem(int(id))->EnableWindow(on
 void Show(CWnd* w, UINT id, BOOL on) { w->GetDlgItem(int(id))->ShowWindow(on ? SW_SHOW : SW_HIDE); }
 BOOL Checked(const CWnd* w, UINT id) { return w->IsDlgButtonChecked(int(id)) == BST_CHECKED; }
 void Check(CWnd* w, UINT id, BOOL on) { w->CheckDlgButton(int(id), on ? BST_CHECKED : BST_UNCHECKED); }
-
-CString String(UINT id) {
-  CString s;
-  s.LoadString(id);
-  return s;
-}
-
-// Two messages in one box.
-void Tell(UINT first, UINT second) {
-  QvxnString a, b;
-  a.LoadMessage(first, "QVS", 0);
-  b.LoadMessage(second, "QVS", 0);
-  plat::ui::MessageBoxRequest box;
-  box.text = a.str() + b.str();
-  box.style = MB_OK;
-  box.messageNumber = first;
-  plat::ui::ShowMessageBox(box);
-}
 
 constexpr UINT kCalcSection[] = {IDC_ST_ROWS_LABEL,   IDC_ST_ROWS,        IDC_ST_GROWTH,      IDC_ST_CALC_LABEL1,
                                  IDC_ST_TIMEUNIT,     IDC_ST_CALC_LABEL3, IDC_AI_PCTFREE_EST, IDC_AI_PCTFREE_LOW,
@@ -145,7 +131,7 @@ BOOL QvosIXStoragePage::OnSetActive() {
       Check(this, IDC_ST_MANUAL, FALSE);
       manual = false;
     } else {
-      Tell(kMsgCannotCalc1, kMsgCannotCalc2);
+      ShowTwoMessages(kMsgCannotCalc1, kMsgCannotCalc2);
       Check(this, IDC_ST_AUTOMATIC, FALSE);
       Check(this, IDC_ST_MANUAL, TRUE);
       x->SetAutoCalc(0);
@@ -178,12 +164,12 @@ void QvosIXStoragePage::UpdateEstimate() {
 void QvosIXStoragePage::SwitchToAutomatic() {
   QvosIndex* x = Index();
   if (!x->AreValidEntries()) {
-    Tell(kMsgCannotCalc1, kMsgCannotCalc2);
+    ShowTwoMessages(kMsgCannotCalc1, kMsgCannotCalc2);
     Check(this, IDC_ST_AUTOMATIC, FALSE);
     Check(this, IDC_ST_MANUAL, TRUE);
     return;
   }
-  if (!x->IsCreating()) Tell(5026, 5027);
+  if (!x->IsCreating()) ShowTwoMessages(5026, 5027);
   x->SetAutoCalc(1);
   x->SetAutoCalcChanged(1);
   x->SetAutoCalcChanged(0);

@@ -14,7 +14,7 @@ namespace {
 
 using namespace qvos::partpage;
 
-constexpr UINT kMsgLeafBlocks = 6049, kMsgPlaceholder = 6045, kMsgSplitFrom = 6056, kMsgIndex = 11108;
+constexpr UINT kMsgLeafBlocks = 6049, kMsgPlaceholder = 6045, kMsgIndex = 11108;
 
 }  // namespace
 
@@ -58,11 +58,7 @@ void QvosPaIGenPage::InitializeDialog() {
   SetDlgItemText(IDC_PG_BLOCKSLABEL, Msg(kMsgLeafBlocks));
   SetDlgItemText(IDC_PG_BLOCKS, p.GetLeafBlocks());
   SetDlgItemText(IDC_PG_ROWS, p.GetNumOfRows());
-  if (p.IsSplit() && p.GetSplitParent()) {
-    CString note;
-    note.Format(Msg(kMsgSplitFrom), p.GetSplitParent()->GetPartName().str().c_str());
-    SetDlgItemText(IDC_PG_SPLITNOTE, note);
-  }
+  ShowSplitNote(this, p, p.GetSplitParent());
   FillHighValueGrid();
   // A failed schema list reaches the caller.
   CComboBox* owner = Combo(this, IDC_PG_OWNER);

@@ -9,6 +9,7 @@
 #include "qvos/qvoscolumn.h"
 #include "qvos/qvosconstraint.h"
 #include "qvos/qvostwiz.h"
+#include "qvosgridfont.h"
 
 using qvos::wizard::EnableButtons;
 using qvos::wizard::ShowMessage;
@@ -41,13 +42,6 @@ void SelectText(CWnd* w, UINT id, const CString& text) {
   box->SetCurSel(box->FindStringExact(-1, text));
 }
 
-void ClientFont(CMmtx& grid) {
-  if (QvxxCoreUtility::GetLanguageSymbol() == "US") return;
-  QvxaDBApp* app = QvxaDBApp::Current();
-  const CString face = app ? app->GetFixedPitchFontName() : CString();
-  if (!face.IsEmpty()) grid.SetFontName(face);
-}
-
 }  // namespace
 
 // ---- primary key page ----
@@ -68,7 +62,7 @@ BOOL QvosTWPrimaryConsPage::OnInitDialog() {
   QvxcSpreadSheet& g = grid_;
   g.Attach(this, IDC_TWP_GRID);
   g.SetUp(2, 0);
-  ClientFont(g);
+  qvos::detail::ClientFont(g);
   g.SetRowHeaderWidth(20);
   g.SetGridSetting(6, 0);
   g.SetColumnKind(0, CMmtx::kText);

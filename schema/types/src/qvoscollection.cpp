@@ -12,54 +12,19 @@
 #include "qvos/qvosident.h"
 #include "qvos/qvosot.h"
 #include "qvos/qvosquery.h"
+#include "qvosobjectsupport.h"
 #include "qvostypetext.h"
 
 namespace qvos::detail {
 namespace {
 
 constexpr const char* kSource = "qvoscollection";
-constexpr UINT kMsgBadName = 1000, kMsgUnexpected = 4001, kMsgBadSize = 6080, kMsgSizeTooSmall = 6081,
-               kMsgNeedsLength = 6082, kMsgBadPrecision = 6083, kMsgNoType = 6084, kMsgStatementFailed = 1200;
-
-QvoResult Failure(UINT message, int cause) {
-  QvoResult r;
-  r.SetFailure("QVS", message, cause, 0);
-  return r;
-}
-
-// Runs body: an automation exception gives its description with cause 8, a
-// refused name message 1000 with cause 11, another refused value its message
-// with cause 1, any other failure message 4001 with otherCause.
-template <class F>
-QvoResult Guarded(F&& body, int otherCause = 3) {
-  QvoResult r;
-  try {
-    body();
-  } catch (const COleDispatchException& e) {
-    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
-  } catch (const qvos::RefusedValue& e) {
-    r.SetFailure("QVS", e.message(), e.message() == kMsgBadName ? 11 : 1, 0);
-  } catch (const std::exception&) {
-    r.SetFailure("QVS", kMsgUnexpected, otherCause, 0);
-  }
-  return r;
-}
-
-CString Cell(const std::unique_ptr<QveDataSet>& rows, int row, int col) {
-  return rows && row < rows->NumRows() && col < rows->NumColumns() ? CString(rows->GetItem(row, col)) : CString();
-}
+constexpr UINT kMsgBadName = 1000, kMsgBadSize = 6080, kMsgSizeTooSmall = 6081, kMsgNeedsLength = 6082,
+               kMsgBadPrecision = 6083, kMsgNoType = 6084;
 
 bool IsInteger(const QvxnString& text) {
   int value = 0;
   return QvxnString::ConvertToInteger(text, value) != FALSE;
-}
-
-// A stored name between double quotes, so that a name created quoted reaches
-// every later statement the same way; a name that is no stored name is passed
-// as it stands and refused by the server.
-CString StoredName(const CString& name) {
-  CString quoted;
-  return qvos::QuoteStoredName(name, quoted) ? quoted : name;
 }
 
 }  // namespace
@@ -106,13 +71,9 @@ void CollectionCore::ReadDetails(QvosObjectBase& type) {
 QvoResult CollectionCore::Load(QvosObjectBase& type) {
   QvoResult r;
   if (type.IsCreating()) {
-    if (type.GetSchemaName().IsEmpty()) {
-      CString schema;
-      r = Guarded([&] { schema = qvos::OwnSchemaName(type.GetSession(), type.GetDefaultSchemaName()); });
-      type.SetSchemaName(schema);
-    }
+    r = TakeOwnSchema(type);
   } else {
-    r = Guarded([&] { ReadDetails(type); });
+    r = GuardedTypeStatement([&] { ReadDetails(type); });
   }
   SaveLoadedValues();
   CheckModified(type);
@@ -146,7 +107,7 @@ QvoResult CollectionCore::Validate(const QvosObjectBase& type) const {
 }
 
 QvoResult CollectionCore::ApplyChanges(QvosObjectBase& type, int execute) {
-  QvoResult r = Guarded([&] {
+  QvoResult r = GuardedTypeStatement([&] {
     CoWubSes* session = type.GetSession();
     if (!session) throw std::runtime_error("no session");
     // A new type is named as typed, an existing one as the dictionary holds it.
@@ -165,19 +126,9 @@ QvoResult CollectionCore::ApplyChanges(QvosObjectBase& type, int execute) {
     // The statement's datatype: sizes only as digits, names as the server reads them.
     p.AddItem(WrittenDatatype(elem.schema, elem.name, elem.ref, elem.length, elem.precision).str());
     const char* action = type.IsCreating() ? kind_.createAction : kind_.replaceAction;
-    if (execute) {
-      session->DoVoidSQLAction(action, &p, nullptr);
-    } else {
-      std::string text;
-      session->DoSQLActionText(action, &text, &p, nullptr);
-      type.SetSQLText(text.c_str());
-    }
+    qvos::detail::RunOrShow(type, action, p, execute);
   });
-  if (r.Failed()) {
-    QvxnString m;
-    m.LoadMessage(kMsgStatementFailed, "QVX", 0);
-    type.SetSQLText(m);
-  }
+  if (r.Failed()) qvos::detail::ShowStatementFailed(type);
   return r;
 }
 
@@ -188,7 +139,7 @@ QvoResult CollectionCore::ReplaceUsingSpec(QvosObjectBase& type) {
     QmrAssertFailedLine(kSource, __LINE__);
     return Failure(kMsgUnexpected, 3);
   }
-  return Guarded([&] {
+  return GuardedTypeStatement([&] {
     CoWubSes* session = type.GetSession();
     if (!session) throw std::runtime_error("no session");
     QveParamSet p;
@@ -216,7 +167,7 @@ QvoResult CollectionCore::Commit(QvosObjectBase& type, const std::function<void(
   if (type.IsCreating()) keepStoredName();
   SaveLoadedValues();
   // The statement has run: a failure to read its result is reported, not thrown.
-  r = Guarded([&] { ReadSpecification(type); });
+  r = GuardedTypeStatement([&] { ReadSpecification(type); });
   CheckModified(type);
   if (r.Failed()) return r;
   return type.QvoSessObject::Commit();
@@ -235,7 +186,7 @@ QvoResult CollectionCore::Drop(QvosObjectBase& type) {
     declined.SetFailure("", 7, 0);
     return declined;
   }
-  return Guarded(
+  return GuardedTypeStatement(
       [&] {
         CoWubSes* session = type.GetSession();
         if (!session) throw std::runtime_error("no session");

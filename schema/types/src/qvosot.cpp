@@ -581,19 +581,9 @@ QvoResult QvosObjectType::ApplySpec(int execute) {
     p.AddItem(QuotedName().str());
     if (std::string(action) != "IncompleteTypeCreate")
       for (const QvxnString& clause : SpecClauses()) p.AddItem(clause.str());
-    if (execute) {
-      session->DoVoidSQLAction(action, &p, nullptr);
-    } else {
-      std::string text;
-      session->DoSQLActionText(action, &text, &p, nullptr);
-      SetSQLText(text.c_str());
-    }
+    qvos::detail::RunOrShow(*this, action, p, execute);
   });
-  if (r.Failed()) {
-    QvxnString m;
-    m.LoadMessage(kMsgStatementFailed, "QVX", 0);
-    SetSQLText(m);
-  }
+  if (r.Failed()) qvos::detail::ShowStatementFailed(*this);
   return r;
 }
 
@@ -720,19 +710,9 @@ QvoResult QvosObjectType::Commit() {
 }
 
 QvoResult QvosObjectType::Drop() {
-  if (qvos::detail::AskDrop(kMsgDrop, GetObjectName()) != IDYES) return qvos::detail::Declined();
-  CWaitCursor wait;
-  return Guarded(
-      [&] {
-        CoWubSes* session = GetSession();
-        if (!session) throw std::runtime_error("no session");
-        CString schema, name;
-        if (!qvos::QuoteStoredName(GetSchemaName(), schema)) schema = GetSchemaName();
-        if (!qvos::QuoteStoredName(GetObjectName(), name)) name = GetObjectName();
-        QveParamSet p;
-        p.AddItem(schema.str());
-        p.AddItem(name.str());
-        session->DoVoidSQLAction("ObjectTypeDrop", &p, nullptr);
-      },
-      6);
+  return qvos::detail::DropAfterQuestion(GetSession(), kMsgDrop, GetObjectName(), "ObjectTypeDrop",
+                                         [&](QveParamSet& p) {
+                                           p.AddItem(qvos::detail::StoredName(GetSchemaName()).str());
+                                           p.AddItem(qvos::detail::StoredName(GetObjectName()).str());
+                                         });
 }

@@ -25,6 +25,10 @@ class QVOS_API QvosLobDSIX : public QvosExtentObj {
   // they become the loaded copy.
   void LoadDataSegmentStorage(const QvxnString& segment);
   void LoadIndexStorage(const QvxnString& index);
+
+ private:
+  // One of them: the index's row carries its INITRANS and MAXTRANS too.
+  void LoadSegmentStorage(const char* action, const QvxnString& name, bool index);
 };
 
 class QVOS_API QvosLobStorage : public CObject {

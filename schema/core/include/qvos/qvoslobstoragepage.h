@@ -61,6 +61,10 @@ class QVOS_API QvosLobStoragePage : public QvoPropertyPage {
   void ShowLobValues(QvosLobStorage* lob, bool emptyTakesFirst);
   void ChooseTablespace(const QvxnString& name, bool emptyTakesFirst);
   void RunLobSegmentDialog(QvosLobStorage* lob, bool index);
+  // A command of the controls of one definition's values (tablespace, in
+  // row, logging, cache, CHUNK, PCTVERSION, the segment dialogs) applied to
+  // `lob`: false when the command is none of them.
+  bool OnLobValueCommand(QvosLobStorage* lob, UINT id, UINT code);
 
   CSpinButtonCtrl chunkSpin_, pctVersionSpin_;
   // The texts exchanged with 1211 (CHUNK) and 1213 (PCTVERSION).

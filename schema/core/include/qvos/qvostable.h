@@ -11,13 +11,13 @@
 #include "qvos/qvos_api.h"
 #include "qvos/qvoscolumn.h"
 #include "qvos/qvosconstraint.h"
-#include "qvos/qvosextentobj.h"
 #include "qvos/qvoslobstorage.h"
+#include "qvos/qvosparallelextentobj.h"
 
 class QvosTablePartition;
 class QvosNestedTableItem;
 
-class QVOS_API QvosTable : public QvosExtentObj {
+class QVOS_API QvosTable : public QvosParallelExtentObj {
  public:
   enum QvosTableItemType { kUniqueKey = 1, kPrimaryKey = 2, kThirdItem = 3 };
 
@@ -30,7 +30,7 @@ class QVOS_API QvosTable : public QvosExtentObj {
   // Deletes its columns, constraints, LOB definitions and partitions.
   ~QvosTable() override;
 
-  using QvosExtentObj::Init;
+  using QvosParallelExtentObj::Init;
   QvoResult Init(LPCTSTR name, CoWubSes* session, long flags) override;
   QvoResult Reinit(long flags = 0) override;
   QvoResult Commit() override;
@@ -111,20 +111,6 @@ class QVOS_API QvosTable : public QvosExtentObj {
   void SetPrimaryExcTable(const QvxnString& v) { primaryExcTable_ = v; }
   void SetCascadeForPrimary(int v) { primaryCascade_ = v; }
 
-  // Parallel settings.
-  int GetParallel() override { return parallel_; }
-  int GetDegValue() override { return degSet_; }
-  const QvxnString& GetDegree() override { return degree_; }
-  int GetInstValue() override { return instSet_; }
-  const QvxnString& GetInstances() override { return instances_; }
-  int GetParallelQueryYN() const override { return pqOption_; }
-  int GetParallelServerYN() const override { return psOption_; }
-  void SetParallel(int v) override;
-  void SetDegValue(int v) override;
-  void SetDegree(const QvxnString& v) override;
-  void SetInstValue(int v) override;
-  void SetInstances(const QvxnString& v) override;
-
   // Object tables: the object type and its attributes, kept as columns.
   BOOL IsObjectTable() const { return objectTable_; }
   void SetIsObjectTable(int v);
@@ -158,7 +144,7 @@ class QVOS_API QvosTable : public QvosExtentObj {
   BOOL ClusterInfoDefined() const { return !cluster_.IsEmpty() || clusterColumnCount_ > 0; }
   BOOL PartitionInfoDefined() const { return !partColumns_.IsEmpty() || !partitions_.IsEmpty(); }
   BOOL OptionInfoDefined() const {
-    return parallel_ || degSet_ || !degree_.IsEmpty() || instSet_ || !instances_.IsEmpty();
+    return parallel_ || degGiven_ || !degree_.IsEmpty() || instGiven_ || !instances_.IsEmpty();
   }
   BOOL LobsInfoDefined() const { return !lobs_.IsEmpty() || !attributeLobs_.IsEmpty(); }
   BOOL IsWizardMode() const { return wizardMode_; }
@@ -237,7 +223,6 @@ class QVOS_API QvosTable : public QvosExtentObj {
   void UpdateModified() override;
   int IsColumnsChanged() const { return columnsChanged_; }
   int IsConstraintsChanged() const { return constraintsChanged_; }
-  int IsParallelChanged() const { return parallelChanged_; }
   int IsPartitionChanged() const { return partitionChanged_; }
   void AddStorageInfoParams(QveParamSet& params) override;
 
@@ -255,7 +240,6 @@ class QVOS_API QvosTable : public QvosExtentObj {
   void LoadNestedTableInfo();
   QvoResult LoadFreeListInfo();
   void LoadTableType();
-  QvoResult LoadParallelOptions();
   QvoResult LoadConstraintDetails(QvosConstraint* constraint);
   void ClearAll();
   // The quoted name of the table's schema and of the table.
@@ -263,6 +247,8 @@ class QVOS_API QvosTable : public QvosExtentObj {
   CString QuotedTable() const;
   QvxnString SegmentAttributes(int execute, bool& declined);
   bool AttributeQualifies(const QvosColumn* attribute) const;
+  // The clauses of the qualifying attributes, separated by ", ".
+  QvxnString AttributeClauses();
   QvoResult PartitionStatements(int execute, QvxnString& collected, QvosTablePartition*& merging);
   void AfterAlter();
   // After the ALTER ran: the columns and constraints as the server now holds them.
@@ -278,11 +264,6 @@ class QVOS_API QvosTable : public QvosExtentObj {
   CStringArray uniqueColumns_;
   QvxnString uniqueExcSchema_, uniqueExcTable_, primaryExcSchema_, primaryExcTable_;
   int uniqueCascade_ = 0, primaryCascade_ = 0;
-  int parallel_ = 0, degSet_ = 0, instSet_ = 0;
-  QvxnString degree_, instances_;
-  int loadedParallel_ = 0, loadedDegSet_ = 0, loadedInstSet_ = 0;
-  QvxnString loadedDegree_, loadedInstances_;
-  int pqOption_ = 0, psOption_ = 0;
   int objectTable_ = 0;
   QvxnString objectTypeSchema_, objectTypeName_;
   QvosColumnList objectAttrs_;
@@ -300,5 +281,5 @@ class QVOS_API QvosTable : public QvosExtentObj {
   int forceModified_ = 0;
   int schemaChanged_ = 1;
   QvxnString copiedSchema_;
-  int columnsChanged_ = 0, constraintsChanged_ = 0, parallelChanged_ = 0, partitionChanged_ = 0;
+  int columnsChanged_ = 0, constraintsChanged_ = 0, partitionChanged_ = 0;
 };

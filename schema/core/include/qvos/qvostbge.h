@@ -110,6 +110,8 @@ class QVOS_API QvosTBGeneralPage : public QvoPropertyPage {
   void ListFromAction(const char* action, std::initializer_list<CString> params, CStringArray& out,
                       const char* first = nullptr);
   CString ListText(UINT id);
+  // The object types of the table's type schema in their box, the table's chosen.
+  void FillObjectTypes(QvosTable& t);
   // Runs a grid event, then the grid's deferred operation when the handler posted it.
   template <class F>
   void GridEvent(F&& body);

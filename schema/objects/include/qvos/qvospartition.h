@@ -1,11 +1,11 @@
 // The base of one range partition of a table or an index: an extent object
 // with its name as edited and as in the database, its tablespace and bound,
-// its parallel settings, and the flags of the maintenance its owner's ALTER
-// is to carry out. QvosPartitionBound is the bound of one partitioning column.
+// its parallel settings (QvosParallelExtentObj), and the flags of the
+// maintenance its owner's ALTER is to carry out. QvosPartitionBound is the bound of one partitioning column.
 #pragma once
 
 #include "qvos/qvos_api.h"
-#include "qvos/qvosextentobj.h"
+#include "qvos/qvosparallelextentobj.h"
 
 // The bound of one partitioning column, as it stands in the statement.
 class QVOS_API QvosPartitionBound : public CObject {
@@ -19,7 +19,7 @@ class QVOS_API QvosPartitionBound : public CObject {
   QvxnString m_value;
 };
 
-class QVOS_API QvosPartition : public QvosExtentObj {
+class QVOS_API QvosPartition : public QvosParallelExtentObj {
  public:
   ~QvosPartition() override;
 
@@ -32,7 +32,7 @@ class QVOS_API QvosPartition : public QvosExtentObj {
   virtual const QvxnString& GetPreparedHV() const;
 
   // Stores the part name; the schema object's own name stays.
-  using QvosExtentObj::SetName;
+  using QvosParallelExtentObj::SetName;
   QvoResult SetName(LPCTSTR name) override;
 
   int IsEditPartition() const { return edit_; }
@@ -61,23 +61,8 @@ class QVOS_API QvosPartition : public QvosExtentObj {
   void SetAdjacentPartName(const QvxnString& v) { adjacent_ = v; }
   BOOL IsRename() const { return partName_ != oldPartName_; }
 
-  // Parallel settings; a change is followed by UpdateModified.
-  int GetParallel() override { return parallel_; }
-  int GetDegValue() override { return degGiven_; }
-  const QvxnString& GetDegree() override { return degree_; }
-  int GetInstValue() override { return instGiven_; }
-  const QvxnString& GetInstances() override { return instances_; }
-  int GetParallelQueryYN() const override { return pqOption_; }
-  int GetParallelServerYN() const override { return psOption_; }
-  void SetParallel(int v) override;
-  void SetDegValue(int v) override;
-  void SetDegree(const QvxnString& v) override;
-  void SetInstValue(int v) override;
-  void SetInstances(const QvxnString& v) override;
   void SetParallelQueryYN(int v) { pqOption_ = v; }
   void SetParallelServerYN(int v) { psOption_ = v; }
-  // Whether the server runs parallel queries and parallel servers.
-  QvoResult LoadParallelOptions();
 
  protected:
   explicit QvosPartition(QvoType type);
@@ -85,17 +70,6 @@ class QVOS_API QvosPartition : public QvosExtentObj {
   QvosPartition(const QvosPartition& other);
 
   QvxnString& PartName() { return partName_; }
-  // Keeps the parallel values as they stand, the base of the parallel clause.
-  void SaveParallelState();
-  // Sets parallelChanged_ when the values differ from those kept.
-  void UpdateParallelChanged();
-
-  int parallel_ = 0, degGiven_ = 0, instGiven_ = 0;
-  QvxnString degree_, instances_;
-  int savedParallel_ = 0, savedDegGiven_ = 0, savedInstGiven_ = 0;
-  QvxnString savedDegree_, savedInstances_;
-  int parallelChanged_ = 0;
-  int pqOption_ = 0, psOption_ = 0;
 
  private:
   QvxnString partName_, oldPartName_, highValue_, tsName_, adjacent_;

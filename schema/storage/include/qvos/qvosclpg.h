@@ -54,6 +54,7 @@ class QVOS_API QvosCLGeneralPage : public QvoPropertyPage {
 
  private:
   void EnableHashControls();
+  void ShowHashValues();
   void StoreSize();
   void OnAddColumn();
   void OnEditColumn();

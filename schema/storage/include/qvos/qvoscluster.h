@@ -8,9 +8,9 @@
 
 #include "qvos/qvos_api.h"
 #include "qvos/qvoscolumn.h"
-#include "qvos/qvosextentobj.h"
+#include "qvos/qvosparallelextentobj.h"
 
-class QVOS_API QvosCluster : public QvosExtentObj {
+class QVOS_API QvosCluster : public QvosParallelExtentObj {
  public:
   QvosCluster();
   // A new cluster like the source: its values and copies of its columns
@@ -19,7 +19,7 @@ class QVOS_API QvosCluster : public QvosExtentObj {
   QvosCluster& operator=(const QvosCluster&) = delete;
   ~QvosCluster() override;
 
-  using QvosExtentObj::Init;
+  using QvosParallelExtentObj::Init;
   QvoResult Init(LPCTSTR name, CoWubSes* session, long flags) override;
   QvoResult Reinit(long flags = 0) override;
   QvoResult Commit() override;
@@ -28,19 +28,6 @@ class QVOS_API QvosCluster : public QvosExtentObj {
   int GetNumPages() override;
   QvoPropertyPage* GetPageAt(int index) override;
 
-  // Parallel settings.
-  int GetParallel() override { return parallel_; }
-  int GetDegValue() override { return degGiven_; }
-  const QvxnString& GetDegree() override { return degree_; }
-  int GetInstValue() override { return instGiven_; }
-  const QvxnString& GetInstances() override { return instances_; }
-  int GetParallelQueryYN() const override { return pqOption_; }
-  int GetParallelServerYN() const override { return psOption_; }
-  void SetParallel(int v) override;
-  void SetDegValue(int v) override;
-  void SetDegree(const QvxnString& v) override;
-  void SetInstValue(int v) override;
-  void SetInstances(const QvxnString& v) override;
   void SaveExtentState() override;
   void UpdateModified() override;
   void AddStorageInfoParams(QveParamSet& params) override;
@@ -70,7 +57,6 @@ class QVOS_API QvosCluster : public QvosExtentObj {
   void AddColumn(QvosColumn* column);
   void RemoveColumn(QvosColumn* column);
   void ColumnChanged() { UpdateModified(); }
-  int IsParallelChanged() const { return parallelChanged_; }
 
   // Clause fragments. A value that fails its check throws qvos::RefusedValue.
   QvxnString ColumnsClause();
@@ -89,7 +75,6 @@ class QVOS_API QvosCluster : public QvosExtentObj {
 
  private:
   QvoResult Load();
-  QvoResult LoadParallelOptions();
   void LoadClusterDetails();
   void LoadParallelInfo();
   void LoadColumns();
@@ -105,12 +90,6 @@ class QVOS_API QvosCluster : public QvosExtentObj {
   int hashDefFun_ = 1;
   QvxnString hashExpression_;
   QvosColumnList columns_;
-  int parallel_ = 0, degGiven_ = 0, instGiven_ = 0;
-  QvxnString degree_, instances_;
   QvxnString loadedSize_;
   QvosUnit loadedSizeUnit_ = QVOS_BYTES;
-  int loadedParallel_ = 0, loadedDegGiven_ = 0, loadedInstGiven_ = 0;
-  QvxnString loadedDegree_, loadedInstances_;
-  int pqOption_ = 0, psOption_ = 0;
-  int parallelChanged_ = 0;
 };

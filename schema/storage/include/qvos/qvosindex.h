@@ -9,11 +9,11 @@
 
 #include "plat/ui/collections.h"
 #include "qvos/qvos_api.h"
-#include "qvos/qvosextentobj.h"
+#include "qvos/qvosparallelextentobj.h"
 
 class QvosIndexPartition;
 
-class QVOS_API QvosIndex : public QvosExtentObj {
+class QVOS_API QvosIndex : public QvosParallelExtentObj {
  public:
   QvosIndex();
   // A new index like the source: its settings and storage; no columns or partitions.
@@ -22,7 +22,7 @@ class QVOS_API QvosIndex : public QvosExtentObj {
   // Deletes its partitions.
   ~QvosIndex() override;
 
-  using QvosExtentObj::Init;
+  using QvosParallelExtentObj::Init;
   QvoResult Init(LPCTSTR name, CoWubSes* session, long flags) override;
   QvoResult Reinit(long flags = 0) override;
   QvoResult Commit() override;
@@ -31,21 +31,9 @@ class QVOS_API QvosIndex : public QvosExtentObj {
   int GetNumPages() override;
   QvoPropertyPage* GetPageAt(int index) override;
 
-  // Parallel settings.
-  int GetParallel() override { return parallel_; }
-  int GetDegValue() override { return degGiven_; }
-  const QvxnString& GetDegree() override { return degree_; }
-  int GetInstValue() override { return instGiven_; }
-  const QvxnString& GetInstances() override { return instances_; }
-  int GetParallelQueryYN() const override { return pqOption_; }
-  int GetParallelServerYN() const override { return psOption_; }
-  // Store only; the caller runs the matching check.
+  // Parallel settings: PARALLEL alone is only stored, the caller runs the
+  // matching check.
   void SetParallel(int v) override { parallel_ = v; }
-  // Store and re-evaluate.
-  void SetDegValue(int v) override;
-  void SetDegree(const QvxnString& v) override;
-  void SetInstValue(int v) override;
-  void SetInstances(const QvxnString& v) override;
   void CheckParallelModified() override;
   void SaveExtentState() override;
   void UpdateModified() override;
@@ -90,7 +78,6 @@ class QVOS_API QvosIndex : public QvosExtentObj {
   void CheckRecoverableModified();
   void CheckPartColumnsModified();
   int IsRecoverableChanged() const { return recoverableChanged_; }
-  int IsParallelChanged() const { return parallelChanged_; }
   int IsPartitionsChanged() const { return partitionsChanged_; }
 
   // Partitions, in bound order (the index owns them), and the partitioning columns.
@@ -135,7 +122,6 @@ class QVOS_API QvosIndex : public QvosExtentObj {
 
  private:
   QvoResult Load();
-  QvoResult LoadParallelOptions();
   QvoResult LoadIndexDetails();
   QvoResult LoadColumns();
   QvoResult LoadFreeLists();
@@ -148,18 +134,13 @@ class QVOS_API QvosIndex : public QvosExtentObj {
   int onTable_ = 1, unique_ = 0, bitmap_ = 0, sort_ = 1, recoverable_ = 0;
   QvxnString tabClusSchema_, tabClus_;
   CStringList columns_;
-  int parallel_ = 0, degGiven_ = 0, instGiven_ = 0;
-  QvxnString degree_, instances_;
   int loadedOnTable_ = 1, loadedUnique_ = 0, loadedBitmap_ = 0, loadedSort_ = 1, loadedRecoverable_ = 0;
   QvxnString loadedTabClusSchema_, loadedTabClus_;
   CStringList loadedColumns_;
-  int loadedParallel_ = 0, loadedDegGiven_ = 0, loadedInstGiven_ = 0;
-  QvxnString loadedDegree_, loadedInstances_;
   QvxnString status_, baseTableType_, indexKind_, indexType_;
   int partitionsChanged_ = 0;
   CStringList partColumns_, loadedPartColumns_;
   CObList partitions_;
   int onTableChanged_ = 0, tabClusChanged_ = 0, columnsChanged_ = 0, uniqueChanged_ = 0, bitmapChanged_ = 0,
-      sortChanged_ = 0, recoverableChanged_ = 0, parallelChanged_ = 0;
-  int pqOption_ = 0, psOption_ = 0;
+      sortChanged_ = 0, recoverableChanged_ = 0;
 };

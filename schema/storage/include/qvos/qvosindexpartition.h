@@ -129,6 +129,8 @@ class QVOS_API QvosIndexPartition : public QvosPartition {
   void GetPartitionDetails();
   QvoResult RunAlter(const char* op, const CString& partition);
   QvosIndexPartition* NewWorkingCopy(QvosIndex* index, long flags);
+  // The split copy of this partition: its names, bounds and caption, and the links both ways.
+  void PrepareSplitCopy(QvosIndexPartition* copy);
   QvxnString Placeholder() const;
 
   CStringList partColumnNames_;
