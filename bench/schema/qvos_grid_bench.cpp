@@ -57,16 +57,22 @@ void BM_ColumnGridTypedNames(benchmark::State& state) {
     QvoSessObject* t = host.New(39, "SYSTEM");
     long shown = 0;
     responder.ExpectSheet(IDD_TB_GENERAL)
-        .Call([&](plat::ui::ModalTarget&) {
+        .Call([&](plat::ui::ModalTarget& m) {
+          // Named as the plain grid's table is, the sheet renders the whole CREATE after each name.
+          m.SetText(IDC_TB_NAME, "TABLE1");
           auto* page = dynamic_cast<QvosTBGeneralPage*>(t->GetPropertySheet()->GetPage(0));
           CMmtx& g = page->GetColumnGrid();
           const long name = page->GridColumn(QvosTBGeneralPage::kName);
           for (long r = 0; r < names; ++r) g.plat_TypeText(name, r, CString(("C" + std::to_string(r)).c_str()));
           shown = g.GetRowCount();
+          const std::string last = "\"C" + std::to_string(names - 1) + "\" VARCHAR2(10)";
+          if (t->GetSQLText().str().rfind("CREATE TABLE \"SYSTEM\".\"TABLE1\"", 0) != 0 ||
+              t->GetSQLText().str().find(last) == std::string::npos)
+            shown = -1;
         })
         .Press(2);
     host.ShowSheet(t);
-    if (shown != names + 1) state.SkipWithError("the grid did not take every name");
+    if (shown != names + 1) state.SkipWithError("the grid did not take every name, or no CREATE shows them");
   }
   responder.Uninstall();
   session.CloseSession();

@@ -1,5 +1,6 @@
 #include "plat/sql/catalogue.h"
 
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <sstream>
@@ -347,6 +348,15 @@ const Catalogue& Catalogue::Builtin() {
 
 namespace {
 
+// The characters a clause is checked at: controls, quotes and those that
+// may end a statement or begin a comment.
+constexpr std::array<bool, 256> kClauseMark = [] {
+  std::array<bool, 256> m{};
+  for (int c = 0; c < 0x20; ++c) m[size_t(c)] = true;
+  for (const char* c = "\x7f'\";-/"; *c; ++c) m[static_cast<unsigned char>(*c)] = true;
+  return m;
+}();
+
 ParamValue Validate(const Action& a, const ActionParam& p, size_t pos, const std::string& v) {
   ParamValue out;
   auto where = [&] { return " in parameter " + std::to_string(pos + 1) + " of " + a.name; };
@@ -456,6 +466,9 @@ ParamValue Validate(const Action& a, const ActionParam& p, size_t pos, const std
       char quote = 0;
       bool ok = true;
       for (size_t i = 0; ok && i < v.size(); ++i) {
+        // Plain characters pass in a run; the loop below sees the others.
+        while (i < v.size() && !kClauseMark[static_cast<unsigned char>(v[i])]) ++i;
+        if (i == v.size()) break;
         const unsigned char c = static_cast<unsigned char>(v[i]);
         if (c < 0x20 || c == 0x7f) ok = false;
         else if (quote) quote = c == static_cast<unsigned char>(quote) ? 0 : quote;
@@ -547,8 +560,15 @@ std::vector<ParamValue> ValidateParams(const Action& a, const std::vector<std::s
 }
 
 std::string RenderServerText(const Action& a, const std::vector<ParamValue>& values) {
+  // Room for every piece at once: a long clause is copied once.
+  size_t room = 0;
+  for (const TemplatePiece& pc : a.server) room += pc.text.size();
+  for (const ParamValue& v : values) {
+    room += v.shown.size();
+    for (const ParamValue& item : v.items) room += item.shown.size() + 2;
+  }
   std::string out;
-  out.reserve(128);
+  out.reserve(room);
   Render(a.server, values, out);
   return out;
 }

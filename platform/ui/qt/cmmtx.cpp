@@ -27,6 +27,10 @@ struct Cell {
   long setting14 = 0;
   int bitmap = 0;
   std::vector<CString> list;
+  // The width the text shown needs, measured in the view's font of that
+  // generation (0: not measured).
+  int width = 0;
+  unsigned widthFont = 0;
 };
 
 struct Row {
@@ -62,6 +66,9 @@ struct CMmtx::Impl {
   bool scrollBarShown = false;
   std::map<int, long> settings;
   Events events;
+  // The view's font the cells' widths were measured in, and its generation.
+  QFont measuredFont;
+  unsigned fontGeneration = 1;
 
   bool Valid(long c, long r) const { return c >= 0 && r >= 0 && c < long(columns.size()) && r < long(rows.size()); }
   Cell* At(long c, long r) { return Valid(c, r) ? &rows[size_t(r)].cells[size_t(c)] : nullptr; }
@@ -71,8 +78,9 @@ struct CMmtx::Impl {
   void Show(long c, long r) {
     if (!view || !Valid(c, r)) return;
     ++syncing;
-    const Cell& cell = rows[size_t(r)].cells[size_t(c)];
+    Cell& cell = rows[size_t(r)].cells[size_t(c)];
     QTableWidgetItem* it = view->item(int(r), int(c));
+    const bool shown = it != nullptr;
     if (!it) {
       it = new QTableWidgetItem;
       view->setItem(int(r), int(c), it);
@@ -80,14 +88,25 @@ struct CMmtx::Impl {
     Qt::ItemFlags f = Qt::ItemIsSelectable;
     if (cell.enabled) f |= Qt::ItemIsEnabled;
     if (cell.enabled && cell.editable && !columns[size_t(c)].check) f |= Qt::ItemIsEditable;
-    it->setFlags(f);
+    // Each change the item is told of reaches the view's listeners.
+    if (it->flags() != f) it->setFlags(f);
     if (columns[size_t(c)].check) {
       it->setText(QString());
       it->setData(Qt::CheckStateRole, cell.bitmap == kCheckMark ? Qt::Checked : Qt::Unchecked);
     } else {
-      it->setText(Q(cell.text.GetString()));
+      const QString text = Q(cell.text.GetString());
+      // The text shown is measured again only when it or the font changed.
+      if (view->font() != measuredFont) {
+        measuredFont = view->font();
+        ++fontGeneration;
+      }
+      if (!shown || cell.widthFont != fontGeneration || it->text() != text) {
+        it->setText(text);
+        cell.width = TextWidth(text);
+        cell.widthFont = fontGeneration;
+      }
       // A column sized in characters grows to show its texts whole.
-      const int needed = TextWidth(it->text());
+      const int needed = cell.width;
       if (columns[size_t(c)].pixels <= 0 && columns[size_t(c)].width > 0 && needed > view->columnWidth(int(c)))
         view->setColumnWidth(int(c), needed);
     }
@@ -109,9 +128,11 @@ struct CMmtx::Impl {
   }
   void ShowRowHeader(long r) {
     if (!view) return;
+    const QString mark = rows[size_t(r)].indicator == kRowMarked ? QStringLiteral("\u270E") : QString();
+    // A header item set anew lays the whole header out again.
+    if (QTableWidgetItem* h = view->verticalHeaderItem(int(r)); h && h->text() == mark) return;
     ++syncing;
-    auto* h = new QTableWidgetItem(rows[size_t(r)].indicator == kRowMarked ? QStringLiteral("\u270E") : QString());
-    view->setVerticalHeaderItem(int(r), h);
+    view->setVerticalHeaderItem(int(r), new QTableWidgetItem(mark));
     --syncing;
   }
   void ShowAll() {

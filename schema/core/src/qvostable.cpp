@@ -964,7 +964,15 @@ void QvosTable::SaveExtentState() {
   }
 }
 
+void QvosTable::ReleaseUpdates() {
+  if (--updatesHeld_ == 0 && std::exchange(updateAsked_, false)) UpdateModified();
+}
+
 void QvosTable::UpdateModified() {
+  if (updatesHeld_ > 0) {
+    updateAsked_ = true;
+    return;
+  }
   int changed = 0;
   columnsChanged_ = constraintsChanged_ = parallelChanged_ = partitionChanged_ = objectAttrsChanged_ = 0;
   if (!IsCreating()) {
@@ -1034,8 +1042,24 @@ QvxnString QvosTable::NewConstraintsClause() {
 }
 
 QvxnString QvosTable::ColumnClause(const QvosColumn* column) {
+  return column ? KeptColumnClause(*column) : QvxnString();
+}
+
+// A statement rebuilt after each edit writes the clause of a column again
+// only when the column changed since, or the form it is written in did.
+const QvxnString& QvosTable::KeptColumnClause(const QvosColumn& column) {
+  QvosColumn::WrittenClause& w = column.GetWrittenClause();
+  const int form = column.IsNew() || IsCreating() ? 1 : 0;
+  if (w.revision != column.GetRevision() || w.form != form) {
+    w.text = WriteColumnClause(&column);  // a refused column keeps nothing
+    w.revision = column.GetRevision();
+    w.form = form;
+  }
+  return w.text;
+}
+
+QvxnString QvosTable::WriteColumnClause(const QvosColumn* column) {
   QvxnString out;
-  if (!column) return out;
   const bool isNew = column->IsNew() || IsCreating();
   out = isNew ? TypedQuoted(column->GetColumnName()) : Quoted(column->GetColumnName());
   // The datatype as the server reads it: "varchar2(30)" is a VARCHAR2.
@@ -1089,7 +1113,7 @@ QvxnString QvosTable::CreateColumnsClause() {
   bool first = true;
   for (POSITION pos = columns_.GetHeadPosition(); pos; first = false) {
     if (!first) out += ", ";
-    out += ColumnClause(static_cast<QvosColumn*>(columns_.GetNext(pos)));
+    out += KeptColumnClause(*static_cast<QvosColumn*>(columns_.GetNext(pos)));
   }
   const QvxnString cons = NewConstraintsClause();
   if (!cons.IsEmpty()) out += ", " + cons;
@@ -1155,7 +1179,7 @@ QvxnString QvosTable::AddColumnsClause() {
     auto* c = static_cast<QvosColumn*>(columns_.GetNext(pos));
     if (!c->IsNew()) continue;
     if (!cols.IsEmpty()) cols += ", ";
-    cols += ColumnClause(c);
+    cols += KeptColumnClause(*c);
   }
   const QvxnString cons = NewConstraintsClause();
   if (!cols.IsEmpty()) return " ADD(" + cols + (cons.IsEmpty() ? QvxnString() : QvxnString(", " + cons)) + ")";
@@ -1169,7 +1193,7 @@ QvxnString QvosTable::ModifyColumnsClause() {
     auto* c = static_cast<QvosColumn*>(columns_.GetNext(pos));
     if (c->IsNew() || !c->WasModified()) continue;
     if (!cols.IsEmpty()) cols += ", ";
-    cols += ColumnClause(c);
+    cols += KeptColumnClause(*c);
   }
   return cols.IsEmpty() ? cols : QvxnString(" MODIFY(" + cols + ")");
 }
@@ -1554,7 +1578,7 @@ QvoResult QvosTable::BuildStatements(int execute) {
       QveParamSet p;
       p.AddItem(schema.str());
       p.AddItem(table.str());
-      p.AddItem(CreateColumnsClause().str());
+      p.AddItem(std::move(CreateColumnsClause().str()));
       if (cluster_.IsEmpty()) {
         const QvxnString segment = SegmentAttributes(execute, declined);
         if (declined) return QvoResult::SUCCESS;
@@ -1614,7 +1638,7 @@ QvoResult QvosTable::BuildStatements(int execute) {
     r.SetFailure("QVS", kMsgUnexpected, 3, 0);
   }
   if (!execute) {
-    SetSQLText(r.Failed() ? Message(1200, "QVX") : collected);
+    SetSQLText(r.Failed() ? Message(1200, "QVX") : std::move(collected));
     return r;
   }
   if (r.Failed()) {

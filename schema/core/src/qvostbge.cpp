@@ -618,10 +618,13 @@ void QvosTBGeneralPage::OnColumnGridTextChanged(long column, long row, CString* 
   if (logical == kName) {
     if (now.IsEmpty()) {
       if (c && g.GetActiveRow() + 1 == g.GetRowCount() - 1) {
-        t.RemoveLobStoragesOfColumn(c->GetColumnName());
-        t.RemoveColumn(c);
-        g.DeleteRow(row);
-        t.ColumnChanged();
+        {
+          QvosTable::UpdateHold once(t);
+          t.RemoveLobStoragesOfColumn(c->GetColumnName());
+          t.RemoveColumn(c);
+          g.DeleteRow(row);
+          t.ColumnChanged();
+        }
         t.m_initialRowsChanged = 1;
       }
       return;
@@ -635,21 +638,27 @@ void QvosTBGeneralPage::OnColumnGridTextChanged(long column, long row, CString* 
       c->SetColumnName(now);
       InitNewColumn(c);
       g.SetCellSetting14(map_[kName], row, 1);
-      t.AddColumn(c);
-      FormatColumnRow(row + 1, 0, 1);
-      c->SetOldColumnName(before);
-      t.UpdatePartitionColList();
-      t.ColumnChanged();
+      {
+        QvosTable::UpdateHold once(t);
+        t.AddColumn(c);
+        FormatColumnRow(row + 1, 0, 1);
+        c->SetOldColumnName(before);
+        t.UpdatePartitionColList();
+        t.ColumnChanged();
+      }
       t.m_initialRowsChanged = 1;
       return;
     }
-    if (before.IsEmpty()) c->SetOldColumnName(c->GetColumnName());
-    c->SetColumnName(now);
-    t.RenameLobColumn(before, now);
-    if (!before.IsEmpty()) c->SetOldColumnName(before);
-    t.UpdatePartitionColList();
-    t.RemoveNestedTableInfo(c);
-    t.ColumnChanged();
+    {
+      QvosTable::UpdateHold once(t);
+      if (before.IsEmpty()) c->SetOldColumnName(c->GetColumnName());
+      c->SetColumnName(now);
+      t.RenameLobColumn(before, now);
+      if (!before.IsEmpty()) c->SetOldColumnName(before);
+      t.UpdatePartitionColList();
+      t.RemoveNestedTableInfo(c);
+      t.ColumnChanged();
+    }
     t.m_initialRowsChanged = 1;
     return;
   }

@@ -171,6 +171,42 @@ TEST_F(QvosTableTest, ANewTableWithAUniqueKeyGivesItsColumnList) {
   EXPECT_EQ(Constraints(*again), V{"U1 UNIQUE (B)"});
 }
 
+// The preview writes a column's clause again only after the column changed:
+// each change below shows at the next preview, a refused name included.
+TEST_F(QvosTableTest, EachChangeOfAWrittenColumnShowsInTheNextPreview) {
+  auto t = New();
+  t->SetTableName("KEPT");
+  QvosColumn* a = Column("A", "NUMBER");
+  t->AddColumn(a);
+  t->AddColumn(Column("B", "DATE"));
+  const std::string head = "CREATE TABLE \"SYSTEM\".\"KEPT\" (";
+  ASSERT_EQ(t->GetSQLText(), head + "\"A\" NUMBER NULL, \"B\" DATE NULL) ");
+  struct Case {
+    std::function<void(QvosColumn&)> change;
+    const char* columnA;
+  } cases[] = {
+      {[](QvosColumn& c) { c.SetLength("8"); }, "\"A\" NUMBER(8) NULL"},
+      {[](QvosColumn& c) { c.SetPrecision("2"); }, "\"A\" NUMBER(8,2) NULL"},
+      {[](QvosColumn& c) { c.SetNotNull(1); }, "\"A\" NUMBER(8,2) NOT NULL"},
+      {[](QvosColumn& c) { c.SetDefaultValue("0"); }, "\"A\" NUMBER(8,2) DEFAULT 0 NOT NULL"},
+      {[](QvosColumn& c) { c.SetDatatype("VARCHAR2"); c.SetLength("5"); c.SetDefaultValue(""); },
+       "\"A\" VARCHAR2(5) NOT NULL"},
+      {[](QvosColumn& c) { c.SetColumnName("renamed"); }, "\"RENAMED\" VARCHAR2(5) NOT NULL"},
+      {[](QvosColumn& c) { c.SetColumnName("A\"B"); }, nullptr},  // no name the server takes
+      {[](QvosColumn& c) { c.SetColumnName("A"); }, "\"A\" VARCHAR2(5) NOT NULL"},
+  };
+  for (const Case& c : cases) {
+    c.change(*a);
+    t->ColumnChanged();
+    if (!c.columnA) {
+      EXPECT_EQ(t->GetSQLText().Find("CREATE TABLE"), -1) << t->GetSQLText();
+      continue;
+    }
+    EXPECT_EQ(t->GetSQLText(), head + c.columnA + ", \"B\" DATE NULL) ") << c.columnA;
+  }
+  EXPECT_TRUE(Statements().empty());
+}
+
 TEST_F(QvosTableTest, EveryColumnKindComesBackAsCommitted) {
   auto t = New();
   t->SetTableName("all_kinds");  // typed unquoted: the server stores it in upper case

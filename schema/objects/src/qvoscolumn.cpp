@@ -1,5 +1,6 @@
 #include "qvos/qvoscolumn.h"
 
+#include <atomic>
 #include <cctype>
 #include <string>
 
@@ -35,7 +36,13 @@ QvosColumn::~QvosColumn() = default;
 
 int QvosColumn::Bit(unsigned flag) { return __builtin_ctz(flag); }
 
+void QvosColumn::Changed() {
+  static std::atomic<unsigned long long> last{0};
+  revision_ = last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void QvosColumn::SetText(unsigned flag, const QvxnString& v) {
+  Changed();
   const int b = Bit(flag);
   cur_[b] = v;
   if (first_ & flag) {
@@ -45,6 +52,7 @@ void QvosColumn::SetText(unsigned flag, const QvxnString& v) {
 }
 
 void QvosColumn::SetInt(unsigned flag, int& cur, int& loaded, int v) {
+  Changed();
   cur = v;
   if (first_ & flag) {
     loaded = v;
@@ -53,6 +61,7 @@ void QvosColumn::SetInt(unsigned flag, int& cur, int& loaded, int v) {
 }
 
 void QvosColumn::SaveState() {
+  Changed();
   for (int i = 0; i < kBits; ++i) loaded_[i] = cur_[i];
   loadedClusterIdx_ = clusterIdx_;
   loadedNotNull_ = notNull_;
@@ -60,6 +69,7 @@ void QvosColumn::SaveState() {
 }
 
 void QvosColumn::SetNew(int v) {
+  Changed();
   new_ = v;
   if (v == 0) SaveState();
 }

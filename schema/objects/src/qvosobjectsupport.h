@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "plat/admin/qvoresult.h"
 #include "plat/admin/qvosessobject.h"
@@ -85,7 +86,11 @@ inline void RunOrCollect(CoWubSes* session, const char* action, QveParamSet& par
                          QvxnString& collected) {
   std::string text;
   RunAction(session, action, params, execute, text);
-  if (!execute) collected += CString(text);
+  if (execute) return;
+  if (collected.IsEmpty())
+    collected.str() = std::move(text);
+  else
+    collected.str() += text;
 }
 
 // The object's statement: run when executing, else its text shown in the

@@ -73,6 +73,18 @@ class QVOS_API QvosTable : public QvosParallelExtentObj {
   // Takes the columns out of the table; they stay alive until the table ends.
   void RemoveTableColumns();
   void ColumnChanged() { UpdateModified(); }
+  // While one edit changes the table in several steps, each asking for the
+  // statements again, they are rendered once, when the last hold ends.
+  class UpdateHold {
+   public:
+    explicit UpdateHold(QvosTable& table) : table_(table) { ++table_.updatesHeld_; }
+    ~UpdateHold() { table_.ReleaseUpdates(); }
+    UpdateHold(const UpdateHold&) = delete;
+    UpdateHold& operator=(const UpdateHold&) = delete;
+
+   private:
+    QvosTable& table_;
+  };
   const QvosColumnList& GetLoadedColumns() const { return loadedColumns_; }
 
   // Constraints (the table owns them).
@@ -227,6 +239,9 @@ class QVOS_API QvosTable : public QvosParallelExtentObj {
   void AddStorageInfoParams(QveParamSet& params) override;
 
  private:
+  void ReleaseUpdates();
+  const QvxnString& KeptColumnClause(const QvosColumn& column);
+  QvxnString WriteColumnClause(const QvosColumn* column);
   QvoResult LoadTable();
   void LoadIsObjectTable();
   void LoadMiscDetails();
@@ -279,6 +294,8 @@ class QVOS_API QvosTable : public QvosParallelExtentObj {
   QvosLobStorageList lobs_, attributeLobs_;
   int attributeLobStorage_ = 0;
   int forceModified_ = 0;
+  int updatesHeld_ = 0;
+  bool updateAsked_ = false;
   int schemaChanged_ = 1;
   QvxnString copiedSchema_;
   int columnsChanged_ = 0, constraintsChanged_ = 0, partitionChanged_ = 0;

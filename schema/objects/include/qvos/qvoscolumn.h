@@ -90,10 +90,10 @@ class QVOS_API QvosColumn : public CObject {
   void SetNotNull(int v) { SetInt(kNotNull, notNull_, loadedNotNull_, v); }
   void SetUnique(int v) { SetInt(kUnique, unique_, loadedUnique_, v); }
 
-  void SetOldColumnName(const QvxnString& v) { oldName_ = v; }
-  void SetOldDatatype(const QvxnString& v) { oldDatatype_ = v; }
-  void SetOldDatatypeSchema(const QvxnString& v) { oldDatatypeSchema_ = v; }
-  void SetPartitionedColumn(int v) { partitioned_ = v; }
+  void SetOldColumnName(const QvxnString& v) { oldName_ = v, Changed(); }
+  void SetOldDatatype(const QvxnString& v) { oldDatatype_ = v, Changed(); }
+  void SetOldDatatypeSchema(const QvxnString& v) { oldDatatypeSchema_ = v, Changed(); }
+  void SetPartitionedColumn(int v) { partitioned_ = v, Changed(); }
   void SetNew(int v);
   void MarkUnmodified() { SaveState(); }
 
@@ -121,7 +121,21 @@ class QVOS_API QvosColumn : public CObject {
   }
   int Nameand1WasModified() const { return GetColumnName() != oldName_; }
 
+  // Changes with every change of the column (a field, its loaded copy, its
+  // new mark), never to a value another column had: what an owner wrote
+  // from the column holds while the revision stays.
+  unsigned long long GetRevision() const { return revision_; }
+  // The clause its owner last wrote for the column: the revision and the
+  // form (new or stored) it was written for, and its text.
+  struct WrittenClause {
+    unsigned long long revision = 0;
+    int form = -1;
+    QvxnString text;
+  };
+  WrittenClause& GetWrittenClause() const { return written_; }
+
  private:
+  void Changed();
   static constexpr int kBits = 18;
   static int Bit(unsigned flag);
   const QvxnString& Text(unsigned flag) const { return cur_[Bit(flag)]; }
@@ -139,6 +153,8 @@ class QVOS_API QvosColumn : public CObject {
   int partitioned_ = 0;
   QvxnString oldName_, oldDatatype_, oldDatatypeSchema_;
   unsigned maxLength_ = 0;
+  unsigned long long revision_ = 0;
+  mutable WrittenClause written_;
 };
 
 // The columns of an owner, in column order. The list does not delete its

@@ -64,9 +64,13 @@ class PLAT_API QvoSessObject : public QvoObject {
     sqlText_ = text;
     if (listener_.fn) listener_.fn();
   }
+  void SetSQLText(CString&& text) {
+    sqlText_ = std::move(text);
+    if (listener_.fn) listener_.fn();
+  }
   // One listener at a time; an empty function ends it. Copies of the object have none.
   void SetChangeListener(std::function<void()> fn) { listener_.fn = std::move(fn); }
-  CString GetSQLText() const { return sqlText_; }
+  const CString& GetSQLText() const { return sqlText_; }
   CString GetSchemaName() const { return schema_; }
   // The session user's schema.
   CString GetDefaultSchemaName() const;

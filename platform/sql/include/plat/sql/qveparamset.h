@@ -10,6 +10,7 @@ class PLAT_API QveParamSet {
  public:
   QveParamSet() = default;
   void AddItem(const std::string& text) { items_.push_back(text); }
+  void AddItem(std::string&& text) { items_.push_back(std::move(text)); }
   void AddItem(const char* text) { items_.emplace_back(text ? text : ""); }
   void ClearItems() { items_.clear(); }
   int NumItems() const { return static_cast<int>(items_.size()); }
