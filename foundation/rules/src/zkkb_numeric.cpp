@@ -169,7 +169,7 @@ inline double Operand_float(const Expr* e) {
     case kSelUint: Select(e); return Read<uint32_t>(e);
     case kSelFloat: Select(e); return Read<double>(e);
     case kCall: return Call_value(e).Float();
-    case kMod: return Mod_value(e).Float();
+    case kMod: return e->val(e).Float();
     default: return Float_of(e);
   }
 }
@@ -224,7 +224,7 @@ double Float_leaf(const Expr* e) {
 }
 
 double Float_call(const Expr* e) { return Call_value(e).Float(); }
-double Float_mod(const Expr* e) { return Mod_value(e).Float(); }
+double Float_mod(const Expr* e) { return e->val(e).Float(); }
 
 template <Op O, Leaf A, Leaf B>
 double Float_arith(const Expr* e) {
@@ -318,7 +318,7 @@ inline uint32_t Bits_of(const Expr* e) {
     case kSelInt:
     case kSelUint: Select(e); return Read<uint32_t>(e);
     case kCall: return Call_value(e).Uint();
-    case kMod: return Mod_value(e).u;
+    case kMod: return e->val(e).u;
     case kAdd:
     case kSub:
       // In floating point the sum or difference is exact, and its
@@ -401,10 +401,32 @@ Number Value_float(const Expr* e) {
   return v;
 }
 
+// The remainder of a left operand read without a call (a constant, a
+// variable or a slot, read after the right operand as Mod_value reads it)
+// by any right one: the 32 bits of both are what the general path converts
+// them to (see Bits_of).
+template <bool kSigned>
+Number Mod_bits(const Expr* e) {
+  const uint32_t y = Bits_of(e->r);
+  const uint32_t x = Bits_of(e->l);
+  if (y == 0) throw Fallback();
+  Number v;
+  v.kind = e->kind;
+  if constexpr (kSigned) {
+    const int32_t sy = static_cast<int32_t>(y);
+    v.i = sy == -1 ? 0 : static_cast<int32_t>(x) % sy;
+  } else {
+    v.u = x % y;
+  }
+  return v;
+}
+
+bool Integral(const Expr* e);
+
 Value_fn Value_routine(const Expr& e) {
   switch (e.op) {
     case kCall: return Call_value;
-    case kMod: return Mod_value;
+    case kMod: return Integral(e.l) ? e.kind == ZKKB_INT_DT ? Mod_bits<true> : Mod_bits<false> : Mod_value;
     case kConst: return e.kind == ZKKB_FLOAT_DT ? Value_float : Value_general;
     case kAdd:
     case kSub:
@@ -1013,6 +1035,12 @@ bool Integral(const Expr* e) {
   }
 }
 
+// Whether the operand's value is 32 integer bits (read or computed): in a
+// sum or difference their sum or difference is the exact one's truncation.
+bool Integer_operand(const Expr* e) {
+  return Integral(e) || e->op == kSelInt || e->op == kSelUint || e->op == kMod;
+}
+
 bool Holds(const Program& p, const Condition& c);
 Holds_fn Holds_routine(const Condition& c);
 
@@ -1027,7 +1055,7 @@ void Link(Program& p) {
     if (e.op == kCall) e.args = p.args.data() + e.first_arg;
   }
   for (Expr& e : p.exprs) {
-    e.integers = (e.op == kAdd || e.op == kSub) && Integral(e.l) && Integral(e.r);
+    e.integers = (e.op == kAdd || e.op == kSub) && Integer_operand(e.l) && Integer_operand(e.r);
     e.fl = Float_routine(e);
     e.val = Value_routine(e);
     if (e.op == kCall) {
@@ -1570,12 +1598,60 @@ bool Loop_holds(zkpr_tree* condition, const Program& p) {
   return p.condition_calls ? Holds_or_general(p, c, condition) : Test_condition(p, c);
 }
 
+// A loop whose condition compares two integer constants or variables and
+// whose every step sets an integer variable to the sum or difference of
+// two (see Run): its steps in order, without looking at any other kind.
+template <class T, int32_t kType>
+void Run_integer_steps(const Program& p, const Condition& c) {
+  const Step* const steps = p.steps.data();
+  const size_t count = p.steps.size();
+  const T* const a = reinterpret_cast<const T*>(c.a);
+  const T* const b = reinterpret_cast<const T*>(c.b);
+  for (;;) {
+    Check_cancel();
+    if (!Compare_as<T>(kType, *a, *b)) return;
+    for (size_t k = 0; k < count; ++k) {
+      const Step& st = steps[k];
+      if (st.sets_line) ZKKB_Engine::m_line = st.line;
+      const uint32_t v = st.subtract ? *st.a - *st.b : *st.a + *st.b;
+      std::memcpy(st.target, &v, sizeof v);
+    }
+  }
+}
+
+template <class T>
+void Run_integer_steps(const Program& p, const Condition& c) {
+  switch (c.type) {
+    case KBN_EQ: return Run_integer_steps<T, KBN_EQ>(p, c);
+    case KBN_NE: return Run_integer_steps<T, KBN_NE>(p, c);
+    case KBN_GT: return Run_integer_steps<T, KBN_GT>(p, c);
+    case KBN_LT: return Run_integer_steps<T, KBN_LT>(p, c);
+    case KBN_GE: return Run_integer_steps<T, KBN_GE>(p, c);
+    default: return Run_integer_steps<T, KBN_LE>(p, c);
+  }
+}
+
+// Runs such a loop; false for any other.
+bool Run_integer_loop(const Program& p) {
+  const Condition& c = p.conditions[static_cast<size_t>(p.loop_condition)];
+  // (A comparison gives the values of the variables true and false.)
+  if (!c.a || p.condition_calls || p.truth[0] != 0 || p.truth[1] == 0) return false;
+  for (const Step& st : p.steps)
+    if (!st.a || st.calls) return false;
+  if (c.l->kind == ZKKB_INT_DT)
+    Run_integer_steps<int32_t>(p, c);
+  else
+    Run_integer_steps<uint32_t>(p, c);
+  return true;
+}
+
 // Runs the loop in its compact form; false when it has none.
 bool Run_loop(zkpr_tree* condition, const zkpr_tree* body, const zkpr_tree* step) {
   Program program;
   std::vector<std::unique_ptr<Proc>> procs;
   if (!Compile(condition, body, step, program, procs)) return false;
   ++ZKKB_Engine::m_compact_loops;
+  if (Run_integer_loop(program)) return true;
   const int steps = static_cast<int>(program.steps.size());
   for (;;) {
     Check_cancel();
