@@ -932,7 +932,7 @@ bool Add_step(Program& p, const zkpr_tree* n, int depth) {
       if (!value) return false;
       // ("a = b" of plain numeric variables sets a from b as any value.)
       if (n->type == KBN_ASSIGN && !(value->Is_leaf() || Is_arithmetic(value) || value->type == KBN_FUNCTION_CALL ||
-                                     value->type == KBN_VARIABLE))
+                                     value->type == KBN_VARIABLE || value->type == KBN_MOD))
         return false;
       int budget = kNumberNodes;
       st.value = Add_expr(p, value, budget);
