@@ -48,7 +48,7 @@ long Modulo(long n) {
 }
 
 // fib(20) to fib(25) is about eleven times the calls.
-constexpr Program kPrograms[] = {{"loop", 1'000'000, 3, false},
+constexpr Program kPrograms[] = {{"loop", 10'000'000, 3, false},
                                  {"call", 100'000, 3, false},
                                  {"concat", 100'000, 1, true},
                                  {"fib", 25, 0, false, 20, Fib, true},

@@ -30,7 +30,8 @@ inline uint32_t Truncate32(double d) {
 // member read in place that selects its element as a reference does, an
 // argument of the procedure running, a call's value), then what only a
 // call's arguments hold (a variable passed by reference, a string
-// constant), then arithmetic.
+// constant), then arithmetic, then the remainder (of the left operand's
+// integer kind).
 enum Op : uint8_t {
   kConst,
   kInt,
@@ -48,7 +49,8 @@ enum Op : uint8_t {
   kAdd,
   kSub,
   kMul,
-  kDiv
+  kDiv,
+  kMod
 };
 
 struct Proc;
@@ -72,6 +74,10 @@ struct Expr {
   // array whose element 0 the reference selects, or null.
   ZKKB_Var_c* select = nullptr;
   int32_t index = 0;
+  // kSel*: the subscript's expression when it is not a constant (the
+  // element is chosen each time it is read).
+  int sub = -1;
+  const Expr* s = nullptr;
   int left = -1, right = -1;
   const Expr* l = nullptr;
   const Expr* r = nullptr;
@@ -111,19 +117,35 @@ constexpr std::size_t kMaxSlots = 16;  // arguments and locals
 inline const unsigned char* Slot(int16_t k) { return reinterpret_cast<const unsigned char*>(g_slots + k); }
 
 Number Call_value(const Expr* e);
+Number Mod_value(const Expr* e);
 double Float_general(const Expr* e);
+inline uint32_t Bits_of(const Expr* e);
 
 // The value as a floating-point operand takes it, through the routine its
 // program chose for it.
 inline double Float_of(const Expr* e) { return e->fl(e); }
 
-// Where a variable's or an argument's value is, read as a T.
-inline const unsigned char* Place(const Expr* e) { return e->op <= kSelFloat ? e->data : Slot(e->slot); }
+// Where a variable's or an argument's value is, read as a T (an element's
+// once it is selected).
+inline const unsigned char* Place(const Expr* e) {
+  return e->op < kSelInt ? e->data : e->op <= kSelFloat ? e->select->Data() : Slot(e->slot);
+}
+
+// The element a subscript's value chooses, selected; one outside the array
+// is the general path's to report.
+inline void Select_at(ZKKB_Var_c* v, const Expr* subscript) {
+  const int32_t i = static_cast<int32_t>(Bits_of(subscript));
+  if (i < 0 || i >= v->Array_elements()) throw Fallback();
+  v->Element(i);
+}
 
 // An element read as a reference reads it: the variable's element selected.
 // (Selected already, with its data there, it stays as it is.)
 inline void Select(const Expr* e) {
-  if (e->select->Element() != e->index || e->select->Data() != e->data) e->select->Element(e->index);
+  if (e->s)
+    Select_at(e->select, e->s);
+  else if (e->select->Element() != e->index || e->select->Data() != e->data)
+    e->select->Element(e->index);
 }
 template <class T>
 inline T Read(const Expr* e) {
@@ -147,6 +169,7 @@ inline double Operand_float(const Expr* e) {
     case kSelUint: Select(e); return Read<uint32_t>(e);
     case kSelFloat: Select(e); return Read<double>(e);
     case kCall: return Call_value(e).Float();
+    case kMod: return e->val(e).Float();
     default: return Float_of(e);
   }
 }
@@ -201,6 +224,7 @@ double Float_leaf(const Expr* e) {
 }
 
 double Float_call(const Expr* e) { return Call_value(e).Float(); }
+double Float_mod(const Expr* e) { return e->val(e).Float(); }
 
 template <Op O, Leaf A, Leaf B>
 double Float_arith(const Expr* e) {
@@ -275,6 +299,7 @@ Float_fn Float_routine(const Expr& e) {
     case kSlotFloat: return Float_leaf<kSlotFloatLeaf>;
     case kSlotInt: return Float_leaf<kSlotIntLeaf>;
     case kCall: return Float_call;
+    case kMod: return Float_mod;
     case kAdd:
     case kSub:
     case kMul: return Arith_routine(e).fl;
@@ -293,6 +318,7 @@ inline uint32_t Bits_of(const Expr* e) {
     case kSelInt:
     case kSelUint: Select(e); return Read<uint32_t>(e);
     case kCall: return Call_value(e).Uint();
+    case kMod: return e->val(e).u;
     case kAdd:
     case kSub:
       // In floating point the sum or difference is exact, and its
@@ -311,6 +337,7 @@ Number Value_general(const Expr* e) {
   Number v;
   switch (e->op) {
     case kCall: return Call_value(e);
+    case kMod: return Mod_value(e);
     case kConst:
       v.kind = e->kind;
       if (v.kind == ZKKB_FLOAT_DT)
@@ -336,6 +363,35 @@ Number Value_general(const Expr* e) {
 
 inline Number Value_of(const Expr* e) { return e->val(e); }
 
+// The remainder as the general path takes it: in the left operand's kind
+// (integer or unsigned: the compilation refuses any other), the right
+// operand converted to it. A variable's value on the left is read after the
+// right operand is evaluated, a computed one before; a zero divisor is the
+// general path's to report.
+Number Mod_value(const Expr* e) {
+  Number a, b;
+  const Op left = e->l->op;
+  if (left == kInt || left == kUint || left == kSlotInt || left == kSlotUint) {
+    b = Value_of(e->r);
+    a = Value_of(e->l);
+  } else {
+    a = Value_of(e->l);
+    b = Value_of(e->r);
+  }
+  Number v;
+  v.kind = a.kind;
+  if (a.kind == ZKKB_INT_DT) {
+    const int32_t y = b.Int();
+    if (y == 0) throw Fallback();
+    v.i = y == -1 ? 0 : a.i % y;  // INT_MIN % -1 faults on the processor
+  } else {
+    const uint32_t y = b.Uint();
+    if (y == 0) throw Fallback();
+    v.u = a.u % y;
+  }
+  return v;
+}
+
 // The value of an expression that is always floating (a floating constant,
 // variable or argument, arithmetic).
 Number Value_float(const Expr* e) {
@@ -345,9 +401,32 @@ Number Value_float(const Expr* e) {
   return v;
 }
 
+// The remainder of a left operand read without a call (a constant, a
+// variable or a slot, read after the right operand as Mod_value reads it)
+// by any right one: the 32 bits of both are what the general path converts
+// them to (see Bits_of).
+template <bool kSigned>
+Number Mod_bits(const Expr* e) {
+  const uint32_t y = Bits_of(e->r);
+  const uint32_t x = Bits_of(e->l);
+  if (y == 0) throw Fallback();
+  Number v;
+  v.kind = e->kind;
+  if constexpr (kSigned) {
+    const int32_t sy = static_cast<int32_t>(y);
+    v.i = sy == -1 ? 0 : static_cast<int32_t>(x) % sy;
+  } else {
+    v.u = x % y;
+  }
+  return v;
+}
+
+bool Integral(const Expr* e);
+
 Value_fn Value_routine(const Expr& e) {
   switch (e.op) {
     case kCall: return Call_value;
+    case kMod: return Integral(e.l) ? e.kind == ZKKB_INT_DT ? Mod_bits<true> : Mod_bits<false> : Mod_value;
     case kConst: return e.kind == ZKKB_FLOAT_DT ? Value_float : Value_general;
     case kAdd:
     case kSub:
@@ -402,6 +481,8 @@ struct Step {
   // assignment selects after taking its value, and the element.
   ZKKB_Var_c* select = nullptr;
   int32_t index = 0;
+  int sub = -1;                // a subscript that is not a constant (see Select_at)
+  const Expr* s = nullptr;
   int value = -1;              // expression
   const Expr* v = nullptr;
   // "+" or "-" of two integer constants or variables into an integer
@@ -523,6 +604,7 @@ struct Place_of {
   zkkb_dt_e kind = ZKKB_INT_DT;
   ZKKB_Var_c* select = nullptr;  // the array whose element the reference selects
   int32_t index = 0;
+  const zkpr_tree* sub = nullptr;  // a subscript that is not a constant
 };
 
 // The place a variable reference names, when it is one of those above and
@@ -549,6 +631,12 @@ bool Ref_place(const zkpr_tree* n, Place_of& out) {
       cur = member;
     } else if (c->type == KBN_SUBSCRIPT) {
       const zkpr_tree* x = Child(c, 0);
+      if (x && !x->Is_leaf() && cur->Array_elements() > 1) {
+        // Chosen each time (see Select_at).
+        out.sub = x;
+        index = 0;
+        continue;
+      }
       if (!x || !x->Is_leaf() || x->count != ZKPR_LEAF_LONG || x->u.l < 0 || x->u.l >= cur->Array_elements())
         return false;
       index = static_cast<int32_t>(x->u.l);
@@ -575,11 +663,25 @@ ZKKB_Var_c* Reference_actual(const zkpr_tree* a, bool reference) {
   if (!a || a->Is_leaf() || a->type != KBN_VARIABLE || a->count != 1) return nullptr;
   ZKKB_Var_c* v = Root_variable(a->u.child[0]);
   if (!Referable(v) || v->Parent()) return nullptr;
-  if (v->Is_struct()) return v;
+  // (A string is always bound by reference.)
+  if (v->Is_struct() || (v->Datatype() == ZKKB_STRING_DT && v->Array_elements() == 1)) return v;
   return reference && Numeric(v->Datatype()) ? v : nullptr;
 }
 
 int Add_expr(Program& p, const zkpr_tree* n, int& budget);
+
+// A subscript that is not a constant: an integer without a call. One
+// outside the array gives the statement to the general path, as a call the
+// compact form gives up on does.
+int Add_subscript(Program& p, const zkpr_tree* n, int& budget) {
+  const size_t first = p.exprs.size();
+  const int x = Add_expr(p, n, budget);
+  if (x < 0 || p.exprs[static_cast<size_t>(x)].kind != ZKKB_INT_DT) return -1;
+  for (size_t k = first; k < p.exprs.size(); ++k)
+    if (p.exprs[k].op == kCall) return -1;
+  ++g_scope->calls;
+  return x;
+}
 
 // A call of a procedure by name with numeric arguments by value.
 bool Add_call(Program& p, const zkpr_tree* n, Expr& e, int& budget) {
@@ -661,6 +763,7 @@ int Add_expr(Program& p, const zkpr_tree* n, int& budget) {
     e.d = c.Float();
   } else if (Place_of place; n->type == KBN_VARIABLE && Ref_place(n, place)) {
     e.kind = place.kind;
+    if (place.sub && (e.sub = Add_subscript(p, place.sub, budget)) < 0) return -1;
     if (place.select) {
       e.op = e.kind == ZKKB_INT_DT ? kSelInt : e.kind == ZKKB_UINT_DT ? kSelUint : kSelFloat;
       e.select = place.select;
@@ -686,6 +789,21 @@ int Add_expr(Program& p, const zkpr_tree* n, int& budget) {
     e.data = v->Data();
   } else if (n->type == KBN_FUNCTION_CALL) {
     if (!Add_call(p, n, e, budget)) return -1;
+  } else if (n->type == KBN_MOD && n->count >= 2) {
+    // Of an integer or unsigned left operand that is not an element (the
+    // general path reads an element after the right operand, which may
+    // select another); a zero divisor gives the statement to the general
+    // path.
+    e.op = kMod;
+    e.left = Add_expr(p, n->u.child[0], budget);
+    if (e.left < 0) return -1;
+    const Expr& l = p.exprs[static_cast<size_t>(e.left)];
+    if (l.dynamic || (l.kind != ZKKB_INT_DT && l.kind != ZKKB_UINT_DT) || (l.op >= kSelInt && l.op <= kSelFloat))
+      return -1;
+    e.kind = l.kind;
+    e.right = Add_expr(p, n->Child(1), budget);
+    if (e.right < 0) return -1;
+    ++g_scope->calls;
   } else if (Is_arithmetic(n) && n->count >= 2) {
     e.op = n->type == KBN_ADD ? kAdd : n->type == KBN_SUBTRACT ? kSub : n->type == KBN_MULTIPLY ? kMul : kDiv;
     e.kind = ZKKB_FLOAT_DT;
@@ -814,7 +932,7 @@ bool Add_step(Program& p, const zkpr_tree* n, int depth) {
       if (!value) return false;
       // ("a = b" of plain numeric variables sets a from b as any value.)
       if (n->type == KBN_ASSIGN && !(value->Is_leaf() || Is_arithmetic(value) || value->type == KBN_FUNCTION_CALL ||
-                                     value->type == KBN_VARIABLE))
+                                     value->type == KBN_VARIABLE || value->type == KBN_MOD))
         return false;
       int budget = kNumberNodes;
       st.value = Add_expr(p, value, budget);
@@ -855,7 +973,14 @@ bool Add_step(Program& p, const zkpr_tree* n, int depth) {
   st.calls = g_scope->calls != calls;
   if (Place_of place; Ref_place(Child(n, 0), place)) {
     // A member, an element or a variable bound by reference: a procedure's
-    // change of it is a change of a variable outside the procedure.
+    // change of it is a change of a variable outside the procedure (logged
+    // at its place, so one whose element is chosen each time stays the
+    // loop's own).
+    if (place.sub) {
+      int budget = kNumberNodes;
+      if (in_proc || (st.sub = Add_subscript(p, place.sub, budget)) < 0) return false;
+      st.calls = true;
+    }
     st.target = place.data;
     st.select = place.select;
     st.index = place.index;
@@ -910,6 +1035,12 @@ bool Integral(const Expr* e) {
   }
 }
 
+// Whether the operand's value is 32 integer bits (read or computed): in a
+// sum or difference their sum or difference is the exact one's truncation.
+bool Integer_operand(const Expr* e) {
+  return Integral(e) || e->op == kSelInt || e->op == kSelUint || e->op == kMod;
+}
+
 bool Holds(const Program& p, const Condition& c);
 Holds_fn Holds_routine(const Condition& c);
 
@@ -920,10 +1051,11 @@ void Link(Program& p) {
   for (Expr& e : p.exprs) {
     e.l = at(e.left);
     e.r = at(e.right);
+    e.s = at(e.sub);
     if (e.op == kCall) e.args = p.args.data() + e.first_arg;
   }
   for (Expr& e : p.exprs) {
-    e.integers = (e.op == kAdd || e.op == kSub) && Integral(e.l) && Integral(e.r);
+    e.integers = (e.op == kAdd || e.op == kSub) && Integer_operand(e.l) && Integer_operand(e.r);
     e.fl = Float_routine(e);
     e.val = Value_routine(e);
     if (e.op == kCall) {
@@ -950,12 +1082,13 @@ void Link(Program& p) {
     } else {
       const Op op = c.l->op;
       c.floats = op == kConst ? c.l->kind == ZKKB_FLOAT_DT
-                              : op == kFloat || op == kSlotFloat || op == kSelFloat || op >= kAdd;
+                              : op == kFloat || op == kSlotFloat || op == kSelFloat || (op >= kAdd && op != kMod);
     }
     c.holds = Holds_routine(c);
   }
   for (Step& st : p.steps) {
     st.v = at(st.value);
+    st.s = at(st.sub);
     // (Only for a variable's place: Run writes these in place.)
     if (st.action != kSet || !st.integer || st.slot >= 0 || st.undo || st.select || !st.v ||
         (st.v->op != kAdd && st.v->op != kSub))
@@ -1129,7 +1262,12 @@ template <class T, class Value>
 void Change(const Step& st, unsigned char* target, Value value) {
   const T v = st.action == kIncrement || st.action == kDecrement ? T(1) : value();
   // The target is evaluated after the value.
-  if (st.select && (st.select->Element() != st.index || st.select->Data() != st.target)) st.select->Element(st.index);
+  if (st.s) {
+    Select_at(st.select, st.s);
+    target = st.select->Data();
+  } else if (st.select && (st.select->Element() != st.index || st.select->Data() != st.target)) {
+    st.select->Element(st.index);
+  }
   T cur;
   std::memcpy(&cur, target, sizeof cur);
   switch (st.action) {
@@ -1460,12 +1598,60 @@ bool Loop_holds(zkpr_tree* condition, const Program& p) {
   return p.condition_calls ? Holds_or_general(p, c, condition) : Test_condition(p, c);
 }
 
+// A loop whose condition compares two integer constants or variables and
+// whose every step sets an integer variable to the sum or difference of
+// two (see Run): its steps in order, without looking at any other kind.
+template <class T, int32_t kType>
+void Run_integer_steps(const Program& p, const Condition& c) {
+  const Step* const steps = p.steps.data();
+  const size_t count = p.steps.size();
+  const T* const a = reinterpret_cast<const T*>(c.a);
+  const T* const b = reinterpret_cast<const T*>(c.b);
+  for (;;) {
+    Check_cancel();
+    if (!Compare_as<T>(kType, *a, *b)) return;
+    for (size_t k = 0; k < count; ++k) {
+      const Step& st = steps[k];
+      if (st.sets_line) ZKKB_Engine::m_line = st.line;
+      const uint32_t v = st.subtract ? *st.a - *st.b : *st.a + *st.b;
+      std::memcpy(st.target, &v, sizeof v);
+    }
+  }
+}
+
+template <class T>
+void Run_integer_steps(const Program& p, const Condition& c) {
+  switch (c.type) {
+    case KBN_EQ: return Run_integer_steps<T, KBN_EQ>(p, c);
+    case KBN_NE: return Run_integer_steps<T, KBN_NE>(p, c);
+    case KBN_GT: return Run_integer_steps<T, KBN_GT>(p, c);
+    case KBN_LT: return Run_integer_steps<T, KBN_LT>(p, c);
+    case KBN_GE: return Run_integer_steps<T, KBN_GE>(p, c);
+    default: return Run_integer_steps<T, KBN_LE>(p, c);
+  }
+}
+
+// Runs such a loop; false for any other.
+bool Run_integer_loop(const Program& p) {
+  const Condition& c = p.conditions[static_cast<size_t>(p.loop_condition)];
+  // (A comparison gives the values of the variables true and false.)
+  if (!c.a || p.condition_calls || p.truth[0] != 0 || p.truth[1] == 0) return false;
+  for (const Step& st : p.steps)
+    if (!st.a || st.calls) return false;
+  if (c.l->kind == ZKKB_INT_DT)
+    Run_integer_steps<int32_t>(p, c);
+  else
+    Run_integer_steps<uint32_t>(p, c);
+  return true;
+}
+
 // Runs the loop in its compact form; false when it has none.
 bool Run_loop(zkpr_tree* condition, const zkpr_tree* body, const zkpr_tree* step) {
   Program program;
   std::vector<std::unique_ptr<Proc>> procs;
   if (!Compile(condition, body, step, program, procs)) return false;
   ++ZKKB_Engine::m_compact_loops;
+  if (Run_integer_loop(program)) return true;
   const int steps = static_cast<int>(program.steps.size());
   for (;;) {
     Check_cancel();

@@ -279,7 +279,28 @@ const Loop kLoops[] = {
      "typedef struct { int calls; float length; } tally_t;\ntally_t tally;\nint seen[3];\nint i = 0;\nint r = 0;\n", "i < 5",
      "seen[2] = seen[2] + i; tally.length += 0.5; i++; r = tally.length * 4 + seen[2];", "r", "20"},
     {"a_loop_within", "int i = 0;\nint j = 0;\nint s = 0;\n", "i < 5", "i++; j = 0; while (j < i) { s = s + j; j++; }",
-     "s", "20"},
+     "s", "20"},    {"remainder_of_an_integer", "int i = 0;\nint s = 0;\n", "i < 20", "s = s + i % 7; i++;", "s", "57"},
+    {"remainder_of_a_negative_integer", "int i = -10;\nint s = 0;\n", "i < 0", "s = s + i % 3; i++;", "s", "-10"},
+    {"remainder_by_minus_one", "int i = 0;\nint m = -1;\nint s = 5;\n", "i < 3", "s = s + i % m; i++;", "s", "5"},
+    {"remainder_of_an_unsigned", "zk_uint_t u = 4294967295;\nzk_uint_t r = 0;\nint k = 0;\n", "k < 1",
+     "r = u % 10; k++;", "r", "5"},
+    {"remainder_by_a_float_truncated", "int i = 17;\nint r = 0;\nint k = 0;\n", "k < 1", "r = i % 5.9; k++;", "r",
+     "2"},
+    {"remainder_in_a_condition", "int i = 0;\nint s = 0;\n", "i < 12", "if (i % 4 == 0) { s++; } i++;", "s", "3"},
+    {"an_element_chosen_by_a_remainder", "int a[10];\nint i = 0;\nint s = 0;\n", "i < 25",
+     "a[i % 10] = a[i % 10] + i; s = a[3]; i++;", "s", "39"},
+    {"an_element_chosen_by_a_variable", "int a[5];\nint i = 0;\nint j = 0;\nint s = 0;\n", "i < 12",
+     "j = i % 5; a[j] += i; s = s + a[j]; i++;", "s", "88"},
+    {"a_member_and_a_call_taking_a_string",
+     "typedef struct { int x; int y; } pair_t;\npair_t r;\nprocedure f(w, k)\n{\nreturn k + 1;\n}\n"
+     "zk_str_t w = 'abc';\nint i = 0;\nint s = 0;\n",
+     "i < 10", "r.x = r.x + f(w, i % 7); s = r.x; i++;", "s", "34"},
+    // The procedure's argument hides the array of its name.
+    {"an_argument_shadows_an_array", "int k[4];\nprocedure h(k)\n{\nreturn k % 3;\n}\nint i = 0;\nint s = 0;\n",
+     "i < 6", "k[i % 4] = h(i); s = s + k[i % 4]; i++;", "s", "6"},
+    {"a_recursive_call_of_a_remainder",
+     "procedure fib(n)\n{\nif (n < 2) return n;\nreturn fib(n - 1) + fib(n - 2);\n}\nint i = 0;\nint s = 0;\n",
+     "i < 10", "s = s + fib(i % 5); i++;", "s", "14"},
 };
 INSTANTIATE_TEST_SUITE_P(Kbl, NumericLoops, testing::ValuesIn(kLoops),
                          [](const testing::TestParamInfo<Loop>& i) { return std::string(i.param.name); });
@@ -518,6 +539,60 @@ TEST_F(Interp, ACallAtTheTopGivesWhatTheCallSequenceGives) {
     EXPECT_EQ(seen[0], seen[2]) << c.statement;
     EXPECT_EQ(seen[1], seen[3]) << c.statement;
   }
+}
+
+// A subscript outside the array or a remainder by zero in the compact form
+// gives the statement to the general path, which reports it: the same
+// message, with the loop stopped at the same pass (the general run has a
+// call statement in its body).
+TEST_F(Interp, ACompactSubscriptOrRemainderErrorIsTheGeneralPathsMessage) {
+  struct Case {
+    const char* setup;
+    const char* body;
+    long status;
+  };
+  const Case cases[] = {
+      {"int a[5];\nint i = 0;\nint s = 0;\n", "a[i % 7] = i; s = s + i;", 8006},
+      {"int a[5];\nint i = 0;\nint s = 0;\n", "s = s + 1; s = s + a[i % 6];", 8006},
+      {"int a[5];\nint m = -7;\nint i = 0;\nint s = 0;\n", "s = s + a[m % (i + 1)]; s = s + 1;", 8006},
+      {"int z = 0;\nint i = 0;\nint s = 0;\n", "s = s + i; s = s + i % (z * i);", 8011},
+      {"int z = 0;\nint i = 0;\nint s = 0;\n", "s = s + i; if (i % z == 1) { s++; }", 8011},
+  };
+  for (const Case& c : cases) {
+    std::vector<Pending> pending;
+    std::vector<std::string> seen;
+    for (const bool general : {false, true}) {
+      SCOPED_TRACE(std::string(c.body) + (general ? " (general path)" : " (compact form)"));
+      ASSERT_EQ(Run(std::string("procedure nothing()\n{\n}\n") + c.setup), 0);
+      ZKMM_Message::Purge();
+      const uint64_t compact_loops = ZKKB_Engine::m_compact_loops;
+      EXPECT_EQ(Run(std::string("while (i < 9) { ") + c.body + (general ? " nothing();" : "") + " i++; }\n"), c.status);
+      EXPECT_EQ(ZKKB_Engine::m_compact_loops > compact_loops, !general);
+      pending.push_back(LastPending());
+      // The numbered message is among those the run left.
+      std::string numbers;
+      for (long k = 0; k < ZKMM_Message::Count(); ++k) numbers += std::to_string(ZKMM_Message::Pending(k)->Id()) + ",";
+      seen.push_back(numbers + Var("i") + "," + Var("s"));
+      EXPECT_NE(numbers.find(std::to_string(c.status)), std::string::npos) << numbers;
+      ASSERT_EQ(Run("drop all;\n"), 0);
+    }
+    EXPECT_EQ(pending[0], pending[1]);
+    EXPECT_EQ(seen[0], seen[1]);
+  }
+}
+
+// A procedure replaced between two runs of a loop: the second run calls the
+// new one (a loop's compact form finds its procedures each time it starts).
+TEST_F(Interp, AProcedureReplacedAfterALoopRanIsTheOneTheNextRunCalls) {
+  ASSERT_EQ(Run("procedure f(w, k)\n{\nreturn k + 1;\n}\nzk_str_t w = 'abc';\nint a[4];\nint i = 0;\nint s = 0;\n"), 0);
+  const std::string loop = "i = 0;\nwhile (i < 8) { a[i % 4] = f(w, i % 3); s = s + a[i % 4]; i++; }\n";
+  const uint64_t compact_calls = ZKKB_Engine::m_compact_calls;
+  ASSERT_EQ(Run(loop), 0);
+  EXPECT_EQ(Var("s"), "15");
+  ASSERT_EQ(Run("replace procedure f(w, k)\n{\nreturn k * 10;\n}\n"), 0);
+  ASSERT_EQ(Run(loop), 0);
+  EXPECT_EQ(Var("s"), "85");
+  EXPECT_GE(ZKKB_Engine::m_compact_calls, compact_calls + 16);
 }
 
 // An array keeps the element its last reference selected (passing it by
