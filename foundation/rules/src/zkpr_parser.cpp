@@ -401,7 +401,10 @@ void ZKPR_Parser::Parse() {
   for (;;) {
     bool handed = false;
     try {
-      Parse_input();
+      if (!Parse_input()) {  // the input ended between statements
+        Release_operands();
+        break;
+      }
       if (m_optimize_cb && m_tree) m_tree = m_optimize_cb->ProcessAst(m_tree);
       if (m_ast_cb && m_tree) {
         handed = true;
@@ -538,7 +541,7 @@ bool ZKPR_Parser::Rest_of_line_has_text() const {
   return false;
 }
 
-void ZKPR_Parser::Parse_input() {
+bool ZKPR_Parser::Parse_input() {
   if (!m_ops.slot) m_ops.slot = std::make_unique<Pending[]>(kMaxPending);  // an input given after construction
   m_more_input = m_input_available = true;
   Release_operands();
@@ -558,8 +561,8 @@ void ZKPR_Parser::Parse_input() {
     while (m_cursor < m_line.size() && (m_class[static_cast<unsigned char>(m_line[m_cursor])] & C_SPACE)) ++m_cursor;
     m_column = m_cursor;
     if (m_save_source) m_saved_source.assign(m_line, m_cursor, std::string::npos);
-  } else {
-    Get_line();
+  } else if (!Read_line()) {
+    return false;  // (the goal and the end of input are all the stack holds)
   }
   Scan();
 
@@ -686,4 +689,5 @@ void ZKPR_Parser::Parse_input() {
     m_levels.clear();
   }
   m_lines_parsed = static_cast<unsigned long>(m_line_number);
+  return true;
 }
