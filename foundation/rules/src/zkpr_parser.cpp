@@ -43,7 +43,7 @@ ZKPR_Parser::ZKPR_Parser(zkpr_src_enum source) : m_source(source) {
   }
   if (m_input) {
     m_stack.Grow(kParseStack);
-    m_ops.slot = std::make_unique<Pending[]>(kMaxPending);
+    m_ops.slot = std::make_unique_for_overwrite<Pending[]>(kMaxPending);
     m_operands.reserve(kOperandStep);
     m_levels.reserve(kOperandStep);
   }
@@ -475,8 +475,8 @@ void ZKPR_Parser::Push_symbol(uint16_t symbol) { m_stack.Push(symbol); }
 void ZKPR_Parser::Parse_stack::Grow(size_t at_least) {
   size_t grown = room;
   while (grown <= at_least) grown += grown ? kStackStep : kParseStack;
-  auto s = std::make_unique<uint16_t[]>(grown);
-  auto n = std::make_unique<uint32_t[]>(grown);
+  auto s = std::make_unique_for_overwrite<uint16_t[]>(grown);
+  auto n = std::make_unique_for_overwrite<uint32_t[]>(grown);
   if (count) {
     std::memcpy(s.get(), symbol.get(), count * sizeof(uint16_t));
     std::memcpy(n.get(), pending.get(), count * sizeof(uint32_t));
@@ -542,7 +542,7 @@ bool ZKPR_Parser::Rest_of_line_has_text() const {
 }
 
 bool ZKPR_Parser::Parse_input() {
-  if (!m_ops.slot) m_ops.slot = std::make_unique<Pending[]>(kMaxPending);  // an input given after construction
+  if (!m_ops.slot) m_ops.slot = std::make_unique_for_overwrite<Pending[]>(kMaxPending);  // an input given after construction
   m_more_input = m_input_available = true;
   Release_operands();
   m_tree = nullptr;
