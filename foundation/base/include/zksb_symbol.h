@@ -4,8 +4,10 @@
 
 #include "zkfc_api.h"
 
+#include <bit>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "zkel_element.h"
 #include "zkst_string.h"
@@ -40,13 +42,14 @@ class ZKFC_API ZKSB_Element_c : public ZKEL_Element {
   ZKSB_Element_c* Next() const { return m_next; }
   void Next(ZKSB_Element_c* n) { m_next = n; }
 
-  // What a chain walk reads comes first, so that passing an entry costs one
-  // cache line: the keys, the hash of keys and name, and the link.
+  // What a lookup reads comes first: the keys, the hash of keys and name,
+  // and the place in its table's element store.
   uint32_t m_key1 = 0;
   uint32_t m_key2 = 0;
   uint32_t m_hash = 0;  // the keys' and name's hash before it is reduced to a bucket
+  uint32_t m_id = 0;    // index in the owning table's element store
   long m_valid = 0;
-  ZKSB_Element_c* m_next = nullptr;
+  ZKSB_Element_c* m_next = nullptr;  // the chain, or the store's free list
   void* m_data = nullptr;
   void* m_data2 = nullptr;
   uint64_t m_walk = 0;  // the traversal that last saw or made this entry
@@ -102,17 +105,72 @@ class ZKFC_API ZKSB_Symbol {
   void Changed(uint32_t key1);
   static uint32_t Calc_hash(uint32_t key1, uint32_t key2, std::string_view name);
   uint32_t Bucket_of(uint32_t hash) const { return hash % static_cast<uint32_t>(m_buckets); }
-  ZKSB_Element_c* Match(uint32_t key1, uint32_t key2, const ZKST_String& name, ZKSB_Element_c** previous) const;
+  // The slot of the entry a walk of the chain would find first, or null.
+  struct Slot;
+  Slot* Match(uint32_t key1, uint32_t key2, const ZKST_String& name) const;
 
   // One bucket: its first entry, made when the bucket first gets an entry,
   // and its last (null before the first is made). Only a head is ever left
   // unused, so an insert takes the head or goes after the last entry without
-  // walking the chain. Head and tail sit side by side: an insert reads one
-  // cache line of the bucket array.
+  // walking the chain.
   struct Bucket {
     ZKSB_Element_c* head = nullptr;
     ZKSB_Element_c* tail = nullptr;
   };
+
+  // The elements live in blocks of 16, 32 and 64, then of 64 (small enough
+  // to come from the heap and go back to it), and past 16,496 elements in
+  // blocks of 32,768 on large pages; a deleted chain element goes to a free
+  // list and is taken again by the next insert. An element keeps its address
+  // until the table goes.
+  static constexpr uint32_t kFirstBlock = 16;
+  static constexpr uint32_t kBlockBits = 6;
+  static constexpr uint32_t kGrowing = kFirstBlock * ((1u << (kBlockBits - 3)) - 1);  // ids in the growing blocks
+  static constexpr uint32_t kSmallBlocks = 256;
+  static constexpr uint32_t kSmallEnd = kGrowing + (kSmallBlocks << kBlockBits);
+  static constexpr uint32_t kFirstLarge = kBlockBits - 3 + kSmallBlocks;  // the first large block
+  static constexpr uint32_t kLargeBits = 15;
+  static uint32_t Block_of(uint32_t id, uint32_t* offset) {
+    if (id < kGrowing) {
+      const uint32_t n = id + kFirstBlock;
+      const uint32_t b = static_cast<uint32_t>(std::bit_width(n) - std::bit_width(kFirstBlock));
+      *offset = n - (kFirstBlock << b);
+      return b;
+    }
+    if (id < kSmallEnd) {
+      *offset = (id - kGrowing) & ((1u << kBlockBits) - 1);
+      return kBlockBits - 3 + ((id - kGrowing) >> kBlockBits);
+    }
+    *offset = (id - kSmallEnd) & ((1u << kLargeBits) - 1);
+    return kFirstLarge + ((id - kSmallEnd) >> kLargeBits);
+  }
+  ZKSB_Element_c* Element(uint32_t id) const {
+    uint32_t offset;
+    const uint32_t b = Block_of(id, &offset);
+    return m_blocks[b] + offset;
+  }
+  ZKSB_Element_c* New_element();
+  void Free_element(ZKSB_Element_c* e);
+
+  // Lookups go through an open-addressed index beside the chains: one slot
+  // per distinct keys and name, holding the hash and the element that a walk
+  // of its chain would find first. Slots are 8 bytes, linear probing, at most
+  // half full; the slot count doubles as the table grows.
+  struct Slot {
+    uint32_t hash;
+    uint32_t id;  // element id + 1; 0 for an empty slot
+  };
+  uint32_t Home(uint32_t hash) const { return (hash * 0x9E3779B1u) >> m_index_shift; }
+  static bool Same(const ZKSB_Element_c* e, uint32_t key1, uint32_t key2, std::string_view name) {
+    return e->m_key1 == key1 && e->m_key2 == key2 && e->m_name.View() == name;
+  }
+  std::size_t Index_bytes() const { return sizeof(Slot) * (std::size_t{m_index_mask} + 1); }
+  std::size_t Table_bytes() const { return sizeof(Bucket) * (static_cast<std::size_t>(m_buckets) + 1); }
+  void Index_allocate(int bits);
+  void Index_grow();
+  void Index_add(uint32_t hash, uint32_t id, bool first);
+  void Index_remove(Slot* slot);
+  Slot* Index_find(uint32_t hash, uint32_t id) const;
 
   long m_changed = 0;
   long m_initialised = 0;
@@ -121,6 +179,13 @@ class ZKFC_API ZKSB_Symbol {
   ZKST_String m_name;
   // A table of many buckets costs two pointers per bucket until it is used.
   Bucket* m_table = nullptr;
+  std::vector<ZKSB_Element_c*> m_blocks;
+  uint32_t m_made = 0;  // elements constructed in the blocks
+  ZKSB_Element_c* m_free = nullptr;
+  Slot* m_index = nullptr;
+  uint32_t m_index_mask = 0;
+  int m_index_shift = 32;
+  uint32_t m_index_used = 0;
   uint64_t m_walk = 0;
   uint64_t m_generation = 0;
   uint64_t m_key_generations[kKeySlots] = {};

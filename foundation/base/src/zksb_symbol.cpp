@@ -1,10 +1,48 @@
 #include "zksb_symbol.h"
 
+#include <algorithm>
+#include <sys/mman.h>
+
 #include <atomic>
+#include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 std::atomic<uint64_t> g_generations{0};
+
+// Arrays of 2 MiB and more are mapped on their own and asked to be backed by
+// large pages: a large table's random reads then miss the address cache far
+// less, and its first touch takes a fault per 2 MiB instead of per 4 KiB.
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+std::size_t Mapped_size(std::size_t bytes) { return (bytes + kLargePage - 1) & ~(kLargePage - 1); }
+
+void* Zeroed(std::size_t bytes) {
+  if (bytes < kLargePage) {
+    void* p = std::calloc(1, bytes);
+    if (!p) throw std::bad_alloc();
+    return p;
+  }
+  const std::size_t length = Mapped_size(bytes);
+  void* m = mmap(nullptr, length + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED) throw std::bad_alloc();
+  char* raw = static_cast<char*>(m);
+  char* p = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(raw) + kLargePage - 1) & ~(kLargePage - 1));
+  if (p > raw) munmap(raw, static_cast<std::size_t>(p - raw));
+  if (raw + kLargePage > p) munmap(p + length, static_cast<std::size_t>(raw + kLargePage - p));
+  madvise(p, length, MADV_HUGEPAGE);  // only advice: small pages do as well
+  return p;
+}
+
+void Release(void* p, std::size_t bytes) {
+  if (!p) return;
+  if (bytes < kLargePage)
+    std::free(p);
+  else
+    munmap(p, Mapped_size(bytes));
+}
 }  // namespace
 
 uint64_t ZKSB_Symbol::Fresh_generation() { return ++g_generations; }
@@ -34,24 +72,121 @@ ZKSB_Element_c& ZKSB_Element_c::operator=(const ZKSB_Element_c& o) {
 
 ZKSB_Symbol::ZKSB_Symbol(const ZKST_String& name, long buckets) : m_name(name.Text()) {
   m_buckets = buckets > 0 ? buckets : 200;
-  m_table = new Bucket[static_cast<std::size_t>(m_buckets) + 1]();
+  m_table = static_cast<Bucket*>(Zeroed(Table_bytes()));
+  // The index starts at twice the bucket count (a table is given about as
+  // many buckets as it expects entries), zeroed pages that cost nothing until
+  // they are used.
+  Index_allocate(std::clamp(static_cast<int>(std::bit_width(static_cast<unsigned long>(m_buckets))) + 1, 4, 24));
   m_initialised = 1;
   Changed();
 }
 
 ZKSB_Symbol::~ZKSB_Symbol() {
   if (m_initialised) {
-    // One walk over the buckets frees each chain, its head with it.
-    for (long b = 0; b <= m_buckets; ++b)
-      for (ZKSB_Element_c* e = m_table[b].head; e;) {
-        ZKSB_Element_c* n = e->m_next;
-        delete e;
-        e = n;
-      }
-    delete[] m_table;
+    for (uint32_t id = 0; id < m_made; ++id) Element(id)->~ZKSB_Element_c();
+    for (uint32_t b = 0; b < m_blocks.size(); ++b)
+      if (b < kFirstLarge)
+        ::operator delete(static_cast<void*>(m_blocks[b]));
+      else
+        Release(m_blocks[b], sizeof(ZKSB_Element_c) << kLargeBits);
+    m_blocks.clear();
+    Release(m_index, Index_bytes());
+    m_index = nullptr;
+    Release(m_table, Table_bytes());
     m_table = nullptr;
     m_initialised = 0;
   }
+}
+
+ZKSB_Element_c* ZKSB_Symbol::New_element() {
+  ZKSB_Element_c* e = m_free;
+  if (e) {
+    m_free = e->m_next;
+  } else {
+    const uint32_t id = m_made;
+    if (id == UINT32_MAX) throw std::bad_alloc();
+    uint32_t offset;
+    const uint32_t b = Block_of(id, &offset);
+    if (b == m_blocks.size()) {
+      if (b < kFirstLarge) {
+        const uint32_t size = b < kBlockBits - 3 ? kFirstBlock << b : 1u << kBlockBits;
+        m_blocks.push_back(static_cast<ZKSB_Element_c*>(::operator new(sizeof(ZKSB_Element_c) * size)));
+      } else {
+        m_blocks.push_back(static_cast<ZKSB_Element_c*>(Zeroed(sizeof(ZKSB_Element_c) << kLargeBits)));
+      }
+    }
+    e = new (m_blocks[b] + offset) ZKSB_Element_c;
+    e->m_id = id;
+    ++m_made;
+  }
+  e->m_next = nullptr;
+  return e;
+}
+
+// The element keeps its name's storage for the insert that takes it again.
+void ZKSB_Symbol::Free_element(ZKSB_Element_c* e) {
+  e->m_valid = 0;
+  e->m_next = m_free;
+  m_free = e;
+}
+
+void ZKSB_Symbol::Index_allocate(int bits) {
+  m_index = static_cast<Slot*>(Zeroed(sizeof(Slot) << bits));
+  m_index_mask = (1u << bits) - 1;
+  m_index_shift = 32 - bits;
+  m_index_used = 0;
+}
+
+void ZKSB_Symbol::Index_grow() {
+  Slot* old = m_index;
+  const uint32_t size = m_index_mask + 1;
+  const uint32_t used = m_index_used;
+  const std::size_t bytes = Index_bytes();
+  Index_allocate(32 - m_index_shift + 1);
+  for (uint32_t i = 0; i < size; ++i) {
+    if (!old[i].id) continue;
+    uint32_t at = Home(old[i].hash);
+    while (m_index[at].id) at = (at + 1) & m_index_mask;
+    m_index[at] = old[i];
+  }
+  m_index_used = used;
+  Release(old, bytes);
+}
+
+// Adds the new element under its hash, unless an entry of the same keys and
+// name is there already: then the new one takes its slot only when it comes
+// first in their chain.
+void ZKSB_Symbol::Index_add(uint32_t hash, uint32_t id, bool first) {
+  if ((m_index_used + 1) * 2 > m_index_mask + 1) Index_grow();
+  const ZKSB_Element_c* e = Element(id);
+  uint32_t at = Home(hash);
+  for (; m_index[at].id; at = (at + 1) & m_index_mask) {
+    if (m_index[at].hash != hash || !Same(Element(m_index[at].id - 1), e->m_key1, e->m_key2, e->m_name.View())) continue;
+    if (first) m_index[at].id = id + 1;
+    return;
+  }
+  m_index[at] = Slot{hash, id + 1};
+  ++m_index_used;
+}
+
+// Takes the slot out and moves up the slots after it that belong before it.
+void ZKSB_Symbol::Index_remove(Slot* slot) {
+  uint32_t i = static_cast<uint32_t>(slot - m_index);
+  for (uint32_t j = (i + 1) & m_index_mask; m_index[j].id; j = (j + 1) & m_index_mask) {
+    const uint32_t home = Home(m_index[j].hash);
+    if (((j - home) & m_index_mask) >= ((j - i) & m_index_mask)) {
+      m_index[i] = m_index[j];
+      i = j;
+    }
+  }
+  m_index[i] = Slot{0, 0};
+  --m_index_used;
+}
+
+ZKSB_Symbol::Slot* ZKSB_Symbol::Index_find(uint32_t hash, uint32_t id) const {
+  for (uint32_t at = Home(hash); m_index[at].id; at = (at + 1) & m_index_mask)
+    if (m_index[at].id == id + 1) return &m_index[at];
+  return nullptr;
 }
 
 // The bucket is this hash modulo the bucket count, as it has always been:
@@ -62,11 +197,15 @@ uint32_t ZKSB_Symbol::Calc_hash(uint32_t key1, uint32_t key2, std::string_view n
 
 const ZKST_String& ZKSB_Symbol::Insert_text(uint32_t key1, uint32_t key2, std::string_view name, void* data) {
   const uint32_t hash = Calc_hash(key1, key2, name);
+  // The bucket and the index slot are far apart in a large table: both are
+  // asked for at once, so that their reads overlap.
+  __builtin_prefetch(&m_index[Home(hash)], 1);
   Bucket& bucket = m_table[Bucket_of(hash)];
-  if (!bucket.head) bucket.tail = bucket.head = new ZKSB_Element_c;
+  if (!bucket.head) bucket.tail = bucket.head = New_element();
   ZKSB_Element_c* e = bucket.head;
-  if (e->m_valid) {
-    e = new ZKSB_Element_c;
+  const bool first = !e->m_valid;
+  if (!first) {
+    e = New_element();
     bucket.tail->m_next = e;
     bucket.tail = e;
   }
@@ -76,49 +215,60 @@ const ZKST_String& ZKSB_Symbol::Insert_text(uint32_t key1, uint32_t key2, std::s
   e->m_key1 = key1;
   e->m_key2 = key2;
   e->m_hash = hash;
-  // A free head often held the same name last (a frame's argument bound
+  // A free element often held the same name last (a frame's argument bound
   // again): the text it has is the one a copy would give.
   if (e->m_name.View() != name || e->m_name.IsLocked() || e->m_name.IsFormatting())
     e->m_name.Copy(std::string(name));
   e->m_data = data;
   e->m_walk = m_walk;  // not visited by a traversal in progress
   ++m_entries;
+  Index_add(hash, e->m_id, first);
   return e->m_name;
 }
 
-ZKSB_Element_c* ZKSB_Symbol::Match(uint32_t key1, uint32_t key2, const ZKST_String& name,
-                                   ZKSB_Element_c** previous) const {
-  ZKSB_Element_c* prev = nullptr;
+ZKSB_Symbol::Slot* ZKSB_Symbol::Match(uint32_t key1, uint32_t key2, const ZKST_String& name) const {
   const uint32_t hash = Calc_hash(key1, key2, name.View());
-  for (ZKSB_Element_c* e = m_table[Bucket_of(hash)].head; e; prev = e, e = e->m_next) {
-    if (e->m_hash == hash && e->m_valid && e->m_key1 == key1 && e->m_key2 == key2 &&
-        (&e->m_name == &name || e->m_name.Text() == name.Text())) {
-      if (previous) *previous = prev;
-      return e;
-    }
+  for (uint32_t at = Home(hash); m_index[at].id; at = (at + 1) & m_index_mask) {
+    if (m_index[at].hash != hash) continue;
+    const ZKSB_Element_c* e = Element(m_index[at].id - 1);
+    if (e->m_key1 == key1 && e->m_key2 == key2 && (&e->m_name == &name || e->m_name.View() == name.View()))
+      return &m_index[at];
   }
   return nullptr;
 }
 
 void* ZKSB_Symbol::Find(uint32_t key1, uint32_t key2, const ZKST_String& name) const {
-  ZKSB_Element_c* e = Match(key1, key2, name, nullptr);
-  return e ? e->m_data : nullptr;
+  const Slot* slot = Match(key1, key2, name);
+  return slot ? Element(slot->id - 1)->m_data : nullptr;
 }
 
 void ZKSB_Symbol::Delete(uint32_t key1, uint32_t key2, const ZKST_String& name, ZKSB_Callback callback) {
-  ZKSB_Element_c* prev = nullptr;
   // (The name an insert answered is found without comparing its text.)
-  ZKSB_Element_c* e = Match(key1, key2, name, &prev);
-  if (!e) return;
+  const Slot* found = Match(key1, key2, name);
+  if (!found) return;
+  ZKSB_Element_c* e = Element(found->id - 1);
   m_changed = 1;
   Changed(key1);
   if (callback) callback(e);
-  if (!prev) {
-    e->m_valid = 0;  // a head stays in the bucket array
+  // The entry of the same keys and name behind it in the chain, if any, is
+  // the one found from now on.
+  if (Slot* slot = Index_find(e->m_hash, e->m_id)) {
+    ZKSB_Element_c* next = e->m_next;
+    while (next && !(next->m_valid && Same(next, key1, key2, e->m_name.View()))) next = next->m_next;
+    if (next)
+      slot->id = next->m_id + 1;
+    else
+      Index_remove(slot);
+  }
+  Bucket& bucket = m_table[Bucket_of(e->m_hash)];
+  if (bucket.head == e) {
+    e->m_valid = 0;  // a head stays in its bucket
   } else {
+    ZKSB_Element_c* prev = bucket.head;
+    while (prev->m_next != e) prev = prev->m_next;
     prev->m_next = e->m_next;
-    if (!prev->m_next) m_table[Bucket_of(e->m_hash)].tail = prev;
-    delete e;
+    if (!prev->m_next) bucket.tail = prev;
+    Free_element(e);
   }
   --m_entries;
 }
@@ -163,11 +313,13 @@ void ZKSB_Symbol::Purge(ZKSB_Callback callback) {
     head->m_valid = 0;
     for (ZKSB_Element_c* e = head->m_next; e;) {
       ZKSB_Element_c* n = e->m_next;
-      delete e;
+      Free_element(e);
       e = n;
     }
     head->m_next = nullptr;
     m_table[b].tail = head;
   }
+  std::memset(m_index, 0, sizeof(Slot) * (std::size_t{m_index_mask} + 1));
+  m_index_used = 0;
   m_entries = 0;
 }

@@ -250,6 +250,48 @@ TEST_F(SymbolTest, ATraversalVisitsBucketsInHashOrderAndEachChainInOrder) {
   }
 }
 
+// A lookup answers the entry a walk of the chains meets first, also among
+// entries of equal keys and name, while the table grows, shrinks and is
+// purged. Checked against the traversal over random inserts and deletes.
+TEST_F(SymbolTest, AFindAnswersTheFirstEntryOfItsKeysAndNameInChainOrder) {
+  for (long buckets : {3L, 7L, 1021L}) {
+    ZKSB_Symbol t("t", buckets);
+    static std::vector<int> data(3000);
+    struct Entry {
+      uint32_t key;
+      std::string name;
+      void* data;
+    };
+    static std::vector<Entry> walked;
+    std::mt19937 random(static_cast<unsigned>(buckets));
+    for (int step = 0; step < 3000; ++step) {
+      const uint32_t key = random() % 3;
+      const std::string name = "v" + std::to_string(random() % 60);
+      const unsigned op = random() % 100;
+      if (op < 55)
+        t.Insert(key, ZKST_String(name), &data[static_cast<size_t>(step)]);
+      else if (op < 99)
+        t.Delete(key, ZKST_String(name));
+      else
+        t.Purge();
+      walked.clear();
+      t.Traverse([](ZKSB_Element_c* e) { walked.push_back({e->Key1(), e->Name().Text(), e->Data()}); }, nullptr);
+      ASSERT_EQ(t.Count(), static_cast<long>(walked.size())) << "step " << step;
+      for (uint32_t k = 0; k < 3; ++k)
+        for (int n = 0; n < 60; ++n) {
+          const std::string probe = "v" + std::to_string(n);
+          void* expected = nullptr;
+          for (const Entry& w : walked)
+            if (w.key == k && w.name == probe) {
+              expected = w.data;
+              break;
+            }
+          ASSERT_EQ(t.Find(k, ZKST_String(probe)), expected) << buckets << " buckets, step " << step << ' ' << probe;
+        }
+    }
+  }
+}
+
 }  // namespace
 
 TEST_F(SymbolTest, GenerationChangesWithEveryChangeAndDiffersBetweenTables) {

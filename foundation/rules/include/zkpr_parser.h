@@ -178,8 +178,8 @@ class ZKFC_API ZKPR_Parser {
   void Index_words();
   void Init_symbols();
 
-  // driver
-  void Parse_input();
+  // driver; false when the input ended before a statement began
+  bool Parse_input();
   bool Rest_of_line_has_text() const;
   void Push_op(long type, long preceding);
   [[noreturn]] static void Too_deep();
@@ -200,6 +200,8 @@ class ZKFC_API ZKPR_Parser {
 
   // scanner
   void Get_line();
+  // Get_line without the throw at the end of the input: false there.
+  bool Read_line();
   void Scan();
   long Scan_numeric_string(long integer);
   long Scan_hint();

@@ -43,7 +43,7 @@ ZKPR_Parser::ZKPR_Parser(zkpr_src_enum source) : m_source(source) {
   }
   if (m_input) {
     m_stack.Grow(kParseStack);
-    m_ops.slot = std::make_unique<Pending[]>(kMaxPending);
+    m_ops.slot = std::make_unique_for_overwrite<Pending[]>(kMaxPending);
     m_operands.reserve(kOperandStep);
     m_levels.reserve(kOperandStep);
   }
@@ -401,7 +401,10 @@ void ZKPR_Parser::Parse() {
   for (;;) {
     bool handed = false;
     try {
-      Parse_input();
+      if (!Parse_input()) {  // the input ended between statements
+        Release_operands();
+        break;
+      }
       if (m_optimize_cb && m_tree) m_tree = m_optimize_cb->ProcessAst(m_tree);
       if (m_ast_cb && m_tree) {
         handed = true;
@@ -472,8 +475,8 @@ void ZKPR_Parser::Push_symbol(uint16_t symbol) { m_stack.Push(symbol); }
 void ZKPR_Parser::Parse_stack::Grow(size_t at_least) {
   size_t grown = room;
   while (grown <= at_least) grown += grown ? kStackStep : kParseStack;
-  auto s = std::make_unique<uint16_t[]>(grown);
-  auto n = std::make_unique<uint32_t[]>(grown);
+  auto s = std::make_unique_for_overwrite<uint16_t[]>(grown);
+  auto n = std::make_unique_for_overwrite<uint32_t[]>(grown);
   if (count) {
     std::memcpy(s.get(), symbol.get(), count * sizeof(uint16_t));
     std::memcpy(n.get(), pending.get(), count * sizeof(uint32_t));
@@ -538,8 +541,8 @@ bool ZKPR_Parser::Rest_of_line_has_text() const {
   return false;
 }
 
-void ZKPR_Parser::Parse_input() {
-  if (!m_ops.slot) m_ops.slot = std::make_unique<Pending[]>(kMaxPending);  // an input given after construction
+bool ZKPR_Parser::Parse_input() {
+  if (!m_ops.slot) m_ops.slot = std::make_unique_for_overwrite<Pending[]>(kMaxPending);  // an input given after construction
   m_more_input = m_input_available = true;
   Release_operands();
   m_tree = nullptr;
@@ -558,8 +561,8 @@ void ZKPR_Parser::Parse_input() {
     while (m_cursor < m_line.size() && (m_class[static_cast<unsigned char>(m_line[m_cursor])] & C_SPACE)) ++m_cursor;
     m_column = m_cursor;
     if (m_save_source) m_saved_source.assign(m_line, m_cursor, std::string::npos);
-  } else {
-    Get_line();
+  } else if (!Read_line()) {
+    return false;  // (the goal and the end of input are all the stack holds)
   }
   Scan();
 
@@ -686,4 +689,5 @@ void ZKPR_Parser::Parse_input() {
     m_levels.clear();
   }
   m_lines_parsed = static_cast<unsigned long>(m_line_number);
+  return true;
 }

@@ -80,6 +80,12 @@ bool Upper_word_is(const std::string& line, size_t from, size_t to, const char* 
 }  // namespace
 
 void ZKPR_Parser::Get_line() {
+  if (Read_line()) return;
+  if (m_stack.size() > 2) throw ZKPR_Syntax_error(ZKPR_STATUS_SYNTAX);
+  throw ZKPR_End_of_file();
+}
+
+bool ZKPR_Parser::Read_line() {
   // The workbench's cancel, taken as the channel takes it: once.
   if (ZKUT_Workbench::Exists() && ZKUT_ThreadRegistry::CancelPressed(0)) {
     ZKUT_ThreadRegistry::ClearCancelled(0);
@@ -106,8 +112,7 @@ void ZKPR_Parser::Get_line() {
       m_token_column = 0;
       m_col_byte = m_col_chars = 0;
       m_prompt = m_primary_prompt;
-      if (m_stack.size() > 2) throw ZKPR_Syntax_error(ZKPR_STATUS_SYNTAX);
-      throw ZKPR_End_of_file();
+      return false;
     }
     m_line_ascii = false;
     m_line.assign(m_read_line.View());
@@ -157,7 +162,7 @@ void ZKPR_Parser::Get_line() {
     m_line_ascii = ascii >= m_line.size();  // trimming takes bytes from the end only
     m_cursor = 0;
     m_col_byte = m_col_chars = 0;
-    return;
+    return true;
   }
 }
 
