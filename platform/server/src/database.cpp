@@ -420,10 +420,12 @@ void Database::Execute(std::string_view sql, const Bind* binds, size_t nbinds, R
   if (out && out->columns == 0 && out->cells.empty()) {
     out->columns = ncol;
     out->headings.clear();
-    out->headings.reserve(ncol);
-    for (int i = 0; i < ncol; ++i) {
-      const char* n = sqlite3_column_name(st, i);
-      out->headings.emplace_back(n ? n : "");
+    if (out->withHeadings) {
+      out->headings.reserve(ncol);
+      for (int i = 0; i < ncol; ++i) {
+        const char* n = sqlite3_column_name(st, i);
+        out->headings.emplace_back(n ? n : "");
+      }
     }
     // Room for a few rows at once: most answers are short lists.
     out->cells.reserve(static_cast<size_t>(ncol) * kFirstRows);

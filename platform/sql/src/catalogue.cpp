@@ -599,7 +599,8 @@ std::vector<std::string> Journal(const Action& a, const std::vector<std::string>
 
 }  // namespace
 
-plat::srv::Rows RunAction(plat::srv::ServerSession& s, const Action& a, const std::vector<std::string>& texts) {
+plat::srv::Rows RunAction(plat::srv::ServerSession& s, const Action& a, const std::vector<std::string>& texts,
+                          bool headings) {
   auto values = ValidateParams(a, texts);
   // A text without parameters is its template's one piece as it stands.
   std::string rendered;
@@ -612,6 +613,7 @@ plat::srv::Rows RunAction(plat::srv::ServerSession& s, const Action& a, const st
   }
   const bool query = a.kind != Action::Kind::Statement;
   plat::srv::Rows rows;
+  rows.withHeadings = headings;
   size_t entry = static_cast<size_t>(-1);
   try {
     s.Require(a.needs);
