@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 
@@ -488,8 +489,14 @@ long QvwDisplayView::Units(std::string_view text) {
   // Every byte but those that continue a character, and one more for a
   // character beyond the basic plane (two units).
   long n = long(text.size());
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
+  // Eight bytes at a time while they are plain ASCII, one unit each.
+  size_t i = 0;
+  for (uint64_t w; i + 8 <= text.size(); i += 8) {
+    std::memcpy(&w, text.data() + i, 8);
+    if (w & 0x8080808080808080ULL) break;
+  }
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) n += c >= 0xF0 ? 1 : (c < 0xC0 ? -1 : 0);
   }
   return n;
@@ -544,7 +551,9 @@ void QvwDisplayView::AppendOutput(std::string_view text) {
   }
   const std::string_view t = std::string_view(text_).substr(before);
   units_ += Units(t);
-  lines_ += long(std::count(t.begin(), t.end(), '\n'));
+  for (const char *at = t.data(), *e = at + t.size(); (at = static_cast<const char*>(std::memchr(at, '\n', size_t(e - at))));
+       ++at)
+    ++lines_;
   KeepWithinBounds();
   pending_ = true;
   if (!timer_->isActive()) timer_->start();
@@ -634,9 +643,11 @@ void QvwDisplayView::KeepWithinBounds() {
   pattern.LoadMessage(10027, "QVW", 0);
   CString head;
   head.Format(pattern, static_cast<int>(dropped_));
-  std::string kept = std::string(head) + "\n";
-  const size_t from = kept.size();
-  kept.append(text_, cutAt, std::string::npos);
+  // The marker takes the dropped lines' place in the text itself, which keeps its room.
+  std::string& kept = text_;
+  const std::string headLine = std::string(head) + "\n";
+  kept.replace(0, cutAt, headLine);
+  const size_t from = headLine.size();
   // One line longer than the bound keeps only its end.
   const bool endsNow = !kept.empty() && kept.back() == '\n';
   const long keptUnits = ascii ? long(kept.size()) : Units(kept);
@@ -649,7 +660,6 @@ void QvwDisplayView::KeepWithinBounds() {
     while (to < kept.size() && (static_cast<unsigned char>(kept[to]) & 0xC0) == 0x80) ++to;
   }
   kept.erase(from, to - from);
-  text_ = std::move(kept);
   if (to > from) {
     units_ = Units(text_);
     lines_ = long(std::count(text_.begin(), text_.end(), '\n'));

@@ -49,6 +49,7 @@ std::atomic<uint64_t> g_serial{0};
 // The layout of the dictionary, kept in the file's user_version.
 constexpr int kLayout = 19;
 constexpr size_t kStatementCacheLimit = 512;
+constexpr size_t kFirstRows = 8;  // rows of room a query's answer starts with
 
 std::mutex& RegistryMutex() {
   static std::mutex m;
@@ -419,11 +420,15 @@ void Database::Execute(std::string_view sql, const Bind* binds, size_t nbinds, R
   if (out && out->columns == 0 && out->cells.empty()) {
     out->columns = ncol;
     out->headings.clear();
-    out->headings.reserve(ncol);
-    for (int i = 0; i < ncol; ++i) {
-      const char* n = sqlite3_column_name(st, i);
-      out->headings.emplace_back(n ? n : "");
+    if (out->withHeadings) {
+      out->headings.reserve(ncol);
+      for (int i = 0; i < ncol; ++i) {
+        const char* n = sqlite3_column_name(st, i);
+        out->headings.emplace_back(n ? n : "");
+      }
     }
+    // Room for a few rows at once: most answers are short lists.
+    out->cells.reserve(static_cast<size_t>(ncol) * kFirstRows);
   }
   for (;;) {
     int rc = sqlite3_step(st);

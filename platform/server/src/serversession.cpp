@@ -152,7 +152,7 @@ const Rights& ServerSession::rights() const {
 namespace {
 unsigned DataVersion(sqlite3* c) {
   unsigned v = 0;
-  sqlite3_file_control(c, "main", SQLITE_FCNTL_DATA_VERSION, &v);
+  sqlite3_file_control(c, nullptr, SQLITE_FCNTL_DATA_VERSION, &v);  // no name: the main database
   return v;
 }
 }  // namespace

@@ -39,11 +39,17 @@ struct Log {
   size_t first = 0;   // sequence number of the oldest entry
   Stored& At(size_t i) { return ring[(oldest + i) % ring.size()]; }
   std::unordered_set<std::string, NameHash, std::equal_to<>> names;
-  const std::string* Intern(std::string_view v) {
+  // The name a field took last: a session logs one service, user and action
+  // after another, so most names are found without hashing them.
+  const std::string* Intern(std::string_view v, const std::string*& last) {
+    if (last && *last == v) return last;
     auto it = names.find(v);
     if (it == names.end()) it = names.emplace(v).first;
-    return &*it;
+    return last = &*it;  // a set's elements stay where they are
   }
+  const std::string* lastService = nullptr;
+  const std::string* lastUser = nullptr;
+  const std::string* lastAction = nullptr;
 };
 Log& TheLog() {
   static Log log;
@@ -108,9 +114,9 @@ size_t AppendLog(std::string_view service, std::string_view user, std::string_vi
   // at its start).
   if (log.count == log.ring.size()) log.ring.emplace_back();
   Stored& e = log.At(log.count++);
-  e.service = log.Intern(service);
-  e.user = log.Intern(user);
-  e.action = log.Intern(action);
+  e.service = log.Intern(service, log.lastService);
+  e.user = log.Intern(user, log.lastUser);
+  e.action = log.Intern(action, log.lastAction);
   if (params)
     e.params.assign(params->begin(), params->end());
   else

@@ -619,11 +619,21 @@ std::vector<std::string> Journal(const Action& a, const std::vector<std::string>
 
 }  // namespace
 
-plat::srv::Rows RunAction(plat::srv::ServerSession& s, const Action& a, const std::vector<std::string>& texts) {
+plat::srv::Rows RunAction(plat::srv::ServerSession& s, const Action& a, const std::vector<std::string>& texts,
+                          bool headings) {
   auto values = ValidateParams(a, texts);
-  const std::string text = RenderServerText(a, values);
+  // A text without parameters is its template's one piece as it stands.
+  std::string rendered;
+  std::string_view text;
+  if (a.server.size() == 1 && a.server[0].param < 0) {
+    text = a.server[0].text;
+  } else {
+    rendered = RenderServerText(a, values);
+    text = rendered;
+  }
   const bool query = a.kind != Action::Kind::Statement;
   plat::srv::Rows rows;
+  rows.withHeadings = headings;
   size_t entry = static_cast<size_t>(-1);
   try {
     s.Require(a.needs);

@@ -14,8 +14,14 @@ const std::vector<std::string>& Items(QveParamSet* p) {
   return p ? p->items() : none;
 }
 
-const Action& FindAction(const char* name, Action::Kind kind, const char* call) {
-  const Action* a = plat::sql::Catalogue::Builtin().Find(name ? name : "");
+// The action of that name; last is the one found before (the built-in
+// catalogue's actions stay where they are).
+const Action& FindAction(const char* name, Action::Kind kind, const char* call, std::atomic<const Action*>& last) {
+  const Action* a = last.load(std::memory_order_relaxed);
+  if (!a || !name || a->name != name) {
+    a = plat::sql::Catalogue::Builtin().Find(name ? name : "");
+    if (a) last.store(a, std::memory_order_relaxed);
+  }
   if (!a) throw CoWubFailure(std::string("no SQL action is named \"") + (name ? name : "") + "\"");
   bool ok = kind == Action::Kind::Statement ? a->kind == Action::Kind::Statement : a->kind == kind;
   if (!ok) throw CoWubFailure(std::string("the action \"") + a->name + "\" cannot be run by " + call);
@@ -100,8 +106,8 @@ short CoWubSes::RunQuery(const char* name, QveDataSet** rows, QveColumnSet** hea
   try {
     CheckSecondSet(params2);
     const Action& a = FindAction(name, function ? Action::Kind::Function : Action::Kind::Query,
-                                 function ? "DoDataFunctionAction" : "DoDataSQLAction");
-    plat::srv::Rows r = plat::sql::RunAction(Connected(), a, Items(params));
+                                 function ? "DoDataFunctionAction" : "DoDataSQLAction", lastAction_);
+    plat::srv::Rows r = plat::sql::RunAction(Connected(), a, Items(params), headings != nullptr);
     if (headings) *headings = new QveColumnSet(std::move(r.headings));
     if (rows) *rows = new QveDataSet(std::move(r));
     SetError(0, 0, "");
@@ -130,7 +136,7 @@ short CoWubSes::DoDataFunctionAction(const char* name, QveDataSet** rows, QvePar
 short CoWubSes::DoVoidSQLAction(const char* name, QveParamSet* params, QveParamSet* params2) {
   try {
     CheckSecondSet(params2);
-    const Action& a = FindAction(name, Action::Kind::Statement, "DoVoidSQLAction");
+    const Action& a = FindAction(name, Action::Kind::Statement, "DoVoidSQLAction", lastAction_);
     plat::sql::RunAction(Connected(), a, Items(params));
     SetError(0, 0, "");
     return 0;

@@ -22,6 +22,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -87,6 +89,7 @@ constexpr size_t kSliceWork = 1000;
 constexpr size_t kStatementWork = 20;
 constexpr int kMaxScriptDepth = 20;  // nested "@" files
 constexpr size_t kMaxColumnWidth = 4000;
+constexpr size_t kDigits = 24;  // room for a 64-bit integer's text
 
 // Characters of UTF-8 text (bytes that do not continue a character).
 size_t Chars(std::string_view v) {
@@ -242,6 +245,10 @@ class WorksheetRun {
     std::vector<uint8_t> isNum;
     std::string out;            // the rows of a later page, formatted
     std::vector<size_t> chars;  // a row's values' characters
+    std::vector<std::array<char, kDigits>> digits;  // a row's integers as text
+    // A wrapped row's line: each column's piece, its characters, and how far each value has gone.
+    std::vector<std::string_view> piece;
+    std::vector<size_t> pieceChars, at;
     size_t total = 0;
     bool first = true;
   };
@@ -830,6 +837,10 @@ void WorksheetRun::OpenQuery(Stmt&& s, size_t entry, int line, const std::string
                            kMaxColumnWidth);
   }
   c->cells.reserve(kPageRows * c->cols);
+  c->digits.resize(c->cols);
+  c->piece.resize(c->cols);
+  c->pieceChars.resize(c->cols);
+  c->at.resize(c->cols);
   c->s.st = std::exchange(s.st, nullptr);
   cursor_ = std::move(c);
 }
@@ -850,6 +861,32 @@ void Pad(std::string& out, std::string_view v, size_t n, size_t w, bool right) {
 void EndLine(std::string& out, size_t lineStart) {
   while (out.size() > lineStart && out.back() == ' ') out.pop_back();
   out += '\n';
+}
+
+// Writes one line in place: each value (of n[c] characters) padded to its
+// column's width, on the left where the column holds numbers, one blank
+// between columns and none at the line's end; as Pad and EndLine would.
+void WriteLine(std::string& out, int cols, const std::string_view* v, const size_t* n,
+               const std::vector<size_t>& width, const std::vector<bool>& numeric) {
+  const size_t lineStart = out.size();
+  size_t bytes = static_cast<size_t>(cols);  // the blanks between and the line end
+  for (int c = 0; c < cols; ++c) bytes += v[c].size() + (width[c] > n[c] ? width[c] - n[c] : 0);
+  // All blanks at first: the values go over them.
+  out.append(bytes, ' ');
+  char* const start = out.data() + lineStart;
+  char* p = start;
+  for (int c = 0; c < cols; ++c) {
+    if (c) ++p;
+    const size_t pad = width[c] > n[c] ? width[c] - n[c] : 0;
+    const bool right = numeric[c];
+    if (right) p += pad;
+    if (!v[c].empty()) std::memcpy(p, v[c].data(), v[c].size());
+    p += v[c].size();
+    if (!right) p += pad;
+  }
+  while (p > start && p[-1] == ' ') --p;
+  *p++ = '\n';
+  out.resize(static_cast<size_t>(p - out.data()));
 }
 
 // Whether a value is a number as the server writes one (sign, digits, point,
@@ -921,33 +958,29 @@ void WorksheetRun::FormatRow(std::string& out, const std::string_view* row) {
     }
   }
   if (lines == 1) {
-    const size_t lineStart = out.size();
-    for (int c = 0; c < cols; ++c) {
-      if (c) out += ' ';
-      Pad(out, row[c], chars[c], q.width[c], q.numeric[c]);
-    }
-    EndLine(out, lineStart);
+    WriteLine(out, cols, row, chars, q.width, q.numeric);
     return;
   }
   // A value wider than its column goes on over the next lines, a column's
   // width of it on each.
-  std::vector<size_t> at(cols, 0);
+  std::string_view* piece = q.piece.data();
+  size_t* pieceChars = q.pieceChars.data();
+  std::fill(q.at.begin(), q.at.end(), 0);
   for (size_t k = 0; k < lines; ++k) {
-    const size_t lineStart = out.size();
     for (int c = 0; c < cols; ++c) {
-      if (c) out += ' ';
       const std::string_view v = row[c];
       const size_t w = std::max<size_t>(q.width[c], 1);
       if (chars[c] <= w) {
-        if (k == 0) Pad(out, v, chars[c], q.width[c], q.numeric[c]);
-        else out.append(q.width[c], ' ');
+        piece[c] = k == 0 ? v : std::string_view();
+        pieceChars[c] = k == 0 ? chars[c] : 0;
         continue;
       }
-      const size_t from = at[c], to = CharsEnd(v, from, w);
-      at[c] = to;
-      Pad(out, v.substr(from, to - from), Chars(v.substr(from, to - from)), q.width[c], q.numeric[c]);
+      const size_t from = q.at[c], to = CharsEnd(v, from, w);
+      q.at[c] = to;
+      piece[c] = v.substr(from, to - from);
+      pieceChars[c] = Chars(piece[c]);
     }
-    EndLine(out, lineStart);
+    WriteLine(out, cols, piece, pieceChars, q.width, q.numeric);
   }
 }
 
@@ -1006,6 +1039,13 @@ size_t WorksheetRun::Page() {
       }
     } else {
       for (int c = 0; c < q.cols; ++c) {
+        if (sqlite3_column_type(st, c) == SQLITE_INTEGER) {
+          // An integer written here as the server would write it, without its text conversion.
+          char* b = q.digits[c].data();
+          row[c] = std::string_view(b, static_cast<size_t>(
+                                           std::to_chars(b, b + kDigits, sqlite3_column_int64(st, c)).ptr - b));
+          continue;
+        }
         const unsigned char* t = sqlite3_column_text(st, c);
         row[c] = t ? std::string_view(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st, c)))
                    : std::string_view();

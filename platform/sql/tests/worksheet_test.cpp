@@ -463,6 +463,16 @@ TEST_F(WorksheetTest, ANumberWiderThanItsColumnIsNeverSplit) {
                      "1001 rows selected.\n\n"),
             std::string::npos)
       << out.substr(out.size() - 200);
+  // Integers of a later page read as the server writes them, the widest of
+  // 64 bits included; an empty value at a line's end leaves no blanks.
+  const std::string wide =
+      Run("with recursive c(n) as (select 1 union all select n + 1 from c where n < 201) select n, case when n = 201 "
+          "then -9223372036854775807 - 1 else 9223372036854775807 end v, case when n = 201 then null else 1 end e "
+          "from c;\n");
+  EXPECT_NE(wide.find("\n200 9223372036854775807 1\n\n  n" + std::string(20, ' ') + "v e\n--- " + std::string(20, '-') +
+                      " -\n201 -9223372036854775808\n\n201 rows selected.\n\n"),
+            std::string::npos)
+      << wide.substr(wide.size() - 200);
   // A declared precision gives the width at once.
   Run("create table wks_p (a number(7));\ninsert into wks_p values (5);\ncommit;\n");
   EXPECT_EQ(Run("select a from wks_p;\n"), "       a\n--------\n       5\n\n1 row selected.\n\n");

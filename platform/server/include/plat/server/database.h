@@ -39,7 +39,8 @@ struct PLAT_API Bind {
 // Rows of a query: cells row by row, every value as text (NULL = "").
 struct PLAT_API Rows {
   int columns = 0;
-  std::vector<std::string> headings;
+  std::vector<std::string> headings;  // left empty when withHeadings is false
+  bool withHeadings = true;
   std::vector<std::string> cells;
   size_t count() const { return columns ? cells.size() / columns : 0; }
   const std::string& at(size_t row, int col) const { return cells[row * columns + col]; }

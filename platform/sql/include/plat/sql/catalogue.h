@@ -154,8 +154,10 @@ PLAT_API void CheckPrivilege(const Action& a, const std::vector<ParamValue>& val
 
 // Runs a named action with the caller's parameter texts as every session
 // does: the instance state it requires, the statement log, the privilege
-// and its steps. Answers the rows of a query.
-PLAT_API plat::srv::Rows RunAction(plat::srv::ServerSession& s, const Action& a, const std::vector<std::string>& texts);
+// and its steps. Answers the rows of a query, with their headings unless
+// headings is false.
+PLAT_API plat::srv::Rows RunAction(plat::srv::ServerSession& s, const Action& a, const std::vector<std::string>& texts,
+                                   bool headings = true);
 
 // Runs the action's steps on the session; the last step's rows go to out.
 PLAT_API void RunSteps(const Action& a, const std::vector<ParamValue>& values, plat::srv::ServerSession& s,

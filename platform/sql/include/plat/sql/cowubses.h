@@ -3,6 +3,7 @@
 
 #include "plat/api.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +19,7 @@ class ServerSession;
 }
 namespace plat::sql {
 class WorksheetRun;
+struct Action;
 }
 
 // The server's release as one ordered code (see GetVersion).
@@ -125,6 +127,8 @@ class PLAT_API CoWubSes {
   void AbandonWorksheetRun();
 
   std::unique_ptr<plat::srv::ServerSession> server_;
+  // The catalogue's action this session ran last: a caller runs one after another.
+  std::atomic<const plat::sql::Action*> lastAction_{nullptr};
   mutable std::mutex errMu_;  // a session may be used from several threads
   short errCode_ = 0;
   short errNumber_ = 0;
