@@ -25,6 +25,7 @@
 #include "qvrmessages.h"
 #include "qvrschedulesummary.h"
 #include "qvrscriptconfirmdlg.h"
+#include "wvkjobfiles.h"
 
 namespace {
 
@@ -124,17 +125,6 @@ std::string TextMode(const std::string& s) {
     out.push_back(c);
   }
   return out;
-}
-
-BOOL WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return FALSE;
-    done += size_t(n);
-  }
-  return TRUE;
 }
 
 // The copy command as its method's destination: "{{" + command + "}}", the
@@ -512,10 +502,7 @@ BOOL QvbBackupWizard::WriteDefinitionFile() {
     ShowMessage(10006);
     return FALSE;
   }
-  const bool written = WriteAll(temp.fd, text);
-  const bool closed = close(temp.fd) == 0;
-  if (!written || !closed) {
-    unlink(temp.path.c_str());
+  if (!WvkWriteWhole(temp.fd, temp.path, text)) {
     ShowMessage(10007);
     return FALSE;
   }
@@ -547,10 +534,7 @@ BOOL QvbBackupWizard::WriteJobScript() {
     ShowMessage(10006);
     return FALSE;
   }
-  const bool written = WriteAll(fd, GetJobScriptText().str());
-  const bool closed = close(fd) == 0;
-  if (!written || !closed) {
-    unlink(path.c_str());
+  if (!WvkWriteWhole(fd, path, GetJobScriptText().str())) {
     ShowMessage(10007);
     return FALSE;
   }
