@@ -200,6 +200,9 @@ class ZKFC_API ZKPR_Parser {
 
   // scanner
   void Get_line();
+  // The next line of a comment or string that goes on past its line: asked
+  // for with the continuation prompt, and read as inside the comment or string.
+  void Get_continued_line();
   void Scan();
   long Scan_numeric_string(long integer);
   long Scan_hint();
