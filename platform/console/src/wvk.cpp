@@ -16,6 +16,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "toolinput.h"
+
 namespace plat::console::wvk {
 namespace {
 
@@ -34,15 +36,6 @@ struct Failure : std::runtime_error {
 
 std::string Lower(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string ReadProc(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (char& c : s)
-    if (c == '\0') c = ' ';
-  while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
 
@@ -258,9 +251,10 @@ int Main(const std::vector<std::string>& argv, const std::map<std::string, std::
     db->Execute(
         "INSERT INTO wvk_run (command_line, parent_command_line, environ, parent_environ, parameter_file)"
         " VALUES (:c, :p, :e, :pe, :f)",
-        {Bind::Text(":c", ReadProc("/proc/self/cmdline")), Bind::Text(":p", ReadProc("/proc/" + ppid + "/cmdline")),
-         Bind::Text(":e", ReadProc("/proc/self/environ")), Bind::Text(":pe", ReadProc("/proc/" + ppid + "/environ")),
-         Bind::Text(":f", text)});
+        {Bind::Text(":c", ReadProcWords("/proc/self/cmdline")),
+         Bind::Text(":p", ReadProcWords("/proc/" + ppid + "/cmdline")),
+         Bind::Text(":e", ReadProcWords("/proc/self/environ")),
+         Bind::Text(":pe", ReadProcWords("/proc/" + ppid + "/environ")), Bind::Text(":f", text)});
   } catch (const std::exception& e) {
     return fail(std::string("WVK-00201: error from the target database: ") + e.what());
   }
