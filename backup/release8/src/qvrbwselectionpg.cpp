@@ -3,7 +3,6 @@
 #include "plat/admin/qmrtrace.h"
 #include "qvrmessages.h"
 #include "qvrnamelists.h"
-#include "qvrnamelists.h"
 
 #ifndef LBN_SELCANCEL
 #define LBN_SELCANCEL 3

@@ -35,12 +35,6 @@ const char kSix[] = "      ";
 
 CString Msg(UINT n) { return CString(GetAppMessage(n)); }
 
-QvoResult Quiet(int cause) {
-  QvoResult r;
-  r.SetFailure("", cause, 0);
-  return r;
-}
-
 // ---- the words of the job's arguments ----
 //
 // Every value stands in the arguments as a Tcl list element. A name is
@@ -405,17 +399,25 @@ QvoResult QvbBackupWizard::Commit() {
 
 // ---- the two files ----
 
-CString QvbBackupWizard::GetDefinitionFileText() {
+void QvbBackupWizard::GetNameElements(std::string& names, std::string& counts, std::string& datafiles,
+                                      bool slashed) {
   CStringList spaces, files;
   GetTablespaces(spaces);
   GetDatafiles(files);
-  std::string names, counts, datafiles;
   for (POSITION p = spaces.GetHeadPosition(); p;) {
     const CString t = spaces.GetNext(p);
     names += Element(t.str()) + " ";
     counts += "{" + std::to_string(CountDatafilesOfTablespace(t)) + "} ";
   }
-  for (POSITION p = files.GetHeadPosition(); p;) datafiles += Element(files.GetNext(p).str()) + " ";
+  for (POSITION p = files.GetHeadPosition(); p;) {
+    const std::string file = files.GetNext(p).str();
+    datafiles += Element(slashed ? Slashed(file) : file) + " ";
+  }
+}
+
+CString QvbBackupWizard::GetDefinitionFileText() {
+  std::string names, counts, datafiles;
+  GetNameElements(names, counts, datafiles, false);
   const std::string destination = GetDestination().str();
   const std::string connection = GetSession() ? GetSession()->GetConnectionName() : std::string();
   std::string t;
@@ -438,16 +440,8 @@ CString QvbBackupWizard::GetDefinitionFileText() {
 }
 
 CString QvbBackupWizard::GetJobScriptText() {
-  CStringList spaces, files;
-  GetTablespaces(spaces);
-  GetDatafiles(files);
   std::string names, counts, datafiles;
-  for (POSITION p = spaces.GetHeadPosition(); p;) {
-    const CString t = spaces.GetNext(p);
-    names += Element(t.str()) + " ";
-    counts += "{" + std::to_string(CountDatafilesOfTablespace(t)) + "} ";
-  }
-  for (POSITION p = files.GetHeadPosition(); p;) datafiles += Element(Slashed(files.GetNext(p).str())) + " ";
+  GetNameElements(names, counts, datafiles, true);
   const std::string destination = GetCopyMethod() == 2 && !GetDestination().IsEmpty()
                                       ? CommandDestination(Slashed(GetCopyCommand().str()))
                                       : Slashed(GetDestination().str());

@@ -8,8 +8,8 @@
 #include "plat/ui/cpropertysheet.h"
 #include "qvbbkwiz.h"
 #include "qvrmessages.h"
-#include "qvrscriptconfirmdlg.h"
 #include "qvrnamelists.h"
+#include "qvrscriptconfirmdlg.h"
 
 #ifndef LBN_SELCANCEL
 #define LBN_SELCANCEL 3

@@ -25,12 +25,6 @@ const short kBlobType = 12;
 const char kCrLf[] = "\r\n";
 const char kSix[] = "      ";
 
-QvoResult Quiet(int cause) {
-  QvoResult r;
-  r.SetFailure("", cause, 0);
-  return r;
-}
-
 // A job library or record statement: a dispatch exception gives its
 // description, anything else message 12016, both with cause 3.
 template <typename Fn>
@@ -340,4 +334,10 @@ void QvbObject::RecoverDatafile(LPCTSTR name) {
     if (RecoverStepByStep(text).Failed()) return;
   }
   AppMessageBox(GetAppMessage(14172), MB_OK, 0, 14172);
+}
+
+QvoResult QvbObject::Quiet(int cause) {
+  QvoResult r;
+  r.SetFailure("", cause, 0);
+  return r;
 }

@@ -12,8 +12,8 @@
 #include "qvbrcwiz.h"
 #include "qvrdatafileentry.h"
 #include "qvrmessages.h"
-#include "qvrscriptconfirmdlg.h"
 #include "qvrnamelists.h"
+#include "qvrscriptconfirmdlg.h"
 
 #ifndef LBN_SELCANCEL
 #define LBN_SELCANCEL 3

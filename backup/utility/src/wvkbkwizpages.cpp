@@ -3,10 +3,9 @@
 #include "plat/admin/qmrtrace.h"
 #include "plat/admin/qvxcdib.h"
 #include "qvrmessages.h"
+#include "qvrnamelists.h"
 #include "wvkcatalog.h"
 #include "wvkoptwiz.h"
-#include "qvrnamelists.h"
-#include "qvrnamelists.h"
 
 #ifndef LBN_SELCANCEL
 #define LBN_SELCANCEL 3

@@ -22,10 +22,13 @@ inline std::string ReadProcWords(const std::string& file) {
   return s;
 }
 
-// Replaces arguments by the records of the standard input: "arg N LEN", a
-// line, then LEN bytes and a line end, up to "end". FALSE for a record that
-// is malformed, names no argument after the program's, or runs past the text.
-inline bool ApplyStdinArgs(std::vector<std::string>* argv, const std::string& text) {
+// Reads the records of the standard input up to "end": each a header line
+// and then its value, a value's length of bytes and a line end. header reads
+// a header line into the value's length (false: a malformed record); value
+// takes the value. FALSE for a malformed record, a length past the text, or
+// a text without "end".
+template <class Header, class Value>
+bool ReadStdinRecords(const std::string& text, Header&& header, Value&& value) {
   size_t pos = 0;
   while (pos < text.size()) {
     const size_t nl = text.find('\n', pos);
@@ -33,15 +36,27 @@ inline bool ApplyStdinArgs(std::vector<std::string>* argv, const std::string& te
     const std::string line = text.substr(pos, nl - pos);
     pos = nl + 1;
     if (line == "end") return true;
-    unsigned long idx = 0, len = 0;
-    char word[8] = {};
-    if (std::sscanf(line.c_str(), "%7s %lu %lu", word, &idx, &len) != 3 || std::string(word) != "arg" || idx == 0 ||
-        idx >= argv->size() || len > text.size() - pos)  // a length past the end (or "negative") is refused
-      return false;
-    (*argv)[idx] = text.substr(pos, len);
+    unsigned long len = 0;
+    // a length past the end (or "negative") is refused
+    if (!header(line, len) || len > text.size() - pos) return false;
+    value(text.substr(pos, len));
     pos += len + 1;
   }
   return false;
+}
+
+// Replaces arguments by the records "arg N LEN" of the standard input; FALSE
+// also for one that names no argument after the program's.
+inline bool ApplyStdinArgs(std::vector<std::string>* argv, const std::string& text) {
+  unsigned long idx = 0;
+  return ReadStdinRecords(
+      text,
+      [&](const std::string& line, unsigned long& len) {
+        char word[8] = {};
+        return std::sscanf(line.c_str(), "%7s %lu %lu", word, &idx, &len) == 3 && std::string(word) == "arg" &&
+               idx != 0 && idx < argv->size();
+      },
+      [&](std::string v) { (*argv)[idx] = std::move(v); });
 }
 
 }  // namespace plat::console

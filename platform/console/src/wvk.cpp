@@ -55,22 +55,17 @@ bool SplitLogon(const std::string& text, Logon* l) {
 
 // Replaces the variables by the records of the standard input.
 bool ApplyStdinRecords(std::map<std::string, std::string>* env, const std::string& text) {
-  size_t pos = 0;
-  while (pos < text.size()) {
-    const size_t nl = text.find('\n', pos);
-    if (nl == std::string::npos) return false;
-    const std::string line = text.substr(pos, nl - pos);
-    pos = nl + 1;
-    if (line == "end") return true;
-    char word[8] = {}, name[64] = {};
-    unsigned long len = 0;
-    if (std::sscanf(line.c_str(), "%7s %63s %lu", word, name, &len) != 3 || std::string(word) != "env" ||
-        len > text.size() - pos)  // a length past the end (or "negative") is refused
-      return false;
-    (*env)[name] = text.substr(pos, len);
-    pos += len + 1;
-  }
-  return false;
+  std::string name;
+  return ReadStdinRecords(
+      text,
+      [&](const std::string& line, unsigned long& len) {
+        char word[8] = {}, named[64] = {};
+        if (std::sscanf(line.c_str(), "%7s %63s %lu", word, named, &len) != 3 || std::string(word) != "env")
+          return false;
+        name = named;
+        return true;
+      },
+      [&](std::string v) { (*env)[name] = std::move(v); });
 }
 
 const std::set<std::string>& Keywords() {
