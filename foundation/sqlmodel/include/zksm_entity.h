@@ -222,8 +222,8 @@ class ZKFC_API ZKSM_Entity : public ZKEL_Element {
 
  private:
   void Attach(ZKSM_Entity* child);
-  // Binds the numbers (copied into ints and flts, which outlive the
-  // statement) and the strings, after the head fields.
+  // Binds what follows the four ids: the place and name fields, the numbers
+  // (copied into ints and flts, which outlive the statement) and the strings.
   void BindValues(ZKLI_List& binds, ZKVA_Int* ints, ZKVA_Float* flts);
 
   ZKVA_Int m_keld_id, m_sql_id, m_database_id, m_id, m_parent_id, m_type, m_line, m_column, m_end_line,

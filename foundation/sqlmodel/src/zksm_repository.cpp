@@ -216,6 +216,9 @@ void ZKSM_Entity::Insert(long recursive) {
 }
 
 void ZKSM_Entity::BindValues(ZKLI_List& binds, ZKVA_Int* ints, ZKVA_Float* flts) {
+  for (ZKVA_BaseType* v : std::initializer_list<ZKVA_BaseType*>{&m_parent_id, &m_type, &m_line, &m_column, &m_end_line,
+                                                                &m_end_column, &m_position, &m_name, &m_type_name})
+    binds.Append(v);
   for (long i = 0; i < kInts; ++i) {
     ints[i] = m_ints[i];
     binds.Append(&ints[i]);
@@ -230,10 +233,7 @@ void ZKSM_Entity::BindValues(ZKLI_List& binds, ZKVA_Int* ints, ZKVA_Float* flts)
 void ZKSM_Entity::Insert(long recursive, ZKDB_ReadWriteRepositoryTxn& txn) {
   JoinHintNames(*this);
   ZKLI_List binds(ZKLI_REFERENCE);
-  for (ZKVA_BaseType* v : std::initializer_list<ZKVA_BaseType*>{&m_sql_id, &m_keld_id, &m_database_id, &m_id,
-                                                                &m_parent_id, &m_type, &m_line, &m_column, &m_end_line,
-                                                                &m_end_column, &m_position, &m_name, &m_type_name})
-    binds.Append(v);
+  for (ZKVA_Int* v : {&m_sql_id, &m_keld_id, &m_database_id, &m_id}) binds.Append(v);
   ZKVA_Int ints[kInts];
   ZKVA_Float flts[kFlts];
   BindValues(binds, ints, flts);
@@ -249,10 +249,7 @@ void ZKSM_Entity::Update(long recursive) {
   ZKDB_ReadWriteRepositoryTxn txn;
   JoinHintNames(*this);
   ZKLI_List binds(ZKLI_REFERENCE);
-  for (ZKVA_BaseType* v : std::initializer_list<ZKVA_BaseType*>{&m_sql_id, &m_id, &m_keld_id, &m_database_id,
-                                                                &m_parent_id, &m_type, &m_line, &m_column, &m_end_line,
-                                                                &m_end_column, &m_position, &m_name, &m_type_name})
-    binds.Append(v);
+  for (ZKVA_Int* v : {&m_sql_id, &m_id, &m_keld_id, &m_database_id}) binds.Append(v);
   ZKVA_Int ints[kInts];
   ZKVA_Float flts[kFlts];
   BindValues(binds, ints, flts);
