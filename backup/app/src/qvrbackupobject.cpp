@@ -652,3 +652,11 @@ void QvrAppendRestoreSummary(BOOL untilOn, LPCTSTR untilText, CString& text) {
   text += "\r\n      Restore database until time: ";
   text += untilText ? untilText : "";
 }
+
+void QvrDrawHeadingPicture(QvxcDib* dib, CWnd* area) {
+  if (!dib || !area) return;
+  CClientDC dc(area);
+  CRect rect;
+  area->GetClientRect(&rect);
+  dib->DrawBitmap(&dc, &rect);
+}

@@ -25,6 +25,10 @@ class QvxcDib;
 // How Backup shows the object.
 enum QvrDialogDisplayMode { QVR_DISPLAY_WIZARD = 0, QVR_DISPLAY_MODAL = 1 };
 
+// A wizard page's heading picture: dib drawn over the client area of area
+// (nothing when either is missing).
+void QvrDrawHeadingPicture(QvxcDib* dib, CWnd* area);
+
 class QvrBackupObject : public QvoSessObject, public QvxcBuffer {
  public:
   QvrBackupObject();

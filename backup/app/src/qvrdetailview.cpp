@@ -111,7 +111,19 @@ void QvrDetailView::ShowChannels(QvxcRtreeCtrlNode* node) {
   ShowList("HXKChannelsMCW", &connect);
 }
 
-void QvrDetailView::ContainerSelectedRecoveryTool(QvxcRtreeCtrlNode* node) {
+struct QvrDetailView::ContainerLists {
+  // The tablespaces' list; null: the tablespace list, the picture while mounted.
+  const char* tablespaces;
+  const char* redoGroups;
+  const char* redoMembers;
+  // The datafiles of a tablespace and all datafiles (the picture while
+  // mounted); null: the datafile list for all, none for a tablespace's.
+  const char* datafiles;
+  bool archivedLogs;
+  bool channels;
+};
+
+void QvrDetailView::ContainerSelectedFrom(QvxcRtreeCtrlNode* node, const ContainerLists& lists) {
   QvrDoc* doc = Doc();
   const CString id = node->GetListId();
   const bool mounted = doc && doc->IsDatabaseMounted();
@@ -120,70 +132,48 @@ void QvrDetailView::ContainerSelectedRecoveryTool(QvxcRtreeCtrlNode* node) {
   if (Is(id, "database backup") || Is(id, "controlfiles") || Is(id, "hxkjobs")) {
     ShowObject(node);
   } else if (Is(id, "tablespaces")) {
-    mounted ? Picture() : ShowTablespaceList();
+    if (lists.tablespaces)
+      ShowList(lists.tablespaces, nullptr);
+    else
+      mounted ? Picture() : ShowTablespaceList();
   } else if (Is(id, "redogroups")) {
-    ShowList("RedoLogGroupMCWV$", nullptr);
+    ShowList(lists.redoGroups, nullptr);
   } else if (Is(id, "redomembers")) {
-    ShowList("RedoLogMemberMCWV$", &parentName);
-  } else if (Is(id, "datafiles_tablespaces")) {
-    mounted ? Picture() : ShowList("DatafileBackupMCWV$", &parentName);
+    ShowList(lists.redoMembers, &parentName);
+  } else if (Is(id, "datafiles_tablespaces") && lists.datafiles) {
+    mounted ? Picture() : ShowList(lists.datafiles, &parentName);
   } else if (Is(id, "datafiles_all")) {
     const CString all = "%";
-    mounted ? Picture() : ShowList("DatafileBackupMCWV$", &all);
-  } else if (Is(id, "archivelogs")) {
+    if (mounted)
+      Picture();
+    else if (lists.datafiles)
+      ShowList(lists.datafiles, &all);
+    else
+      ShowDatafileList();
+  } else if (Is(id, "archivelogs") && lists.archivedLogs) {
     ShowList("AchivedlogsMCWV$", nullptr);
-  } else if (Is(id, "channels")) {
+  } else if (Is(id, "channels") && lists.channels) {
     ShowChannels(node);
   } else {
     QvxaDBDetailView::ContainerSelected(node);
   }
 }
 
+void QvrDetailView::ContainerSelectedRecoveryTool(QvxcRtreeCtrlNode* node) {
+  static const ContainerLists kLists{nullptr, "RedoLogGroupMCWV$", "RedoLogMemberMCWV$", "DatafileBackupMCWV$",
+                                     true, true};
+  ContainerSelectedFrom(node, kLists);
+}
+
 void QvrDetailView::ContainerSelectedFileCopy(QvxcRtreeCtrlNode* node) {
-  QvrDoc* doc = Doc();
-  const CString id = node->GetListId();
-  const bool mounted = doc && doc->IsDatabaseMounted();
-  QvxcRtreeCtrlNode* parent = node->GetVisibleParentNode();
-  const CString parentName = parent ? parent->GetName() : CString();
-  if (Is(id, "database backup") || Is(id, "controlfiles") || Is(id, "hxkjobs")) {
-    ShowObject(node);
-  } else if (Is(id, "tablespaces")) {
-    ShowList("TablespaceBackupMCW", nullptr);
-  } else if (Is(id, "redogroups")) {
-    ShowList("RedoLogGroupMCW", nullptr);
-  } else if (Is(id, "redomembers")) {
-    ShowList("RedoLogMemberMCW", &parentName);
-  } else if (Is(id, "datafiles_all")) {
-    mounted ? Picture() : ShowDatafileList();
-  } else {
-    QvxaDBDetailView::ContainerSelected(node);
-  }
+  static const ContainerLists kLists{"TablespaceBackupMCW", "RedoLogGroupMCW", "RedoLogMemberMCW", nullptr, false,
+                                     false};
+  ContainerSelectedFrom(node, kLists);
 }
 
 void QvrDetailView::ContainerSelectedUtility(QvxcRtreeCtrlNode* node) {
-  QvrDoc* doc = Doc();
-  const CString id = node->GetListId();
-  const bool mounted = doc && doc->IsDatabaseMounted();
-  QvxcRtreeCtrlNode* parent = node->GetVisibleParentNode();
-  const CString parentName = parent ? parent->GetName() : CString();
-  if (Is(id, "database backup") || Is(id, "controlfiles") || Is(id, "hxkjobs")) {
-    ShowObject(node);
-  } else if (Is(id, "tablespaces")) {
-    mounted ? Picture() : ShowTablespaceList();
-  } else if (Is(id, "redogroups")) {
-    ShowList("RedoLogGroupMCW", nullptr);
-  } else if (Is(id, "redomembers")) {
-    ShowList("RedoLogMemberMCW", &parentName);
-  } else if (Is(id, "datafiles_tablespaces")) {
-    mounted ? Picture() : ShowList("DatafileBackupMCW", &parentName);
-  } else if (Is(id, "datafiles_all")) {
-    const CString all = "%";
-    mounted ? Picture() : ShowList("DatafileBackupMCW", &all);
-  } else if (Is(id, "archivelogs")) {
-    ShowList("AchivedlogsMCWV$", nullptr);
-  } else {
-    QvxaDBDetailView::ContainerSelected(node);
-  }
+  static const ContainerLists kLists{nullptr, "RedoLogGroupMCW", "RedoLogMemberMCW", "DatafileBackupMCW", true, false};
+  ContainerSelectedFrom(node, kLists);
 }
 
 // ---- the lists made here ----

@@ -55,6 +55,12 @@ class QvrDetailView : public QvxaDBDetailView {
   QvrCntrItem* m_pSelection = nullptr;
 
  private:
+  // The lists one backup method's containers show (qvrdetailview.cpp).
+  struct ContainerLists;
+  // The one filler of the methods' containers: ShowObject for the database
+  // backup, control files and jobs, the method's list for the others, the
+  // base view's for what the method does not list.
+  void ContainerSelectedFrom(QvxcRtreeCtrlNode* node, const ContainerLists& lists);
   QvrDoc* Doc() const;
   void ShowObject(QvxcRtreeCtrlNode* node);
   void ShowList(LPCTSTR action, const CString* parameter);

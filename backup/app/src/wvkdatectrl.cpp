@@ -39,3 +39,21 @@ BOOL WvkTimeCtrl::SetTime(time_t time) {
 }
 
 BOOL WvkTimeCtrl::GetTime(int& hour, int& minute, int& second) const { return time_.GetTime(hour, minute, second); }
+
+std::time_t QvrLocalMoment(int y, int mo, int d, int h, int mi, int s) {
+  std::tm tm{};
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  tm.tm_sec = s;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+CString QvrMomentText(int y, int mo, int d, int h, int mi, int s) {
+  CString t;
+  t.Format("%.2d/%.2d/%.4d %.2d:%.2d:%.2d", mo, d, y, h, mi, s);
+  return t;
+}

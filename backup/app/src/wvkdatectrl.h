@@ -5,6 +5,11 @@
 
 #include "plat/admin/qvxcdate.h"
 
+// The local moment of that date and time (daylight saving as it is then).
+std::time_t QvrLocalMoment(int y, int mo, int d, int h, int mi, int s);
+// The moment as the pages show and keep it: "MM/DD/YYYY HH:MM:SS".
+CString QvrMomentText(int y, int mo, int d, int h, int mi, int s);
+
 class WvkDateCtrl {
  public:
   WvkDateCtrl() = default;

@@ -105,15 +105,8 @@ QvoResult QvrDatafile::BuildStatements(int execute) {
       // A rename that reached the server is not sent again by a retry.
       if (s.cause == 22) QvoSessObject::SetName(newName_);
     } else {
-      std::string server;
-      QvoResult r = Guard(
-          Failures{8}, [&] { text += qvrnav::StatementText(GetSession(), s.action, s.params); }, &server);
-      if (r.Failed()) {
-        CString shown = qvrnav::LeadingMessage(12031);
-        if (!server.empty()) shown += CString("\n") + server.c_str();
-        SetSQLText(shown);
-        return r;
-      }
+      QvoResult r = qvrnav::PreviewStatement(*this, s.action, s.params, text);
+      if (r.Failed()) return r;
     }
   }
   if (!execute) SetSQLText(text.c_str());

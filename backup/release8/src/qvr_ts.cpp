@@ -85,15 +85,8 @@ QvoResult QvrTablespace::BuildStatements(int execute) {
       QvoResult r = Guard(Failures{5}, [&] { qvrnav::Statement(GetSession(), "AlterTablespaceStatus", p); });
       if (r.Failed()) return r;
     } else {
-      std::string server;
-      QvoResult r = Guard(
-          Failures{8}, [&] { text += qvrnav::StatementText(GetSession(), "AlterTablespaceStatus", p); }, &server);
-      if (r.Failed()) {
-        CString shown = qvrnav::LeadingMessage(12031);
-        if (!server.empty()) shown += CString("\n") + server.c_str();
-        SetSQLText(shown);
-        return r;
-      }
+      QvoResult r = qvrnav::PreviewStatement(*this, "AlterTablespaceStatus", p, text);
+      if (r.Failed()) return r;
     }
   }
   if (!execute) SetSQLText(text.c_str());

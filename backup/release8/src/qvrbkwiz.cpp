@@ -17,7 +17,6 @@
 #include "qvrmessages.h"
 #include "qvrschedulepg.h"
 #include "qvrschedulesummary.h"
-#include "qvrscriptconfirmdlg.h"
 #include "qvrwizardsheet.h"
 #include "qvrwizardsupport.h"
 
@@ -62,17 +61,8 @@ QvoPropertyPage* QvrBackupWizard::GetPageAt(int index) {
 void QvrBackupWizard::QueryArchivedLogs(CStringList& list) { RunQuery("HXKGetArchivelogs", list); }
 
 QvoResult QvrBackupWizard::Commit() {
-  QvoResult result;
-  if (GetSaveInLibrary() && IsReopened()) {
-    result = GetJobLibInfo();
-    if (result.Failed()) return result;
-  }
-  BuildSummaryText();
-  const BOOL confirmed = confirm_ ? confirm_(summary_) : QvrScriptConfirmDlg(this).DoModal() == IDOK;
-  if (!confirmed) {
-    result.SetFailure("", 2, 0);
-    return result;
-  }
+  QvoResult result = ConfirmSummary(confirm_);
+  if (result.Failed()) return result;
   CString channels;
   if (!GetAllocateChannelCommands(channels)) {
     result.SetFailure("QVR", 14061, 3, 0);
@@ -111,27 +101,10 @@ QvoResult QvrBackupWizard::Commit() {
 void QvrBackupWizard::BuildSummaryText() {
   CString& s = summary_;
   s = "";
-  s += Msg(14220) + kTab + kTab + GetUniqueJobName() + kCrLf;
-  if (!GetJobDescription().IsEmpty()) s += Msg(14221) + kTab + GetJobDescription() + kCrLf + kCrLf;
-  s += Msg(14222) + kTab + kTab + kCrLf;
-  if (GetSubmitJob()) s += kInd + Msg(14225) + kCrLf;
-  if (GetSaveInLibrary()) s += kInd + Msg(14223) + kCrLf;
-  if (GetStoreAsScript()) s += kInd + Msg(14224) + kCrLf;
+  AppendJobLines(s, TRUE);
   s += CString(kCrLf) + Msg(14226) + kCrLf;
   s += kInd + Msg(14104) + kCrLf;
-  switch (GetBackupKind()) {
-    case 0:
-      s += kTab + Msg(14105) + kCrLf;
-      break;
-    case 1:
-      s += kTab + Msg(14106) + kCrLf;
-      break;
-    case 2:
-      s += kTab + Msg(14107) + kCrLf;
-      break;
-    default:
-      break;
-  }
+  AppendScopeLine(s, GetBackupKind());
   switch (GetArchiveLogMode()) {
     case 0:
       s += kTab + Msg(14062) + kCrLf;
@@ -143,14 +116,7 @@ void QvrBackupWizard::BuildSummaryText() {
     default:
       break;
   }
-  if (GetBackupKind() == 1) {
-    s += CString(kCrLf) + kInd + Msg(12098) + kCrLf + kTab;
-    GetTablespaceLinesText(s);
-  }
-  if (GetBackupKind() == 2) {
-    s += CString(kCrLf) + kInd + Msg(14109) + kCrLf + kTab;
-    GetDatafileLinesText(s);
-  }
+  AppendScopeNames(s, GetBackupKind());
   s += CString(kCrLf) + kInd + Msg(14110) + kCrLf + kTab;
   GetChannelListText(s);
   GetBackupSummaryText(s);

@@ -24,7 +24,7 @@ class QvrBackupWizard : public QvrWizardObject {
   QvoPropertyPage* GetPageAt(int index) override;
 
   // The summary: rebuilt on every Finish, shown by the confirm dialog.
-  void BuildSummaryText();
+  void BuildSummaryText() override;
   // The schedule string of the owned job as readable lines.
   void GetScheduleSummary(CString& text);
 

@@ -9,6 +9,7 @@
 #include "plat/ole/coledispatchexception.h"
 #include "plat/sql/cowubses.h"
 #include "qvrmessages.h"
+#include "wvkdatectrl.h"
 
 namespace {
 enum : int {
@@ -30,23 +31,6 @@ enum : int {
   kHeading = 7336,
 };
 
-time_t LocalTime(int y, int mo, int d, int h, int mi, int s) {
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = s;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
-
-CString MomentText(int y, int mo, int d, int h, int mi, int s) {
-  CString t;
-  t.Format("%.2d/%.2d/%.4d %.2d:%.2d:%.2d", mo, d, y, h, mi, s);
-  return t;
-}
 }  // namespace
 
 QvrBwArchiveLogPg::QvrBwArchiveLogPg(QvrObject* object)
@@ -225,12 +209,12 @@ BOOL QvrBwArchiveLogPg::OnKillActive() {
     // its last readable moment rather than becoming a text of zeros.
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     if (untilDate_.GetDate(y, mo, d) && untilTime_.GetTime(h, mi, s)) {
-      Obj()->SetUntilText(MomentText(y, mo, d, h, mi, s));
-      Obj()->SetArchiveLogUntilTime(LocalTime(y, mo, d, h, mi, s));
+      Obj()->SetUntilText(QvrMomentText(y, mo, d, h, mi, s));
+      Obj()->SetArchiveLogUntilTime(QvrLocalMoment(y, mo, d, h, mi, s));
     }
     if (fromDate_.GetDate(y, mo, d) && fromTime_.GetTime(h, mi, s)) {
-      Obj()->SetArchiveLogFromText(MomentText(y, mo, d, h, mi, s));
-      Obj()->SetArchiveLogFromTime(LocalTime(y, mo, d, h, mi, s));
+      Obj()->SetArchiveLogFromText(QvrMomentText(y, mo, d, h, mi, s));
+      Obj()->SetArchiveLogFromTime(QvrLocalMoment(y, mo, d, h, mi, s));
     }
   }
   return TRUE;

@@ -2,6 +2,7 @@
 
 #include "plat/admin/qmrtrace.h"
 #include "qvrmessages.h"
+#include "qvrnamelists.h"
 
 #ifndef LBN_SELCANCEL
 #define LBN_SELCANCEL 3
@@ -73,34 +74,18 @@ BOOL QvrBwSelectionPg::OnInitDialog() {
 }
 
 void QvrBwSelectionPg::AddSelected() {
-  CListBox* available = Available();
-  const int at = available->GetCurSel();
-  if (at < 0) return;
   CString name;
-  available->GetText(at, name);
-  CListBox* chosen = Selected();
-  const int there = chosen->FindStringExact(-1, name);
-  if (there >= 0) chosen->DeleteString(UINT(there));
-  const int added = chosen->AddString(name);
-  available->SetCurSel(-1);
+  if (!QvrAddCurrentName(Available(), Selected(), name)) return;
   AddName(name);
   GetDlgItem(kAdd)->EnableWindow(FALSE);
   GetDlgItem(kRemove)->EnableWindow(TRUE);
-  chosen->SetCurSel(added);
-  available->DeleteString(UINT(at));
 }
 
 void QvrBwSelectionPg::RemoveSelected() {
-  CListBox* chosen = Selected();
-  const int at = chosen->GetCurSel();
-  if (at < 0) return;
   CString name;
-  chosen->GetText(at, name);
-  chosen->DeleteString(UINT(at));
+  if (!QvrRemoveCurrentName(Selected(), Available(), name)) return;
   RemoveName(name);
   GetDlgItem(kRemove)->EnableWindow(FALSE);
-  CListBox* available = Available();
-  available->SetCurSel(available->AddString(name));
   GetDlgItem(kAdd)->EnableWindow(TRUE);
 }
 

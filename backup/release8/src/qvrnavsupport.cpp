@@ -37,6 +37,18 @@ std::string StatementText(CoWubSes* session, const char* action, const QveParamS
   return text;
 }
 
+QvoResult PreviewStatement(QvoSessObject& object, const char* action, const QveParamSet& params, std::string& text) {
+  std::string server;
+  QvoResult r = Guard(
+      Failures{8}, [&] { text += StatementText(object.GetSession(), action, params); }, &server);
+  if (r.Failed()) {
+    CString shown = LeadingMessage(12031);
+    if (!server.empty()) shown += CString("\n") + server.c_str();
+    object.SetSQLText(shown);
+  }
+  return r;
+}
+
 QvoResult FailureText(const CString& text, int cause) {
   QvoResult r;
   r.SetFailure(text, cause, 0);

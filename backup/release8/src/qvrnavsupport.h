@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plat/admin/qvoresult.h"
+#include "plat/admin/qvosessobject.h"
 #include "plat/admin/qvxnstring.h"
 #include "plat/sql/cowubses.h"
 
@@ -39,6 +40,10 @@ void Statement(CoWubSes* session, const char* action, const QveParamSet& params)
 std::string StatementText(CoWubSes* session, const char* action, const QveParamSet& params);
 
 QvoResult FailureText(const CString& text, int cause);
+
+// A preview: the statement's text appended to text; on a failure (cause 8)
+// the object's SQL text becomes message 12031 with the server's text under it.
+QvoResult PreviewStatement(QvoSessObject& object, const char* action, const QveParamSet& params, std::string& text);
 
 template <typename Fn>
 QvoResult Guard(const Failures& f, Fn fn, std::string* server) {

@@ -29,15 +29,7 @@ namespace {
 
 const char* const kSource = "qvr_obj";
 
-// The value as the inside of a quoted literal of the command language.
-CString Q(const CString& value) {
-  CString out;
-  for (char c : value.str()) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out;
-}
+CString Q(const CString& value) { return QvrLiteralInside(value); }
 
 void ShowDialog(const QvxnString& text) { QvxnMsgDlg(text).DoModal(); }
 
@@ -76,6 +68,15 @@ CString Number(const char* format, const char* word, int n) {
 }
 
 }  // namespace
+
+CString QvrLiteralInside(const CString& value) {
+  CString out;
+  for (char c : value.str()) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out;
+}
 
 QvrObject::QvrObject() = default;
 QvrObject::QvrObject(QvoType type) : QvrBackupObject(type) {}
@@ -481,6 +482,24 @@ QvoResult RunAction(Fn fn) {
   return r;
 }
 
+// Whether the job library holds a saved job of that name under connect; a
+// failure of the query is thrown on.
+bool SavedJobExists(CoWubSes* repository, const std::string& job, const std::string& connect) {
+  QveDataSet* rows = nullptr;
+  QveParamSet ask;
+  ask.AddItem(job);
+  ask.AddItem(connect);
+  try {
+    repository->DoDataSQLAction("HXKGetJobLibInfo", &rows, &ask, nullptr);
+  } catch (...) {
+    delete rows;
+    throw;
+  }
+  const bool exists = rows && rows->NumRows() > 0;
+  delete rows;
+  return exists;
+}
+
 void SaveTime(QvxcBuffer& b, time_t t) {
   struct tm tm {};
   localtime_r(&t, &tm);
@@ -559,18 +578,7 @@ QvoResult QvrObject::SaveJobLibInfo() {
   if (!repository) return Failure(12059, 3);
   return RunAction([&] {
     const std::string job = GetUniqueJobName().str(), connect = RetrieveConnectString().str();
-    QveDataSet* rows = nullptr;
-    QveParamSet ask;
-    ask.AddItem(job);
-    ask.AddItem(connect);
-    try {
-      repository->DoDataSQLAction("HXKGetJobLibInfo", &rows, &ask, nullptr);
-    } catch (...) {
-      delete rows;
-      throw;
-    }
-    const bool exists = rows && rows->NumRows() > 0;
-    delete rows;
+    const bool exists = SavedJobExists(repository, job, connect);
     QveParamSet params;
     if (exists) {
       for (const std::string& v : {job, std::string(GetJobDescription().str()), std::string(GetJobBaseName().str()),
@@ -591,18 +599,7 @@ QvoResult QvrObject::GetJobLibInfo() {
   if (!repository) return Failure(12059, 3);
   bool exists = false;
   QvoResult r = RunAction([&] {
-    QveDataSet* rows = nullptr;
-    QveParamSet ask;
-    ask.AddItem(GetUniqueJobName().str());
-    ask.AddItem(RetrieveConnectString().str());
-    try {
-      repository->DoDataSQLAction("HXKGetJobLibInfo", &rows, &ask, nullptr);
-    } catch (...) {
-      delete rows;
-      throw;
-    }
-    exists = rows && rows->NumRows() > 0;
-    delete rows;
+    exists = SavedJobExists(repository, GetUniqueJobName().str(), RetrieveConnectString().str());
   });
   if (r.Failed()) return r;
   if (exists && AppMessageBox(GetAppMessage(14084), MB_OKCANCEL, 0) == IDCANCEL) {
@@ -880,14 +877,7 @@ BOOL QvrObject::CheckPageNumbers(BOOL incremental) const {
   return ok;
 }
 
-void QvrObject::GetBackupCommand(CString& text) {
-  const QvoType kind = GetType();
-  const BOOL incremental = kind != 12 && kind != 11 && OptionSupported(8);
-  // A value that is no whole number is not written: the job is refused.
-  if (!CheckPageNumbers(incremental)) {
-    text.Empty();
-    return;
-  }
+void QvrObject::StartBackupCommand(CString& text, BOOL incremental) {
   if (incremental)
     text = "backup incremental level " + incrementalLevel_;
   else
@@ -896,6 +886,17 @@ void QvrObject::GetBackupCommand(CString& text) {
   if (noChecksum_) text += " nochecksum ";
   text += "\n";
   text += "   (";
+}
+
+void QvrObject::GetBackupCommand(CString& text) {
+  const QvoType kind = GetType();
+  const BOOL incremental = kind != 12 && kind != 11 && OptionSupported(8);
+  // A value that is no whole number is not written: the job is refused.
+  if (!CheckPageNumbers(incremental)) {
+    text.Empty();
+    return;
+  }
+  StartBackupCommand(text, incremental);
   const CString name = Lit(GetName(), "name");
   switch (kind) {
     case 16387: text += " database "; break;
@@ -926,14 +927,7 @@ void QvrObject::GetWizardBackupCommand(CString& text, int k) {
     text.Empty();
     return;
   }
-  if (!logs && OptionSupported(8))
-    text = "backup incremental level " + incrementalLevel_;
-  else
-    text = "backup full ";
-  if (maxCorruptOn_) text += " maxcorrupt " + maxCorrupt_;
-  if (noChecksum_) text += " nochecksum ";
-  text += "\n";
-  text += "   (";
+  StartBackupCommand(text, !logs && OptionSupported(8));
   switch (k) {
     case 0: text += " database "; break;
     case 1: text += " tablespace " + TablespaceList() + "' "; break;
@@ -1008,8 +1002,7 @@ void QvrObject::GetRecoverCommand(CString& text) {
   }
 }
 
-void QvrObject::GetRestoreCommand(CString& text) {
-  const QvoType kind = GetType();
+BOOL QvrObject::StartRestoreCommand(CString& text, BOOL archiveDestination, BOOL untilTime) {
   text.Empty();
   CStringList pairs;
   GetRenamedDatafilePairs(pairs);
@@ -1019,10 +1012,25 @@ void QvrObject::GetRestoreCommand(CString& text) {
     text += "set newname for datafile '" + Lit(oldName, "name") + "' to '" + Lit(newName, "new name") + "'; \n\r";
   }
   const CString destination = GetArchiveLogDestination();
-  if (!destination.IsEmpty() && kind == 12)
+  if (!destination.IsEmpty() && archiveDestination)
     text += "set archivelog destination '" + Lit(destination, "archive destination") + "';\n\r";
-  if ((kind == 16387 || kind == 2) && untilOn_ && !untilText_.IsEmpty())
+  if (untilTime && untilOn_ && !untilText_.IsEmpty())
     text += "set until time '" + Lit(untilText_, "until time") + "';" + "\r\n";
+  return pairs.IsEmpty() ? FALSE : TRUE;
+}
+
+BOOL QvrObject::AppendRestoredLogRange(CString& text) {
+  if (GetArchiveLogMode() != 1) return FALSE;
+  text += " archivelog ";
+  // The until clause ends in a blank; without it one separates the words.
+  const BOOL until = AppendArchivedLogRange(text, TRUE);
+  if (wizardDeleteInput_) text += until ? "delete input" : " delete input";
+  return TRUE;
+}
+
+void QvrObject::GetRestoreCommand(CString& text) {
+  const QvoType kind = GetType();
+  const BOOL renamed = StartRestoreCommand(text, kind == 12, kind == 16387 || kind == 2);
   text += "restore ( ";
   const CString name = Lit(GetName(), "name");
   switch (kind) {
@@ -1031,56 +1039,30 @@ void QvrObject::GetRestoreCommand(CString& text) {
     case 18: text += " tablespace '" + name + "'"; break;
     case 19: text += " datafile '" + name + "'"; break;
     case 12:
-      if (GetArchiveLogMode() == 1) {
-        text += " archivelog ";
-        // The until clause ends in a blank; without it one separates the words.
-        const BOOL until = AppendArchivedLogRange(text, TRUE);
-        if (wizardDeleteInput_) text += until ? "delete input" : " delete input";
-      } else {
-        text += " archivelog '" + name + "'";
-      }
+      if (!AppendRestoredLogRange(text)) text += " archivelog '" + name + "'";
       break;
     default: break;
   }
   if (!tag_.IsEmpty()) text += " from tag '" + Lit(tag_, "tag") + "' ";
   text += kind == 2 ? ";\n\r" : " );\n\r";
-  if (!pairs.IsEmpty() && switchAfterRestore_) text += "switch datafile all; \n\r";
+  if (renamed && switchAfterRestore_) text += "switch datafile all; \n\r";
 }
 
 void QvrObject::GetWizardRestoreCommand(CString& text, int s) {
-  text.Empty();
-  CStringList pairs;
-  GetRenamedDatafilePairs(pairs);
-  for (POSITION p = pairs.GetHeadPosition(); p;) {
-    const CString newName = pairs.GetNext(p);
-    const CString oldName = p ? pairs.GetNext(p) : CString();
-    text += "set newname for datafile '" + Lit(oldName, "name") + "' to '" + Lit(newName, "new name") + "'; \n\r";
-  }
-  const CString destination = GetArchiveLogDestination();
-  if (!destination.IsEmpty() && s == 3)
-    text += "set archivelog destination '" + Lit(destination, "archive destination") + "';\n\r";
-  if (s == 0 && untilOn_ && !untilText_.IsEmpty())
-    text += "set until time '" + Lit(untilText_, "until time") + "';" + "\r\n";
+  const BOOL renamed = StartRestoreCommand(text, s == 3, s == 0);
   text += "restore (";
   switch (s) {
     case 0: text += " database"; break;
     case 1: text += " tablespace " + TablespaceList() + "'"; break;
     case 2: text += " datafile " + DatafileList() + "'"; break;
     case 3:
-      if (GetArchiveLogMode() == 1) {
-        text += " archivelog ";
-        // The until clause ends in a blank; without it one separates the words.
-        const BOOL until = AppendArchivedLogRange(text, TRUE);
-        if (wizardDeleteInput_) text += until ? "delete input" : " delete input";
-      } else {
-        text += " archivelog '" + Lit(GetName(), "name") + "'";
-      }
+      if (!AppendRestoredLogRange(text)) text += " archivelog '" + Lit(GetName(), "name") + "'";
       break;
     default: break;
   }
   if (!tag_.IsEmpty()) text += " from tag '" + Lit(tag_, "tag") + "' ";
   text += ");\n\r";
-  if (!pairs.IsEmpty()) text += "switch datafile all; \n\r";
+  if (renamed) text += "switch datafile all; \n\r";
 }
 
 void QvrObject::GetWizardRecoverCommand(CString& text, int s) {

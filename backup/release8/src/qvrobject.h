@@ -17,6 +17,10 @@
 
 class CoWubSes;
 
+// The value as the inside of a quoted literal of the command language: every
+// quote doubled.
+CString QvrLiteralInside(const CString& value);
+
 class QvrObject : public QvrBackupObject {
   // The channel object edits the channel record's fields in place.
   friend class QvrChannel;
@@ -244,6 +248,16 @@ class QvrObject : public QvrBackupObject {
   BOOL CheckNumber(const CString& value, const char* what, long long lo, long long hi) const;
   // The incremental level (when written), maxcorrupt and filesperset.
   BOOL CheckPageNumbers(BOOL incremental) const;
+  // The backup command up to its object: full or incremental, its limits and
+  // the opening parenthesis.
+  void StartBackupCommand(CString& text, BOOL incremental);
+  // The restore command's set lines: the datafiles' new names, the archived
+  // logs' destination and the until time where asked for. TRUE when a
+  // datafile has a new name.
+  BOOL StartRestoreCommand(CString& text, BOOL archiveDestination, BOOL untilTime);
+  // The chosen range of archived logs restored (with delete input); FALSE,
+  // writing nothing, when the logs are not chosen by range.
+  BOOL AppendRestoredLogRange(CString& text);
   // Whether a value of the command list was refused since the list began; clears it.
   BOOL TakeRefusal();
   CString TablespaceList() const;

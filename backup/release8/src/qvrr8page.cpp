@@ -79,13 +79,7 @@ void QvrR8Page::PaintHeading() {
     const CString text = Msg(headingMessage_);
     if (shown != text) DrawHeading(nullptr, heading, text);
   }
-  if (QvxcDib* dib = object_->GetHeadingBitmap()) {
-    CWnd* area = GetDlgItem(pictureItem_);
-    CClientDC dc(area);
-    CRect rect;
-    area->GetClientRect(&rect);
-    dib->DrawBitmap(&dc, &rect);
-  }
+  if (QvxcDib* dib = object_->GetHeadingBitmap()) QvrDrawHeadingPicture(dib, GetDlgItem(pictureItem_));
 }
 
 void QvrR8Page::BindSaveSubmitFields(int name, int description, int save, int submit, int store) {

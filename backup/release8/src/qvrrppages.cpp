@@ -6,6 +6,7 @@
 #include "qvrmessages.h"
 #include "qvrrpwiz.h"
 #include "qvrscriptconfirmdlg.h"
+#include "wvkdatectrl.h"
 
 namespace {
 
@@ -156,12 +157,29 @@ LRESULT QvrRpDatafilePg::OnWizardNext() {
   return GoNext(wizard_->GetDatafilePageId(), wizard_->NextAfterSelection());
 }
 
+// The two-criteria pages
+
+QvrRpChoicePg::QvrRpChoicePg(QvrReportWizard* wizard, UINT templateId)
+    : QvrR8Page(wizard, templateId, 14230, kHeading), wizard_(wizard) {
+  SetPictureItem(kPicture);
+}
+
+void QvrRpChoicePg::StartChoice(int criterion) {
+  if (wizard_->IsReopened()) {
+    Choose(criterion);
+  } else {
+    Choose(0);
+    EnableSheetButton(QVR_IDC_NEXT, TRUE);
+    EnableSheetButton(QVR_IDC_FINISH, TRUE);
+  }
+  plat::ui::OnNotify(this, kFirst, BN_CLICKED, [this] { Choose(0); });
+  plat::ui::OnNotify(this, kSecond, BN_CLICKED, [this] { Choose(1); });
+}
+
 // Need-backup options
 
 QvrRpOptionsPg::QvrRpOptionsPg(QvrReportWizard* wizard)
-    : QvrR8Page(wizard, QvrReportWizard::kOptionsPageId, 14230, kHeading), wizard_(wizard) {
-  SetPictureItem(kPicture);
-}
+    : QvrRpChoicePg(wizard, QvrReportWizard::kOptionsPageId) {}
 
 void QvrRpOptionsPg::SetObject(QvoSessObject* object) {
   QvrR8Page::SetObject(object);
@@ -181,15 +199,7 @@ BOOL QvrRpOptionsPg::OnInitDialog() {
   t.Format("%d", wizard_->GetReportDays());
   SetDlgItemText(kEdit2, t);
   EnableSheetButton(QVR_IDC_BACK, TRUE);
-  if (wizard_->IsReopened()) {
-    Choose(wizard_->GetNeedBackupCriterion());
-  } else {
-    Choose(0);
-    EnableSheetButton(QVR_IDC_NEXT, TRUE);
-    EnableSheetButton(QVR_IDC_FINISH, TRUE);
-  }
-  plat::ui::OnNotify(this, kFirst, BN_CLICKED, [this] { Choose(0); });
-  plat::ui::OnNotify(this, kSecond, BN_CLICKED, [this] { Choose(1); });
+  StartChoice(wizard_->GetNeedBackupCriterion());
   return TRUE;
 }
 
@@ -226,9 +236,7 @@ BOOL QvrRpOptionsPg::OnWizardFinish() {
 // Obsolete
 
 QvrRpObsoletePg::QvrRpObsoletePg(QvrReportWizard* wizard)
-    : QvrR8Page(wizard, QvrReportWizard::kObsoletePageId, 14230, kHeading), wizard_(wizard) {
-  SetPictureItem(kPicture);
-}
+    : QvrRpChoicePg(wizard, QvrReportWizard::kObsoletePageId) {}
 
 BOOL QvrRpObsoletePg::OnInitDialog() {
   QvrR8Page::OnInitDialog();
@@ -238,15 +246,7 @@ BOOL QvrRpObsoletePg::OnInitDialog() {
   CString t;
   t.Format("%d", wizard_->GetReportRedundancy());
   SetDlgItemText(kEdit1, t);
-  if (wizard_->IsReopened()) {
-    Choose(wizard_->GetObsoleteCriterion());
-  } else {
-    Choose(0);
-    EnableSheetButton(QVR_IDC_NEXT, TRUE);
-    EnableSheetButton(QVR_IDC_FINISH, TRUE);
-  }
-  plat::ui::OnNotify(this, kFirst, BN_CLICKED, [this] { Choose(0); });
-  plat::ui::OnNotify(this, kSecond, BN_CLICKED, [this] { Choose(1); });
+  StartChoice(wizard_->GetObsoleteCriterion());
   return TRUE;
 }
 
@@ -334,17 +334,8 @@ void QvrRpMomentPg::Store() {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
   // A moment the controls cannot read is not stored (the last one stays).
   if (!date_.GetDate(y, mo, d) || !time_.GetTime(h, mi, s)) return;
-  CString text;
-  text.Format("%.2d/%.2d/%.4d %.2d:%.2d:%.2d", mo, d, y, h, mi, s);
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = s;
-  tm.tm_isdst = -1;
-  const std::time_t moment = std::mktime(&tm);
+  const CString text = QvrMomentText(y, mo, d, h, mi, s);
+  const std::time_t moment = QvrLocalMoment(y, mo, d, h, mi, s);
   if (until_) {
     wizard_->SetReportUntilText(text);
     wizard_->SetReportUntilTime(moment);

@@ -70,37 +70,49 @@ class QvrRpDatafilePg : public QvrBwSelectionPg {
   QvrReportWizard* wizard_;
 };
 
-class QvrRpOptionsPg : public QvrR8Page {
+// What the options and obsolete pages share: one of two criteria, chosen
+// with the radios 7374 and 7375.
+class QvrRpChoicePg : public QvrR8Page {
+ public:
+  LRESULT OnWizardBack() override { return GoBack(); }
+
+ protected:
+  QvrRpChoicePg(QvrReportWizard* wizard, UINT templateId);
+  // The reopened job's criterion, else the first with Next and Finish on;
+  // then the radios choose.
+  void StartChoice(int criterion);
+  virtual void Choose(int choice) = 0;
+
+  QvrReportWizard* wizard_;
+};
+
+class QvrRpOptionsPg : public QvrRpChoicePg {
  public:
   explicit QvrRpOptionsPg(QvrReportWizard* wizard);
   void SetObject(QvoSessObject* object) override;
   BOOL OnInitDialog() override;
   BOOL OnSetActive() override;
-  LRESULT OnWizardBack() override { return GoBack(); }
   LRESULT OnWizardNext() override;
   BOOL OnWizardFinish() override;
 
  private:
-  void Choose(int choice);
+  void Choose(int choice) override;
   void Store();
-  QvrReportWizard* wizard_;
   CSpinButtonCtrl incrementalSpin_, daysSpin_;
 };
 
-class QvrRpObsoletePg : public QvrR8Page {
+class QvrRpObsoletePg : public QvrRpChoicePg {
  public:
   explicit QvrRpObsoletePg(QvrReportWizard* wizard);
   BOOL OnInitDialog() override;
   BOOL OnSetActive() override;
   BOOL OnKillActive() override;
-  LRESULT OnWizardBack() override { return GoBack(); }
   LRESULT OnWizardNext() override;
   BOOL OnWizardFinish() override;
 
  private:
-  void Choose(int choice);
+  void Choose(int choice) override;
   void Store();
-  QvrReportWizard* wizard_;
   CSpinButtonCtrl spin_;
 };
 

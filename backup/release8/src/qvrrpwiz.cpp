@@ -9,7 +9,6 @@
 #include "qvrmessages.h"
 #include "qvrrppages.h"
 #include "qvrschedulepg.h"
-#include "qvrscriptconfirmdlg.h"
 #include "qvrwizardsheet.h"
 #include "qvrschedulesummary.h"
 #include "qvrwizardsupport.h"
@@ -106,17 +105,8 @@ UINT QvrReportWizard::NextAfterObject() const {
 }
 
 QvoResult QvrReportWizard::Commit() {
-  QvoResult result;
-  if (GetSaveInLibrary() && IsReopened()) {
-    result = GetJobLibInfo();
-    if (result.Failed()) return result;
-  }
-  BuildSummaryText();
-  const BOOL confirmed = confirm_ ? confirm_(summary_) : QvrScriptConfirmDlg(this).DoModal() == IDOK;
-  if (!confirmed) {
-    result.SetFailure("", 2, 0);
-    return result;
-  }
+  QvoResult result = ConfirmSummary(confirm_);
+  if (result.Failed()) return result;
   GetReportCommand(commandText_);
   if (WriteScriptFiles(commandText_)) SubmitJob();
   return QvoSessObject::Commit();
@@ -125,11 +115,7 @@ QvoResult QvrReportWizard::Commit() {
 void QvrReportWizard::BuildSummaryText() {
   CString& s = summary_;
   s = "";
-  s += Msg(14220) + kTab + kTab + GetUniqueJobName() + kCrLf;
-  if (!GetJobDescription().IsEmpty()) s += Msg(14221) + kTab + GetJobDescription() + kCrLf + kCrLf;
-  s += Msg(14222) + kTab + kTab + kCrLf;
-  if (GetSubmitJob()) s += kInd + Msg(14225) + kCrLf;
-  if (GetSaveInLibrary()) s += kInd + Msg(14223) + kCrLf;
+  AppendJobLines(s, FALSE);
   s += CString(kCrLf) + Msg(12097) + kCrLf;
   s += CString(kCrLf) + kInd + Msg(14189) + kCrLf;
   switch (GetReportType()) {
@@ -186,27 +172,8 @@ void QvrReportWizard::BuildSummaryText() {
   }
   if (GetReportType() == 0 || GetReportType() == 1) {
     s += kInd + Msg(14194) + kCrLf;
-    switch (GetReportObjectKind()) {
-      case 0:
-        s += kTab + Msg(14105) + kCrLf;
-        break;
-      case 1:
-        s += kTab + Msg(14106) + kCrLf;
-        break;
-      case 2:
-        s += kTab + Msg(14107) + kCrLf;
-        break;
-      default:
-        break;
-    }
-    if (GetReportObjectKind() == 1) {
-      s += CString(kCrLf) + kInd + Msg(12098) + kCrLf + kTab;
-      GetTablespaceLinesText(s);
-    }
-    if (GetReportObjectKind() == 2) {
-      s += CString(kCrLf) + kInd + Msg(14109) + kCrLf + kTab;
-      GetDatafileLinesText(s);
-    }
+    AppendScopeLine(s, GetReportObjectKind());
+    AppendScopeNames(s, GetReportObjectKind());
   }
   CString schedule;
   GetScheduleSummary(schedule);

@@ -22,7 +22,7 @@ class QvrReportWizard : public QvrWizardObject {
   int GetNumPages() override { return 10; }
   QvoPropertyPage* GetPageAt(int index) override;
 
-  void BuildSummaryText();
+  void BuildSummaryText() override;
   void GetScheduleSummary(CString& text);
 
   UINT GetSchedulePageId() override { return 30346; }

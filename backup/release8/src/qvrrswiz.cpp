@@ -78,12 +78,9 @@ QvoPropertyPage* QvrRestoreWizard::GetPageAt(int index) {
 void QvrRestoreWizard::QueryArchivedLogs(CStringList& list) { RunQuery("HXKGetArchivelogs", list); }
 
 QvoResult QvrRestoreWizard::Commit() {
-  QvoResult result;
-  BuildSummaryText();
-  if (QvrScriptConfirmDlg(this).DoModal() != IDOK) {
-    result.SetFailure("", 2, 0);
-    return result;
-  }
+  // Never reopened from the library: the summary alone is confirmed, by the dialog.
+  QvoResult result = ConfirmSummary({});
+  if (result.Failed()) return result;
   CString channels;
   if (!GetAllocateChannelCommands(channels)) {
     result.SetFailure("QVR", 14061, 3, 0);
@@ -105,14 +102,8 @@ void QvrRestoreWizard::BuildSummaryText() {
   s += CString(kCrLf) + kCrLf + Msg(12097) + kCrLf;
   s += kInd + Msg(14104) + kCrLf;
   const int scope = GetRestoreScope();
-  if (scope >= 0 && scope <= 2) s += kTab + Msg(14105 + UINT(scope)) + kCrLf;
-  if (scope == 1) {
-    s += CString(kCrLf) + kInd + Msg(12098) + kCrLf + kTab;
-    GetTablespaceLinesText(s);
-  } else if (scope == 2) {
-    s += CString(kCrLf) + kInd + Msg(14109) + kCrLf + kTab;
-    GetDatafileLinesText(s);
-  }
+  AppendScopeLine(s, scope);
+  AppendScopeNames(s, scope);
   s += CString(kCrLf) + kInd + "The selected Channel(s) are:" + kCrLf + kTab;
   GetChannelListText(s);
   GetRestoreSummaryText(s);

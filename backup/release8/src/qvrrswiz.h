@@ -22,7 +22,7 @@ class QvrRestoreWizard : public QvrWizardObject {
   int GetNumPages() override { return 6; }
   QvoPropertyPage* GetPageAt(int index) override;
 
-  void BuildSummaryText();
+  void BuildSummaryText() override;
 
   void QueryArchivedLogs(CStringList& list) override;
   void GetArchiveLogNames(CStringList& list) { QueryArchivedLogs(list); }

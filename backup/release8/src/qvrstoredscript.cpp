@@ -27,15 +27,8 @@ namespace {
 
 const char kSource[] = "qvrstscr";
 
-// The inside of a literal of a block: every quote doubled.
-CString Q(const CString& value) {
-  CString out;
-  for (char c : value.str()) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out;
-}
+// The inside of a literal of a block.
+CString Q(const CString& value) { return QvrLiteralInside(value); }
 
 void ShowBox(const CString& text) { AppMessageBox(text, MB_OK, 0); }
 void ShowBox(UINT number) { AppMessageBox(GetAppMessage(number), MB_OK, 0); }

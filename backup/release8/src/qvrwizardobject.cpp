@@ -1,5 +1,7 @@
 #include "qvrwizardobject.h"
 
+#include "qvrmessages.h"
+#include "qvrscriptconfirmdlg.h"
 #include "qvrwizardsheet.h"
 #include "qvrwizardsupport.h"
 
@@ -22,3 +24,46 @@ UINT QvrWizardObject::GetPreviousPageId() { return QvrPreviousVisitedPage(visite
 void QvrWizardObject::RunQuery(const char* action, CStringList& list) { QvrRunListQuery(GetSession(), action, list); }
 
 void QvrWizardObject::QueryTablespaces(CStringList& list) { RunQuery("HXKGetTablespaces", list); }
+
+namespace {
+const char* const kCrLf = "\r\n";
+const char* const kTab = "\t";
+const char* const kInd = "      ";
+
+CString Msg(UINT n) { return CString(GetAppMessage(n)); }
+}  // namespace
+
+QvoResult QvrWizardObject::ConfirmSummary(const std::function<BOOL(const CString&)>& confirm) {
+  QvoResult result;
+  if (GetSaveInLibrary() && IsReopened()) {
+    result = GetJobLibInfo();
+    if (result.Failed()) return result;
+  }
+  BuildSummaryText();
+  const BOOL confirmed = confirm ? confirm(summary_) : QvrScriptConfirmDlg(this).DoModal() == IDOK;
+  if (!confirmed) result.SetFailure("", 2, 0);
+  return result;
+}
+
+void QvrWizardObject::AppendJobLines(CString& s, BOOL scriptLine) {
+  s += Msg(14220) + kTab + kTab + GetUniqueJobName() + kCrLf;
+  if (!GetJobDescription().IsEmpty()) s += Msg(14221) + kTab + GetJobDescription() + kCrLf + kCrLf;
+  s += Msg(14222) + kTab + kTab + kCrLf;
+  if (GetSubmitJob()) s += kInd + Msg(14225) + kCrLf;
+  if (GetSaveInLibrary()) s += kInd + Msg(14223) + kCrLf;
+  if (scriptLine && GetStoreAsScript()) s += kInd + Msg(14224) + kCrLf;
+}
+
+void QvrWizardObject::AppendScopeLine(CString& s, int scope) {
+  if (scope >= 0 && scope <= 2) s += kTab + Msg(14105 + UINT(scope)) + kCrLf;
+}
+
+void QvrWizardObject::AppendScopeNames(CString& s, int scope) {
+  if (scope == 1) {
+    s += CString(kCrLf) + kInd + Msg(12098) + kCrLf + kTab;
+    GetTablespaceLinesText(s);
+  } else if (scope == 2) {
+    s += CString(kCrLf) + kInd + Msg(14109) + kCrLf + kTab;
+    GetDatafileLinesText(s);
+  }
+}

@@ -4,6 +4,7 @@
 // tablespace names.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "qvrobject.h"
@@ -41,6 +42,20 @@ class QvrWizardObject : public QvrObject {
 
   // Column 0 of the named query's rows on the target session.
   void RunQuery(const char* action, CStringList& list);
+
+  // The summary the commit confirms; each wizard writes its own.
+  virtual void BuildSummaryText() = 0;
+  // A commit's start: a reopened job kept in the library reads its entry
+  // first, then the summary is built and confirmed (by confirm when set, else
+  // by the confirm dialog); a refusal fails with code 2.
+  QvoResult ConfirmSummary(const std::function<BOOL(const CString&)>& confirm);
+  // The summary's job lines: name, description and what is done with the job
+  // (the stored-script line only where the wizard offers it).
+  void AppendJobLines(CString& s, BOOL scriptLine);
+  // The chosen scope (0 database, 1 tablespaces, 2 datafiles) as its line.
+  void AppendScopeLine(CString& s, int scope);
+  // The tablespaces (scope 1) or datafiles (scope 2) chosen, under their heading.
+  void AppendScopeNames(CString& s, int scope);
 
   std::vector<UINT> visited_;
   CString summary_;

@@ -25,6 +25,7 @@
 #include "qvrmessages.h"
 #include "qvrschedulesummary.h"
 #include "qvrscriptconfirmdlg.h"
+#include "wvkjobfiles.h"
 
 namespace {
 
@@ -33,12 +34,6 @@ const char kCrLf[] = "\r\n";
 const char kSix[] = "      ";
 
 CString Msg(UINT n) { return CString(GetAppMessage(n)); }
-
-QvoResult Quiet(int cause) {
-  QvoResult r;
-  r.SetFailure("", cause, 0);
-  return r;
-}
 
 // ---- the words of the job's arguments ----
 //
@@ -124,17 +119,6 @@ std::string TextMode(const std::string& s) {
     out.push_back(c);
   }
   return out;
-}
-
-BOOL WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return FALSE;
-    done += size_t(n);
-  }
-  return TRUE;
 }
 
 // The copy command as its method's destination: "{{" + command + "}}", the
@@ -415,17 +399,25 @@ QvoResult QvbBackupWizard::Commit() {
 
 // ---- the two files ----
 
-CString QvbBackupWizard::GetDefinitionFileText() {
+void QvbBackupWizard::GetNameElements(std::string& names, std::string& counts, std::string& datafiles,
+                                      bool slashed) {
   CStringList spaces, files;
   GetTablespaces(spaces);
   GetDatafiles(files);
-  std::string names, counts, datafiles;
   for (POSITION p = spaces.GetHeadPosition(); p;) {
     const CString t = spaces.GetNext(p);
     names += Element(t.str()) + " ";
     counts += "{" + std::to_string(CountDatafilesOfTablespace(t)) + "} ";
   }
-  for (POSITION p = files.GetHeadPosition(); p;) datafiles += Element(files.GetNext(p).str()) + " ";
+  for (POSITION p = files.GetHeadPosition(); p;) {
+    const std::string file = files.GetNext(p).str();
+    datafiles += Element(slashed ? Slashed(file) : file) + " ";
+  }
+}
+
+CString QvbBackupWizard::GetDefinitionFileText() {
+  std::string names, counts, datafiles;
+  GetNameElements(names, counts, datafiles, false);
   const std::string destination = GetDestination().str();
   const std::string connection = GetSession() ? GetSession()->GetConnectionName() : std::string();
   std::string t;
@@ -448,16 +440,8 @@ CString QvbBackupWizard::GetDefinitionFileText() {
 }
 
 CString QvbBackupWizard::GetJobScriptText() {
-  CStringList spaces, files;
-  GetTablespaces(spaces);
-  GetDatafiles(files);
   std::string names, counts, datafiles;
-  for (POSITION p = spaces.GetHeadPosition(); p;) {
-    const CString t = spaces.GetNext(p);
-    names += Element(t.str()) + " ";
-    counts += "{" + std::to_string(CountDatafilesOfTablespace(t)) + "} ";
-  }
-  for (POSITION p = files.GetHeadPosition(); p;) datafiles += Element(Slashed(files.GetNext(p).str())) + " ";
+  GetNameElements(names, counts, datafiles, true);
   const std::string destination = GetCopyMethod() == 2 && !GetDestination().IsEmpty()
                                       ? CommandDestination(Slashed(GetCopyCommand().str()))
                                       : Slashed(GetDestination().str());
@@ -512,10 +496,7 @@ BOOL QvbBackupWizard::WriteDefinitionFile() {
     ShowMessage(10006);
     return FALSE;
   }
-  const bool written = WriteAll(temp.fd, text);
-  const bool closed = close(temp.fd) == 0;
-  if (!written || !closed) {
-    unlink(temp.path.c_str());
+  if (!WvkWriteWhole(temp.fd, temp.path, text)) {
     ShowMessage(10007);
     return FALSE;
   }
@@ -547,10 +528,7 @@ BOOL QvbBackupWizard::WriteJobScript() {
     ShowMessage(10006);
     return FALSE;
   }
-  const bool written = WriteAll(fd, GetJobScriptText().str());
-  const bool closed = close(fd) == 0;
-  if (!written || !closed) {
-    unlink(path.c_str());
+  if (!WvkWriteWhole(fd, path, GetJobScriptText().str())) {
     ShowMessage(10007);
     return FALSE;
   }

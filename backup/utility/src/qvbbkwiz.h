@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "qvbobject.h"
@@ -70,6 +71,10 @@ class QvbBackupWizard : public QvbObject {
   // The destination as the job receives it: FALSE (shown) when it cannot be
   // written into the job's arguments.
   BOOL SetDestinationOfMethod();
+  // The chosen tablespaces' elements, each one's count of datafiles, and the
+  // chosen datafiles' elements (with forward slashes where slashed), each
+  // followed by a blank.
+  void GetNameElements(std::string& names, std::string& counts, std::string& datafiles, bool slashed);
 
   CString summary_;
   std::unique_ptr<std::vector<UINT>> pageStack_;

@@ -8,6 +8,7 @@
 #include "plat/ui/cpropertysheet.h"
 #include "qvbbkwiz.h"
 #include "qvrmessages.h"
+#include "qvrnamelists.h"
 #include "qvrscriptconfirmdlg.h"
 
 #ifndef LBN_SELCANCEL
@@ -68,12 +69,7 @@ void QvbPaintHeading(QvoPropertyPage* page, QvrBackupObject* wizard, UINT headin
     if (shown != text) page->DrawHeading(nullptr, heading, text);
   }
   if (QvxcDib* dib = wizard->GetHeadingBitmap()) {
-    if (!plat::ui::HasDlgItem(page, pictureItem)) return;
-    CWnd* area = page->GetDlgItem(pictureItem);
-    CClientDC dc(area);
-    CRect rect;
-    area->GetClientRect(&rect);
-    dib->DrawBitmap(&dc, &rect);
+    if (plat::ui::HasDlgItem(page, pictureItem)) QvrDrawHeadingPicture(dib, page->GetDlgItem(pictureItem));
   }
 }
 
@@ -215,36 +211,20 @@ void QvbTablespacePg::InitializeDialog() {
 }
 
 void QvbTablespacePg::OnAdd() {
-  CListBox* available = Available();
-  const int at = available->GetCurSel();
-  if (at < 0) return;
   CString name;
-  available->GetText(at, name);
-  CListBox* chosen = Selected();
-  const int there = chosen->FindStringExact(-1, name);
-  if (there >= 0) chosen->DeleteString(UINT(there));
-  const int added = chosen->AddString(name);
-  available->SetCurSel(-1);
+  if (!QvrAddCurrentName(Available(), Selected(), name)) return;
   Wiz()->AddTablespace(name);
   Enable(7121, FALSE);
   Enable(7081, TRUE);
-  chosen->SetCurSel(added);
-  available->DeleteString(UINT(at));
 }
 
 void QvbTablespacePg::OnRemove() {
-  CListBox* chosen = Selected();
-  const int at = chosen->GetCurSel();
-  if (at < 0) return;
   CString name;
-  chosen->GetText(at, name);
-  chosen->DeleteString(UINT(at));
+  if (!QvrRemoveCurrentName(Selected(), Available(), name)) return;
   Wiz()->RemoveTablespace(name);
   Enable(7081, FALSE);
-  const int next = chosen->FindString(-1, name);
-  if (next >= 0) chosen->SetCurSel(next);
-  CListBox* available = Available();
-  available->SetCurSel(available->AddString(name));
+  const int next = Selected()->FindString(-1, name);
+  if (next >= 0) Selected()->SetCurSel(next);
   Enable(7121, TRUE);
 }
 

@@ -17,18 +17,13 @@
 #include "qvrsavedjobrows.h"
 #include "qvrmessages.h"
 #include "qvrwizardsheet.h"
+#include "wvkjobfiles.h"
 
 namespace {
 
 const short kBlobType = 12;
 const char kCrLf[] = "\r\n";
 const char kSix[] = "      ";
-
-QvoResult Quiet(int cause) {
-  QvoResult r;
-  r.SetFailure("", cause, 0);
-  return r;
-}
 
 // A job library or record statement: a dispatch exception gives its
 // description, anything else message 12016, both with cause 3.
@@ -143,30 +138,7 @@ BOOL QvbObject::StoreJobBlob() {
 }
 
 BOOL QvbObject::LoadJobBlob(LPCTSTR blobName) {
-  long size = 0;
-  unsigned char* bytes = nullptr;
-  CoWubSes* repository = GetRepositorySession();
-  if (!repository || !CoWubStmt::LoadBlob(kBlobType, &size, &bytes, repository, blobName ? blobName : "") ||
-      size <= 0 || !bytes) {
-    free(bytes);
-    return FALSE;
-  }
-  const std::vector<BYTE> data(bytes, bytes + size);
-  free(bytes);
-  // Read once without keeping anything: bytes that are cut short, too long
-  // or of another layout are refused before any field changes.
-  probing_ = TRUE;
-  SetBuf(data.data(), int(data.size()));
-  const BOOL readable = DoRestoreAll();
-  probing_ = FALSE;
-  if (!readable) {
-    CString text = GetAppMessage(14904);
-    text.Replace("%1", blobName ? blobName : "");
-    AppMessageBox(text, MB_OK | MB_ICONSTOP, 0, 14904);
-    return FALSE;
-  }
-  SetBuf(data.data(), int(data.size()));
-  return DoRestoreAll();
+  return WvkLoadJobBlob(*this, probing_, kBlobType, GetRepositorySession(), blobName);
 }
 
 BOOL QvbObject::SaveAll() {
@@ -362,4 +334,10 @@ void QvbObject::RecoverDatafile(LPCTSTR name) {
     if (RecoverStepByStep(text).Failed()) return;
   }
   AppMessageBox(GetAppMessage(14172), MB_OK, 0, 14172);
+}
+
+QvoResult QvbObject::Quiet(int cause) {
+  QvoResult r;
+  r.SetFailure("", cause, 0);
+  return r;
 }

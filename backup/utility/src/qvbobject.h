@@ -80,6 +80,8 @@ class QvbObject : public QvrBackupObject {
   static CString QuotedLiteral(const CString& value);
 
  protected:
+  // A failure of that cause that shows nothing (2: the user cancelled).
+  static QvoResult Quiet(int cause);
   BOOL SaveAll() override;
   BOOL RestoreAll() override;
   // Runs one statement on the object's session: TRUE when it ran; else the

@@ -24,12 +24,6 @@ const char kSix[] = "      ";
 
 CString Msg(UINT n) { return CString(GetAppMessage(n)); }
 
-QvoResult Quiet(int cause) {
-  QvoResult r;
-  r.SetFailure("", cause, 0);
-  return r;
-}
-
 QvoResult Failure(const CString& text, int cause) {
   QvoResult r;
   r.SetFailure(text.GetString(), cause, 0);

@@ -12,6 +12,7 @@
 #include "qvbrcwiz.h"
 #include "qvrdatafileentry.h"
 #include "qvrmessages.h"
+#include "qvrnamelists.h"
 #include "qvrscriptconfirmdlg.h"
 
 #ifndef LBN_SELCANCEL
@@ -347,38 +348,22 @@ BOOL QvbRecoveryListPg::OnInitDialog() {
 void QvbRecoveryListPg::UpdateFinish() { EnableSheetButton(kFinish, Chosen()->GetCount() > 0); }
 
 void QvbRecoveryListPg::OnAdd() {
-  CListBox* available = Available();
-  const int at = available->GetCurSel();
-  if (at >= 0) {
-    CString name;
-    available->GetText(at, name);
-    CListBox* chosen = Chosen();
-    const int there = chosen->FindStringExact(-1, name);
-    if (there >= 0) chosen->DeleteString(UINT(there));
-    const int added = chosen->AddString(name);
-    available->SetCurSel(-1);
+  CString name;
+  if (QvrAddCurrentName(Available(), Chosen(), name)) {
     AddName(name);
     Enable(7121, FALSE);
     Enable(7081, TRUE);
-    chosen->SetCurSel(added);
-    available->DeleteString(UINT(at));
   }
   UpdateFinish();
 }
 
 void QvbRecoveryListPg::OnRemove() {
-  CListBox* chosen = Chosen();
-  const int at = chosen->GetCurSel();
-  if (at >= 0) {
-    CString name;
-    chosen->GetText(at, name);
-    chosen->DeleteString(UINT(at));
+  CString name;
+  if (QvrRemoveCurrentName(Chosen(), Available(), name)) {
     RemoveName(name);
     Enable(7081, FALSE);
-    const int next = chosen->FindString(-1, name);
-    if (next >= 0) chosen->SetCurSel(next);
-    CListBox* available = Available();
-    available->SetCurSel(available->AddString(name));
+    const int next = Chosen()->FindString(-1, name);
+    if (next >= 0) Chosen()->SetCurSel(next);
     Enable(7121, TRUE);
   }
   UpdateFinish();

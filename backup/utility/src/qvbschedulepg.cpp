@@ -116,11 +116,5 @@ BOOL QvbSchedulePg::OnWizardFinish() {
 void QvbSchedulePg::Paint() {
   if (!object_ || object_->IsPropertySheetMode()) return;
   DrawHeading(nullptr, GetDlgItem(kHeading), CString(GetAppMessage(kHeadingMessage)));
-  if (QvxcDib* dib = object_->GetHeadingBitmap()) {
-    CWnd* area = GetDlgItem(kPicture);
-    CClientDC dc(area);
-    CRect rect;
-    area->GetClientRect(&rect);
-    dib->DrawBitmap(&dc, &rect);
-  }
+  if (QvxcDib* dib = object_->GetHeadingBitmap()) QvrDrawHeadingPicture(dib, GetDlgItem(kPicture));
 }

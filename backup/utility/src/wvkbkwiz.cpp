@@ -32,16 +32,8 @@ WvkBackupWizard::WvkBackupWizard(int reopened, LPCTSTR jobName) : WvkWiz(reopene
 WvkBackupWizard::~WvkBackupWizard() { ClearDatafileEntries(); }
 
 QvoResult WvkBackupWizard::Init(LPCTSTR name, CoWubSes* session, long flags) {
-  QvoResult r = WvkWiz::Init(name, session, flags);
+  QvoResult r = InitRegistered(name, session, flags);
   if (r.Failed()) return r;
-  if (!GetWvkCatalog().IsDatabaseRegistered()) {
-    CString question;
-    question.LoadString(30015);
-    if (QvxnMsgDlg(question.GetString()).DoModal(1) == IDOK) WvkRunParamFileWizard();
-    QvoResult refused;
-    refused.SetFailure("", 2, 0);
-    return refused;
-  }
   LoadDatafileEntries();
   SetJobKind(WVK_JOB_BACKUP);
   if (!IsReopened()) MakeJobName(Msg(12083));
@@ -50,15 +42,7 @@ QvoResult WvkBackupWizard::Init(LPCTSTR name, CoWubSes* session, long flags) {
 }
 
 void WvkBackupWizard::BuildSummaryText() {
-  CString s = Msg(12089) + "\t\t" + GetJobName() + kCrLf;
-  if (!GetJobDescription().IsEmpty()) s += Msg(12090) + "\t" + GetJobDescription() + kCrLf + kCrLf;
-  s += Msg(12091) + "\t\t";
-  s += Msg(12092);
-  if (GetSubmitJob()) s += Msg(12093);
-  if (GetSaveJob() && GetSubmitJob())
-    s += Msg(12094);
-  else if (GetSaveJob())
-    s += Msg(12095);
+  CString s = GetJobSummaryLines();
   s += CString(kCrLf) + kCrLf + Msg(12097) + kCrLf;
   s += CString(kSix) + Msg(14104) + kCrLf;
   const int scope = GetBackupScope();

@@ -3,6 +3,7 @@
 #include "plat/admin/qmrtrace.h"
 #include "plat/admin/qvxcdib.h"
 #include "qvrmessages.h"
+#include "qvrnamelists.h"
 #include "wvkcatalog.h"
 #include "wvkoptwiz.h"
 
@@ -77,13 +78,8 @@ void WvkHeadedWizPage::Paint() {
   if (!Job() || Job()->IsPropertySheetMode()) return;
   if (plat::ui::HasDlgItem(this, headingItem_))
     DrawHeading(nullptr, GetDlgItem(headingItem_), CString(GetAppMessage(headingMessage_)));
-  if (QvxcDib* dib = Job()->GetHeadingBitmap(); dib && plat::ui::HasDlgItem(this, kPicture)) {
-    CWnd* area = GetDlgItem(kPicture);
-    CClientDC dc(area);
-    CRect rect;
-    area->GetClientRect(&rect);
-    dib->DrawBitmap(&dc, &rect);
-  }
+  if (QvxcDib* dib = Job()->GetHeadingBitmap(); dib && plat::ui::HasDlgItem(this, kPicture))
+    QvrDrawHeadingPicture(dib, GetDlgItem(kPicture));
 }
 
 void WvkHeadedWizPage::Show(int id, BOOL on) {
@@ -279,35 +275,19 @@ BOOL WvkNameSelPg::OnInitDialog() {
 }
 
 void WvkNameSelPg::AddSelected() {
-  CListBox* available = List(items_.available);
-  const int at = available->GetCurSel();
-  if (at < 0) return;
   CString name;
-  available->GetText(at, name);
-  CListBox* chosen = List(items_.chosen);
-  const int there = chosen->FindStringExact(-1, name);
-  if (there >= 0) chosen->DeleteString(UINT(there));
-  const int added = chosen->AddString(name);
-  available->SetCurSel(-1);
+  if (!QvrAddCurrentName(List(items_.available), List(items_.chosen), name)) return;
   AddName(name);
   Enable(kAdd, FALSE);
   Enable(kRemove, TRUE);
-  chosen->SetCurSel(added);
-  available->DeleteString(UINT(at));
   UpdateWizardButtons();
 }
 
 void WvkNameSelPg::RemoveSelected() {
-  CListBox* chosen = List(items_.chosen);
-  const int at = chosen->GetCurSel();
-  if (at < 0) return;
   CString name;
-  chosen->GetText(at, name);
-  chosen->DeleteString(UINT(at));
+  if (!QvrRemoveCurrentName(List(items_.chosen), List(items_.available), name)) return;
   RemoveName(name);
   Enable(kRemove, FALSE);
-  CListBox* available = List(items_.available);
-  available->SetCurSel(available->AddString(name));
   Enable(kAdd, TRUE);
   UpdateWizardButtons();
 }

@@ -22,6 +22,7 @@
 #include "plat/ui/cwnd.h"
 #include "plat/ui/waitcursor.h"
 #include "wvkcatalog.h"
+#include "wvkjobfiles.h"
 #include "qvrsavedjobrows.h"
 #include "wvkwiz.h"
 
@@ -83,17 +84,6 @@ struct Rows {
 };
 
 void Wipe(CString& s) { std::fill(s.str().begin(), s.str().end(), '\0'); }
-
-BOOL WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return FALSE;
-    done += size_t(n);
-  }
-  return TRUE;
-}
 
 }  // namespace
 
@@ -407,10 +397,8 @@ void WvkObject::GetMuxLines(CString& text) {
   }
 }
 
-void WvkObject::GetBackupLines(CString& text) {
-  text += "backup ";
-  text += offline_ ? "offline " : "online ";
-  switch (backupScope_) {
+void WvkObject::GetScopeLine(CString& text, int scope) {
+  switch (scope) {
     case 0:
       text += CString("database") + kCrLf;
       break;
@@ -423,6 +411,12 @@ void WvkObject::GetBackupLines(CString& text) {
     default:
       break;  // archived logs only: the next keyword goes on this line
   }
+}
+
+void WvkObject::GetBackupLines(CString& text) {
+  text += "backup ";
+  text += offline_ ? "offline " : "online ";
+  GetScopeLine(text, backupScope_);
   if (!offline_) {
     const CString suffix = ArchiveSuffix();
     if (!includeArchivedLogs_)
@@ -438,19 +432,7 @@ void WvkObject::GetBackupLines(CString& text) {
 
 void WvkObject::GetRestoreLines(CString& text) {
   text += "restore ";
-  switch (restoreScope_) {
-    case 0:
-      text += CString("database") + kCrLf;
-      break;
-    case 1:
-      text += "tablespace=" + QuotedList(tablespaces_) + kCrLf;
-      break;
-    case 2:
-      text += "dbfile=" + QuotedList(datafiles_) + kCrLf;
-      break;
-    default:
-      break;
-  }
+  GetScopeLine(text, restoreScope_);
   if (includeArchivedLogs_)
     text += "archivelog" + ArchiveSuffix() + kCrLf;
   else
@@ -554,10 +536,7 @@ int WvkObject::StoreParamFile(const CString& text) {
     ShowDialog(Msg(13021));
     return 0;
   }
-  BOOL ok = WriteAll(file.fd, text.str());
-  if (close(file.fd) != 0) ok = FALSE;
-  if (!ok) {
-    unlink(file.path.c_str());
+  if (!WvkWriteWhole(file.fd, file.path, text.str())) {
     ShowDialog(Msg(10007));
     return 0;
   }
@@ -690,10 +669,7 @@ int WvkObject::WriteJobScript() {
   }
   const CString text =
       GetJobScriptText(!credential->GetService().IsEmpty(), doc->GetDebugMode(), GetWvkCatalog().WVKGetVersion());
-  BOOL ok = WriteAll(file.fd, text.str());
-  if (close(file.fd) != 0) ok = FALSE;
-  if (!ok) {
-    unlink(file.path.c_str());
+  if (!WvkWriteWhole(file.fd, file.path, text.str())) {
     ShowDialog(Msg(10007));
     return 0;
   }
@@ -767,28 +743,7 @@ int WvkObject::StoreJobBlob() {
 }
 
 void WvkObject::LoadJobBlob(LPCTSTR key) {
-  long size = 0;
-  unsigned char* bytes = nullptr;
-  if (!CoWubStmt::LoadBlob(kBlobType, &size, &bytes, GetRepositorySession(), key ? key : "") || size <= 0 || !bytes) {
-    free(bytes);
-    return;
-  }
-  const std::vector<BYTE> data(bytes, bytes + size);
-  free(bytes);
-  // Read once without keeping anything: bytes that are cut short, too long
-  // or of another layout are refused before any field changes.
-  probing_ = TRUE;
-  SetBuf(data.data(), int(data.size()));
-  const BOOL readable = DoRestoreAll();
-  probing_ = FALSE;
-  if (!readable) {
-    CString text = Msg(14904);
-    text.Replace("%1", key ? key : "");
-    AppMessageBox(text, MB_OK | MB_ICONSTOP, 0, 14904);
-    return;
-  }
-  SetBuf(data.data(), int(data.size()));
-  DoRestoreAll();
+  WvkLoadJobBlob(*this, probing_, kBlobType, GetRepositorySession(), key);
 }
 
 int WvkObject::DeleteJobBlob(LPCTSTR key) {

@@ -201,6 +201,9 @@ class WvkObject : public QvoSessObject, public QvxcBuffer {
   void GetRegisterLines(CString& text);
   void GetBackupLines(CString& text);
   void GetRestoreLines(CString& text);
+  // The backup's or restore's object: the database, the quoted tablespaces or
+  // datafiles, or (any other scope) nothing.
+  void GetScopeLine(CString& text, int scope);
   void GetOptionLines(CString& text);
   void GetMuxLines(CString& text);
   // The script's text (CR LF line ends); catalogVersion decides the debug lines.

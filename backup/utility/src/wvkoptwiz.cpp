@@ -455,13 +455,8 @@ BOOL WvkParamFilePg::OnInitDialog() {
   plat::ui::OnPaint(this, [this] {
     if (!plat::ui::HasDlgItem(this, kParamHeading)) return;
     DrawHeading(nullptr, GetDlgItem(kParamHeading), CString(GetAppMessage(14014)));
-    if (QvxcDib* dib = GetWizard()->GetHeadingBitmap(); dib && plat::ui::HasDlgItem(this, kParamPicture)) {
-      CWnd* area = GetDlgItem(kParamPicture);
-      CClientDC dc(area);
-      CRect rect;
-      area->GetClientRect(&rect);
-      dib->DrawBitmap(&dc, &rect);
-    }
+    if (QvxcDib* dib = GetWizard()->GetHeadingBitmap(); dib && plat::ui::HasDlgItem(this, kParamPicture))
+      QvrDrawHeadingPicture(dib, GetDlgItem(kParamPicture));
   });
   return r;
 }

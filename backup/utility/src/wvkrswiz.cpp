@@ -44,16 +44,8 @@ UINT WvkRestoreWizard::GetScopePageId() const {
 }
 
 QvoResult WvkRestoreWizard::Init(LPCTSTR name, CoWubSes* session, long flags) {
-  QvoResult r = WvkWiz::Init(name, session, flags);
+  QvoResult r = InitRegistered(name, session, flags);
   if (r.Failed()) return r;
-  if (!GetWvkCatalog().IsDatabaseRegistered()) {
-    CString question;
-    question.LoadString(30015);
-    if (QvxnMsgDlg(question.GetString()).DoModal(1) == IDOK) WvkRunParamFileWizard();
-    QvoResult refused;
-    refused.SetFailure("", 2, 0);
-    return refused;
-  }
   if (IsDatabaseOpen() && !GetArchiveLogMode()) {
     QvoResult refused;
     refused.SetFailure(Msg(13001) + Msg(13002) + Msg(13003), 3, 0);

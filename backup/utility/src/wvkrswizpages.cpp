@@ -229,15 +229,7 @@ BOOL WvkUntilPg::OnKillActive() {
     AppMessageBox(Msg(14090) + ": " + date_.Control().GetFormat() + " " + time_.Control().GetFormat(), MB_OK, 0, 14090);
     return FALSE;
   }
-  struct tm parts {};
-  parts.tm_year = y - 1900;
-  parts.tm_mon = mo - 1;
-  parts.tm_mday = d;
-  parts.tm_hour = h;
-  parts.tm_min = mi;
-  parts.tm_sec = s;
-  parts.tm_isdst = -1;
-  const time_t t = mktime(&parts);
+  const time_t t = QvrLocalMoment(y, mo, d, h, mi, s);
   if (t != job->GetRecoverTime()) {
     if (t > time(nullptr)) {
       AppMessageBox(GetAppMessage(13010), MB_OK, 0);
@@ -251,9 +243,7 @@ BOOL WvkUntilPg::OnKillActive() {
       AppMessageBox(text, MB_OK, 0);
     }
   }
-  CString text;
-  text.Format("%.2d/%.2d/%.4d %.2d:%.2d:%.2d", mo, d, y, h, mi, s);
-  job->SetUntilText(job->GetUseUntilText(), text);
+  job->SetUntilText(job->GetUseUntilText(), QvrMomentText(y, mo, d, h, mi, s));
   return TRUE;
 }
 

@@ -76,11 +76,5 @@ BOOL WvkSchedulePg::OnSetActive() {
 void WvkSchedulePg::Paint() {
   if (!object_ || object_->IsPropertySheetMode()) return;
   DrawHeading(nullptr, GetDlgItem(kHeading), CString(GetAppMessage(kHeadingMessage)));
-  if (QvxcDib* dib = object_->GetHeadingBitmap()) {
-    CWnd* area = GetDlgItem(kPicture);
-    CClientDC dc(area);
-    CRect rect;
-    area->GetClientRect(&rect);
-    dib->DrawBitmap(&dc, &rect);
-  }
+  if (QvxcDib* dib = object_->GetHeadingBitmap()) QvrDrawHeadingPicture(dib, GetDlgItem(kPicture));
 }

@@ -4,6 +4,8 @@
 #include "plat/admin/qvxnmsgdlg.h"
 #include "plat/ui/cpropertysheet.h"
 #include "plat/ui/cwnd.h"
+#include "wvkcatalog.h"
+#include "wvkoptwiz.h"
 
 namespace {
 
@@ -121,7 +123,19 @@ QvoResult WvkWiz::Commit() {
   return QvoSessObject::Commit();
 }
 
-void WvkWiz::BuildSummaryText() {
+QvoResult WvkWiz::InitRegistered(LPCTSTR name, CoWubSes* session, long flags) {
+  QvoResult r = WvkWiz::Init(name, session, flags);
+  if (r.Failed()) return r;
+  if (!GetWvkCatalog().IsDatabaseRegistered()) {
+    CString question;
+    question.LoadString(30015);
+    if (QvxnMsgDlg(question.GetString()).DoModal(1) == IDOK) WvkRunParamFileWizard();
+    r.SetFailure("", 2, 0);
+  }
+  return r;
+}
+
+CString WvkWiz::GetJobSummaryLines() {
   const CString crlf = "\r\n";
   CString s = Msg(12089) + "\t\t" + GetJobName() + crlf;
   if (!GetJobDescription().IsEmpty()) s += Msg(12090) + "\t" + GetJobDescription() + crlf + crlf;
@@ -132,6 +146,12 @@ void WvkWiz::BuildSummaryText() {
     s += Msg(12094);
   else if (GetSaveJob())
     s += Msg(12095);
+  return s;
+}
+
+void WvkWiz::BuildSummaryText() {
+  const CString crlf = "\r\n";
+  CString s = GetJobSummaryLines();
   s += crlf + crlf + Msg(12097) + crlf;
   CString lines;
   GetRegisterLines(lines);

@@ -58,6 +58,13 @@ class WvkWiz : public WvkObject {
   BOOL SaveAll() override;
   BOOL RestoreAll() override;
   void SetSummaryText(const CString& text) { summary_ = text; }
+  // Init for a job on a registered database: where the database is not in
+  // the utility catalog, the parameter-file wizard is offered (30015) and
+  // the wizard does not open (cause 2).
+  QvoResult InitRegistered(LPCTSTR name, CoWubSes* session, long flags);
+  // The summary's first lines: the job's name, description and what is done
+  // with it.
+  CString GetJobSummaryLines();
 
  private:
   QvxnString summary_;

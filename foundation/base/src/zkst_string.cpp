@@ -61,22 +61,29 @@ using zkst::CharLen;
 
 namespace {
 
+// Calls each(p, n) for every character of s: its first byte and its length.
+template <class F>
+void ForEachChar(std::string_view s, F&& each) {
+  const char* p = s.data();
+  const char* end = p + s.size();
+  while (p < end) {
+    const unsigned n = CharLen(p, end);
+    each(p, n);
+    p += n;
+  }
+}
+
 // Maps every character of s through f (code point in, code point out).
 template <class F>
 std::string MapChars(std::string_view s, F&& f) {
   std::string out;
   out.reserve(s.size());
-  const char* p = s.data();
-  const char* end = p + s.size();
-  while (p < end) {
-    unsigned n = CharLen(p, end);
-    if (n == 1 && static_cast<unsigned char>(*p) >= 0x80) {
+  ForEachChar(s, [&](const char* p, unsigned n) {
+    if (n == 1 && static_cast<unsigned char>(*p) >= 0x80)
       out += *p;  // a stray byte stays as it is
-    } else {
+    else
       zkst::Encode(f(zkst::Decode(p, n)), out);
-    }
-    p += n;
-  }
+  });
   return out;
 }
 
@@ -834,16 +841,12 @@ template <class Pred>
 std::string ReplaceChars(std::string_view s, Pred&& match, char with) {
   std::string out;
   out.reserve(s.size());
-  const char* p = s.data();
-  const char* end = p + s.size();
-  while (p < end) {
-    unsigned n = CharLen(p, end);
+  ForEachChar(s, [&](const char* p, unsigned n) {
     if (match(p, n))
       out += with;
     else
       out.append(p, n);
-    p += n;
-  }
+  });
   return out;
 }
 }  // namespace

@@ -77,6 +77,23 @@ ZKUT_ThreadEntry* Find(ZKLI_List& list, unsigned long id) {
   return found;
 }
 
+// Every entry but the system's that thread_id names (-1: every thread), under
+// the process lock; FALSE when there is no registry.
+template <class F>
+bool ForEachNamed(long thread_id, F&& visit) {
+  zkfc::ProcessLockGuard g;
+  ZKLI_List* list = ZKUT_Workbench::ThreadRegistry();
+  if (!list) return false;
+  const bool all = thread_id == -1;
+  const unsigned long id = all ? 0 : Resolve(thread_id);
+  ForEach(*list, [&](ZKUT_ThreadEntry& e) {
+    if (e.m_system || (!all && e.m_threadId != id)) return true;
+    visit(e);
+    return all;
+  });
+  return true;
+}
+
 }  // namespace
 
 void ZKUT_ThreadRegistry::MonitorInterval(long milliseconds) {
@@ -269,18 +286,10 @@ void ZKUT_ThreadRegistry::DeleteThread(long thread_id) {
 // was cancelled already) leaves the threads unmarked.
 void ZKUT_ThreadRegistry::SetCancelled(long thread_id) {
   std::vector<std::pair<unsigned long, std::string>> targets;
-  {
-    zkfc::ProcessLockGuard g;
-    ZKLI_List* list = ZKUT_Workbench::ThreadRegistry();
-    if (!list) return;
-    const bool all = thread_id == -1;
-    const unsigned long id = all ? 0 : Resolve(thread_id);
-    ForEach(*list, [&](ZKUT_ThreadEntry& e) {
-      if (e.m_system || (!all && e.m_threadId != id)) return true;
-      if (!e.m_cancelled && e.m_cancelEnable >= 1) targets.emplace_back(e.m_threadId, e.m_name.Text());
-      return all;
-    });
-  }
+  if (!ForEachNamed(thread_id, [&](ZKUT_ThreadEntry& e) {
+        if (!e.m_cancelled && e.m_cancelEnable >= 1) targets.emplace_back(e.m_threadId, e.m_name.Text());
+      }))
+    return;
   for (const auto& target : targets) {
     zkex_signal(7011, ZKST_String(target.second));
     ZKUT_WipRouter::WipMessage(7011, ZKST_Arg(target.second), ZKST_Arg(), ZKST_Arg(), ZKST_Arg(), ZKST_Arg());
@@ -300,16 +309,7 @@ void ZKUT_ThreadRegistry::SetCancelled(long thread_id) {
 }
 
 void ZKUT_ThreadRegistry::Change(long thread_id, void (*change)(ZKUT_ThreadEntry&)) {
-  zkfc::ProcessLockGuard g;
-  ZKLI_List* list = ZKUT_Workbench::ThreadRegistry();
-  if (!list) return;
-  const bool all = thread_id == -1;
-  const unsigned long id = all ? 0 : Resolve(thread_id);
-  ForEach(*list, [&](ZKUT_ThreadEntry& e) {
-    if (e.m_system || (!all && e.m_threadId != id)) return true;
-    change(e);
-    return all;
-  });
+  ForEachNamed(thread_id, change);
 }
 
 void ZKUT_ThreadRegistry::ClearCancelled(long thread_id) {

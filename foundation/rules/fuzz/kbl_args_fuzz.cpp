@@ -9,19 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "fuzzwords.h"
 #include "kbl_arguments.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1024) return -1;
   static std::FILE* none = std::fopen("/dev/null", "w");
-  std::vector<std::string> words(1, "kbl");
-  words.emplace_back();
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == 0)
-      words.emplace_back();
-    else
-      words.back() += char(data[i]);
-  }
+  std::vector<std::string> words = FuzzCommandWords(data, size);
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);

@@ -202,6 +202,9 @@ class ZKFC_API ZKPR_Parser {
   void Get_line();
   // Get_line without the throw at the end of the input: false there.
   bool Read_line();
+  // The next line of a comment or string that goes on past its line: asked
+  // for with the continuation prompt, and read as inside the comment or string.
+  void Get_continued_line();
   void Scan();
   long Scan_numeric_string(long integer);
   long Scan_hint();

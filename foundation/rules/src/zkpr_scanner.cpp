@@ -191,15 +191,7 @@ long ZKPR_Parser::Scan_comment_block() {
   m_cursor += start_len;
   for (;;) {
     if (m_cursor >= m_line.size()) {
-      m_inside_comment_or_string = true;
-      m_prompt = m_continuation_prompt;
-      try {
-        Get_line();
-      } catch (...) {
-        m_inside_comment_or_string = false;
-        throw;
-      }
-      m_inside_comment_or_string = false;
+      Get_continued_line();
       continue;
     }
     if (m_line.compare(m_cursor, end->size(), *end) == 0) {
@@ -261,19 +253,23 @@ void ZKPR_Parser::Scan_control() {
   m_text += '\\';
 }
 
+void ZKPR_Parser::Get_continued_line() {
+  m_inside_comment_or_string = true;
+  m_prompt = m_continuation_prompt;
+  try {
+    Get_line();
+  } catch (...) {
+    m_inside_comment_or_string = false;
+    throw;
+  }
+  m_inside_comment_or_string = false;
+}
+
 void ZKPR_Parser::Scan_string(char quote) {
   ++m_cursor;
   for (;;) {
     if (m_cursor >= m_line.size()) {
-      m_inside_comment_or_string = true;
-      m_prompt = m_continuation_prompt;
-      try {
-        Get_line();
-      } catch (...) {
-        m_inside_comment_or_string = false;
-        throw;
-      }
-      m_inside_comment_or_string = false;
+      Get_continued_line();
       continue;
     }
     const char c = m_line[m_cursor];

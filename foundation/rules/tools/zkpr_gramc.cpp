@@ -251,6 +251,8 @@ class Tables {
   int nnt_ = 0;                        // number of nonterminals
   std::vector<bool> nullable_;         // by nonterminal index
   std::vector<Bits> first_, follow_, last_, within_nt_;
+  // The terminals (0..nt) a production's right side holds, itself or within its nonterminals.
+  Bits Within(const Production& pr, int nt) const;
   std::vector<std::vector<int>> table_;  // [nonterminal][terminal] -> production or 0
   // outputs
   std::vector<uint16_t> v_index_, entries_, init_, fin_, ptr_, prod_num_;
@@ -302,6 +304,17 @@ static bool Merge(Bits& into, const Bits& from) {
   return changed;
 }
 
+Bits Tables::Within(const Production& pr, int nt) const {
+  Bits w(nt + 1);
+  for (int s : pr.rhs) {
+    if (g_.IsTerminal(s))
+      w[s] = true;
+    else
+      Merge(w, within_nt_[Ix(s)]);
+  }
+  return w;
+}
+
 void Tables::Build() {
   const int nt = g_.nt;
   nnt_ = g_.nsy - g_.nt;
@@ -338,14 +351,7 @@ void Tables::Build() {
         if (!nullable_[Ix(s)]) break;
       }
       changed |= Merge(last_[Ix(pr.lhs)], l);
-      Bits w(nt + 1);
-      for (int s : pr.rhs) {
-        if (g_.IsTerminal(s))
-          w[s] = true;
-        else
-          Merge(w, within_nt_[Ix(s)]);
-      }
-      changed |= Merge(within_nt_[Ix(pr.lhs)], w);
+      changed |= Merge(within_nt_[Ix(pr.lhs)], Within(pr, nt));
     }
   }
   auto goal = g_.nonterminal_by_name.at(g_.goal_name);
@@ -477,13 +483,7 @@ void Tables::Build() {
       const Production& pr = g_.prods[p];
       if (Ix(pr.lhs) != a || pr.rhs.empty()) continue;
       prodn_to_apply_.push_back(static_cast<uint16_t>(p));
-      Bits w(nt + 1);
-      for (int s : pr.rhs) {
-        if (g_.IsTerminal(s))
-          w[s] = true;
-        else
-          Merge(w, within_nt_[Ix(s)]);
-      }
+      const Bits w = Within(pr, nt);
       size_t base = within_symb_.size();
       within_symb_.resize(base + words_per_row_, 0);
       for (int t = 0; t <= nt; ++t)

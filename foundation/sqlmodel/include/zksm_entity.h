@@ -13,7 +13,9 @@
 #include "zkva_basetype.h"
 #include "zkva_int.h"
 
+class ZKLI_List;
 class ZKSM_Sql;
+class ZKVA_Float;
 class ZKDB_ReadWriteRepositoryTxn;
 class ZKSM_TableRef;
 class ZKSM_Expression;
@@ -220,6 +222,9 @@ class ZKFC_API ZKSM_Entity : public ZKEL_Element {
 
  private:
   void Attach(ZKSM_Entity* child);
+  // Binds what follows the four ids: the place and name fields, the numbers
+  // (copied into ints and flts, which outlive the statement) and the strings.
+  void BindValues(ZKLI_List& binds, ZKVA_Int* ints, ZKVA_Float* flts);
 
   ZKVA_Int m_keld_id, m_sql_id, m_database_id, m_id, m_parent_id, m_type, m_line, m_column, m_end_line,
       m_end_column, m_position;

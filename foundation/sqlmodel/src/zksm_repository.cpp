@@ -215,15 +215,10 @@ void ZKSM_Entity::Insert(long recursive) {
   txn.Commit();
 }
 
-void ZKSM_Entity::Insert(long recursive, ZKDB_ReadWriteRepositoryTxn& txn) {
-  JoinHintNames(*this);
-  ZKLI_List binds(ZKLI_REFERENCE);
-  for (ZKVA_BaseType* v : std::initializer_list<ZKVA_BaseType*>{&m_sql_id, &m_keld_id, &m_database_id, &m_id,
-                                                                &m_parent_id, &m_type, &m_line, &m_column, &m_end_line,
+void ZKSM_Entity::BindValues(ZKLI_List& binds, ZKVA_Int* ints, ZKVA_Float* flts) {
+  for (ZKVA_BaseType* v : std::initializer_list<ZKVA_BaseType*>{&m_parent_id, &m_type, &m_line, &m_column, &m_end_line,
                                                                 &m_end_column, &m_position, &m_name, &m_type_name})
     binds.Append(v);
-  ZKVA_Int ints[kInts];
-  ZKVA_Float flts[kFlts];
   for (long i = 0; i < kInts; ++i) {
     ints[i] = m_ints[i];
     binds.Append(&ints[i]);
@@ -233,6 +228,15 @@ void ZKSM_Entity::Insert(long recursive, ZKDB_ReadWriteRepositoryTxn& txn) {
     binds.Append(&flts[i]);
   }
   for (auto& s : m_strings) binds.Append(&s);
+}
+
+void ZKSM_Entity::Insert(long recursive, ZKDB_ReadWriteRepositoryTxn& txn) {
+  JoinHintNames(*this);
+  ZKLI_List binds(ZKLI_REFERENCE);
+  for (ZKVA_Int* v : {&m_sql_id, &m_keld_id, &m_database_id, &m_id}) binds.Append(v);
+  ZKVA_Int ints[kInts];
+  ZKVA_Float flts[kFlts];
+  BindValues(binds, ints, flts);
   txn.ExecuteSql(&binds);
   if (!recursive) return;
   for (long i = 0; i < ChildCount(); ++i) {
@@ -245,21 +249,10 @@ void ZKSM_Entity::Update(long recursive) {
   ZKDB_ReadWriteRepositoryTxn txn;
   JoinHintNames(*this);
   ZKLI_List binds(ZKLI_REFERENCE);
-  for (ZKVA_BaseType* v : std::initializer_list<ZKVA_BaseType*>{&m_sql_id, &m_id, &m_keld_id, &m_database_id,
-                                                                &m_parent_id, &m_type, &m_line, &m_column, &m_end_line,
-                                                                &m_end_column, &m_position, &m_name, &m_type_name})
-    binds.Append(v);
+  for (ZKVA_Int* v : {&m_sql_id, &m_id, &m_keld_id, &m_database_id}) binds.Append(v);
   ZKVA_Int ints[kInts];
   ZKVA_Float flts[kFlts];
-  for (long i = 0; i < kInts; ++i) {
-    ints[i] = m_ints[i];
-    binds.Append(&ints[i]);
-  }
-  for (long i = 0; i < kFlts; ++i) {
-    flts[i] = m_flts[i];
-    binds.Append(&flts[i]);
-  }
-  for (auto& s : m_strings) binds.Append(&s);
+  BindValues(binds, ints, flts);
   txn.ExecuteSql(ZKST_String(UpdateNodeText()), &binds);
   if (recursive)
     for (long i = 0; i < ChildCount(); ++i) Child(i)->ZKSM_Entity::Update(recursive);

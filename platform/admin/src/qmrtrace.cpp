@@ -12,10 +12,8 @@ void QmrAssertFailedLine(LPCTSTR source, int line) {
 }
 
 void QmrTrace(LPCTSTR format, ...) {
-  CString s;
   va_list args;
   va_start(args, format);
-  s.FormatV(format, args);
+  plat::ui::TraceV(format, args);
   va_end(args);
-  plat::ui::Trace(s.str());
 }

@@ -19,6 +19,7 @@
 #include "plat/server/servererror.h"
 #include "plat/server/serversession.h"
 #include "plat/server/simulator.h"
+#include "toolinput.h"
 
 extern char** environ;
 
@@ -31,26 +32,6 @@ struct Failed : std::runtime_error {
 };
 
 std::string Errno(int e) { return std::strerror(e); }
-
-// Replaces arguments by the records of the standard input.
-bool ApplyStdinArgs(std::vector<std::string>* argv, const std::string& text) {
-  size_t pos = 0;
-  while (pos < text.size()) {
-    const size_t nl = text.find('\n', pos);
-    if (nl == std::string::npos) return false;
-    const std::string line = text.substr(pos, nl - pos);
-    pos = nl + 1;
-    if (line == "end") return true;
-    unsigned long idx = 0, len = 0;
-    char word[8] = {};
-    if (std::sscanf(line.c_str(), "%7s %lu %lu", word, &idx, &len) != 3 || std::string(word) != "arg" || idx == 0 ||
-        idx >= argv->size() || len > text.size() - pos)  // a length past the end (or "negative") is refused
-      return false;
-    (*argv)[idx] = text.substr(pos, len);
-    pos += len + 1;
-  }
-  return false;
-}
 
 std::string RealPath(const std::string& p) {
   char buf[PATH_MAX];

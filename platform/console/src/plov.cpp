@@ -16,6 +16,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "toolinput.h"
+
 namespace plat::console::plov {
 namespace {
 
@@ -58,15 +60,6 @@ std::string Unquote(std::string s) {
 
 std::string Lower(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string ReadCmdline(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (char& c : s)
-    if (c == '\0') c = ' ';
-  while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
 
@@ -196,10 +189,9 @@ struct Run {
     if (!catalog) throw Failure("PLOV-06171: not connected to a recovery catalog database");
     if (dbKey != 0) throw Failure("PLOV-20002: target database already registered in recovery catalog");
     Rows id = Identity(), r;
-    catalog->Execute(
-        "INSERT INTO rc_database (db_id, db_name, reset_change, reset_time) VALUES (:i, :n, :c, :t)",
-        {Bind::Text(":i", id.at(0, 0)), Bind::Text(":n", id.at(0, 1)), Bind::Text(":c", id.at(0, 2)),
-         Bind::Text(":t", id.at(0, 3))});
+    catalog->Execute("INSERT INTO rc_database (db_id, db_name, reset_change, reset_time) VALUES (:i, :n, :c, :t)",
+                     {Bind::Text(":i", id.at(0, 0)), Bind::Text(":n", id.at(0, 1)), Bind::Text(":c", id.at(0, 2)),
+                      Bind::Text(":t", id.at(0, 3))});
     catalog->Execute("SELECT last_insert_rowid()", {}, &r);
     dbKey = std::stoll(r.at(0, 0));
     out << "database registered in recovery catalog\n"
@@ -513,26 +505,6 @@ struct Run {
   }
 };
 
-// Replaces arguments by the records of the standard input.
-bool ApplyStdinArgs(std::vector<std::string>* argv, const std::string& text) {
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
-    if (nl == std::string::npos) return false;
-    std::string line = text.substr(pos, nl - pos);
-    pos = nl + 1;
-    if (line == "end") return true;
-    unsigned long idx = 0, len = 0;
-    char word[8] = {};
-    if (std::sscanf(line.c_str(), "%7s %lu %lu", word, &idx, &len) != 3 || std::string(word) != "arg" || idx == 0 ||
-        idx >= argv->size() || len > text.size() - pos)  // a length past the end (or "negative") is refused
-      return false;
-    (*argv)[idx] = text.substr(pos, len);
-    pos += len + 1;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::vector<Command> ParseCommands(const std::string& text) {
@@ -714,18 +686,17 @@ int Main(const std::vector<std::string>& argvIn, const std::string& stdinText, s
   try {
     run.db->Execute(
         "INSERT INTO plov_run (command_line, parent_command_line, command_file) VALUES (:c, :p, :f)",
-        {Bind::Text(":c", ReadCmdline("/proc/self/cmdline")),
-         Bind::Text(":p", ReadCmdline("/proc/" + std::to_string(getppid()) + "/cmdline")), Bind::Text(":f", text)});
+        {Bind::Text(":c", ReadProcWords("/proc/self/cmdline")),
+         Bind::Text(":p", ReadProcWords("/proc/" + std::to_string(getppid()) + "/cmdline")), Bind::Text(":f", text)});
     Rows r;
     run.db->Execute("SELECT last_insert_rowid()", {}, &r);
     run.runId = std::stoll(r.at(0, 0));
     // What this process and its parent carry in their environments, for the
     // tests that check no logon's password travels there.
-    for (const auto& [process, file] :
-         {std::pair<std::string, std::string>{"self", "/proc/self/environ"},
-          {"parent", "/proc/" + std::to_string(getppid()) + "/environ"}})
+    for (const auto& [process, file] : {std::pair<std::string, std::string>{"self", "/proc/self/environ"},
+                                        {"parent", "/proc/" + std::to_string(getppid()) + "/environ"}})
       run.db->Execute("INSERT INTO plov_run_environ (run_id, process, environ) VALUES (:r, :p, :e)",
-                      {Bind::Int(":r", run.runId), Bind::Text(":p", process), Bind::Text(":e", ReadCmdline(file))});
+                      {Bind::Int(":r", run.runId), Bind::Text(":p", process), Bind::Text(":e", ReadProcWords(file))});
   } catch (const std::exception& e) {
     return fail(std::string("PLOV-04005: error from target database: ") + e.what());
   }

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "toolinput.h"
+
 namespace plat::console::wvk {
 namespace {
 
@@ -37,15 +39,6 @@ std::string Lower(std::string s) {
   return s;
 }
 
-std::string ReadProc(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (char& c : s)
-    if (c == '\0') c = ' ';
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 void Wipe(std::string& s) { std::fill(s.begin(), s.end(), '\0'); }
 
 // user "/" password "@" service; the password runs to the last "@".
@@ -62,22 +55,17 @@ bool SplitLogon(const std::string& text, Logon* l) {
 
 // Replaces the variables by the records of the standard input.
 bool ApplyStdinRecords(std::map<std::string, std::string>* env, const std::string& text) {
-  size_t pos = 0;
-  while (pos < text.size()) {
-    const size_t nl = text.find('\n', pos);
-    if (nl == std::string::npos) return false;
-    const std::string line = text.substr(pos, nl - pos);
-    pos = nl + 1;
-    if (line == "end") return true;
-    char word[8] = {}, name[64] = {};
-    unsigned long len = 0;
-    if (std::sscanf(line.c_str(), "%7s %63s %lu", word, name, &len) != 3 || std::string(word) != "env" ||
-        len > text.size() - pos)  // a length past the end (or "negative") is refused
-      return false;
-    (*env)[name] = text.substr(pos, len);
-    pos += len + 1;
-  }
-  return false;
+  std::string name;
+  return ReadStdinRecords(
+      text,
+      [&](const std::string& line, unsigned long& len) {
+        char word[8] = {}, named[64] = {};
+        if (std::sscanf(line.c_str(), "%7s %63s %lu", word, named, &len) != 3 || std::string(word) != "env")
+          return false;
+        name = named;
+        return true;
+      },
+      [&](std::string v) { (*env)[name] = std::move(v); });
 }
 
 const std::set<std::string>& Keywords() {
@@ -258,9 +246,10 @@ int Main(const std::vector<std::string>& argv, const std::map<std::string, std::
     db->Execute(
         "INSERT INTO wvk_run (command_line, parent_command_line, environ, parent_environ, parameter_file)"
         " VALUES (:c, :p, :e, :pe, :f)",
-        {Bind::Text(":c", ReadProc("/proc/self/cmdline")), Bind::Text(":p", ReadProc("/proc/" + ppid + "/cmdline")),
-         Bind::Text(":e", ReadProc("/proc/self/environ")), Bind::Text(":pe", ReadProc("/proc/" + ppid + "/environ")),
-         Bind::Text(":f", text)});
+        {Bind::Text(":c", ReadProcWords("/proc/self/cmdline")),
+         Bind::Text(":p", ReadProcWords("/proc/" + ppid + "/cmdline")),
+         Bind::Text(":e", ReadProcWords("/proc/self/environ")),
+         Bind::Text(":pe", ReadProcWords("/proc/" + ppid + "/environ")), Bind::Text(":f", text)});
   } catch (const std::exception& e) {
     return fail(std::string("WVK-00201: error from the target database: ") + e.what());
   }

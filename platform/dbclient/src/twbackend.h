@@ -111,6 +111,15 @@ using PostgresLogonFn = Session* (*)(const char* user, const char* password, con
 
 // Rewritten, OwnerCheck and Rewrite: plat/twdialect.h.
 
+// "EXPLAIN PLAN SET STATEMENT_ID = 'id' INTO table FOR statement", read
+// into its parts (verb left to the backend that needs it); false when the
+// text is not such a statement, a server error (905, 903) when it is one
+// without its keywords or with a table name that is none.
+struct ExplainPlan {
+  std::string id, table, statement, verb;
+};
+PLAT_API bool ReadExplainPlan(const std::string& sql, ExplainPlan& out);
+
 // Date texts: "YYYY-MM-DD HH:MM:SS" to "MM/DD/YYYY HH24:MI:SS" and back;
 // false when the text is not of that form.
 PLAT_API bool IsoToDisplay(const char* p, size_t n, char out[20]);

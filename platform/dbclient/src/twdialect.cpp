@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "plat/server/servererror.h"
 #include "twbackend.h"
 
 namespace plat::tw {
@@ -624,6 +625,42 @@ bool DisplayToIso(std::string_view text, std::string& out) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", Y, M, D, h, m, s);
   out = buf;
+  return true;
+}
+
+bool ReadExplainPlan(const std::string& sql, ExplainPlan& out) {
+  static const char kHead[] = "EXPLAIN PLAN SET STATEMENT_ID = '";
+  size_t i = 0;
+  while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+  if (sql.size() - i < sizeof kHead - 1) return false;
+  for (size_t k = 0; k + 1 < sizeof kHead; ++k)
+    if (std::toupper(static_cast<unsigned char>(sql[i + k])) != kHead[k]) return false;
+  i += sizeof kHead - 1;
+  const size_t quote = sql.find('\'', i);
+  if (quote == std::string::npos) plat::srv::Raise(905, "missing keyword (EXPLAIN PLAN SET STATEMENT_ID = '...')");
+  out.id = sql.substr(i, quote - i);
+  auto word = [&](size_t& at) {
+    while (at < sql.size() && std::isspace(static_cast<unsigned char>(sql[at]))) ++at;
+    size_t e = at;
+    while (e < sql.size() && !std::isspace(static_cast<unsigned char>(sql[e]))) ++e;
+    std::string w = sql.substr(at, e - at);
+    at = e;
+    return w;
+  };
+  auto upper = [](std::string w) {
+    for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return w;
+  };
+  size_t at = quote + 1;
+  const std::string into = upper(word(at));
+  out.table = word(at);
+  const std::string for_ = upper(word(at));
+  if (into != "INTO" || out.table.empty() || for_ != "FOR")
+    plat::srv::Raise(905, "missing keyword (INTO table FOR statement)");
+  for (char c : out.table)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$' && c != '#' && c != '.')
+      plat::srv::Raise(903, "invalid table name");
+  out.statement = sql.substr(at);
   return true;
 }
 

@@ -176,39 +176,9 @@ class JsonReader {
   size_t i_ = 0;
 };
 
-// "EXPLAIN PLAN SET STATEMENT_ID = 'id' INTO table FOR statement", read
-// into its parts; false when the text is not such a statement.
-struct ExplainPlan {
-  std::string id, table, statement, verb;
-};
-bool ReadExplainPlan(const std::string& sql, ExplainPlan& out) {
-  static const char kHead[] = "EXPLAIN PLAN SET STATEMENT_ID = '";
-  size_t i = 0;
-  while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
-  if (sql.size() - i < sizeof kHead - 1) return false;
-  for (size_t k = 0; k + 1 < sizeof kHead; ++k)
-    if (std::toupper(static_cast<unsigned char>(sql[i + k])) != kHead[k]) return false;
-  i += sizeof kHead - 1;
-  const size_t quote = sql.find('\'', i);
-  if (quote == std::string::npos) Raise(905, "missing keyword (EXPLAIN PLAN SET STATEMENT_ID = '...')");
-  out.id = sql.substr(i, quote - i);
-  auto word = [&](size_t& at) {
-    while (at < sql.size() && std::isspace(static_cast<unsigned char>(sql[at]))) ++at;
-    size_t e = at;
-    while (e < sql.size() && !std::isspace(static_cast<unsigned char>(sql[e]))) ++e;
-    std::string w = sql.substr(at, e - at);
-    at = e;
-    return w;
-  };
-  size_t at = quote + 1;
-  const std::string into = Upper(word(at));
-  out.table = word(at);
-  const std::string for_ = Upper(word(at));
-  if (into != "INTO" || out.table.empty() || for_ != "FOR") Raise(905, "missing keyword (INTO table FOR statement)");
-  for (char c : out.table)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$' && c != '#' && c != '.')
-      Raise(903, "invalid table name");
-  out.statement = sql.substr(at);
+// An explained statement's parts (ReadExplainPlan) with its verb.
+bool ReadPlanAndVerb(const std::string& sql, ExplainPlan& out) {
+  if (!ReadExplainPlan(sql, out)) return false;
   size_t v = 0;
   while (v < out.statement.size() && std::isspace(static_cast<unsigned char>(out.statement[v]))) ++v;
   size_t ve = v;
@@ -351,7 +321,7 @@ class PgCursor final : public Cursor {
     Close();
     explain_.reset();
     ExplainPlan plan;
-    if (ReadExplainPlan(sql, plan)) {
+    if (ReadPlanAndVerb(sql, plan)) {
       explain_ = std::make_unique<ExplainPlan>(std::move(plan));
       cols_.clear();
       nparams_ = 0;

@@ -565,33 +565,11 @@ class SqliteCursor final : public Cursor {
   // planner; each step becomes a row of the plan table (prepared here as the
   // user's insert), under a first row for the statement itself.
   bool PrepareExplain(const std::string& sql) {
-    static const char kHead[] = "EXPLAIN PLAN SET STATEMENT_ID = '";
-    size_t i = 0;
-    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
-    if (sql.size() - i < sizeof kHead - 1) return false;
-    for (size_t k = 0; k + 1 < sizeof kHead; ++k)
-      if (std::toupper(static_cast<unsigned char>(sql[i + k])) != kHead[k]) return false;
-    i += sizeof kHead - 1;
-    const size_t quote = sql.find('\'', i);
-    if (quote == std::string::npos) Raise(905, "missing keyword (EXPLAIN PLAN SET STATEMENT_ID = '...')");
-    std::string id = sql.substr(i, quote - i);
-    auto word = [&](size_t& at) {
-      while (at < sql.size() && std::isspace(static_cast<unsigned char>(sql[at]))) ++at;
-      size_t e = at;
-      while (e < sql.size() && !std::isspace(static_cast<unsigned char>(sql[e]))) ++e;
-      std::string w = sql.substr(at, e - at);
-      at = e;
-      return w;
-    };
-    size_t at = quote + 1;
-    std::string into = word(at), table = word(at), for_ = word(at);
-    for (char& c : into) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (char& c : for_) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (into != "INTO" || table.empty() || for_ != "FOR") Raise(905, "missing keyword (INTO table FOR statement)");
-    for (char c : table)
-      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$' && c != '#' && c != '.')
-        Raise(903, "invalid table name");
-    const std::string statement = sql.substr(at);
+    ExplainPlan plan;
+    if (!ReadExplainPlan(sql, plan)) return false;
+    std::string id = std::move(plan.id);
+    const std::string table = std::move(plan.table);
+    const std::string statement = std::move(plan.statement);
     std::string text;
     {
       plat::srv::StatementCheck::Scope scope(s_.check(), s_.server(), statement);

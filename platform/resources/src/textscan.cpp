@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "plat/module.h"
+
 namespace plat::res::detail {
 namespace {
 
@@ -146,15 +148,8 @@ bool Unescape(std::string_view raw, bool quoteEscape, std::string& out, std::str
   return true;
 }
 
-bool IsBareName(std::string_view name) {
-  if (name.empty() || name == "." || name.find("..") != std::string_view::npos) return false;
-  for (char c : name) {
-    bool ok =
-        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
-    if (!ok) return false;
-  }
-  return true;
-}
+// The same names as a module's (the window layer's rule).
+bool IsBareName(std::string_view name) { return plat::IsValidModuleName(name); }
 
 bool ReadFile(const std::string& path, std::string& out) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);

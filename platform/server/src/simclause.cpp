@@ -163,12 +163,12 @@ void SimClauseParallel(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Result(ctx, digits.empty() ? "DEFAULT" : digits);
 }
 
-void SimIndexParts(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  if (argc < 2) {
-    sqlite3_result_error(ctx, "sim_index_parts takes two or three arguments", -1);
-    return;
-  }
-  const GlobalClause g = ReadGlobal(Arg(argv, 0));
+namespace {
+// The part of a partitioning clause that the second argument asks for: the
+// count of its columns ("ncol") or partitions ("npart"), or the third
+// argument's column ("col"), partition name ("name") or bound (else), from 1;
+// empty past the last.
+void ResultPart(sqlite3_context* ctx, int argc, sqlite3_value** argv, const GlobalClause& g) {
   const std::string what = Arg(argv, 1);
   if (what == "ncol") return sqlite3_result_int(ctx, static_cast<int>(g.columns.size()));
   if (what == "npart") return sqlite3_result_int(ctx, static_cast<int>(g.names.size()));
@@ -177,20 +177,22 @@ void SimIndexParts(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (n < 1 || static_cast<size_t>(n) > list.size()) return Result(ctx, "");
   Result(ctx, list[n - 1]);
 }
+}  // namespace
+
+void SimIndexParts(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc < 2) {
+    sqlite3_result_error(ctx, "sim_index_parts takes two or three arguments", -1);
+    return;
+  }
+  ResultPart(ctx, argc, argv, ReadGlobal(Arg(argv, 0)));
+}
 
 void SimTableParts(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (argc < 2) {
     sqlite3_result_error(ctx, "sim_table_parts takes two or three arguments", -1);
     return;
   }
-  const GlobalClause g = ReadRange(Arg(argv, 0), " PARTITION BY RANGE ( ");
-  const std::string what = Arg(argv, 1);
-  if (what == "ncol") return sqlite3_result_int(ctx, static_cast<int>(g.columns.size()));
-  if (what == "npart") return sqlite3_result_int(ctx, static_cast<int>(g.names.size()));
-  const int n = argc > 2 ? sqlite3_value_int(argv[2]) : 0;
-  const std::vector<std::string>& list = what == "col" ? g.columns : what == "name" ? g.names : g.bounds;
-  if (n < 1 || static_cast<size_t>(n) > list.size()) return Result(ctx, "");
-  Result(ctx, list[n - 1]);
+  ResultPart(ctx, argc, argv, ReadRange(Arg(argv, 0), " PARTITION BY RANGE ( "));
 }
 
 }  // namespace plat::srv

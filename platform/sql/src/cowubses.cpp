@@ -103,13 +103,19 @@ short CoWubSes::RunQuery(const char* name, QveDataSet** rows, QveColumnSet** hea
                          QveParamSet* params2, bool function) {
   if (rows) *rows = nullptr;
   if (headings) *headings = nullptr;
-  try {
+  return RunGuarded([&] {
     CheckSecondSet(params2);
     const Action& a = FindAction(name, function ? Action::Kind::Function : Action::Kind::Query,
                                  function ? "DoDataFunctionAction" : "DoDataSQLAction", lastAction_);
     plat::srv::Rows r = plat::sql::RunAction(Connected(), a, Items(params), headings != nullptr);
     if (headings) *headings = new QveColumnSet(std::move(r.headings));
     if (rows) *rows = new QveDataSet(std::move(r));
+  });
+}
+
+short CoWubSes::RunGuarded(const std::function<void()>& run) {
+  try {
+    run();
     SetError(0, 0, "");
     return 0;
   } catch (const plat::srv::ServerError& e) {
@@ -134,18 +140,11 @@ short CoWubSes::DoDataFunctionAction(const char* name, QveDataSet** rows, QvePar
 }
 
 short CoWubSes::DoVoidSQLAction(const char* name, QveParamSet* params, QveParamSet* params2) {
-  try {
+  return RunGuarded([&] {
     CheckSecondSet(params2);
     const Action& a = FindAction(name, Action::Kind::Statement, "DoVoidSQLAction", lastAction_);
     plat::sql::RunAction(Connected(), a, Items(params));
-    SetError(0, 0, "");
-    return 0;
-  } catch (const plat::srv::ServerError& e) {
-    SetError(1, static_cast<short>(e.number()), e.what());
-    plat::sql::RethrowAsSessionError();
-  } catch (...) {
-    plat::sql::RethrowAsSessionError();
-  }
+  });
 }
 
 short CoWubSes::DoSQLActionText(const char* name, std::string* text, QveParamSet* params, QveParamSet* params2) {

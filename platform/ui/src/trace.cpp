@@ -90,13 +90,17 @@ void ClearTrace() {
   Lines().clear();
 }
 
+void TraceV(const char* format, va_list args) {
+  CString s;
+  s.FormatV(format, args);
+  Trace(s.str());
+}
+
 }  // namespace plat::ui
 
 void AfxTrace(const char* format, ...) {
-  CString s;
   va_list args;
   va_start(args, format);
-  s.FormatV(format, args);
+  plat::ui::TraceV(format, args);
   va_end(args);
-  plat::ui::Trace(s.str());
 }

@@ -4,6 +4,7 @@
 #include "plat/api.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -123,6 +124,10 @@ class PLAT_API CoWubSes {
   short RunQuery(const char* name, QveDataSet** rows, QveColumnSet** headings, QveParamSet* params,
                  QveParamSet* params2, bool function);
   plat::srv::ServerSession& Connected() const;
+  // Runs a named action through run: success clears the session's error; a
+  // server error is kept as it and, like any other failure, goes on as the
+  // session's error.
+  short RunGuarded(const std::function<void()>& run);
   // Drops a run that is going on without its callbacks (the session closes).
   void AbandonWorksheetRun();
 

@@ -5,6 +5,7 @@
 
 #include "plat/api.h"
 
+#include <cstdarg>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ namespace plat::ui {
 // Records one trace line (masked). Printed to standard error as well when
 // TAMBER_TRACE is set in the environment.
 PLAT_API void Trace(const std::string& text);
+// Records the printf-style text of format and args as one trace line.
+PLAT_API void TraceV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 // Everything recorded since the last clear.
 PLAT_API std::vector<std::string> TraceLines();
 PLAT_API void ClearTrace();
