@@ -323,7 +323,7 @@ TEST_F(QvosIndexTest, DropAsksFirst) {
   plat::ui::ModalResponder::Instance().ExpectMessage(1601).Answer(IDYES);
   ASSERT_TRUE(ix->Drop().Succeeded());
   EXPECT_EQ(Statements(), V{"DROP INDEX \"SALES\".\"ORDER_HISTORY_GIX\""});
-  EXPECT_EQ(Rows("GetIPartitionDetails0", {"SALES", "ORDER_HISTORY_GIX"}), "");
+  EXPECT_EQ(Dictionary("GetIPartitionDetails0", {"SALES", "ORDER_HISTORY_GIX"}), "");
   QvosIndex gone;
   EXPECT_EQ(gone.Init("SALES.ORDER_HISTORY_GIX", &ses_, 0).GetMessageNumber(), 3475u);
 }
@@ -354,7 +354,7 @@ TEST_F(QvosIndexTest, HostileIndexNamesAreRefusedOrKeptExactly) {
     }
     ASSERT_TRUE(r.Succeeded()) << n.typed << ": " << r.GetErrorText().GetString();
     const std::string quoted = "\"SYSTEM\".\"" + n.stored + "\"";
-    EXPECT_EQ(Rows("GetIndColumns", {"SYSTEM", n.stored, "SALES", "ORDERS"}), "ORDER_DATE;") << n.typed;
+    EXPECT_EQ(Dictionary("GetIndColumns", {"SYSTEM", n.stored, "SALES", "ORDERS"}), "ORDER_DATE;") << n.typed;
     ix->SetPctFree("20");
     ix->CheckStorageModified();
     ASSERT_TRUE(ix->Commit().Succeeded()) << n.typed;
@@ -362,7 +362,7 @@ TEST_F(QvosIndexTest, HostileIndexNamesAreRefusedOrKeptExactly) {
     plat::ui::ModalResponder::Instance().ExpectMessage(1601).Answer(IDYES);
     ASSERT_TRUE(ix->Drop().Succeeded()) << n.typed;
     EXPECT_EQ(Statements().back(), "DROP INDEX " + quoted) << n.typed;
-    EXPECT_EQ(Rows("GetIndColumns", {"SYSTEM", n.stored, "SALES", "ORDERS"}), "") << n.typed;
+    EXPECT_EQ(Dictionary("GetIndColumns", {"SYSTEM", n.stored, "SALES", "ORDERS"}), "") << n.typed;
   }
 }
 
@@ -412,7 +412,7 @@ TEST_F(QvosIndexTest, ATableDroppedTakesItsIndexes) {
   ses_.DoVoidSQLAction("TableDrop", &p, nullptr);
   QvosIndex gone;
   EXPECT_EQ(gone.Init("SYSTEM.IX_GONE", &ses_, 0).GetMessageNumber(), 3475u);
-  EXPECT_EQ(Rows("GetIndColumns", {"SYSTEM", "IX_GONE", "SALES", "CUSTOMERS"}), "");
+  EXPECT_EQ(Dictionary("GetIndColumns", {"SYSTEM", "IX_GONE", "SALES", "CUSTOMERS"}), "");
   EXPECT_EQ(Open("SALES.ORDERS_PK")->GetTabClus(), "ORDERS");  // another table's stays
 }
 
