@@ -24,7 +24,7 @@
 #include "qvos/qvoslobstorage.h"
 #include "qvos/qvoslobstoragepage.h"
 #include "qvos/qvostable.h"
-#include "schematest.h"
+#include "sheethost.h"
 
 namespace {
 

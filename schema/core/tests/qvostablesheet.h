@@ -9,7 +9,7 @@
 #include "qvos/qvostable.h"
 #include "qvos/qvostbge.h"
 #include "qvos/qvostbss.h"
-#include "schematest.h"
+#include "sheethost.h"
 
 // A table in advanced mode whose pages past the cluster page are stand-ins.
 class SheetTable : public QvosTable {

@@ -28,7 +28,7 @@
 #include "qvos/qvosquery.h"
 #include "qvos/qvostable.h"
 #include "qvos/qvostwiz.h"
-#include "schematest.h"
+#include "sheethost.h"
 
 namespace {
 

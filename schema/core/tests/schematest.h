@@ -1,7 +1,7 @@
-// The fixtures the schema library's tests share: a fresh DEMO server whose
-// statement log and dictionary a test reads (`SchemaTest`), and an object's
-// sheet run in the console's schema-manager host (`SheetHostTest`); the
-// hostile-name table the create tests walk.
+// The fixture the schema library's tests share: a fresh DEMO server whose
+// statement log and dictionary a test reads (`SchemaTest`; its sheet host is
+// `SheetHostTest` in sheethost.h), and the hostile-name table the create
+// tests walk.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,10 +13,8 @@
 
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/admin/qvxnstring.h"
-#include "plat/console/schemamanager.h"
 #include "plat/server/serversession.h"
 #include "plat/server/simulator.h"
-#include "plat/ui/controls.h"
 #include "plat/ui/modalresponder.h"
 #include "qvostestkinds.h"
 #include "uitestsupport.h"
@@ -44,11 +42,18 @@ class SchemaTest : public DemoTest {
       if (!e.query) out.push_back(e.text);
     return out;
   }
-  // The actions of those statements.
-  static V Actions() {
+  // The statements run (with the queries when asked), by action name, in order.
+  static V Actions(bool withQueries = false) {
     V out;
     for (const auto& e : plat::srv::StatementLog())
-      if (!e.query) out.push_back(e.action);
+      if (withQueries || !e.query) out.push_back(e.action);
+    return out;
+  }
+  // The log's entries that ran a named action, with the queries or without.
+  static std::vector<plat::srv::LogEntry> ActionEntries(bool withQueries = true) {
+    std::vector<plat::srv::LogEntry> out;
+    for (auto& e : plat::srv::StatementLog())
+      if (!e.action.empty() && (withQueries || !e.query)) out.push_back(e);
     return out;
   }
   // The parameters of the last statement that ran the action.
@@ -74,68 +79,22 @@ class SchemaTest : public DemoTest {
     for (int r = 0; rows && r < rows->NumRows(); ++r) out += std::string(rows->GetItem(r, column)) + ";";
     return out;
   }
+  // The object's page `first` alone on a sheet the test holds, made and shown (null when a step fails).
+  template <class P>
+  static P* ShowPage(QvoPropertySheet& sheet, QvoSessObject* o, int first = 0) {
+    sheet.SetObject(o);
+    const bool added = sheet.AddNPages(first, 1), made = added && sheet.Create(nullptr);
+    EXPECT_TRUE(added) << "pages from " << first;
+    EXPECT_TRUE(made) << "sheet window";
+    if (!made) return nullptr;
+    sheet.SetActivePage(0);
+    return dynamic_cast<P*>(sheet.GetPage(0));
+  }
   static std::string Msg(UINT n, const char* catalogue = "QVS") {
     QvxnString m;
     m.LoadMessage(n, catalogue, 0);
     return m.str();
   }
-};
-
-// The console's schema-manager host on that server; every expected modal must be shown.
-class SheetHostTest : public SchemaTest {
- protected:
-  void SetUp() override {
-    SchemaTest::SetUp();
-    host_ = std::make_unique<plat::console::SchemaManager>(&ses_);
-  }
-  void TearDown() override {
-    host_.reset();
-    EXPECT_EQ(responder().Pending(), 0u);
-    SchemaTest::TearDown();
-  }
-  // Page index of the open sheet, shown first.
-  template <class P>
-  static P* Page(QvoSessObject* o, int index, plat::ui::ModalTarget& m) {
-    if (static_cast<UINT>(m.ActiveTemplate()) != o->GetPropertySheet()->GetPage(index)->GetTemplateId())
-      m.SelectPage(index);
-    return dynamic_cast<P*>(o->GetPropertySheet()->GetPage(index));
-  }
-  // Runs the object's sheet (first page template first): body on the live sheet, then the button pressed
-  // (the sheet's answer).
-  int WithSheet(QvoSessObject* o, int first, const std::function<void(plat::ui::ModalTarget&)>& body,
-                int press = IDCANCEL) {
-    bool ran = false;
-    responder()
-        .ExpectSheet(first)
-        .Call([&](plat::ui::ModalTarget& m) {
-          body(m);
-          ran = true;
-        })
-        .Press(press);
-    const int answer = host_->ShowSheet(o);
-    EXPECT_TRUE(ran);
-    return answer;
-  }
-  // The entries of a page's drop-down list, and the index of one of them.
-  static V Items(CWnd* page, int id) {
-    auto* box = static_cast<CComboBox*>(page->GetDlgItem(id));
-    V out;
-    for (int i = 0; i < box->GetCount(); ++i) {
-      CString s;
-      box->GetLBText(i, s);
-      out.push_back(s.str());
-    }
-    return out;
-  }
-  static int IndexOf(CWnd* page, int id, const char* text) {
-    return static_cast<CComboBox*>(page->GetDlgItem(id))->FindStringExact(-1, text);
-  }
-  static bool Enabled(CWnd* page, int id) { return page->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
-  static bool Visible(CWnd* page, int id) { return page->GetDlgItem(id)->IsWindowVisible() != FALSE; }
-  static int IndexOf(CWnd& page, int id, const char* text) { return IndexOf(&page, id, text); }
-  static bool Enabled(CWnd& page, int id) { return Enabled(&page, id); }
-  static bool Visible(CWnd& page, int id) { return Visible(&page, id); }
-  std::unique_ptr<plat::console::SchemaManager> host_;
 };
 
 // A name as typed and the name the dictionary then holds ("" when refused).

@@ -11,32 +11,24 @@
 #include "plat/ui/controls.h"
 #include "qvos/qvossnapshotlog.h"
 #include "qvos/qvossnpg.h"
+#include "../../core/tests/sheethost.h"
 #include "qvosobjectstest.h"
 
 namespace {
 
 using plat::ui::ModalTarget;
-using V = std::vector<std::string>;
 
 class AdvancedLog : public QvosSnapshotLog {
  public:
   AdvancedLog() { SetAdvMode(TRUE); }
 };
 
-class SnapshotLogPages : public ObjectsTest {
+class SnapshotLogPages : public SheetHostTest {
  protected:
   void SetUp() override {
-    ObjectsTest::SetUp();
-    host_ = std::make_unique<plat::console::SchemaManager>(&ses_);
+    SheetHostTest::SetUp();
     host_->RegisterKind(51, [] { return std::unique_ptr<QvoSessObject>(new AdvancedLog); });
   }
-  void TearDown() override {
-    host_.reset();
-    ObjectsTest::TearDown();
-  }
-  plat::ui::ModalResponder& responder() { return plat::ui::ModalResponder::Instance(); }
-  static CWnd* Item(QvoSessObject* o, int page, int id) { return o->GetPropertySheet()->GetPage(page)->GetDlgItem(id); }
-  static bool Enabled(QvoSessObject* o, int page, int id) { return Item(o, page, id)->IsWindowEnabled(); }
   static V ComboItems(QvoSessObject* o, int id) {
     auto* box = static_cast<CComboBox*>(Item(o, 0, id));
     V out;
@@ -55,7 +47,6 @@ class SnapshotLogPages : public ObjectsTest {
     for (size_t r = 0; r < rows.count(); ++r) out.push_back(rows.at(r, 0));
     return out;
   }
-  std::unique_ptr<plat::console::SchemaManager> host_;
 };
 
 TEST_F(SnapshotLogPages, ANewLogTakesTheDefaultSchemaAndItsFirstTable) {

@@ -7,7 +7,7 @@
 
 #include "qvos/qvoscluster.h"
 #include "qvos/qvosindex.h"
-#include "schematest.h"
+#include "sheethost.h"
 
 class PageHostTest : public SheetHostTest {
  protected:
