@@ -12,8 +12,46 @@
 #include "plat/ui/modalresponder.h"
 #include "schematest.h"
 
+// What a test reads off the pages of an open sheet.
+struct PageControls {
+  // A page of the object's open sheet, and a control on it.
+  static CWnd* PageWnd(QvoSessObject* o, int page) { return o->GetPropertySheet()->GetPage(page); }
+  static CWnd* Item(QvoSessObject* o, int page, int id) { return PageWnd(o, page)->GetDlgItem(id); }
+  static bool Enabled(QvoSessObject* o, int page, int id) { return Item(o, page, id)->IsWindowEnabled() != FALSE; }
+  // The entries of a page's drop-down list, and the index of one of them.
+  static V Items(CWnd* page, int id) {
+    auto* box = static_cast<CComboBox*>(page->GetDlgItem(id));
+    V out;
+    for (int i = 0; i < box->GetCount(); ++i) {
+      CString s;
+      box->GetLBText(i, s);
+      out.push_back(s.str());
+    }
+    return out;
+  }
+  // The entries of a page's list box.
+  static V ListItems(CWnd* page, int id) {
+    auto* box = static_cast<CListBox*>(page->GetDlgItem(id));
+    V out;
+    for (int i = 0; i < box->GetCount(); ++i) {
+      CString s;
+      box->GetText(i, s);
+      out.push_back(s.str());
+    }
+    return out;
+  }
+  static int IndexOf(CWnd* page, int id, const char* text) {
+    return static_cast<CComboBox*>(page->GetDlgItem(id))->FindStringExact(-1, text);
+  }
+  static bool Enabled(CWnd* page, int id) { return page->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+  static bool Visible(CWnd* page, int id) { return page->GetDlgItem(id)->IsWindowVisible() != FALSE; }
+  static int IndexOf(CWnd& page, int id, const char* text) { return IndexOf(&page, id, text); }
+  static bool Enabled(CWnd& page, int id) { return Enabled(&page, id); }
+  static bool Visible(CWnd& page, int id) { return Visible(&page, id); }
+};
+
 // The console's schema-manager host on that server; every expected modal must be shown.
-class SheetHostTest : public SchemaTest {
+class SheetHostTest : public SchemaTest, public PageControls {
  protected:
   void SetUp() override {
     SchemaTest::SetUp();
@@ -47,27 +85,5 @@ class SheetHostTest : public SchemaTest {
     EXPECT_TRUE(ran);
     return answer;
   }
-  // A control of a page of the object's open sheet.
-  static CWnd* Item(QvoSessObject* o, int page, int id) { return o->GetPropertySheet()->GetPage(page)->GetDlgItem(id); }
-  static bool Enabled(QvoSessObject* o, int page, int id) { return Item(o, page, id)->IsWindowEnabled() != FALSE; }
-  // The entries of a page's drop-down list, and the index of one of them.
-  static V Items(CWnd* page, int id) {
-    auto* box = static_cast<CComboBox*>(page->GetDlgItem(id));
-    V out;
-    for (int i = 0; i < box->GetCount(); ++i) {
-      CString s;
-      box->GetLBText(i, s);
-      out.push_back(s.str());
-    }
-    return out;
-  }
-  static int IndexOf(CWnd* page, int id, const char* text) {
-    return static_cast<CComboBox*>(page->GetDlgItem(id))->FindStringExact(-1, text);
-  }
-  static bool Enabled(CWnd* page, int id) { return page->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
-  static bool Visible(CWnd* page, int id) { return page->GetDlgItem(id)->IsWindowVisible() != FALSE; }
-  static int IndexOf(CWnd& page, int id, const char* text) { return IndexOf(&page, id, text); }
-  static bool Enabled(CWnd& page, int id) { return Enabled(&page, id); }
-  static bool Visible(CWnd& page, int id) { return Visible(&page, id); }
   std::unique_ptr<plat::console::SchemaManager> host_;
 };

@@ -39,16 +39,7 @@ class RefreshGroupTest : public SheetHostTest {
     return out;
   }
   QvosRefreshGroup* Nightly() { return dynamic_cast<QvosRefreshGroup*>(host_->Open(48, "SALES.NIGHTLY")); }
-  static V Items(QvoSessObject* o, int page, int id) {
-    auto* box = static_cast<CListBox*>(Item(o, page, id));
-    V out;
-    for (int i = 0; i < box->GetCount(); ++i) {
-      CString s;
-      box->GetText(i, s);
-      out.push_back(s.str());
-    }
-    return out;
-  }
+  static V Items(QvoSessObject* o, int page, int id) { return ListItems(PageWnd(o, page), id); }
   static int IndexOf(QvoSessObject* o, int page, int id, const char* text) {
     return static_cast<CListBox*>(Item(o, page, id))->FindStringExact(-1, text);
   }

@@ -29,16 +29,7 @@ class SnapshotLogPages : public SheetHostTest {
     SheetHostTest::SetUp();
     host_->RegisterKind(51, [] { return std::unique_ptr<QvoSessObject>(new AdvancedLog); });
   }
-  static V ComboItems(QvoSessObject* o, int id) {
-    auto* box = static_cast<CComboBox*>(Item(o, 0, id));
-    V out;
-    for (int i = 0; i < box->GetCount(); ++i) {
-      CString s;
-      box->GetLBText(i, s);
-      out.push_back(s.str());
-    }
-    return out;
-  }
+  static V ComboItems(QvoSessObject* o, int id) { return Items(PageWnd(o, 0), id); }
   static V Tables(const char* owner) {
     plat::srv::Rows rows;
     plat::srv::Database::Open(plat::srv::ResolveService("DEMO"))

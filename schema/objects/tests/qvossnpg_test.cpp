@@ -27,16 +27,7 @@ class SnapshotPages : public SheetHostTest {
     SheetHostTest::SetUp();
     host_->RegisterKind(50, [] { return std::unique_ptr<QvoSessObject>(new AdvancedSnapshot); });
   }
-  static V Columns(QvoSessObject* o) {
-    auto* box = static_cast<CListBox*>(Item(o, 1, IDC_SN_COLUMNS));
-    V out;
-    for (int i = 0; i < box->GetCount(); ++i) {
-      CString s;
-      box->GetText(i, s);
-      out.push_back(s.str());
-    }
-    return out;
-  }
+  static V Columns(QvoSessObject* o) { return ListItems(PageWnd(o, 1), IDC_SN_COLUMNS); }
   static V List(CStringList& l) {
     V out;
     for (POSITION p = l.GetHeadPosition(); p;) out.push_back(l.GetNext(p).str());
