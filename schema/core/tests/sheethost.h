@@ -59,7 +59,7 @@ class SheetHostTest : public SchemaTest, public PageControls {
   }
   void TearDown() override {
     host_.reset();
-    EXPECT_EQ(responder().Pending(), 0u);
+    EXPECT_EQ(responder().Pending(), 0u) << (responder().Pending() ? responder().PendingDescriptions().front() : "");
     SchemaTest::TearDown();
   }
   // Page index of the open sheet, shown first.
