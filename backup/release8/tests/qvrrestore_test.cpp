@@ -25,6 +25,7 @@
 #include "qvrmessages.h"
 #include "qvrobjecttest.h"
 #include "qvrrecoveraction.h"
+#include "qvrrenamegridtest.h"
 #include "qvrrestoreaction.h"
 #include "qvrrestorepages.h"
 #include "qvrrswiz.h"
@@ -355,21 +356,6 @@ TEST_F(QvrRestoreTest, ADeclinedSummaryOrNoChannelWritesNothing) {
 
 TEST_F(QvrRestoreTest, TheRenameGridsColumnsFillTheGrid) {
   auto a = Action<QvrRestoreAction>(18, "USERS");
-  struct Step {
-    const char* what;
-    std::function<void(QvrRestoreRenamePg&)> act;
-    int change0, change1;  // against the widths before the step
-  };
-  const int bar = GetSystemMetrics(SM_CXVSCROLL);
-  const Step steps[] = {
-      {"column 0 ten wider",
-       [](QvrRestoreRenamePg& p) { p.Grid().plat_ResizeColumn(0, short(p.GetColumnWidth(0) + 10)); }, 10, -10},
-      {"column 1 four narrower",
-       [](QvrRestoreRenamePg& p) { p.Grid().plat_ResizeColumn(1, short(p.GetColumnWidth(1) - 4)); }, 4, -4},
-      {"scroll bar appears", [](QvrRestoreRenamePg& p) { p.OnScrollBarShown(TRUE); }, -(bar / 2), -(bar - bar / 2)},
-      {"scroll bar reported again", [](QvrRestoreRenamePg& p) { p.OnScrollBarShown(TRUE); }, 0, 0},
-      {"scroll bar goes", [](QvrRestoreRenamePg& p) { p.OnScrollBarShown(FALSE); }, bar / 2, bar - bar / 2},
-  };
   bool checked = false;
   responder()
       .ExpectSheet(7314)
@@ -382,28 +368,10 @@ TEST_F(QvrRestoreTest, TheRenameGridsColumnsFillTheGrid) {
         // The tablespace's two datafiles, with empty new names.
         ASSERT_EQ(grid.GetRowCount(), 2);
         EXPECT_EQ(grid.GetCellText(0, 1).str(), kUsers02);
-        EXPECT_EQ(grid.GetColumnHeading(0), GetAppMessage(14030));
-        EXPECT_EQ(grid.GetColumnHeading(1), GetAppMessage(14031));
         CRect client;
         grid.GetClientRect(&client);
         EXPECT_GT(grid.GetCellAreaWidth(), client.Width() - 8);
-        EXPECT_EQ(page->GetColumnWidth(0) + page->GetColumnWidth(1), grid.GetCellAreaWidth());
-        for (const Step& s : steps) {
-          SCOPED_TRACE(s.what);
-          const int w0 = page->GetColumnWidth(0), w1 = page->GetColumnWidth(1);
-          s.act(*page);
-          EXPECT_EQ(page->GetColumnWidth(0), w0 + s.change0);
-          EXPECT_EQ(page->GetColumnWidth(1), w1 + s.change1);
-          EXPECT_EQ(grid.GetColumnPixelWidth(0), page->GetColumnWidth(0));
-          EXPECT_EQ(grid.GetColumnPixelWidth(1), page->GetColumnWidth(1));
-        }
-        // A column the page does not have is a failed internal check of the page.
-        const size_t before = plat::ui::TraceLines().size();
-        const int w0 = page->GetColumnWidth(0);
-        page->OnColumnResized(2, 50);
-        EXPECT_EQ(page->GetColumnWidth(0), w0);
-        ASSERT_GT(plat::ui::TraceLines().size(), before);
-        EXPECT_NE(plat::ui::TraceLines().back().find("qvr_resr"), std::string::npos);
+        CheckRenameGridColumns(*page, "qvr_resr");
         checked = true;
       })
       .Press(IDCANCEL);
