@@ -30,6 +30,7 @@
 #include "qvrrestorepages.h"
 #include "qvrrswiz.h"
 #include "qvrscriptconfirmdlg.h"
+#include "qvrtestfiles.h"
 
 namespace {
 
@@ -43,29 +44,12 @@ const std::string kUsers02 = "/u02/app/tamber/data/DEMO/users02.dbf";
 
 std::string Golden(const std::string& name) { return Slurp(std::string(TAMBER_QVR_TEST_DATA) + "/" + name); }
 std::string Msg(UINT n) { return GetAppMessage(n).str(); }
-std::string Crlf(const std::string& s) {
-  std::string out;
-  for (char c : s) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return out;
-}
-
-// Makes the entry of a list box whose text is name current (as a click would).
-void Pick(ModalTarget& t, int list, const std::string& name) {
-  for (int i = 0; i < 64; ++i) {
-    t.Select(list, i);
-    if (t.GetText(list) == name) return;
-  }
-  ADD_FAILURE() << "list " << list << " has no entry " << name;
-}
 
 class QvrRestoreTest : public QvrObjectRun {
  protected:
   void SetUp() override {
     QvrObjectRun::SetUp();
-    const fs::path dir = fs::path(clientHome()) / "fenrod" / "admin";
-    fs::create_directories(dir);
-    for (const auto& e : fs::directory_iterator(TAMBER_QVR_PICTURES))
-      if (e.path().extension() == ".bmp") fs::copy_file(e.path(), dir / e.path().filename());
+    qvrtest::InstallHeadingPictures(clientHome(), TAMBER_QVR_PICTURES);
     plat::srv::sim::SetArchiveMode("DEMO", true);
   }
   CoWubSes* Repository() {

@@ -1,6 +1,7 @@
 // The utility backup wizard and its pages walked through the sheet, the
 // schedule page, the options wizard and the parameter-file wizard; a backup
 // chosen in the wizard runs on the console through the utility stand-in.
+#include "qvrtestfiles.h"
 #include "wvkbkwiz.h"
 
 #include "plat/ui/cpropertysheet.h"
@@ -35,12 +36,7 @@ class WvkBackupWizardTest : public WvkTest {
     WvkTest::SetUp();
     SetEnv("TZ", "UTC");
     tzset();
-    // The installation's heading pictures, as the program puts them there.
-    const fs::path dir = fs::path(clientHome()) / "fenrod" / "admin";
-    fs::create_directories(dir);
-    for (const auto& e : fs::directory_iterator(TAMBER_QVR_DATA_DIR))
-      if (e.path().extension() == ".bmp")
-        fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
+    qvrtest::InstallHeadingPictures(clientHome(), TAMBER_QVR_DATA_DIR);
   }
   void TearDown() override {
     WvkTest::TearDown();

@@ -25,6 +25,7 @@
 #include "qvrapptest.h"
 #include "qvrdoc.h"
 #include "qvrjob.h"
+#include "qvrtestfiles.h"
 #include "qvrconsolewait.h"
 #include "uitestsupport.h"
 #include "wvkcatalog.h"
@@ -101,13 +102,7 @@ class WvkTest : public plat::ui::testing::UiTest {
     return r;
   }
   // The files of the program's temporary folder.
-  std::vector<std::string> TempFiles() {
-    std::vector<std::string> out;
-    const std::string dir = std::string(QvxxUtility::GetTamberHome().str()) + "/fenrod/temp";
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) out.push_back(e.path().string());
-    return out;
-  }
+  std::vector<std::string> TempFiles() { return qvrtest::TempFiles(QvxxUtility::GetTamberHome().str()); }
   std::string Golden(const std::string& name) { return Slurp(std::string(TAMBER_WVK_TEST_DATA) + "/" + name); }
 
   std::string password_;

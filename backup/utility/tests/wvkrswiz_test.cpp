@@ -3,6 +3,7 @@
 // their directory check and the older catalog's recovery, the point in time
 // and its future refusal, the summary and the parameter file, and the main
 // window's command.
+#include "qvrtestfiles.h"
 #include "wvkrswiz.h"
 
 #include <QDate>
@@ -47,11 +48,7 @@ class WvkRestoreWizardTest : public WvkTest {
  protected:
   void SetUp() override {
     WvkTest::SetUp();
-    const fs::path dir = fs::path(clientHome()) / "fenrod" / "admin";
-    fs::create_directories(dir);
-    for (const auto& e : fs::directory_iterator(TAMBER_QVR_DATA_DIR))
-      if (e.path().extension() == ".bmp")
-        fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
+    qvrtest::InstallHeadingPictures(clientHome(), TAMBER_QVR_DATA_DIR);
   }
   // DEMO in the utility catalog with three datafiles.
   void Register() {
