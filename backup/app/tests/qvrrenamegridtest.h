@@ -27,8 +27,7 @@ std::vector<RenameGridStep<Page>> RenameGridSteps() {
   const int bar = GetSystemMetrics(SM_CXVSCROLL);
   return {
       {"column 0 ten wider", [](Page& p) { p.Grid().plat_ResizeColumn(0, short(p.GetColumnWidth(0) + 10)); }, 10, -10},
-      {"column 1 four narrower", [](Page& p) { p.Grid().plat_ResizeColumn(1, short(p.GetColumnWidth(1) - 4)); }, 4,
-       -4},
+      {"column 1 four narrower", [](Page& p) { p.Grid().plat_ResizeColumn(1, short(p.GetColumnWidth(1) - 4)); }, 4, -4},
       {"scroll bar appears", [](Page& p) { p.OnScrollBarShown(TRUE); }, -(bar / 2), -(bar - bar / 2)},
       {"scroll bar reported again", [](Page& p) { p.OnScrollBarShown(TRUE); }, 0, 0},
       {"scroll bar goes", [](Page& p) { p.OnScrollBarShown(FALSE); }, bar / 2, bar - bar / 2},

@@ -21,7 +21,8 @@ inline void InstallHeadingPictures(const std::string& home, const std::string& f
   const fs::path dir = fs::path(home) / "fenrod" / "admin";
   fs::create_directories(dir);
   for (const auto& e : fs::directory_iterator(from))
-    if (e.path().extension() == ".bmp") fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
+    if (e.path().extension() == ".bmp")
+      fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
 }
 
 // The paths of the files in the program's temporary folder under home (none when there is no folder).

@@ -25,7 +25,6 @@ using plat::ui::ModalTarget;
 
 const char* const kUsers = "/u01/app/tamber/data/DEMO/users01.dbf";
 
-
 class QvrCopyActions : public QvrObjectRun {
  protected:
   void SetUp() override {

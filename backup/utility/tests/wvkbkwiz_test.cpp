@@ -1,13 +1,13 @@
 // The utility backup wizard and its pages walked through the sheet, the
 // schedule page, the options wizard and the parameter-file wizard; a backup
 // chosen in the wizard runs on the console through the utility stand-in.
-#include "qvrtestfiles.h"
 #include "wvkbkwiz.h"
 
 #include "plat/ui/cpropertysheet.h"
 #include "plat/ui/mmdx32.h"
 #include "plat/ui/trace.h"
 #include "qvrmessages.h"
+#include "qvrtestfiles.h"
 #include "wvkbkwizpages.h"
 #include "wvkobjecttest.h"
 #include "wvkoptwiz.h"

@@ -3,7 +3,6 @@
 // their directory check and the older catalog's recovery, the point in time
 // and its future refusal, the summary and the parameter file, and the main
 // window's command.
-#include "qvrtestfiles.h"
 #include "wvkrswiz.h"
 
 #include <QDate>
@@ -24,6 +23,7 @@
 #include "qvrmainframe.h"
 #include "qvrmessages.h"
 #include "qvrrenamegridtest.h"
+#include "qvrtestfiles.h"
 #include "wvkbkwizpages.h"
 #include "wvkobjecttest.h"
 #include "wvkrswizpages.h"

@@ -19,6 +19,7 @@
 #include "plat/ui/controls.h"
 #include "plat/ui/cwnd.h"
 #include "plat/ui/modalresponder.h"
+#include "plsmtest.h"
 #include "qvos/qvosaqge.h"
 #include "qvos/qvosaqtg.h"
 #include "qvos/qvosatpg.h"
@@ -27,9 +28,9 @@
 #include "qvos/qvosdl.h"
 #include "qvos/qvosindexpartition.h"
 #include "qvos/qvosixpg.h"
-#include "qvos/qvosot.h"
 #include "qvos/qvosoa.h"
 #include "qvos/qvosoapg.h"
+#include "qvos/qvosot.h"
 #include "qvos/qvosotpg.h"
 #include "qvos/qvospq.h"
 #include "qvos/qvospqge.h"
@@ -42,7 +43,6 @@
 #include "qvos/qvostrpg.h"
 #include "qvos/qvosttpg.h"
 #include "qvos/qvosvwpg.h"
-#include "plsmtest.h"
 #include "sheethost.h"
 
 namespace {

@@ -29,12 +29,13 @@
 #include "plat/ui/cpropertysheet.h"
 #include "plat/ui/cwnd.h"
 #include "plat/ui/modalresponder.h"
+#include "plsmtest.h"
+#include "qvos/qvosdl.h"
 #include "qvos/qvoserms.h"
 #include "qvos/qvosgrantprivdlg.h"
 #include "qvos/qvosoerm.h"
 #include "qvos/qvospq.h"
 #include "qvos/qvospqge.h"
-#include "qvos/qvosdl.h"
 #include "qvos/qvosse.h"
 #include "qvos/qvossy.h"
 #include "qvos/qvostbge.h"
@@ -45,7 +46,6 @@
 #include "qvos/qvostwiz.h"
 #include "qvos/qvosviewtree.h"
 #include "qvos/qvosvwpg.h"
-#include "plsmtest.h"
 #include "sheethost.h"
 
 namespace {

@@ -994,7 +994,7 @@ TEST_F(QvosTableTest, AnObjectTableIsCreatedOfItsTypeAlteredAndDropped) {
   ASSERT_TRUE(created.Succeeded()) << created.GetErrorText().GetString();
   EXPECT_EQ(Statements(), V{create});
   EXPECT_EQ(LastParams("ObjectTableCreate"), (V{"\"SYSTEM\"", "\"DOCS\"", "\"SALES\"", "\"DOC_T\"",
-                                            " (\"TITLE\" DEFAULT 'it''s new' NOT NULL) ", "", "", "", "", "", ""}));
+                                                " (\"TITLE\" DEFAULT 'it''s new' NOT NULL) ", "", "", "", "", "", ""}));
   EXPECT_TRUE(t->GetObjectTableAttrList().IsEmpty());
 
   auto again = Open("SYSTEM.DOCS");

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "../../core/tests/sheethost.h"
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/console/schemamanager.h"
 #include "plat/server/database.h"
 #include "plat/ui/controls.h"
 #include "qvos/qvossnapshotlog.h"
 #include "qvos/qvossnpg.h"
-#include "../../core/tests/sheethost.h"
 #include "qvosobjectstest.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "../../core/tests/sheethost.h"
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/console/schemamanager.h"
 #include "plat/ui/controls.h"
 #include "qvos/qvossnapshot.h"
-#include "../../core/tests/sheethost.h"
 #include "qvosobjectstest.h"
 
 namespace {

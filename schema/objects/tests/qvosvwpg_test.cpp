@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "../../core/tests/sheethost.h"
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/console/schemamanager.h"
 #include "plat/server/database.h"
 #include "plat/server/simulator.h"
 #include "plat/ui/controls.h"
 #include "qvos/qvosview.h"
-#include "../../core/tests/sheethost.h"
 #include "qvosobjectstest.h"
 
 namespace {

@@ -24,7 +24,6 @@
 
 namespace {
 
-
 // The element datatype of a collection type as the tests give it.
 struct Elem {
   std::string schema, name, length, precision, ref;

@@ -22,7 +22,6 @@
 
 namespace {
 
-
 // Stands in for the member sheets: fill sets the scratch member's values as
 // a user would and answers whether the user pressed OK; the sheet's apply
 // runs the member's Commit.

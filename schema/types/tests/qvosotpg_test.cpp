@@ -114,7 +114,8 @@ class ObjectTypePages : public SheetHostTest {
   // Runs the type's sheet: body works on its general page, then press ends the sheet.
   int WithPage(QvosObjectType* t, const std::function<void(QvosOTGeneralPage&, ModalTarget&)>& body,
                int press = IDCANCEL) {
-    return WithSheet(t, IDD_OT_GENERAL, [&](ModalTarget& w) { body(PageOf<QvosOTGeneralPage>(w), w); }, press);
+    return WithSheet(
+        t, IDD_OT_GENERAL, [&](ModalTarget& w) { body(PageOf<QvosOTGeneralPage>(w), w); }, press);
   }
   static int FailedChecks() {
     int n = 0;
