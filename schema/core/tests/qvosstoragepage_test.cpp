@@ -82,10 +82,11 @@ class FreelistDialog : public QvosStorageAdvancedDlg {
 
 using Maker = std::function<QvoPropertyPage*(QvosExtentObj*)>;
 
-// A table whose page set is the test's: `count` pages, each built by its
-// maker (a stand-in page where there is none); makers beyond the count serve
-// the pages a sheet asks for by number.
-class StorageTable : public QvosTable {
+// A table or an index whose page set is the test's: `count` pages, each
+// built by its maker (a stand-in page where there is none); makers beyond the
+// count serve the pages a sheet asks for by number.
+template <class Object>
+class TestPages : public Object {
  public:
   int GetNumPages() override { return count; }
   QvoPropertyPage* GetPageAt(int index) override {
@@ -96,18 +97,8 @@ class StorageTable : public QvosTable {
   int count = 1;
   std::map<int, Maker> makers;
 };
-
-class StorageIndex : public QvosIndex {
- public:
-  int GetNumPages() override { return count; }
-  QvoPropertyPage* GetPageAt(int index) override {
-    auto it = makers.find(index);
-    if (it != makers.end()) return it->second(this);
-    return index >= 0 && index < count ? new QvoPropertyPage(9375) : nullptr;
-  }
-  int count = 1;
-  std::map<int, Maker> makers;
-};
+using StorageTable = TestPages<QvosTable>;
+using StorageIndex = TestPages<QvosIndex>;
 
 // A table with its own page set, stand-in pages where that set has none yet.
 class LobTable : public QvosTable {

@@ -638,9 +638,7 @@ TEST_F(QvosTableTest, DefaultsAndConditionsAreOneExpression) {
       plat::srv::ClearStatementLog();
       const QvoResult r = t->Commit();
       if (k.refused) {
-        EXPECT_EQ(r.GetMessageNumber(), k.refused) << what;
-        EXPECT_EQ(r.GetCause(), 11) << what;
-        EXPECT_TRUE(Statements().empty()) << what;
+        ExpectRefused(r, k.refused, 11, what);
         EXPECT_EQ(Dictionary("GetColumnDetails", {"SYSTEM", table}), creating ? "" : "A;") << what;
         continue;
       }
@@ -696,9 +694,7 @@ TEST_F(QvosTableTest, TheChecksBeforeACommitRunNothing) {
     t->AddColumn(Column("A", "NUMBER"));
     c.edit(*t);
     const QvoResult r = t->Commit();
-    EXPECT_EQ(r.GetMessageNumber(), c.message) << c.what;
-    EXPECT_EQ(r.GetCause(), c.cause) << c.what;
-    EXPECT_TRUE(Statements().empty()) << c.what;
+    ExpectRefused(r, c.message, c.cause, c.what);
   }
 }
 

@@ -42,6 +42,12 @@ class SchemaTest : public DemoTest {
       if (!e.query) out.push_back(e.text);
     return out;
   }
+  // The result refused with that message and cause before any statement ran.
+  static void ExpectRefused(const QvoResult& r, UINT message, int cause, const std::string& what) {
+    EXPECT_EQ(r.GetMessageNumber(), message) << what;
+    EXPECT_EQ(r.GetCause(), cause) << what;
+    EXPECT_TRUE(Statements().empty()) << what;
+  }
   // The statements run (with the queries when asked), by action name, in order.
   static V Actions(bool withQueries = false) {
     V out;
@@ -116,4 +122,13 @@ inline std::vector<HostileName> HostileNames() {
           {"\"Grüße\"", "Grüße"},
           {"", ""},
           {"a b", ""}};
+}
+
+// That table with the names an object's own conversion stores instead (typed, stored).
+inline std::vector<HostileName> HostileNamesStoredAs(const std::vector<HostileName>& changes) {
+  std::vector<HostileName> names = HostileNames();
+  for (HostileName& n : names)
+    for (const HostileName& c : changes)
+      if (c.typed == n.typed) n.stored = c.stored;
+  return names;
 }

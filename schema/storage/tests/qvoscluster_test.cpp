@@ -116,9 +116,7 @@ TEST_F(QvosClusterTest, TheChecksComeInTheirOrder) {
     c->AddColumn(Column("ID", "NUMBER(10)"));
     k.set(*c);
     const QvoResult r = c->Commit();
-    EXPECT_EQ(r.GetMessageNumber(), k.message) << k.what;
-    EXPECT_EQ(r.GetCause(), k.cause) << k.what;
-    EXPECT_TRUE(Statements().empty()) << k.what;
+    ExpectRefused(r, k.message, k.cause, k.what);
   }
 }
 

@@ -309,9 +309,7 @@ TEST_F(QvosIndexTest, TheChecksComeInTheirOrder) {
     auto ix = New("IX_CHECKED", "ORDERS", {"ORDER_DATE"});
     k.set(*ix);
     const QvoResult r = ix->Commit();
-    EXPECT_EQ(r.GetMessageNumber(), k.message) << k.what;
-    EXPECT_EQ(r.GetCause(), k.cause) << k.what;
-    EXPECT_TRUE(Statements().empty()) << k.what;
+    ExpectRefused(r, k.message, k.cause, k.what);
   }
 }
 
@@ -331,18 +329,7 @@ TEST_F(QvosIndexTest, DropAsksFirst) {
 TEST_F(QvosIndexTest, HostileIndexNamesAreRefusedOrKeptExactly) {
   // A new index's name is converted (unquoted in upper case) and quoted: only
   // a name that cannot stand between double quotes is refused.
-  const std::vector<HostileName> names = {{"O'Brien", "O'BRIEN"},
-                                          {"\"O'Brien\"", "O'Brien"},
-                                          {"\"say \"\"hi\"\"\"", ""},
-                                          {"\"a;b\"", "a;b"},
-                                          {"\"x -- y\"", "x -- y"},
-                                          {"\"two\nlines\"", ""},
-                                          {std::string(30, 'N'), std::string(30, 'N')},
-                                          {std::string(31, 'N'), ""},
-                                          {"select", "SELECT"},
-                                          {"\"Grüße\"", "Grüße"},
-                                          {"", ""},
-                                          {"a b", "A B"}};
+  const std::vector<HostileName> names = HostileNamesStoredAs({{"O'Brien", "O'BRIEN"}, {"a b", "A B"}});
   for (const HostileName& n : names) {
     plat::srv::ClearStatementLog();
     auto ix = New(n.typed, "ORDERS", {"ORDER_DATE"});
