@@ -370,12 +370,7 @@ TEST_F(QvrReportWizardTest, AReportJobRunsOnTheConsoleAndItsOutputListsTheBackup
   EXPECT_EQ(CommandFile(*w), "report unrecoverable database;");
   const DWORD job = w->GetJob().GetJobId();
   EXPECT_TRUE(WaitForJobs());
-  std::string out;
-  bool succeeded = false;
-  for (auto& s : console_->jobs().States(job)) {
-    out += s.output;
-    if (s.status == 6) succeeded = true;
-  }
+  const auto [succeeded, out] = qvrtest::RunsOf(*console_, job);
   EXPECT_TRUE(succeeded) << out;
   const plat::srv::Rows sets = Query("SELECT set_key, backup_type, tag FROM plov_backup_set ORDER BY set_key");
   ASSERT_GE(sets.count(), 1u);

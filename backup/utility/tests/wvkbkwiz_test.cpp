@@ -197,12 +197,7 @@ TEST_F(WvkBackupWizardTest, AWholeDatabaseBackupIsWrittenAndRunByTheUtility) {
   ASSERT_GE(summary.size(), tail.size());
   EXPECT_EQ(summary.substr(summary.size() - tail.size()), tail);
   EXPECT_TRUE(WaitForJobs());
-  std::string out;
-  bool ok = false;
-  for (auto& s : console_->jobs().States(w->GetJob().GetJobId())) {
-    out += s.output;
-    if (s.status == 6) ok = true;
-  }
+  const auto [ok, out] = qvrtest::RunsOf(*console_, w->GetJob().GetJobId());
   EXPECT_TRUE(ok) << out;
   plat::srv::Rows b = On("UCAT", "SELECT kind, mode FROM wvk_backup");
   ASSERT_EQ(b.count(), 1u) << out;

@@ -549,12 +549,7 @@ TEST_F(WvkRestoreWizardTest, ARestoreRunsThroughTheUtilityAndFailsWithoutABackup
     EXPECT_EQ(w->DoWizard(), ID_WIZFINISH);
     EXPECT_EQ(responder().Pending(), 0u);
     EXPECT_TRUE(WaitForJobs());
-    std::string out;
-    bool ok = false;
-    for (auto& st : console_->jobs().States(w->GetJob().GetJobId())) {
-      out += st.output;
-      if (st.status == 6) ok = true;
-    }
+    const auto [ok, out] = qvrtest::RunsOf(*console_, w->GetJob().GetJobId());
     return std::make_pair(ok, out);
   };
   auto [failedRun, failedOut] = run();
