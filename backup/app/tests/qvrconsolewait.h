@@ -38,6 +38,20 @@ inline bool WaitForJobsToEnd(QvrConsoleHost& host, plat::console::Console& conso
       [&] { return console.jobs().UnfinishedJobs().empty() && console.PendingNotifications() == 0; }, limit);
 }
 
+// A job's runs as its states tell them: their outputs joined, and whether one succeeded.
+struct JobRuns {
+  bool succeeded = false;
+  std::string output;
+};
+inline JobRuns RunsOf(plat::console::Console& console, uint32_t job) {
+  JobRuns r;
+  for (const auto& s : console.jobs().States(job)) {
+    r.output += s.output;
+    if (s.status == plat::console::status::kRunSucceeded) r.succeeded = true;
+  }
+  return r;
+}
+
 // The number of jobs the console holds (none made: 0).
 inline size_t JobCount(plat::console::Console& console) {
   size_t n = 0;

@@ -12,6 +12,7 @@
 #include "qvrjobprogressdlg.h"
 #include "qvrobjecttest.h"
 #include "qvrscriptconfirmdlg.h"
+#include "qvrtestfiles.h"
 
 namespace {
 
@@ -37,13 +38,7 @@ class QvrBackupWizardTest : public QvrObjectRun {
     w->AddChannel("c1");
     return w;
   }
-  std::vector<std::string> TempFiles() {
-    std::vector<std::string> out;
-    const std::string dir = clientHome() + "/fenrod/temp";
-    if (!fs::exists(dir)) return out;
-    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-    return out;
-  }
+  std::vector<std::string> TempFiles() { return qvrtest::TempFiles(clientHome()); }
   CoWubSes* repository_ = nullptr;
   int jobs_ = 0;
 };

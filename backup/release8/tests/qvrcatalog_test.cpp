@@ -334,12 +334,7 @@ TEST_F(QvrCatalog, RegistrationAndBackupRunThroughTheToolWithoutLeavingAPassword
   ASSERT_TRUE(r.Succeeded()) << r.GetErrorText().str();
   const DWORD job = obj->GetJob().GetJobId();
   EXPECT_TRUE(WaitForJobs());
-  std::string out;
-  bool ok = false;
-  for (auto& s : console_->jobs().States(job)) {
-    out += s.output;
-    if (s.status == 6) ok = true;
-  }
+  const auto [ok, out] = qvrtest::RunsOf(*console_, job);
   ASSERT_TRUE(ok) << out;
   EXPECT_NE(out.find("connected to recovery catalog database"), std::string::npos) << out;
   plat::srv::Rows sets = On("CATALOG",
@@ -493,12 +488,7 @@ TEST_F(QvrStoredCommands, AStoredScriptRunsThroughTheToolAndIsRecordedInTheCatal
   QvoResult r = obj->RunScript(execute);
   ASSERT_TRUE(r.Succeeded()) << r.GetErrorText().str();
   EXPECT_TRUE(WaitForJobs());
-  std::string out;
-  bool ok = false;
-  for (auto& st : console_->jobs().States(obj->GetJob().GetJobId())) {
-    out += st.output;
-    if (st.status == 6) ok = true;
-  }
+  const auto [ok, out] = qvrtest::RunsOf(*console_, obj->GetJob().GetJobId());
   ASSERT_TRUE(ok) << out;
   EXPECT_NE(out.find("executing script: nightly"), std::string::npos) << out;
   plat::srv::Rows sets = On("CATALOG", "SELECT tag FROM rc_backup_set");

@@ -15,6 +15,7 @@
 #include "qvrobjecttest.h"
 #include "qvrrpwiz.h"
 #include "qvrstoredscriptpage.h"
+#include "qvrtestfiles.h"
 #include "wvkbkwiz.h"
 #include "wvkbkwizpages.h"
 #include "wvkcatalog.h"
@@ -49,11 +50,7 @@ class QvrJobLibrary : public QvrObjectTest {
  protected:
   void SetUp() override {
     QvrObjectTest::SetUp();
-    // The installation's heading pictures, as the program puts them there.
-    const fs::path dir = fs::path(clientHome()) / "fenrod" / "admin";
-    fs::create_directories(dir);
-    for (const auto& e : fs::directory_iterator(TAMBER_QVR_PICTURES))
-      if (e.path().extension() == ".bmp") fs::copy_file(e.path(), dir / e.path().filename());
+    qvrtest::InstallHeadingPictures(clientHome(), TAMBER_QVR_PICTURES);
     rep_ = AddRepository();
     AddChannel(rep_, {"c1", "b_%s_%p", "$TAMBER_HOME\\", "DISK", "", "", "", "", "", ""});
     SetDefault(rep_, "c1");

@@ -153,13 +153,9 @@ class QvrObjectRun : public QvrObjectTest {
     EXPECT_TRUE(r.Succeeded()) << r.GetErrorText().str();
     const DWORD job = obj->GetJob().GetJobId();
     EXPECT_TRUE(WaitForJobs());
-    std::string out;
-    *succeeded = false;
-    for (auto& s : console_->jobs().States(job)) {
-      out += s.output;
-      if (s.status == 6) *succeeded = true;
-    }
-    return out;
+    const qvrtest::JobRuns runs = qvrtest::RunsOf(*console_, job);
+    *succeeded = runs.succeeded;
+    return runs.output;
   }
 };
 

@@ -25,10 +25,12 @@
 #include "qvrmessages.h"
 #include "qvrobjecttest.h"
 #include "qvrrecoveraction.h"
+#include "qvrrenamegridtest.h"
 #include "qvrrestoreaction.h"
 #include "qvrrestorepages.h"
 #include "qvrrswiz.h"
 #include "qvrscriptconfirmdlg.h"
+#include "qvrtestfiles.h"
 
 namespace {
 
@@ -42,29 +44,12 @@ const std::string kUsers02 = "/u02/app/tamber/data/DEMO/users02.dbf";
 
 std::string Golden(const std::string& name) { return Slurp(std::string(TAMBER_QVR_TEST_DATA) + "/" + name); }
 std::string Msg(UINT n) { return GetAppMessage(n).str(); }
-std::string Crlf(const std::string& s) {
-  std::string out;
-  for (char c : s) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return out;
-}
-
-// Makes the entry of a list box whose text is name current (as a click would).
-void Pick(ModalTarget& t, int list, const std::string& name) {
-  for (int i = 0; i < 64; ++i) {
-    t.Select(list, i);
-    if (t.GetText(list) == name) return;
-  }
-  ADD_FAILURE() << "list " << list << " has no entry " << name;
-}
 
 class QvrRestoreTest : public QvrObjectRun {
  protected:
   void SetUp() override {
     QvrObjectRun::SetUp();
-    const fs::path dir = fs::path(clientHome()) / "fenrod" / "admin";
-    fs::create_directories(dir);
-    for (const auto& e : fs::directory_iterator(TAMBER_QVR_PICTURES))
-      if (e.path().extension() == ".bmp") fs::copy_file(e.path(), dir / e.path().filename());
+    qvrtest::InstallHeadingPictures(clientHome(), TAMBER_QVR_PICTURES);
     plat::srv::sim::SetArchiveMode("DEMO", true);
   }
   CoWubSes* Repository() {
@@ -355,21 +340,6 @@ TEST_F(QvrRestoreTest, ADeclinedSummaryOrNoChannelWritesNothing) {
 
 TEST_F(QvrRestoreTest, TheRenameGridsColumnsFillTheGrid) {
   auto a = Action<QvrRestoreAction>(18, "USERS");
-  struct Step {
-    const char* what;
-    std::function<void(QvrRestoreRenamePg&)> act;
-    int change0, change1;  // against the widths before the step
-  };
-  const int bar = GetSystemMetrics(SM_CXVSCROLL);
-  const Step steps[] = {
-      {"column 0 ten wider",
-       [](QvrRestoreRenamePg& p) { p.Grid().plat_ResizeColumn(0, short(p.GetColumnWidth(0) + 10)); }, 10, -10},
-      {"column 1 four narrower",
-       [](QvrRestoreRenamePg& p) { p.Grid().plat_ResizeColumn(1, short(p.GetColumnWidth(1) - 4)); }, 4, -4},
-      {"scroll bar appears", [](QvrRestoreRenamePg& p) { p.OnScrollBarShown(TRUE); }, -(bar / 2), -(bar - bar / 2)},
-      {"scroll bar reported again", [](QvrRestoreRenamePg& p) { p.OnScrollBarShown(TRUE); }, 0, 0},
-      {"scroll bar goes", [](QvrRestoreRenamePg& p) { p.OnScrollBarShown(FALSE); }, bar / 2, bar - bar / 2},
-  };
   bool checked = false;
   responder()
       .ExpectSheet(7314)
@@ -382,28 +352,10 @@ TEST_F(QvrRestoreTest, TheRenameGridsColumnsFillTheGrid) {
         // The tablespace's two datafiles, with empty new names.
         ASSERT_EQ(grid.GetRowCount(), 2);
         EXPECT_EQ(grid.GetCellText(0, 1).str(), kUsers02);
-        EXPECT_EQ(grid.GetColumnHeading(0), GetAppMessage(14030));
-        EXPECT_EQ(grid.GetColumnHeading(1), GetAppMessage(14031));
         CRect client;
         grid.GetClientRect(&client);
         EXPECT_GT(grid.GetCellAreaWidth(), client.Width() - 8);
-        EXPECT_EQ(page->GetColumnWidth(0) + page->GetColumnWidth(1), grid.GetCellAreaWidth());
-        for (const Step& s : steps) {
-          SCOPED_TRACE(s.what);
-          const int w0 = page->GetColumnWidth(0), w1 = page->GetColumnWidth(1);
-          s.act(*page);
-          EXPECT_EQ(page->GetColumnWidth(0), w0 + s.change0);
-          EXPECT_EQ(page->GetColumnWidth(1), w1 + s.change1);
-          EXPECT_EQ(grid.GetColumnPixelWidth(0), page->GetColumnWidth(0));
-          EXPECT_EQ(grid.GetColumnPixelWidth(1), page->GetColumnWidth(1));
-        }
-        // A column the page does not have is a failed internal check of the page.
-        const size_t before = plat::ui::TraceLines().size();
-        const int w0 = page->GetColumnWidth(0);
-        page->OnColumnResized(2, 50);
-        EXPECT_EQ(page->GetColumnWidth(0), w0);
-        ASSERT_GT(plat::ui::TraceLines().size(), before);
-        EXPECT_NE(plat::ui::TraceLines().back().find("qvr_resr"), std::string::npos);
+        CheckRenameGridColumns(*page, "qvr_resr");
         checked = true;
       })
       .Press(IDCANCEL);

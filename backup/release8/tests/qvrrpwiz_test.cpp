@@ -17,6 +17,7 @@
 #include "qvrmessages.h"
 #include "qvrobjecttest.h"
 #include "qvrr8page.h"
+#include "qvrtestfiles.h"
 #include "qvrwizardsheet.h"
 
 namespace {
@@ -25,21 +26,12 @@ using namespace qvrtest;
 using plat::ui::ModalTarget;
 
 std::string Msg(UINT n) { return GetAppMessage(n).str(); }
-std::string Crlf(const std::string& s) {
-  std::string out;
-  for (char c : s) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return out;
-}
 
 class QvrReportWizardTest : public QvrObjectRun {
  protected:
   void SetUp() override {
     QvrObjectRun::SetUp();
-    // The installation's heading pictures, as the program puts them there.
-    const fs::path dir = fs::path(clientHome()) / "fenrod" / "admin";
-    fs::create_directories(dir);
-    for (const auto& e : fs::directory_iterator(TAMBER_QVR_PICTURES))
-      if (e.path().extension() == ".bmp") fs::copy_file(e.path(), dir / e.path().filename());
+    qvrtest::InstallHeadingPictures(clientHome(), TAMBER_QVR_PICTURES);
   }
   std::unique_ptr<QvrReportWizard> Wizard() {
     if (!repository_) repository_ = AddRepository();
@@ -378,12 +370,7 @@ TEST_F(QvrReportWizardTest, AReportJobRunsOnTheConsoleAndItsOutputListsTheBackup
   EXPECT_EQ(CommandFile(*w), "report unrecoverable database;");
   const DWORD job = w->GetJob().GetJobId();
   EXPECT_TRUE(WaitForJobs());
-  std::string out;
-  bool succeeded = false;
-  for (auto& s : console_->jobs().States(job)) {
-    out += s.output;
-    if (s.status == 6) succeeded = true;
-  }
+  const auto [succeeded, out] = qvrtest::RunsOf(*console_, job);
   EXPECT_TRUE(succeeded) << out;
   const plat::srv::Rows sets = Query("SELECT set_key, backup_type, tag FROM plov_backup_set ORDER BY set_key");
   ASSERT_GE(sets.count(), 1u);

@@ -330,12 +330,7 @@ TEST_F(QvrScriptPage, OkWithTheSavedTextRunsTheStoredScriptAsAConsoleJob) {
   EXPECT_EQ(CommandFiles(), (std::vector<std::string>{"run {  \r\nexecute script 'nightly';\r\n\r\n} "}));
   EXPECT_EQ(script_->GetUniqueJobName(), "nightly");
   EXPECT_TRUE(WaitForJobs());
-  std::string out;
-  bool ok = false;
-  for (auto& st : console_->jobs().States(script_->GetJob().GetJobId())) {
-    out += st.output;
-    if (st.status == 6) ok = true;
-  }
+  const auto [ok, out] = qvrtest::RunsOf(*console_, script_->GetJob().GetJobId());
   ASSERT_TRUE(ok) << out;
   EXPECT_NE(out.find("executing script: nightly"), std::string::npos) << out;
   plat::srv::Rows sets = On("CATALOG", "SELECT tag FROM rc_backup_set");

@@ -16,6 +16,7 @@
 #include "qvrimagecopypg.h"
 #include "qvrmessages.h"
 #include "qvrobjecttest.h"
+#include "qvrtestfiles.h"
 
 namespace {
 
@@ -23,12 +24,6 @@ using namespace qvrtest;
 using plat::ui::ModalTarget;
 
 const char* const kUsers = "/u01/app/tamber/data/DEMO/users01.dbf";
-
-std::string Crlf(const std::string& s) {
-  std::string out;
-  for (char c : s) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return out;
-}
 
 class QvrCopyActions : public QvrObjectRun {
  protected:

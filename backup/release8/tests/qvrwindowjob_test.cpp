@@ -27,6 +27,7 @@
 #include "qvrprogram.h"
 #include "qvrscriptconfirmdlg.h"
 #include "qvrstartupdlg.h"
+#include "qvrtestfiles.h"
 #include "qvrtreeview.h"
 #include "uitestsupport.h"
 
@@ -84,11 +85,7 @@ class QvrWindowJob : public plat::ui::testing::UiTest {
     d.GetDlgItemText(id, s);
     return s.str();
   }
-  std::vector<std::string> TempFiles() {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(clientHome() + "/fenrod/temp")) out.push_back(e.path().string());
-    return out;
-  }
+  std::vector<std::string> TempFiles() { return qvrtest::TempFiles(clientHome()); }
   std::string password_;
 };
 

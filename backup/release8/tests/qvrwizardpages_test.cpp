@@ -22,6 +22,7 @@
 #include "qvrbkwiz.h"
 #include "qvrobjecttest.h"
 #include "qvrscriptconfirmdlg.h"
+#include "qvrtestfiles.h"
 #include "qvruntiltimepg.h"
 
 namespace {
@@ -34,30 +35,12 @@ using plat::ui::ModalTarget;
 
 std::string Golden(const std::string& name) { return Slurp(std::string(TAMBER_QVR_TEST_DATA) + "/" + name); }
 std::string Msg(UINT n) { return GetAppMessage(n).str(); }
-std::string Crlf(std::string s) {
-  std::string out;
-  for (char c : s) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return out;
-}
-
-// Makes the entry of a list box whose text is name current (as a click would).
-void Pick(ModalTarget& t, int list, const std::string& name) {
-  for (int i = 0; i < 64; ++i) {
-    t.Select(list, i);
-    if (t.GetText(list) == name) return;
-  }
-  ADD_FAILURE() << "list " << list << " has no entry " << name;
-}
 
 class QvrWizardPages : public QvrObjectRun {
  protected:
   void SetUp() override {
     QvrObjectRun::SetUp();
-    // The installation's heading pictures, as the program puts them there.
-    const fs::path dir = fs::path(clientHome()) / "fenrod" / "admin";
-    fs::create_directories(dir);
-    for (const auto& e : fs::directory_iterator(TAMBER_QVR_PICTURES))
-      if (e.path().extension() == ".bmp") fs::copy_file(e.path(), dir / e.path().filename());
+    qvrtest::InstallHeadingPictures(clientHome(), TAMBER_QVR_PICTURES);
     shots_ = std::getenv("TAMBER_SCREENSHOTS") != nullptr;
   }
   CoWubSes* Repository() {
@@ -83,13 +66,7 @@ class QvrWizardPages : public QvrObjectRun {
       if (shots_) t.Screenshot("qvr_page_" + std::to_string(t.ActiveTemplate()));
     };
   }
-  std::vector<std::string> TempFiles() {
-    std::vector<std::string> out;
-    const std::string dir = clientHome() + "/fenrod/temp";
-    if (!fs::exists(dir)) return out;
-    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-    return out;
-  }
+  std::vector<std::string> TempFiles() { return qvrtest::TempFiles(clientHome()); }
   std::string CommandFile(QvrBackupObject& o) { return Slurp(o.GetJob().GetInputFiles().GetHead().str()); }
 
   CoWubSes* repository_ = nullptr;

@@ -33,23 +33,12 @@ using namespace wvktest;
 using plat::ui::ModalTarget;
 using Strings = std::vector<std::string>;
 
-class QvbBackupWizardTest : public WvkTest {
+class QvbBackupWizardTest : public QvbWizardTest {
  protected:
   void SetUp() override {
-    WvkTest::SetUp();
-    const fs::path admin = fs::path(QvxxUtility::GetTamberHome().str()) / "fenrod" / "admin";
-    fs::create_directories(admin);
-    for (const char* b : {"dbtssel.bmp", "tbsel.bmp", "filter.bmp", "schedule.bmp", "savsub.bmp", "compinc.BMP",
-                          "setname.bmp", "online.bmp"})
-      fs::copy_file(std::string(TAMBER_QVR_DATA_DIR) + "/" + b, admin / b, fs::copy_options::overwrite_existing);
-  }
-  void TearDown() override {
-    plat::srv::ClearInjections();
-    if (frame_) {
-      app_->m_pMainWnd = nullptr;
-      frame_.reset();
-    }
-    WvkTest::TearDown();
+    QvbWizardTest::SetUp();
+    InstallPictures({"dbtssel.bmp", "tbsel.bmp", "filter.bmp", "schedule.bmp", "savsub.bmp", "compinc.BMP",
+                     "setname.bmp", "online.bmp"});
   }
   std::unique_ptr<QvbBackupWizard> Wizard() {
     auto w = std::make_unique<QvbBackupWizard>();
@@ -81,13 +70,6 @@ class QvbBackupWizardTest : public WvkTest {
     EXPECT_EQ(rc, 0) << Slurp(Temp("tclsh.log"));
     return Slurp(out);
   }
-  void MakeFrame() {
-    frame_ = std::make_unique<QvrMainFrame>();
-    ASSERT_TRUE(frame_->Create(app_.get(), nullptr));
-    app_->m_pMainWnd = frame_.get();
-    frame_->plat_Attach(app_.get(), doc_.get());
-  }
-  std::unique_ptr<QvrMainFrame> frame_;
 };
 
 TEST_F(QvbBackupWizardTest, ThePagesWalkedToFinishWriteTheGoldenScriptAndDefinitionFile) {

@@ -34,23 +34,12 @@ using namespace wvktest;
 using plat::ui::ModalTarget;
 using Strings = std::vector<std::string>;
 
-class QvbRecoveryWizardTest : public WvkTest {
+class QvbRecoveryWizardTest : public QvbWizardTest {
  protected:
   void SetUp() override {
-    WvkTest::SetUp();
-    const fs::path admin = fs::path(QvxxUtility::GetTamberHome().str()) / "fenrod" / "admin";
-    fs::create_directories(admin);
-    for (const char* b :
-         {"dbtssel.bmp", "compinc.BMP", "untiltm.bmp", "tbsel.bmp", "dfsel.bmp", "setname.bmp", "online.bmp"})
-      fs::copy_file(std::string(TAMBER_QVR_DATA_DIR) + "/" + b, admin / b, fs::copy_options::overwrite_existing);
-  }
-  void TearDown() override {
-    plat::srv::ClearInjections();
-    if (frame_) {
-      app_->m_pMainWnd = nullptr;
-      frame_.reset();
-    }
-    WvkTest::TearDown();
+    QvbWizardTest::SetUp();
+    InstallPictures(
+        {"dbtssel.bmp", "compinc.BMP", "untiltm.bmp", "tbsel.bmp", "dfsel.bmp", "setname.bmp", "online.bmp"});
   }
   void Exec(const std::string& sql) { On("DEMO", sql); }
   std::string File(const std::string& tablespace) {
@@ -93,13 +82,6 @@ class QvbRecoveryWizardTest : public WvkTest {
     plat::srv::InjectError(i);
   }
   void Confirm() { responder().ExpectDialog(QVR_IDD_SCRIPT_CONFIRM).Press(IDOK); }
-  void MakeFrame() {
-    frame_ = std::make_unique<QvrMainFrame>();
-    ASSERT_TRUE(frame_->Create(app_.get(), nullptr));
-    app_->m_pMainWnd = frame_.get();
-    frame_->plat_Attach(app_.get(), doc_.get());
-  }
-  std::unique_ptr<QvrMainFrame> frame_;
 };
 
 std::string Text(UINT n) { return GetAppMessage(n).str(); }

@@ -7,6 +7,7 @@
 #include "plat/ui/mmdx32.h"
 #include "plat/ui/trace.h"
 #include "qvrmessages.h"
+#include "qvrtestfiles.h"
 #include "wvkbkwizpages.h"
 #include "wvkobjecttest.h"
 #include "wvkoptwiz.h"
@@ -35,12 +36,7 @@ class WvkBackupWizardTest : public WvkTest {
     WvkTest::SetUp();
     SetEnv("TZ", "UTC");
     tzset();
-    // The installation's heading pictures, as the program puts them there.
-    const fs::path dir = fs::path(clientHome()) / "fenrod" / "admin";
-    fs::create_directories(dir);
-    for (const auto& e : fs::directory_iterator(TAMBER_QVR_DATA_DIR))
-      if (e.path().extension() == ".bmp")
-        fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
+    qvrtest::InstallHeadingPictures(clientHome(), TAMBER_QVR_DATA_DIR);
   }
   void TearDown() override {
     WvkTest::TearDown();
@@ -201,12 +197,7 @@ TEST_F(WvkBackupWizardTest, AWholeDatabaseBackupIsWrittenAndRunByTheUtility) {
   ASSERT_GE(summary.size(), tail.size());
   EXPECT_EQ(summary.substr(summary.size() - tail.size()), tail);
   EXPECT_TRUE(WaitForJobs());
-  std::string out;
-  bool ok = false;
-  for (auto& s : console_->jobs().States(w->GetJob().GetJobId())) {
-    out += s.output;
-    if (s.status == 6) ok = true;
-  }
+  const auto [ok, out] = qvrtest::RunsOf(*console_, w->GetJob().GetJobId());
   EXPECT_TRUE(ok) << out;
   plat::srv::Rows b = On("UCAT", "SELECT kind, mode FROM wvk_backup");
   ASSERT_EQ(b.count(), 1u) << out;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,9 +24,11 @@
 #include "plat/sql/cowubses.h"
 #include "plat/sql/qveparamset.h"
 #include "qvrapptest.h"
+#include "qvrconsolewait.h"
 #include "qvrdoc.h"
 #include "qvrjob.h"
-#include "qvrconsolewait.h"
+#include "qvrmainframe.h"
+#include "qvrtestfiles.h"
 #include "uitestsupport.h"
 #include "wvkcatalog.h"
 #include "wvkobject.h"
@@ -101,13 +104,7 @@ class WvkTest : public plat::ui::testing::UiTest {
     return r;
   }
   // The files of the program's temporary folder.
-  std::vector<std::string> TempFiles() {
-    std::vector<std::string> out;
-    const std::string dir = std::string(QvxxUtility::GetTamberHome().str()) + "/fenrod/temp";
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) out.push_back(e.path().string());
-    return out;
-  }
+  std::vector<std::string> TempFiles() { return qvrtest::TempFiles(QvxxUtility::GetTamberHome().str()); }
   std::string Golden(const std::string& name) { return Slurp(std::string(TAMBER_WVK_TEST_DATA) + "/" + name); }
 
   std::string password_;
@@ -118,6 +115,34 @@ class WvkTest : public plat::ui::testing::UiTest {
   std::unique_ptr<QvxaDBApp> app_;
   std::unique_ptr<UtilityDoc> doc_;
   CoWubSes* repository_ = nullptr;
+};
+
+// The utility's wizards started from the program's main window: their
+// heading pictures in place, the frame made when a test asks, injected
+// server errors cleared at the end.
+class QvbWizardTest : public WvkTest {
+ protected:
+  void TearDown() override {
+    plat::srv::ClearInjections();
+    if (frame_) {
+      app_->m_pMainWnd = nullptr;
+      frame_.reset();
+    }
+    WvkTest::TearDown();
+  }
+  static void InstallPictures(std::initializer_list<const char*> names) {
+    const fs::path admin = fs::path(QvxxUtility::GetTamberHome().str()) / "fenrod" / "admin";
+    fs::create_directories(admin);
+    for (const char* b : names)
+      fs::copy_file(std::string(TAMBER_QVR_DATA_DIR) + "/" + b, admin / b, fs::copy_options::overwrite_existing);
+  }
+  void MakeFrame() {
+    frame_ = std::make_unique<QvrMainFrame>();
+    ASSERT_TRUE(frame_->Create(app_.get(), nullptr));
+    app_->m_pMainWnd = frame_.get();
+    frame_->plat_Attach(app_.get(), doc_.get());
+  }
+  std::unique_ptr<QvrMainFrame> frame_;
 };
 
 }  // namespace wvktest

@@ -22,6 +22,8 @@
 #include "plat/ui/trace.h"
 #include "qvrmainframe.h"
 #include "qvrmessages.h"
+#include "qvrrenamegridtest.h"
+#include "qvrtestfiles.h"
 #include "wvkbkwizpages.h"
 #include "wvkobjecttest.h"
 #include "wvkrswizpages.h"
@@ -32,6 +34,7 @@ namespace fs = std::filesystem;
 using plat::srv::InstanceState;
 using plat::ui::ModalKind;
 using plat::ui::ModalTarget;
+using qvrtest::CheckRenameGridColumns;
 using wvktest::Slurp;
 using wvktest::WvkTest;
 
@@ -45,11 +48,7 @@ class WvkRestoreWizardTest : public WvkTest {
  protected:
   void SetUp() override {
     WvkTest::SetUp();
-    const fs::path dir = fs::path(clientHome()) / "fenrod" / "admin";
-    fs::create_directories(dir);
-    for (const auto& e : fs::directory_iterator(TAMBER_QVR_DATA_DIR))
-      if (e.path().extension() == ".bmp")
-        fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
+    qvrtest::InstallHeadingPictures(clientHome(), TAMBER_QVR_DATA_DIR);
   }
   // DEMO in the utility catalog with three datafiles.
   void Register() {
@@ -72,6 +71,27 @@ class WvkRestoreWizardTest : public WvkTest {
     QvoResult r = w->Init("", doc_->GetSession(), 0);
     EXPECT_TRUE(r.Succeeded()) << r.GetErrorText().str();
     return w;
+  }
+  // The wizard's walk for a restore of the tablespace USERS, to its finish,
+  // the script confirmed and the job's submission reported.
+  void ExpectTablespaceRestore() {
+    responder()
+        .ExpectSheet(30253)
+        .Press(WVK_ID_WIZNEXT)
+        .Call([](ModalTarget& t) {
+          for (int i = 0; i < 16; ++i) {
+            t.Select(7303, i);
+            if (t.GetText(7303) == "USERS") return;
+          }
+          ADD_FAILURE() << "no tablespace USERS";
+        })
+        .Press(30091)
+        .Press(WVK_ID_WIZNEXT)
+        .Press(WVK_ID_WIZNEXT)
+        .Press(WVK_ID_WIZNEXT)
+        .Press(WVK_ID_WIZFINISH);
+    responder().ExpectDialog(WVK_IDD_SCRIPT_CONFIRM).Press(IDOK);
+    responder().ExpectMessage(14186);
   }
   static CPropertyPage* ActivePage(WvkWiz& w) {
     auto* sheet = dynamic_cast<CPropertySheet*>(w.GetPropertySheet());
@@ -271,21 +291,6 @@ TEST_F(WvkRestoreWizardTest, TheNewNamesGridsColumnsFillTheGrid) {
   Register();
   State(InstanceState::Mounted, true);
   auto w = Wizard();
-  struct Step {
-    const char* what;
-    std::function<void(WvkRestoreRenamePg&)> act;
-    int change0, change1;  // against the widths before the step
-  };
-  const int bar = GetSystemMetrics(SM_CXVSCROLL);
-  const Step steps[] = {
-      {"column 0 ten wider",
-       [](WvkRestoreRenamePg& p) { p.Grid().plat_ResizeColumn(0, short(p.GetColumnWidth(0) + 10)); }, 10, -10},
-      {"column 1 four narrower",
-       [](WvkRestoreRenamePg& p) { p.Grid().plat_ResizeColumn(1, short(p.GetColumnWidth(1) - 4)); }, 4, -4},
-      {"scroll bar appears", [](WvkRestoreRenamePg& p) { p.OnScrollBarShown(TRUE); }, -(bar / 2), -(bar - bar / 2)},
-      {"scroll bar reported again", [](WvkRestoreRenamePg& p) { p.OnScrollBarShown(TRUE); }, 0, 0},
-      {"scroll bar goes", [](WvkRestoreRenamePg& p) { p.OnScrollBarShown(FALSE); }, bar / 2, bar - bar / 2},
-  };
   bool checked = false;
   responder()
       .ExpectSheet(30225)
@@ -293,26 +298,7 @@ TEST_F(WvkRestoreWizardTest, TheNewNamesGridsColumnsFillTheGrid) {
       .Call([&](ModalTarget&) {
         auto* page = dynamic_cast<WvkRestoreRenamePg*>(ActivePage(*w));
         ASSERT_NE(page, nullptr);
-        CMmtx& grid = page->Grid();
-        EXPECT_EQ(grid.GetColumnHeading(0), GetAppMessage(14030));
-        EXPECT_EQ(grid.GetColumnHeading(1), GetAppMessage(14031));
-        EXPECT_EQ(page->GetColumnWidth(0) + page->GetColumnWidth(1), grid.GetCellAreaWidth());
-        for (const Step& st : steps) {
-          SCOPED_TRACE(st.what);
-          const int w0 = page->GetColumnWidth(0), w1 = page->GetColumnWidth(1);
-          st.act(*page);
-          EXPECT_EQ(page->GetColumnWidth(0), w0 + st.change0);
-          EXPECT_EQ(page->GetColumnWidth(1), w1 + st.change1);
-          EXPECT_EQ(grid.GetColumnPixelWidth(0), page->GetColumnWidth(0));
-          EXPECT_EQ(grid.GetColumnPixelWidth(1), page->GetColumnWidth(1));
-        }
-        // A column the page does not have is a failed internal check of the page.
-        const size_t before = plat::ui::TraceLines().size();
-        const int w0 = page->GetColumnWidth(0);
-        page->OnColumnResized(2, 50);
-        EXPECT_EQ(page->GetColumnWidth(0), w0);
-        ASSERT_GT(plat::ui::TraceLines().size(), before);
-        EXPECT_NE(plat::ui::TraceLines().back().find("wvk_resr"), std::string::npos);
+        CheckRenameGridColumns(*page, "wvk_resr");
         checked = true;
       })
       .Press(IDCANCEL);
@@ -559,32 +545,11 @@ TEST_F(WvkRestoreWizardTest, ARestoreRunsThroughTheUtilityAndFailsWithoutABackup
   auto run = [&]() {
     auto w = Wizard();
     w->SetRecover(0);
-    responder()
-        .ExpectSheet(30253)
-        .Press(WVK_ID_WIZNEXT)
-        .Call([](ModalTarget& t) {
-          for (int i = 0; i < 16; ++i) {
-            t.Select(7303, i);
-            if (t.GetText(7303) == "USERS") return;
-          }
-          ADD_FAILURE() << "no tablespace USERS";
-        })
-        .Press(30091)
-        .Press(WVK_ID_WIZNEXT)
-        .Press(WVK_ID_WIZNEXT)
-        .Press(WVK_ID_WIZNEXT)
-        .Press(WVK_ID_WIZFINISH);
-    responder().ExpectDialog(WVK_IDD_SCRIPT_CONFIRM).Press(IDOK);
-    responder().ExpectMessage(14186);
+    ExpectTablespaceRestore();
     EXPECT_EQ(w->DoWizard(), ID_WIZFINISH);
     EXPECT_EQ(responder().Pending(), 0u);
     EXPECT_TRUE(WaitForJobs());
-    std::string out;
-    bool ok = false;
-    for (auto& st : console_->jobs().States(w->GetJob().GetJobId())) {
-      out += st.output;
-      if (st.status == 6) ok = true;
-    }
+    const auto [ok, out] = qvrtest::RunsOf(*console_, w->GetJob().GetJobId());
     return std::make_pair(ok, out);
   };
   auto [failedRun, failedOut] = run();
@@ -618,23 +583,7 @@ TEST_F(WvkRestoreWizardTest, ALostDatafileRestoredThroughTheWizardIsBackOnDiskAn
   State(InstanceState::Open, true);
   auto w = Wizard();
   w->SetRecover(1);
-  responder()
-      .ExpectSheet(30253)
-      .Press(WVK_ID_WIZNEXT)
-      .Call([](ModalTarget& t) {
-        for (int i = 0; i < 16; ++i) {
-          t.Select(7303, i);
-          if (t.GetText(7303) == "USERS") return;
-        }
-        ADD_FAILURE() << "no tablespace USERS";
-      })
-      .Press(30091)
-      .Press(WVK_ID_WIZNEXT)
-      .Press(WVK_ID_WIZNEXT)
-      .Press(WVK_ID_WIZNEXT)
-      .Press(WVK_ID_WIZFINISH);
-  responder().ExpectDialog(WVK_IDD_SCRIPT_CONFIRM).Press(IDOK);
-  responder().ExpectMessage(14186);
+  ExpectTablespaceRestore();
   ASSERT_EQ(w->DoWizard(), ID_WIZFINISH);
   const std::string params = w->GetJob().GetInputFiles().GetAt(0).str();
   ASSERT_NE(Slurp(params).find("\r\nrecover\r\n"), std::string::npos) << Slurp(params);

@@ -484,12 +484,7 @@ TEST_F(WvkWizTest, ARegisterJobRunsThroughTheConsoleAndRegistersTheDatabase) {
   const std::string paramText = Slurp(params);
   const DWORD job = w->GetJob().GetJobId();
   EXPECT_TRUE(WaitForJobs());
-  std::string out;
-  bool ok = false;
-  for (auto& s : console_->jobs().States(job)) {
-    out += s.output;
-    if (s.status == 6) ok = true;
-  }
+  const auto [ok, out] = qvrtest::RunsOf(*console_, job);
   ASSERT_TRUE(ok) << out;
   EXPECT_NE(out.find("Database DEMO registered in the utility catalog"), std::string::npos) << out;
   EXPECT_NE(

@@ -12,20 +12,11 @@
 
 namespace {
 
-using zkut_test::WorkbenchEnv;
+using zkut_test::ManagerEnv;
 using FS = ZKFL_FileServices;
 
-class FileServices : public WorkbenchEnv {
+class FileServices : public ManagerEnv {
  protected:
-  void SetUp() override {
-    WorkbenchEnv::SetUp();
-    ZKUT_Workbench::Register(MakeClient("Manager"));
-    ZKMM_Message::Purge();
-  }
-  void TearDown() override {
-    ZKMM_Message::Purge();
-    WorkbenchEnv::TearDown();
-  }
   static std::string Construct(const std::string& name, const std::string& def, long no_check = 1) {
     ZKST_String out;
     FS::ConstructFilename(out, ZKST_String(name), ZKST_String(def), no_check);

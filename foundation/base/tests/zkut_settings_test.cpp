@@ -6,20 +6,11 @@
 
 namespace {
 
-using zkut_test::WorkbenchEnv;
+using zkut_test::ManagerEnv;
 
 // A registered manager client (subkey KRVMGR1.5.5) over the library's client.
-class Settings : public WorkbenchEnv {
+class Settings : public ManagerEnv {
  protected:
-  void SetUp() override {
-    WorkbenchEnv::SetUp();
-    ZKUT_Workbench::Register(MakeClient("Manager"));
-    ZKMM_Message::Purge();
-  }
-  void TearDown() override {
-    ZKMM_Message::Purge();
-    WorkbenchEnv::TearDown();
-  }
   static std::string Text(const char* name, const char* def = "-999") {
     ZKST_String out;
     ZKUT_Workbench::Getenv(ZKST_String(name), out, ZKST_String(def));

@@ -14,6 +14,7 @@
 #include "plat/resources.h"
 #include "plat/testing/fixture.h"
 #include "zkfc_test_support.h"
+#include "zkmm_message.h"
 #include "zkut_workbench.h"
 
 namespace zkut_test {
@@ -100,6 +101,21 @@ class WorkbenchEnv : public plat::testing::TempEnv {
     std::istringstream in(text);
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     return lines;
+  }
+};
+
+// The workbench with the manager client registered and the message cache
+// empty at the start and end of each test.
+class ManagerEnv : public WorkbenchEnv {
+ protected:
+  void SetUp() override {
+    WorkbenchEnv::SetUp();
+    ZKUT_Workbench::Register(MakeClient("Manager"));
+    ZKMM_Message::Purge();
+  }
+  void TearDown() override {
+    ZKMM_Message::Purge();
+    WorkbenchEnv::TearDown();
   }
 };
 

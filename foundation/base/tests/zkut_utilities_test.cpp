@@ -12,19 +12,10 @@
 
 namespace {
 
-using zkut_test::WorkbenchEnv;
+using zkut_test::ManagerEnv;
 
-class Utilities : public WorkbenchEnv {
+class Utilities : public ManagerEnv {
  protected:
-  void SetUp() override {
-    WorkbenchEnv::SetUp();
-    ZKUT_Workbench::Register(MakeClient("Manager"));
-    ZKMM_Message::Purge();
-  }
-  void TearDown() override {
-    ZKMM_Message::Purge();
-    WorkbenchEnv::TearDown();
-  }
   template <class F>
   static long StatusOf(F&& f) {
     try {

@@ -22,13 +22,6 @@ using namespace kbengine;
 
 namespace {
 
-std::vector<std::string>* g_log = nullptr;
-
-void Log(ZKKB_Link& link) {
-  ZKST_String t;
-  if (g_log) g_log->push_back(link.Argument(0)->String(t).Text());
-}
-
 // Little-endian pieces of an expected file.
 std::string I32(int32_t v) {
   std::string s;
@@ -66,30 +59,13 @@ std::vector<std::pair<std::string, int64_t>> Directory(const std::string& bytes)
   return out;
 }
 
-class Compiled : public EngineEnv {
+class Compiled : public LoggingEngineEnv {
  protected:
   void SetUp() override {
-    settings_["KB_VARIABLE_STACK_SIZE"] = "64";
-    settings_["KB_SOURCE_LIBRARY"] = "";
-    EngineEnv::SetUp();
+    LoggingEngineEnv::SetUp();
     settings_["HOME"] = path("");
     WriteSettings();
-    g_log = &log_;
-    engine_ = std::make_unique<ZKKB_Engine>();
-    ZKKB_Engine::Define_linkage(ZKST_String("log"), &Log);
-  }
-  void TearDown() override {
-    engine_.reset();
-    g_log = nullptr;
-    EngineEnv::TearDown();
-  }
-  static long Run(const std::string& text) {
-    try {
-      ZKKB_Engine::Execute_buffer(ZKST_String(text));
-    } catch (const ZKKBRuntimeError& e) {
-      return e.Status();
-    }
-    return 0;
+    Start();
   }
   // Compiles the source text into name.kvb; the status of the run.
   long Compile(const std::string& source, const std::string& name, bool all = false) {
@@ -100,8 +76,6 @@ class Compiled : public EngineEnv {
     ZKKB_Var_c* v = ZKKB_Engine::Locate_variable(ZKST_String(name), nullptr);
     return v ? Text(v) : "<none>";
   }
-  std::unique_ptr<ZKKB_Engine> engine_;
-  std::vector<std::string> log_;
 };
 
 TEST_F(Compiled, CompileWritesHeaderTreesAndDirectoryByteForByte) {

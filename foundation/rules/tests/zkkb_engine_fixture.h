@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "plat/registry.h"
 #include "plat/resources.h"
 #include "plat/testing/fixture.h"
+#include "zkex_exception.h"
 #include "zkkb_control.h"
+#include "zkkb_link.h"
 #include "zkkb_vars.h"
 #include "zkkb_pending.h"
 #include "zkmm_message.h"
@@ -55,6 +58,52 @@ class EngineEnv : public plat::testing::TempEnv {
   void WriteSettings() {
     for (const auto& [name, value] : settings_)
       plat::reg::SetString(plat::reg::Root::LocalMachine, plat::testing::kSettingsRoot, name, value);
+  }
+};
+
+// An engine test whose rules record their argument through the linkage
+// "log" (into log_), with room for 64 variables and no source library; Run
+// answers the status of the runtime error that ended a buffer, 0 when it ran
+// through.
+class LoggingEngineEnv : public EngineEnv {
+ protected:
+  void SetUp() override {
+    settings_["KB_VARIABLE_STACK_SIZE"] = "64";
+    settings_["KB_SOURCE_LIBRARY"] = "";
+    EngineEnv::SetUp();
+    Sink() = &log_;
+  }
+  void TearDown() override {
+    engine_.reset();
+    Sink() = nullptr;
+    EngineEnv::TearDown();
+  }
+  // A new engine of that class, with the "log" linkage defined.
+  template <class E = ZKKB_Engine>
+  void Start() {
+    engine_ = std::make_unique<E>();
+    ZKKB_Engine::Define_linkage(ZKST_String("log"), &Log);
+  }
+  static void Log(ZKKB_Link& link) {
+    ZKST_String t;
+    if (Sink()) Sink()->push_back(link.Argument(0)->String(t).Text());
+  }
+  static long Run(const std::string& text) {
+    try {
+      ZKKB_Engine::Execute_buffer(ZKST_String(text));
+    } catch (const ZKKBRuntimeError& e) {
+      return e.Status();
+    }
+    return 0;
+  }
+  std::unique_ptr<ZKKB_Engine> engine_;
+  std::vector<std::string> log_;
+
+ private:
+  // The log of the running test (the linkage is a plain function).
+  static std::vector<std::string>*& Sink() {
+    static std::vector<std::string>* sink = nullptr;
+    return sink;
   }
 };
 

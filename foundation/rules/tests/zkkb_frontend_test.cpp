@@ -18,13 +18,6 @@ using namespace kbengine;
 
 namespace {
 
-std::vector<std::string>* g_log = nullptr;
-
-void Log(ZKKB_Link& link) {
-  ZKST_String t;
-  if (g_log) g_log->push_back(link.Argument(0)->String(t).Text());
-}
-
 // ---- the source buffer ----
 
 class Buffer : public EngineEnv {};
@@ -138,13 +131,10 @@ void Read_line(const ZKST_String& prompt, ZKST_String& line) {
 void Write_text(const ZKST_String& text) { g_written += text.Text(); }
 void Write_error(const ZKST_String& text) { g_errors += text.Text(); }
 
-class Front_end : public EngineEnv {
+class Front_end : public LoggingEngineEnv {
  protected:
   void SetUp() override {
-    settings_["KB_VARIABLE_STACK_SIZE"] = "64";
-    settings_["KB_SOURCE_LIBRARY"] = "";
-    EngineEnv::SetUp();
-    g_log = &log_;
+    LoggingEngineEnv::SetUp();
     g_input.clear();
     g_prompts.clear();
     g_written.clear();
@@ -155,24 +145,8 @@ class Front_end : public EngineEnv {
     ZKKB_Gui_Engine::Read_text_cb(nullptr);
     ZKKB_Gui_Engine::Write_text_cb(nullptr);
     ZKKB_Gui_Engine::Write_error_cb(nullptr);
-    g_log = nullptr;
-    EngineEnv::TearDown();
+    LoggingEngineEnv::TearDown();
   }
-  template <class E>
-  void Start() {
-    engine_ = std::make_unique<E>();
-    ZKKB_Engine::Define_linkage(ZKST_String("log"), &Log);
-  }
-  static long Run(const std::string& text) {
-    try {
-      ZKKB_Engine::Execute_buffer(ZKST_String(text));
-    } catch (const ZKKBRuntimeError& e) {
-      return e.Status();
-    }
-    return 0;
-  }
-  std::unique_ptr<ZKKB_Engine> engine_;
-  std::vector<std::string> log_;
 };
 
 TEST_F(Front_end, WindowFunctionsReachTheEnginesWindowChannel) {

@@ -29,41 +29,11 @@ using namespace kbengine;
 
 namespace {
 
-std::vector<std::string>* g_log = nullptr;
-
-void Log(ZKKB_Link& link) {
-  ZKST_String t;
-  if (g_log) g_log->push_back(link.Argument(0)->String(t).Text());
-}
-
-class Scripts : public EngineEnv {
+class Scripts : public LoggingEngineEnv {
  protected:
   void SetUp() override {
-    settings_["KB_VARIABLE_STACK_SIZE"] = "64";
     settings_["KB_FRAME_STACK_SIZE"] = "8";
-    settings_["KB_SOURCE_LIBRARY"] = "";
-    EngineEnv::SetUp();
-    g_log = &log_;
-  }
-  void TearDown() override {
-    engine_.reset();
-    g_log = nullptr;
-    EngineEnv::TearDown();
-  }
-  template <class E = ZKKB_Engine>
-  void Start() {
-    engine_ = std::make_unique<E>();
-    ZKKB_Engine::Define_linkage(ZKST_String("log"), &Log);
-  }
-  // Runs the text; the status of the runtime error that ended it, 0 when
-  // it ran through.
-  static long Run(const std::string& text) {
-    try {
-      ZKKB_Engine::Execute_buffer(ZKST_String(text));
-    } catch (const ZKKBRuntimeError& e) {
-      return e.Status();
-    }
-    return 0;
+    LoggingEngineEnv::SetUp();
   }
   static long Run_file(const std::string& name, long own_frame = 0) {
     try {
@@ -78,8 +48,6 @@ class Scripts : public EngineEnv {
     return v ? Text(v) : "<none>";
   }
   static rule* Rule(const char* name) { return ZKKB_Engine::Find_rule(ZKST_String(name)); }
-  std::unique_ptr<ZKKB_Engine> engine_;
-  std::vector<std::string> log_;
 };
 
 // ---- loading ----

@@ -41,18 +41,9 @@ class Repository : public zksm_test::SqlEnv, public ::testing::WithParamInterfac
                                             "7016\tThe statement failed: %1 %2\n7053\tNot found: %1\n"
                                             "7139\tInvalid %1 in %2 at %3,%4\n7788\tthe statement\n");
     plat::res::ClearResourceCaches();
-    pg_ = std::string(GetParam()) == "postgresql";
     ZKST_String connect;
-    if (pg_) {
-      auto* server = plat::testing::PgServer::Get();
-      if (!server) GTEST_SKIP() << "PostgreSQL tests skipped: " << plat::testing::PgServer::why();
-      WriteFile("services", "DEMO = sqlite:data/demo.db\nREPOSITORY = sqlite:data/repository.db\nPG = postgresql:" +
-                                server->ConnInfo() + "\n");
-      connect = ZKST_String(server->user() + "/" + server->password() + "@PG");
-    } else {
-      connect = ZKST_String("SYSTEM/" + plat::srv::sim::DemoPassword() + "@DEMO");
-    }
-    ZKUT_Workbench::Register(MakeClient("Sql"));
+    BackendLogon(GetParam(), connect);
+    if (IsSkipped()) return;
     ZKDB_Connection::ConnectToRepository(connect);
     ZKDB_Connection::ConnectToTarget(connect);
     Drop();
@@ -144,7 +135,6 @@ class Repository : public zksm_test::SqlEnv, public ::testing::WithParamInterfac
     for (const auto& m : Messages()) out.push_back(m.first);
     return out;
   }
-  bool pg_ = false;
 };
 
 // A statement stored with its text (the final ";" dropped), its digest and

@@ -28,18 +28,9 @@ class Script : public zksm_test::SqlEnv, public ::testing::WithParamInterface<co
  protected:
   void SetUp() override {
     SqlEnv::SetUp();
-    pg_ = std::string(GetParam()) == "postgresql";
     ZKST_String connect;
-    if (pg_) {
-      auto* server = plat::testing::PgServer::Get();
-      if (!server) GTEST_SKIP() << "PostgreSQL tests skipped: " << plat::testing::PgServer::why();
-      WriteFile("services", "DEMO = sqlite:data/demo.db\nREPOSITORY = sqlite:data/repository.db\nPG = postgresql:" +
-                                server->ConnInfo() + "\n");
-      connect = ZKST_String(server->user() + "/" + server->password() + "@PG");
-    } else {
-      connect = ZKST_String("SYSTEM/" + plat::srv::sim::DemoPassword() + "@DEMO");
-    }
-    ZKUT_Workbench::Register(MakeClient("Sql"));
+    BackendLogon(GetParam(), connect);
+    if (IsSkipped()) return;
     ZKDB_Connection::ConnectToRepository(connect);
     Drop();
   }
@@ -74,7 +65,6 @@ class Script : public zksm_test::SqlEnv, public ::testing::WithParamInterface<co
     (sql ? sql : &own)->ExecuteFile(t, ZKST_String(path(name)));
     t.Commit();
   }
-  bool pg_ = false;
 };
 
 TEST_P(Script, SampleRunsEveryStatementInOrder) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "../../base/tests/zkut_test_support.h"
+#include "plat/server/simulator.h"
+#include "plat/testing/pgserver.h"
 #include "zkmm_message.h"
 #include "zkpr_parser_mwro.h"
 
@@ -31,6 +33,22 @@ class SqlEnv : public zkut_test::WorkbenchEnv {
     WriteFile("res/ZKFCUS/strings.msg", std::string(zkut_test::kTexts) + kSqlTexts);
     plat::res::ClearResourceCaches();
   }
+  // The logon of the backend the case names ("postgresql" or the DEMO
+  // simulator), with the manager's Sql client registered; skips the test
+  // when the machine runs no PostgreSQL (the caller then returns).
+  void BackendLogon(const std::string& backend, ZKST_String& connect) {
+    pg_ = backend == "postgresql";
+    if (pg_) {
+      auto* server = plat::testing::PgServer::Get();
+      if (!server) GTEST_SKIP() << "PostgreSQL tests skipped: " << plat::testing::PgServer::why();
+      WriteFile("services", "DEMO = sqlite:data/demo.db\nREPOSITORY = sqlite:data/repository.db\nPG = postgresql:" +
+                                server->ConnInfo() + "\n");
+      connect = ZKST_String(server->user() + "/" + server->password() + "@PG");
+    } else {
+      connect = ZKST_String("SYSTEM/" + plat::srv::sim::DemoPassword() + "@DEMO");
+    }
+    ZKUT_Workbench::Register(MakeClient("Sql"));
+  }
   // Numbers and texts of the pending messages, taken off the list.
   static std::vector<std::pair<long, std::string>> Messages() {
     std::vector<std::pair<long, std::string>> out;
@@ -41,6 +59,7 @@ class SqlEnv : public zkut_test::WorkbenchEnv {
     ZKMM_Message::Purge();
     return out;
   }
+  bool pg_ = false;
 };
 
 // One statement as the parser handed it over: root node type and saved text.

@@ -19,6 +19,7 @@
 #include "plat/ui/controls.h"
 #include "plat/ui/cwnd.h"
 #include "plat/ui/modalresponder.h"
+#include "plsmtest.h"
 #include "qvos/qvosaqge.h"
 #include "qvos/qvosaqtg.h"
 #include "qvos/qvosatpg.h"
@@ -27,9 +28,9 @@
 #include "qvos/qvosdl.h"
 #include "qvos/qvosindexpartition.h"
 #include "qvos/qvosixpg.h"
-#include "qvos/qvosot.h"
 #include "qvos/qvosoa.h"
 #include "qvos/qvosoapg.h"
+#include "qvos/qvosot.h"
 #include "qvos/qvosotpg.h"
 #include "qvos/qvospq.h"
 #include "qvos/qvospqge.h"
@@ -42,25 +43,16 @@
 #include "qvos/qvostrpg.h"
 #include "qvos/qvosttpg.h"
 #include "qvos/qvosvwpg.h"
-#include "plsmtest.h"
-#include "qvostestkinds.h"
-#include "uitestsupport.h"
+#include "sheethost.h"
 
 namespace {
 
 using plat::console::SchemaManager;
 using plat::console::SchemaManagerWindow;
 using plat::ui::ModalTarget;
-using plsmtest::IndexOf;
+using plsmtest::Choose;
 using plsmtest::Kinds;
-using V = std::vector<std::string>;
 using W = SchemaManagerWindow;
-
-void Choose(ModalTarget& m, int id, const std::string& text) {
-  const int at = IndexOf(m, id, text);
-  ASSERT_GE(at, 0) << id << " " << text;
-  m.Select(id, at);
-}
 
 // One kind: what its new object's sheet is given, where the object then
 // stands, and how its opened sheet changes it.
@@ -73,21 +65,8 @@ struct KindCase {
   bool dropAsks = true;
 };
 
-class PlsmKindList : public DemoTest {
+class PlsmKindList : public SheetHostTest {
  protected:
-  void SetUp() override {
-    DemoTest::SetUp();
-    plat::ui::testing::InstallFailingResponder();
-    host_ = std::make_unique<SchemaManager>(&ses_);
-  }
-  void TearDown() override {
-    host_.reset();
-    EXPECT_EQ(responder().Pending(), 0u) << (responder().Pending() ? responder().PendingDescriptions().front() : "");
-    plat::ui::ModalResponder::Instance().Uninstall();
-    DemoTest::TearDown();
-  }
-  plat::ui::ModalResponder& responder() { return plat::ui::ModalResponder::Instance(); }
-
   // The statements the server ran since the log was cleared.
   static V Ran() {
     V out;
@@ -182,7 +161,6 @@ class PlsmKindList : public DemoTest {
   // the same quoted name for all (kept exactly, blank and case and all).
   std::string Named(const char* plain) const { return typed_.empty() ? plain : typed_; }
 
-  std::unique_ptr<SchemaManager> host_;
   std::string typed_, listed_;
 };
 

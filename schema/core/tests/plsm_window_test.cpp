@@ -29,12 +29,13 @@
 #include "plat/ui/cpropertysheet.h"
 #include "plat/ui/cwnd.h"
 #include "plat/ui/modalresponder.h"
+#include "plsmtest.h"
+#include "qvos/qvosdl.h"
 #include "qvos/qvoserms.h"
 #include "qvos/qvosgrantprivdlg.h"
 #include "qvos/qvosoerm.h"
 #include "qvos/qvospq.h"
 #include "qvos/qvospqge.h"
-#include "qvos/qvosdl.h"
 #include "qvos/qvosse.h"
 #include "qvos/qvossy.h"
 #include "qvos/qvostbge.h"
@@ -45,25 +46,16 @@
 #include "qvos/qvostwiz.h"
 #include "qvos/qvosviewtree.h"
 #include "qvos/qvosvwpg.h"
-#include "plsmtest.h"
-#include "qvostestkinds.h"
-#include "uitestsupport.h"
+#include "sheethost.h"
 
 namespace {
 
 using plat::console::SchemaManager;
 using plat::console::SchemaManagerWindow;
 using plat::ui::ModalTarget;
-using plsmtest::IndexOf;
+using plsmtest::Choose;
 using plsmtest::Kinds;
-using V = std::vector<std::string>;
 using W = SchemaManagerWindow;
-
-void Choose(ModalTarget& m, int id, const std::string& text) {
-  const int at = IndexOf(m, id, text);
-  ASSERT_GE(at, 0) << id << " " << text;
-  m.Select(id, at);
-}
 
 // The visible labels of the shown modal window whose text does not fit them.
 V CutLabels() {
@@ -100,20 +92,8 @@ V CutGridTexts() {
   return out;
 }
 
-class PlsmWindow : public DemoTest {
+class PlsmWindow : public SheetHostTest {
  protected:
-  void SetUp() override {
-    DemoTest::SetUp();
-    plat::ui::testing::InstallFailingResponder();
-    host_ = std::make_unique<SchemaManager>(&ses_);
-  }
-  void TearDown() override {
-    host_.reset();
-    EXPECT_EQ(responder().Pending(), 0u) << (responder().Pending() ? responder().PendingDescriptions().front() : "");
-    plat::ui::ModalResponder::Instance().Uninstall();
-    DemoTest::TearDown();
-  }
-  plat::ui::ModalResponder& responder() { return plat::ui::ModalResponder::Instance(); }
   // Runs the window; body runs while it is shown.
   void WithWindow(W& w, const std::function<void(ModalTarget&)>& body) {
     responder().ExpectDialog(W::IDD).Call(body).Press(IDCANCEL);
@@ -144,7 +124,6 @@ class PlsmWindow : public DemoTest {
     s.SetSeqName(name);
     ASSERT_TRUE(s.Commit().Succeeded()) << s.GetSQLText().str();
   }
-  std::unique_ptr<SchemaManager> host_;
 };
 
 TEST_F(PlsmWindow, TheAdvancedPagesFollowTheViewOptionKeptInTheRegistry) {

@@ -1,6 +1,8 @@
 // What the schema manager's tests share: the library's kind list as plsm
-// reads it, and finding an entry of a live page's box.
+// reads it, and finding and choosing an entry of a live page's box.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -25,6 +27,13 @@ inline int IndexOf(plat::ui::ModalTarget& m, int id, const std::string& text) {
   if (auto* box = dynamic_cast<CComboBox*>(item)) return box->FindStringExact(-1, text.c_str());
   if (auto* list = dynamic_cast<CListBox*>(item)) return list->FindStringExact(-1, text.c_str());
   return -1;
+}
+
+// Selects that entry, failing the test when the box has none.
+inline void Choose(plat::ui::ModalTarget& m, int id, const std::string& text) {
+  const int at = IndexOf(m, id, text);
+  ASSERT_GE(at, 0) << id << " " << text;
+  m.Select(id, at);
 }
 
 }  // namespace plsmtest

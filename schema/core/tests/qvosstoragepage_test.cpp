@@ -24,20 +24,11 @@
 #include "qvos/qvoslobstorage.h"
 #include "qvos/qvoslobstoragepage.h"
 #include "qvos/qvostable.h"
-#include "qvostestkinds.h"
-#include "uitestsupport.h"
+#include "sheethost.h"
 
 namespace {
 
-using plat::console::SchemaManager;
 using plat::ui::ModalTarget;
-using V = std::vector<std::string>;
-
-std::string Msg(UINT n, const char* facility = "QVS") {
-  QvxnString m;
-  m.LoadMessage(n, facility, 0);
-  return m.str();
-}
 
 std::string Str(UINT id) {
   CString s;
@@ -91,10 +82,11 @@ class FreelistDialog : public QvosStorageAdvancedDlg {
 
 using Maker = std::function<QvoPropertyPage*(QvosExtentObj*)>;
 
-// A table whose page set is the test's: `count` pages, each built by its
-// maker (a stand-in page where there is none); makers beyond the count serve
-// the pages a sheet asks for by number.
-class StorageTable : public QvosTable {
+// A table or an index whose page set is the test's: `count` pages, each
+// built by its maker (a stand-in page where there is none); makers beyond the
+// count serve the pages a sheet asks for by number.
+template <class Object>
+class TestPages : public Object {
  public:
   int GetNumPages() override { return count; }
   QvoPropertyPage* GetPageAt(int index) override {
@@ -105,18 +97,8 @@ class StorageTable : public QvosTable {
   int count = 1;
   std::map<int, Maker> makers;
 };
-
-class StorageIndex : public QvosIndex {
- public:
-  int GetNumPages() override { return count; }
-  QvoPropertyPage* GetPageAt(int index) override {
-    auto it = makers.find(index);
-    if (it != makers.end()) return it->second(this);
-    return index >= 0 && index < count ? new QvoPropertyPage(9375) : nullptr;
-  }
-  int count = 1;
-  std::map<int, Maker> makers;
-};
+using StorageTable = TestPages<QvosTable>;
+using StorageIndex = TestPages<QvosIndex>;
 
 // A table with its own page set, stand-in pages where that set has none yet.
 class LobTable : public QvosTable {
@@ -136,25 +118,12 @@ QvosColumn* Column(const char* name, const char* type, const char* length = "") 
   return c;
 }
 
-bool Enabled(CWnd& page, int id) { return page.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
-bool Visible(CWnd& page, int id) { return page.GetDlgItem(id)->IsWindowVisible() != FALSE; }
-
-class StoragePages : public DemoTest {
+class StoragePages : public SheetHostTest {
  protected:
   void SetUp() override {
-    DemoTest::SetUp();
-    plat::ui::testing::InstallFailingResponder();
-    host_ = std::make_unique<SchemaManager>(&ses_);
+    SheetHostTest::SetUp();
     host_->RegisterKind(39, [] { return std::unique_ptr<QvoSessObject>(new StorageTable); });
-    plat::srv::ClearStatementLog();
   }
-  void TearDown() override {
-    host_.reset();
-    EXPECT_EQ(responder().Pending(), 0u);
-    plat::ui::ModalResponder::Instance().Uninstall();
-    DemoTest::TearDown();
-  }
-  plat::ui::ModalResponder& responder() { return plat::ui::ModalResponder::Instance(); }
   StorageTable* Open(const char* name) { return dynamic_cast<StorageTable*>(host_->Open(39, name)); }
   StorageTable* New() {
     auto* t = dynamic_cast<StorageTable*>(host_->New(39, "SYSTEM"));
@@ -186,13 +155,6 @@ class StoragePages : public DemoTest {
     if (!p) throw std::runtime_error("no such page at " + std::to_string(index));
     return *p;
   }
-  static V Executed() {
-    V out;
-    for (const auto& e : plat::srv::StatementLog())
-      if (!e.query) out.push_back(e.text);
-    return out;
-  }
-  std::unique_ptr<SchemaManager> host_;
 };
 
 // ---- storage page ----
@@ -317,13 +279,13 @@ TEST_F(StoragePages, BadStorageValuesAreRefusedAndNothingRuns) {
       EXPECT_TRUE(r.Failed());
       EXPECT_EQ(r.GetMessageNumber(), c.message);
       EXPECT_EQ(t->GetSQLText(), Msg(1200, "QVX"));  // no statement was built
-      EXPECT_EQ(Executed(), V{});
+      EXPECT_EQ(Statements(), V{});
     } else {
       EXPECT_TRUE(r.Succeeded()) << r.GetErrorText().str();
-      ASSERT_EQ(Executed().size(), 1u);
-      EXPECT_NE(Executed()[0].find(c.control == IDC_ST_INITIAL ? " STORAGE ( INITIAL 12K)" : " PCTFREE 30"),
+      ASSERT_EQ(Statements().size(), 1u);
+      EXPECT_NE(Statements()[0].find(c.control == IDC_ST_INITIAL ? " STORAGE ( INITIAL 12K)" : " PCTFREE 30"),
                 std::string::npos)
-          << Executed()[0];
+          << Statements()[0];
     }
     host_->Close(t);
   }
@@ -763,7 +725,7 @@ TEST_F(StoragePages, ANewTablesLobPageAndItsSegmentDialog) {
   const QvoResult r = t->Commit();
   EXPECT_TRUE(r.Failed());
   EXPECT_EQ(r.GetMessageNumber(), 3473u);
-  EXPECT_EQ(Executed(), V{});
+  EXPECT_EQ(Statements(), V{});
 }
 
 TEST_F(StoragePages, AnObjectTablesLobAttributesShareOneDefinitionOrHaveOneEach) {

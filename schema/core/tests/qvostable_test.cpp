@@ -16,35 +16,12 @@
 #include "plat/ui/modalresponder.h"
 #include "qvos/qvosquery.h"
 #include "qvos/qvostablepartition.h"
-#include "qvostestkinds.h"
+#include "schematest.h"
 
 namespace {
 
-using V = std::vector<std::string>;
-
-class QvosTableTest : public DemoTest {
+class QvosTableTest : public SchemaTest {
  protected:
-  void SetUp() override {
-    DemoTest::SetUp();
-    plat::ui::ModalResponder::Instance().Install([](const std::string& m) { ADD_FAILURE() << m; });
-    plat::srv::ClearStatementLog();
-  }
-  void TearDown() override {
-    plat::ui::ModalResponder::Instance().Uninstall();
-    DemoTest::TearDown();
-  }
-  static V Statements() {
-    V out;
-    for (const auto& e : plat::srv::StatementLog())
-      if (!e.query) out.push_back(e.text);
-    return out;
-  }
-  static V Params(const std::string& action) {
-    const auto log = plat::srv::StatementLog();
-    for (auto it = log.rbegin(); it != log.rend(); ++it)
-      if (it->action == action && !it->query) return it->params;
-    return {"<" + action + " did not run>"};
-  }
   std::unique_ptr<QvosTable> Open(const char* name) {
     auto t = std::make_unique<QvosTable>();
     EXPECT_TRUE(t->Init(name, &ses_, 0).Succeeded()) << name;
@@ -162,7 +139,7 @@ TEST_F(QvosTableTest, ANewTableWithAUniqueKeyGivesItsColumnList) {
   EXPECT_TRUE(Statements().empty());
   ASSERT_TRUE(t->Commit().Succeeded());
   EXPECT_EQ(Statements(), V{create});
-  const V params = Params("TableCreate");
+  const V params = LastParams("TableCreate");
   ASSERT_GE(params.size(), 3u);
   EXPECT_EQ(params[2], " (\"A\" NUMBER NULL, \"B\" VARCHAR2(10) NOT NULL,  CONSTRAINT \"U1\" UNIQUE  (\"B\")) ");
   EXPECT_EQ(t->GetColumnCount(), 0);  // the created table is read again, not kept
@@ -553,8 +530,6 @@ TEST_F(QvosTableTest, TheEstimateOfAThousandRows) {
   EXPECT_EQ(out, "40960");
 }
 
-std::string StoredColumns(CoWubSes& ses, const std::string& owner, const std::string& table);
-
 // A query over several lines is one query: its line ends outside quotes are
 // written as blanks; what would end the statement is refused with the
 // query's own message.
@@ -699,10 +674,8 @@ TEST_F(QvosTableTest, DefaultsAndConditionsAreOneExpression) {
       plat::srv::ClearStatementLog();
       const QvoResult r = t->Commit();
       if (k.refused) {
-        EXPECT_EQ(r.GetMessageNumber(), k.refused) << what;
-        EXPECT_EQ(r.GetCause(), 11) << what;
-        EXPECT_TRUE(Statements().empty()) << what;
-        EXPECT_EQ(StoredColumns(ses_, "SYSTEM", table), creating ? "" : "A;") << what;
+        ExpectRefused(r, k.refused, 11, what);
+        EXPECT_EQ(Dictionary("GetColumnDetails", {"SYSTEM", table}), creating ? "" : "A;") << what;
         continue;
       }
       ASSERT_TRUE(r.Succeeded()) << what << ": " << r.GetErrorText().GetString();
@@ -713,7 +686,7 @@ TEST_F(QvosTableTest, DefaultsAndConditionsAreOneExpression) {
       else
         EXPECT_EQ(Statements(), V{"ALTER TABLE \"SYSTEM\".\"" + table + "\" ADD(" + std::string(k.clause) + ")"})
             << what;
-      EXPECT_EQ(StoredColumns(ses_, "SYSTEM", table), "A;N;") << what;
+      EXPECT_EQ(Dictionary("GetColumnDetails", {"SYSTEM", table}), "A;N;") << what;
     }
   }
 }
@@ -757,9 +730,7 @@ TEST_F(QvosTableTest, TheChecksBeforeACommitRunNothing) {
     t->AddColumn(Column("A", "NUMBER"));
     c.edit(*t);
     const QvoResult r = t->Commit();
-    EXPECT_EQ(r.GetMessageNumber(), c.message) << c.what;
-    EXPECT_EQ(r.GetCause(), c.cause) << c.what;
-    EXPECT_TRUE(Statements().empty()) << c.what;
+    ExpectRefused(r, c.message, c.cause, c.what);
   }
 }
 
@@ -790,7 +761,7 @@ TEST_F(QvosTableTest, ClauseTexts) {
   t->SetTableName("CLUSTERED");
   t->UpdateModified();
   ASSERT_TRUE(t->Commit().Succeeded()) << t->GetSQLText();
-  const V p = Params("TableCreate");
+  const V p = LastParams("TableCreate");
   ASSERT_GE(p.size(), 4u);
   EXPECT_EQ(p[3], " CLUSTER \"SALES\".\"CUSTOMERS\" (\"B\")");
   EXPECT_EQ(p.size(), 12u);  // with the partition and nested-table texts of a server that has both options
@@ -894,41 +865,15 @@ TEST_F(QvosTableTest, ATableLikeAnotherIsCreatedInItsSchema) {
 }
 
 // Names as a user types them, and the name the server must create, or
-// empty when the name is refused before anything runs.
-struct HostileName {
-  std::string typed, stored;
-};
-
-std::vector<HostileName> HostileNames() {
-  return {{"O'Brien", ""},
-          {"\"O'Brien\"", "O'Brien"},
-          {"\"say \"\"hi\"\"\"", ""},
-          {"\"a;b\"", "a;b"},
-          {"\"x -- y\"", "x -- y"},
-          {"\"two\nlines\"", ""},
-          {std::string(30, 'N'), std::string(30, 'N')},
-          {std::string(31, 'N'), ""},
-          {std::string(128, 'N'), ""},
-          {"select", "SELECT"},
-          {"\"Grüße\"", "Grüße"},
-          {"", ""},
-          {"a b", ""},
-          {"\"" + std::string(31, 'Q') + "\"", ""},
-          {"\"a\r\nb\"", ""},
-          {"\"/* c */\"", "/* c */"},
-          {"pk_parts", "PK_PARTS"}};
-}
-
-std::string StoredColumns(CoWubSes& ses, const std::string& owner, const std::string& table) {
-  QveParamSet p;
-  p.AddItem(owner);
-  p.AddItem(table);
-  QveDataSet* raw = nullptr;
-  ses.DoDataSQLAction("GetColumnDetails", &raw, &p, nullptr);
-  std::unique_ptr<QveDataSet> rows(raw);
-  std::string out;
-  for (int r = 0; r < rows->NumRows(); ++r) out += std::string(rows->GetItem(r, 0)) + ";";
-  return out;
+// empty when the name is refused before anything runs: the shared table and
+// the table's own.
+std::vector<HostileName> TableHostileNames() {
+  std::vector<HostileName> names = HostileNames();
+  names.insert(names.end(), {{"\"" + std::string(31, 'Q') + "\"", ""},
+                             {"\"a\r\nb\"", ""},
+                             {"\"/* c */\"", "/* c */"},
+                             {"pk_parts", "PK_PARTS"}});
+  return names;
 }
 
 TEST_F(QvosTableTest, HostilePartitionNamesAreRefusedOrRenamedExactly) {
@@ -936,7 +881,7 @@ TEST_F(QvosTableTest, HostilePartitionNamesAreRefusedOrRenamedExactly) {
   t->LoadPartitions();
   auto* p = static_cast<QvosTablePartition*>(t->GetPartitionList().GetHead());
   std::string current = "P1995";
-  for (const HostileName& n : HostileNames()) {
+  for (const HostileName& n : TableHostileNames()) {
     plat::srv::ClearStatementLog();
     // Changed together with a column: a refused name lets neither statement run.
     t->GetColumn("CODE")->SetDefaultValue(CString("d" + std::to_string(Statements().size())));
@@ -980,7 +925,7 @@ TEST_F(QvosTableTest, InWizardModeNothingIsPreviewedButCommitRuns) {
 }
 
 TEST_F(QvosTableTest, HostileTableNamesAreRefusedOrCreatedExactly) {
-  for (const HostileName& n : HostileNames()) {
+  for (const HostileName& n : TableHostileNames()) {
     plat::srv::ClearStatementLog();
     auto t = New();
     t->SetTableName(CString(n.typed));
@@ -992,22 +937,22 @@ TEST_F(QvosTableTest, HostileTableNamesAreRefusedOrCreatedExactly) {
       continue;
     }
     ASSERT_TRUE(r.Succeeded()) << n.typed << ": " << r.GetErrorText().GetString();
-    EXPECT_EQ(StoredColumns(ses_, "SYSTEM", n.stored), "C;") << n.typed;
+    EXPECT_EQ(Dictionary("GetColumnDetails", {"SYSTEM", n.stored}), "C;") << n.typed;
     // Altered and dropped under the same name.
     QvosTable again;
     ASSERT_TRUE(again.Init(("SYSTEM." + n.stored).c_str(), &ses_, 0).Succeeded()) << n.typed;
     again.AddColumn(Column("D", "DATE"));
     ASSERT_TRUE(again.Commit().Succeeded()) << n.typed;
-    EXPECT_EQ(StoredColumns(ses_, "SYSTEM", n.stored), "C;D;") << n.typed;
+    EXPECT_EQ(Dictionary("GetColumnDetails", {"SYSTEM", n.stored}), "C;D;") << n.typed;
     plat::ui::ModalResponder::Instance().ExpectMessage(3401).Answer(IDYES);
     ASSERT_TRUE(again.Drop().Succeeded()) << n.typed;
-    EXPECT_EQ(StoredColumns(ses_, "SYSTEM", n.stored), "") << n.typed;
+    EXPECT_EQ(Dictionary("GetColumnDetails", {"SYSTEM", n.stored}), "") << n.typed;
   }
 }
 
 TEST_F(QvosTableTest, HostileColumnAndConstraintNamesAreRefusedOrCreatedExactly) {
   int made = 0;
-  for (const HostileName& n : HostileNames()) {
+  for (const HostileName& n : TableHostileNames()) {
     plat::srv::ClearStatementLog();
     const std::string table = "HOSTILE_" + std::to_string(made);
     auto t = New();
@@ -1024,7 +969,7 @@ TEST_F(QvosTableTest, HostileColumnAndConstraintNamesAreRefusedOrCreatedExactly)
     }
     ASSERT_TRUE(r.Succeeded()) << n.typed << ": " << r.GetErrorText().GetString();
     ++made;
-    EXPECT_EQ(StoredColumns(ses_, "SYSTEM", table), n.stored + ";") << n.typed;
+    EXPECT_EQ(Dictionary("GetColumnDetails", {"SYSTEM", table}), n.stored + ";") << n.typed;
     auto again = Open(("SYSTEM." + table).c_str());
     EXPECT_EQ(Constraints(*again), V{n.stored + " PRIMARY (" + n.stored + ")"}) << n.typed;
     // The loaded column altered and the constraint dropped by their stored names.
@@ -1080,8 +1025,8 @@ TEST_F(QvosTableTest, AnObjectTableIsCreatedOfItsTypeAlteredAndDropped) {
   const QvoResult created = t->Commit();
   ASSERT_TRUE(created.Succeeded()) << created.GetErrorText().GetString();
   EXPECT_EQ(Statements(), V{create});
-  EXPECT_EQ(Params("ObjectTableCreate"), (V{"\"SYSTEM\"", "\"DOCS\"", "\"SALES\"", "\"DOC_T\"",
-                                            " (\"TITLE\" DEFAULT 'it''s new' NOT NULL) ", "", "", "", "", "", ""}));
+  EXPECT_EQ(LastParams("ObjectTableCreate"), (V{"\"SYSTEM\"", "\"DOCS\"", "\"SALES\"", "\"DOC_T\"",
+                                                " (\"TITLE\" DEFAULT 'it''s new' NOT NULL) ", "", "", "", "", "", ""}));
   EXPECT_TRUE(t->GetObjectTableAttrList().IsEmpty());
 
   auto again = Open("SYSTEM.DOCS");

@@ -28,14 +28,12 @@
 #include "qvos/qvosquery.h"
 #include "qvos/qvostable.h"
 #include "qvos/qvostwiz.h"
-#include "qvostestkinds.h"
-#include "uitestsupport.h"
+#include "sheethost.h"
 
 namespace {
 
 using plat::console::SchemaManager;
 using plat::ui::ModalTarget;
-using V = std::vector<std::string>;
 using P = QvosTBGeneralPage;
 
 // A table whose sheet has stand-in pages behind the general page, so that
@@ -49,28 +47,12 @@ class PagedTable : public QvosTable {
   }
 };
 
-std::string Msg(UINT n) {
-  QvxnString m;
-  m.LoadMessage(n, "QVS", 0);
-  return m.str();
-}
-
-class TableGeneralPage : public DemoTest {
+class TableGeneralPage : public SheetHostTest {
  protected:
   void SetUp() override {
-    DemoTest::SetUp();
-    plat::ui::testing::InstallFailingResponder();
-    host_ = std::make_unique<SchemaManager>(&ses_);
+    SheetHostTest::SetUp();
     ASSERT_EQ(host_->RegisterKind<QvosTable>(), 39);
-    plat::srv::ClearStatementLog();
   }
-  void TearDown() override {
-    host_.reset();
-    EXPECT_EQ(responder().Pending(), 0u);
-    plat::ui::ModalResponder::Instance().Uninstall();
-    DemoTest::TearDown();
-  }
-  plat::ui::ModalResponder& responder() { return plat::ui::ModalResponder::Instance(); }
   static P* PageOf(QvoSessObject* o) {
     QvoPropertySheet* sheet = o->GetPropertySheet();
     return sheet ? dynamic_cast<P*>(sheet->GetPage(0)) : nullptr;
@@ -101,7 +83,6 @@ class TableGeneralPage : public DemoTest {
                                         : "-") +
            "|" + cell(P::kDefault);
   }
-  std::unique_ptr<SchemaManager> host_;
 };
 
 TEST_F(TableGeneralPage, AnExistingTableShowsItsColumnsWithoutTheKindButtons) {
@@ -352,22 +333,9 @@ TEST_F(TableGeneralPage, AnExistingTablesFirstLobColumnAddsTheLobStoragePage) {
 }
 
 TEST_F(TableGeneralPage, HostileColumnNamesTypedIntoTheGridAreRefusedOrCreatedExactly) {
-  const struct {
-    std::string typed, stored;
-  } names[] = {{"O'Brien", ""},
-               {"\"O'Brien\"", "O'Brien"},
-               {"\"say \"\"hi\"\"\"", ""},
-               {"\"a;b\"", "a;b"},
-               {"\"x -- y\"", "x -- y"},
-               {"\"two\nlines\"", ""},
-               {std::string(30, 'N'), std::string(30, 'N')},
-               {std::string(31, 'N'), ""},
-               {std::string(128, 'N'), ""},
-               {"select", "SELECT"},
-               {"\"Grüße\"", "Grüße"},
-               {"a b", ""}};
   int i = 0;
-  for (const auto& n : names) {
+  for (const HostileName& n : HostileNames()) {
+    if (n.typed.empty()) continue;  // an empty cell types no column
     const std::string table = "HOSTILE_" + std::to_string(i++);
     auto* t = dynamic_cast<QvosTable*>(host_->New(39, "SYSTEM"));
     ASSERT_NE(t, nullptr);
@@ -378,28 +346,17 @@ TEST_F(TableGeneralPage, HostileColumnNamesTypedIntoTheGridAreRefusedOrCreatedEx
     plat::srv::ClearStatementLog();
     if (n.stored.empty()) responder().ExpectMessage(1000).Answer(IDOK);
     const QvoResult r = host_->Commit(t);
-    QveParamSet params;
-    params.AddItem("SYSTEM");
-    params.AddItem(table);
-    QveDataSet* raw = nullptr;
-    ses_.DoDataSQLAction("GetColumnDetails", &raw, &params, nullptr);
-    std::unique_ptr<QveDataSet> rows(raw);
+    const std::string columns = Dictionary("GetColumnDetails", {"SYSTEM", table});
     if (n.stored.empty()) {
       EXPECT_EQ(r.GetMessageNumber(), 1000u) << n.typed;
-      EXPECT_EQ(rows->NumRows(), 0) << n.typed;
+      EXPECT_EQ(columns, "") << n.typed;
       for (const auto& e : plat::srv::StatementLog()) EXPECT_TRUE(e.query) << n.typed << ": " << e.text;
     } else {
       ASSERT_TRUE(r.Succeeded()) << n.typed << ": " << r.GetErrorText().GetString();
-      ASSERT_EQ(rows->NumRows(), 1) << n.typed;
-      EXPECT_EQ(std::string(rows->GetItem(0, 0)), n.stored);
+      EXPECT_EQ(columns, n.stored + ";") << n.typed;
     }
     host_->Close(t);
   }
-}
-
-int IndexOf(P& p, int id, const char* text) {
-  auto* box = static_cast<CComboBox*>(p.GetDlgItem(id));
-  return box->FindStringExact(-1, text);
 }
 
 TEST_F(TableGeneralPage, AnObjectTypeWithNestedTablesOpensTheStorageDialogAndFillsTheAttributeGrid) {

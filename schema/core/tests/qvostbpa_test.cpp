@@ -37,23 +37,11 @@ class TablePartitionPage : public TableSheetTest {
   void Use() {
     host_->RegisterKind(39, [] { return std::unique_ptr<QvoSessObject>(new T); });
   }
-  static V ListItems(CWnd* page, int id) {
-    auto* box = static_cast<CListBox*>(page->GetDlgItem(id));
-    V out;
-    for (int i = 0; i < box->GetCount(); ++i) {
-      CString s;
-      box->GetText(i, s);
-      out.push_back(s.str());
-    }
-    return out;
-  }
   static V Names(P& p) {
     V out;
     for (long r = 0; r < p.GetGrid().GetRowCount(); ++r) out.push_back(p.GetGrid().GetCellText(0, r).str());
     return out;
   }
-  static bool Enabled(CWnd* page, int id) { return page->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
-  static bool Visible(CWnd* page, int id) { return page->GetDlgItem(id)->IsWindowVisible() != FALSE; }
   static V Bounds(const QvosTablePartition& p) {
     V out;
     for (POSITION pos = p.GetColHVList().GetHeadPosition(); pos;)

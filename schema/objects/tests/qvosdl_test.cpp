@@ -25,12 +25,6 @@ using plat::ui::ModalTarget;
 // reach the server as one bound value.
 const std::string kHostilePassword = "p w'\"@x;-- y";
 
-std::string Msg(UINT n, const char* facility = "QVS") {
-  QvxnString m;
-  m.LoadMessage(n, facility, 0);
-  return m.str();
-}
-
 class QvosDBLinkTest : public ObjectsTest {
  protected:
   std::unique_ptr<QvosDBLink> NewLink(const char* name) {

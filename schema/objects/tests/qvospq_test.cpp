@@ -3,46 +3,24 @@
 #include <string>
 #include <vector>
 
-#include "../../core/tests/qvostestkinds.h"
+#include "../../core/tests/schematest.h"
 #include "plat/admin/qvxnstring.h"
 #include "plat/server/serversession.h"
 #include "plat/ui/modalresponder.h"
 #include "qvos/qvospq.h"
-#include "uitestsupport.h"
 
 namespace {
 
 using plat::srv::LogEntry;
 
-class QvosPQTest : public DemoTest {
+class QvosPQTest : public SchemaTest {
  protected:
-  void SetUp() override {
-    DemoTest::SetUp();
-    plat::ui::testing::InstallFailingResponder();
-    plat::srv::ClearStatementLog();
-  }
   void TearDown() override {
     plat::srv::ClearInjections();
-    plat::ui::ModalResponder::Instance().Uninstall();
-    DemoTest::TearDown();
+    SchemaTest::TearDown();
   }
-  static std::vector<LogEntry> Actions() {
-    std::vector<LogEntry> out;
-    for (auto& e : plat::srv::StatementLog())
-      if (!e.action.empty()) out.push_back(e);
-    return out;
-  }
-  static std::vector<LogEntry> Statements() {
-    std::vector<LogEntry> out;
-    for (auto& e : Actions())
-      if (!e.query) out.push_back(e);
-    return out;
-  }
-  static std::string Msg(UINT n, const char* f) {
-    QvxnString m;
-    m.LoadMessage(n, f, 0);
-    return m.str();
-  }
+  static std::vector<LogEntry> Actions() { return ActionEntries(); }
+  static std::vector<LogEntry> Statements() { return ActionEntries(false); }
 };
 
 TEST_F(QvosPQTest, InitRunsDetailsWrappedAndSourceQueriesInOrder) {

@@ -1,33 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "../../core/tests/qvostestkinds.h"
+#include "../../core/tests/schematest.h"
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/admin/qvxnstring.h"
 #include "plat/ui/cwnd.h"
 #include "qvos/qvoserms.h"
 #include "qvos/qvospq.h"
 #include "qvos/qvospqge.h"
-#include "uitestsupport.h"
 
 namespace {
 
-class QvosPQPageTest : public DemoTest {
- protected:
-  void SetUp() override {
-    DemoTest::SetUp();
-    plat::ui::testing::InstallFailingResponder();
-  }
-  void TearDown() override {
-    plat::ui::ModalResponder::Instance().Uninstall();
-    DemoTest::TearDown();
-  }
-};
-
-std::string Msg(UINT n) {
-  QvxnString m;
-  m.LoadMessage(n, "QVS", 0);
-  return m.str();
-}
+class QvosPQPageTest : public SchemaTest {};
 
 TEST_F(QvosPQPageTest, ErrorRowsAreSplitAtLineFeeds) {
   CDialog host(9325);
@@ -50,12 +33,8 @@ TEST_F(QvosPQPageTest, TheSheetShowsTheSourceAndTheErrorList) {
   QvosFunction f;
   ASSERT_TRUE(f.Init("SALES.ORDER_TOTAL", &ses_, 0).Succeeded());
   QvoPropertySheet sheet("Function");
-  sheet.SetObject(&f);
-  ASSERT_TRUE(sheet.AddNPages(0, 1));
-  ASSERT_TRUE(sheet.Create(nullptr));
-  auto* page = dynamic_cast<QvosPQGeneralPage*>(sheet.GetPage(0));
+  auto* page = ShowPage<QvosPQGeneralPage>(sheet, &f);
   ASSERT_NE(page, nullptr);
-  sheet.SetActivePage(0);
   ASSERT_TRUE(page->Initialized());
   EXPECT_EQ(page->GetSourceEdit().GetLineCount(), 4);
   EXPECT_EQ(page->GetSourceEdit().GetLineText(2), "  RETURN p_order * rate");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../core/tests/qvostestkinds.h"
+#include "../../core/tests/sheethost.h"
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/admin/qvxnstring.h"
 #include "plat/console/schemamanager.h"
@@ -18,7 +18,6 @@
 #include "qvos/qvoserms.h"
 #include "qvos/qvospq.h"
 #include "qvos/qvospqge.h"
-#include "uitestsupport.h"
 
 namespace {
 
@@ -27,12 +26,6 @@ using plat::srv::LogEntry;
 using plat::ui::ModalTarget;
 
 constexpr QvoType kFunction = 47, kProcedure = 46, kPackage = 44, kPackageBody = 45;
-
-std::string Msg(UINT n, const char* facility = "QVS") {
-  QvxnString m;
-  m.LoadMessage(n, facility, 0);
-  return m.str();
-}
 
 // Pictures that show something: enough dark pixels for text and frames.
 int DarkPixels(const std::string& file) {
@@ -44,50 +37,30 @@ int DarkPixels(const std::string& file) {
   return dark;
 }
 
-class StoredCodeHost : public DemoTest {
+class StoredCodeHost : public SheetHostTest {
  protected:
   void SetUp() override {
-    DemoTest::SetUp();
-    plat::ui::testing::InstallFailingResponder();
-    host_ = std::make_unique<SchemaManager>(&ses_);
+    SheetHostTest::SetUp();
     ASSERT_EQ(host_->RegisterKind<QvosFunction>(), kFunction);
     ASSERT_EQ(host_->RegisterKind<QvosProcedure>(), kProcedure);
     ASSERT_EQ(host_->RegisterKind<QvosPackage>(), kPackage);
     ASSERT_EQ(host_->RegisterKind<QvosPackageBody>(), kPackageBody);
-    plat::srv::ClearStatementLog();
   }
   void TearDown() override {
-    host_.reset();
     plat::srv::ClearInjections();
-    EXPECT_EQ(plat::ui::ModalResponder::Instance().Pending(), 0u);
-    plat::ui::ModalResponder::Instance().Uninstall();
-    DemoTest::TearDown();
+    SheetHostTest::TearDown();
   }
-  plat::ui::ModalResponder& responder() { return plat::ui::ModalResponder::Instance(); }
-  static std::vector<LogEntry> Actions() {
-    std::vector<LogEntry> out;
-    for (auto& e : plat::srv::StatementLog())
-      if (!e.action.empty()) out.push_back(e);
-    return out;
-  }
-  static std::vector<LogEntry> Statements() {
-    std::vector<LogEntry> out;
-    for (auto& e : Actions())
-      if (!e.query) out.push_back(e);
-    return out;
-  }
+  static std::vector<LogEntry> Actions() { return ActionEntries(); }
+  static std::vector<LogEntry> Statements() { return ActionEntries(false); }
   static QvosPQGeneralPage* PageOf(QvoSessObject* o) {
     QvoPropertySheet* sheet = o->GetPropertySheet();
     return sheet ? dynamic_cast<QvosPQGeneralPage*>(sheet->GetPage(0)) : nullptr;
   }
-  static bool Enabled(QvosPQGeneralPage* page, int id) { return page->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
-  static bool Visible(QvosPQGeneralPage* page, int id) { return page->GetDlgItem(id)->IsWindowVisible() != FALSE; }
   static std::string Text(QvosPQGeneralPage* page, int id) {
     CString t;
     page->GetDlgItemText(id, t);
     return t.str();
   }
-  std::unique_ptr<SchemaManager> host_;
 };
 
 TEST_F(StoredCodeHost, AProcedureOpenedByKindIsEditedInItsSheetAndCommitted) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../../core/tests/sheethost.h"
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/console/schemamanager.h"
 #include "plat/server/database.h"
@@ -15,20 +16,13 @@
 namespace {
 
 using plat::ui::ModalTarget;
-using V = std::vector<std::string>;
 
-class RefreshGroupTest : public ObjectsTest {
+class RefreshGroupTest : public SheetHostTest {
  protected:
   void SetUp() override {
-    ObjectsTest::SetUp();
-    host_ = std::make_unique<plat::console::SchemaManager>(&ses_);
+    SheetHostTest::SetUp();
     host_->RegisterKind<QvosRefreshGroup>();
   }
-  void TearDown() override {
-    host_.reset();
-    ObjectsTest::TearDown();
-  }
-  plat::ui::ModalResponder& responder() { return plat::ui::ModalResponder::Instance(); }
   static std::shared_ptr<plat::srv::Database> Db() {
     return plat::srv::Database::Open(plat::srv::ResolveService("DEMO"));
   }
@@ -45,21 +39,10 @@ class RefreshGroupTest : public ObjectsTest {
     return out;
   }
   QvosRefreshGroup* Nightly() { return dynamic_cast<QvosRefreshGroup*>(host_->Open(48, "SALES.NIGHTLY")); }
-  static CWnd* Item(QvoSessObject* o, int page, int id) { return o->GetPropertySheet()->GetPage(page)->GetDlgItem(id); }
-  static V Items(QvoSessObject* o, int page, int id) {
-    auto* box = static_cast<CListBox*>(Item(o, page, id));
-    V out;
-    for (int i = 0; i < box->GetCount(); ++i) {
-      CString s;
-      box->GetText(i, s);
-      out.push_back(s.str());
-    }
-    return out;
-  }
+  static V Items(QvoSessObject* o, int page, int id) { return ListItems(PageWnd(o, page), id); }
   static int IndexOf(QvoSessObject* o, int page, int id, const char* text) {
     return static_cast<CListBox*>(Item(o, page, id))->FindStringExact(-1, text);
   }
-  std::unique_ptr<plat::console::SchemaManager> host_;
 };
 
 TEST_F(RefreshGroupTest, ANewGroupIsCreatedThroughItsPagesWithTheNineParameters) {

@@ -258,12 +258,6 @@ class QvosSequencePage : public QvosSequenceTest {
   std::unique_ptr<plat::console::SchemaManager> host_;
 };
 
-std::string Msg(UINT n) {
-  QvxnString m;
-  m.LoadMessage(n, "QVS", 0);
-  return m.str();
-}
-
 TEST_F(QvosSequencePage, DirectionAndCacheRadiosOfANewSequence) {
   auto* s = dynamic_cast<QvosSequence*>(host_->New(49, "SALES"));
   ASSERT_NE(s, nullptr);

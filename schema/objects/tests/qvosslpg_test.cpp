@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../../core/tests/sheethost.h"
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/console/schemamanager.h"
 #include "plat/server/database.h"
@@ -16,37 +17,19 @@
 namespace {
 
 using plat::ui::ModalTarget;
-using V = std::vector<std::string>;
 
 class AdvancedLog : public QvosSnapshotLog {
  public:
   AdvancedLog() { SetAdvMode(TRUE); }
 };
 
-class SnapshotLogPages : public ObjectsTest {
+class SnapshotLogPages : public SheetHostTest {
  protected:
   void SetUp() override {
-    ObjectsTest::SetUp();
-    host_ = std::make_unique<plat::console::SchemaManager>(&ses_);
+    SheetHostTest::SetUp();
     host_->RegisterKind(51, [] { return std::unique_ptr<QvoSessObject>(new AdvancedLog); });
   }
-  void TearDown() override {
-    host_.reset();
-    ObjectsTest::TearDown();
-  }
-  plat::ui::ModalResponder& responder() { return plat::ui::ModalResponder::Instance(); }
-  static CWnd* Item(QvoSessObject* o, int page, int id) { return o->GetPropertySheet()->GetPage(page)->GetDlgItem(id); }
-  static bool Enabled(QvoSessObject* o, int page, int id) { return Item(o, page, id)->IsWindowEnabled(); }
-  static V ComboItems(QvoSessObject* o, int id) {
-    auto* box = static_cast<CComboBox*>(Item(o, 0, id));
-    V out;
-    for (int i = 0; i < box->GetCount(); ++i) {
-      CString s;
-      box->GetLBText(i, s);
-      out.push_back(s.str());
-    }
-    return out;
-  }
+  static V ComboItems(QvoSessObject* o, int id) { return Items(PageWnd(o, 0), id); }
   static V Tables(const char* owner) {
     plat::srv::Rows rows;
     plat::srv::Database::Open(plat::srv::ResolveService("DEMO"))
@@ -55,7 +38,6 @@ class SnapshotLogPages : public ObjectsTest {
     for (size_t r = 0; r < rows.count(); ++r) out.push_back(rows.at(r, 0));
     return out;
   }
-  std::unique_ptr<plat::console::SchemaManager> host_;
 };
 
 TEST_F(SnapshotLogPages, ANewLogTakesTheDefaultSchemaAndItsFirstTable) {

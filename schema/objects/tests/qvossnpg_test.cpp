@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../../core/tests/sheethost.h"
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/console/schemamanager.h"
 #include "plat/ui/controls.h"
@@ -14,37 +15,19 @@
 namespace {
 
 using plat::ui::ModalTarget;
-using V = std::vector<std::string>;
 
 class AdvancedSnapshot : public QvosSnapshot {
  public:
   AdvancedSnapshot() { SetAdvMode(TRUE); }
 };
 
-class SnapshotPages : public ObjectsTest {
+class SnapshotPages : public SheetHostTest {
  protected:
   void SetUp() override {
-    ObjectsTest::SetUp();
-    host_ = std::make_unique<plat::console::SchemaManager>(&ses_);
+    SheetHostTest::SetUp();
     host_->RegisterKind(50, [] { return std::unique_ptr<QvoSessObject>(new AdvancedSnapshot); });
   }
-  void TearDown() override {
-    host_.reset();
-    ObjectsTest::TearDown();
-  }
-  plat::ui::ModalResponder& responder() { return plat::ui::ModalResponder::Instance(); }
-  static CWnd* Item(QvoSessObject* o, int page, int id) { return o->GetPropertySheet()->GetPage(page)->GetDlgItem(id); }
-  static bool Enabled(QvoSessObject* o, int page, int id) { return Item(o, page, id)->IsWindowEnabled(); }
-  static V Columns(QvoSessObject* o) {
-    auto* box = static_cast<CListBox*>(Item(o, 1, IDC_SN_COLUMNS));
-    V out;
-    for (int i = 0; i < box->GetCount(); ++i) {
-      CString s;
-      box->GetText(i, s);
-      out.push_back(s.str());
-    }
-    return out;
-  }
+  static V Columns(QvoSessObject* o) { return ListItems(PageWnd(o, 1), IDC_SN_COLUMNS); }
   static V List(CStringList& l) {
     V out;
     for (POSITION p = l.GetHeadPosition(); p;) out.push_back(l.GetNext(p).str());
@@ -53,7 +36,6 @@ class SnapshotPages : public ObjectsTest {
   static int ClusterIndex(QvoSessObject* o, const char* name) {
     return static_cast<CComboBox*>(Item(o, 1, IDC_SN_CLUSTER))->FindStringExact(-1, name);
   }
-  std::unique_ptr<plat::console::SchemaManager> host_;
 };
 
 TEST_F(SnapshotPages, TheClusterPageAddsMovesAndRemovesColumnsAndTakesOverTheStorage) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../../core/tests/sheethost.h"
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/console/schemamanager.h"
 #include "plat/server/database.h"
@@ -17,7 +18,6 @@
 namespace {
 
 using plat::ui::ModalTarget;
-using V = std::vector<std::string>;
 
 // A view in advanced mode, whose sheet has the advanced page.
 class AdvancedView : public QvosView {
@@ -25,18 +25,12 @@ class AdvancedView : public QvosView {
   AdvancedView() { SetAdvMode(TRUE); }
 };
 
-class ViewPages : public ObjectsTest {
+class ViewPages : public SheetHostTest {
  protected:
   void SetUp() override {
-    ObjectsTest::SetUp();
-    host_ = std::make_unique<plat::console::SchemaManager>(&ses_);
+    SheetHostTest::SetUp();
     host_->RegisterKind(54, [] { return std::unique_ptr<QvoSessObject>(new AdvancedView); });
   }
-  void TearDown() override {
-    host_.reset();
-    ObjectsTest::TearDown();
-  }
-  plat::ui::ModalResponder& responder() { return plat::ui::ModalResponder::Instance(); }
   static QvoPropertyPage* PageOf(QvoSessObject* o, int index) {
     return dynamic_cast<QvoPropertyPage*>(o->GetPropertySheet()->GetPage(index));
   }
@@ -61,7 +55,6 @@ class ViewPages : public ObjectsTest {
         "('SALES', 'ABC_T', 1, 'A', '', 'NUMBER'), ('SALES', 'ABC_T', 2, 'B', '', 'NUMBER'), "
         "('SALES', 'ABC_T', 3, 'C', '', 'NUMBER')");
   }
-  std::unique_ptr<plat::console::SchemaManager> host_;
 };
 
 TEST_F(ViewPages, TheViewHandsOutTheGeneralAndInAdvancedModeTheAdvancedPage) {

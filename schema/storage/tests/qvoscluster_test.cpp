@@ -116,9 +116,7 @@ TEST_F(QvosClusterTest, TheChecksComeInTheirOrder) {
     c->AddColumn(Column("ID", "NUMBER(10)"));
     k.set(*c);
     const QvoResult r = c->Commit();
-    EXPECT_EQ(r.GetMessageNumber(), k.message) << k.what;
-    EXPECT_EQ(r.GetCause(), k.cause) << k.what;
-    EXPECT_TRUE(Statements().empty()) << k.what;
+    ExpectRefused(r, k.message, k.cause, k.what);
   }
 }
 
@@ -241,7 +239,7 @@ TEST_F(QvosClusterTest, DropAsksFirst) {
   EXPECT_EQ(Statements(), V{"DROP CLUSTER \"SALES\".\"REGION_HASH\""});
   QvosCluster gone;
   EXPECT_EQ(gone.Init("SALES.REGION_HASH", &ses_, 0).GetMessageNumber(), 3475u);
-  EXPECT_EQ(Rows("GetColumnDetails", {"SALES", "REGION_HASH"}), "");
+  EXPECT_EQ(Dictionary("GetColumnDetails", {"SALES", "REGION_HASH"}), "");
 }
 
 TEST_F(QvosClusterTest, HostileClusterNamesAreRefusedOrKeptExactly) {
@@ -257,7 +255,7 @@ TEST_F(QvosClusterTest, HostileClusterNamesAreRefusedOrKeptExactly) {
     }
     ASSERT_TRUE(r.Succeeded()) << n.typed << ": " << r.GetErrorText().GetString();
     const std::string quoted = "\"SYSTEM\".\"" + n.stored + "\"";
-    EXPECT_EQ(Rows("GetColumnDetails", {"SYSTEM", n.stored}), "ID;") << n.typed;
+    EXPECT_EQ(Dictionary("GetColumnDetails", {"SYSTEM", n.stored}), "ID;") << n.typed;
     // Altered and dropped under the name it was created with.
     c->SetSize("4", QVOS_KILOBYTES);
     ASSERT_TRUE(c->Commit().Succeeded()) << n.typed;
@@ -266,7 +264,7 @@ TEST_F(QvosClusterTest, HostileClusterNamesAreRefusedOrKeptExactly) {
     plat::ui::ModalResponder::Instance().ExpectMessage(1001).Answer(IDYES);
     ASSERT_TRUE(c->Drop().Succeeded()) << n.typed;
     EXPECT_EQ(Statements().back(), "DROP CLUSTER " + quoted) << n.typed;
-    EXPECT_EQ(Rows("GetColumnDetails", {"SYSTEM", n.stored}), "") << n.typed;
+    EXPECT_EQ(Dictionary("GetColumnDetails", {"SYSTEM", n.stored}), "") << n.typed;
   }
 }
 

@@ -309,9 +309,7 @@ TEST_F(QvosIndexTest, TheChecksComeInTheirOrder) {
     auto ix = New("IX_CHECKED", "ORDERS", {"ORDER_DATE"});
     k.set(*ix);
     const QvoResult r = ix->Commit();
-    EXPECT_EQ(r.GetMessageNumber(), k.message) << k.what;
-    EXPECT_EQ(r.GetCause(), k.cause) << k.what;
-    EXPECT_TRUE(Statements().empty()) << k.what;
+    ExpectRefused(r, k.message, k.cause, k.what);
   }
 }
 
@@ -323,7 +321,7 @@ TEST_F(QvosIndexTest, DropAsksFirst) {
   plat::ui::ModalResponder::Instance().ExpectMessage(1601).Answer(IDYES);
   ASSERT_TRUE(ix->Drop().Succeeded());
   EXPECT_EQ(Statements(), V{"DROP INDEX \"SALES\".\"ORDER_HISTORY_GIX\""});
-  EXPECT_EQ(Rows("GetIPartitionDetails0", {"SALES", "ORDER_HISTORY_GIX"}), "");
+  EXPECT_EQ(Dictionary("GetIPartitionDetails0", {"SALES", "ORDER_HISTORY_GIX"}), "");
   QvosIndex gone;
   EXPECT_EQ(gone.Init("SALES.ORDER_HISTORY_GIX", &ses_, 0).GetMessageNumber(), 3475u);
 }
@@ -331,18 +329,7 @@ TEST_F(QvosIndexTest, DropAsksFirst) {
 TEST_F(QvosIndexTest, HostileIndexNamesAreRefusedOrKeptExactly) {
   // A new index's name is converted (unquoted in upper case) and quoted: only
   // a name that cannot stand between double quotes is refused.
-  const std::vector<HostileName> names = {{"O'Brien", "O'BRIEN"},
-                                          {"\"O'Brien\"", "O'Brien"},
-                                          {"\"say \"\"hi\"\"\"", ""},
-                                          {"\"a;b\"", "a;b"},
-                                          {"\"x -- y\"", "x -- y"},
-                                          {"\"two\nlines\"", ""},
-                                          {std::string(30, 'N'), std::string(30, 'N')},
-                                          {std::string(31, 'N'), ""},
-                                          {"select", "SELECT"},
-                                          {"\"Grüße\"", "Grüße"},
-                                          {"", ""},
-                                          {"a b", "A B"}};
+  const std::vector<HostileName> names = HostileNamesStoredAs({{"O'Brien", "O'BRIEN"}, {"a b", "A B"}});
   for (const HostileName& n : names) {
     plat::srv::ClearStatementLog();
     auto ix = New(n.typed, "ORDERS", {"ORDER_DATE"});
@@ -354,7 +341,7 @@ TEST_F(QvosIndexTest, HostileIndexNamesAreRefusedOrKeptExactly) {
     }
     ASSERT_TRUE(r.Succeeded()) << n.typed << ": " << r.GetErrorText().GetString();
     const std::string quoted = "\"SYSTEM\".\"" + n.stored + "\"";
-    EXPECT_EQ(Rows("GetIndColumns", {"SYSTEM", n.stored, "SALES", "ORDERS"}), "ORDER_DATE;") << n.typed;
+    EXPECT_EQ(Dictionary("GetIndColumns", {"SYSTEM", n.stored, "SALES", "ORDERS"}), "ORDER_DATE;") << n.typed;
     ix->SetPctFree("20");
     ix->CheckStorageModified();
     ASSERT_TRUE(ix->Commit().Succeeded()) << n.typed;
@@ -362,7 +349,7 @@ TEST_F(QvosIndexTest, HostileIndexNamesAreRefusedOrKeptExactly) {
     plat::ui::ModalResponder::Instance().ExpectMessage(1601).Answer(IDYES);
     ASSERT_TRUE(ix->Drop().Succeeded()) << n.typed;
     EXPECT_EQ(Statements().back(), "DROP INDEX " + quoted) << n.typed;
-    EXPECT_EQ(Rows("GetIndColumns", {"SYSTEM", n.stored, "SALES", "ORDERS"}), "") << n.typed;
+    EXPECT_EQ(Dictionary("GetIndColumns", {"SYSTEM", n.stored, "SALES", "ORDERS"}), "") << n.typed;
   }
 }
 
@@ -412,7 +399,7 @@ TEST_F(QvosIndexTest, ATableDroppedTakesItsIndexes) {
   ses_.DoVoidSQLAction("TableDrop", &p, nullptr);
   QvosIndex gone;
   EXPECT_EQ(gone.Init("SYSTEM.IX_GONE", &ses_, 0).GetMessageNumber(), 3475u);
-  EXPECT_EQ(Rows("GetIndColumns", {"SYSTEM", "IX_GONE", "SALES", "CUSTOMERS"}), "");
+  EXPECT_EQ(Dictionary("GetIndColumns", {"SYSTEM", "IX_GONE", "SALES", "CUSTOMERS"}), "");
   EXPECT_EQ(Open("SALES.ORDERS_PK")->GetTabClus(), "ORDERS");  // another table's stays
 }
 

@@ -33,7 +33,7 @@ class QvosIndexPartitionTest : public StorageTest {
   static QvosIndexPartition* At(QvosIndex& ix, int i) {
     return static_cast<QvosIndexPartition*>(ix.GetPartitionList().GetAt(ix.GetPartitionList().FindIndex(i)));
   }
-  std::string Names() { return Rows("GetIPartitionDetails0", {"SALES", "ORDER_HISTORY_GIX"}); }
+  std::string Names() { return Dictionary("GetIPartitionDetails0", {"SALES", "ORDER_HISTORY_GIX"}); }
   static V List(const CStringList& l) {
     V out;
     for (POSITION pos = l.GetHeadPosition(); pos;) out.push_back(l.GetNext(pos).str());
@@ -247,7 +247,7 @@ TEST_F(QvosIndexPartitionTest, ASplitInTheIndexSheetIsCarriedByTheAlter) {
   ASSERT_TRUE(ix->Commit().Succeeded());
   EXPECT_EQ(Statements(), V{split});
   EXPECT_EQ(Names(), "GIX_1995;GIX_1996;GIX_MAX;GIX_1997;");
-  EXPECT_EQ(Rows("GetIPartitionDetails0", {"SALES", "ORDER_HISTORY_GIX"}, 1), "1996;1997;1998;MAXVALUE;");
+  EXPECT_EQ(Dictionary("GetIPartitionDetails0", {"SALES", "ORDER_HISTORY_GIX"}, 1), "1996;1997;1998;MAXVALUE;");
   EXPECT_FALSE(ix->IsModified());
   // The new partition is named as the dictionary holds it in the next statements.
   EXPECT_EQ(copy->GetOldPartName(), "GIX_1997");

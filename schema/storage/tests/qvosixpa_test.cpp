@@ -9,6 +9,7 @@
 #include "qvos/qvosindex.h"
 #include "qvos/qvosindexpartition.h"
 #include "qvos/qvospaig.h"
+#include "sheethost.h"
 #include "storagetest.h"
 
 namespace {
@@ -26,9 +27,8 @@ class PartIndex : public QvosIndex {
   }
 };
 
-class IndexPartitionPage : public StorageTest {
+class IndexPartitionPage : public StorageTest, public PageControls {
  protected:
-  plat::ui::ModalResponder& responder() { return plat::ui::ModalResponder::Instance(); }
   std::unique_ptr<PartIndex> New(const char* type) {
     auto ix = std::make_unique<PartIndex>();
     ix->SetCreating(TRUE);
@@ -58,26 +58,10 @@ class IndexPartitionPage : public StorageTest {
     ix.LaunchDialog();
     EXPECT_TRUE(ran);
   }
-  static V ListItems(CWnd* page, int id) {
-    auto* box = static_cast<CListBox*>(page->GetDlgItem(id));
-    V out;
-    for (int i = 0; i < box->GetCount(); ++i) {
-      CString s;
-      box->GetText(i, s);
-      out.push_back(s.str());
-    }
-    return out;
-  }
   static V Names(X& p) {
     V out;
     for (long r = 0; r < p.GetGrid().GetRowCount(); ++r) out.push_back(p.GetGrid().GetCellText(0, r).str());
     return out;
-  }
-  static bool Enabled(CWnd* page, int id) { return page->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
-  static std::string Msg(UINT n) {
-    QvxnString m;
-    m.LoadMessage(n, "QVS", 0);
-    return m.str();
   }
   static V Bounds(const QvosIndexPartition& p) {
     V out;

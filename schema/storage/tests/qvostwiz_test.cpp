@@ -426,7 +426,7 @@ TEST_F(TableWizardTest, EveryPageReachesTheCreatedTable) {
             "CREATE TABLE \"SYSTEM\".\"WIDGETS\" (\"NAME\" VARCHAR2(30) NOT NULL UNIQUE, \"ID\" NUMBER(6) NULL CHECK (ID > 0), "
             "\"CODE\" RAW(8) NULL, \"CUST_ID\" NUMBER NULL REFERENCES \"SALES\".\"CUSTOMERS\" (\"CUSTOMER_ID\"),  PRIMARY KEY "
             "(\"ID\"))  PCTFREE 5 PCTUSED 60 INITRANS 2 STORAGE ( INITIAL 77824 NEXT 6144 PCTINCREASE 0) TABLESPACE \"SYSTEM\"");
-  EXPECT_EQ(Rows("ColumnList", {"SYSTEM", "WIDGETS"}), "NAME;ID;CODE;CUST_ID;");
+  EXPECT_EQ(Dictionary("ColumnList", {"SYSTEM", "WIDGETS"}), "NAME;ID;CODE;CUST_ID;");
   // The key and the columns' own constraints, each of its column.
   V kinds;
   QveParamSet p;
@@ -437,7 +437,7 @@ TEST_F(TableWizardTest, EveryPageReachesTheCreatedTable) {
   std::unique_ptr<QveDataSet> rows(raw);
   for (int r = 0; rows && r < rows->NumRows(); ++r)
     kinds.push_back(std::string(rows->GetItem(r, 1)) + " " + rows->GetItem(r, 2) + " " + rows->GetItem(r, 3) + " " +
-                    Rows("GetConstraintColumns", {"SYSTEM", rows->GetItem(r, 0)}));
+                    Dictionary("GetConstraintColumns", {"SYSTEM", rows->GetItem(r, 0)}));
   std::sort(kinds.begin(), kinds.end());
   EXPECT_EQ(kinds, (V{"C ID > 0  ID;", "P   ID;", "R  SALES CUST_ID;", "U   NAME;"}));
   // The table stays marked as being created; the host's journal has no commit of its own.
@@ -611,7 +611,7 @@ TEST_F(TableWizardTest, HostileNamesThroughEveryPage) {
                                    "' NOT NULL CHECK (\"Mixed col\" <> 'x;y'),  PRIMARY KEY (\"Mixed col\"))"),
               std::string::npos)
         << Statements()[0];
-    EXPECT_EQ(Rows("ColumnList", {"SYSTEM", h.stored}), "Mixed col;");
+    EXPECT_EQ(Dictionary("ColumnList", {"SYSTEM", h.stored}), "Mixed col;");
   }
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../core/tests/qvostestkinds.h"
+#include "../../core/tests/schematest.h"
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/server/database.h"
 #include "plat/server/serversession.h"
@@ -23,8 +23,6 @@
 #include "qvos/qvostwge.h"
 
 namespace {
-
-using V = std::vector<std::string>;
 
 // The element datatype of a collection type as the tests give it.
 struct Elem {
@@ -46,17 +44,11 @@ std::string Describe(const T& t) {
          t.GetTypePrecision().str() + "|" + t.GetTypeRef().str();
 }
 
-class CollectionTypeTest : public DemoTest {
+class CollectionTypeTest : public SchemaTest {
  protected:
   void SetUp() override {
-    DemoTest::SetUp();
-    plat::ui::ModalResponder::Instance().Install([](const std::string& m) { ADD_FAILURE() << m; });
-    plat::srv::ClearStatementLog();
+    SchemaTest::SetUp();
     plat::ui::ClearTrace();
-  }
-  void TearDown() override {
-    plat::ui::ModalResponder::Instance().Uninstall();
-    DemoTest::TearDown();
   }
 
   std::unique_ptr<QvosArrayType> NewArray(const char* name, const char* size, const Elem& e) {
@@ -82,24 +74,6 @@ class CollectionTypeTest : public DemoTest {
     const QvoResult r = t->Init(name.c_str(), &ses_, 0);
     EXPECT_TRUE(r.Succeeded()) << name << ": " << r.GetErrorText().str();
     return t;
-  }
-
-  static V LastParams(const std::string& action) {
-    const auto log = plat::srv::StatementLog();
-    for (auto it = log.rbegin(); it != log.rend(); ++it)
-      if (it->action == action && !it->query) return it->params;
-    return {"<" + action + " did not run>"};
-  }
-  static V Actions() {
-    V out;
-    for (const auto& e : plat::srv::StatementLog())
-      if (!e.query) out.push_back(e.action);
-    return out;
-  }
-  static std::string Message(UINT number, const char* catalogue = "QVS") {
-    QvxnString m;
-    m.LoadMessage(number, catalogue, 0);
-    return m.str();
   }
 };
 
@@ -304,7 +278,7 @@ TEST_F(CollectionTypeTest, ARefusedStatementShowsTheServersText) {
   const QvoResult r = t->Commit();
   EXPECT_EQ(r.GetCause(), 8);
   EXPECT_NE(r.GetErrorText().str().find("QMR-00955"), std::string::npos) << r.GetErrorText().str();
-  EXPECT_EQ(t->GetSQLText().str(), Message(1200, "QVX"));
+  EXPECT_EQ(t->GetSQLText().str(), Msg(1200, "QVX"));
   // A replace does not turn an object type into a collection.
   auto other = Open<QvosArrayType>("KYBOPER.ADDRESS_T");
   other->SetSize("3");
@@ -388,21 +362,7 @@ TEST_F(CollectionTypeTest, ACopyTakesTheValuesButNotTheLoadedState) {
 // Names from the hostile-name table are refused (1000) or created exactly,
 // and replaced and dropped under the name the dictionary holds.
 TEST_F(CollectionTypeTest, HostileTypeNamesAreRefusedOrKeptExactly) {
-  const struct {
-    std::string typed, stored;
-  } names[] = {{"O'Brien", ""},
-               {"\"O'Brien\"", "O'Brien"},
-               {"\"say \"\"hi\"\"\"", ""},
-               {"\"a;b\"", "a;b"},
-               {"\"x -- y\"", "x -- y"},
-               {"\"two\nlines\"", ""},
-               {std::string(30, 'N'), std::string(30, 'N')},
-               {std::string(31, 'N'), ""},
-               {"select", "SELECT"},
-               {"\"Grüße\"", "Grüße"},
-               {"", ""},
-               {"a b", ""}};
-  for (const auto& n : names) {
+  for (const HostileName& n : HostileNames()) {
     plat::srv::ClearStatementLog();
     auto t = NewTable(n.typed.c_str(), {"", "DATE", "", "", ""});
     QvoResult r = t->Commit();

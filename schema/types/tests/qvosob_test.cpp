@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "../../core/tests/qvostestkinds.h"
+#include "../../core/tests/schematest.h"
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/admin/qvxnstring.h"
 #include "plat/ui/cwnd.h"
 #include "qvos/qvosoerm.h"
-#include "uitestsupport.h"
 
 namespace {
 
@@ -29,29 +28,13 @@ class TestType : public QvosObjectBase {
   }
 };
 
-std::string Msg(UINT n) {
-  QvxnString m;
-  m.LoadMessage(n, "QVS", 0);
-  return m.str();
-}
-
 std::vector<std::string> Items(const CStringArray& a) {
   std::vector<std::string> out;
   for (int i = 0; i < a.GetSize(); ++i) out.push_back(a[i].str());
   return out;
 }
 
-class QvosObjectBaseTest : public DemoTest {
- protected:
-  void SetUp() override {
-    DemoTest::SetUp();
-    plat::ui::testing::InstallFailingResponder();
-  }
-  void TearDown() override {
-    plat::ui::ModalResponder::Instance().Uninstall();
-    DemoTest::TearDown();
-  }
-};
+class QvosObjectBaseTest : public SchemaTest {};
 
 using Strings = std::vector<std::string>;
 
@@ -97,12 +80,8 @@ TEST_F(QvosObjectBaseTest, TheErrorsButtonOpensHidesAndShowsTheList) {
   TestType t;
   ASSERT_TRUE(t.Init("KYBOPER.CONTACT_T", &ses_, 0).Succeeded());
   QvoPropertySheet sheet("Object Type");
-  sheet.SetObject(&t);
-  ASSERT_TRUE(sheet.AddNPages(0, 1));
-  ASSERT_TRUE(sheet.Create(nullptr));
-  auto* page = dynamic_cast<QvosObjectsGenPageBase*>(sheet.GetPage(0));
+  auto* page = ShowPage<QvosObjectsGenPageBase>(sheet, &t);
   ASSERT_NE(page, nullptr);
-  sheet.SetActivePage(0);
   ASSERT_TRUE(page->Initialized());
   EXPECT_EQ(page->GetSchemaObject(), &t);
   EXPECT_TRUE(page->GetDlgItem(IDC_OB_SHOWERRORS)->IsWindowEnabled());
@@ -166,12 +145,8 @@ TEST_F(QvosObjectBaseTest, WithoutErrorsTheButtonIsDisabled) {
   TestType t;
   ASSERT_TRUE(t.Init("KYBOPER.ADDRESS_T", &ses_, 0).Succeeded());
   QvoPropertySheet sheet("Object Type");
-  sheet.SetObject(&t);
-  ASSERT_TRUE(sheet.AddNPages(0, 1));
-  ASSERT_TRUE(sheet.Create(nullptr));
-  auto* page = dynamic_cast<QvosObjectsGenPageBase*>(sheet.GetPage(0));
+  auto* page = ShowPage<QvosObjectsGenPageBase>(sheet, &t);
   ASSERT_NE(page, nullptr);
-  sheet.SetActivePage(0);
   EXPECT_FALSE(page->GetDlgItem(IDC_OB_SHOWERRORS)->IsWindowEnabled());
   sheet.DestroyWindow();
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../core/tests/qvostestkinds.h"
+#include "../../core/tests/schematest.h"
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/admin/qvosessobject.h"
 #include "plat/server/database.h"
@@ -21,8 +21,6 @@
 #include "qvos/qvosompg.h"
 
 namespace {
-
-using V = std::vector<std::string>;
 
 // Stands in for the member sheets: fill sets the scratch member's values as
 // a user would and answers whether the user pressed OK; the sheet's apply
@@ -114,17 +112,11 @@ int FailedChecks(const char* source) {
   return n;
 }
 
-class ObjectTypeTest : public DemoTest {
+class ObjectTypeTest : public SchemaTest {
  protected:
   void SetUp() override {
-    DemoTest::SetUp();
-    plat::ui::ModalResponder::Instance().Install([](const std::string& m) { ADD_FAILURE() << m; });
-    plat::srv::ClearStatementLog();
+    SchemaTest::SetUp();
     plat::ui::ClearTrace();
-  }
-  void TearDown() override {
-    plat::ui::ModalResponder::Instance().Uninstall();
-    DemoTest::TearDown();
   }
 
   std::unique_ptr<QvosObjectType> Open(const char* name, CoWubSes* ses = nullptr) {
@@ -159,20 +151,6 @@ class ObjectTypeTest : public DemoTest {
       });
       EXPECT_NE(t.AddNewMeth(), nullptr) << m.name;
     }
-  }
-
-  static V LastParams(const std::string& action) {
-    const auto log = plat::srv::StatementLog();
-    for (auto it = log.rbegin(); it != log.rend(); ++it)
-      if (it->action == action && !it->query) return it->params;
-    return {"<" + action + " did not run>"};
-  }
-  // The statements run, by action name, in order.
-  static V Actions(bool withQueries = false) {
-    V out;
-    for (const auto& e : plat::srv::StatementLog())
-      if (withQueries || !e.query) out.push_back(e.action);
-    return out;
   }
 };
 
@@ -1169,26 +1147,6 @@ TEST_F(ObjectTypeTest, RowsOfAnUnknownMethodAreDropped) {
 }
 
 // ---- hostile names ----
-
-struct HostileName {
-  std::string typed, stored;
-};
-
-std::vector<HostileName> HostileNames() {
-  return {{"O'Brien", ""},
-          {"\"O'Brien\"", "O'Brien"},
-          {"\"say \"\"hi\"\"\"", ""},
-          {"\"a;b\"", "a;b"},
-          {"\"x -- y\"", "x -- y"},
-          {"\"two\nlines\"", ""},
-          {std::string(30, 'N'), std::string(30, 'N')},
-          {std::string(31, 'N'), ""},
-          {std::string(128, 'N'), ""},
-          {"select", "SELECT"},
-          {"\"Grüße\"", "Grüße"},
-          {"", ""},
-          {"a b", ""}};
-}
 
 TEST_F(ObjectTypeTest, HostileTypeNamesAreRefusedOrKeptExactly) {
   for (const HostileName& n : HostileNames()) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../../core/tests/qvostestkinds.h"
+#include "../../core/tests/sheethost.h"
 #include "plat/admin/qvopropertysheet.h"
 #include "plat/admin/qvxnstring.h"
 #include "plat/console/schemamanager.h"
@@ -23,20 +23,11 @@
 #include "qvos/qvosompg.h"
 #include "qvos/qvosot.h"
 #include "qvos/qvosquery.h"
-#include "uitestsupport.h"
 
 namespace {
 
-using plat::console::SchemaManager;
 using plat::ui::ModalTarget;
-using V = std::vector<std::string>;
 using G = QvosOMGeneralPage;
-
-std::string Msg(UINT n) {
-  QvxnString m;
-  m.LoadMessage(n, "QVS", 0);
-  return m.str();
-}
 
 template <class T>
 std::vector<T*> Members(const CObList& list) {
@@ -109,23 +100,13 @@ P& PageOf(ModalTarget& w) {
   return *p;
 }
 
-class ObjectTypePages : public DemoTest {
+class ObjectTypePages : public SheetHostTest {
  protected:
   void SetUp() override {
-    DemoTest::SetUp();
-    plat::ui::testing::InstallFailingResponder();
-    host_ = std::make_unique<SchemaManager>(&ses_);
+    SheetHostTest::SetUp();
     ASSERT_EQ(host_->RegisterKind<QvosObjectType>(), 70);
-    plat::srv::ClearStatementLog();
     plat::ui::ClearTrace();
   }
-  void TearDown() override {
-    host_.reset();
-    EXPECT_EQ(responder().Pending(), 0u);
-    plat::ui::ModalResponder::Instance().Uninstall();
-    DemoTest::TearDown();
-  }
-  plat::ui::ModalResponder& responder() { return plat::ui::ModalResponder::Instance(); }
 
   QvosObjectType* OpenType(const std::string& name) {
     return dynamic_cast<QvosObjectType*>(host_->Open(70, name));
@@ -133,31 +114,14 @@ class ObjectTypePages : public DemoTest {
   // Runs the type's sheet: body works on its general page, then press ends the sheet.
   int WithPage(QvosObjectType* t, const std::function<void(QvosOTGeneralPage&, ModalTarget&)>& body,
                int press = IDCANCEL) {
-    bool ran = false;
-    responder()
-        .ExpectSheet(IDD_OT_GENERAL)
-        .Call([&](ModalTarget& w) {
-          body(PageOf<QvosOTGeneralPage>(w), w);
-          ran = true;
-        })
-        .Press(press);
-    const int r = host_->ShowSheet(t);
-    EXPECT_TRUE(ran);
-    return r;
-  }
-  static V Actions() {
-    V out;
-    for (const auto& e : plat::srv::StatementLog())
-      if (!e.query) out.push_back(e.action);
-    return out;
+    return WithSheet(
+        t, IDD_OT_GENERAL, [&](ModalTarget& w) { body(PageOf<QvosOTGeneralPage>(w), w); }, press);
   }
   static int FailedChecks() {
     int n = 0;
     for (const std::string& line : plat::ui::TraceLines()) n += line.find("Assertion failed: qvos") != std::string::npos;
     return n;
   }
-
-  std::unique_ptr<SchemaManager> host_;
 };
 
 // ---- the type's general page ----
@@ -674,11 +638,7 @@ TEST_F(ObjectTypePages, TheTypesAdvancedPageSetsTheDefaultRestrictions) {
   QvosObjectType* t = OpenType("KYBOPER.STAFF_T");
   ASSERT_NE(t, nullptr);
   QvoPropertySheet sheet("Type");
-  sheet.SetObject(t);
-  ASSERT_TRUE(sheet.AddNPages(1, 1));
-  ASSERT_TRUE(sheet.Create(nullptr));
-  sheet.SetActivePage(0);
-  auto* page = dynamic_cast<QvosOTAdvancedPage*>(sheet.GetPage(0));
+  auto* page = ShowPage<QvosOTAdvancedPage>(sheet, t, 1);
   ASSERT_NE(page, nullptr);
   for (int id : {IDC_OT_WNDS, IDC_OT_WNPS, IDC_OT_RNDS, IDC_OT_RNPS})
     EXPECT_EQ(page->IsDlgButtonChecked(id), BST_UNCHECKED) << id;
@@ -703,24 +663,6 @@ TEST_F(ObjectTypePages, TheTypesAdvancedPageSetsTheDefaultRestrictions) {
 }
 
 // ---- hostile names typed into the pages ----
-
-struct HostileName {
-  std::string typed, stored;  // stored empty: refused
-};
-
-std::vector<HostileName> HostileNames() {
-  return {{"O'Brien", ""},
-          {"\"O'Brien\"", "O'Brien"},
-          {"\"say \"\"hi\"\"\"", ""},
-          {"\"a;b\"", "a;b"},
-          {"\"x -- y\"", "x -- y"},
-          {std::string(30, 'N'), std::string(30, 'N')},
-          {std::string(31, 'N'), ""},
-          {"select", "SELECT"},
-          {"\"Grüße\"", "Grüße"},
-          {"", ""},
-          {"a b", ""}};
-}
 
 TEST_F(ObjectTypePages, HostileMemberNamesTypedIntoThePages) {
   int made = 0;
