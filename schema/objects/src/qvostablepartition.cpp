@@ -94,26 +94,14 @@ void QvosTablePartition::InitState() {
 }
 
 void QvosTablePartition::ParseQualifiedName(const QvxnString& name) {
-  const int first = qvos::FindNameSeparator(name);
-  if (first < 0) return;
-  partOwner_ = StoredForm(name.Left(first));
-  const CString rest = name.Mid(first + 1);
-  const int second = qvos::FindNameSeparator(rest);
-  if (second < 0) {
-    parent_ = StoredForm(rest);
-    return;
-  }
-  parent_ = StoredForm(rest.Left(second));
-  PartName() = StoredForm(rest.Mid(second + 1));
+  SplitQualifiedName(name, partOwner_, parent_);
 }
 
 QvoResult QvosTablePartition::Init(LPCTSTR name, CoWubSes* session, long flags) {
   CWaitCursor wait;
   const QvxnString full(name ? name : "");
   ParseQualifiedName(full);
-  QvxnString baseName;
-  if (!partOwner_.IsEmpty() || !GetPartName().IsEmpty()) baseName = partOwner_ + "." + GetPartName();
-  QvoResult r = QvoSchemaObject::Init(baseName, session, flags);
+  QvoResult r = InitOwnerPart(partOwner_, session, flags);
   if (r.Failed()) return r;
   InitState();
   if (full.IsEmpty()) {
@@ -139,23 +127,14 @@ QvoResult QvosTablePartition::Reinit(long flags) {
 // ---- loading ----
 
 QvoResult QvosTablePartition::LoadPartitionDetails() {
-  QvoResult r;
-  try {
-    if (highValues_.IsEmpty()) {
-      auto details = Query(GetSession(), "GetTPartitionDetails2", {partOwner_, parent_, GetPartName()});
-      // A partition the dictionary does not hold would load as empty values
-      // and its next statement would name nothing: an error of its own.
-      if (!details || details->NumRows() < 1) {
-        r.SetFailure("QVS", kMsgNotInDictionary, 8, 0);
-      } else {
-        GetPartitionDetails();
-      }
-    }
-  } catch (const COleDispatchException& e) {
-    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
-  } catch (const std::exception&) {
-    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
-  }
+  QvoResult r = qvos::detail::GuardedStatement([&] {
+    if (!highValues_.IsEmpty()) return;
+    auto details = Query(GetSession(), "GetTPartitionDetails2", {partOwner_, parent_, GetPartName()});
+    // A partition the dictionary does not hold would load as empty values
+    // and its next statement would name nothing: an error of its own.
+    if (!details || details->NumRows() < 1) throw qvos::detail::Failure(kMsgNotInDictionary, 8);
+    GetPartitionDetails();
+  });
   SaveExtentState();
   UpdateModified();
   return r;
@@ -174,19 +153,9 @@ void QvosTablePartition::GetPartitionDetails() {
 
 void QvosTablePartition::LoadFromRow(QveDataSet& rows, int row) {
   auto item = [&](int col) { return QvxnString(rows.GetItem(row, col)); };
-  SetHV(item(1));
-  SetTsName(item(2));
-  SetTablespaceNoUpd(item(2));
+  LoadRowStorage(rows, row);
   SetFreelistsNoUpd(item(3));
   SetFreelistGroupsNoUpd(item(4));
-  SetIniTransNoUpd(item(5));
-  SetMaxTransNoUpd(item(6));
-  SetIniExtentNoUpd(item(7), QVOS_KILOBYTES);
-  SetNextExtentNoUpd(item(8), QVOS_KILOBYTES);
-  SetMinExtentsNoUpd(item(9));
-  SetMaxExtentsNoUpd(item(10));
-  SetPctIncreaseNoUpd(item(11));
-  SetPctFreeNoUpd(item(12));
   numRows_ = item(13).IsEmpty() ? QvxnString("0") : item(13);
   blocksUsed_ = item(14).IsEmpty() ? QvxnString("0") : item(14);
   SetPctUsedNoUpd(item(15));
@@ -295,12 +264,7 @@ QvoPropertyPage* QvosTablePartition::GetPageAt(int index) {
 
 // ---- modified state ----
 
-void QvosTablePartition::SaveExtentState() {
-  QvosExtentObj::SaveExtentState();
-  SaveParallelState();
-  SetOldName(GetPartName());
-  SetModified(FALSE);
-}
+void QvosTablePartition::SaveExtentState() { SavePartitionState(); }
 
 void QvosTablePartition::UpdateModified() {
   const BOOL modified = IsCreating() || IsRename() || IsStorageModified() || IsSplit() || exchange_;
@@ -369,9 +333,7 @@ QvxnString QvosTablePartition::ParallelClause() const {
 QvoResult QvosTablePartition::ValidatePartition() {
   QvoResult r = qvos::detail::CheckPartitionNameAndBounds<QvosColHV>(*this, table_ ? &table_->GetPartitionList() : nullptr, highValues_, Placeholder());
   if (r.Failed()) return r;
-  r = ValidateStorage();
-  if (r.Failed()) return r;
-  return qvos::detail::CheckParallelCounts(parallel_, degGiven_, degree_, instGiven_, instances_);
+  return ValidateStorageAndParallel();
 }
 
 // ---- statements ----
@@ -897,20 +859,8 @@ void QvosTablePartition::CopyPartitionObject(const QvosTablePartition& source) {
   PartName() = source.GetPartName();
   parent_ = source.parent_;
   partOwner_ = source.partOwner_;
-  SetTablespaceNoUpd(source.GetTablespace());
-  SetPctFreeNoUpd(source.GetPctFree());
-  SetPctUsedNoUpd(source.GetPctUsed());
-  SetIniTransNoUpd(source.GetIniTrans());
   // The sizes keep their unit: a size given in megabytes stays one.
-  auto& from = const_cast<QvosTablePartition&>(source);
-  SetIniExtentNoUpd(source.GetIniExtent(), from.IniUnit());
-  SetNextExtentNoUpd(source.GetNextExtent(), from.NextUnit());
-  SetMinExtentsNoUpd(source.GetMinExtents());
-  SetMaxExtentsNoUpd(source.GetMaxExtents());
-  SetPctIncreaseNoUpd(source.GetPctIncrease());
-  SetFreelistsNoUpd(source.GetFreelists());
-  SetFreelistGroupsNoUpd(source.GetFreelistGroups());
-  SetMaxExtValueYNNoUpd(source.GetMaxExtValueYN());
+  CopyStorageFrom(const_cast<QvosTablePartition&>(source));
   CopyPartColsForSplit(source);
 }
 

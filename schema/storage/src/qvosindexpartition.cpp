@@ -91,26 +91,14 @@ void QvosIndexPartition::InitState() {
 }
 
 void QvosIndexPartition::ParseQualifiedName(const QvxnString& name) {
-  const int first = qvos::FindNameSeparator(name);
-  if (first < 0) return;
-  partOwner_ = StoredForm(name.Left(first));
-  const CString rest = name.Mid(first + 1);
-  const int second = qvos::FindNameSeparator(rest);
-  if (second < 0) {
-    parent_ = StoredForm(rest);
-    return;
-  }
-  parent_ = StoredForm(rest.Left(second));
-  PartName() = StoredForm(rest.Mid(second + 1));
+  SplitQualifiedName(name, partOwner_, parent_);
 }
 
 QvoResult QvosIndexPartition::Init(LPCTSTR name, CoWubSes* session, long flags) {
   CWaitCursor wait;
   const QvxnString full(name ? name : "");
   ParseQualifiedName(full);
-  QvxnString baseName;
-  if (!partOwner_.IsEmpty() || !GetPartName().IsEmpty()) baseName = partOwner_ + "." + GetPartName();
-  QvoResult r = QvoSchemaObject::Init(baseName, session, flags);
+  QvoResult r = InitOwnerPart(partOwner_, session, flags);
   if (r.Failed()) return r;
   InitState();
   if (!full.IsEmpty()) LoadIndexedTable();
@@ -171,16 +159,7 @@ void QvosIndexPartition::ExecuteIndexTypeSQL() {
 }
 
 QvoResult QvosIndexPartition::LoadPartitionDetails() {
-  QvoResult r;
-  try {
-    GetPartitionDetails();
-  } catch (const QvoResult& failed) {
-    r = failed;
-  } catch (const COleDispatchException& e) {
-    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
-  } catch (const std::exception&) {
-    r.SetFailure("QVS", kMsgUnexpected, 3, 0);
-  }
+  QvoResult r = qvos::detail::GuardedStatement([&] { GetPartitionDetails(); });
   SaveExtentState();
   UpdateModified();
   return r;
@@ -192,11 +171,7 @@ void QvosIndexPartition::GetPartitionDetails() {
   auto details = Query(GetSession(), "GetIPartitionDetails2", {partOwner_, parent_, GetPartName()});
   // A partition the dictionary does not hold would load as empty values and
   // its next statement would name nothing: an error of its own.
-  if (!details || details->NumRows() < 1 || !columns) {
-    QvoResult missing;
-    missing.SetFailure("QVS", kMsgNotInDictionary, 8, 0);
-    throw missing;
-  }
+  if (!details || details->NumRows() < 1 || !columns) throw qvos::detail::Failure(kMsgNotInDictionary, 8);
   SetName(GetPartName());
   LoadFromRow(*details, 0);
   LoadColumnHighValues(*details, 0, *columns);
@@ -205,18 +180,8 @@ void QvosIndexPartition::GetPartitionDetails() {
 
 void QvosIndexPartition::LoadFromRow(QveDataSet& rows, int row) {
   auto item = [&](int col) { return QvxnString(rows.GetItem(row, col)); };
-  SetHV(item(1));
-  SetTsName(item(2));
-  SetTablespaceNoUpd(item(2));
+  LoadRowStorage(rows, row);
   SetFreelists(item(4));
-  SetIniTransNoUpd(item(5));
-  SetMaxTransNoUpd(item(6));
-  SetIniExtentNoUpd(item(7), QVOS_KILOBYTES);
-  SetNextExtentNoUpd(item(8), QVOS_KILOBYTES);
-  SetMinExtentsNoUpd(item(9));
-  SetMaxExtentsNoUpd(item(10));
-  SetPctIncreaseNoUpd(item(11));
-  SetPctFreeNoUpd(item(12));
   // The statistics of this row: the index loads every partition from one
   // set of rows.
   numRows_ = item(13).IsEmpty() ? QvxnString("0") : item(13);
@@ -271,12 +236,7 @@ QvoResult QvosIndexPartition::SetPartName(const QvxnString& name) {
 
 // ---- modified state ----
 
-void QvosIndexPartition::SaveExtentState() {
-  QvosExtentObj::SaveExtentState();
-  SaveParallelState();
-  SetOldName(GetPartName());
-  SetModified(FALSE);
-}
+void QvosIndexPartition::SaveExtentState() { SavePartitionState(); }
 
 void QvosIndexPartition::UpdateModified() {
   const BOOL modified = IsRename() || IsModifyStorage() || IsSplit();
@@ -342,9 +302,7 @@ QvxnString QvosIndexPartition::ParallelClause() const {
 QvoResult QvosIndexPartition::ValidatePartition() {
   QvoResult r = qvos::detail::CheckPartitionNameAndBounds<QvosColHV1>(*this, index_ ? &index_->GetPartitionList() : nullptr, highValues_, Placeholder());
   if (r.Failed()) return r;
-  r = ValidateStorage();
-  if (r.Failed()) return r;
-  return qvos::detail::CheckParallelCounts(parallel_, degGiven_, degree_, instGiven_, instances_);
+  return ValidateStorageAndParallel();
 }
 
 // ---- statements ----
@@ -440,24 +398,18 @@ QvoResult QvosIndexPartition::Commit() {
 }
 
 QvoResult QvosIndexPartition::RunAlter(const char* op, const CString& partition) {
-  QvoResult r;
   CWaitCursor wait;
-  try {
-    QveParamSet p;
-    p.AddItem(QuotedStored(partOwner_).str());
-    p.AddItem(QuotedStored(parent_).str());
-    p.AddItem(op);
-    p.AddItem(QuotedStored(partition).str());
-    if (!GetSession()) throw std::runtime_error("no session");
-    GetSession()->DoVoidSQLAction("IndexAlter8", &p, nullptr);
-  } catch (const COleDispatchException& e) {
-    r.SetFailure(e.m_strDescription.c_str(), 8, 0);
-  } catch (const qvos::RefusedValue& e) {
-    r.SetFailure("QVS", e.message(), 11, 0);
-  } catch (const std::exception&) {
-    r.SetFailure("QVS", kMsgUnexpected, 6, 0);
-  }
-  return r;
+  return qvos::detail::GuardedStatement(
+      [&] {
+        QveParamSet p;
+        p.AddItem(QuotedStored(partOwner_).str());
+        p.AddItem(QuotedStored(parent_).str());
+        p.AddItem(op);
+        p.AddItem(QuotedStored(partition).str());
+        if (!GetSession()) throw std::runtime_error("no session");
+        GetSession()->DoVoidSQLAction("IndexAlter8", &p, nullptr);
+      },
+      6);
 }
 
 QvoResult QvosIndexPartition::Drop() {
@@ -621,19 +573,7 @@ void QvosIndexPartition::CopyPartitionObject(const QvosIndexPartition& source) {
   PartName() = source.GetPartName();
   parent_ = source.parent_;
   partOwner_ = source.partOwner_;
-  SetTablespaceNoUpd(source.GetTablespace());
-  SetPctFreeNoUpd(source.GetPctFree());
-  SetPctUsedNoUpd(source.GetPctUsed());
-  SetIniTransNoUpd(source.GetIniTrans());
   // The sizes keep their unit: a size given in megabytes stays one.
-  auto& from = const_cast<QvosIndexPartition&>(source);
-  SetIniExtentNoUpd(source.GetIniExtent(), from.IniUnit());
-  SetNextExtentNoUpd(source.GetNextExtent(), from.NextUnit());
-  SetMinExtentsNoUpd(source.GetMinExtents());
-  SetMaxExtentsNoUpd(source.GetMaxExtents());
-  SetPctIncreaseNoUpd(source.GetPctIncrease());
-  SetFreelistsNoUpd(source.GetFreelists());
-  SetFreelistGroupsNoUpd(source.GetFreelistGroups());
-  SetMaxExtValueYNNoUpd(source.GetMaxExtValueYN());
+  CopyStorageFrom(const_cast<QvosIndexPartition&>(source));
   CopyPartColsForSplit(source);
 }

@@ -71,6 +71,21 @@ class QVOS_API QvosPartition : public QvosParallelExtentObj {
 
   QvxnString& PartName() { return partName_; }
 
+  // What table and index partitions do alike.
+  // "owner.parent.part" as the tree names a partition: the stored forms of
+  // the owner, the table or index, and the part name.
+  void SplitQualifiedName(const QvxnString& name, QvxnString& owner, QvxnString& parent);
+  // The schema object's own Init on "owner.part" (empty while neither is known).
+  QvoResult InitOwnerPart(const QvxnString& owner, CoWubSes* session, long flags);
+  // The extent's and parallel loaded copies, the old name, and unmodified.
+  void SavePartitionState();
+  // A dictionary row's storage values, columns 2 and 5 to 12 (bound in 1).
+  void LoadRowStorage(QveDataSet& rows, int row);
+  // The editable storage values of another partition; sizes keep their unit.
+  void CopyStorageFrom(QvosPartition& source);
+  // The storage and parallel checks that follow the name and bound checks.
+  QvoResult ValidateStorageAndParallel();
+
  private:
   QvxnString partName_, oldPartName_, highValue_, tsName_, adjacent_;
   int temporary_ = 0, split_ = 0, alreadySplit_ = 0, drop_ = 0, makeUnusable_ = 0, rebuild_ = 0;
