@@ -81,8 +81,7 @@ BOOL QvosTBPartitionPage::OnInitDialog() {
     for (UINT id : {IDC_PA_AVAILLABEL, IDC_PA_NOTE, IDC_PA_PARTLABEL}) Show(this, id, TRUE);
     LoadButtons();
     Enable(this, IDC_PA_ADDPART, List(this, IDC_PA_PARTCOLUMNS)->GetCount() > 0);
-    Enable(this, IDC_PA_EDITPART, FALSE);
-    Enable(this, IDC_PA_REMOVEPART, FALSE);
+    EnablePartitionButtons(this, FALSE);
   } else {
     for (UINT id :
          {IDC_PA_PARTLABEL, IDC_PA_AVAILLABEL, IDC_PA_NOTE, IDC_PA_REMOVECOLUMN, IDC_PA_ADDCOLUMN, IDC_PA_MOVEDOWN,
@@ -361,8 +360,7 @@ void QvosTBPartitionPage::OnRemovePartition() {
   if (table_->RemovePartition(p)) {
     grid_.DeleteRow(row);
     if (grid_.GetRowCount() == 0) {
-      Enable(this, IDC_PA_EDITPART, FALSE);
-      Enable(this, IDC_PA_REMOVEPART, FALSE);
+      EnablePartitionButtons(this, FALSE);
     }
   }
 }
@@ -419,28 +417,23 @@ void QvosTBPartitionPage::Deferred(short item) {
 // ---- grid events ----
 
 void QvosTBPartitionPage::OnGridClick(long, long row) {
-  grid_.ClearSelection();
-  grid_.SelectRow(row);
+  SelectOnly(grid_, row);
   grid_.SetGridSetting(77, 0);
   const BOOL has = PartitionAt(row) != nullptr;
-  Enable(this, IDC_PA_EDITPART, has);
-  Enable(this, IDC_PA_REMOVEPART, has);
+  EnablePartitionButtons(this, has);
 }
 
 void QvosTBPartitionPage::OnGridEditCell(long, long row) {
-  grid_.ClearSelection();
-  grid_.SelectRow(row);
+  SelectOnly(grid_, row);
   OnEditPartition();
   if (PartitionAt(row)) {
-    Enable(this, IDC_PA_EDITPART, TRUE);
-    Enable(this, IDC_PA_REMOVEPART, TRUE);
+    EnablePartitionButtons(this, TRUE);
   }
 }
 
 void QvosTBPartitionPage::OnGridEditRow(long row) {
   if (!PartitionAt(row)) {
-    Enable(this, IDC_PA_EDITPART, FALSE);
-    Enable(this, IDC_PA_REMOVEPART, FALSE);
+    EnablePartitionButtons(this, FALSE);
     return;
   }
   OnGridEditCell(0, row);

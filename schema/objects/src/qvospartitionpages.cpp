@@ -30,6 +30,16 @@ void Enable(CWnd* w, UINT id, BOOL on) {
   if (CWnd* item = w->GetDlgItem(int(id))) item->EnableWindow(on);
 }
 
+void EnablePartitionButtons(CWnd* page, BOOL on) {
+  Enable(page, IDC_PA_EDITPART, on);
+  Enable(page, IDC_PA_REMOVEPART, on);
+}
+
+void SelectOnly(QvxcSpreadSheet& grid, long row) {
+  grid.ClearSelection();
+  grid.SelectRow(row);
+}
+
 void Show(CWnd* w, UINT id, BOOL on) {
   if (CWnd* item = w->GetDlgItem(int(id))) item->ShowWindow(on ? SW_SHOW : SW_HIDE);
 }

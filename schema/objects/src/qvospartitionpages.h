@@ -22,6 +22,10 @@ constexpr long kValueColumn = 2;
 
 CString Msg(UINT number, const char* facility = "QVS");
 void Enable(CWnd* w, UINT id, BOOL on);
+// The partition list's edit and remove buttons, which follow its selection.
+void EnablePartitionButtons(CWnd* page, BOOL on);
+// One row of the partition grid, selected alone.
+void SelectOnly(QvxcSpreadSheet& grid, long row);
 // The partitioning page's chosen row; with none (-1) its edit and remove
 // buttons are disabled.
 long ChosenPartitionRow(CWnd* page, long row);

@@ -67,8 +67,7 @@ BOOL QvosIXPartitionPage::OnInitDialog() {
         QmrAssertFailedLine(kSource, 90);
     }
     Enable(this, IDC_PA_ADDPART, List(this, IDC_PA_PARTCOLUMNS)->GetCount() > 0);
-    Enable(this, IDC_PA_EDITPART, FALSE);
-    Enable(this, IDC_PA_REMOVEPART, FALSE);
+    EnablePartitionButtons(this, FALSE);
   } else {
     for (UINT id :
          {IDC_PA_PARTLABEL, IDC_PA_AVAILLABEL, IDC_PA_NOTE, IDC_PA_MOVEDOWN, IDC_PA_MOVEUP, IDC_PA_REMOVECOLUMN,
@@ -104,8 +103,7 @@ BOOL QvosIXPartitionPage::OnInitDialog() {
         if (PartitionAt(r)) {
           OnGridEditCell(r);
         } else {
-          Enable(this, IDC_PA_EDITPART, FALSE);
-          Enable(this, IDC_PA_REMOVEPART, FALSE);
+          EnablePartitionButtons(this, FALSE);
         }
       });
     };
@@ -226,8 +224,7 @@ bool QvosIXPartitionPage::ConfirmColumnChange() {
 
 void QvosIXPartitionPage::AfterColumnChange() {
   Enable(this, IDC_PA_ADDPART, List(this, IDC_PA_PARTCOLUMNS)->GetCount() > 0);
-  Enable(this, IDC_PA_EDITPART, FALSE);
-  Enable(this, IDC_PA_REMOVEPART, FALSE);
+  EnablePartitionButtons(this, FALSE);
 }
 
 void QvosIXPartitionPage::OnAddColumn() {
@@ -310,8 +307,7 @@ void QvosIXPartitionPage::OnRemovePartition() {
   if (index_->RemovePartition(p)) {
     grid_.DeleteRow(row);
     if (grid_.GetRowCount() == 0) {
-      Enable(this, IDC_PA_EDITPART, FALSE);
-      Enable(this, IDC_PA_REMOVEPART, FALSE);
+      EnablePartitionButtons(this, FALSE);
     }
   }
 }
@@ -329,21 +325,17 @@ void QvosIXPartitionPage::OnSplitPartition() {
 }
 
 void QvosIXPartitionPage::OnGridClick(long, long row) {
-  grid_.ClearSelection();
-  grid_.SelectRow(row);
+  SelectOnly(grid_, row);
   grid_.SetGridSetting(77, 0);
   const BOOL has = PartitionAt(row) != nullptr;
-  Enable(this, IDC_PA_EDITPART, has);
-  Enable(this, IDC_PA_REMOVEPART, has);
+  EnablePartitionButtons(this, has);
 }
 
 void QvosIXPartitionPage::OnGridEditCell(long row) {
-  grid_.ClearSelection();
-  grid_.SelectRow(row);
+  SelectOnly(grid_, row);
   OnEditPartition();
   if (PartitionAt(row)) {
-    Enable(this, IDC_PA_EDITPART, TRUE);
-    Enable(this, IDC_PA_REMOVEPART, TRUE);
+    EnablePartitionButtons(this, TRUE);
   }
 }
 
