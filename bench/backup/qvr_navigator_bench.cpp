@@ -25,6 +25,7 @@
 #include "qvrapp.h"
 #include "qvrdoc.h"
 #include "qvrjob.h"
+#include "qvr_bench_env.h"
 #include "plat/admin/qvxadbviews.h"
 #include "plat/admin/qvxcrtreectrl.h"
 #include "qvrmainframe.h"
@@ -116,13 +117,7 @@ int main(int argc, char** argv) {
   char dir[] = "/tmp/qvr-nav-bench-XXXXXX";
   if (!mkdtemp(dir)) return 1;
   const std::string d = dir;
-  for (const char* sub : {"/home/.config", "/run", "/tamber/fenrod/temp"}) fs::create_directories(d + sub);
-  setenv("TAMBER_REGISTRY", (d + "/registry").c_str(), 1);
-  setenv("TAMBER_SERVICES", (d + "/services").c_str(), 1);
-  setenv("HOME", (d + "/home").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (d + "/home/.config").c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", (d + "/run").c_str(), 1);
-  setenv("TAMBER_HOME", (d + "/tamber").c_str(), 1);
+  qvrbench::UseFreshAccount(d);
   int rc = 0;
   {
     QApplication qt(argc, argv);
@@ -134,12 +129,7 @@ int main(int argc, char** argv) {
     console.Start();
     QvrJob::RegisterServerClass();
     QvrApp app;
-    app.InitInstance("qvrr", "nuv");
-    plat::reg::CreateKey(plat::reg::Root::ClassesRoot, kQvrRegistryKey);
-    plat::reg::SetDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "ShowStartupDlgVer8", 0);
-    plat::reg::SetDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "ShowStartupDlgVer8Value", 0);
-    app.SetCommandLine("SYSTEM@DEMO");
-    app.SetStartPassword(password.c_str());
+    qvrbench::StartOnDemo(app, password);
     auto& responder = plat::ui::ModalResponder::Instance();
     responder.Install([&rc](const std::string& m) {
       std::fprintf(stderr, "qvr_navigator_bench: %s\n", m.c_str());

@@ -21,6 +21,7 @@
 #include "plat/ui/modalresponder.h"
 #include "qvrdoc.h"
 #include "qvrjob.h"
+#include "qvr_bench_env.h"
 #include "qvrobject.h"
 
 namespace {
@@ -64,13 +65,7 @@ int main(int argc, char** argv) {
   char dir[] = "/tmp/qvr-bench-XXXXXX";
   if (!mkdtemp(dir)) return 1;
   const std::string d = dir;
-  for (const char* sub : {"/home/.config", "/run", "/tamber/fenrod/temp"}) fs::create_directories(d + sub);
-  setenv("TAMBER_REGISTRY", (d + "/registry").c_str(), 1);
-  setenv("TAMBER_SERVICES", (d + "/services").c_str(), 1);
-  setenv("HOME", (d + "/home").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (d + "/home/.config").c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", (d + "/run").c_str(), 1);
-  setenv("TAMBER_HOME", (d + "/tamber").c_str(), 1);
+  qvrbench::UseFreshAccount(d);
   g_temp = d + "/tamber/fenrod/temp";
   int rc = 0;
   {
@@ -83,12 +78,7 @@ int main(int argc, char** argv) {
     console.Start();
     QvrJob::RegisterServerClass();
     QvxaDBApp app;
-    app.InitInstance("qvrr", "nuv");
-    plat::reg::CreateKey(plat::reg::Root::ClassesRoot, kQvrRegistryKey);
-    plat::reg::SetDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "ShowStartupDlgVer8", 0);
-    plat::reg::SetDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "ShowStartupDlgVer8Value", 0);
-    app.SetCommandLine("SYSTEM@DEMO");
-    app.SetStartPassword(password.c_str());
+    qvrbench::StartOnDemo(app, password);
     // The first use of the target offers the recovery catalog: go on without one.
     auto& responder = plat::ui::ModalResponder::Instance();
     responder.Install([&rc](const std::string& m) {
