@@ -186,8 +186,8 @@ TEST(KblTables, RunsAreTheProductionsThatOnlyExpandTheTopJoined) {
       size_t p = T().through[at], taken = 0;
       while (expands(p) && taken < 64) {
         if (T().operator_token[p])
-          nodes.insert(nodes.end(), {T().operator_token[p], T().preceding_operands[p],
-                                     static_cast<uint16_t>(stack.size() - 1)});
+          nodes.insert(nodes.end(),
+                       {T().operator_token[p], T().preceding_operands[p], static_cast<uint16_t>(stack.size() - 1)});
         stack.pop_back();
         const uint16_t* rhs = T().rhs + T().pr_ptr[p];
         for (size_t j = T().pr_length[p]; j-- > 0;) stack.push_back(rhs[j]);

@@ -594,10 +594,9 @@ void Tables::Write(std::ostream& out, const std::string& variable) const {
     }
   Array(out, "uint16_t", "through", through);
   // The parser's runs, so that a program does not find them at its start.
-  const zkpr::Runs runs = zkpr::Build_runs({through.data(), static_cast<size_t>(nnt_), width, g_.nt, g_.Nt1(),
-                                            g_.prods.size(), operator_token_.data(), preceding_.data(),
-                                            nonempty_.data(), terminal_.data(), pr_length_.data(), pr_ptr_.data(),
-                                            rhs_.data()});
+  const zkpr::Runs runs = zkpr::Build_runs(
+      {through.data(), static_cast<size_t>(nnt_), width, g_.nt, g_.Nt1(), g_.prods.size(), operator_token_.data(),
+       preceding_.data(), nonempty_.data(), terminal_.data(), pr_length_.data(), pr_ptr_.data(), rhs_.data()});
   Array(out, "uint16_t", "run_steps", runs.steps);
   Array(out, "uint32_t", "run_start", runs.start);
   Array(out, "uint16_t", "run_pool", runs.pool);
