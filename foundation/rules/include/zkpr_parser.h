@@ -248,14 +248,12 @@ class ZKFC_API ZKPR_Parser {
   ZKPR_Tables m_t{};
   const Action* m_actions = nullptr;  // per production
   static const Action* Actions_of(const ZKPR_Tables& t);
-  // Runs: where a cell's production and those that follow it under the same
-  // terminal only expand the top of the stack (no token taken, nothing
-  // popped), their joint effect, applied in one step. m_steps is the through
-  // table with such cells holding productions + the run's number; a run is
-  // m_run_pool[m_run_start[k]..]: its height h, its node count c, the h
-  // symbols from the top up, then c (type, preceding, position) triples.
-  struct Runs;
-  static const Runs& Runs_of(const ZKPR_Tables& t, const uint16_t* through, const Action* actions);
+  // Runs (zkpr_runs.h): where a cell's production and those that follow it
+  // under the same terminal only expand the top of the stack, their joint
+  // effect, applied in one step. m_steps is the through table with such cells
+  // holding productions + the run's number; a run is m_run_pool[m_run_start[k]..].
+  // Compiled into the tables, or made once per grammar for tables without them.
+  void Install_runs();
   const uint16_t* m_steps = nullptr;
   const uint32_t* m_run_start = nullptr;
   const uint16_t* m_run_pool = nullptr;

@@ -58,4 +58,10 @@ struct ZKFC_API ZKPR_Tables {
   // leading terminal) to the production that does more; a cell whose way ends
   // in no production keeps its own. Tables without it get it made once.
   const uint16_t* through;
+  // The parser's runs (zkpr_runs.h): the through table with the cells that
+  // begin a run holding productions + its number, where each run starts in
+  // run_pool, and the runs. Tables without them get them made once.
+  const uint16_t* run_steps;
+  const uint32_t* run_start;
+  const uint16_t* run_pool;
 };

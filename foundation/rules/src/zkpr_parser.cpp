@@ -14,6 +14,7 @@
 #include "zkfl_gui_channel.h"
 #include "zkfl_tty_channel.h"
 #include "zkmm_message.h"
+#include "zkpr_runs.h"
 #include "zkpr_word_index.h"
 
 const std::string ZKPR_Parser::m_quotes = "'\"";
@@ -134,74 +135,27 @@ const ZKPR_Parser::Action* ZKPR_Parser::Actions_of(const ZKPR_Tables& t) {
   return slot.get();
 }
 
-struct ZKPR_Parser::Runs {
-  std::unique_ptr<uint16_t[]> steps;
-  std::vector<uint32_t> start;
-  std::vector<uint16_t> pool;
-};
-
-// The runs of a grammar, made once per grammar from its through table.
-const ZKPR_Parser::Runs& ZKPR_Parser::Runs_of(const ZKPR_Tables& t, const uint16_t* through, const Action* actions) {
+// The runs of tables that bring none, made once per grammar from its through table.
+void ZKPR_Parser::Install_runs() {
+  if (m_t.run_steps && m_t.run_start && m_t.run_pool) {
+    m_steps = m_t.run_steps;
+    m_run_start = m_t.run_start;
+    m_run_pool = m_t.run_pool;
+    return;
+  }
   static std::mutex lock;
-  static std::map<const uint16_t*, std::unique_ptr<Runs>> tables;
+  static std::map<const uint16_t*, std::unique_ptr<zkpr::Runs>> tables;
   std::lock_guard<std::mutex> hold(lock);
-  auto& slot = tables[through];
-  if (slot) return *slot;
-  slot = std::make_unique<Runs>();
-  Runs& runs = *slot;
-  const size_t nnt = static_cast<size_t>(t.nsy - t.nt), width = static_cast<size_t>(t.nt) + 1;
-  runs.steps = std::make_unique<uint16_t[]>(nnt * width);
-  std::copy(through, through + nnt * width, runs.steps.get());
-  // A production that only expands the top: taken in a run.
-  auto expands = [&](size_t p) {
-    return p != 0 && p < t.productions && (actions[p].flags & A_NONEMPTY) && !(actions[p].flags & A_LEAD) &&
-           actions[p].len > 0;
-  };
-  constexpr size_t kLongest = 64;  // productions in one run; a longer way goes on in the parse loop
-  std::map<std::vector<uint16_t>, uint16_t> known;
-  std::vector<uint16_t> symbols, nodes, run;
-  for (size_t x = 0; x < nnt; ++x)
-    for (size_t k = 0; k < width; ++k) {
-      size_t p = through[x * width + k];
-      if (!expands(p)) continue;
-      symbols.assign(1, static_cast<uint16_t>(x + static_cast<size_t>(t.nt1)));
-      nodes.clear();
-      size_t top = 0, taken = 0;
-      for (;;) {
-        const Action& a = actions[p];
-        if (a.op) nodes.insert(nodes.end(), {a.op, a.preceding, static_cast<uint16_t>(top)});
-        const uint16_t* rhs = t.rhs + a.rhs;
-        symbols.resize(top + a.len);
-        symbols[top] = rhs[a.len - 1];
-        for (unsigned j = a.len - 1, at = static_cast<unsigned>(top) + 1; j-- > 0; ++at) symbols[at] = rhs[j];
-        top += a.len - 1u;
-        ++taken;
-        const long y = static_cast<long>(symbols[top]) - t.nt1;
-        if (symbols[top] <= t.nt || y < 0 || static_cast<size_t>(y) >= nnt || taken == kLongest ||
-            symbols.size() > 255)
-          break;
-        const size_t q = through[static_cast<size_t>(y) * width + k];
-        if (!expands(q)) break;
-        p = q;
-      }
-      if (taken < 2) continue;
-      run.assign({static_cast<uint16_t>(symbols.size()), static_cast<uint16_t>(nodes.size() / 3)});
-      run.insert(run.end(), symbols.begin(), symbols.end());
-      run.insert(run.end(), nodes.begin(), nodes.end());
-      auto found = known.find(run);
-      uint16_t id;
-      if (found != known.end()) {
-        id = found->second;
-      } else {
-        if (t.productions + runs.start.size() >= 65535) continue;  // no number left: the cell keeps its production
-        id = static_cast<uint16_t>(runs.start.size());
-        runs.start.push_back(static_cast<uint32_t>(runs.pool.size()));
-        runs.pool.insert(runs.pool.end(), run.begin(), run.end());
-        known.emplace(run, id);
-      }
-      runs.steps[x * width + k] = static_cast<uint16_t>(t.productions + id);
-    }
-  return runs;
+  auto& slot = tables[m_through];
+  if (!slot) {
+    const ZKPR_Tables& t = m_t;
+    slot = std::make_unique<zkpr::Runs>(zkpr::Build_runs(
+        {m_through, static_cast<size_t>(t.nsy - t.nt), static_cast<size_t>(t.nt) + 1, t.nt, t.nt1, t.productions,
+         t.operator_token, t.preceding_operands, t.nonempty, t.terminal, t.pr_length, t.pr_ptr, t.rhs}));
+  }
+  m_steps = slot->steps.data();
+  m_run_start = slot->start.data();
+  m_run_pool = slot->pool.data();
 }
 
 // The FIRST sets spread into bit rows, made once per grammar.
@@ -253,12 +207,7 @@ void ZKPR_Parser::Install(const ZKPR_Tables& tables, uint8_t* blob_vector) {
   m_steps = m_through;
   m_run_start = nullptr;
   m_run_pool = nullptr;
-  if (m_actions && m_through) {
-    const Runs& runs = Runs_of(m_t, m_through, m_actions);
-    m_steps = runs.steps.get();
-    m_run_start = runs.start.data();
-    m_run_pool = runs.pool.data();
-  }
+  if (m_actions && m_through) Install_runs();
   m_first_bits = m_t.terminal_heads_index && m_t.terminal_heads ? First_bits_of(m_t) : nullptr;
   m_first_words = static_cast<size_t>(m_t.nt) / 64 + 1;
   std::fill(std::begin(m_single), std::end(m_single), 0);

@@ -161,6 +161,54 @@ TEST(KblTables, ThroughTableFollowsTheCellsPastProductionsThatOnlyReplace) {
   EXPECT_GT(passed, 0u);  // the grammar has such chains
 }
 
+// The compiled runs: every other cell is the through table's, and a run
+// cell's run is what its productions do to a stack holding only its
+// nonterminal, applied one by one while they only expand the top.
+TEST(KblTables, RunsAreTheProductionsThatOnlyExpandTheTopJoined) {
+  ASSERT_NE(T().run_steps, nullptr);
+  ASSERT_NE(T().run_start, nullptr);
+  ASSERT_NE(T().run_pool, nullptr);
+  const size_t nnt = static_cast<size_t>(T().nsy - T().nt), width = static_cast<size_t>(T().nt) + 1;
+  const size_t productions = T().productions;
+  auto expands = [&](size_t p) {
+    return p != 0 && p < productions && T().nonempty[p] && !T().terminal[p] && T().pr_length[p] > 0;
+  };
+  size_t runs = 0, differing = 0;
+  for (size_t x = 0; x < nnt; ++x)
+    for (size_t k = 0; k < width; ++k) {
+      const size_t at = x * width + k;
+      if (T().run_steps[at] < productions) {
+        differing += T().run_steps[at] != T().through[at];
+        continue;
+      }
+      ++runs;
+      std::vector<uint16_t> stack{static_cast<uint16_t>(x + static_cast<size_t>(T().nt1))}, nodes;
+      size_t p = T().through[at], taken = 0;
+      while (expands(p) && taken < 64) {
+        if (T().operator_token[p])
+          nodes.insert(nodes.end(),
+                       {T().operator_token[p], T().preceding_operands[p], static_cast<uint16_t>(stack.size() - 1)});
+        stack.pop_back();
+        const uint16_t* rhs = T().rhs + T().pr_ptr[p];
+        for (size_t j = T().pr_length[p]; j-- > 0;) stack.push_back(rhs[j]);
+        ++taken;
+        const long y = static_cast<long>(stack.back()) - T().nt1;
+        p = stack.back() > T().nt && y >= 0 && static_cast<size_t>(y) < nnt
+                ? T().through[static_cast<size_t>(y) * width + k]
+                : 0;
+      }
+      EXPECT_GE(taken, 2u) << "cell " << at;
+      // the run's symbols from the nonterminal's place up, its nodes at their places
+      const uint16_t* run = T().run_pool + T().run_start[T().run_steps[at] - productions];
+      ASSERT_EQ(run[0], stack.size()) << "cell " << at;
+      ASSERT_EQ(run[1], nodes.size() / 3) << "cell " << at;
+      EXPECT_EQ(std::vector<uint16_t>(run + 2, run + 2 + run[0]), stack) << "cell " << at;
+      EXPECT_EQ(std::vector<uint16_t>(run + 2 + run[0], run + 2 + run[0] + 3 * run[1]), nodes) << "cell " << at;
+    }
+  EXPECT_EQ(differing, 0u);
+  EXPECT_GT(runs, 0u);  // the grammar has such ways
+}
+
 // The compiled keyword index lists, for each length and first character, the
 // terminals of that length and first character in terminal order.
 TEST(KblTables, KeywordIndexGroupsTheTerminalsByLengthAndFirstCharacter) {

@@ -12,7 +12,7 @@ extern const ZKPR_Tables zkpr_mini_tables;
 
 namespace {
 
-// The mini tables without their compiled cell tables and keyword index: the
+// The mini tables without their compiled cell tables, runs and keyword index: the
 // parser makes them itself.
 const ZKPR_Tables& Rows_only() {
   static const ZKPR_Tables t = [] {
@@ -21,6 +21,9 @@ const ZKPR_Tables& Rows_only() {
     copy.word_order = nullptr;
     copy.word_start = nullptr;
     copy.through = nullptr;
+    copy.run_steps = nullptr;
+    copy.run_start = nullptr;
+    copy.run_pool = nullptr;
     return copy;
   }();
   return t;

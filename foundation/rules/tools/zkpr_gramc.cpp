@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "zkpr_gramc.h"
+#include "zkpr_runs.h"
 #include "zkpr_word_index.h"
 
 namespace {
@@ -592,6 +593,13 @@ void Tables::Write(std::ostream& out, const std::string& variable) const {
       through[x * width + k] = p && !only_replaces(p) ? p : dense[x * width + k];
     }
   Array(out, "uint16_t", "through", through);
+  // The parser's runs, so that a program does not find them at its start.
+  const zkpr::Runs runs = zkpr::Build_runs(
+      {through.data(), static_cast<size_t>(nnt_), width, g_.nt, g_.Nt1(), g_.prods.size(), operator_token_.data(),
+       preceding_.data(), nonempty_.data(), terminal_.data(), pr_length_.data(), pr_ptr_.data(), rhs_.data()});
+  Array(out, "uint16_t", "run_steps", runs.steps);
+  Array(out, "uint32_t", "run_start", runs.start);
+  Array(out, "uint16_t", "run_pool", runs.pool);
   // The terminals of each name length grouped by first character, in terminal
   // order: the scanner's keyword index.
   std::vector<uint16_t> word_order;
@@ -614,7 +622,7 @@ void Tables::Write(std::ostream& out, const std::string& variable) const {
   out << "  " << g_.nt << ", " << g_.Nt1() << ", " << g_.nsy << ", " << reserved_limit_ << ",\n";
   out << "  " << g_.eofile << ", " << g_.ident << ", " << g_.intconst << ", " << g_.strings << ", " << g_.integer << ",\n";
   out << "  " << Quote(g_.goal_name) << ",\n";
-  out << "  dense, word_order, word_start, through,\n";
+  out << "  dense, word_order, word_start, through, run_steps, run_start, run_pool,\n";
   out << "};\n";
 }
 
