@@ -99,9 +99,21 @@ InstanceInfo ServerSession::Instance() {
 }
 
 bool ServerSession::OptionSupported(int id) {
+  std::lock_guard<std::mutex> lock(optionsMu_);
+  const Mark now = CurrentMark();
+  const uint64_t stamp = SecurityStamp();
+  if (now != optionsMark_ || stamp != optionsStamp_) {
+    options_.clear();
+    optionsMark_ = now;
+    optionsStamp_ = stamp;
+  }
+  for (const auto& [option, supported] : options_)
+    if (option == id) return supported;
   Rows r;
   db_->Execute("SELECT supported FROM sim_option WHERE id = :id", {Bind::Int(":id", id)}, &r);
-  return r.count() == 1 && r.at(0, 0) == "1";
+  const bool supported = r.count() == 1 && r.at(0, 0) == "1";
+  options_.emplace_back(id, supported);
+  return supported;
 }
 
 bool Rights::Has(std::string_view privilege) const {
@@ -157,24 +169,28 @@ unsigned DataVersion(sqlite3* c) {
 }
 }  // namespace
 
+ServerSession::Mark ServerSession::CurrentMark() {
+  sqlite3* c = db_->Connection();
+  return {c, DataVersion(c), sqlite3_total_changes64(c)};
+}
+
 bool ServerSession::StateMayHaveChanged() {
   sqlite3* c = db_->Connection();
-  return state_.conn != c || state_.dataVersion != DataVersion(c);
+  return state_.mark.conn != c || state_.mark.dataVersion != DataVersion(c);
 }
 
 void ServerSession::Require(InstanceState need) {
   if (need == InstanceState::Down) return;
   // The state read last stands while nothing changed the database: neither
   // this connection (its count of changes) nor another (the data version).
-  sqlite3* c = db_->Connection();
-  const unsigned version = DataVersion(c);
-  const int64_t changes = sqlite3_total_changes64(c);
+  const Mark now = CurrentMark();
   auto read = [&] {
     Rows r;
     db_->Execute(kStateSql, {}, &r);
-    state_ = {c, DataVersion(c), changes, r.count() == 1 ? ParseState(r.at(0, 0)) : InstanceState::Down};
+    sqlite3* c = static_cast<sqlite3*>(now.conn);
+    state_ = {{c, DataVersion(c), now.changes}, r.count() == 1 ? ParseState(r.at(0, 0)) : InstanceState::Down};
   };
-  if (state_.conn != c || state_.dataVersion != version || state_.changes != changes)
+  if (state_.mark != now)
     read();
   else if (static_cast<int>(state_.state) < static_cast<int>(need))
     read();  // a refusal is never made on a state read before

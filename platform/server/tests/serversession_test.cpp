@@ -160,6 +160,32 @@ TEST_F(ServerSessionTest, SecretsAreMasked) {
   for (const Case& c : cases) EXPECT_EQ(MaskSecrets(c.in), c.out);
 }
 
+// An option's answer is kept, and read again after any change of the
+// dictionary: through the session's own connection, the simulator's or a
+// rollback.
+TEST_F(ServerSessionTest, AKeptOptionAnswerFollowsEveryChange) {
+  auto s = ServerSession::Logon("SYSTEM", password_, "DEMO");
+  ASSERT_TRUE(s->OptionSupported(8));
+  ASSERT_TRUE(s->OptionSupported(8));
+  s->db().Execute("UPDATE sim_option SET supported = 0 WHERE id = 8");
+  EXPECT_FALSE(s->OptionSupported(8));
+  EXPECT_FALSE(s->OptionSupported(8));
+  sim::SetOption("DEMO", 8, true);
+  EXPECT_TRUE(s->OptionSupported(8));
+  EXPECT_FALSE(s->OptionSupported(99));
+  sim::SetOption("DEMO", 99, true);
+  EXPECT_TRUE(s->OptionSupported(99));
+  s->db().Execute("DELETE FROM sim_option WHERE id = 99");
+  EXPECT_FALSE(s->OptionSupported(99));
+  EXPECT_TRUE(s->OptionSupported(8));
+  // An answer read inside a transaction goes with its rollback.
+  s->db().Execute("BEGIN");
+  s->db().Execute("UPDATE sim_option SET supported = 0 WHERE id = 8");
+  EXPECT_FALSE(s->OptionSupported(8));
+  s->db().Execute("ROLLBACK");
+  EXPECT_TRUE(s->OptionSupported(8));
+}
+
 TEST_F(ServerSessionTest, InstanceAndOptionsComeFromTheDictionary) {
   auto s = ServerSession::Logon("SYSTEM", password_, "DEMO");
   InstanceInfo i = s->Instance();

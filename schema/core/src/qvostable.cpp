@@ -1117,7 +1117,8 @@ QvxnString QvosTable::CreateColumnsClause() {
   }
   const QvxnString cons = NewConstraintsClause();
   if (!cons.IsEmpty()) out += ", " + cons;
-  return out + ") ";
+  out += ") ";  // in place: the clause is not copied again
+  return out;
 }
 
 QvxnString QvosTable::ClusterClause() {

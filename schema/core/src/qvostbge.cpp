@@ -696,12 +696,15 @@ void QvosTBGeneralPage::OnColumnGridTextChanged(long column, long row, CString* 
         SetCheck(g, map_[kRef], row, false);
         ClearScopeCells(c, row, false);
       }
-      c->SetDatatype(now);
-      t.ColumnChanged();
-      if (!lob) t.m_initialRowsChanged = 1;
-      c->SetOldDatatype(before);
-      if (!lob) t.UpdatePartitionColList();
-      t.RemoveNestedTableInfo(c);
+      {
+        QvosTable::UpdateHold once(t);
+        c->SetDatatype(now);
+        t.ColumnChanged();
+        if (!lob) t.m_initialRowsChanged = 1;
+        c->SetOldDatatype(before);
+        if (!lob) t.UpdatePartitionColList();
+        t.RemoveNestedTableInfo(c);
+      }
       UpdatePageSet();
       if (!builtIn && c->IsNew())
         OfferNestedTables(c->GetDatatypeSchema() + "." + now, QvxnString::GetTamberId(c->GetColumnName()));

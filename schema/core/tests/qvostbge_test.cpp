@@ -171,6 +171,9 @@ TEST_F(TableGeneralPage, ANameInTheTrailingRowMakesAColumnAndTheDatatypesFollowT
           EXPECT_EQ(c->GetDatatype(), k.type);
           EXPECT_EQ(c->GetLength(), k.size) << k.type;
           EXPECT_EQ(t->m_initialRowsChanged, k.initialRows) << k.type;
+          // The statement, rendered once after the whole change, shows it.
+          EXPECT_NE(t->GetSQLText().str().find("(\"ID\" " + std::string(k.type)), std::string::npos)
+              << t->GetSQLText().str();
         }
         ASSERT_TRUE(g.plat_TypeText(type, 0, "NUMBER"));
         ASSERT_TRUE(g.plat_TypeText(size, 0, "8"));

@@ -62,6 +62,9 @@ class PLAT_API ServerSession {
   Database& db() { return *db_; }
 
   InstanceInfo Instance();
+  // Answered from the dictionary once, again only after the database
+  // changed (through this connection or another), a rollback in this
+  // process (SecurityStamp) or a change of connection.
   bool OptionSupported(int id);
 
   // Every statement passes here before it runs: the injection table may fail
@@ -88,12 +91,23 @@ class PLAT_API ServerSession {
   mutable std::mutex rightsMu_;
   mutable Rights rights_;
   mutable uint64_t rightsStamp_ = ~0ull;
-  struct StateCache {
+  // What a read of the database stands on: the connection, the data
+  // version (commits of other connections) and this connection's changes.
+  struct Mark {
     void* conn = nullptr;
     unsigned dataVersion = 0;
     int64_t changes = -1;
+    bool operator==(const Mark&) const = default;
+  };
+  Mark CurrentMark();
+  struct StateCache {
+    Mark mark;
     InstanceState state = InstanceState::Down;
   } state_;
+  std::mutex optionsMu_;
+  Mark optionsMark_;
+  uint64_t optionsStamp_ = 0;
+  std::vector<std::pair<int, bool>> options_;
 };
 
 // ---- the statement log ----
