@@ -1,15 +1,11 @@
 // What the backup program's benchmarks share: a fresh account in a
-// temporary folder, and the application started on DEMO as the program
-// starts it, with its start-up questions answered.
+// temporary folder (the application starts as the window tests start it,
+// qvrstartapp.h).
 #pragma once
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include "plat/admin/qvxadbapp.h"
-#include "plat/registry.h"
-#include "qvrdoc.h"
 
 namespace qvrbench {
 
@@ -23,17 +19,6 @@ inline void UseFreshAccount(const std::string& d) {
   setenv("XDG_CONFIG_HOME", (d + "/home/.config").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (d + "/run").c_str(), 1);
   setenv("TAMBER_HOME", (d + "/tamber").c_str(), 1);
-}
-
-// The application as the program's main starts it, logging on as SYSTEM to
-// DEMO, without the release-8 start-up dialog.
-inline void StartOnDemo(QvxaDBApp& app, const std::string& password) {
-  app.InitInstance("qvrr", "nuv");
-  plat::reg::CreateKey(plat::reg::Root::ClassesRoot, kQvrRegistryKey);
-  plat::reg::SetDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "ShowStartupDlgVer8", 0);
-  plat::reg::SetDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "ShowStartupDlgVer8Value", 0);
-  app.SetCommandLine("SYSTEM@DEMO");
-  app.SetStartPassword(password.c_str());
 }
 
 }  // namespace qvrbench

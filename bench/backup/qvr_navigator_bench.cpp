@@ -26,6 +26,7 @@
 #include "qvrdoc.h"
 #include "qvrjob.h"
 #include "qvr_bench_env.h"
+#include "qvrstartapp.h"
 #include "plat/admin/qvxadbviews.h"
 #include "plat/admin/qvxcrtreectrl.h"
 #include "qvrmainframe.h"
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
     console.Start();
     QvrJob::RegisterServerClass();
     QvrApp app;
-    qvrbench::StartOnDemo(app, password);
+    qvrtest::StartApp(app, password);
     auto& responder = plat::ui::ModalResponder::Instance();
     responder.Install([&rc](const std::string& m) {
       std::fprintf(stderr, "qvr_navigator_bench: %s\n", m.c_str());

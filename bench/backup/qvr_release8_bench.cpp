@@ -22,6 +22,7 @@
 #include "qvrdoc.h"
 #include "qvrjob.h"
 #include "qvr_bench_env.h"
+#include "qvrstartapp.h"
 #include "qvrobject.h"
 
 namespace {
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
     console.Start();
     QvrJob::RegisterServerClass();
     QvxaDBApp app;
-    qvrbench::StartOnDemo(app, password);
+    qvrtest::StartApp(app, password);
     // The first use of the target offers the recovery catalog: go on without one.
     auto& responder = plat::ui::ModalResponder::Instance();
     responder.Install([&rc](const std::string& m) {

@@ -12,6 +12,7 @@
 #include "qvrconsolewait.h"
 #include "qvrdoc.h"
 #include "qvrjob.h"
+#include "qvrstartapp.h"
 
 namespace qvrtest {
 
@@ -22,16 +23,6 @@ inline std::unique_ptr<plat::console::Console> StartConsole(QvrConsoleHost& host
   console->Start();
   QvrJob::RegisterServerClass();
   return console;
-}
-
-template <typename App>
-void StartApp(App& app, const std::string& password) {
-  app.InitInstance("qvrr", "nuv");
-  plat::reg::CreateKey(plat::reg::Root::ClassesRoot, kQvrRegistryKey);
-  plat::reg::SetDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "ShowStartupDlgVer8", 0);
-  plat::reg::SetDword(plat::reg::Root::ClassesRoot, kQvrRegistryKey, "ShowStartupDlgVer8Value", 0);
-  app.SetCommandLine("SYSTEM@DEMO");
-  app.SetStartPassword(password.c_str());
 }
 
 }  // namespace qvrtest
