@@ -78,7 +78,8 @@ class ZKFC_API ZKST_String : public ZKVA_BaseType {
     EDIT_REMOVE_WHITE = 64
   };
 
-  ZKST_String();
+  // Inline, as the destructor: model nodes make and drop several each.
+  ZKST_String() : ZKVA_BaseType(ZKVA_STRING) {}
   ZKST_String(const char* text);
   ZKST_String(const std::string& text);
   ZKST_String(std::string&& text);
@@ -91,7 +92,11 @@ class ZKFC_API ZKST_String : public ZKVA_BaseType {
   explicit ZKST_String(const unsigned char* text);
   ZKST_String(const ZKST_String& other);
   ZKST_String(ZKST_String&& other) noexcept;
-  ~ZKST_String() override;
+  ~ZKST_String() override {
+    delete m_prefix;
+    delete m_postfix;
+    delete m_endOfLine;
+  }
 
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size);

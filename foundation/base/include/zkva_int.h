@@ -1,13 +1,19 @@
 // Typed values: integer.
 #pragma once
 
+#include <cstdint>
+
 #include "zkfc_api.h"
 
 #include "zkva_basetype.h"
 
 class ZKFC_API ZKVA_Int : public ZKVA_BaseType {
  public:
-  ZKVA_Int(long value = 0);
+  // Inline: a model node carries many, made and dropped with the node.
+  ZKVA_Int(long value = 0) : ZKVA_BaseType(ZKVA_INT), m_value(static_cast<int32_t>(value)) {
+    if (value > INT32_MAX || value < INT32_MIN) [[unlikely]]
+      Overflow();
+  }
   ZKVA_Int(const ZKVA_Int& other) : ZKVA_BaseType(other), m_value(other.m_value) {}
   ZKVA_Int& operator=(const ZKVA_BaseType& other);
   ZKVA_Int& operator=(const ZKVA_Int& other) { return *this = static_cast<const ZKVA_BaseType&>(other); }
@@ -46,5 +52,6 @@ class ZKFC_API ZKVA_Int : public ZKVA_BaseType {
   virtual void String(ZKST_String& text, unsigned long n) const;
 
  private:
+  [[noreturn]] static void Overflow();
   int32_t m_value;
 };

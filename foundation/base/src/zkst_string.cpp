@@ -206,7 +206,6 @@ void ZKST_String::DumpCache() {
 
 // ---- construction ----
 
-ZKST_String::ZKST_String() : ZKVA_BaseType(ZKVA_STRING) {}
 ZKST_String::ZKST_String(const char* text) : ZKVA_BaseType(ZKVA_STRING), m_text(text ? text : "") {}
 ZKST_String::ZKST_String(const std::string& text) : ZKVA_BaseType(ZKVA_STRING), m_text(text) {}
 ZKST_String::ZKST_String(std::string&& text) : ZKVA_BaseType(ZKVA_STRING), m_text(std::move(text)) {}
@@ -258,12 +257,6 @@ ZKST_String::ZKST_String(ZKST_String&& o) noexcept
   o.m_prefix = o.m_postfix = nullptr;
   o.m_locked = 0;
   o.m_text.clear();
-}
-
-ZKST_String::~ZKST_String() {
-  delete m_prefix;
-  delete m_postfix;
-  delete m_endOfLine;
 }
 
 ZKST_String& ZKST_String::operator=(ZKST_String&& o) noexcept {
@@ -613,9 +606,21 @@ void ZKST_String::AppendRaw(std::string_view text) {
     m_text.append(text);
     return;
   }
-  std::string out;
-  FormatWithinMargins(text, m_lineLength, out);  // may raise: the string stays as it was
-  m_text += out;
+  const std::size_t had = m_text.size();
+  const bool inside = text.data() >= m_text.data() && text.data() < m_text.data() + m_text.size();
+  if (inside) {
+    std::string out;
+    FormatWithinMargins(text, m_lineLength, out);  // may raise: the string stays as it was
+    m_text += out;
+  } else {
+    // Formatted straight onto the end; a raise cuts it back to what it was.
+    try {
+      FormatWithinMargins(text, m_lineLength, m_text);
+    } catch (...) {
+      m_text.resize(had);
+      throw;
+    }
+  }
   SetLineLength();
 }
 

@@ -57,10 +57,7 @@ double zkva_parse_double(const ZKST_String& text) {
   return v;
 }
 
-ZKVA_Int::ZKVA_Int(long value) : ZKVA_BaseType(ZKVA_INT), m_value(0) {
-  if (value > INT32_MAX || value < INT32_MIN) throw ZKEX_IntegerOverflow();
-  m_value = static_cast<int32_t>(value);
-}
+void ZKVA_Int::Overflow() { throw ZKEX_IntegerOverflow(); }
 
 ZKVA_Int& ZKVA_Int::operator=(const ZKVA_BaseType& other) {
   if (!other.IsInt()) Mismatch();

@@ -135,6 +135,19 @@ TEST_F(MarginTest, QuoteErrorsLeaveTheStringAsItWas) {
   EXPECT_THROW(s.Concatenate(" 'x"), ZKEX_STUnbalancedQuotes);
 }
 
+// A formatted string given a piece of its own text appends what the piece
+// said before the append, as it does a copy.
+TEST_F(MarginTest, AppendingItsOwnTextAppendsACopy) {
+  ZKST_String s = Formatted(76), copy = Formatted(76);
+  s.Concatenate("select a, b");
+  copy.Concatenate("select a, b");
+  s.Concatenate(s.c_str() + 6);
+  copy.Concatenate(" a, b");
+  EXPECT_EQ(s.Text(), "select a, b a, b");
+  EXPECT_EQ(s.Text(), copy.Text());
+  EXPECT_EQ(s.LineLength(), copy.LineLength());
+}
+
 TEST_F(MarginTest, MarginRules) {
   ZKST_String s;
   EXPECT_EQ(s.LeftMargin(70), 0u);
