@@ -428,24 +428,28 @@ TEST_P(ClientTest, BreakFromAnotherThreadCancelsTheRunningCall) {
   const char* slow = pg_ ? "SELECT count(*) FROM generate_series(1, 2000000000)"
                          : "WITH RECURSIVE g(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM g WHERE x < 2000000000) "
                            "SELECT count(*) FROM g";
-  std::atomic<bool> done{false};
-  int rc = -1;
+  std::atomic<bool> fetching{false}, done{false};
+  int opened = -1, parsed = -1, rc = -1;
   std::thread owner([&] {
     tw_cda c;
-    twopen(&c, &main_.lda, nullptr, -1, -1, nullptr, -1);
-    twparse(&c, slow, -1, 1, 2);
+    opened = twopen(&c, &main_.lda, nullptr, -1, -1, nullptr, -1);
+    parsed = twparse(&c, slow, -1, 1, 2);
     double n = 0;
     twdefin(&c, 1, &n, 8, TW_FLOAT, -1, nullptr, nullptr, -1, -1, nullptr, nullptr);
+    fetching = true;
     rc = twexfet(&c, 1, 0, 0);
     twclose(&c);
     done = true;
   });
-  // A break reaches only a running call, so it is repeated until the call ends.
+  // A break reaches only a running call (one sent before the fetch would
+  // cancel the parse), so it is repeated from the fetch on until the call ends.
   while (!done) {
-    twbreak(&main_.lda);
+    if (fetching) twbreak(&main_.lda);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   owner.join();
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(parsed, 0);
   EXPECT_EQ(rc, TW_CANCELLED);
   // The session goes on.
   EXPECT_EQ(One("SELECT 1 FROM DUAL"), "1");
