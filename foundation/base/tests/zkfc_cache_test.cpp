@@ -32,7 +32,7 @@ class CacheTest : public plat::testing::TempEnv {
 
 #define CHILD_CHECK(cond) \
   if (!(cond)) {          \
-    std::_Exit(2);        \
+    ExitChild(2);        \
   }
 
 TEST_F(CacheTest, StringsFromBlocksOf50) {
@@ -50,7 +50,7 @@ TEST_F(CacheTest, StringsFromBlocksOf50) {
         for (auto* m : more) delete m;
         delete s;
         CHILD_CHECK(ZKST_String::Pool().Count() == 0);
-        std::_Exit(0);
+        ExitChild(0);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -63,7 +63,7 @@ TEST_F(CacheTest, StringsFromTheHeapWithZero) {
         CHILD_CHECK(ZKST_String::CacheSize() == 0);
         CHILD_CHECK(ZKST_String::Pool().Count() == 0);
         CHILD_CHECK(ZKST_String::Pool().IsInCache(s.get()) == 0);
-        std::_Exit(0);
+        ExitChild(0);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -82,7 +82,7 @@ TEST_F(CacheTest, ListEntriesFromBlocksOf50OrTheHeap) {
         CHILD_CHECK(ZKLI_ListEntry::Pool().Count() == 2);
         list.Purge();
         CHILD_CHECK(ZKLI_ListEntry::Pool().Count() == 0);
-        std::_Exit(0);
+        ExitChild(0);
       },
       ::testing::ExitedWithCode(0), "");
   Preset("LIST_CACHE_SIZE", nullptr);
@@ -93,7 +93,7 @@ TEST_F(CacheTest, ListEntriesFromBlocksOf50OrTheHeap) {
         list.Append(&e);
         CHILD_CHECK(ZKLI_ListEntry::CacheSize() == 0);
         CHILD_CHECK(ZKLI_ListEntry::Pool().Count() == 0);
-        std::_Exit(0);
+        ExitChild(0);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -117,7 +117,7 @@ TEST_F(CacheTest, ALookupThatMakesStringsAndListsDoesNotRecurse) {
         CHILD_CHECK(ZKST_String::CacheSize() == 16);
         CHILD_CHECK(ZKST_String::Pool().IsInCache(s.get()) == 1);
         CHILD_CHECK(ZKLI_ListEntry::CacheSize() == 16);
-        std::_Exit(0);
+        ExitChild(0);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -27,6 +27,32 @@ std::string Expand(const std::string& v, const std::string& dir) {
   return out;
 }
 
+// A death test's child (the "threadsafe" style runs the test again in a new
+// process) makes its own directory and ends without TearDown: the directories
+// a process made and has not removed go when it exits. A forked child ("fast"
+// style) shares its parent's directory and leaves it to the parent.
+struct Made {
+  pid_t owner = 0;
+  std::vector<std::string> dirs;
+  ~Made() { Remove(); }
+  void Remove() {
+    if (owner != getpid() || std::getenv("TAMBER_KEEP_TEST_DIRS")) return;
+    std::error_code ec;
+    for (const std::string& d : dirs) fs::remove_all(d, ec);
+    dirs.clear();
+  }
+};
+
+Made& MadeDirs() {
+  static Made made;
+  return made;
+}
+
+void Forget(const std::string& dir) {
+  auto& dirs = MadeDirs().dirs;
+  std::erase(dirs, dir);
+}
+
 }  // namespace
 
 void AddStartHook(std::function<void(int&, char**)> hook) { Hooks().push_back(std::move(hook)); }
@@ -102,6 +128,8 @@ void TempEnv::SetUp() {
   buf.push_back('\0');
   ASSERT_NE(mkdtemp(buf.data()), nullptr);
   dir_ = buf.data();
+  MadeDirs().owner = getpid();
+  MadeDirs().dirs.push_back(dir_);
   registry_ = dir_ + "/registry";
   services_ = dir_ + "/services";
   clientHome_ = dir_ + "/tamber";
@@ -132,6 +160,12 @@ void TempEnv::TearDown() {
   saved_.clear();
   std::error_code ec;
   if (!dir_.empty() && !std::getenv("TAMBER_KEEP_TEST_DIRS")) fs::remove_all(dir_, ec);
+  Forget(dir_);
+}
+
+void TempEnv::ExitChild(int code) {
+  MadeDirs().Remove();
+  std::_Exit(code);
 }
 
 std::string TempEnv::WriteFile(const std::string& rel, const std::string& content) const {

@@ -41,6 +41,10 @@ class TempEnv : public ::testing::Test {
   std::string WriteFile(const std::string& rel, const std::string& content) const;
   static std::string ReadFile(const std::string& path);
 
+  // Ends a death test's child at once (std::_Exit, no exit handlers), first
+  // removing the directory the child made for itself, if it made one.
+  [[noreturn]] static void ExitChild(int code);
+
  private:
   void SaveEnv(const std::string& name);
   std::string dir_, registry_, services_, clientHome_;
