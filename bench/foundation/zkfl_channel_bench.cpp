@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "bench_process.h"
 #include "bench_ratio.h"
@@ -67,6 +68,25 @@ void BM_FileChannelRead(benchmark::State& state) {
 }
 BENCHMARK(BM_FileChannelRead)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same reads taking each line as a view, as zkfl_lines does.
+void BM_FileChannelReadView(benchmark::State& state) {
+  const std::string& file = BenchFile(state.range(0));
+  long lines = 0;
+  for (auto _ : state) {
+    ZKFL_File_Channel channel;
+    channel.Input_file(ZKST_String(file));
+    std::string_view line;
+    const ZKST_String prompt;
+    lines = 0;
+    while (channel.ReadView(prompt, line)) ++lines;
+    benchmark::DoNotOptimize(lines);
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+  struct stat st;
+  if (stat(file.c_str(), &st) == 0) state.SetBytesProcessed(state.iterations() * st.st_size);
+}
+BENCHMARK(BM_FileChannelReadView)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_WcL(benchmark::State& state) {
   const std::string& file = BenchFile(state.range(0));
   const double cpu = bench::ChildCpuSeconds();
@@ -94,6 +114,7 @@ int main(int argc, char** argv) {
                      {{"BM_FileChannelProgram/10", "BM_WcL/10"},
                       {"BM_FileChannelProgram/100", "BM_WcL/100"}},
                      {{"BM_FileChannelRead/100", "BM_FileChannelRead/10"},
+                      {"BM_FileChannelReadView/100", "BM_FileChannelReadView/10"},
                       {"BM_FileChannelProgram/100", "BM_FileChannelProgram/10"},
                       {"BM_WcL/100", "BM_WcL/10"}});
 }
