@@ -4,10 +4,13 @@
 // files are made in /tmp (the 100 MB one may be given in ZKFL_BENCH_FILE)
 // and left there for later runs.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -87,6 +90,27 @@ void BM_FileChannelReadView(benchmark::State& state) {
 }
 BENCHMARK(BM_FileChannelReadView)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The reads alone, in the channel's pieces and nothing done with the
+// bytes: what any reader of the file pays the kernel. Its growth is the
+// floor of the channel's: a 10 MB file's cached pages stay in the
+// processor's last-level cache between runs, a 100 MB file's come from
+// memory.
+void BM_FileRead(benchmark::State& state) {
+  const std::string& file = BenchFile(state.range(0));
+  std::unique_ptr<char[]> buffer(new char[ZKFL_File_Channel::kBufferSize]);
+  for (auto _ : state) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return state.SkipWithError("cannot open the file");
+    ssize_t n;
+    while ((n = ::read(fd, buffer.get(), ZKFL_File_Channel::kBufferSize)) > 0) benchmark::DoNotOptimize(buffer[0]);
+    ::close(fd);
+    if (n < 0) return state.SkipWithError("read failed");
+  }
+  struct stat st;
+  if (stat(file.c_str(), &st) == 0) state.SetBytesProcessed(state.iterations() * st.st_size);
+}
+BENCHMARK(BM_FileRead)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_WcL(benchmark::State& state) {
   const std::string& file = BenchFile(state.range(0));
   const double cpu = bench::ChildCpuSeconds();
@@ -115,6 +139,7 @@ int main(int argc, char** argv) {
                       {"BM_FileChannelProgram/100", "BM_WcL/100"}},
                      {{"BM_FileChannelRead/100", "BM_FileChannelRead/10"},
                       {"BM_FileChannelReadView/100", "BM_FileChannelReadView/10"},
+                      {"BM_FileRead/100", "BM_FileRead/10"},
                       {"BM_FileChannelProgram/100", "BM_FileChannelProgram/10"},
                       {"BM_WcL/100", "BM_WcL/10"}});
 }
