@@ -3,7 +3,7 @@
 // of a run at ten times its input: main returns bench::Main(argc, argv,
 // {{"BM_Ours/1000", "BM_Peer/1000"}}, {{"BM_Ours/1000", "BM_Ours/100"}}).
 // A run with repetitions counts by its median. A pair whose runs both have
-// the counter child_cpu_ms (whole processes) also gets the ratio of that.
+// the counter child_cpu_ms (whole processes) gets a second line, of that.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -41,7 +41,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const auto x = Find(a), y = Find(b);
       if (x > 0 && y > 0) {
         std::printf("%-6s %s / %s = %.3f\n", what, a.c_str(), b.c_str(), x / y);
-        // Whole processes timed with their processor time: that ratio too.
+        // Whole processes timed with their processor time: that too.
         const auto p = cpu_.find(a), q = cpu_.find(b);
         if (p != cpu_.end() && q != cpu_.end() && p->second > 0 && q->second > 0)
           std::printf("%-6s %s / %s = %.3f (processor time, child_cpu_ms)\n", what, a.c_str(), b.c_str(),
