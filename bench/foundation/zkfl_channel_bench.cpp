@@ -4,11 +4,15 @@
 // files are made in /tmp (the 100 MB one may be given in ZKFL_BENCH_FILE)
 // and left there for later runs.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "bench_process.h"
 #include "bench_ratio.h"
@@ -67,6 +71,46 @@ void BM_FileChannelRead(benchmark::State& state) {
 }
 BENCHMARK(BM_FileChannelRead)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same reads taking each line as a view, as zkfl_lines does.
+void BM_FileChannelReadView(benchmark::State& state) {
+  const std::string& file = BenchFile(state.range(0));
+  long lines = 0;
+  for (auto _ : state) {
+    ZKFL_File_Channel channel;
+    channel.Input_file(ZKST_String(file));
+    std::string_view line;
+    const ZKST_String prompt;
+    lines = 0;
+    while (channel.ReadView(prompt, line)) ++lines;
+    benchmark::DoNotOptimize(lines);
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+  struct stat st;
+  if (stat(file.c_str(), &st) == 0) state.SetBytesProcessed(state.iterations() * st.st_size);
+}
+BENCHMARK(BM_FileChannelReadView)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reads alone, in the channel's pieces and nothing done with the
+// bytes: what any reader of the file pays the kernel. Its growth is the
+// floor of the channel's: a 10 MB file's cached pages stay in the
+// processor's last-level cache between runs, a 100 MB file's come from
+// memory.
+void BM_FileRead(benchmark::State& state) {
+  const std::string& file = BenchFile(state.range(0));
+  std::unique_ptr<char[]> buffer(new char[ZKFL_File_Channel::kBufferSize]);
+  for (auto _ : state) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return state.SkipWithError("cannot open the file");
+    ssize_t n;
+    while ((n = ::read(fd, buffer.get(), ZKFL_File_Channel::kBufferSize)) > 0) benchmark::DoNotOptimize(buffer[0]);
+    ::close(fd);
+    if (n < 0) return state.SkipWithError("read failed");
+  }
+  struct stat st;
+  if (stat(file.c_str(), &st) == 0) state.SetBytesProcessed(state.iterations() * st.st_size);
+}
+BENCHMARK(BM_FileRead)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_WcL(benchmark::State& state) {
   const std::string& file = BenchFile(state.range(0));
   const double cpu = bench::ChildCpuSeconds();
@@ -94,6 +138,8 @@ int main(int argc, char** argv) {
                      {{"BM_FileChannelProgram/10", "BM_WcL/10"},
                       {"BM_FileChannelProgram/100", "BM_WcL/100"}},
                      {{"BM_FileChannelRead/100", "BM_FileChannelRead/10"},
+                      {"BM_FileChannelReadView/100", "BM_FileChannelReadView/10"},
+                      {"BM_FileRead/100", "BM_FileRead/10"},
                       {"BM_FileChannelProgram/100", "BM_FileChannelProgram/10"},
                       {"BM_WcL/100", "BM_WcL/10"}});
 }

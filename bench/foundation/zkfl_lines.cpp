@@ -1,7 +1,9 @@
 // Counts the lines of a text file read through a file channel with its line
 // preprocessor and prints the count: the whole-process side of the channel
-// benchmark, run beside "wc -l".
+// benchmark, run beside "wc -l". The lines are taken as views: counting
+// them needs no copy.
 #include <cstdio>
+#include <string_view>
 
 #include "zkex_exception.h"
 #include "zkfl_file_channel.h"
@@ -15,9 +17,9 @@ int main(int argc, char** argv) {
   try {
     ZKFL_File_Channel channel;
     channel.Input_file(ZKST_String(argv[1]));
-    ZKST_String line;
+    std::string_view line;
     const ZKST_String prompt;
-    while (channel.Read(prompt, line)) ++lines;
+    while (channel.ReadView(prompt, line)) ++lines;
   } catch (const ZKEX_Exception& e) {
     std::fprintf(stderr, "zkfl_lines: cannot read %s (status %ld)\n", argv[1], e.Status());
     return 1;

@@ -2,7 +2,8 @@
 // pair of runs (real time per iteration, ours over the peer's) and the growth
 // of a run at ten times its input: main returns bench::Main(argc, argv,
 // {{"BM_Ours/1000", "BM_Peer/1000"}}, {{"BM_Ours/1000", "BM_Ours/100"}}).
-// A run with repetitions counts by its median.
+// A run with repetitions counts by its median. A pair whose runs both have
+// the counter child_cpu_ms (whole processes) gets a second line, of that.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -30,6 +31,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (!median && (r.run_type != Run::RT_Iteration || medians_.count(Key(r)))) continue;
       if (median) medians_.insert(Key(r));
       times_[Key(r)] = r.real_accumulated_time / static_cast<double>(r.iterations);
+      if (const auto c = r.counters.find("child_cpu_ms"); c != r.counters.end()) cpu_[Key(r)] = c->second.value;
     }
   }
   // "ratio A / B = x" for every pair whose two runs both ran; for a pair
@@ -39,6 +41,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const auto x = Find(a), y = Find(b);
       if (x > 0 && y > 0) {
         std::printf("%-6s %s / %s = %.3f\n", what, a.c_str(), b.c_str(), x / y);
+        // Whole processes timed with their processor time: that too.
+        const auto p = cpu_.find(a), q = cpu_.find(b);
+        if (p != cpu_.end() && q != cpu_.end() && p->second > 0 && q->second > 0)
+          std::printf("%-6s %s / %s = %.3f (processor time, child_cpu_ms)\n", what, a.c_str(), b.c_str(),
+                      p->second / q->second);
         continue;
       }
       for (const std::string& side : {a, b})
@@ -58,6 +65,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     return it == times_.end() ? 0 : it->second;
   }
   std::map<std::string, double> times_;
+  std::map<std::string, double> cpu_;
   std::map<std::string, std::string> errors_;
   std::set<std::string> medians_;
 };

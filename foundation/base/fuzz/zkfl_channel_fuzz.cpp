@@ -5,7 +5,8 @@
 // files, split at 0xFF bytes: the file read, "a.kvl" and "b.kvl", which the
 // first (and each other) may include, themselves included. Reading ends at
 // the end of the text or with the library's file error, never otherwise; no
-// line holds a line end, and every include is closed at the end.
+// line holds a line end, and every include is closed at the end. Read and
+// ReadView take the same lines.
 //
 // The files are written to the scratch folder (memory-backed), which is also
 // the working folder, so the names an input gives reach only its own files:
@@ -19,6 +20,8 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "plat/registry.h"
 #include "plat/testing/fuzzscratch.h"
@@ -79,21 +82,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       written[i] = files[i];
     }
   made = true;
-  g_defined = {"DEBUG"};
-  {
+  // Read twice: by Read, then by ReadView (every line a view); both give
+  // the same lines and end the same way.
+  std::vector<std::string> read[2];
+  bool failed[2] = {false, false};
+  for (int pass = 0; pass < 2; ++pass) {
+    g_defined = {"DEBUG"};
     ZKFL_File_Channel c;
     c.Input_file(ZKST_String(dir + "/main.kvl"));
     c.Set_ifdef(IsDefined);
     c.Set_define(Define);
     c.Set_nesting();
     ZKST_String line;
+    std::string_view view;
     try {
-      while (c.Read(ZKST_String(""), line))
-        if (line.Text().find('\n') != std::string::npos) abort();  // a line holds no line end
+      while (pass == 0 ? c.Read(ZKST_String(""), line) != 0 : c.ReadView(ZKST_String(""), view) != 0)
+        read[pass].emplace_back(pass == 0 ? line.View() : view);
     } catch (const ZKEX_Exception&) {
+      failed[pass] = true;
     }
+    for (const std::string& l : read[pass])
+      if (l.find('\n') != std::string::npos) abort();  // a line holds no line end
     if (c.Current() != &c) abort();  // an include left open
   }
+  if (read[0] != read[1] || failed[0] != failed[1]) abort();  // ReadView took other lines than Read
   ZKMM_Message::Purge();
   return 0;
 }

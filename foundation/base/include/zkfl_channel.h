@@ -70,17 +70,22 @@ class ZKFC_API ZKFL_Channel : public ZKEL_Element, public ZKFL_FileServices {
   // the line, 0 at end of input. An ordinary line already classed in a file
   // channel's buffer is taken here, inline; everything else in ReadOut.
   [[gnu::always_inline]] long Read(const ZKST_String& prompt, ZKST_String& line) {
-    const std::uint32_t next = m_lineNext;
-    if (next != m_lineCount && m_quick && m_line + 1 != m_nextWip && !ZKUT_Workbench::Exists()) [[likely]] {
-      const std::uint32_t entry = m_lineList[next];
-      if ((entry & kLineMarked) == 0) [[likely]] {
-        m_lineNext = next + 1;
-        ++m_line;
-        line.CopyBytes(m_lineText + (entry & kLineStart), (entry >> kLineKeptShift) & kLineKept);
-        return 1;
-      }
+    std::string_view text;
+    if (TakeQuick(text)) [[likely]] {
+      line.CopyBytes(text.data(), text.size());
+      return 1;
     }
     return ReadOut(prompt, line);
+  }
+  // Read without the copy: the line as a view that holds until the next
+  // read or close of this channel (into the file's buffer, or into a line
+  // the channel keeps where the read took the general way).
+  [[gnu::always_inline]] long ReadView(const ZKST_String& prompt, std::string_view& text) {
+    if (TakeQuick(text)) [[likely]]
+      return 1;
+    const long got = ReadOut(prompt, m_viewLine);
+    text = got ? m_viewLine.View() : std::string_view();
+    return got;
   }
   ZKFL_Channel* Current();
   long Line();
@@ -162,6 +167,21 @@ class ZKFC_API ZKFL_Channel : public ZKEL_Element, public ZKFL_FileServices {
   // with no include open, no verify, no skipped block and its progress
   // interval known. Set after each ReadOut, cleared by changes of the flags.
   bool m_quick = false;
+  // The quick case of Read: the next ordinary line classed in the buffer,
+  // as a view; false, with nothing changed, for the rest.
+  [[gnu::always_inline]] bool TakeQuick(std::string_view& text) {
+    const std::uint32_t next = m_lineNext;
+    if (next != m_lineCount && m_quick && m_line + 1 != m_nextWip && !ZKUT_Workbench::Exists()) [[likely]] {
+      const std::uint32_t entry = m_lineList[next];
+      if ((entry & kLineMarked) == 0) [[likely]] {
+        m_lineNext = next + 1;
+        ++m_line;
+        text = std::string_view(m_lineText + (entry & kLineStart), (entry >> kLineKeptShift) & kLineKept);
+        return true;
+      }
+    }
+    return false;
+  }
   long ReadOut(const ZKST_String& prompt, ZKST_String& line);
   void DestroyNested();
   long IncludeDepth() const;
@@ -183,6 +203,8 @@ class ZKFC_API ZKFL_Channel : public ZKEL_Element, public ZKFL_FileServices {
   bool m_wipEnabled = true;  // setting "file_wip_enabled", read when the channel is made
   ZKST_String m_scanName;
   ZKST_String m_scanValue;
+  // The line of a ReadView that took the general way.
+  ZKST_String m_viewLine;
 };
 
 // The print interface of the statement model's dumps.

@@ -9,6 +9,7 @@
 #endif
 #if defined(__x86_64__)
 #include <immintrin.h>
+#include <x86intrin.h>
 #endif
 
 #include <array>
@@ -26,6 +27,16 @@ constexpr auto kBlanks = [] {
   for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) blank[c] = true;
   return blank;
 }();
+
+// The index of the highest bit set in x (x not 0): a single bsr, where
+// 31 - __builtin_clz(x) leaves three more instructions around it.
+[[gnu::always_inline]] inline unsigned HighBit(std::uint32_t x) {
+#if defined(__x86_64__)
+  return static_cast<unsigned>(_bit_scan_reverse(static_cast<int>(x)));
+#else
+  return 31u - static_cast<unsigned>(__builtin_clz(x));
+#endif
+}
 
 // The length without trailing white space (ASCII and the ideographic
 // space). The last 16 bytes are classed at once (a line's end has a few
@@ -197,7 +208,7 @@ template <class Isa>
       if (len < 16) tail &= 0xFFFFu << (16 - len);
       std::size_t keep;
       if (tail != 0) [[likely]] {
-        keep = len - 16 + static_cast<std::size_t>(32 - __builtin_clz(tail));
+        keep = len - 15 + HighBit(tail);
         // A last byte 0x80 may end an ideographic space.
         if (buf[begin + keep - 1] == '\x80') [[unlikely]]
           keep = TrimmedLength(buf + begin, keep);

@@ -53,6 +53,23 @@ class ChannelTest : public zkfc_runtime_test::Test {
     while (c.Read(ZKST_String(prompt), line)) lines.push_back(line.Text());
     return lines;
   }
+  // The lines by ReadView, each copied before the next read; with every
+  // second line read by Read instead where mixed.
+  static std::vector<std::string> ReadAllViews(ZKFL_Channel& c, bool mixed = false) {
+    std::vector<std::string> lines;
+    std::string_view view;
+    ZKST_String line;
+    for (;;) {
+      if (mixed && lines.size() % 2 == 1) {
+        if (!c.Read(ZKST_String(), line)) break;
+        lines.push_back(line.Text());
+      } else {
+        if (!c.ReadView(ZKST_String(), view)) break;
+        lines.emplace_back(view);
+      }
+    }
+    return lines;
+  }
   ZKFL_File_Channel* OpenFile(const std::string& path) {
     auto* f = new ZKFL_File_Channel();
     f->Input_file(ZKST_String(path));
@@ -696,6 +713,59 @@ TEST_F(ChannelTest, FileReadsSendProgressEveryThousandLinesWhenEnabled) {
   std::unique_ptr<ZKFL_File_Channel> g(OpenFile(file));
   EXPECT_EQ(ReadAll(*g).size(), 2500u);
   EXPECT_TRUE(written_.empty());
+}
+
+// ReadView takes the lines Read copies, with the same directives, includes,
+// progress and line numbers, alone or mixed with Read on one channel.
+TEST_F(ChannelTest, ViewsReadTheLinesReadCopies) {
+  WriteFile("rules/sub.kbl", "in sub  \n#ifdef NODEBUG\nhidden\n#endif\n@@deeper;\nend sub\n");
+  WriteFile("rules/deeper.kbl", "in deeper\n");
+  std::string large;
+  for (int i = 0; large.size() < 3 * ZKFL_File_Channel::kBufferSize; ++i) {
+    large += "line " + std::to_string(i) + (i % 3 ? "  \t\n" : "\n");
+    if (i % 50 == 0) large += "#define D" + std::to_string(i) + " " + std::to_string(i) + "\n";
+    if (i % 70 == 0) large += "   #ifdef NODEBUG\nskipped " + std::to_string(i) + "\n#endif\n";
+    if (i % 90 == 0) large += "#ifdef DEBUG\nshown " + std::to_string(i) + "\xE3\x80\x80\n#endif\n";
+    if (i % 400 == 0) large += std::string(1500, 'L') + "\n\n   \n";
+    if (i % 777 == 0) large += "@sub\n";
+  }
+  const std::string file = WriteFile("rules/large.kbl", large);
+  SetSetting("FILE_WIP_ENABLED", "1");
+  SetWipFlags(1);
+  ZKFL_Gui_Channel gui(nullptr, CaptureWrite, CaptureError);
+  debug_flags_ = "I";
+  const auto open = [&] {
+    std::unique_ptr<ZKFL_File_Channel> f(OpenFile(file));
+    f->Set_nesting();
+    return f;
+  };
+  written_.clear();
+  defines_.clear();
+  std::unique_ptr<ZKFL_File_Channel> copies = open();
+  const std::vector<std::string> lines = ReadAll(*copies);
+  const std::vector<std::string> progress = written_, defines = defines_;
+  const long last = copies->Line();
+  ASSERT_GT(lines.size(), 10000u);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "in deeper"), lines.end());
+  EXPECT_FALSE(progress.empty());
+  for (const bool mixed : {false, true}) {
+    written_.clear();
+    defines_.clear();
+    std::unique_ptr<ZKFL_File_Channel> views = open();
+    const std::vector<std::string> got = ReadAllViews(*views, mixed);
+    ASSERT_EQ(got.size(), lines.size()) << mixed;
+    for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], lines[i]) << "line " << i << (mixed ? " mixed" : "");
+    EXPECT_EQ(written_, progress) << mixed;
+    EXPECT_EQ(defines_, defines) << mixed;
+    EXPECT_EQ(views->Line(), last) << mixed;
+    std::string_view view = "left";
+    EXPECT_EQ(views->ReadView(ZKST_String(), view), 0);
+    EXPECT_TRUE(view.empty());
+  }
+  // A channel without a file buffer gives its lines as views too.
+  ZKFL_Buffer_Channel b{ZKST_String("a  \n#ifdef NODEBUG\nno\n#endif\nb\r\n")};
+  b.Set_ifdef(IsDefined);
+  EXPECT_EQ(ReadAllViews(b), (std::vector<std::string>{"a", "b"}));
 }
 
 }  // namespace
