@@ -113,6 +113,13 @@ class ZKFC_API ZKSB_Symbol {
   // and its last (null before the first is made). Only a head is ever left
   // unused, so an insert takes the head or goes after the last entry without
   // walking the chain.
+  //
+  // Lookups never read the chains: an insert that takes a new element leaves
+  // it out of them (it is pending), and the pending elements are put in
+  // their chains, in the order they were made, when a traversal, a delete, a
+  // purge or an insert that reuses an element needs the chains. A table that
+  // is filled and then only searched never writes its buckets, nor makes
+  // their array.
   struct Bucket {
     ZKSB_Element_c* head = nullptr;
     ZKSB_Element_c* tail = nullptr;
@@ -168,19 +175,25 @@ class ZKFC_API ZKSB_Symbol {
   std::size_t Table_bytes() const { return sizeof(Bucket) * (static_cast<std::size_t>(m_buckets) + 1); }
   void Index_allocate(int bits);
   void Index_grow();
-  void Index_add(uint32_t hash, uint32_t id, bool first);
+  void Index_add(uint32_t hash, uint32_t id, int first);
   void Index_remove(Slot* slot);
   Slot* Index_find(uint32_t hash, uint32_t id) const;
+  // Puts the pending elements in their chains (and makes the buckets).
+  void Chains() {
+    if (m_linked != m_made || !m_table) Link_pending();
+  }
+  void Link_pending();
 
   long m_changed = 0;
   long m_initialised = 0;
   long m_buckets = 0;
   long m_entries = 0;
   ZKST_String m_name;
-  // A table of many buckets costs two pointers per bucket until it is used.
+  // The buckets, made when a chain is first needed.
   Bucket* m_table = nullptr;
   std::vector<ZKSB_Element_c*> m_blocks;
   uint32_t m_made = 0;  // elements constructed in the blocks
+  uint32_t m_linked = 0;  // elements before it are in their chains or free; those after it are pending
   ZKSB_Element_c* m_free = nullptr;
   Slot* m_index = nullptr;
   uint32_t m_index_mask = 0;

@@ -72,7 +72,6 @@ ZKSB_Element_c& ZKSB_Element_c::operator=(const ZKSB_Element_c& o) {
 
 ZKSB_Symbol::ZKSB_Symbol(const ZKST_String& name, long buckets) : m_name(name.Text()) {
   m_buckets = buckets > 0 ? buckets : 200;
-  m_table = static_cast<Bucket*>(Zeroed(Table_bytes()));
   // The index starts at twice the bucket count (a table is given about as
   // many buckets as it expects entries), zeroed pages that cost nothing until
   // they are used.
@@ -155,13 +154,18 @@ void ZKSB_Symbol::Index_grow() {
 
 // Adds the new element under its hash, unless an entry of the same keys and
 // name is there already: then the new one takes its slot only when it comes
-// first in their chain.
-void ZKSB_Symbol::Index_add(uint32_t hash, uint32_t id, bool first) {
+// first in their chain (first < 0: a pending element, whose place is known
+// once the chains are made).
+void ZKSB_Symbol::Index_add(uint32_t hash, uint32_t id, int first) {
   if ((m_index_used + 1) * 2 > m_index_mask + 1) Index_grow();
   const ZKSB_Element_c* e = Element(id);
   uint32_t at = Home(hash);
   for (; m_index[at].id; at = (at + 1) & m_index_mask) {
     if (m_index[at].hash != hash || !Same(Element(m_index[at].id - 1), e->m_key1, e->m_key2, e->m_name.View())) continue;
+    if (first < 0) {
+      Link_pending();
+      first = m_table[Bucket_of(hash)].head == e;
+    }
     if (first) m_index[at].id = id + 1;
     return;
   }
@@ -195,19 +199,54 @@ uint32_t ZKSB_Symbol::Calc_hash(uint32_t key1, uint32_t key2, std::string_view n
   return key1 + key2 + ZKST_String::ComputeHash(name);
 }
 
+void ZKSB_Symbol::Link_pending() {
+  if (!m_table) m_table = static_cast<Bucket*>(Zeroed(Table_bytes()));
+  if (m_linked == m_made) return;
+  m_changed = 1;
+  for (uint32_t id = m_linked; id < m_made; ++id) {
+    ZKSB_Element_c* e = Element(id);
+    Bucket& bucket = m_table[Bucket_of(e->m_hash)];
+    ZKSB_Element_c* head = bucket.head;
+    if (!head) {
+      bucket.tail = bucket.head = e;
+    } else if (!head->m_valid) {
+      // Where an insert would have taken the unused head, the pending
+      // element takes its place and the head is freed.
+      e->m_next = head->m_next;
+      if (bucket.tail == head) bucket.tail = e;
+      bucket.head = e;
+      head->m_next = nullptr;
+      Free_element(head);
+    } else {
+      bucket.tail->m_next = e;
+      bucket.tail = e;
+    }
+  }
+  m_linked = m_made;
+}
+
 const ZKST_String& ZKSB_Symbol::Insert_text(uint32_t key1, uint32_t key2, std::string_view name, void* data) {
   const uint32_t hash = Calc_hash(key1, key2, name);
-  // The bucket and the index slot are far apart in a large table: both are
-  // asked for at once, so that their reads overlap.
   __builtin_prefetch(&m_index[Home(hash)], 1);
-  Bucket& bucket = m_table[Bucket_of(hash)];
-  if (!bucket.head) bucket.tail = bucket.head = New_element();
-  ZKSB_Element_c* e = bucket.head;
-  const bool first = !e->m_valid;
-  if (!first) {
+  ZKSB_Element_c* e;
+  int first;
+  if (!m_free) {
+    // A new element: pending, out of its chain until the chains are needed.
     e = New_element();
-    bucket.tail->m_next = e;
-    bucket.tail = e;
+    first = -1;
+  } else {
+    // A freed element is taken again: the chains are in use.
+    Chains();
+    Bucket& bucket = m_table[Bucket_of(hash)];
+    if (!bucket.head) bucket.tail = bucket.head = New_element();
+    e = bucket.head;
+    first = !e->m_valid;
+    if (!first) {
+      e = New_element();
+      bucket.tail->m_next = e;
+      bucket.tail = e;
+    }
+    m_linked = m_made;
   }
   m_changed = 1;
   Changed(key1);
@@ -246,6 +285,7 @@ void ZKSB_Symbol::Delete(uint32_t key1, uint32_t key2, const ZKST_String& name, 
   // (The name an insert answered is found without comparing its text.)
   const Slot* found = Match(key1, key2, name);
   if (!found) return;
+  Chains();
   ZKSB_Element_c* e = Element(found->id - 1);
   m_changed = 1;
   Changed(key1);
@@ -275,6 +315,7 @@ void ZKSB_Symbol::Delete(uint32_t key1, uint32_t key2, const ZKST_String& name, 
 
 void ZKSB_Symbol::Traverse(ZKSB_Callback callback, void* datum) {
   if (!callback || m_entries == 0) return;
+  Chains();
   // Each entry is visited once: a change made by the callback restarts the
   // walk of the bucket, which then skips the entries this walk has seen and
   // those inserted during it.
@@ -297,6 +338,7 @@ void ZKSB_Symbol::Traverse(ZKSB_Callback callback, void* datum) {
 }
 
 void ZKSB_Symbol::Purge(ZKSB_Callback callback) {
+  Chains();
   if (callback) {
     for (long b = 0; b <= m_buckets; ++b)
       for (ZKSB_Element_c* e = m_table[b].head; e; e = e->m_next)
