@@ -38,21 +38,24 @@ class ZKFC_API ZKSB_Element_c : public ZKEL_Element {
   void Data2(void* d) { m_data2 = d; }
   void Name(const ZKST_String& n) { m_name.Copy(n.Text()); }
   long Valid() const { return m_valid; }
-  void Valid(long v) { m_valid = v; }
+  void Valid(long v) { m_valid = v != 0; }
   ZKSB_Element_c* Next() const { return m_next; }
   void Next(ZKSB_Element_c* n) { m_next = n; }
 
   // What a lookup reads comes first: the keys, the hash of keys and name,
-  // and the place in its table's element store.
+  // and the place in its table's element store. An element is 192 bytes and
+  // the store's blocks start on a cache line, so a lookup finds the keys and
+  // the data in one line and the name's text (a short one is held in the
+  // string itself) in the next.
   uint32_t m_key1 = 0;
   uint32_t m_key2 = 0;
   uint32_t m_hash = 0;  // the keys' and name's hash before it is reduced to a bucket
   uint32_t m_id = 0;    // index in the owning table's element store
-  long m_valid = 0;
+  uint32_t m_valid = 0;
+  uint32_t m_walk = 0;  // the traversal that last saw or made this entry
   ZKSB_Element_c* m_next = nullptr;  // the chain, or the store's free list
   void* m_data = nullptr;
   void* m_data2 = nullptr;
-  uint64_t m_walk = 0;  // the traversal that last saw or made this entry
   ZKST_String m_name;
 };
 
@@ -199,7 +202,7 @@ class ZKFC_API ZKSB_Symbol {
   uint32_t m_index_mask = 0;
   int m_index_shift = 32;
   uint32_t m_index_used = 0;
-  uint64_t m_walk = 0;
+  uint32_t m_walk = 0;  // the last traversal begun
   uint64_t m_generation = 0;
   uint64_t m_key_generations[kKeySlots] = {};
 };

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -16,6 +17,7 @@ std::atomic<uint64_t> g_generations{0};
 // large pages: a large table's random reads then miss the address cache far
 // less, and its first touch takes a fault per 2 MiB instead of per 4 KiB.
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
+constexpr std::align_val_t kLine{64};
 
 std::size_t Mapped_size(std::size_t bytes) { return (bytes + kLargePage - 1) & ~(kLargePage - 1); }
 
@@ -43,7 +45,37 @@ void Release(void* p, std::size_t bytes) {
   else
     munmap(p, Mapped_size(bytes));
 }
+
+// Large element blocks a table gives back are kept for the next table, up to
+// kSpareBlocks of them: a block's elements are all made again before use, so
+// its pages need no zeroing, and the kernel is told it may take them back
+// (their contents lost) if memory runs short.
+constexpr int kSpareBlocks = 16;
+std::mutex g_spare_lock;
+void* g_spare[kSpareBlocks];
+int g_spares = 0;
+
+void* Block_memory(std::size_t bytes) {
+  {
+    std::lock_guard<std::mutex> hold(g_spare_lock);
+    if (g_spares > 0) return g_spare[--g_spares];
+  }
+  return Zeroed(bytes);
+}
+
+void Block_release(void* p, std::size_t bytes) {
+  if (madvise(p, Mapped_size(bytes), MADV_FREE) == 0) {
+    std::lock_guard<std::mutex> hold(g_spare_lock);
+    if (g_spares < kSpareBlocks) {
+      g_spare[g_spares++] = p;
+      return;
+    }
+  }
+  Release(p, bytes);
+}
 }  // namespace
+
+static_assert(sizeof(ZKSB_Element_c) % 64 == 0, "elements of a block each start on a cache line");
 
 uint64_t ZKSB_Symbol::Fresh_generation() { return ++g_generations; }
 
@@ -85,9 +117,9 @@ ZKSB_Symbol::~ZKSB_Symbol() {
     for (uint32_t id = 0; id < m_made; ++id) Element(id)->~ZKSB_Element_c();
     for (uint32_t b = 0; b < m_blocks.size(); ++b)
       if (b < kFirstLarge)
-        ::operator delete(static_cast<void*>(m_blocks[b]));
+        ::operator delete(static_cast<void*>(m_blocks[b]), kLine);
       else
-        Release(m_blocks[b], sizeof(ZKSB_Element_c) << kLargeBits);
+        Block_release(m_blocks[b], sizeof(ZKSB_Element_c) << kLargeBits);
     m_blocks.clear();
     Release(m_index, Index_bytes());
     m_index = nullptr;
@@ -109,9 +141,9 @@ ZKSB_Element_c* ZKSB_Symbol::New_element() {
     if (b == m_blocks.size()) {
       if (b < kFirstLarge) {
         const uint32_t size = b < kBlockBits - 3 ? kFirstBlock << b : 1u << kBlockBits;
-        m_blocks.push_back(static_cast<ZKSB_Element_c*>(::operator new(sizeof(ZKSB_Element_c) * size)));
+        m_blocks.push_back(static_cast<ZKSB_Element_c*>(::operator new(sizeof(ZKSB_Element_c) * size, kLine)));
       } else {
-        m_blocks.push_back(static_cast<ZKSB_Element_c*>(Zeroed(sizeof(ZKSB_Element_c) << kLargeBits)));
+        m_blocks.push_back(static_cast<ZKSB_Element_c*>(Block_memory(sizeof(ZKSB_Element_c) << kLargeBits)));
       }
     }
     e = new (m_blocks[b] + offset) ZKSB_Element_c;
@@ -319,7 +351,13 @@ void ZKSB_Symbol::Traverse(ZKSB_Callback callback, void* datum) {
   // Each entry is visited once: a change made by the callback restarts the
   // walk of the bucket, which then skips the entries this walk has seen and
   // those inserted during it.
-  const uint64_t walk = ++m_walk;
+  uint32_t walk = ++m_walk;
+  if (walk == 0) {
+    // The count of traversals wrapped: no entry may keep a mark the new
+    // ones will reach again.
+    for (uint32_t id = 0; id < m_made; ++id) Element(id)->m_walk = 0;
+    walk = m_walk = 1;
+  }
   for (long b = 0; b <= m_buckets; ++b) {
     ZKSB_Element_c* e = m_table[b].head;
     while (e) {
