@@ -49,7 +49,7 @@ class ZKFC_API ZKSB_Element_c : public ZKEL_Element {
   // string itself) in the next.
   uint32_t m_key1 = 0;
   uint32_t m_key2 = 0;
-  uint32_t m_hash = 0;  // the keys' and name's hash before it is reduced to a bucket
+  uint32_t m_hash = 0;  // the keys' and name's hash in the lookup index
   uint32_t m_id = 0;    // index in the owning table's element store
   uint32_t m_valid = 0;
   uint32_t m_walk = 0;  // the traversal that last saw or made this entry
@@ -106,11 +106,16 @@ class ZKFC_API ZKSB_Symbol {
   static constexpr uint32_t kKeySlots = 64;
   void Changed();
   void Changed(uint32_t key1);
+  // The hash that gives an entry its bucket (and the order of a traversal),
+  // and the one of the lookup index (eight bytes of the name at a time).
   static uint32_t Calc_hash(uint32_t key1, uint32_t key2, std::string_view name);
+  static uint32_t Index_hash(uint32_t key1, uint32_t key2, std::string_view name);
   uint32_t Bucket_of(uint32_t hash) const { return hash % static_cast<uint32_t>(m_buckets); }
-  // The slot of the entry a walk of the chain would find first, or null.
-  struct Slot;
-  Slot* Match(uint32_t key1, uint32_t key2, const ZKST_String& name) const;
+  uint32_t Bucket_of(const ZKSB_Element_c* e) const {
+    return Bucket_of(Calc_hash(e->m_key1, e->m_key2, e->m_name.View()));
+  }
+  // The entry a walk of the chain would find first, or null.
+  ZKSB_Element_c* Match(uint32_t key1, uint32_t key2, const ZKST_String& name) const;
 
   // One bucket: its first entry, made when the bucket first gets an entry,
   // and its last (null before the first is made). Only a head is ever left

@@ -196,7 +196,7 @@ void ZKSB_Symbol::Index_add(uint32_t hash, uint32_t id, int first) {
     if (m_index[at].hash != hash || !Same(Element(m_index[at].id - 1), e->m_key1, e->m_key2, e->m_name.View())) continue;
     if (first < 0) {
       Link_pending();
-      first = m_table[Bucket_of(hash)].head == e;
+      first = m_table[Bucket_of(e)].head == e;
     }
     if (first) m_index[at].id = id + 1;
     return;
@@ -231,13 +231,53 @@ uint32_t ZKSB_Symbol::Calc_hash(uint32_t key1, uint32_t key2, std::string_view n
   return key1 + key2 + ZKST_String::ComputeHash(name);
 }
 
+namespace {
+uint64_t Mix(uint64_t a, uint64_t b) {
+  const unsigned __int128 m = static_cast<unsigned __int128>(a) * b;
+  return static_cast<uint64_t>(m) ^ static_cast<uint64_t>(m >> 64);
+}
+uint64_t Load8(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+uint64_t Load4(const char* p) {
+  uint32_t w;
+  std::memcpy(&w, p, 4);
+  return w;
+}
+}  // namespace
+
+// Eight bytes at a time, each word multiplied in; the last word overlaps the
+// one before it, and a name under eight bytes is read as two overlapping
+// halves or by its first, middle and last bytes.
+uint32_t ZKSB_Symbol::Index_hash(uint32_t key1, uint32_t key2, std::string_view name) {
+  constexpr uint64_t kOdd1 = 0x9E3779B97F4A7C15ull, kOdd2 = 0xD6E8FEB86659FD93ull;
+  const char* p = name.data();
+  const std::size_t n = name.size();
+  uint64_t h = ((uint64_t{key1} << 32) | key2) ^ (n * kOdd1);
+  if (n >= 8) {
+    std::size_t i = 0;
+    for (; i + 8 < n; i += 8) h = Mix(h ^ Load8(p + i), kOdd2);
+    h = Mix(h ^ Load8(p + n - 8), kOdd2);
+  } else if (n >= 4) {
+    h = Mix(h ^ ((Load4(p) << 32) | Load4(p + n - 4)), kOdd2);
+  } else if (n > 0) {
+    const uint64_t w = (uint64_t{static_cast<unsigned char>(p[0])} << 16) |
+                       (uint64_t{static_cast<unsigned char>(p[n / 2])} << 8) | static_cast<unsigned char>(p[n - 1]);
+    h = Mix(h ^ w, kOdd2);
+  }
+  h = Mix(h ^ kOdd1, kOdd2);
+  return static_cast<uint32_t>(h) ^ static_cast<uint32_t>(h >> 32);
+}
+
 void ZKSB_Symbol::Link_pending() {
   if (!m_table) m_table = static_cast<Bucket*>(Zeroed(Table_bytes()));
   if (m_linked == m_made) return;
   m_changed = 1;
   for (uint32_t id = m_linked; id < m_made; ++id) {
     ZKSB_Element_c* e = Element(id);
-    Bucket& bucket = m_table[Bucket_of(e->m_hash)];
+    Bucket& bucket = m_table[Bucket_of(e)];
     ZKSB_Element_c* head = bucket.head;
     if (!head) {
       bucket.tail = bucket.head = e;
@@ -258,7 +298,7 @@ void ZKSB_Symbol::Link_pending() {
 }
 
 const ZKST_String& ZKSB_Symbol::Insert_text(uint32_t key1, uint32_t key2, std::string_view name, void* data) {
-  const uint32_t hash = Calc_hash(key1, key2, name);
+  const uint32_t hash = Index_hash(key1, key2, name);
   __builtin_prefetch(&m_index[Home(hash)], 1);
   ZKSB_Element_c* e;
   int first;
@@ -269,7 +309,7 @@ const ZKST_String& ZKSB_Symbol::Insert_text(uint32_t key1, uint32_t key2, std::s
   } else {
     // A freed element is taken again: the chains are in use.
     Chains();
-    Bucket& bucket = m_table[Bucket_of(hash)];
+    Bucket& bucket = m_table[Bucket_of(Calc_hash(key1, key2, name))];
     if (!bucket.head) bucket.tail = bucket.head = New_element();
     e = bucket.head;
     first = !e->m_valid;
@@ -297,28 +337,40 @@ const ZKST_String& ZKSB_Symbol::Insert_text(uint32_t key1, uint32_t key2, std::s
   return e->m_name;
 }
 
-ZKSB_Symbol::Slot* ZKSB_Symbol::Match(uint32_t key1, uint32_t key2, const ZKST_String& name) const {
-  const uint32_t hash = Calc_hash(key1, key2, name.View());
+namespace {
+// Whether two texts are the same: one of 8 to 16 bytes (a name held in its
+// string) by two words that may overlap.
+bool Same_text(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n >= 8 && n <= 16)
+    return Load8(a.data()) == Load8(b.data()) && Load8(a.data() + n - 8) == Load8(b.data() + n - 8);
+  return std::memcmp(a.data(), b.data(), n) == 0;
+}
+}  // namespace
+
+ZKSB_Element_c* ZKSB_Symbol::Match(uint32_t key1, uint32_t key2, const ZKST_String& name) const {
+  const std::string_view text = name.View();
+  const uint32_t hash = Index_hash(key1, key2, text);
   for (uint32_t at = Home(hash); m_index[at].id; at = (at + 1) & m_index_mask) {
     if (m_index[at].hash != hash) continue;
-    const ZKSB_Element_c* e = Element(m_index[at].id - 1);
-    if (e->m_key1 == key1 && e->m_key2 == key2 && (&e->m_name == &name || e->m_name.View() == name.View()))
-      return &m_index[at];
+    ZKSB_Element_c* e = Element(m_index[at].id - 1);
+    if (e->m_key1 == key1 && e->m_key2 == key2 && (&e->m_name == &name || Same_text(e->m_name.View(), text)))
+      return e;
   }
   return nullptr;
 }
 
 void* ZKSB_Symbol::Find(uint32_t key1, uint32_t key2, const ZKST_String& name) const {
-  const Slot* slot = Match(key1, key2, name);
-  return slot ? Element(slot->id - 1)->m_data : nullptr;
+  const ZKSB_Element_c* e = Match(key1, key2, name);
+  return e ? e->m_data : nullptr;
 }
 
 void ZKSB_Symbol::Delete(uint32_t key1, uint32_t key2, const ZKST_String& name, ZKSB_Callback callback) {
   // (The name an insert answered is found without comparing its text.)
-  const Slot* found = Match(key1, key2, name);
-  if (!found) return;
+  ZKSB_Element_c* e = Match(key1, key2, name);
+  if (!e) return;
   Chains();
-  ZKSB_Element_c* e = Element(found->id - 1);
   m_changed = 1;
   Changed(key1);
   if (callback) callback(e);
@@ -332,7 +384,7 @@ void ZKSB_Symbol::Delete(uint32_t key1, uint32_t key2, const ZKST_String& name, 
     else
       Index_remove(slot);
   }
-  Bucket& bucket = m_table[Bucket_of(e->m_hash)];
+  Bucket& bucket = m_table[Bucket_of(e)];
   if (bucket.head == e) {
     e->m_valid = 0;  // a head stays in its bucket
   } else {
