@@ -135,9 +135,10 @@ class ZKFC_API ZKSB_Symbol {
 
   // The elements live in blocks of 16, 32 and 64, then of 64 (small enough
   // to come from the heap and go back to it), and past 16,496 elements in
-  // blocks of 32,768 on large pages; a deleted chain element goes to a free
-  // list and is taken again by the next insert. An element keeps its address
-  // until the table goes.
+  // blocks of 32,768 on large pages (a table that goes keeps a few of those
+  // for the next one); a deleted chain element goes to a free list and is
+  // taken again by the next insert. An element keeps its address until the
+  // table goes.
   static constexpr uint32_t kFirstBlock = 16;
   static constexpr uint32_t kBlockBits = 6;
   static constexpr uint32_t kGrowing = kFirstBlock * ((1u << (kBlockBits - 3)) - 1);  // ids in the growing blocks
