@@ -1,8 +1,12 @@
-// Costs of string formatting and of the containers, by size.
+// Costs of string formatting and of the containers, by size. The symbol
+// table's runs stand beside a std::unordered_map of the same names.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "bench_ratio.h"
 
 #include "zkar_array.h"
 #include "zkel_element.h"
@@ -105,7 +109,10 @@ void BM_SymbolInsert(benchmark::State& state) {
 }
 BENCHMARK(BM_SymbolInsert)->Apply(Args);
 
-// One lookup in a table of n entries and n buckets: the cost stays flat.
+// One lookup in a table of n entries and n buckets, each a different name
+// (7919 names on) from the vector of names: past the caches that vector, the
+// table's index and its elements are each a miss, so the time grows with n
+// for any table.
 void BM_SymbolLookup(benchmark::State& state) {
   const auto names = Names(state.range(0));
   ZKSB_Symbol t("bench", state.range(0));
@@ -120,6 +127,47 @@ void BM_SymbolLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_SymbolLookup)->Apply(Args);
 
+// The same two with a std::unordered_map of the names' strings, made for n
+// entries.
+void BM_SymbolInsertPeer(benchmark::State& state) {
+  const auto names = Names(state.range(0));
+  for (auto _ : state) {
+    std::unordered_map<std::string, void*> t;
+    t.reserve(static_cast<size_t>(state.range(0)));
+    for (const auto& n : names) t.emplace(n.Text(), nullptr);
+    benchmark::DoNotOptimize(t.size());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SymbolInsertPeer)->Apply(Args);
+
+void BM_SymbolLookupPeer(benchmark::State& state) {
+  const auto names = Names(state.range(0));
+  std::unordered_map<std::string, void*> t;
+  t.reserve(static_cast<size_t>(state.range(0)));
+  int datum = 1;
+  for (const auto& n : names) t.emplace(n.Text(), &datum);
+  size_t i = 0;
+  for (auto _ : state) {
+    const auto it = t.find(names[i].Text());
+    benchmark::DoNotOptimize(it == t.end() ? nullptr : it->second);
+    i = (i + 7919) % names.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SymbolLookupPeer)->Apply(Args);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  bench::Pairs ratios, growth;
+  for (const char* run : {"BM_SymbolInsert", "BM_SymbolLookup"})
+    for (long n = 1000; n <= 1000000; n *= 10) {
+      const std::string at = std::string(run) + "/" + std::to_string(n);
+      ratios.emplace_back(at, std::string(run) + "Peer/" + std::to_string(n));
+      if (n > 1000) growth.emplace_back(at, std::string(run) + "/" + std::to_string(n / 10));
+    }
+  // A lookup among 10^6 entries beside one among 10^3.
+  ratios.emplace_back("BM_SymbolLookup/1000000", "BM_SymbolLookup/1000");
+  return bench::Main(argc, argv, ratios, growth);
+}

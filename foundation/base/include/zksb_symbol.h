@@ -38,21 +38,24 @@ class ZKFC_API ZKSB_Element_c : public ZKEL_Element {
   void Data2(void* d) { m_data2 = d; }
   void Name(const ZKST_String& n) { m_name.Copy(n.Text()); }
   long Valid() const { return m_valid; }
-  void Valid(long v) { m_valid = v; }
+  void Valid(long v) { m_valid = v != 0; }
   ZKSB_Element_c* Next() const { return m_next; }
   void Next(ZKSB_Element_c* n) { m_next = n; }
 
   // What a lookup reads comes first: the keys, the hash of keys and name,
-  // and the place in its table's element store.
+  // and the place in its table's element store. An element is 192 bytes and
+  // the store's blocks start on a cache line, so a lookup finds the keys and
+  // the data in one line and the name's text (a short one is held in the
+  // string itself) in the next.
   uint32_t m_key1 = 0;
   uint32_t m_key2 = 0;
-  uint32_t m_hash = 0;  // the keys' and name's hash before it is reduced to a bucket
+  uint32_t m_hash = 0;  // the keys' and name's hash in the lookup index
   uint32_t m_id = 0;    // index in the owning table's element store
-  long m_valid = 0;
+  uint32_t m_valid = 0;
+  uint32_t m_walk = 0;  // the traversal that last saw or made this entry
   ZKSB_Element_c* m_next = nullptr;  // the chain, or the store's free list
   void* m_data = nullptr;
   void* m_data2 = nullptr;
-  uint64_t m_walk = 0;  // the traversal that last saw or made this entry
   ZKST_String m_name;
 };
 
@@ -103,16 +106,28 @@ class ZKFC_API ZKSB_Symbol {
   static constexpr uint32_t kKeySlots = 64;
   void Changed();
   void Changed(uint32_t key1);
+  // The hash that gives an entry its bucket (and the order of a traversal),
+  // and the one of the lookup index (eight bytes of the name at a time).
   static uint32_t Calc_hash(uint32_t key1, uint32_t key2, std::string_view name);
+  static uint32_t Index_hash(uint32_t key1, uint32_t key2, std::string_view name);
   uint32_t Bucket_of(uint32_t hash) const { return hash % static_cast<uint32_t>(m_buckets); }
-  // The slot of the entry a walk of the chain would find first, or null.
-  struct Slot;
-  Slot* Match(uint32_t key1, uint32_t key2, const ZKST_String& name) const;
+  uint32_t Bucket_of(const ZKSB_Element_c* e) const {
+    return Bucket_of(Calc_hash(e->m_key1, e->m_key2, e->m_name.View()));
+  }
+  // The entry a walk of the chain would find first, or null.
+  ZKSB_Element_c* Match(uint32_t key1, uint32_t key2, const ZKST_String& name) const;
 
   // One bucket: its first entry, made when the bucket first gets an entry,
   // and its last (null before the first is made). Only a head is ever left
   // unused, so an insert takes the head or goes after the last entry without
   // walking the chain.
+  //
+  // Lookups never read the chains: an insert that takes a new element leaves
+  // it out of them (it is pending), and the pending elements are put in
+  // their chains, in the order they were made, when a traversal, a delete, a
+  // purge or an insert that reuses an element needs the chains. A table that
+  // is filled and then only searched never writes its buckets, nor makes
+  // their array.
   struct Bucket {
     ZKSB_Element_c* head = nullptr;
     ZKSB_Element_c* tail = nullptr;
@@ -120,9 +135,10 @@ class ZKFC_API ZKSB_Symbol {
 
   // The elements live in blocks of 16, 32 and 64, then of 64 (small enough
   // to come from the heap and go back to it), and past 16,496 elements in
-  // blocks of 32,768 on large pages; a deleted chain element goes to a free
-  // list and is taken again by the next insert. An element keeps its address
-  // until the table goes.
+  // blocks of 32,768 on large pages (a table that goes keeps a few of those
+  // for the next one); a deleted chain element goes to a free list and is
+  // taken again by the next insert. An element keeps its address until the
+  // table goes.
   static constexpr uint32_t kFirstBlock = 16;
   static constexpr uint32_t kBlockBits = 6;
   static constexpr uint32_t kGrowing = kFirstBlock * ((1u << (kBlockBits - 3)) - 1);  // ids in the growing blocks
@@ -168,25 +184,31 @@ class ZKFC_API ZKSB_Symbol {
   std::size_t Table_bytes() const { return sizeof(Bucket) * (static_cast<std::size_t>(m_buckets) + 1); }
   void Index_allocate(int bits);
   void Index_grow();
-  void Index_add(uint32_t hash, uint32_t id, bool first);
+  void Index_add(uint32_t hash, uint32_t id, int first);
   void Index_remove(Slot* slot);
   Slot* Index_find(uint32_t hash, uint32_t id) const;
+  // Puts the pending elements in their chains (and makes the buckets).
+  void Chains() {
+    if (m_linked != m_made || !m_table) Link_pending();
+  }
+  void Link_pending();
 
   long m_changed = 0;
   long m_initialised = 0;
   long m_buckets = 0;
   long m_entries = 0;
   ZKST_String m_name;
-  // A table of many buckets costs two pointers per bucket until it is used.
+  // The buckets, made when a chain is first needed.
   Bucket* m_table = nullptr;
   std::vector<ZKSB_Element_c*> m_blocks;
   uint32_t m_made = 0;  // elements constructed in the blocks
+  uint32_t m_linked = 0;  // elements before it are in their chains or free; those after it are pending
   ZKSB_Element_c* m_free = nullptr;
   Slot* m_index = nullptr;
   uint32_t m_index_mask = 0;
   int m_index_shift = 32;
   uint32_t m_index_used = 0;
-  uint64_t m_walk = 0;
+  uint32_t m_walk = 0;  // the last traversal begun
   uint64_t m_generation = 0;
   uint64_t m_key_generations[kKeySlots] = {};
 };

@@ -28,8 +28,28 @@ unsigned long ZKST_String::CurrentLineLength() const {
   const char* text = m_text.data();
   const std::size_t n = m_text.size();
   if (n <= 32) {
-    // A short text (a column's value, a word) is read back byte by byte to
-    // its last line end: an ASCII line counts its bytes.
+    // A short text (a column's value, a word) of eight bytes or more is read
+    // eight at a time first: with no line end and no byte above ASCII it is
+    // one line of n characters.
+    if (n >= 8) {
+      constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull,
+                         kEnds = 0x0a0a0a0a0a0a0a0aull;
+      uint64_t any = 0, w;
+      std::size_t i = 0;
+      for (; i + 8 <= n; i += 8) {
+        std::memcpy(&w, text + i, 8);
+        const uint64_t e = w ^ kEnds;
+        any |= ((e - kOnes) & ~e) | w;
+      }
+      if (i < n) {
+        std::memcpy(&w, text + n - 8, 8);
+        const uint64_t e = w ^ kEnds;
+        any |= ((e - kOnes) & ~e) | w;
+      }
+      if ((any & kHighs) == 0) return n;
+    }
+    // Else byte by byte back to its last line end: an ASCII line counts its
+    // bytes.
     std::size_t from = n;
     bool ascii = true;
     for (; from > 0 && text[from - 1] != '\n'; --from) ascii &= static_cast<unsigned char>(text[from - 1]) < 0x80;

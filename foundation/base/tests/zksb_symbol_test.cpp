@@ -292,6 +292,86 @@ TEST_F(SymbolTest, AFindAnswersTheFirstEntryOfItsKeysAndNameInChainOrder) {
   }
 }
 
+// Entries a table has not yet put in their chains (none is put there before
+// a traversal, a delete, a purge or a duplicate needs it) end where entries
+// put there at once would: two tables given the same random inserts, deletes
+// and purges, one walked after every step, the other now and then, find the
+// same data and walk the same entries in the same order.
+TEST_F(SymbolTest, EntriesLeftOutOfTheirChainsEndAsThoseChainedAtOnce) {
+  for (long buckets : {1L, 5L, 211L}) {
+    ZKSB_Symbol every("every", buckets), seldom("seldom", buckets);
+    static std::vector<int> data(2000);
+    static std::string walked;
+    auto walk = [](ZKSB_Symbol& t) {
+      walked.clear();
+      t.Traverse(
+          [](ZKSB_Element_c* e) {
+            walked += std::to_string(e->Key1()) + e->Name().Text() + "=" +
+                      std::to_string(static_cast<int*>(e->Data()) - data.data()) + ",";
+          },
+          nullptr);
+      return walked;
+    };
+    std::mt19937 random(static_cast<unsigned>(buckets) + 11);
+    for (int step = 0; step < 2000; ++step) {
+      const uint32_t key = random() % 2;
+      const ZKST_String name("p" + std::to_string(random() % 30));
+      const unsigned op = random() % 100;
+      for (ZKSB_Symbol* t : {&every, &seldom}) {
+        if (op < 65)
+          t->Insert(key, name, &data[static_cast<size_t>(step)]);
+        else if (op < 99)
+          t->Delete(key, name);
+        else
+          t->Purge();
+      }
+      const std::string expected = walk(every);
+      ASSERT_EQ(seldom.Count(), every.Count()) << buckets << " buckets, step " << step;
+      for (uint32_t k = 0; k < 2; ++k)
+        for (int n = 0; n < 30; ++n) {
+          const ZKST_String probe("p" + std::to_string(n));
+          ASSERT_EQ(seldom.Find(k, probe), every.Find(k, probe)) << buckets << " buckets, step " << step;
+        }
+      if (random() % 25 == 0) ASSERT_EQ(walk(seldom), expected) << buckets << " buckets, step " << step;
+    }
+    EXPECT_EQ(walk(seldom), walk(every));
+  }
+}
+
+// Tables large enough for the big element blocks, made one after another
+// (a block one gives back is taken by the next): each finds its own entries
+// only, with their names and data.
+TEST_F(SymbolTest, LargeTablesMadeInTurnHoldOnlyTheirOwnEntries) {
+  constexpr int kNames = 60000;
+  for (int round = 0; round < 3; ++round) {
+    ZKSB_Symbol t("large", kNames);
+    static std::vector<int> data(kNames);
+    const std::string tag = "r" + std::to_string(round) + "_";
+    for (int i = 0; i < kNames; ++i) {
+      const ZKST_String& stored = t.Insert(ZKST_String(tag + std::to_string(i)), &data[static_cast<size_t>(i)]);
+      ASSERT_EQ(stored.Text(), tag + std::to_string(i));
+    }
+    EXPECT_EQ(t.Count(), kNames);
+    for (int i = 0; i < kNames; i += 7) {
+      EXPECT_EQ(t.Find(ZKST_String(tag + std::to_string(i))), &data[static_cast<size_t>(i)]) << i;
+      if (round > 0) EXPECT_EQ(t.Find(ZKST_String("r0_" + std::to_string(i))), nullptr) << i;
+    }
+    static long visited;
+    static bool names_ok;
+    visited = 0;
+    names_ok = true;
+    t.Traverse(
+        [](ZKSB_Element_c* e) {
+          ++visited;
+          const auto* at = static_cast<const int*>(e->Data());
+          names_ok &= e->Name().Text().ends_with("_" + std::to_string(at - data.data()));
+        },
+        nullptr);
+    EXPECT_EQ(visited, kNames);
+    EXPECT_TRUE(names_ok);
+  }
+}
+
 }  // namespace
 
 TEST_F(SymbolTest, GenerationChangesWithEveryChangeAndDiffersBetweenTables) {

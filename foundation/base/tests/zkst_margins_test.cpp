@@ -215,12 +215,27 @@ TEST_F(MarginTest, ACopiedTextsLineLengthCountsTheCharactersOfItsLastLine) {
       {std::string(33, 'a'), 33},
       {std::string(30, 'a') + "\n" + std::string(5, 'b'), 5},
       {std::string(40, 'a') + "\n\xC3\xA9z", 2},
+      {"abcdefgh", 8},
+      {"SYMBOL_123456", 13},
+      {"abcdefghij\nxyz", 3},
+      {"abcdefgh\n", 0},
+      {"\nabcdefghijklmnop", 16},
+      {"h\xC3\xA9llo w\xC3\xB6rld", 11},
+      {"abcdefgh\xC3\xA9", 9},
+      {std::string(20, 'a') + "\n" + std::string(12, 'b'), 12},
   };
+  // From a terminated text and from a string's bytes (another path).
   for (const auto& c : cases) {
     ZKST_String s;
     s.Copy(c.text.c_str());
     EXPECT_EQ(s.LineLength(), c.length) << c.text;
+    ZKST_String t;
+    t.Copy(c.text);
+    EXPECT_EQ(t.LineLength(), c.length) << c.text;
   }
+  ZKST_String z;
+  z.Copy(std::string("abc\0defghij", 11));
+  EXPECT_EQ(z.LineLength(), 11u);
 }
 
 }  // namespace
