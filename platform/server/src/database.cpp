@@ -135,6 +135,10 @@ struct KeptState {
 struct Database::Conn {
   sqlite3* db = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*, TransparentHash, std::equal_to<>> stmts;
+  // The cached statement handed out last, and its text (the cache's key):
+  // a caller that runs one statement again and again finds it unhashed.
+  const std::string* lastText = nullptr;
+  sqlite3_stmt* lastStmt = nullptr;
   std::unique_ptr<StatementCheck> check;
   sqlite3_stmt* userStmt = nullptr;  // the user's statement being run
   // Users' statements kept ("USER\ntext"), all checked against kept.
@@ -274,16 +278,20 @@ Database::Conn& Database::ThreadConn() {
 sqlite3* Database::Connection() { return ThreadConn().db; }
 StatementCheck& Database::Check() { return *ThreadConn().check; }
 
-sqlite3_stmt* Database::Prepare(std::string_view sql) {
-  Conn& c = ThreadConn();
+sqlite3_stmt* Database::Prepare(std::string_view sql) { return Prepare(ThreadConn(), sql); }
+
+sqlite3_stmt* Database::Prepare(Conn& c, std::string_view sql) {
   // A user's statement is checked for that user: it is prepared afresh and
   // kept apart from the server's own, which a cache could hand to any user.
   const bool user = c.check->active();
   if (user) {
     if (c.userStmt) sqlite3_finalize(c.userStmt);
     c.userStmt = nullptr;
+  } else if (c.lastStmt && *c.lastText == sql) {
+    return c.lastStmt;
   } else if (auto it = c.stmts.find(sql); it != c.stmts.end()) {
-    return it->second;
+    c.lastText = &it->first;
+    return c.lastStmt = it->second;
   }
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
@@ -304,8 +312,8 @@ sqlite3_stmt* Database::Prepare(std::string_view sql) {
     for (auto& [text, cached] : c.stmts) sqlite3_finalize(cached);
     c.stmts.clear();
   }
-  c.stmts.emplace(std::string(sql), st);
-  return st;
+  c.lastText = &c.stmts.emplace(std::string(sql), st).first->first;  // a node's key stays where it is
+  return c.lastStmt = st;
 }
 
 namespace {
@@ -375,7 +383,7 @@ void Database::KeepUserStatement(std::string_view user, std::string_view text, s
 void Database::Execute(std::string_view sql, const Bind* binds, size_t nbinds, Rows* out) {
   Conn& c = ThreadConn();
   sqlite3* conn = c.db;
-  sqlite3_stmt* st = Prepare(sql);
+  sqlite3_stmt* st = Prepare(c, sql);
   const int nparams = sqlite3_bind_parameter_count(st);
   struct Reset {
     sqlite3_stmt* s;

@@ -200,6 +200,34 @@ TEST_F(DatabaseTest, ManyDistinctTextsStayCorrect) {
   db->Execute("SELECT count(*) FROM sim_tablespace", {}, &r);
   EXPECT_EQ(r.at(0, 0), "3");
 }
+
+// A text run again and again between others, across the times the cache of
+// statements starts again, answers its own rows each time, as do texts that
+// begin or end like it.
+TEST_F(DatabaseTest, ATextRunAgainBetweenOthersStaysCorrect) {
+  auto db = Database::Open(ResolveService("DEMO"));
+  const struct Case {
+    std::string sql;
+    const char* answer;
+  } cases[] = {
+      {"SELECT count(*) FROM sim_tablespace", "3"},
+      {"SELECT count(*) FROM sim_tablespace", "3"},
+      {"SELECT count(*) FROM sim_tablespace WHERE 1 = 0", "0"},
+      {"SELECT count(*) FROM sim_datafile", "5"},
+      {"SELECT count(*) FROM sim_tablespace", "3"},
+  };
+  for (int i = 0; i < 1200; ++i) {
+    Rows distinct;
+    db->Execute("SELECT " + std::to_string(i) + " * 2", {}, &distinct);
+    ASSERT_EQ(distinct.at(0, 0), std::to_string(i * 2));
+    for (const Case& c : cases) {
+      Rows r;
+      db->Execute(c.sql, {}, &r);
+      ASSERT_EQ(r.count(), 1u) << c.sql << " after " << i;
+      ASSERT_EQ(r.at(0, 0), c.answer) << c.sql << " after " << i;
+    }
+  }
+}
 }  // namespace
 
 namespace {

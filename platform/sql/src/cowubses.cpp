@@ -79,6 +79,13 @@ void CoWubSes::SetError(short code, short number, const std::string& text) {
   errText_ = text;
 }
 
+void CoWubSes::ClearError() {
+  std::lock_guard<std::mutex> lock(errMu_);
+  errCode_ = 0;
+  errNumber_ = 0;
+  errText_.clear();
+}
+
 ServerSession& CoWubSes::Connected() const {
   if (!server_) throw plat::sql::ServerFailure(3114, plat::srv::ErrorText(3114, "not connected to the server"));
   return *server_;
@@ -99,6 +106,20 @@ std::string CoWubSes::GetDatabaseName() const {
   }
 }
 
+template <class Run>
+short CoWubSes::RunGuarded(const Run& run) {
+  try {
+    run();
+    ClearError();
+    return 0;
+  } catch (const plat::srv::ServerError& e) {
+    SetError(1, static_cast<short>(e.number()), e.what());
+    plat::sql::RethrowAsSessionError();
+  } catch (...) {
+    plat::sql::RethrowAsSessionError();
+  }
+}
+
 short CoWubSes::RunQuery(const char* name, QveDataSet** rows, QveColumnSet** headings, QveParamSet* params,
                          QveParamSet* params2, bool function) {
   if (rows) *rows = nullptr;
@@ -111,19 +132,6 @@ short CoWubSes::RunQuery(const char* name, QveDataSet** rows, QveColumnSet** hea
     if (headings) *headings = new QveColumnSet(std::move(r.headings));
     if (rows) *rows = new QveDataSet(std::move(r));
   });
-}
-
-short CoWubSes::RunGuarded(const std::function<void()>& run) {
-  try {
-    run();
-    SetError(0, 0, "");
-    return 0;
-  } catch (const plat::srv::ServerError& e) {
-    SetError(1, static_cast<short>(e.number()), e.what());
-    plat::sql::RethrowAsSessionError();
-  } catch (...) {
-    plat::sql::RethrowAsSessionError();
-  }
 }
 
 short CoWubSes::DoDataSQLAction(const char* name, QveDataSet** rows, QveParamSet* params, QveParamSet* params2) {

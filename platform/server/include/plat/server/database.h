@@ -108,6 +108,7 @@ class PLAT_API Database {
   struct Conn;
   Database(std::string path, std::string service);
   Conn& ThreadConn();
+  sqlite3_stmt* Prepare(Conn& c, std::string_view sql);
   // True when it filled a new database.
   bool Initialise();
 

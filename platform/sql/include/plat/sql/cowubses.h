@@ -126,8 +126,12 @@ class PLAT_API CoWubSes {
   plat::srv::ServerSession& Connected() const;
   // Runs a named action through run: success clears the session's error; a
   // server error is kept as it and, like any other failure, goes on as the
-  // session's error.
-  short RunGuarded(const std::function<void()>& run);
+  // session's error. (A template, used in cowubses.cpp alone: the call builds
+  // no function object.)
+  template <class Run>
+  short RunGuarded(const Run& run);
+  // No error: what a successful call leaves.
+  void ClearError();
   // Drops a run that is going on without its callbacks (the session closes).
   void AbandonWorksheetRun();
 
