@@ -215,6 +215,10 @@ class ZKFC_API ZKSM_Entity : public ZKEL_Element {
 
  protected:
   void AppendToken(const ZKST_String& text);
+  // The same for a text of the formatter's own (a keyword or a mark).
+  void AppendToken(const char* text);
+  // A keyword in the layout's keyword case.
+  void AppendKeyword(const char* text);
   void AppendComma();
   void AppendChar(char c);
   void NewLine(long indent);
