@@ -8,6 +8,7 @@
 // the peer's runs are skipped.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,12 +66,14 @@ const std::vector<std::string>& Statements(long count) {
   return v;
 }
 
-// The statements one a line, written once per count to /tmp for the peer.
+// The statements one a line, written once per count to /tmp for the two
+// whole processes (a file of this process's own: benchmarks run side by side
+// never share one) and removed at the end.
+std::string g_small_file, g_large_file;
 const std::string& StatementFile(long count) {
-  static std::string small, large;
-  std::string& path = count <= 10000 ? small : large;
+  std::string& path = count <= 10000 ? g_small_file : g_large_file;
   if (path.empty()) {
-    path = "/tmp/zksm_format_bench_" + std::to_string(count) + ".sql";
+    path = "/tmp/zksm_format_bench_" + std::to_string(getpid()) + "_" + std::to_string(count) + ".sql";
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     for (const std::string& s : Statements(count)) out << s << '\n';
   }
@@ -151,10 +154,13 @@ BENCHMARK(BM_SqlFormatterNode)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::Main(argc, argv,
+  const int rc = bench::Main(argc, argv,
                      {{"BM_ParseAndFormatProgram/10000", "BM_SqlFormatterNode/10000"},
                       {"BM_ParseAndFormatProgram/100000", "BM_SqlFormatterNode/100000"}},
                      {{"BM_ParseAndFormat/100000", "BM_ParseAndFormat/10000"},
                       {"BM_ParseAndFormatProgram/100000", "BM_ParseAndFormatProgram/10000"},
                       {"BM_SqlFormatterNode/100000", "BM_SqlFormatterNode/10000"}});
+  for (const std::string& file : {g_small_file, g_large_file})
+    if (!file.empty()) std::remove(file.c_str());
+  return rc;
 }

@@ -1,5 +1,7 @@
 // The line formatter of ZKST_String and its margin settings.
+#include <array>
 #include <cstring>
+#include <string_view>
 
 #include "zkex_exception.h"
 #include "zkst_string.h"
@@ -85,6 +87,17 @@ struct LineWriter {
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The characters that end the token they close ("),:;?@", and the zero
+// byte, as a search of that set finds its end) and those that are a token
+// of their own unless the line is full ("%&+[]{}~").
+enum : unsigned char { kOrdinary = 0, kEndsToken = 1, kOwnToken = 2 };
+constexpr auto kMarks = [] {
+  std::array<unsigned char, 256> m{};
+  for (unsigned char c : std::string_view("),:;?@\0", 7)) m[c] = kEndsToken;
+  for (unsigned char c : std::string_view("%&+[]{}~")) m[c] = kOwnToken;
+  return m;
+}();
 
 }  // namespace
 
@@ -178,14 +191,15 @@ unsigned long ZKST_String::FormatWithinMargins(std::string_view text, unsigned l
       const bool numberDot =
           c == '.' && ((p > text.data() && (IsDigit(p[-1]) || p[-1] == '+' || p[-1] == '-')) || IsDigit(next) ||
                        next == 'e' || next == 'E');
-      if (std::strchr("),:;?@", c) || (c == '.' && !numberDot)) {
+      const unsigned char mark = kMarks[static_cast<unsigned char>(c)];
+      if (mark == kEndsToken || (c == '.' && !numberDot)) {
         token += c;
         ++tokenChars;
         boundary(false);
         ++p;
         continue;
       }
-      if (std::strchr("%&+[]{}~", c)) {
+      if (mark == kOwnToken) {
         if (limit && !token.empty() && w.column + tokenChars >= limit) {
           boundary(false);  // the character is read again on the next turn
           continue;
