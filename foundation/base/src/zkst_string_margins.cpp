@@ -98,6 +98,14 @@ constexpr auto kMarks = [] {
   for (unsigned char c : std::string_view("%&+[]{}~")) m[c] = kOwnToken;
   return m;
 }();
+// The bytes a text written as it is may hold: ASCII but the line ends and
+// the quotes.
+constexpr auto kVerbatim = [] {
+  std::array<unsigned char, 256> v{};
+  for (int c = 0; c < 0x80; ++c) v[static_cast<size_t>(c)] = 1;
+  for (unsigned char c : std::string_view("\r\n\f'\"")) v[c] = 0;
+  return v;
+}();
 
 }  // namespace
 
@@ -108,6 +116,27 @@ unsigned long ZKST_String::FormatWithinMargins(std::string_view text, unsigned l
   unsigned long limit = 0;
   if (m_rightMargin) limit = m_rightMargin > postfixLen ? m_rightMargin - postfixLen : 1;
   const unsigned long lineStart = m_leftMargin + prefixLen;
+
+  // A text of ASCII without line ends or quotes that ends before the limit
+  // (a keyword, a name, a mark) is written as it is: no token of it breaks.
+  const unsigned long from = start_column == 0 ? lineStart : start_column;
+  const unsigned long room = limit > lineStart ? limit - lineStart : 0;
+  if (limit == 0 || (from + text.size() < limit && text.size() < room)) {
+    bool plain = true;
+    for (char c : text)
+      if (kVerbatim[static_cast<unsigned char>(c)] == 0) {
+        plain = false;
+        break;
+      }
+    if (plain) {
+      if (start_column == 0) {
+        out.append(m_leftMargin, ' ');
+        if (m_prefix) out += m_prefix->View();
+      }
+      out += text;
+      return 0;
+    }
+  }
 
   out.reserve(out.size() + text.size() + text.size() / 32 + 16);
   LineWriter w{out, eol, limit, lineStart, 0, {}, 0};
