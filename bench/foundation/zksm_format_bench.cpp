@@ -1,11 +1,14 @@
 // Parsing and formatting 10^4 and 10^5 SQL statements of a mix of queries
 // (joins, CASE, subqueries, set operations, grouping, binds) and DML through
-// the SQL statement model, beside the npm package sql-formatter run by node
-// on the same statements (one process per run, its start-up included).
+// the SQL statement model, in this process and as the whole program
+// zksm_format (the statements read from a file, one a line), beside the npm
+// package sql-formatter run by node on the same file (one process per run,
+// its start-up included). The ratios compare the two whole processes.
 // The package is installed by the target zksm_format_bench_peer; without it
 // the peer's runs are skipped.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "bench_ratio.h"
 #include "zksm_sql.h"
 
@@ -62,12 +66,14 @@ const std::vector<std::string>& Statements(long count) {
   return v;
 }
 
-// The statements one a line, written once per count to /tmp for the peer.
+// The statements one a line, written once per count to /tmp for the two
+// whole processes (a file of this process's own: benchmarks run side by side
+// never share one) and removed at the end.
+std::string g_small_file, g_large_file;
 const std::string& StatementFile(long count) {
-  static std::string small, large;
-  std::string& path = count <= 10000 ? small : large;
+  std::string& path = count <= 10000 ? g_small_file : g_large_file;
   if (path.empty()) {
-    path = "/tmp/zksm_format_bench_" + std::to_string(count) + ".sql";
+    path = "/tmp/zksm_format_bench_" + std::to_string(getpid()) + "_" + std::to_string(count) + ".sql";
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     for (const std::string& s : Statements(count)) out << s << '\n';
   }
@@ -96,6 +102,28 @@ void BM_ParseAndFormat(benchmark::State& state) {
   state.counters["chars"] = static_cast<double>(chars);
 }
 BENCHMARK(BM_ParseAndFormat)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole program: start-up, reading the file, the statements and the way out.
+void BM_ParseAndFormatProgram(benchmark::State& state) {
+  const std::string& file = StatementFile(state.range(0));
+  const std::string out = file + ".out";
+  long count = 0, failed = 0, chars = 0;
+  for (auto _ : state) {
+    if (bench::Spawn({ZKSM_FORMAT_PROGRAM, file}, out.c_str()) != 0) {
+      state.SkipWithError("zksm_format failed");
+      return;
+    }
+  }
+  std::FILE* f = std::fopen(out.c_str(), "r");
+  const bool read = f && std::fscanf(f, "%ld %ld %ld", &count, &failed, &chars) == 3;
+  if (f) std::fclose(f);
+  std::remove(out.c_str());
+  if (!read || count != state.range(0)) return state.SkipWithError("zksm_format gave no result");
+  if (failed) state.SkipWithError((std::to_string(failed) + " statements did not parse").c_str());
+  state.counters["statements"] = static_cast<double>(count);
+  state.counters["chars"] = static_cast<double>(chars);
+}
+BENCHMARK(BM_ParseAndFormatProgram)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SqlFormatterNode(benchmark::State& state) {
   const std::string module_dir = ZKSM_PEER_DIR;
@@ -126,9 +154,13 @@ BENCHMARK(BM_SqlFormatterNode)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::Main(argc, argv,
-                     {{"BM_ParseAndFormat/10000", "BM_SqlFormatterNode/10000"},
-                      {"BM_ParseAndFormat/100000", "BM_SqlFormatterNode/100000"}},
+  const int rc = bench::Main(argc, argv,
+                     {{"BM_ParseAndFormatProgram/10000", "BM_SqlFormatterNode/10000"},
+                      {"BM_ParseAndFormatProgram/100000", "BM_SqlFormatterNode/100000"}},
                      {{"BM_ParseAndFormat/100000", "BM_ParseAndFormat/10000"},
+                      {"BM_ParseAndFormatProgram/100000", "BM_ParseAndFormatProgram/10000"},
                       {"BM_SqlFormatterNode/100000", "BM_SqlFormatterNode/10000"}});
+  for (const std::string& file : {g_small_file, g_large_file})
+    if (!file.empty()) std::remove(file.c_str());
+  return rc;
 }

@@ -29,6 +29,8 @@ class ZKFC_API ZKAR_Array {
   long Count() const { return m_count; }
   long Capacity() const { return m_capacity; }
 
+  // Room for n elements at least; the growth of later inserts is unchanged.
+  void Reserve(long n);
   ZKEL_Element* Insert(ZKEL_Element* element, long clone, long at_front = 0);
   ZKEL_Element* Insert(void* pointer, long at_front = 0);
   ZKEL_Element* Replace(ZKEL_Element* element, long i, long clone);

@@ -50,7 +50,11 @@ inline constexpr long ZKVA_MISSING = -999;
 
 class ZKFC_API ZKVA_BaseType : public ZKEL_Element {
  public:
-  ~ZKVA_BaseType() override;
+  // Inline: most values never get a name, and a model node drops many.
+  ~ZKVA_BaseType() override {
+    if (m_name) [[unlikely]]
+      DropName();
+  }
   ZKEL_Element* Clone() const override = 0;
 
   virtual long IsMissing() const = 0;
@@ -139,6 +143,7 @@ class ZKFC_API ZKVA_BaseType : public ZKEL_Element {
   [[noreturn]] static void RangeError(long lo, long hi);
 
  private:
+  void DropName();
   zkva_type_t m_datatype;
   ZKST_String* m_name = nullptr;
   int32_t m_flags = 0;

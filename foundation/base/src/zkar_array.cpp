@@ -34,6 +34,15 @@ ZKEL_Element* ZKAR_Array::operator[](long i) const {
   return m_slots[i].element;
 }
 
+void ZKAR_Array::Reserve(long n) {
+  if (n <= m_capacity) return;
+  auto* slots = new zkar_ele_struct[static_cast<std::size_t>(n)];
+  if (m_count) std::memcpy(slots, m_slots, sizeof(zkar_ele_struct) * static_cast<std::size_t>(m_count));
+  delete[] m_slots;
+  m_slots = slots;
+  m_capacity = n;
+}
+
 ZKEL_Element* ZKAR_Array::Insert(ZKEL_Element* element, long clone, long at_front) {
   ZKEL_Element* stored = element;
   long owned = 0;

@@ -767,12 +767,24 @@ ZKST_String ZKST_String::RightBytes(unsigned long n) const {
 
 // ---- editing ----
 
+namespace {
+// Whether every byte is ASCII and none in [from, to]: the case mapping then
+// leaves the text as it is (a keyword or name already in its case).
+bool AsciiWithout(std::string_view s, char from, char to) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80 || (c >= from && c <= to)) return false;
+  return true;
+}
+}  // namespace
+
 ZKST_String& ZKST_String::UpCase() {
+  if (AsciiWithout(m_text, 'a', 'z')) return *this;
   m_text = MapChars(m_text, zkst::ToUpper);
   return *this;
 }
 
 ZKST_String& ZKST_String::DownCase() {
+  if (AsciiWithout(m_text, 'A', 'Z')) return *this;
   m_text = MapChars(m_text, zkst::ToLower);
   return *this;
 }

@@ -1,5 +1,7 @@
 // The line formatter of ZKST_String and its margin settings.
+#include <array>
 #include <cstring>
+#include <string_view>
 
 #include "zkex_exception.h"
 #include "zkst_string.h"
@@ -106,6 +108,25 @@ struct LineWriter {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The characters that end the token they close ("),:;?@", and the zero
+// byte, as a search of that set finds its end) and those that are a token
+// of their own unless the line is full ("%&+[]{}~").
+enum : unsigned char { kOrdinary = 0, kEndsToken = 1, kOwnToken = 2 };
+constexpr auto kMarks = [] {
+  std::array<unsigned char, 256> m{};
+  for (unsigned char c : std::string_view("),:;?@\0", 7)) m[c] = kEndsToken;
+  for (unsigned char c : std::string_view("%&+[]{}~")) m[c] = kOwnToken;
+  return m;
+}();
+// The bytes a text written as it is may hold: ASCII but the line ends and
+// the quotes.
+constexpr auto kVerbatim = [] {
+  std::array<unsigned char, 256> v{};
+  for (int c = 0; c < 0x80; ++c) v[static_cast<size_t>(c)] = 1;
+  for (unsigned char c : std::string_view("\r\n\f'\"")) v[c] = 0;
+  return v;
+}();
+
 }  // namespace
 
 unsigned long ZKST_String::FormatWithinMargins(std::string_view text, unsigned long start_column, std::string& out) {
@@ -115,6 +136,27 @@ unsigned long ZKST_String::FormatWithinMargins(std::string_view text, unsigned l
   unsigned long limit = 0;
   if (m_rightMargin) limit = m_rightMargin > postfixLen ? m_rightMargin - postfixLen : 1;
   const unsigned long lineStart = m_leftMargin + prefixLen;
+
+  // A text of ASCII without line ends or quotes that ends before the limit
+  // (a keyword, a name, a mark) is written as it is: no token of it breaks.
+  const unsigned long from = start_column == 0 ? lineStart : start_column;
+  const unsigned long room = limit > lineStart ? limit - lineStart : 0;
+  if (limit == 0 || (from + text.size() < limit && text.size() < room)) {
+    bool plain = true;
+    for (char c : text)
+      if (kVerbatim[static_cast<unsigned char>(c)] == 0) {
+        plain = false;
+        break;
+      }
+    if (plain) {
+      if (start_column == 0) {
+        out.append(m_leftMargin, ' ');
+        if (m_prefix) out += m_prefix->View();
+      }
+      out += text;
+      return 0;
+    }
+  }
 
   out.reserve(out.size() + text.size() + text.size() / 32 + 16);
   LineWriter w{out, eol, limit, lineStart, 0, {}, 0};
@@ -198,14 +240,15 @@ unsigned long ZKST_String::FormatWithinMargins(std::string_view text, unsigned l
       const bool numberDot =
           c == '.' && ((p > text.data() && (IsDigit(p[-1]) || p[-1] == '+' || p[-1] == '-')) || IsDigit(next) ||
                        next == 'e' || next == 'E');
-      if (std::strchr("),:;?@", c) || (c == '.' && !numberDot)) {
+      const unsigned char mark = kMarks[static_cast<unsigned char>(c)];
+      if (mark == kEndsToken || (c == '.' && !numberDot)) {
         token += c;
         ++tokenChars;
         boundary(false);
         ++p;
         continue;
       }
-      if (std::strchr("%&+[]{}~", c)) {
+      if (mark == kOwnToken) {
         if (limit && !token.empty() && w.column + tokenChars >= limit) {
           boundary(false);  // the character is read again on the next turn
           continue;

@@ -9,7 +9,10 @@ ZKVA_BaseType::ZKVA_BaseType(const ZKVA_BaseType& other)
   if (other.m_name) m_name = new ZKST_String(other.m_name->Text());
 }
 
-ZKVA_BaseType::~ZKVA_BaseType() { delete m_name; }
+void ZKVA_BaseType::DropName() {
+  delete m_name;
+  m_name = nullptr;
+}
 
 void ZKVA_BaseType::Validate(const ZKST_String& text) { Set(text, nullptr); }
 

@@ -58,6 +58,28 @@ TEST_F(ArrayTest, StorageGrowsInStepsOf100) {
   EXPECT_EQ(sized.Capacity(), 5);
 }
 
+TEST_F(ArrayTest, ReserveKeepsTheElementsAndTheLaterGrowth) {
+  std::vector<Tracked> items;
+  items.reserve(106);
+  for (int i = 0; i < 106; ++i) items.emplace_back(i);
+  ZKAR_Array a;
+  a.Reserve(4);
+  EXPECT_EQ(a.Capacity(), 4);
+  for (int i = 0; i < 3; ++i) a.Insert(&items[i], 0);
+  a.Reserve(2);  // never shrinks
+  EXPECT_EQ(a.Capacity(), 4);
+  a.Reserve(6);
+  EXPECT_EQ(a.Capacity(), 6);
+  EXPECT_EQ(Values(a), (std::vector<int>{0, 1, 2}));
+  for (int i = 3; i < 7; ++i) a.Insert(&items[i], 0);
+  EXPECT_EQ(a.Capacity(), 106);  // full at 6: 100 more, as from empty
+  for (int i = 7; i < 106; ++i) a.Insert(&items[i], 0);
+  EXPECT_EQ(a.Count(), 106);
+  EXPECT_EQ(ValueAt(a, 105), 105);
+  a.Purge();
+  EXPECT_EQ(a.Capacity(), 0);
+}
+
 TEST_F(ArrayTest, InsertAtFrontAndFind) {
   ZKAR_Array a;
   Tracked x(1), y(2), z(3);

@@ -59,6 +59,34 @@ TEST_F(MarginTest, GoldenCases) {
   }
 }
 
+TEST_F(MarginTest, ATextThatEndsBeforeTheLimitIsWrittenAsItIs) {
+  // A right margin of 20 and a left margin of 2: a text ending at column 19
+  // stays whole, one ending at 20 breaks before its last token.
+  struct Case {
+    std::string in;
+    unsigned long start;
+    std::string out;
+    unsigned long lineEnds;
+  } cases[] = {
+      {"SELECT A FROM TTT", 0, "  SELECT A FROM TTT", 0},
+      {"SELECT A FROM TTT", 2, "SELECT A FROM TTT", 0},
+      {"SELECT A FROM TTT", 3, "SELECT A FROM \n  TTT", 1},
+      {"SELECT A FROM TTTT", 0, "  SELECT A FROM \n  TTTT", 1},
+      {"SELECT A FROM TTTT", 2, "SELECT A FROM \n  TTTT", 1},
+      {"a\tb<>c;d%e", 3, "a\tb<>c;d%e", 0},
+      {"a\tb<>c;d%e", 0, "  a\tb<>c;d%e", 0},
+      {"x 'y", 0, "  x 'y", 0},
+      {"x\ny", 0, "  x\n  y", 1},
+  };
+  for (const Case& c : cases) {
+    ZKST_String s = Formatted(20);
+    s.LeftMargin(2);
+    std::string out;
+    EXPECT_EQ(s.FormatWithinMargins(c.in, c.start, out), c.lineEnds) << c.in << " from " << c.start;
+    EXPECT_EQ(out, c.out) << c.in << " from " << c.start;
+  }
+}
+
 TEST_F(MarginTest, LongIdentifierIsCutBehindThePendingText) {
   ZKST_String s = Formatted(76);
   std::string out;

@@ -156,6 +156,27 @@ TEST_F(StringTest, CharactersNotBytes) {
   EXPECT_EQ(wide.CharCount(), 3u);
 }
 
+TEST_F(StringTest, CaseMappingOfEveryKindOfText) {
+  struct Case {
+    const char* text;
+    const char* upper;
+    const char* lower;
+  } cases[] = {
+      {"", "", ""},
+      {"SELECT ", "SELECT ", "select "},
+      {"staff_1$#", "STAFF_1$#", "staff_1$#"},
+      {"MiXeD 42 (x)", "MIXED 42 (X)", "mixed 42 (x)"},
+      {"\xc3\xa9t\xc3\xa9", "\xc3\x89T\xc3\x89", "\xc3\xa9t\xc3\xa9"},
+      {"\xc3\x89T\xc3\x89", "\xc3\x89T\xc3\x89", "\xc3\xa9t\xc3\xa9"},
+      {"A\x80" "b", "A\x80" "B", "a\x80" "b"},  // a stray byte stays
+  };
+  for (const Case& c : cases) {
+    ZKST_String up(c.text), down(c.text);
+    EXPECT_EQ(up.UpCase().Text(), c.upper) << c.text;
+    EXPECT_EQ(down.DownCase().Text(), c.lower) << c.text;
+  }
+}
+
 TEST_F(StringTest, CharacterTests) {
   struct Case {
     const char* text;

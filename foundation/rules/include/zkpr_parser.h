@@ -198,6 +198,8 @@ class ZKFC_API ZKPR_Parser {
   // The text of a message of the family's message file.
   static std::string Message_text(long number);
 
+  // The prompt of a line that continues a statement (message 7818).
+  const std::string& Continuation_prompt();
   // scanner
   void Get_line();
   // Get_line without the throw at the end of the input: false there.

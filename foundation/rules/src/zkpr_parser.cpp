@@ -48,7 +48,12 @@ ZKPR_Parser::ZKPR_Parser(zkpr_src_enum source) : m_source(source) {
     m_operands.reserve(kOperandStep);
     m_levels.reserve(kOperandStep);
   }
-  m_continuation_prompt = Message_text(7818);
+}
+
+const std::string& ZKPR_Parser::Continuation_prompt() {
+  // read when a statement first goes on past its line (most never do)
+  if (m_continuation_prompt.empty()) m_continuation_prompt = Message_text(7818);
+  return m_continuation_prompt;
 }
 
 ZKPR_Parser::~ZKPR_Parser() {

@@ -255,7 +255,7 @@ void ZKPR_Parser::Scan_control() {
 
 void ZKPR_Parser::Get_continued_line() {
   m_inside_comment_or_string = true;
-  m_prompt = m_continuation_prompt;
+  m_prompt = Continuation_prompt();
   try {
     Get_line();
   } catch (...) {
@@ -471,7 +471,7 @@ void ZKPR_Parser::Scan() {
         Lookup_token();
         return;
       }
-      m_prompt = m_continuation_prompt;
+      m_prompt = Continuation_prompt();
       Get_line();
       m_column = m_cursor;
       continue;

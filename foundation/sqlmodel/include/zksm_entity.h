@@ -3,6 +3,7 @@
 
 #include "zkfc_api.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -68,10 +69,17 @@ class ZKFC_API ZKSM_Entity : public ZKEL_Element {
   static constexpr long kStrings = 5, kInts = 30, kFlts = 10;
 
   explicit ZKSM_Entity(EntityType type = TopEntity);
+  // A node of a kind with its kind name (and that name as its Name too).
+  ZKSM_Entity(EntityType type, const char* kind_name, bool name_too);
   ZKSM_Entity(const ZKSM_Entity& source, long deep);
   ZKSM_Entity(const ZKSM_Entity& source) : ZKSM_Entity(source, 1) {}
   ZKSM_Entity& operator=(const ZKSM_Entity&) = delete;
   ~ZKSM_Entity() override;
+  // Nodes come from a per-thread store of freed ones by size: a statement's
+  // tree is made and dropped whole, of nodes too large for the allocator's
+  // own quick lists.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
   ZKEL_Element* Clone() const override { return new ZKSM_Entity(*this); }
   virtual void Dump(ZKFL_Print& print, long level);
   virtual void ValidationEntry(ZKSM_TableRef& table, ZKSM_Entity& column);
@@ -207,6 +215,10 @@ class ZKFC_API ZKSM_Entity : public ZKEL_Element {
 
  protected:
   void AppendToken(const ZKST_String& text);
+  // The same for a text of the formatter's own (a keyword or a mark).
+  void AppendToken(const char* text);
+  // A keyword in the layout's keyword case.
+  void AppendKeyword(const char* text);
   void AppendComma();
   void AppendChar(char c);
   void NewLine(long indent);
@@ -242,7 +254,7 @@ class ZKFC_API ZKSM_Entity : public ZKEL_Element {
 #define ZKSM_PLAIN_KIND(cls, kind, kind_name, name_too)                          \
   class ZKFC_API cls : public ZKSM_Entity {                                       \
    public:                                                                        \
-    cls() : ZKSM_Entity(kind) { Kind(kind_name, name_too); }                      \
+    cls() : ZKSM_Entity(kind, kind_name, name_too) {}                            \
     cls(const cls& other) : ZKSM_Entity(other) {}                                 \
     ZKEL_Element* Clone() const override { return new cls(*this); }               \
   };
@@ -255,7 +267,7 @@ ZKSM_PLAIN_KIND(ZKSM_Statement, Statement, "Statement", true)
 #define ZKSM_MARKED_KIND(cls, kind, kind_name)                                   \
   class ZKFC_API cls : public ZKSM_Entity {                                       \
    public:                                                                        \
-    cls() : ZKSM_Entity(kind) { Kind(kind_name, true); }                          \
+    cls() : ZKSM_Entity(kind, kind_name, true) {}                          \
     cls(const cls& other) : ZKSM_Entity(other) {}                                 \
     ZKEL_Element* Clone() const override { return new cls(*this); }               \
     void Validate() override;                                                     \
@@ -270,7 +282,7 @@ ZKSM_MARKED_KIND(ZKSM_SetMinus, SetMinus, "SetMinus")
 #define ZKSM_CLAUSE_KIND(cls, kind, kind_name)                                   \
   class ZKFC_API cls : public ZKSM_Entity {                                       \
    public:                                                                        \
-    cls() : ZKSM_Entity(kind) { Kind(kind_name, true); }                          \
+    cls() : ZKSM_Entity(kind, kind_name, true) {}                          \
     cls(const cls& other) : ZKSM_Entity(other) {}                                 \
     ZKEL_Element* Clone() const override { return new cls(*this); }               \
     void ValidationEntry(ZKSM_TableRef& table, ZKSM_Entity& column) override;     \
@@ -288,7 +300,7 @@ ZKSM_CLAUSE_KIND(ZKSM_InsertList, InsertList, "Insert List")
 
 class ZKFC_API ZKSM_UpdateList : public ZKSM_Entity {
  public:
-  ZKSM_UpdateList() : ZKSM_Entity(UpdateList) { Kind("Update List", true); }
+  ZKSM_UpdateList() : ZKSM_Entity(UpdateList, "Update List", true) {}
   ZKSM_UpdateList(const ZKSM_UpdateList& other) : ZKSM_Entity(other) {}
   ZKEL_Element* Clone() const override { return new ZKSM_UpdateList(*this); }
   void ValidationEntry(ZKSM_TableRef& table, ZKSM_Entity& column) override;
@@ -301,7 +313,7 @@ class ZKFC_API ZKSM_UpdateList : public ZKSM_Entity {
 
 class ZKFC_API ZKSM_Function : public ZKSM_Entity {
  public:
-  ZKSM_Function() : ZKSM_Entity(Function) { Kind("Function", false); }
+  ZKSM_Function() : ZKSM_Entity(Function, "Function", false) {}
   ZKSM_Function(const ZKSM_Function& other) : ZKSM_Entity(other) {}
   ZKEL_Element* Clone() const override { return new ZKSM_Function(*this); }
   void Validate() override;
@@ -321,7 +333,7 @@ class ZKFC_API ZKSM_Function : public ZKSM_Entity {
 #define ZKSM_OPERATOR_KIND(cls, kind, kind_name)                    \
   class ZKFC_API cls : public ZKSM_Entity {                          \
    public:                                                           \
-    cls() : ZKSM_Entity(ZKSM_Entity::kind) { Kind(kind_name, false); } \
+    cls() : ZKSM_Entity(ZKSM_Entity::kind, kind_name, false) {} \
     cls(const cls& other) : ZKSM_Entity(other) {}                    \
     ZKEL_Element* Clone() const override { return new cls(*this); }  \
     SqlOperator Operator() const { return static_cast<SqlOperator>(Int(0)); } \
@@ -335,7 +347,7 @@ ZKSM_OPERATOR_KIND(ZKSM_Operator, Operator, "Operator")
 // equivalent shape by the rewrite rules (Optimize).
 class ZKFC_API ZKSM_RelOperator : public ZKSM_Entity {
  public:
-  ZKSM_RelOperator() : ZKSM_Entity(ZKSM_Entity::RelOperator) { Kind("Relational Operator", false); }
+  ZKSM_RelOperator() : ZKSM_Entity(ZKSM_Entity::RelOperator, "Relational Operator", false) {}
   ZKSM_RelOperator(const ZKSM_RelOperator& other) : ZKSM_Entity(other) {}
   ZKEL_Element* Clone() const override { return new ZKSM_RelOperator(*this); }
   SqlOperator Operator() const { return static_cast<SqlOperator>(Int(0)); }
@@ -361,7 +373,7 @@ class ZKFC_API ZKSM_RelOperator : public ZKSM_Entity {
 
 class ZKFC_API ZKSM_SetUnion : public ZKSM_Entity {
  public:
-  ZKSM_SetUnion() : ZKSM_Entity(SetUnion) { Kind("SetUnion", true); }
+  ZKSM_SetUnion() : ZKSM_Entity(SetUnion, "SetUnion", true) {}
   ZKSM_SetUnion(const ZKSM_SetUnion& other) : ZKSM_Entity(other) {}
   ZKEL_Element* Clone() const override { return new ZKSM_SetUnion(*this); }
   void Validate() override;
@@ -371,7 +383,7 @@ class ZKFC_API ZKSM_SetUnion : public ZKSM_Entity {
 
 class ZKFC_API ZKSM_QuerySpec : public ZKSM_Entity {
  public:
-  ZKSM_QuerySpec() : ZKSM_Entity(QuerySpec) { Kind("QuerySpec", true); }
+  ZKSM_QuerySpec() : ZKSM_Entity(QuerySpec, "QuerySpec", true) {}
   ZKSM_QuerySpec(const ZKSM_QuerySpec& other) : ZKSM_Entity(other) {}
   ZKEL_Element* Clone() const override { return new ZKSM_QuerySpec(*this); }
   void Validate() override;
@@ -381,7 +393,7 @@ class ZKFC_API ZKSM_QuerySpec : public ZKSM_Entity {
 
 class ZKFC_API ZKSM_TopEntity : public ZKSM_Entity {
  public:
-  ZKSM_TopEntity() : ZKSM_Entity(TopEntity) { Kind("TopEntity", true); }
+  ZKSM_TopEntity() : ZKSM_Entity(TopEntity, "TopEntity", true) {}
   ZKSM_TopEntity(const ZKSM_TopEntity& other) : ZKSM_Entity(other) {}
   ~ZKSM_TopEntity() override;
   ZKEL_Element* Clone() const override { return new ZKSM_TopEntity(*this); }
@@ -404,7 +416,7 @@ class ZKFC_API ZKSM_TopEntity : public ZKSM_Entity {
 
 class ZKFC_API ZKSM_ColumnRef : public ZKSM_Entity {
  public:
-  ZKSM_ColumnRef() : ZKSM_Entity(ZKSM_Entity::ColumnRef) { Kind("Column Reference", false); }
+  ZKSM_ColumnRef() : ZKSM_Entity(ZKSM_Entity::ColumnRef, "Column Reference", false) {}
   ZKSM_ColumnRef(const ZKSM_ColumnRef& other) : ZKSM_Entity(other), m_parent_table(other.m_parent_table) {}
   ZKEL_Element* Clone() const override { return new ZKSM_ColumnRef(*this); }
   void Validate() override;
@@ -459,7 +471,7 @@ class ZKFC_API ZKSM_ColumnRef : public ZKSM_Entity {
 
 class ZKFC_API ZKSM_Hint : public ZKSM_Entity {
  public:
-  ZKSM_Hint() : ZKSM_Entity(ZKSM_Entity::Hint) { Kind("Hint", false); }
+  ZKSM_Hint() : ZKSM_Entity(ZKSM_Entity::Hint, "Hint", false) {}
   ZKSM_Hint(const ZKSM_Hint& other);
   ~ZKSM_Hint() override { m_names.Purge(); }
   ZKEL_Element* Clone() const override { return new ZKSM_Hint(*this); }
@@ -491,7 +503,7 @@ class ZKFC_API ZKSM_Hint : public ZKSM_Entity {
 
 class ZKFC_API ZKSM_TableRef : public ZKSM_Entity {
  public:
-  ZKSM_TableRef() : ZKSM_Entity(ZKSM_Entity::TableRef) { Kind("Table Reference", false); }
+  ZKSM_TableRef() : ZKSM_Entity(ZKSM_Entity::TableRef, "Table Reference", false) {}
   ZKSM_TableRef(const ZKSM_Entity& other, long deep) : ZKSM_Entity(other, deep) {}
   ZKSM_TableRef(const ZKSM_TableRef& other)
       : ZKSM_Entity(other, 1), m_resolved_owner(other.m_resolved_owner), m_resolved_name(other.m_resolved_name) {}
@@ -579,7 +591,7 @@ class ZKFC_API ZKSM_TableRef : public ZKSM_Entity {
 
 class ZKFC_API ZKSM_Parameter : public ZKSM_Entity {
  public:
-  ZKSM_Parameter() : ZKSM_Entity(Parameter) { Kind("Parameter", false); }
+  ZKSM_Parameter() : ZKSM_Entity(Parameter, "Parameter", false) {}
   ZKSM_Parameter(const ZKSM_Parameter& other) : ZKSM_Entity(other) {}
   ZKEL_Element* Clone() const override { return new ZKSM_Parameter(*this); }
   void Validate() override;
@@ -590,7 +602,7 @@ class ZKFC_API ZKSM_Parameter : public ZKSM_Entity {
 
 class ZKFC_API ZKSM_Expression : public ZKSM_Entity {
  public:
-  ZKSM_Expression() : ZKSM_Entity(ZKSM_Entity::Expression) { Kind("Expression", false); }
+  ZKSM_Expression() : ZKSM_Entity(ZKSM_Entity::Expression, "Expression", false) {}
   ZKSM_Expression(const ZKSM_Expression& other) : ZKSM_Entity(other) {}
   ~ZKSM_Expression() override;
   ZKEL_Element* Clone() const override { return new ZKSM_Expression(*this); }
@@ -639,7 +651,7 @@ class ZKFC_API ZKSM_Expression : public ZKSM_Entity {
 class ZKFC_API ZKSM_Literal : public ZKSM_Entity {
  public:
   enum LiteralDatatype : long { StringType = 1, IntegerType = 2, FloatType = 3 };
-  ZKSM_Literal() : ZKSM_Entity(Literal) { Kind("Literal", true); }
+  ZKSM_Literal() : ZKSM_Entity(Literal, "Literal", true) {}
   ZKSM_Literal(const ZKSM_Literal& other) : ZKSM_Entity(other) {}
   ZKEL_Element* Clone() const override { return new ZKSM_Literal(*this); }
   long Datatype() const { return Int(0); }
@@ -663,7 +675,7 @@ class ZKFC_API ZKSM_Literal : public ZKSM_Entity {
 
 class ZKFC_API ZKSM_SortItem : public ZKSM_Entity {
  public:
-  ZKSM_SortItem() : ZKSM_Entity(SortItem) { Kind("Sort Item", true); }
+  ZKSM_SortItem() : ZKSM_Entity(SortItem, "Sort Item", true) {}
   ZKSM_SortItem(const ZKSM_SortItem& other) : ZKSM_Entity(other) {}
   ZKEL_Element* Clone() const override { return new ZKSM_SortItem(*this); }
   void Validate() override;

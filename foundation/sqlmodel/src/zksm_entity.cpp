@@ -1,6 +1,8 @@
 #include "zksm_entity.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <new>
 
 #include "zksm_sql.h"
 #include "zkut_lock.h"
@@ -8,9 +10,89 @@
 namespace {
 long g_next_id = 1;
 long g_flags = 0;
+
+// The per-thread store of freed nodes: lists by size in steps of kStep
+// bytes, each kept to kKeep nodes (the rest go back to the allocator).
+#if defined(__SANITIZE_ADDRESS__)
+#define ZKSM_NODE_STORE 0  // the address checker sees every node's own block
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZKSM_NODE_STORE 0
+#endif
+#endif
+#ifndef ZKSM_NODE_STORE
+#define ZKSM_NODE_STORE 1
+#endif
+constexpr std::size_t kStep = 64, kSizes = 64, kKeep = 256;
+struct Free_node {
+  Free_node* next;
+};
+// Plain data, valid to the thread's very end: a node dropped after the
+// thread's cleaner ran (gone) goes back to the allocator.
+struct Node_store {
+  Free_node* head[kSizes];
+  uint32_t count[kSizes];
+  bool cleaner, gone;
+};
+thread_local Node_store t_store;
+
+// Gives the thread's stored nodes back when the thread ends.
+struct Node_store_cleaner {
+  ~Node_store_cleaner() {
+    Node_store& s = t_store;
+    s.gone = true;
+    for (Free_node*& h : s.head)
+      while (Free_node* n = h) {
+        h = n->next;
+        ::operator delete(n);
+      }
+  }
+};
+
+[[gnu::noinline]] void Start_cleaner(Node_store& s) {
+  static thread_local Node_store_cleaner cleaner;
+  (void)cleaner;
+  s.cleaner = true;
+}
 }  // namespace
 
+void* ZKSM_Entity::operator new(std::size_t size) {
+  const std::size_t k = (size + kStep - 1) / kStep;
+  if (!ZKSM_NODE_STORE || k >= kSizes) return ::operator new(size);
+  Node_store& s = t_store;
+  if (Free_node* n = s.head[k]) {
+    s.head[k] = n->next;
+    --s.count[k];
+    return n;
+  }
+  return ::operator new(k * kStep);
+}
+
+void ZKSM_Entity::operator delete(void* p, std::size_t size) {
+  if (!p) return;
+  const std::size_t k = (size + kStep - 1) / kStep;
+  if (ZKSM_NODE_STORE && k < kSizes) {
+    Node_store& s = t_store;
+    if (s.count[k] < kKeep && !s.gone) {
+      if (!s.cleaner) [[unlikely]]
+        Start_cleaner(s);
+      auto* n = static_cast<Free_node*>(p);
+      n->next = s.head[k];
+      s.head[k] = n;
+      ++s.count[k];
+      return;
+    }
+  }
+  ::operator delete(p);
+}
+
 ZKSM_Entity::ZKSM_Entity(EntityType type) : m_type(type) {
+  ZKUT_Lock hold;
+  m_id = g_next_id++;
+}
+
+ZKSM_Entity::ZKSM_Entity(EntityType type, const char* kind_name, bool name_too)
+    : m_type(type), m_name(name_too ? kind_name : ""), m_type_name(kind_name) {
   ZKUT_Lock hold;
   m_id = g_next_id++;
 }
@@ -64,6 +146,8 @@ void ZKSM_Entity::OwnerSql(ZKSM_Sql* owner) {
 }
 
 void ZKSM_Entity::Attach(ZKSM_Entity* child) {
+  // most nodes have a few children: a first array of a few slots
+  if (m_children.Capacity() == 0) m_children.Reserve(4);
   m_children.Insert(child, 0);
   child->Position(m_children.Count());
   child->ParentEntity(this);

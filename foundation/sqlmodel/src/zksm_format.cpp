@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "zksm_entity.h"
 #include "zksm_sql.h"
@@ -16,7 +17,7 @@ ZKST_String* g_formatted = nullptr;
 long g_level = 0;
 long g_nopretty = 0;
 
-long Chars(const std::string& s) {
+long Chars(std::string_view s) {
   long n = 0;
   for (unsigned char c : s)
     if ((c & 0xC0) != 0x80) ++n;
@@ -122,6 +123,39 @@ void ZKSM_Entity::Format(ZKST_String& out, long left_margin, long right_margin) 
   g_formatted = saved;
 }
 
+void ZKSM_Entity::AppendToken(const char* text) {
+  ZKST_String& out = *g_formatted;
+  if (g_nopretty) {
+    out += text;
+    return;
+  }
+  const unsigned long r = out.RightMargin();
+  if (r != 0) {
+    if (out.LeftMargin() >= r) out.RightMargin(static_cast<long>(r + 80));
+    const unsigned long chars = Chars(text);
+    if (static_cast<unsigned long>(static_cast<long>(out.LineLength()) + chars) >= out.RightMargin() &&
+        out.LineLength() > out.LeftMargin())
+      NewLine(0);
+    if (out.LineLength() + chars >= out.RightMargin()) out.RightMargin(static_cast<long>(out.LineLength() + chars + 1));
+  }
+  out += text;
+  if (out.RightMargin() != r) out.RightMargin(static_cast<long>(r));
+}
+
+void ZKSM_Entity::AppendKeyword(const char* text) {
+  // A keyword in ASCII capitals is its own upper case.
+  if (!FlagIsSet(0x02)) {
+    bool capitals = true;
+    for (const char* c = text; *c && capitals; ++c)
+      capitals = static_cast<unsigned char>(*c) < 0x80 && !(*c >= 'a' && *c <= 'z');
+    if (capitals) {
+      AppendToken(text);
+      return;
+    }
+  }
+  AppendToken(KeyWordAttributes(ZKST_String(text)));
+}
+
 void ZKSM_Entity::AppendToken(const ZKST_String& text) {
   ZKST_String& out = *g_formatted;
   if (g_nopretty) {
@@ -145,7 +179,7 @@ void ZKSM_Entity::AppendToken(const ZKST_String& text) {
 
 void ZKSM_Entity::NewLine(long indent) {
   if (g_nopretty) {
-    AppendToken(ZKST_String(" "));
+    AppendToken(" ");
     return;
   }
   AdjustMargin(indent);
@@ -195,7 +229,7 @@ void ZKSM_Entity::OptionalBlank() {
   const std::string& s = out.Text();
   if (!g_nopretty && (s.empty() || s.back() == ' ' || s.back() == '\n' || s.back() == '\t' || s.back() == '('))
     return;
-  AppendToken(ZKST_String(" "));
+  AppendToken(" ");
 }
 
 void ZKSM_Entity::CheckLength(long length) {
@@ -211,7 +245,7 @@ void ZKSM_Entity::FormatChildren(long from, const char* separator) {
       if (separator[0] == ',' && separator[1] == 0)
         AppendComma();
       else
-        AppendToken(KeyWordAttributes(ZKST_String(separator)));
+        AppendKeyword(separator);
     }
     Child(i)->FormatEntity();
   }
@@ -224,7 +258,7 @@ namespace {
 
 void ZKSM_Entity::FormatEntity() {
   ZKST_String& out = *g_formatted;
-  auto kw = [&](const char* text) { AppendToken(KeyWordAttributes(ZKST_String(text))); };
+  auto kw = [&](const char* text) { AppendKeyword(text); };
   auto need = [&](long n) {
     if (ChildCount() < n) Cannot_format();
   };
@@ -362,7 +396,7 @@ void ZKSM_Entity::FormatEntity() {
     case QuerySpec: {
       ZKSM_Entity* p = ParentEntity();
       const bool bare = !(p && p->IsExpression());
-      if (bare) AppendToken(ZKST_String("("));
+      if (bare) AppendToken("(");
       kw("SELECT ");
       for (long i = 0; i < ChildCount(); ++i) {
         if (Child(i)->IsSelectList() && Int(0)) kw("DISTINCT ");
@@ -373,14 +407,14 @@ void ZKSM_Entity::FormatEntity() {
     }
     case HintList: {
       if (!ChildCount()) return;
-      AppendToken(ZKST_String("/*+"));
+      AppendToken("/*+");
       const unsigned long left = out.LeftMargin();
       if (!g_nopretty) out.LeftMargin(static_cast<long>(out.LineLength() + 1));
       for (long i = 0; i < ChildCount(); ++i) {
-        AppendToken(ZKST_String(" "));
+        AppendToken(" ");
         Child(i)->FormatEntity();
       }
-      AppendToken(ZKST_String(" */ "));
+      AppendToken(" */ ");
       if (!g_nopretty) out.LeftMargin(static_cast<long>(left));
       return;
     }
@@ -408,7 +442,7 @@ void ZKSM_Entity::FormatEntity() {
           }
           break;
         case 5:
-          if (level) AppendToken(ZKST_String("("));
+          if (level) AppendToken("(");
           FormatChildren(0, nullptr);
           if (Int(1)) {
             NewLine(0);
@@ -493,19 +527,19 @@ void ZKSM_Entity::FormatEntity() {
         kw("CASE ");
         if (first) {
           Child(0)->FormatEntity();
-          AppendToken(ZKST_String(" "));
+          AppendToken(" ");
         }
         for (long i = first; i < last; i += 2) {
           kw("WHEN ");
           Child(i)->FormatEntity();
           kw(" THEN ");
           Child(i + 1)->FormatEntity();
-          AppendToken(ZKST_String(" "));
+          AppendToken(" ");
         }
         if (Int(7)) {
           kw("ELSE ");
           Child(last)->FormatEntity();
-          AppendToken(ZKST_String(" "));
+          AppendToken(" ");
         }
         kw("END");
         return;
@@ -559,9 +593,9 @@ void ZKSM_Entity::FormatEntity() {
       AppendToken(KeyWordAttributes(String(0)));
       auto& h = static_cast<ZKSM_Hint&>(*this);
       if (!h.NameCount()) return;
-      AppendToken(ZKST_String(" ("));
+      AppendToken(" (");
       for (long i = 0; i < h.NameCount(); ++i) {
-        if (i) AppendToken(ZKST_String(" "));
+        if (i) AppendToken(" ");
         AppendToken(NameAttributes(*h.GetName(i)));
       }
       if (Int(0) == 19) {
@@ -601,9 +635,9 @@ void ZKSM_Entity::FormatEntity() {
         if (paren1) AppendChar(')');
         op();
         const bool paren2 = Is_operator(Child(1));
-        if (paren2) AppendToken(ZKST_String("("));
+        if (paren2) AppendToken("(");
         Child(1)->FormatEntity();
-        if (paren2) AppendToken(ZKST_String(")"));
+        if (paren2) AppendToken(")");
         return;
       }
       Child(0)->FormatEntity();

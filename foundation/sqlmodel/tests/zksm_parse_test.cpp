@@ -1,7 +1,10 @@
 // Parsing DML into entity trees, and formatting the trees back into text.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "zkfl_channel.h"
@@ -193,6 +196,42 @@ TEST_F(ParseTest, Layout) {
     ZKSM_Sql sql;
     ASSERT_EQ(ParseOnly(sql, ZKST_String(c.text)), 0);
     EXPECT_EQ(Format(sql, c.flags), c.formatted);
+  }
+}
+
+TEST_F(ParseTest, TreesMadeAgainAndDroppedOnOtherThreadsFormatAlike) {
+  // Nodes are kept for reuse by the thread that drops them: a tree dropped
+  // by another thread than the one that made it, and trees made again from
+  // reused nodes, give the same texts.
+  const char* texts[] = {"select a, b from t where x = 1 and y = 2",
+                         "select a from t join u on t.a = u.a left join v using (c) where t.d = 1",
+                         "insert into t (a, b) values (1, 'x')", "update t set a = a + 1 where b in (1, 2)"};
+  std::vector<std::string> first;
+  for (const char* t : texts) {
+    ZKSM_Sql sql;
+    ASSERT_EQ(ParseOnly(sql, ZKST_String(t)), 0);
+    first.push_back(Format(sql, 0));
+  }
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::unique_ptr<ZKSM_Sql>> made;
+    std::thread maker([&] {
+      for (const char* t : texts) {
+        made.push_back(std::make_unique<ZKSM_Sql>());
+        if (ParseOnly(*made.back(), ZKST_String(t)) != 0) made.back().reset();
+      }
+    });
+    maker.join();
+    ASSERT_EQ(made.size(), std::size(texts));
+    for (size_t i = 0; i < made.size(); ++i) {
+      ASSERT_TRUE(made[i]) << texts[i];
+      EXPECT_EQ(Format(*made[i], 0), first[i]) << texts[i];
+    }
+    made.clear();  // dropped here, made there
+    for (size_t i = 0; i < std::size(texts); ++i) {
+      ZKSM_Sql sql;
+      ASSERT_EQ(ParseOnly(sql, ZKST_String(texts[i])), 0);
+      EXPECT_EQ(Format(sql, 0), first[i]) << texts[i];
+    }
   }
 }
 
