@@ -455,12 +455,34 @@ Number Mod_bits(const Expr* e) {
   return v;
 }
 
+// The same by a constant that is neither 0 nor, for an integer, -1: the
+// remainder alone.
+template <bool kSigned>
+Number Mod_constant(const Expr* e) {
+  const uint32_t x = Bits_of(e->l);
+  Number v;
+  v.kind = e->kind;
+  if constexpr (kSigned)
+    v.i = static_cast<int32_t>(x) % static_cast<int32_t>(e->r->bits);
+  else
+    v.u = x % e->r->bits;
+  return v;
+}
+
 bool Integral(const Expr* e);
+
+Value_fn Mod_routine(const Expr& e) {
+  if (!Integral(e.l)) return Mod_value;
+  const bool is_signed = e.kind == ZKKB_INT_DT;
+  if (e.r->op == kConst && e.r->bits != 0 && !(is_signed && e.r->bits == 0xFFFFFFFFu))
+    return is_signed ? Mod_constant<true> : Mod_constant<false>;
+  return is_signed ? Mod_bits<true> : Mod_bits<false>;
+}
 
 Value_fn Value_routine(const Expr& e) {
   switch (e.op) {
     case kCall: return Call_value;
-    case kMod: return Integral(e.l) ? e.kind == ZKKB_INT_DT ? Mod_bits<true> : Mod_bits<false> : Mod_value;
+    case kMod: return Mod_routine(e);
     case kConst: return e.kind == ZKKB_FLOAT_DT ? Value_float : Value_general;
     case kAdd:
     case kSub:
@@ -525,6 +547,11 @@ struct Step {
   const uint32_t* a = nullptr;
   const uint32_t* b = nullptr;
   bool subtract = false;
+  // A member, an element by a constant subscript or a variable set to
+  // itself plus or minus an integer operand ("t.calls = t.calls + 1"):
+  // read, changed and written in one go, selected as the value and the
+  // assignment select it (see Apply).
+  bool in_place = false;
   int condition = -1;          // kIf, kWhile
   int then_end = 0, else_end = 0;  // kIf: the steps of each branch follow it; kWhile: of its body
 };
@@ -1135,6 +1162,17 @@ void Link(Program& p) {
       st.subtract = st.v->op == kSub;
     }
   }
+  for (Step& st : p.steps) {
+    if (st.action != kSet || !st.integer || st.slot >= 0 || st.s || st.a || !st.v || !st.v->integers) continue;
+    const Expr* l = st.v->l;
+    const bool same_element = (l->op == kSelInt || l->op == kSelUint) && !l->s && st.select &&
+                              l->select == st.select && l->index == st.index && l->data == st.target;
+    const bool same_variable = (l->op == kInt || l->op == kUint) && !st.select && l->data == st.target;
+    if (same_element || same_variable) {
+      st.in_place = true;
+      st.subtract = st.v->op == kSub;
+    }
+  }
   p.truth[0] = ZKKB_Var_c::m_false ? ZKKB_Var_c::m_false->Is_true() : 0;
   p.truth[1] = ZKKB_Var_c::m_true ? ZKKB_Var_c::m_true->Is_true() : 1;
 }
@@ -1412,6 +1450,19 @@ struct Undo_mark {
 [[gnu::always_inline]] inline void Apply(const Step& st) {
   unsigned char* target = st.slot < 0 ? st.target : reinterpret_cast<unsigned char*>(g_slots + st.slot);
   if (st.undo) Log_change(st);
+  if (st.in_place) {
+    // As Change takes "place = place +- operand": the place selected and
+    // read, then the operand, then the target selected again if the
+    // operand moved its variable's element, then written.
+    const Expr* l = st.v->l;
+    if (l->select) Select(l);
+    const uint32_t x = Read<uint32_t>(l);
+    const uint32_t y = Bits_of(st.v->r);
+    const uint32_t v = st.subtract ? x - y : x + y;
+    if (st.select && (st.select->Element() != st.index || st.select->Data() != st.target)) st.select->Element(st.index);
+    std::memcpy(target, &v, sizeof v);
+    return;
+  }
   if (st.a) {
     const uint32_t v = st.subtract ? *st.a - *st.b : *st.a + *st.b;
     std::memcpy(target, &v, sizeof v);
