@@ -326,8 +326,6 @@ Float_fn Float_routine(const Expr& e) {
   }
 }
 
-uint32_t Bits_general(const Expr* e);
-
 // The value as an integer or unsigned operand takes it (the same 32 bits):
 // a constant's or a variable's in place, anything else through
 // Bits_general.
