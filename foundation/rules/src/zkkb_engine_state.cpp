@@ -9,6 +9,7 @@
 #include <new>
 
 #include "plat/module.h"
+#include "plat/registry.h"
 #include "zkex_exception.h"
 #include "zkfl_channel.h"
 #include "zkar_array.h"
@@ -138,6 +139,9 @@ ZKKB_Engine::~ZKKB_Engine() {
 }
 
 void ZKKB_Engine::Set_up() {
+  // The settings below are one look at the registry: its file is looked for
+  // once, not at each setting.
+  plat::reg::OneLook settings;
   m_fp = -1;
   m_rule_in_progress = nullptr;
   m_next_id = 1;

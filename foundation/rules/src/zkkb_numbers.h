@@ -159,14 +159,18 @@ struct Number {
     uint32_t u;
     double d;
   };
-  // The conversions of the integer and floating-point variables.
+  // The conversions of the integer and floating-point variables (a double
+  // within 64 bits truncated in place, as zkkb_truncate32 does).
+  static uint32_t Truncated(double v) {
+    if (v > -9.0e18 && v < 9.0e18) return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(v)));
+    return zkkb_truncate32(v);
+  }
   double Float() const { return kind == ZKKB_FLOAT_DT ? d : kind == ZKKB_UINT_DT ? static_cast<double>(u) : i; }
   int32_t Int() const {
-    return kind == ZKKB_FLOAT_DT ? static_cast<int32_t>(zkkb_truncate32(d))
-                                 : kind == ZKKB_UINT_DT ? static_cast<int32_t>(u) : i;
+    return kind == ZKKB_FLOAT_DT ? static_cast<int32_t>(Truncated(d)) : kind == ZKKB_UINT_DT ? static_cast<int32_t>(u) : i;
   }
   uint32_t Uint() const {
-    return kind == ZKKB_FLOAT_DT ? zkkb_truncate32(d) : kind == ZKKB_UINT_DT ? u : static_cast<uint32_t>(i);
+    return kind == ZKKB_FLOAT_DT ? Truncated(d) : kind == ZKKB_UINT_DT ? u : static_cast<uint32_t>(i);
   }
 };
 

@@ -114,12 +114,31 @@ constexpr int kCompactDepth = 100;
 constexpr int kMaxDummies = 8;
 constexpr std::size_t kMaxSlots = 16;  // arguments and locals
 
+// What a compact call finds of the engine (its frames, the depth limit,
+// tracing, the debugger) stays as it is while only the compact form runs:
+// nothing else runs in a compact call but a workbench refresh that has
+// something to do. The first call of a compact loop or statement looks, and
+// so does the first after such a refresh or after the general path ran a
+// part of the loop; the others keep to the depth the look allowed.
+int g_allowed_depth = 0;  // compact calls allowed at once
+bool g_look_again = true;
+
+// Keeps the look due on entering and on leaving a compact loop or call:
+// whatever ran before or runs after may change what the look found.
+struct Look_scope {
+  Look_scope() { g_look_again = true; }
+  ~Look_scope() { g_look_again = true; }
+  Look_scope(const Look_scope&) = delete;
+  Look_scope& operator=(const Look_scope&) = delete;
+};
+
 inline const unsigned char* Slot(int16_t k) { return reinterpret_cast<const unsigned char*>(g_slots + k); }
 
 Number Call_value(const Expr* e);
 Number Mod_value(const Expr* e);
 double Float_general(const Expr* e);
-inline uint32_t Bits_of(const Expr* e);
+uint32_t Bits_general(const Expr* e);
+[[gnu::always_inline]] inline uint32_t Bits_of(const Expr* e);
 
 // The value as a floating-point operand takes it, through the routine its
 // program chose for it.
@@ -307,8 +326,21 @@ Float_fn Float_routine(const Expr& e) {
   }
 }
 
-// The value as an integer or unsigned operand takes it (the same 32 bits).
-inline uint32_t Bits_of(const Expr* e) {
+// The value as an integer or unsigned operand takes it (the same 32 bits):
+// a constant's or a variable's in place, anything else through
+// Bits_general.
+[[gnu::always_inline]] inline uint32_t Bits_of(const Expr* e) {
+  switch (e->op) {
+    case kConst: return e->bits;
+    case kInt:
+    case kUint:
+    case kSlotInt:
+    case kSlotUint: return Read<uint32_t>(e);
+    default: return Bits_general(e);
+  }
+}
+
+uint32_t Bits_general(const Expr* e) {
   switch (e->op) {
     case kConst: return e->bits;
     case kInt:
@@ -421,12 +453,34 @@ Number Mod_bits(const Expr* e) {
   return v;
 }
 
+// The same by a constant that is neither 0 nor, for an integer, -1: the
+// remainder alone.
+template <bool kSigned>
+Number Mod_constant(const Expr* e) {
+  const uint32_t x = Bits_of(e->l);
+  Number v;
+  v.kind = e->kind;
+  if constexpr (kSigned)
+    v.i = static_cast<int32_t>(x) % static_cast<int32_t>(e->r->bits);
+  else
+    v.u = x % e->r->bits;
+  return v;
+}
+
 bool Integral(const Expr* e);
+
+Value_fn Mod_routine(const Expr& e) {
+  if (!Integral(e.l)) return Mod_value;
+  const bool is_signed = e.kind == ZKKB_INT_DT;
+  if (e.r->op == kConst && e.r->bits != 0 && !(is_signed && e.r->bits == 0xFFFFFFFFu))
+    return is_signed ? Mod_constant<true> : Mod_constant<false>;
+  return is_signed ? Mod_bits<true> : Mod_bits<false>;
+}
 
 Value_fn Value_routine(const Expr& e) {
   switch (e.op) {
     case kCall: return Call_value;
-    case kMod: return Integral(e.l) ? e.kind == ZKKB_INT_DT ? Mod_bits<true> : Mod_bits<false> : Mod_value;
+    case kMod: return Mod_routine(e);
     case kConst: return e.kind == ZKKB_FLOAT_DT ? Value_float : Value_general;
     case kAdd:
     case kSub:
@@ -491,6 +545,11 @@ struct Step {
   const uint32_t* a = nullptr;
   const uint32_t* b = nullptr;
   bool subtract = false;
+  // A member, an element by a constant subscript or a variable set to
+  // itself plus or minus an integer operand ("t.calls = t.calls + 1"):
+  // read, changed and written in one go, selected as the value and the
+  // assignment select it (see Apply).
+  bool in_place = false;
   int condition = -1;          // kIf, kWhile
   int then_end = 0, else_end = 0;  // kIf: the steps of each branch follow it; kWhile: of its body
 };
@@ -1101,6 +1160,17 @@ void Link(Program& p) {
       st.subtract = st.v->op == kSub;
     }
   }
+  for (Step& st : p.steps) {
+    if (st.action != kSet || !st.integer || st.slot >= 0 || st.s || st.a || !st.v || !st.v->integers) continue;
+    const Expr* l = st.v->l;
+    const bool same_element = (l->op == kSelInt || l->op == kSelUint) && !l->s && st.select &&
+                              l->select == st.select && l->index == st.index && l->data == st.target;
+    const bool same_variable = (l->op == kInt || l->op == kUint) && !st.select && l->data == st.target;
+    if (same_element || same_variable) {
+      st.in_place = true;
+      st.subtract = st.v->op == kSub;
+    }
+  }
   p.truth[0] = ZKKB_Var_c::m_false ? ZKKB_Var_c::m_false->Is_true() : 0;
   p.truth[1] = ZKKB_Var_c::m_true ? ZKKB_Var_c::m_true->Is_true() : 1;
 }
@@ -1239,9 +1309,40 @@ Holds_fn Floats_routine(Leaf a, Leaf b) {
   }
 }
 
+// A comparison of two integer constants or variables read in place, or of
+// two integer operands, as Holds takes it, with its type and kind chosen
+// when the condition is linked.
+template <int32_t T, class Bits>
+bool Holds_in_place(const Program& p, const Condition& c) {
+  const bool truth = Compare_as(T, static_cast<Bits>(*c.a), static_cast<Bits>(*c.b));
+  return p.truth[truth ? 1 : 0] != 0;
+}
+
+template <int32_t T, class Bits>
+bool Holds_integers(const Program& p, const Condition& c) {
+  const uint32_t a = Bits_of(c.l), b = Bits_of(c.r);
+  const bool truth = Compare_as(T, static_cast<Bits>(a), static_cast<Bits>(b));
+  return p.truth[truth ? 1 : 0] != 0;
+}
+
+template <class Bits>
+Holds_fn Integers_routine(const Condition& c) {
+  const bool in_place = c.a != nullptr;
+  switch (c.type) {
+    case KBN_EQ: return in_place ? Holds_in_place<KBN_EQ, Bits> : Holds_integers<KBN_EQ, Bits>;
+    case KBN_NE: return in_place ? Holds_in_place<KBN_NE, Bits> : Holds_integers<KBN_NE, Bits>;
+    case KBN_GT: return in_place ? Holds_in_place<KBN_GT, Bits> : Holds_integers<KBN_GT, Bits>;
+    case KBN_LT: return in_place ? Holds_in_place<KBN_LT, Bits> : Holds_integers<KBN_LT, Bits>;
+    case KBN_GE: return in_place ? Holds_in_place<KBN_GE, Bits> : Holds_integers<KBN_GE, Bits>;
+    default: return in_place ? Holds_in_place<KBN_LE, Bits> : Holds_integers<KBN_LE, Bits>;
+  }
+}
+
 // The routine for a linked condition.
 Holds_fn Holds_routine(const Condition& c) {
-  if (c.a || c.integers || !c.floats) return Holds;
+  if (c.a) return c.l->kind == ZKKB_INT_DT ? Integers_routine<int32_t>(c) : Integers_routine<uint32_t>(c);
+  if (c.integers) return c.is_signed ? Integers_routine<int32_t>(c) : Integers_routine<uint32_t>(c);
+  if (!c.floats) return Holds;
   const Leaf a = Leaf_of(c.l), b = Leaf_of(c.r);
   switch (c.type) {
     case KBN_EQ: return Floats_routine<KBN_EQ>(a, b);
@@ -1347,6 +1448,19 @@ struct Undo_mark {
 [[gnu::always_inline]] inline void Apply(const Step& st) {
   unsigned char* target = st.slot < 0 ? st.target : reinterpret_cast<unsigned char*>(g_slots + st.slot);
   if (st.undo) Log_change(st);
+  if (st.in_place) {
+    // As Change takes "place = place +- operand": the place selected and
+    // read, then the operand, then the target selected again if the
+    // operand moved its variable's element, then written.
+    const Expr* l = st.v->l;
+    if (l->select) Select(l);
+    const uint32_t x = Read<uint32_t>(l);
+    const uint32_t y = Bits_of(st.v->r);
+    const uint32_t v = st.subtract ? x - y : x + y;
+    if (st.select && (st.select->Element() != st.index || st.select->Data() != st.target)) st.select->Element(st.index);
+    std::memcpy(target, &v, sizeof v);
+    return;
+  }
   if (st.a) {
     const uint32_t v = st.subtract ? *st.a - *st.b : *st.a + *st.b;
     std::memcpy(target, &v, sizeof v);
@@ -1365,6 +1479,7 @@ struct Undo_mark {
     return Test_condition(p, c);
   } catch (const Fallback&) {
     mark.Put_back();
+    const Look_scope look;
     return ZKKB_Engine::Boolean(const_cast<zkpr_tree*>(node)) != 0;
   }
 }
@@ -1433,6 +1548,7 @@ bool Run_step(const Program& p, int& k, Number* result) {
   } catch (const Fallback&) {
     mark.Put_back();
     ZKKB_Engine::m_line = st.line;
+    const Look_scope look;
     ZKKB_Engine::Execute(const_cast<zkpr_tree*>(st.node));
     k = next;
   }
@@ -1500,17 +1616,10 @@ struct Frame_scope {
   uint64_t* saved;
 };
 
-// What a compact call finds of the engine (its frames, the depth limit,
-// tracing, the debugger) stays as it is while only the compact form runs:
-// nothing else runs in a compact call but a workbench refresh that has
-// something to do. The outermost call, and the first after such a refresh,
-// look; the others keep to the depth the look allowed.
-int g_allowed_depth = 0;  // compact calls allowed at once
-bool g_look_again = true;
-
 [[gnu::noinline]] void Refresh_busy() {
   g_look_again = true;
   ZKUT_Workbench::Refresh();
+  g_look_again = true;
 }
 
 // The call sequence's workbench refresh.
@@ -1524,7 +1633,7 @@ Number Call_value(const Expr* e) {
   ++ZKKB_Engine::m_compact_calls;
   // The depth the call sequence would reach, and tracing, are the general
   // path's to handle.
-  if (g_depth == 0 || g_look_again) [[unlikely]] {
+  if (g_look_again) [[unlikely]] {
     if (g_depth >= kCompactDepth || ZKKB_Engine::m_fp + g_depth + 1 >= ZKKB_Engine::m_max_call_depth ||
         ZKKB_Engine::m_rule_trace || ZKKB_Engine::m_step_over || ZKKB_Engine::Debug_watch())
       throw Fallback();
@@ -1651,6 +1760,7 @@ bool Run_loop(zkpr_tree* condition, const zkpr_tree* body, const zkpr_tree* step
   std::vector<std::unique_ptr<Proc>> procs;
   if (!Compile(condition, body, step, program, procs)) return false;
   ++ZKKB_Engine::m_compact_loops;
+  const Look_scope look;
   if (Run_integer_loop(program)) return true;
   const int steps = static_cast<int>(program.steps.size());
   for (;;) {
@@ -1677,6 +1787,7 @@ bool Run_call(const zkpr_tree* node) {
   g_scope = nullptr;
   if (x < 0 || program.exprs[static_cast<size_t>(x)].op != kCall) return false;
   Link(program);
+  const Look_scope look;
   const Undo_mark mark;
   Number result;
   try {

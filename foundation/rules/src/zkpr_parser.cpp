@@ -249,19 +249,32 @@ void ZKPR_Parser::Goal(const std::string& name) {
 
 long ZKPR_Parser::Locate_index(const std::string& name) const {
   if (!m_t.v) return 0;
-  // Every parser looks up its goal and a few symbols when it is made: the
-  // names of a grammar are indexed once and kept for the process (the first
-  // of two symbols of the same name is the one found).
+  // Every parser looks up its goal and a few symbols when it is made. A
+  // program that makes one or two parsers finds them by looking through the
+  // names, cheaper than indexing them; a grammar whose names are looked up
+  // more often gets its names indexed once and kept for the process. Either
+  // way the first of two symbols of the same name is the one found.
+  constexpr int kLookupsBeforeIndex = 8;
+  struct Names {
+    int lookups = 0;
+    std::unique_ptr<std::unordered_map<std::string, long>> index;
+  };
   static std::mutex lock;
-  static std::map<const char* const*, std::unique_ptr<std::unordered_map<std::string, long>>> indexes;
+  static std::map<const char* const*, Names> tables;
   std::lock_guard<std::mutex> hold(lock);
-  auto& index = indexes[m_t.v];
-  if (!index) {
-    index = std::make_unique<std::unordered_map<std::string, long>>();
-    for (long s = 1; s <= m_t.nsy; ++s) index->emplace(m_t.v[s], s);
+  Names& names = tables[m_t.v];
+  if (!names.index && names.lookups < kLookupsBeforeIndex) {
+    ++names.lookups;
+    for (long s = 1; s <= m_t.nsy; ++s)
+      if (m_t.v[s] && name == m_t.v[s]) return s;
+    return 0;
   }
-  const auto it = index->find(name);
-  return it == index->end() ? 0 : it->second;
+  if (!names.index) {
+    names.index = std::make_unique<std::unordered_map<std::string, long>>();
+    for (long s = 1; s <= m_t.nsy; ++s) names.index->emplace(m_t.v[s], s);
+  }
+  const auto it = names.index->find(name);
+  return it == names.index->end() ? 0 : it->second;
 }
 
 // A keyword is a terminal spelt with a capital first; it is reserved unless

@@ -289,6 +289,16 @@ const Loop kLoops[] = {
     {"remainder_in_a_condition", "int i = 0;\nint s = 0;\n", "i < 12", "if (i % 4 == 0) { s++; } i++;", "s", "3"},
     {"an_element_chosen_by_a_remainder", "int a[10];\nint i = 0;\nint s = 0;\n", "i < 25",
      "a[i % 10] = a[i % 10] + i; s = a[3]; i++;", "s", "39"},
+    // A place set to itself plus or minus an operand, which may choose
+    // another element of the same array or wrap.
+    {"an_element_plus_another_of_its_array", "int a[3];\na[2] = 5;\nint i = 0;\nint s = 0;\n", "i < 4",
+     "a[1] = a[1] + a[2]; a[2] = a[2] - 1; s = a[1] * 10 + a[2]; i++;", "s", "141"},
+    {"an_unsigned_element_and_member_wrap_in_place",
+     "typedef struct { zk_uint_t n; int m; } cell_t;\ncell_t c;\nzk_uint_t u[2];\nint i = 0;\nint r = 0;\n", "i < 3",
+     "u[1] = u[1] - 2; c.n = c.n - i; c.m = c.m - u[1]; r = c.m + c.n; i++;", "r", "9"},
+    {"a_variable_plus_an_element_chosen_by_a_remainder", "int a[3];\na[0] = 1;\na[1] = 10;\na[2] = 100;\nint i = 0;\n"
+     "int x = 0;\n",
+     "i < 7", "x = x + a[i % 3]; x = x - i; i++;", "x", "202"},
     {"an_element_chosen_by_a_variable", "int a[5];\nint i = 0;\nint j = 0;\nint s = 0;\n", "i < 12",
      "j = i % 5; a[j] += i; s = s + a[j]; i++;", "s", "88"},
     {"a_member_and_a_call_taking_a_string",

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "kbl_arguments.h"
+#include "plat/registry.h"
 #include "zkex_exception.h"
 #include "zkfl_tty_channel.h"
 #include "zkkb_engine.h"
@@ -63,6 +64,7 @@ constexpr Default kDefaults[] = {
 // default as an environment value of this process.
 void Fill_defaults() {
   ZKUT_Environment& env = ZKUT_Workbench::Environment();
+  plat::reg::OneLook settings;  // the registry file is looked for once
   for (const Default& d : kDefaults) {
     std::string value;
     if (!env.FindSetting(d.name, value)) setenv(d.name, d.value, 0);

@@ -92,6 +92,14 @@ bool LineReader::Next(std::string_view& line) {
   return true;
 }
 
+bool NeedsUnescape(std::string_view raw) {
+  size_t i = 0;
+  while (i + 8 <= raw.size() && !AnyEscapeOrControl(Load8(raw.data() + i))) i += 8;
+  for (; i < raw.size(); ++i)
+    if (raw[i] == '\\' || (static_cast<unsigned char>(raw[i]) < 0x20 && raw[i] != '\t')) return true;
+  return false;
+}
+
 std::string ShowChar(char c) {
   unsigned char u = static_cast<unsigned char>(c);
   if (u >= 0x21 && u < 0x7F) return std::string("'") + c + "'";

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plat/resources.h"
 
@@ -33,6 +36,10 @@ class LineReader {
 // answers false with a description in err.
 bool Unescape(std::string_view raw, bool quoteEscape, std::string& out, std::string& err);
 
+// Whether raw holds a backslash or a control character other than TAB (the
+// bytes Unescape stops at); else its text is raw itself.
+bool NeedsUnescape(std::string_view raw);
+
 // A character as shown in messages: 'x' when printable, else its hex code.
 std::string ShowChar(char c);
 
@@ -42,6 +49,31 @@ bool IsBareName(std::string_view name);
 // The whole file; false when it does not exist. Throws ResourceError when it
 // exists but cannot be read.
 bool ReadFile(const std::string& path, std::string& out);
+
+// A library's strings.msg: the file's text and where each message's text
+// lies in it; each text is decoded when first asked for.
+struct StringsFile {
+  struct Entry {
+    int id;
+    int line;
+    size_t pos, size;  // the text as written
+    bool plain;        // without escapes: the text as written is the text
+  };
+  std::string text;
+  std::vector<Entry> entries;      // in file order
+  std::vector<uint64_t> byNumber;  // number << 32 | entry, ascending
+
+  // Checks every line as a message file, a number also in the script (rc
+  // names it) being an error too, and fills the entries; throws
+  // ResourceError "file:line: ..." for the first bad line.
+  void Index(const std::string& file, const std::map<int, std::string>& script, const std::string& rc);
+  // The text of a number, nullptr when it is not in the file.
+  const std::string* Find(int id) const;
+
+ private:
+  mutable std::mutex mu;
+  mutable std::map<int, std::string> decoded;
+};
 
 // Drops the loaded message files.
 void ClearMessageCache();

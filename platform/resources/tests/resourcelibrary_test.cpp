@@ -108,7 +108,7 @@ TEST_F(ResourceLibraryTest, FixtureLibraryIsReadIntoTheDataModelExactly) {
                                         {101, "Ü and ß stay UTF-8"},
                                         {30010, "Job %s submitted"},
                                         {30011, "Second"}};
-  EXPECT_EQ(lib->strings, strings);
+  EXPECT_EQ(lib->AllStrings(), strings);
   ASSERT_NE(lib->FindString(30010), nullptr);
   EXPECT_EQ(lib->FindString(36), nullptr);
   EXPECT_EQ(lib->bitmaps, (std::map<int, std::string>{{7395, dir + "/bitmaps/allocate.bmp"}}));
@@ -128,13 +128,13 @@ TEST_F(ResourceLibraryTest, StringsFileAloneAndCollisionsBetweenTheTwoFiles) {
   WriteFile("res/ZKFCUS/strings.msg", "7136\tSetting %1 missing\n");
   const ResourceLibrary* zk = LoadResourceLibrary("ZKFCUS");
   ASSERT_NE(zk, nullptr);
-  EXPECT_EQ(zk->strings, (std::map<int, std::string>{{7136, "Setting %1 missing"}}));
+  EXPECT_EQ(zk->AllStrings(), (std::map<int, std::string>{{7136, "Setting %1 missing"}}));
   EXPECT_TRUE(zk->dialogs.empty());
 
   WriteFile("res/empty/.keep", "");
   const ResourceLibrary* empty = LoadResourceLibrary("empty");
   ASSERT_NE(empty, nullptr);
-  EXPECT_TRUE(empty->strings.empty());
+  EXPECT_TRUE(empty->AllStrings().empty());
 
   std::string rc = WriteFile("res/qvrr/qvrr.rc", "STRINGTABLE\n  35 \"qvr.Document\"\nEND\n");
   std::string msg = WriteFile("res/qvrr/strings.msg", "# more\n100\tx\n35\tagain\n");
@@ -160,6 +160,60 @@ TEST_F(ResourceLibraryTest, StringsFileAloneAndCollisionsBetweenTheTwoFiles) {
     ADD_FAILURE() << "no error";
   } catch (const ResourceError& e) {
     EXPECT_EQ(std::string(e.what()), rc + ":1: end of file inside DIALOG opened on line 1 (END missing)");
+  }
+}
+
+// strings.msg is checked whole when the library loads and its texts decoded
+// when asked for: the same texts and the same first error either way.
+TEST_F(ResourceLibraryTest, StringsFileTextsAndItsFirstErrorWhateverTheOrder) {
+  SetEnv("TAMBER_RESOURCES", path("res"));
+  struct Case {
+    const char* file;
+    std::map<int, std::string> strings;  // when it loads
+    const char* error;                   // else the error after "<file>:"
+  };
+  const Case cases[] = {
+      {"9\tnine\n3\tthree \\t tab\n\n# note\n5\t\\n\\r\\\\ and\ttab\n1\t\n",
+       {{1, ""}, {3, "three \t tab"}, {5, "\n\r\\ and\ttab"}, {9, "nine"}},
+       nullptr},
+      {"\xEF\xBB\xBF" "7\tseven, a text of more than eight bytes\r\n8\t\xC3\x9C\r\n", {{7, "seven, a text of more than eight bytes"}, {8, "\xC3\x9C"}}, nullptr},
+      {"4\tx\n2\ty\n4\tz\n", {}, "3: duplicate message number 4 (first on line 1)"},
+      {"4\tx\n6\ty\n6\tz\n", {}, "3: duplicate message number 6 (first on line 2)"},
+      {"4\tx\n2\tbad \\q\n2\ty\n", {}, "2: bad escape \\q"},
+      {"5\tx\n3\ty\n5\tz\n1\tbad \\q\n", {}, "3: duplicate message number 5 (first on line 1)"},
+      {"5\tx\n3\tbad \\q\n5\tz\n", {}, "2: bad escape \\q"},
+      {"2\ta\n1\tb\n2\tc\n2\td\n", {}, "3: duplicate message number 2 (first on line 1)"},
+      {"9\ta\n1\tb\n1\tc\n9\td\n", {}, "3: duplicate message number 1 (first on line 2)"},
+      {"1\tx\n2\tends in \\\n", {}, "2: backslash at the end of the text"},
+      {"1\tx\n2\tbell \x07 here\n", {}, "2: control character 0x07 in text (write it as an escape)"},
+      {"1\tx\n3000000000\ty\n", {}, "2: string id 3000000000 out of range"},
+      {"1\tx\nseven\ty\n", {}, "2: bad message number \"seven\""},
+      {"1\tx\n2 y\n", {}, "2: no tab between the message number and the text"},
+      {"1\tx\n2\t\xC3(\n", {}, "2: invalid UTF-8"},
+  };
+  for (const Case& c : cases) {
+    ClearResourceCaches();
+    const std::string msg = WriteFile("res/more/strings.msg", c.file);
+    if (!c.error) {
+      const ResourceLibrary* lib = LoadResourceLibrary("more");
+      ASSERT_NE(lib, nullptr) << c.file;
+      EXPECT_EQ(lib->AllStrings(), c.strings) << c.file;
+      for (const auto& [id, text] : c.strings) {
+        const std::string* s = lib->FindString(id);
+        ASSERT_NE(s, nullptr) << id;
+        EXPECT_EQ(*s, text);
+        EXPECT_EQ(lib->FindString(id), s);  // decoded once, then the same text
+      }
+      EXPECT_EQ(lib->FindString(2), nullptr);
+      EXPECT_EQ(lib->FindString(10), nullptr);
+      continue;
+    }
+    try {
+      LoadResourceLibrary("more");
+      ADD_FAILURE() << "no error for " << c.file;
+    } catch (const ResourceError& e) {
+      EXPECT_EQ(std::string(e.what()), msg + ":" + c.error);
+    }
   }
 }
 

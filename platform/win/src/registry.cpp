@@ -22,6 +22,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+extern char** environ;
+
 #if defined(TAMBER_REGISTRY_WRITE_BEHIND) && !defined(TAMBER_REGISTRY_ONE_PROCESS)
 #error "holding changes in memory is sound only for one process that alone writes its files"
 #endif
@@ -693,9 +695,20 @@ bool SetValue(Root root, const std::string& path, Value v) {
 }  // namespace
 
 std::string RegistryFile() {
-  if (const char* f = std::getenv("TAMBER_REGISTRY"); f && *f) return f;
-  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return std::string(x) + "/tamber/registry";
-  const char* h = std::getenv("HOME");
+  // Asked at every query: one walk over the environment finds the three
+  // names (each one's first entry, as getenv would) instead of three walks.
+  const char *f = nullptr, *x = nullptr, *h = nullptr;
+  for (char** e = environ; e && *e; ++e) {
+    const char* v = *e;
+    if (v[0] == 'T' && !f && std::strncmp(v, "TAMBER_REGISTRY=", 16) == 0)
+      f = v + 16;
+    else if (v[0] == 'X' && !x && std::strncmp(v, "XDG_CONFIG_HOME=", 16) == 0)
+      x = v + 16;
+    else if (v[0] == 'H' && !h && std::strncmp(v, "HOME=", 5) == 0)
+      h = v + 5;
+  }
+  if (f && *f) return f;
+  if (x && *x) return std::string(x) + "/tamber/registry";
   return std::string(h && *h ? h : "/tmp") + "/.config/tamber/registry";
 }
 

@@ -162,6 +162,28 @@ TEST_F(RegistryTest, FileComesFromTheEnvironment) {
   EXPECT_TRUE(std::filesystem::exists(dir() + "/home/.config/tamber/registry"));
   // The fixture's presets live in the other file.
   EXPECT_FALSE(KeyExists(Root::LocalMachine, "SOFTWARE\\TAMBER"));
+
+  // An empty value counts as unset; the first of the three that is set wins.
+  struct Case {
+    const char *file, *xdg, *home;  // nullptr: unset
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/a/reg", "/x", "/h", "/a/reg"},
+      {"", "/x", "/h", "/x/tamber/registry"},
+      {nullptr, "/x", "/h", "/x/tamber/registry"},
+      {nullptr, "", "/h", "/h/.config/tamber/registry"},
+      {nullptr, nullptr, "", "/tmp/.config/tamber/registry"},
+      {nullptr, nullptr, nullptr, "/tmp/.config/tamber/registry"},
+  };
+  for (const Case& c : cases) {
+    for (auto [name, value] : {std::pair{"TAMBER_REGISTRY", c.file}, {"XDG_CONFIG_HOME", c.xdg}, {"HOME", c.home}})
+      if (value)
+        SetEnv(name, value);
+      else
+        UnsetEnv(name);
+    EXPECT_EQ(RegistryFile(), c.expected) << c.expected;
+  }
 }
 
 

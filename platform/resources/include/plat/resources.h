@@ -97,20 +97,30 @@ struct PLAT_API ToolbarTemplate {
   std::vector<int> buttons;    // command ids in order; 0 is a separator
 };
 
+namespace detail {
+struct StringsFile;  // a library's strings.msg, decoded one string at a time
+}
+
 struct PLAT_API ResourceLibrary {
   std::string name;  // folder name, e.g. "qvrr", "ZKFCUS"
   std::string dir;   // its folder
   std::map<int, DialogTemplate> dialogs;
   std::map<int, MenuTemplate> menus;
   std::map<int, ToolbarTemplate> toolbars;
-  std::map<int, std::string> strings;
+  std::map<int, std::string> strings;  // the script's string tables (strings.msg's are in moreStrings)
   std::map<int, std::string> bitmaps;  // id -> file path (absolute after loading)
   std::map<int, std::string> clips;    // id -> file path (absolute after loading)
 
   const DialogTemplate* FindDialog(int id) const;
   const MenuTemplate* FindMenu(int id) const;
   const ToolbarTemplate* FindToolbar(int id) const;
+  // A string of the script or of strings.msg; the pointer stays valid as long as the library.
   const std::string* FindString(int id) const;
+  // Every string of both files.
+  std::map<int, std::string> AllStrings() const;
+
+  // strings.msg, checked whole when loaded; a text is decoded when first asked for.
+  std::shared_ptr<const detail::StringsFile> moreStrings;
 };
 
 // Parses one resource script; file names the source in errors ("file:line: ...").
