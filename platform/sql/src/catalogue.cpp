@@ -1,5 +1,6 @@
 #include "plat/sql/catalogue.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstring>
@@ -357,6 +358,90 @@ constexpr std::array<bool, 256> kClauseMark = [] {
   return m;
 }();
 
+// Scans v[from, to) for what may end the statement, comment out the rest of
+// it or stand outside a printable text, from inside `quote` (0: outside any
+// quote), which it leaves as the scan ends; a character may look at the one
+// after it, past `to`. False at the first character refused.
+bool ScanClause(std::string_view v, size_t from, size_t to, char& quote) {
+  for (size_t i = from; i < to; ++i) {
+    // Plain characters pass in a run; the lines below see the others.
+    while (i < to && !kClauseMark[static_cast<unsigned char>(v[i])]) ++i;
+    if (i == to) break;
+    const unsigned char c = static_cast<unsigned char>(v[i]);
+    if (c < 0x20 || c == 0x7f) return false;
+    if (quote) {
+      if (c == static_cast<unsigned char>(quote)) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = static_cast<char>(c);
+    } else if (c == ';') {
+      return false;
+    } else if ((c == '-' || c == '/') && i + 1 < v.size() && v[i + 1] == (c == '-' ? '-' : '*')) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A long clause checked in this thread is kept with the quote state at the
+// start of each of its steps: the same parameter checked again (a statement
+// rendered again after each edit) is scanned from the step where it stops
+// agreeing with the clause kept, the rest compared as memory. Shorter
+// clauses are scanned whole.
+constexpr size_t kClauseStep = 512;
+constexpr size_t kClauseKept = 4 * kClauseStep;
+
+struct KeptClause {
+  const Action* action = nullptr;
+  size_t pos = 0;
+  std::string text;
+  std::vector<char> quotes;  // quotes[k]: the state as the scan reaches k * kClauseStep
+};
+
+size_t CommonPrefix(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  size_t i = 0;
+  while (i + kClauseStep <= n && std::memcmp(a.data() + i, b.data() + i, kClauseStep) == 0) i += kClauseStep;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// One piece of one statement: nothing may end it, comment out the rest of it
+// or leave a quote open for the next piece.
+bool ClauseAllowed(const Action& a, size_t pos, std::string_view v) {
+  char quote = 0;
+  if (v.size() < kClauseKept) return ScanClause(v, 0, v.size(), quote) && !quote;
+  // The kept states follow from the kept text alone: whichever slot serves,
+  // the scan resumed gives what a whole scan would.
+  thread_local std::array<KeptClause, 4> kept;
+  thread_local size_t victim = 0;
+  KeptClause* k = nullptr;
+  for (KeptClause& slot : kept)
+    if (slot.action == &a && slot.pos == pos) k = &slot;
+  if (!k) {
+    k = &kept[victim++ % kept.size()];
+    k->action = &a;
+    k->pos = pos;
+    k->text.clear();
+    k->quotes.clear();
+  }
+  // A step that starts before the first character changed was scanned with
+  // the same characters (its last one looks at most at the next step's first).
+  const size_t same = CommonPrefix(k->text, v);
+  const size_t from = same == 0 || k->quotes.empty() ? 0 : std::min((same - 1) / kClauseStep, k->quotes.size() - 1);
+  quote = from < k->quotes.size() ? k->quotes[from] : 0;
+  std::vector<char> states;
+  states.reserve((v.size() - from * kClauseStep) / kClauseStep + 1);
+  for (size_t at = from * kClauseStep; at < v.size(); at += kClauseStep) {
+    states.push_back(quote);
+    if (!ScanClause(v, at, std::min(at + kClauseStep, v.size()), quote)) return false;
+  }
+  if (quote) return false;
+  k->quotes.resize(from);
+  k->quotes.insert(k->quotes.end(), states.begin(), states.end());
+  k->text.assign(v);
+  return true;
+}
+
 ParamValue Validate(const Action& a, const ActionParam& p, size_t pos, const std::string& v) {
   ParamValue out;
   auto where = [&] { return " in parameter " + std::to_string(pos + 1) + " of " + a.name; };
@@ -461,22 +546,7 @@ ParamValue Validate(const Action& a, const ActionParam& p, size_t pos, const std
       break;
     }
     case ActionParam::Type::Clause: {
-      // One piece of one statement: nothing may end it, comment out the rest
-      // of it or leave a quote open for the next piece.
-      char quote = 0;
-      bool ok = true;
-      for (size_t i = 0; ok && i < v.size(); ++i) {
-        // Plain characters pass in a run; the loop below sees the others.
-        while (i < v.size() && !kClauseMark[static_cast<unsigned char>(v[i])]) ++i;
-        if (i == v.size()) break;
-        const unsigned char c = static_cast<unsigned char>(v[i]);
-        if (c < 0x20 || c == 0x7f) ok = false;
-        else if (quote) quote = c == static_cast<unsigned char>(quote) ? 0 : quote;
-        else if (c == '\'' || c == '"') quote = static_cast<char>(c);
-        else if (c == ';') ok = false;
-        else if ((c == '-' || c == '/') && i + 1 < v.size() && v[i + 1] == (c == '-' ? '-' : '*')) ok = false;
-      }
-      if (!ok || quote) Raise(err::kSyntax, "invalid SQL statement (clause not allowed" + where() + ")");
+      if (!ClauseAllowed(a, pos, v)) Raise(err::kSyntax, "invalid SQL statement (clause not allowed" + where() + ")");
       out.text = v;
       out.shown = v;
       break;

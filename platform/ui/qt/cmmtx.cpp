@@ -9,10 +9,13 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <algorithm>
 #include <map>
+#include <string>
+#include <unordered_map>
 
 #include "wndimpl.h"
 
@@ -31,6 +34,9 @@ struct Cell {
   // generation (0: not measured).
   int width = 0;
   unsigned widthFont = 0;
+  // The text the cell's item was last given, while no user typed into it since.
+  CString shownText;
+  bool shownKept = false;
 };
 
 struct Row {
@@ -69,70 +75,106 @@ struct CMmtx::Impl {
   // The view's font the cells' widths were measured in, and its generation.
   QFont measuredFont;
   unsigned fontGeneration = 1;
+  // Texts measured in that font, and how many are kept before they are measured afresh.
+  std::unordered_map<std::string, int> widths;
+  static constexpr size_t kWidthsKept = 4096;
 
   bool Valid(long c, long r) const { return c >= 0 && r >= 0 && c < long(columns.size()) && r < long(rows.size()); }
   Cell* At(long c, long r) { return Valid(c, r) ? &rows[size_t(r)].cells[size_t(c)] : nullptr; }
   const Cell* At(long c, long r) const { return Valid(c, r) ? &rows[size_t(r)].cells[size_t(c)] : nullptr; }
 
-  // The view of one cell as the model holds it.
+  // The view of one cell as the model holds it. A cell without an item gets
+  // one made whole before it joins the view: the view hears of it once.
   void Show(long c, long r) {
     if (!view || !Valid(c, r)) return;
     ++syncing;
     Cell& cell = rows[size_t(r)].cells[size_t(c)];
+    const Column& col = columns[size_t(c)];
     QTableWidgetItem* it = view->item(int(r), int(c));
-    const bool shown = it != nullptr;
-    if (!it) {
-      it = new QTableWidgetItem;
-      view->setItem(int(r), int(c), it);
-    }
+    const bool fresh = it == nullptr;
+    if (fresh) it = new QTableWidgetItem;
     Qt::ItemFlags f = Qt::ItemIsSelectable;
     if (cell.enabled) f |= Qt::ItemIsEnabled;
-    if (cell.enabled && cell.editable && !columns[size_t(c)].check) f |= Qt::ItemIsEditable;
+    if (cell.enabled && cell.editable && !col.check) f |= Qt::ItemIsEditable;
     // Each change the item is told of reaches the view's listeners.
     if (it->flags() != f) it->setFlags(f);
-    if (columns[size_t(c)].check) {
+    if (col.check) {
       it->setText(QString());
       it->setData(Qt::CheckStateRole, cell.bitmap == kCheckMark ? Qt::Checked : Qt::Unchecked);
     } else {
-      const QString text = Q(cell.text.GetString());
       // The text shown is measured again only when it or the font changed.
-      if (view->font() != measuredFont) {
-        measuredFont = view->font();
-        ++fontGeneration;
+      CheckFont();
+      // What this item was last given still stands unless a user typed into it.
+      if (fresh || !cell.shownKept || cell.widthFont != fontGeneration || cell.shownText != cell.text) {
+        const QString text = Q(cell.text.GetString());
+        if (fresh || cell.widthFont != fontGeneration || it->text() != text) {
+          it->setText(text);
+          cell.width = WidthOf(cell.text, text);
+          cell.widthFont = fontGeneration;
+        }
+        cell.shownText = cell.text;
+        cell.shownKept = true;
       }
-      if (!shown || cell.widthFont != fontGeneration || it->text() != text) {
-        it->setText(text);
-        cell.width = TextWidth(text);
-        cell.widthFont = fontGeneration;
-      }
-      // A column sized in characters grows to show its texts whole.
-      const int needed = cell.width;
-      if (columns[size_t(c)].pixels <= 0 && columns[size_t(c)].width > 0 && needed > view->columnWidth(int(c)))
-        view->setColumnWidth(int(c), needed);
     }
-    if (columns[size_t(c)].kind == kNumeric) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (col.kind == kNumeric) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (fresh) view->setItem(int(r), int(c), it);
+    // A column sized in characters grows to show its texts whole.
+    if (!col.check && col.pixels <= 0 && col.width > 0 && cell.width > view->columnWidth(int(c)))
+      view->setColumnWidth(int(c), cell.width);
     --syncing;
+  }
+  // A new font of the view makes the widths measured before stale.
+  void CheckFont() {
+    if (view->font() == measuredFont) return;
+    measuredFont = view->font();
+    ++fontGeneration;
+    widths.clear();
   }
   // The width a cell's text needs, with the cell's margins.
   int TextWidth(const QString& text) const { return view->fontMetrics().horizontalAdvance(text) + 12; }
+  // The same, from the texts measured in the view's font (the same texts recur in a column).
+  int WidthOf(const CString& key, const QString& text) {
+    auto [at, added] = widths.try_emplace(key.str(), 0);
+    if (added) {
+      if (widths.size() > kWidthsKept) {
+        widths.clear();
+        at = widths.try_emplace(key.str(), 0).first;
+      }
+      at->second = TextWidth(text);
+    }
+    return at->second;
+  }
   // The width a column sized in characters takes: its characters, or its
   // heading and cell texts where they are wider.
-  int FittedWidth(long c) const {
+  int FittedWidth(long c) {
     const Column& col = columns[size_t(c)];
     int w = col.width * view->fontMetrics().averageCharWidth() * 3 / 2 + 8;
     w = std::max(w, view->horizontalHeader()->fontMetrics().horizontalAdvance(Q(col.heading.GetString())) + 16);
+    CheckFont();
     if (!col.check)
       for (const auto& row : rows)
-        if (size_t(c) < row.cells.size()) w = std::max(w, TextWidth(Q(row.cells[size_t(c)].text.GetString())));
+        if (size_t(c) < row.cells.size()) {
+          const CString& text = row.cells[size_t(c)].text;
+          w = std::max(w, WidthOf(text, Q(text.GetString())));
+        }
     return w;
   }
-  void ShowRowHeader(long r) {
+  // A row's mark in its header. The header of a row just inserted has laid
+  // out and repainted its section: its item goes in unheard, since the header
+  // would work out the position of every section again for it (each row
+  // inserted would cost as much as the grid's rows).
+  void ShowRowHeader(long r, bool inserted = false) {
     if (!view) return;
     const QString mark = rows[size_t(r)].indicator == kRowMarked ? QStringLiteral("\u270E") : QString();
     // A header item set anew lays the whole header out again.
     if (QTableWidgetItem* h = view->verticalHeaderItem(int(r)); h && h->text() == mark) return;
     ++syncing;
-    view->setVerticalHeaderItem(int(r), new QTableWidgetItem(mark));
+    if (inserted) {
+      const QSignalBlocker unheard(view->model());
+      view->setVerticalHeaderItem(int(r), new QTableWidgetItem(mark));
+    } else {
+      view->setVerticalHeaderItem(int(r), new QTableWidgetItem(mark));
+    }
     --syncing;
   }
   void ShowAll() {
@@ -260,6 +302,7 @@ BOOL CMmtx::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   QObject::connect(t, &QTableWidget::itemChanged, t, [g](QTableWidgetItem* it) {
     if (g->syncing || !it) return;
     const long r = it->row(), c = it->column();
+    if (Cell* cell = g->At(c, r)) cell->shownKept = false;  // the item shows what was typed
     const CString now(S(it->text()).c_str());
     // Reported after Qt has finished with the edit: the owner may insert rows.
     QMetaObject::invokeMethod(
@@ -387,7 +430,7 @@ void CMmtx::InsertRow(long row) {
   if (g_->view) {
     ++g_->syncing;
     g_->view->insertRow(int(row));
-    g_->ShowRowHeader(row);
+    g_->ShowRowHeader(row, true);
     for (size_t c = 0; c < g_->columns.size(); ++c) g_->Show(long(c), row);
     --g_->syncing;
   }

@@ -1107,17 +1107,42 @@ QvxnString QvosTable::WriteColumnClause(const QvosColumn* column) {
   return out;
 }
 
+// The columns clause written again keeps the parts of the columns that stand
+// as they stood, up to the first column changed, added, moved or removed, and
+// writes the rest: typing a column's name at the end writes that column only.
 QvxnString QvosTable::CreateColumnsClause() {
   if (columns_.IsEmpty()) return QvxnString();
-  QvxnString out = " (";
-  bool first = true;
-  for (POSITION pos = columns_.GetHeadPosition(); pos; first = false) {
-    if (!first) out += ", ";
-    out += KeptColumnClause(*static_cast<QvosColumn*>(columns_.GetNext(pos)));
+  POSITION pos = columns_.GetHeadPosition();
+  size_t k = 0;
+  for (; pos && k < joinedParts_.size(); ++k) {
+    const POSITION here = pos;
+    const auto* c = static_cast<const QvosColumn*>(columns_.GetNext(pos));
+    const ColumnPart& part = joinedParts_[k];
+    if (part.column != c || part.revision != c->GetRevision() || part.form != (c->IsNew() || IsCreating() ? 1 : 0)) {
+      pos = here;
+      break;
+    }
+  }
+  joinedParts_.resize(k);
+  joinedColumns_.resize(k ? joinedParts_.back().end : 0);
+  if (!k) joinedColumns_ = " (";
+  for (; pos; ++k) {
+    const auto* c = static_cast<const QvosColumn*>(columns_.GetNext(pos));
+    const QvxnString& clause = KeptColumnClause(*c);  // a refused column ends the clause kept before it
+    if (k) joinedColumns_ += ", ";
+    joinedColumns_ += clause.str();
+    joinedParts_.push_back({c, c->GetRevision(), c->IsNew() || IsCreating() ? 1 : 0, joinedColumns_.size()});
   }
   const QvxnString cons = NewConstraintsClause();
-  if (!cons.IsEmpty()) out += ", " + cons;
-  out += ") ";  // in place: the clause is not copied again
+  QvxnString out;
+  std::string& text = out.str();
+  text.reserve(joinedColumns_.size() + cons.GetLength() + 4);
+  text = joinedColumns_;
+  if (!cons.IsEmpty()) {
+    text += ", ";
+    text += cons.str();
+  }
+  text += ") ";
   return out;
 }
 
