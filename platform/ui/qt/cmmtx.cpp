@@ -37,6 +37,7 @@ struct Cell {
   // The text the cell's item was last given, while no user typed into it since.
   CString shownText;
   bool shownKept = false;
+  bool pending = false;  // changed while the grid holds its changes
 };
 
 struct Row {
@@ -83,9 +84,42 @@ struct CMmtx::Impl {
   Cell* At(long c, long r) { return Valid(c, r) ? &rows[size_t(r)].cells[size_t(c)] : nullptr; }
   const Cell* At(long c, long r) const { return Valid(c, r) ? &rows[size_t(r)].cells[size_t(c)] : nullptr; }
 
-  // The view of one cell as the model holds it. A cell without an item gets
-  // one made whole before it joins the view: the view hears of it once.
+  // Changes alive, and the cells changed meanwhile.
+  int holding = 0;
+  std::vector<std::pair<long, long>> pendingCells;
+
+  // The view of one cell as the model holds it, now or as the last Changes ends.
   void Show(long c, long r) {
+    if (!view || !Valid(c, r)) return;
+    if (holding) {
+      Cell& cell = rows[size_t(r)].cells[size_t(c)];
+      if (!cell.pending) {
+        cell.pending = true;
+        pendingCells.emplace_back(c, r);
+      }
+      return;
+    }
+    ShowNow(c, r);
+  }
+  // Shows the cells changed while the grid held its changes (before the rows move, or the view is asked).
+  void ShowPending() {
+    std::vector<std::pair<long, long>> cells;
+    cells.swap(pendingCells);
+    for (const auto& [c, r] : cells)
+      if (Cell* cell = At(c, r); cell && cell->pending) {
+        cell->pending = false;
+        ShowNow(c, r);
+      }
+  }
+  // The cells held are gone or shown whole.
+  void DropPending() {
+    for (const auto& [c, r] : pendingCells)
+      if (Cell* cell = At(c, r)) cell->pending = false;
+    pendingCells.clear();
+  }
+  // A cell without an item gets one made whole before it joins the view: the
+  // view hears of it once.
+  void ShowNow(long c, long r) {
     if (!view || !Valid(c, r)) return;
     ++syncing;
     Cell& cell = rows[size_t(r)].cells[size_t(c)];
@@ -178,6 +212,7 @@ struct CMmtx::Impl {
     --syncing;
   }
   void ShowAll() {
+    DropPending();
     if (!view) return;
     ++syncing;
     view->clear();
@@ -186,12 +221,13 @@ struct CMmtx::Impl {
     for (size_t c = 0; c < columns.size(); ++c) ShowColumn(long(c));
     for (size_t r = 0; r < rows.size(); ++r) {
       ShowRowHeader(long(r));
-      for (size_t c = 0; c < columns.size(); ++c) Show(long(c), long(r));
+      for (size_t c = 0; c < columns.size(); ++c) ShowNow(long(c), long(r));
     }
     --syncing;
   }
   void ShowColumn(long c) {
     if (!view) return;
+    ShowPending();
     ++syncing;
     view->setHorizontalHeaderItem(int(c), new QTableWidgetItem(Q(columns[size_t(c)].heading.GetString())));
     if (columns[size_t(c)].pixels > 0)
@@ -271,6 +307,11 @@ class DeleteKeyFilter : public QObject {
 }  // namespace
 
 CMmtx::CMmtx() : g_(std::make_unique<Impl>()) { g_->self = this; }
+
+CMmtx::Changes::Changes(CMmtx& grid) : grid_(grid) { ++grid_.g_->holding; }
+CMmtx::Changes::~Changes() {
+  if (--grid_.g_->holding == 0) grid_.g_->ShowPending();
+}
 CMmtx::~CMmtx() { DestroyWindow(); }
 
 BOOL CMmtx::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
@@ -372,6 +413,7 @@ BOOL CMmtx::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
 
 BOOL CMmtx::DestroyWindow() {
   if (!g_ || !g_->view) return FALSE;
+  g_->DropPending();
   g_->view = nullptr;
   impl_->DestroyWidget();
   return TRUE;
@@ -412,6 +454,7 @@ void CMmtx::SetRowHeaderWidth(short width) {
 short CMmtx::GetRowHeaderWidth() const { return g_->rowHeaderWidth; }
 
 void CMmtx::RemoveAllRows() {
+  g_->DropPending();
   g_->rows.clear();
   g_->selected.clear();
   g_->activeRow = -1;
@@ -423,6 +466,7 @@ void CMmtx::RemoveAllRows() {
 }
 
 void CMmtx::InsertRow(long row) {
+  g_->ShowPending();  // before the rows below move
   row = std::clamp(row, 0L, long(g_->rows.size()));
   g_->rows.insert(g_->rows.begin() + row, Row{0, 0, std::vector<Cell>(g_->columns.size())});
   for (long& s : g_->selected)
@@ -441,6 +485,7 @@ long CMmtx::GetColumnCount() const { return long(g_->columns.size()); }
 long CMmtx::GetActiveRow() const { return g_->activeRow; }
 
 void CMmtx::SetActiveRow(long row) {
+  g_->ShowPending();
   g_->activeRow = row;
   if (g_->view && row >= 0 && row < GetRowCount()) {
     ++g_->syncing;
@@ -464,6 +509,7 @@ void CMmtx::EnableMenu(bool on) { g_->menuOn = on; }
 bool CMmtx::IsMenuEnabled() const { return g_->menuOn; }
 std::vector<std::pair<short, CString>> CMmtx::GetMenuEntries() const { return g_->menu; }
 void CMmtx::ClearSelection() {
+  g_->ShowPending();
   g_->selected.clear();
   if (g_->view) {
     ++g_->syncing;
@@ -473,6 +519,7 @@ void CMmtx::ClearSelection() {
 }
 
 void CMmtx::SelectRow(long row) {
+  g_->ShowPending();
   g_->selected.clear();
   if (row < 0 || row >= GetRowCount()) return;
   g_->selected.push_back(row);
@@ -495,8 +542,9 @@ std::vector<long> CMmtx::GetSelectedRows() const { return g_->selected; }
 void CMmtx::RunDeferred() {
   if (!g_->view) return;
   if (QWidget* editor = g_->view->focusWidget(); editor && editor != g_->view) g_->view->setFocus();
+  g_->DropPending();
   for (size_t r = 0; r < g_->rows.size(); ++r)
-    for (size_t c = 0; c < g_->columns.size(); ++c) g_->Show(long(c), long(r));
+    for (size_t c = 0; c < g_->columns.size(); ++c) g_->ShowNow(long(c), long(r));
 }
 
 void CMmtx::SetColumnKind(long column, long kind) {
@@ -539,6 +587,7 @@ void CMmtx::SetColumnPixelWidth(long column, short pixels) {
 
 short CMmtx::GetColumnPixelWidth(long column) const {
   if (column < 0 || column >= GetColumnCount()) return 0;
+  g_->ShowPending();  // a cell shown may widen its column
   if (g_->view) return short(g_->view->columnWidth(int(column)));
   return g_->columns[size_t(column)].pixels;
 }
@@ -552,6 +601,7 @@ short CMmtx::GetCellAreaWidth() const {
 
 void CMmtx::plat_ResizeColumn(long column, short pixels) {
   if (column < 0 || column >= GetColumnCount()) return;
+  g_->ShowPending();
   if (g_->view) {
     g_->view->horizontalHeader()->resizeSection(int(column), pixels);
     return;
@@ -586,6 +636,7 @@ intptr_t CMmtx::GetRowItem(long row) const { return row >= 0 && row < GetRowCoun
 
 void CMmtx::DeleteRow(long row) {
   if (row < 0 || row >= GetRowCount()) return;
+  g_->ShowPending();  // before the rows below move
   g_->rows.erase(g_->rows.begin() + row);
   g_->selected.erase(std::remove(g_->selected.begin(), g_->selected.end(), row), g_->selected.end());
   for (long& s : g_->selected)
@@ -681,6 +732,7 @@ int CMmtx::GetCellBitmap(long column, long row) const {
 }
 
 void CMmtx::BeginEdit(long column, long row) {
+  g_->ShowPending();
   g_->activeRow = row;
   g_->activeColumn = column;
   if (g_->view && g_->Valid(column, row) && g_->view->isVisible())
@@ -688,6 +740,7 @@ void CMmtx::BeginEdit(long column, long row) {
 }
 
 bool CMmtx::plat_TypeText(long column, long row, const CString& text) {
+  g_->ShowPending();
   const Cell* c = g_->At(column, row);
   if (!c || !c->editable || !c->enabled || IsCheckColumn(column)) return false;
   g_->TextTyped(column, row, text);
@@ -696,6 +749,7 @@ bool CMmtx::plat_TypeText(long column, long row, const CString& text) {
 }
 
 void CMmtx::plat_Click(long column, long row) {
+  g_->ShowPending();
   if (!g_->Valid(column, row)) return;
   g_->activeRow = row;
   g_->activeColumn = column;
@@ -703,6 +757,7 @@ void CMmtx::plat_Click(long column, long row) {
 }
 
 void CMmtx::plat_Activate(long column, long row) {
+  g_->ShowPending();
   if (!g_->Valid(column, row)) return;
   g_->activeRow = row;
   g_->activeColumn = column;
@@ -710,6 +765,7 @@ void CMmtx::plat_Activate(long column, long row) {
 }
 
 void CMmtx::plat_SelectRow(long row) {
+  g_->ShowPending();
   g_->selected.clear();
   if (row >= 0 && row < GetRowCount()) g_->selected.push_back(row);
   g_->activeRow = row;
@@ -722,14 +778,17 @@ void CMmtx::plat_SelectRow(long row) {
 }
 
 void CMmtx::plat_DeleteKeyOnRow(long row) {
+  g_->ShowPending();
   if (row >= 0 && row < GetRowCount() && g_->events.rowDeleteKey) g_->events.rowDeleteKey(row);
 }
 
 void CMmtx::plat_DeleteKeyOnCell(long column, long row) {
+  g_->ShowPending();
   if (g_->Valid(column, row) && g_->events.cellDeleteKey) g_->events.cellDeleteKey(column, row);
 }
 
 void CMmtx::plat_EndEdit(long column, long row) {
+  g_->ShowPending();
   if (!g_->Valid(column, row) || !g_->events.editEnded) return;
   CString text = g_->At(column, row)->text;
   g_->events.editEnded(column, row, &text);
