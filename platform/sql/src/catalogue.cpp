@@ -438,7 +438,9 @@ bool ClauseAllowed(const Action& a, size_t pos, std::string_view v) {
   if (quote) return false;
   k->quotes.resize(from);
   k->quotes.insert(k->quotes.end(), states.begin(), states.end());
-  k->text.assign(v);
+  // The kept text agrees up to `same`: only the rest is copied.
+  k->text.resize(same);
+  k->text.append(v.substr(same));
   return true;
 }
 
@@ -460,8 +462,8 @@ ParamValue Validate(const Action& a, const ActionParam& p, size_t pos, const std
       // The program text is the statement's own body; only a NUL byte, which
       // would end it early on the server, is refused.
       if (v.find('\0') != std::string::npos) Raise(911, "invalid character" + where());
-      out.text = v;
       out.shown = v;
+      out.textIsShown = true;
       break;
     case ActionParam::Type::Number: {
       size_t i = (!v.empty() && v[0] == '-') ? 1 : 0;
@@ -542,13 +544,13 @@ ParamValue Validate(const Action& a, const ActionParam& p, size_t pos, const std
         out.shown += out.items[k].shown;
       }
       if (parens) out.shown.push_back(')');
-      out.text = out.shown;
+      out.textIsShown = true;
       break;
     }
     case ActionParam::Type::Clause: {
       if (!ClauseAllowed(a, pos, v)) Raise(err::kSyntax, "invalid SQL statement (clause not allowed" + where() + ")");
-      out.text = v;
       out.shown = v;
+      out.textIsShown = true;
       break;
     }
     case ActionParam::Type::Fragment: {
@@ -648,13 +650,13 @@ void CheckPrivilege(const Action& a, const std::vector<ParamValue>& values, cons
   if (a.schemaParam >= 0) {
     // The owner of the object: the parameter's name, or the owner part of owner.name.
     const ParamValue& v = values[a.schemaParam];
-    std::string owner = v.text;
+    std::string owner = v.Text();
     if (a.params[a.schemaParam].type == ActionParam::Type::QName) {
       const size_t dot = v.shown.find("\".\"");
       owner = dot == std::string::npos ? s.user() : v.shown.substr(1, dot - 1);
     } else if (a.params[a.schemaParam].type == ActionParam::Type::Clause) {
       // An owner with its "." ("\"SALES\"." or "SALES."); none is the user's own.
-      std::string_view t = v.text;
+      std::string_view t = v.Text();
       if (!t.empty() && t.back() == '.') t.remove_suffix(1);
       owner.clear();
       if (!t.empty() && !ParseName(t, owner)) Raise(904, "invalid identifier");
@@ -668,7 +670,7 @@ void CheckPrivilege(const Action& a, const std::vector<ParamValue>& values, cons
   }
   if (!a.publicPrivileges.empty())
     for (size_t i = 0; i < a.params.size(); ++i)
-      if (a.params[i].name == "public" && values[i].text == "PUBLIC ") need = &a.publicPrivileges;
+      if (a.params[i].name == "public" && values[i].Text() == "PUBLIC ") need = &a.publicPrivileges;
   if (need->empty()) return;
   for (const std::string& p : *need)
     if (s.HasPrivilege(p)) return;
@@ -745,7 +747,7 @@ void RunSteps(const Action& a, const std::vector<ParamValue>& values, plat::srv:
       continue;
     }
     binds[nb++] = p.type == ActionParam::Type::Number ? Bind::Int(p.bindName, values[i].number)
-                                                      : Bind::Text(p.bindName, values[i].text);
+                                                      : Bind::Text(p.bindName, values[i].Text());
     if (p.type == ActionParam::Type::Fragment) binds[nb++] = Bind::Text(p.textBindName, values[i].shown);
   }
   binds[nb++] = Bind::Text(":session_user", s.user());
@@ -778,7 +780,7 @@ void RunSteps(const Action& a, const std::vector<ParamValue>& values, plat::srv:
         const auto& items = values[st.foreachParam].items;
         for (size_t i = 0; i < items.size(); ++i) {
           binds[nb] = p.type == ActionParam::Type::Number ? Bind::Int(p.bindName, items[i].number)
-                                                          : Bind::Text(p.bindName, items[i].text);
+                                                          : Bind::Text(p.bindName, items[i].Text());
           binds[nb + 1] = Bind::Int(p.indexBindName, static_cast<int64_t>(i + 1));
           db.Execute(text, binds, nb + 2, nullptr);
         }

@@ -218,6 +218,8 @@ class QVOS_API QvosTable : public QvosParallelExtentObj {
   QvxnString NewConstraintsClause();
   QvxnString ColumnClause(const QvosColumn* column);
   QvxnString CreateColumnsClause();
+  void JoinColumns();
+  static void CloseColumnsClause(std::string& text, const QvxnString& cons);
   QvxnString ClusterClause();
   QvxnString EnableConstraintsClause();
   QvxnString DisableConstraintsClause();
