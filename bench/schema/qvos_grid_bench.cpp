@@ -2,12 +2,15 @@
 // column names typed into the trailing row of a new table's column grid
 // (offscreen, on a private DEMO server), beside a plain Qt grid taking the
 // same names into its trailing row and writing the CREATE statement of all
-// its rows again after each name, as the sheet's SQL panel shows it.
+// its rows again after each name, as the sheet's SQL panel shows it. Both
+// sides time only the typing and the statements: not the sheet's or the
+// plain grid's making, showing and closing.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTableWidget>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,26 +55,34 @@ void BM_ColumnGridTypedNames(benchmark::State& state) {
   responder.Install([&](const std::string& m) { state.SkipWithError(m.c_str()); });
   const long names = long(state.range(0));
   for (auto _ : state) {
-    plat::console::SchemaManager host(&session);
-    host.RegisterKind<QvosTable>();
-    QvoSessObject* t = host.New(39, "SYSTEM");
+    // Only the typing is timed, as on the plain grid: the sheet's open and
+    // close (and the host made and dropped around it) are not.
+    state.PauseTiming();
     long shown = 0;
-    responder.ExpectSheet(IDD_TB_GENERAL)
-        .Call([&](plat::ui::ModalTarget& m) {
-          // Named as the plain grid's table is, the sheet renders the whole CREATE after each name.
-          m.SetText(IDC_TB_NAME, "TABLE1");
-          auto* page = dynamic_cast<QvosTBGeneralPage*>(t->GetPropertySheet()->GetPage(0));
-          CMmtx& g = page->GetColumnGrid();
-          const long name = page->GridColumn(QvosTBGeneralPage::kName);
-          for (long r = 0; r < names; ++r) g.plat_TypeText(name, r, CString(("C" + std::to_string(r)).c_str()));
-          shown = g.GetRowCount();
-          const std::string last = "\"C" + std::to_string(names - 1) + "\" VARCHAR2(10)";
-          if (t->GetSQLText().str().rfind("CREATE TABLE \"SYSTEM\".\"TABLE1\"", 0) != 0 ||
-              t->GetSQLText().str().find(last) == std::string::npos)
-            shown = -1;
-        })
-        .Press(2);
-    host.ShowSheet(t);
+    {
+      plat::console::SchemaManager host(&session);
+      host.RegisterKind<QvosTable>();
+      QvoSessObject* t = host.New(39, "SYSTEM");
+      responder.ExpectSheet(IDD_TB_GENERAL)
+          .Call([&](plat::ui::ModalTarget& m) {
+            // Named as the plain grid's table is, the sheet renders the whole CREATE after each name.
+            m.SetText(IDC_TB_NAME, "TABLE1");
+            auto* page = dynamic_cast<QvosTBGeneralPage*>(t->GetPropertySheet()->GetPage(0));
+            CMmtx& g = page->GetColumnGrid();
+            const long name = page->GridColumn(QvosTBGeneralPage::kName);
+            state.ResumeTiming();
+            for (long r = 0; r < names; ++r) g.plat_TypeText(name, r, CString(("C" + std::to_string(r)).c_str()));
+            state.PauseTiming();
+            shown = g.GetRowCount();
+            const std::string last = "\"C" + std::to_string(names - 1) + "\" VARCHAR2(10)";
+            if (t->GetSQLText().str().rfind("CREATE TABLE \"SYSTEM\".\"TABLE1\"", 0) != 0 ||
+                t->GetSQLText().str().find(last) == std::string::npos)
+              shown = -1;
+          })
+          .Press(2);
+      host.ShowSheet(t);
+    }
+    state.ResumeTiming();
     if (shown != names + 1) state.SkipWithError("the grid did not take every name, or no CREATE shows them");
   }
   responder.Uninstall();
@@ -87,8 +98,12 @@ void BM_PlainGridTypedNames(benchmark::State& state) {
   const long names = long(state.range(0));
   size_t length = 0;
   for (auto _ : state) {
-    QTableWidget grid(1, 6);
+    // Making, showing and dropping the grid are not timed, as the sheet's open and close are not.
+    state.PauseTiming();
+    auto made = std::make_unique<QTableWidget>(1, 6);
+    QTableWidget& grid = *made;
     grid.show();
+    state.ResumeTiming();
     std::vector<std::string> columns;
     std::string sql;
     for (long r = 0; r < names; ++r) {
@@ -109,6 +124,9 @@ void BM_PlainGridTypedNames(benchmark::State& state) {
       length = sql.size();
     }
     benchmark::DoNotOptimize(length);
+    state.PauseTiming();
+    made.reset();
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * names);
 }

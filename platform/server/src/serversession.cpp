@@ -116,6 +116,20 @@ bool ServerSession::OptionSupported(int id) {
   return supported;
 }
 
+int ServerSession::ReleaseCode() {
+  std::lock_guard<std::mutex> lock(optionsMu_);
+  const Mark now = CurrentMark();
+  const uint64_t stamp = SecurityStamp();
+  if (releaseCode_ < 0 || now != releaseMark_ || stamp != releaseStamp_) {
+    releaseCode_ = -1;
+    const int code = Instance().releaseCode;  // a failed read keeps nothing
+    releaseMark_ = now;
+    releaseStamp_ = stamp;
+    releaseCode_ = code;
+  }
+  return releaseCode_;
+}
+
 bool Rights::Has(std::string_view privilege) const {
   return std::binary_search(privileges.begin(), privileges.end(), privilege, std::less<>());
 }

@@ -186,6 +186,26 @@ TEST_F(ServerSessionTest, AKeptOptionAnswerFollowsEveryChange) {
   EXPECT_TRUE(s->OptionSupported(8));
 }
 
+// The release code is kept as an option's answer is, and follows every
+// change the same way.
+TEST_F(ServerSessionTest, AKeptReleaseCodeFollowsEveryChange) {
+  auto s = ServerSession::Logon("SYSTEM", password_, "DEMO");
+  ASSERT_EQ(s->ReleaseCode(), 6);
+  ASSERT_EQ(s->ReleaseCode(), 6);
+  s->db().Execute("UPDATE sim_instance SET release_code = 4 WHERE id = 1");
+  EXPECT_EQ(s->ReleaseCode(), 4);
+  EXPECT_EQ(s->Instance().releaseCode, 4);
+  sim::SetReleaseCode("DEMO", 3);
+  EXPECT_EQ(s->ReleaseCode(), 3);
+  s->db().Execute("BEGIN");
+  s->db().Execute("UPDATE sim_instance SET release_code = 7 WHERE id = 1");
+  EXPECT_EQ(s->ReleaseCode(), 7);
+  s->db().Execute("ROLLBACK");
+  EXPECT_EQ(s->ReleaseCode(), 3);
+  sim::SetReleaseCode("DEMO", 6);
+  EXPECT_EQ(s->ReleaseCode(), 6);
+}
+
 TEST_F(ServerSessionTest, InstanceAndOptionsComeFromTheDictionary) {
   auto s = ServerSession::Logon("SYSTEM", password_, "DEMO");
   InstanceInfo i = s->Instance();

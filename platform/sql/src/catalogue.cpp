@@ -1,5 +1,6 @@
 #include "plat/sql/catalogue.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstring>
@@ -357,6 +358,92 @@ constexpr std::array<bool, 256> kClauseMark = [] {
   return m;
 }();
 
+// Scans v[from, to) for what may end the statement, comment out the rest of
+// it or stand outside a printable text, from inside `quote` (0: outside any
+// quote), which it leaves as the scan ends; a character may look at the one
+// after it, past `to`. False at the first character refused.
+bool ScanClause(std::string_view v, size_t from, size_t to, char& quote) {
+  for (size_t i = from; i < to; ++i) {
+    // Plain characters pass in a run; the lines below see the others.
+    while (i < to && !kClauseMark[static_cast<unsigned char>(v[i])]) ++i;
+    if (i == to) break;
+    const unsigned char c = static_cast<unsigned char>(v[i]);
+    if (c < 0x20 || c == 0x7f) return false;
+    if (quote) {
+      if (c == static_cast<unsigned char>(quote)) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = static_cast<char>(c);
+    } else if (c == ';') {
+      return false;
+    } else if ((c == '-' || c == '/') && i + 1 < v.size() && v[i + 1] == (c == '-' ? '-' : '*')) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A long clause checked in this thread is kept with the quote state at the
+// start of each of its steps: the same parameter checked again (a statement
+// rendered again after each edit) is scanned from the step where it stops
+// agreeing with the clause kept, the rest compared as memory. Shorter
+// clauses are scanned whole.
+constexpr size_t kClauseStep = 512;
+constexpr size_t kClauseKept = 4 * kClauseStep;
+
+struct KeptClause {
+  const Action* action = nullptr;
+  size_t pos = 0;
+  std::string text;
+  std::vector<char> quotes;  // quotes[k]: the state as the scan reaches k * kClauseStep
+};
+
+size_t CommonPrefix(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  size_t i = 0;
+  while (i + kClauseStep <= n && std::memcmp(a.data() + i, b.data() + i, kClauseStep) == 0) i += kClauseStep;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// One piece of one statement: nothing may end it, comment out the rest of it
+// or leave a quote open for the next piece.
+bool ClauseAllowed(const Action& a, size_t pos, std::string_view v) {
+  char quote = 0;
+  if (v.size() < kClauseKept) return ScanClause(v, 0, v.size(), quote) && !quote;
+  // The kept states follow from the kept text alone: whichever slot serves,
+  // the scan resumed gives what a whole scan would.
+  thread_local std::array<KeptClause, 4> kept;
+  thread_local size_t victim = 0;
+  KeptClause* k = nullptr;
+  for (KeptClause& slot : kept)
+    if (slot.action == &a && slot.pos == pos) k = &slot;
+  if (!k) {
+    k = &kept[victim++ % kept.size()];
+    k->action = &a;
+    k->pos = pos;
+    k->text.clear();
+    k->quotes.clear();
+  }
+  // A step that starts before the first character changed was scanned with
+  // the same characters (its last one looks at most at the next step's first).
+  const size_t same = CommonPrefix(k->text, v);
+  const size_t from = same == 0 || k->quotes.empty() ? 0 : std::min((same - 1) / kClauseStep, k->quotes.size() - 1);
+  quote = from < k->quotes.size() ? k->quotes[from] : 0;
+  std::vector<char> states;
+  states.reserve((v.size() - from * kClauseStep) / kClauseStep + 1);
+  for (size_t at = from * kClauseStep; at < v.size(); at += kClauseStep) {
+    states.push_back(quote);
+    if (!ScanClause(v, at, std::min(at + kClauseStep, v.size()), quote)) return false;
+  }
+  if (quote) return false;
+  k->quotes.resize(from);
+  k->quotes.insert(k->quotes.end(), states.begin(), states.end());
+  // The kept text agrees up to `same`: only the rest is copied.
+  k->text.resize(same);
+  k->text.append(v.substr(same));
+  return true;
+}
+
 ParamValue Validate(const Action& a, const ActionParam& p, size_t pos, const std::string& v) {
   ParamValue out;
   auto where = [&] { return " in parameter " + std::to_string(pos + 1) + " of " + a.name; };
@@ -375,8 +462,8 @@ ParamValue Validate(const Action& a, const ActionParam& p, size_t pos, const std
       // The program text is the statement's own body; only a NUL byte, which
       // would end it early on the server, is refused.
       if (v.find('\0') != std::string::npos) Raise(911, "invalid character" + where());
-      out.text = v;
       out.shown = v;
+      out.textIsShown = true;
       break;
     case ActionParam::Type::Number: {
       size_t i = (!v.empty() && v[0] == '-') ? 1 : 0;
@@ -457,28 +544,13 @@ ParamValue Validate(const Action& a, const ActionParam& p, size_t pos, const std
         out.shown += out.items[k].shown;
       }
       if (parens) out.shown.push_back(')');
-      out.text = out.shown;
+      out.textIsShown = true;
       break;
     }
     case ActionParam::Type::Clause: {
-      // One piece of one statement: nothing may end it, comment out the rest
-      // of it or leave a quote open for the next piece.
-      char quote = 0;
-      bool ok = true;
-      for (size_t i = 0; ok && i < v.size(); ++i) {
-        // Plain characters pass in a run; the loop below sees the others.
-        while (i < v.size() && !kClauseMark[static_cast<unsigned char>(v[i])]) ++i;
-        if (i == v.size()) break;
-        const unsigned char c = static_cast<unsigned char>(v[i]);
-        if (c < 0x20 || c == 0x7f) ok = false;
-        else if (quote) quote = c == static_cast<unsigned char>(quote) ? 0 : quote;
-        else if (c == '\'' || c == '"') quote = static_cast<char>(c);
-        else if (c == ';') ok = false;
-        else if ((c == '-' || c == '/') && i + 1 < v.size() && v[i + 1] == (c == '-' ? '-' : '*')) ok = false;
-      }
-      if (!ok || quote) Raise(err::kSyntax, "invalid SQL statement (clause not allowed" + where() + ")");
-      out.text = v;
+      if (!ClauseAllowed(a, pos, v)) Raise(err::kSyntax, "invalid SQL statement (clause not allowed" + where() + ")");
       out.shown = v;
+      out.textIsShown = true;
       break;
     }
     case ActionParam::Type::Fragment: {
@@ -578,13 +650,13 @@ void CheckPrivilege(const Action& a, const std::vector<ParamValue>& values, cons
   if (a.schemaParam >= 0) {
     // The owner of the object: the parameter's name, or the owner part of owner.name.
     const ParamValue& v = values[a.schemaParam];
-    std::string owner = v.text;
+    std::string owner = v.Text();
     if (a.params[a.schemaParam].type == ActionParam::Type::QName) {
       const size_t dot = v.shown.find("\".\"");
       owner = dot == std::string::npos ? s.user() : v.shown.substr(1, dot - 1);
     } else if (a.params[a.schemaParam].type == ActionParam::Type::Clause) {
       // An owner with its "." ("\"SALES\"." or "SALES."); none is the user's own.
-      std::string_view t = v.text;
+      std::string_view t = v.Text();
       if (!t.empty() && t.back() == '.') t.remove_suffix(1);
       owner.clear();
       if (!t.empty() && !ParseName(t, owner)) Raise(904, "invalid identifier");
@@ -598,7 +670,7 @@ void CheckPrivilege(const Action& a, const std::vector<ParamValue>& values, cons
   }
   if (!a.publicPrivileges.empty())
     for (size_t i = 0; i < a.params.size(); ++i)
-      if (a.params[i].name == "public" && values[i].text == "PUBLIC ") need = &a.publicPrivileges;
+      if (a.params[i].name == "public" && values[i].Text() == "PUBLIC ") need = &a.publicPrivileges;
   if (need->empty()) return;
   for (const std::string& p : *need)
     if (s.HasPrivilege(p)) return;
@@ -675,7 +747,7 @@ void RunSteps(const Action& a, const std::vector<ParamValue>& values, plat::srv:
       continue;
     }
     binds[nb++] = p.type == ActionParam::Type::Number ? Bind::Int(p.bindName, values[i].number)
-                                                      : Bind::Text(p.bindName, values[i].text);
+                                                      : Bind::Text(p.bindName, values[i].Text());
     if (p.type == ActionParam::Type::Fragment) binds[nb++] = Bind::Text(p.textBindName, values[i].shown);
   }
   binds[nb++] = Bind::Text(":session_user", s.user());
@@ -708,7 +780,7 @@ void RunSteps(const Action& a, const std::vector<ParamValue>& values, plat::srv:
         const auto& items = values[st.foreachParam].items;
         for (size_t i = 0; i < items.size(); ++i) {
           binds[nb] = p.type == ActionParam::Type::Number ? Bind::Int(p.bindName, items[i].number)
-                                                          : Bind::Text(p.bindName, items[i].text);
+                                                          : Bind::Text(p.bindName, items[i].Text());
           binds[nb + 1] = Bind::Int(p.indexBindName, static_cast<int64_t>(i + 1));
           db.Execute(text, binds, nb + 2, nullptr);
         }

@@ -170,7 +170,7 @@ short CoWubSes::DoSQLActionText(const char* name, std::string* text, QveParamSet
 
 QveDBVersion CoWubSes::GetVersion(short* major, short* minor, short* patch) {
   try {
-    const int code = Connected().Instance().releaseCode;
+    const int code = Connected().ReleaseCode();
     // 1-5: release 7.0 to 7.3 (5 = 7.3 with its last details); 6: 8.0; 7: 8.0 with set sizes.
     static const short kVersions[8][3] = {{0, 0, 0}, {7, 0, 0}, {7, 1, 0}, {7, 2, 0},
                                           {7, 3, 0}, {7, 3, 3}, {8, 0, 3}, {8, 0, 4}};

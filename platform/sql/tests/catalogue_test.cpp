@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "plat/server/servererror.h"
 
 namespace {
@@ -131,6 +135,64 @@ TEST(CatalogueTest, ClausesStandAsTheyAreAndStayOnePieceOfTheStatement) {
             "ALTER TABLE \"T\" VALUES LESS THAN ( 'a;b', 'it''s') ");
   for (const char* bad : {" DROP; DROP TABLE X", " X -- rest", " X /* rest", " 'open", " \"open", " X\nY"})
     EXPECT_EQ(Refusal(c, "Alter", {"T", bad}), 900) << bad;
+}
+
+// A long clause checked again after an edit (a statement rendered again
+// after each change) gets the verdict it gets when checked afresh, wherever
+// the edit falls: before, inside or after what was checked last, across the
+// steps the check resumes at, and in the characters a step's last one looks at.
+TEST(CatalogueTest, ALongClauseCheckedAgainAfterAnEditGetsTheVerdictOfAFreshCheck) {
+  Catalogue c;
+  c.Parse("action Alter statement\nparam t ident\nparam clause clause\n"
+          "server ALTER TABLE {t}{clause}\nsim SELECT 1\nend\n",
+          "clause.act");
+  // Unquoted names: every position stands outside quotes until a case puts some in.
+  std::string base = " (";
+  for (int i = 0; base.size() < 5000; ++i) base += (i ? ", C" : "C") + std::to_string(i) + " VARCHAR2(10)";
+  const std::string closed = base + ") ";
+  auto put = [](std::string t, size_t pos, const std::string& with) { return t.replace(pos, with.size(), with); };
+  auto at = [&](size_t pos, const std::string& with) { return put(closed, pos, with); };
+  // A '-' that ends a step (at 1023) with a plain character after it; a quote across a step's end.
+  const std::string dashEnd = at(1023, "-x");
+  const std::string quoted = put(at(1000, "'"), 1100, "'");
+  struct Case {
+    const char* what;
+    std::string before, after;
+    int error;
+  } cases[] = {
+      {"a column added", closed, base + ", CX NUMBER) ", 0},
+      {"the clause cut short", closed, base.substr(0, 2600) + ") ", 0},
+      {"a short clause after a long one", closed, " (A DATE) ", 0},
+      {"a ';' at the end", closed, base + "; DROP TABLE X", 900},
+      {"a ';' at the start", closed, at(1, ";"), 900},
+      {"a ';' in the middle", closed, at(3000, ";"), 900},
+      {"a ';' in quotes", closed, at(3000, "';'"), 0},
+      {"a quote opened in the middle", closed, at(2500, "'"), 900},
+      {"a '--' across a step's end", closed, at(1023, "--"), 900},
+      {"a '/*' across a step's end", closed, at(1535, "/*"), 900},
+      {"a '-' ending a step, then a second after it", dashEnd, at(1023, "--"), 900},
+      {"a '-' ending a step, then another character after it", dashEnd, at(1023, "-y"), 0},
+      {"a ';' inside a quote begun a step before", quoted, put(quoted, 1050, ";"), 0},
+      {"a '--' inside a quote begun a step before", quoted, put(quoted, 1060, "--"), 0},
+      {"a ';' after that quote", quoted, put(quoted, 1200, ";"), 900},
+      {"that quote left open", quoted, put(quoted, 1100, "x"), 900},
+      {"a line break near the end", closed, at(closed.size() - 3, "\n"), 900},
+      {"a control character at the start", closed, at(0, "\x01"), 900},
+      {"the same clause again", closed, closed, 0},
+  };
+  for (const Case& k : cases) {
+    ASSERT_EQ(Refusal(c, "Alter", {"T", k.before}), 0) << k.what;
+    EXPECT_EQ(Refusal(c, "Alter", {"T", k.after}), k.error) << k.what;
+    // A thread of its own checks the clause afresh.
+    int fresh = -3;
+    std::thread([&] { fresh = Refusal(c, "Alter", {"T", k.after}); }).join();
+    EXPECT_EQ(fresh, k.error) << k.what;
+  }
+  // A refused clause leaves the clause kept before it: the next check resumes from that one.
+  EXPECT_EQ(Refusal(c, "Alter", {"T", closed}), 0);
+  EXPECT_EQ(Refusal(c, "Alter", {"T", at(4000, ";")}), 900);
+  EXPECT_EQ(Refusal(c, "Alter", {"T", at(4000, "'")}), 900);
+  EXPECT_EQ(Refusal(c, "Alter", {"T", at(4000, "''")}), 0);
 }
 
 TEST(CatalogueTest, DamagedCataloguesNameFileAndLine) {

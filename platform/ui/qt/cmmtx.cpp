@@ -9,10 +9,13 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <algorithm>
 #include <map>
+#include <string>
+#include <unordered_map>
 
 #include "wndimpl.h"
 
@@ -31,6 +34,10 @@ struct Cell {
   // generation (0: not measured).
   int width = 0;
   unsigned widthFont = 0;
+  // The text the cell's item was last given, while no user typed into it since.
+  CString shownText;
+  bool shownKept = false;
+  bool pending = false;  // changed while the grid holds its changes
 };
 
 struct Row {
@@ -69,73 +76,143 @@ struct CMmtx::Impl {
   // The view's font the cells' widths were measured in, and its generation.
   QFont measuredFont;
   unsigned fontGeneration = 1;
+  // Texts measured in that font, and how many are kept before they are measured afresh.
+  std::unordered_map<std::string, int> widths;
+  static constexpr size_t kWidthsKept = 4096;
 
   bool Valid(long c, long r) const { return c >= 0 && r >= 0 && c < long(columns.size()) && r < long(rows.size()); }
   Cell* At(long c, long r) { return Valid(c, r) ? &rows[size_t(r)].cells[size_t(c)] : nullptr; }
   const Cell* At(long c, long r) const { return Valid(c, r) ? &rows[size_t(r)].cells[size_t(c)] : nullptr; }
 
-  // The view of one cell as the model holds it.
+  // Changes alive, and the cells changed meanwhile.
+  int holding = 0;
+  std::vector<std::pair<long, long>> pendingCells;
+
+  // The view of one cell as the model holds it, now or as the last Changes ends.
   void Show(long c, long r) {
+    if (!view || !Valid(c, r)) return;
+    if (holding) {
+      Cell& cell = rows[size_t(r)].cells[size_t(c)];
+      if (!cell.pending) {
+        cell.pending = true;
+        pendingCells.emplace_back(c, r);
+      }
+      return;
+    }
+    ShowNow(c, r);
+  }
+  // Shows the cells changed while the grid held its changes (before the rows move, or the view is asked).
+  void ShowPending() {
+    std::vector<std::pair<long, long>> cells;
+    cells.swap(pendingCells);
+    for (const auto& [c, r] : cells)
+      if (Cell* cell = At(c, r); cell && cell->pending) {
+        cell->pending = false;
+        ShowNow(c, r);
+      }
+  }
+  // The cells held are gone or shown whole.
+  void DropPending() {
+    for (const auto& [c, r] : pendingCells)
+      if (Cell* cell = At(c, r)) cell->pending = false;
+    pendingCells.clear();
+  }
+  // A cell without an item gets one made whole before it joins the view: the
+  // view hears of it once.
+  void ShowNow(long c, long r) {
     if (!view || !Valid(c, r)) return;
     ++syncing;
     Cell& cell = rows[size_t(r)].cells[size_t(c)];
+    const Column& col = columns[size_t(c)];
     QTableWidgetItem* it = view->item(int(r), int(c));
-    const bool shown = it != nullptr;
-    if (!it) {
-      it = new QTableWidgetItem;
-      view->setItem(int(r), int(c), it);
-    }
+    const bool fresh = it == nullptr;
+    if (fresh) it = new QTableWidgetItem;
     Qt::ItemFlags f = Qt::ItemIsSelectable;
     if (cell.enabled) f |= Qt::ItemIsEnabled;
-    if (cell.enabled && cell.editable && !columns[size_t(c)].check) f |= Qt::ItemIsEditable;
+    if (cell.enabled && cell.editable && !col.check) f |= Qt::ItemIsEditable;
     // Each change the item is told of reaches the view's listeners.
     if (it->flags() != f) it->setFlags(f);
-    if (columns[size_t(c)].check) {
+    if (col.check) {
       it->setText(QString());
       it->setData(Qt::CheckStateRole, cell.bitmap == kCheckMark ? Qt::Checked : Qt::Unchecked);
     } else {
-      const QString text = Q(cell.text.GetString());
       // The text shown is measured again only when it or the font changed.
-      if (view->font() != measuredFont) {
-        measuredFont = view->font();
-        ++fontGeneration;
+      CheckFont();
+      // What this item was last given still stands unless a user typed into it.
+      if (fresh || !cell.shownKept || cell.widthFont != fontGeneration || cell.shownText != cell.text) {
+        const QString text = Q(cell.text.GetString());
+        if (fresh || cell.widthFont != fontGeneration || it->text() != text) {
+          it->setText(text);
+          cell.width = WidthOf(cell.text, text);
+          cell.widthFont = fontGeneration;
+        }
+        cell.shownText = cell.text;
+        cell.shownKept = true;
       }
-      if (!shown || cell.widthFont != fontGeneration || it->text() != text) {
-        it->setText(text);
-        cell.width = TextWidth(text);
-        cell.widthFont = fontGeneration;
-      }
-      // A column sized in characters grows to show its texts whole.
-      const int needed = cell.width;
-      if (columns[size_t(c)].pixels <= 0 && columns[size_t(c)].width > 0 && needed > view->columnWidth(int(c)))
-        view->setColumnWidth(int(c), needed);
     }
-    if (columns[size_t(c)].kind == kNumeric) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (col.kind == kNumeric) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (fresh) view->setItem(int(r), int(c), it);
+    // A column sized in characters grows to show its texts whole.
+    if (!col.check && col.pixels <= 0 && col.width > 0 && cell.width > view->columnWidth(int(c)))
+      view->setColumnWidth(int(c), cell.width);
     --syncing;
+  }
+  // A new font of the view makes the widths measured before stale.
+  void CheckFont() {
+    if (view->font() == measuredFont) return;
+    measuredFont = view->font();
+    ++fontGeneration;
+    widths.clear();
   }
   // The width a cell's text needs, with the cell's margins.
   int TextWidth(const QString& text) const { return view->fontMetrics().horizontalAdvance(text) + 12; }
+  // The same, from the texts measured in the view's font (the same texts recur in a column).
+  int WidthOf(const CString& key, const QString& text) {
+    auto [at, added] = widths.try_emplace(key.str(), 0);
+    if (added) {
+      if (widths.size() > kWidthsKept) {
+        widths.clear();
+        at = widths.try_emplace(key.str(), 0).first;
+      }
+      at->second = TextWidth(text);
+    }
+    return at->second;
+  }
   // The width a column sized in characters takes: its characters, or its
   // heading and cell texts where they are wider.
-  int FittedWidth(long c) const {
+  int FittedWidth(long c) {
     const Column& col = columns[size_t(c)];
     int w = col.width * view->fontMetrics().averageCharWidth() * 3 / 2 + 8;
     w = std::max(w, view->horizontalHeader()->fontMetrics().horizontalAdvance(Q(col.heading.GetString())) + 16);
+    CheckFont();
     if (!col.check)
       for (const auto& row : rows)
-        if (size_t(c) < row.cells.size()) w = std::max(w, TextWidth(Q(row.cells[size_t(c)].text.GetString())));
+        if (size_t(c) < row.cells.size()) {
+          const CString& text = row.cells[size_t(c)].text;
+          w = std::max(w, WidthOf(text, Q(text.GetString())));
+        }
     return w;
   }
-  void ShowRowHeader(long r) {
+  // A row's mark in its header. The header of a row just inserted has laid
+  // out and repainted its section: its item goes in unheard, since the header
+  // would work out the position of every section again for it (each row
+  // inserted would cost as much as the grid's rows).
+  void ShowRowHeader(long r, bool inserted = false) {
     if (!view) return;
     const QString mark = rows[size_t(r)].indicator == kRowMarked ? QStringLiteral("\u270E") : QString();
     // A header item set anew lays the whole header out again.
     if (QTableWidgetItem* h = view->verticalHeaderItem(int(r)); h && h->text() == mark) return;
     ++syncing;
-    view->setVerticalHeaderItem(int(r), new QTableWidgetItem(mark));
+    if (inserted) {
+      const QSignalBlocker unheard(view->model());
+      view->setVerticalHeaderItem(int(r), new QTableWidgetItem(mark));
+    } else {
+      view->setVerticalHeaderItem(int(r), new QTableWidgetItem(mark));
+    }
     --syncing;
   }
   void ShowAll() {
+    DropPending();
     if (!view) return;
     ++syncing;
     view->clear();
@@ -144,12 +221,13 @@ struct CMmtx::Impl {
     for (size_t c = 0; c < columns.size(); ++c) ShowColumn(long(c));
     for (size_t r = 0; r < rows.size(); ++r) {
       ShowRowHeader(long(r));
-      for (size_t c = 0; c < columns.size(); ++c) Show(long(c), long(r));
+      for (size_t c = 0; c < columns.size(); ++c) ShowNow(long(c), long(r));
     }
     --syncing;
   }
   void ShowColumn(long c) {
     if (!view) return;
+    ShowPending();
     ++syncing;
     view->setHorizontalHeaderItem(int(c), new QTableWidgetItem(Q(columns[size_t(c)].heading.GetString())));
     if (columns[size_t(c)].pixels > 0)
@@ -229,6 +307,11 @@ class DeleteKeyFilter : public QObject {
 }  // namespace
 
 CMmtx::CMmtx() : g_(std::make_unique<Impl>()) { g_->self = this; }
+
+CMmtx::Changes::Changes(CMmtx& grid) : grid_(grid) { ++grid_.g_->holding; }
+CMmtx::Changes::~Changes() {
+  if (--grid_.g_->holding == 0) grid_.g_->ShowPending();
+}
 CMmtx::~CMmtx() { DestroyWindow(); }
 
 BOOL CMmtx::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
@@ -260,6 +343,7 @@ BOOL CMmtx::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   QObject::connect(t, &QTableWidget::itemChanged, t, [g](QTableWidgetItem* it) {
     if (g->syncing || !it) return;
     const long r = it->row(), c = it->column();
+    if (Cell* cell = g->At(c, r)) cell->shownKept = false;  // the item shows what was typed
     const CString now(S(it->text()).c_str());
     // Reported after Qt has finished with the edit: the owner may insert rows.
     QMetaObject::invokeMethod(
@@ -329,6 +413,7 @@ BOOL CMmtx::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
 
 BOOL CMmtx::DestroyWindow() {
   if (!g_ || !g_->view) return FALSE;
+  g_->DropPending();
   g_->view = nullptr;
   impl_->DestroyWidget();
   return TRUE;
@@ -369,6 +454,7 @@ void CMmtx::SetRowHeaderWidth(short width) {
 short CMmtx::GetRowHeaderWidth() const { return g_->rowHeaderWidth; }
 
 void CMmtx::RemoveAllRows() {
+  g_->DropPending();
   g_->rows.clear();
   g_->selected.clear();
   g_->activeRow = -1;
@@ -380,6 +466,7 @@ void CMmtx::RemoveAllRows() {
 }
 
 void CMmtx::InsertRow(long row) {
+  g_->ShowPending();  // before the rows below move
   row = std::clamp(row, 0L, long(g_->rows.size()));
   g_->rows.insert(g_->rows.begin() + row, Row{0, 0, std::vector<Cell>(g_->columns.size())});
   for (long& s : g_->selected)
@@ -387,7 +474,7 @@ void CMmtx::InsertRow(long row) {
   if (g_->view) {
     ++g_->syncing;
     g_->view->insertRow(int(row));
-    g_->ShowRowHeader(row);
+    g_->ShowRowHeader(row, true);
     for (size_t c = 0; c < g_->columns.size(); ++c) g_->Show(long(c), row);
     --g_->syncing;
   }
@@ -398,6 +485,7 @@ long CMmtx::GetColumnCount() const { return long(g_->columns.size()); }
 long CMmtx::GetActiveRow() const { return g_->activeRow; }
 
 void CMmtx::SetActiveRow(long row) {
+  g_->ShowPending();
   g_->activeRow = row;
   if (g_->view && row >= 0 && row < GetRowCount()) {
     ++g_->syncing;
@@ -421,6 +509,7 @@ void CMmtx::EnableMenu(bool on) { g_->menuOn = on; }
 bool CMmtx::IsMenuEnabled() const { return g_->menuOn; }
 std::vector<std::pair<short, CString>> CMmtx::GetMenuEntries() const { return g_->menu; }
 void CMmtx::ClearSelection() {
+  g_->ShowPending();
   g_->selected.clear();
   if (g_->view) {
     ++g_->syncing;
@@ -430,6 +519,7 @@ void CMmtx::ClearSelection() {
 }
 
 void CMmtx::SelectRow(long row) {
+  g_->ShowPending();
   g_->selected.clear();
   if (row < 0 || row >= GetRowCount()) return;
   g_->selected.push_back(row);
@@ -452,8 +542,9 @@ std::vector<long> CMmtx::GetSelectedRows() const { return g_->selected; }
 void CMmtx::RunDeferred() {
   if (!g_->view) return;
   if (QWidget* editor = g_->view->focusWidget(); editor && editor != g_->view) g_->view->setFocus();
+  g_->DropPending();
   for (size_t r = 0; r < g_->rows.size(); ++r)
-    for (size_t c = 0; c < g_->columns.size(); ++c) g_->Show(long(c), long(r));
+    for (size_t c = 0; c < g_->columns.size(); ++c) g_->ShowNow(long(c), long(r));
 }
 
 void CMmtx::SetColumnKind(long column, long kind) {
@@ -496,6 +587,7 @@ void CMmtx::SetColumnPixelWidth(long column, short pixels) {
 
 short CMmtx::GetColumnPixelWidth(long column) const {
   if (column < 0 || column >= GetColumnCount()) return 0;
+  g_->ShowPending();  // a cell shown may widen its column
   if (g_->view) return short(g_->view->columnWidth(int(column)));
   return g_->columns[size_t(column)].pixels;
 }
@@ -509,6 +601,7 @@ short CMmtx::GetCellAreaWidth() const {
 
 void CMmtx::plat_ResizeColumn(long column, short pixels) {
   if (column < 0 || column >= GetColumnCount()) return;
+  g_->ShowPending();
   if (g_->view) {
     g_->view->horizontalHeader()->resizeSection(int(column), pixels);
     return;
@@ -543,6 +636,7 @@ intptr_t CMmtx::GetRowItem(long row) const { return row >= 0 && row < GetRowCoun
 
 void CMmtx::DeleteRow(long row) {
   if (row < 0 || row >= GetRowCount()) return;
+  g_->ShowPending();  // before the rows below move
   g_->rows.erase(g_->rows.begin() + row);
   g_->selected.erase(std::remove(g_->selected.begin(), g_->selected.end(), row), g_->selected.end());
   for (long& s : g_->selected)
@@ -638,6 +732,7 @@ int CMmtx::GetCellBitmap(long column, long row) const {
 }
 
 void CMmtx::BeginEdit(long column, long row) {
+  g_->ShowPending();
   g_->activeRow = row;
   g_->activeColumn = column;
   if (g_->view && g_->Valid(column, row) && g_->view->isVisible())
@@ -645,6 +740,7 @@ void CMmtx::BeginEdit(long column, long row) {
 }
 
 bool CMmtx::plat_TypeText(long column, long row, const CString& text) {
+  g_->ShowPending();
   const Cell* c = g_->At(column, row);
   if (!c || !c->editable || !c->enabled || IsCheckColumn(column)) return false;
   g_->TextTyped(column, row, text);
@@ -653,6 +749,7 @@ bool CMmtx::plat_TypeText(long column, long row, const CString& text) {
 }
 
 void CMmtx::plat_Click(long column, long row) {
+  g_->ShowPending();
   if (!g_->Valid(column, row)) return;
   g_->activeRow = row;
   g_->activeColumn = column;
@@ -660,6 +757,7 @@ void CMmtx::plat_Click(long column, long row) {
 }
 
 void CMmtx::plat_Activate(long column, long row) {
+  g_->ShowPending();
   if (!g_->Valid(column, row)) return;
   g_->activeRow = row;
   g_->activeColumn = column;
@@ -667,6 +765,7 @@ void CMmtx::plat_Activate(long column, long row) {
 }
 
 void CMmtx::plat_SelectRow(long row) {
+  g_->ShowPending();
   g_->selected.clear();
   if (row >= 0 && row < GetRowCount()) g_->selected.push_back(row);
   g_->activeRow = row;
@@ -679,14 +778,17 @@ void CMmtx::plat_SelectRow(long row) {
 }
 
 void CMmtx::plat_DeleteKeyOnRow(long row) {
+  g_->ShowPending();
   if (row >= 0 && row < GetRowCount() && g_->events.rowDeleteKey) g_->events.rowDeleteKey(row);
 }
 
 void CMmtx::plat_DeleteKeyOnCell(long column, long row) {
+  g_->ShowPending();
   if (g_->Valid(column, row) && g_->events.cellDeleteKey) g_->events.cellDeleteKey(column, row);
 }
 
 void CMmtx::plat_EndEdit(long column, long row) {
+  g_->ShowPending();
   if (!g_->Valid(column, row) || !g_->events.editEnded) return;
   CString text = g_->At(column, row)->text;
   g_->events.editEnded(column, row, &text);

@@ -844,6 +844,84 @@ TEST_F(UiDialogs, TheGridReportsTypedTextAndClicksAndOffersItsMenu) {
   EXPECT_EQ(grid.GetCellList(0, 1), std::vector<CString>{CString("B")});
 }
 
+// Cells changed while Changes live reach the view once each, as they stand
+// when the last Changes ends; the grid answers from what it holds at once,
+// and shows the changed cells first where the rows move or the view is asked.
+TEST_F(UiDialogs, TheGridShowsTheCellsChangedUnderChangesOnceEachAsTheLastEnds) {
+  CMmtx grid;
+  ASSERT_TRUE(grid.Create(0, CRect(0, 0, 300, 200), nullptr, 7));
+  grid.SetUp(3, 2);
+  grid.SetColumnHeading(0, "held");
+  grid.SetColumnWidth(0, 2);
+  QTableWidget* view = nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* t = qobject_cast<QTableWidget*>(w); t && t->horizontalHeaderItem(0) && t->horizontalHeaderItem(0)->text() == "held")
+      view = t;
+  ASSERT_NE(view, nullptr);
+  int heard = 0;
+  QObject::connect(view, &QTableWidget::itemChanged, view, [&] { ++heard; });
+  auto shown = [&](int r, int c) { return view->item(r, c) ? view->item(r, c)->text().toStdString() : "(none)"; };
+  grid.SetCellText(0, 1, "below");
+  heard = 0;
+  {
+    CMmtx::Changes outer(grid);
+    {
+      CMmtx::Changes inner(grid);
+      grid.SetCellText(0, 0, "first");
+      grid.SetCellEditable(0, 0, false);
+      grid.SetCellText(0, 0, "second");
+      EXPECT_EQ(grid.GetCellText(0, 0), CString("second"));
+    }
+    EXPECT_EQ(shown(0, 0), "");  // the outer Changes still holds it
+    EXPECT_EQ(heard, 0);
+    // A row inserted: the cells held are shown first, the new row's cells each join the view once, formatted.
+    grid.InsertRow(1);
+    EXPECT_EQ(shown(0, 0), "second");
+    EXPECT_FALSE(view->item(0, 0)->flags() & Qt::ItemIsEditable);
+    // The inserted row's header shows its (empty) mark, not a number.
+    ASSERT_NE(view->verticalHeaderItem(1), nullptr);
+    EXPECT_EQ(view->verticalHeaderItem(1)->text(), "");
+    heard = 0;
+    for (int c = 0; c < 3; ++c) {
+      grid.SetCellText(c, 1, CString(("new" + std::to_string(c)).c_str()));
+      grid.SetCellEnabled(c, 1, false);
+    }
+    EXPECT_EQ(shown(1, 0), "(none)");
+    EXPECT_EQ(grid.GetCellText(0, 2), CString("below"));
+  }
+  EXPECT_EQ(heard, 3);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(shown(1, c), "new" + std::to_string(c));
+    EXPECT_FALSE(view->item(1, c)->flags() & Qt::ItemIsEnabled);
+  }
+  EXPECT_EQ(shown(2, 0), "below");
+  // A text wider than its column, asked for the column's width: the column has grown for it.
+  {
+    CMmtx::Changes held(grid);
+    const short before = grid.GetColumnPixelWidth(0);
+    grid.SetCellText(0, 0, "a text far wider than two characters");
+    EXPECT_GT(grid.GetColumnPixelWidth(0), before);
+    EXPECT_EQ(shown(0, 0), "a text far wider than two characters");
+  }
+  // A row deleted under Changes: the rest stay where the grid holds them.
+  {
+    CMmtx::Changes held(grid);
+    grid.SetCellText(0, 2, "last");
+    grid.DeleteRow(1);
+    grid.SetCellText(1, 1, "after");
+  }
+  EXPECT_EQ(view->rowCount(), 2);
+  EXPECT_EQ(shown(1, 0), "last");
+  EXPECT_EQ(shown(1, 1), "after");
+  // Rows taken away under Changes leave nothing to show.
+  {
+    CMmtx::Changes held(grid);
+    grid.SetCellText(0, 0, "gone");
+    grid.RemoveAllRows();
+  }
+  EXPECT_EQ(view->rowCount(), 0);
+}
+
 TEST_F(UiDialogs, TheGridReportsColumnsResizedAndItsScrollBarShownOrHidden) {
   CMmtx grid;
   ASSERT_TRUE(grid.Create(0, CRect(0, 0, 300, 120), nullptr, 7));

@@ -1107,17 +1107,54 @@ QvxnString QvosTable::WriteColumnClause(const QvosColumn* column) {
   return out;
 }
 
+// The columns clause written again keeps the parts of the columns that stand
+// as they stood, up to the first column changed, added, moved or removed, and
+// writes the rest: typing a column's name at the end writes that column only.
+void QvosTable::JoinColumns() {
+  // A kept text that is not as its parts say (never lent back) is written whole.
+  if (joinedColumns_.size() != (joinedParts_.empty() ? 0 : joinedParts_.back().end)) joinedParts_.clear();
+  POSITION pos = columns_.GetHeadPosition();
+  size_t k = 0;
+  for (; pos && k < joinedParts_.size(); ++k) {
+    const POSITION here = pos;
+    const auto* c = static_cast<const QvosColumn*>(columns_.GetNext(pos));
+    const ColumnPart& part = joinedParts_[k];
+    if (part.column != c || part.revision != c->GetRevision() || part.form != (c->IsNew() || IsCreating() ? 1 : 0)) {
+      pos = here;
+      break;
+    }
+  }
+  joinedParts_.resize(k);
+  joinedColumns_.resize(k ? joinedParts_.back().end : 0);
+  if (!k) joinedColumns_ = " (";
+  for (; pos; ++k) {
+    const auto* c = static_cast<const QvosColumn*>(columns_.GetNext(pos));
+    const QvxnString& clause = KeptColumnClause(*c);  // a refused column ends the clause kept before it
+    if (k) joinedColumns_ += ", ";
+    joinedColumns_ += clause.str();
+    joinedParts_.push_back({c, c->GetRevision(), c->IsNew() || IsCreating() ? 1 : 0, joinedColumns_.size()});
+  }
+}
+
+// The joined columns, then the new constraints, closed.
+void QvosTable::CloseColumnsClause(std::string& text, const QvxnString& cons) {
+  text.reserve(text.size() + cons.GetLength() + 4);
+  if (!cons.IsEmpty()) {
+    text += ", ";
+    text += cons.str();
+  }
+  text += ") ";
+}
+
 QvxnString QvosTable::CreateColumnsClause() {
   if (columns_.IsEmpty()) return QvxnString();
-  QvxnString out = " (";
-  bool first = true;
-  for (POSITION pos = columns_.GetHeadPosition(); pos; first = false) {
-    if (!first) out += ", ";
-    out += KeptColumnClause(*static_cast<QvosColumn*>(columns_.GetNext(pos)));
-  }
+  JoinColumns();
   const QvxnString cons = NewConstraintsClause();
-  if (!cons.IsEmpty()) out += ", " + cons;
-  out += ") ";  // in place: the clause is not copied again
+  QvxnString out;
+  std::string& text = out.str();
+  text.reserve(joinedColumns_.size() + cons.GetLength() + 4);
+  text = joinedColumns_;
+  CloseColumnsClause(text, cons);
   return out;
 }
 
@@ -1579,7 +1616,29 @@ QvoResult QvosTable::BuildStatements(int execute) {
       QveParamSet p;
       p.AddItem(schema.str());
       p.AddItem(table.str());
-      p.AddItem(std::move(CreateColumnsClause().str()));
+      // The kept columns clause is lent to the statement, not copied, and
+      // taken back as it was kept however the statement ends.
+      struct Lent {
+        QveParamSet& p;
+        std::string& kept;
+        int item = -1;
+        size_t size = 0;
+        ~Lent() {
+          if (item < 0) return;
+          kept = std::move(p.Item(item));
+          kept.resize(size);
+        }
+      } lent{p, joinedColumns_};
+      if (columns_.IsEmpty()) {
+        p.AddItem(std::string());
+      } else {
+        JoinColumns();
+        const QvxnString cons = NewConstraintsClause();
+        lent.size = joinedColumns_.size();
+        p.AddItem(std::move(joinedColumns_));
+        lent.item = p.NumItems() - 1;
+        CloseColumnsClause(p.Item(lent.item), cons);
+      }
       if (cluster_.IsEmpty()) {
         const QvxnString segment = SegmentAttributes(execute, declined);
         if (declined) return QvoResult::SUCCESS;

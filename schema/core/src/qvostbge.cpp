@@ -631,17 +631,21 @@ void QvosTBGeneralPage::OnColumnGridTextChanged(long column, long row, CString* 
     }
     if (!c) {
       c = new QvosColumn;
-      g.SetRowItem(row, reinterpret_cast<intptr_t>(c));
-      FormatColumnRow(row, 1, 1);
-      g.InsertRow(row + 1);
-      QvxcSpread::SetRowIndicatorBitmapByIndex(g, row, CMmtx::kRowMarked);
+      {
+        // The row typed into and the new trailing row reach the view once each, formatted.
+        CMmtx::Changes shown(g);
+        g.SetRowItem(row, reinterpret_cast<intptr_t>(c));
+        FormatColumnRow(row, 1, 1);
+        g.InsertRow(row + 1);
+        QvxcSpread::SetRowIndicatorBitmapByIndex(g, row, CMmtx::kRowMarked);
+        g.SetCellSetting14(map_[kName], row, 1);
+        FormatColumnRow(row + 1, 0, 1);
+      }
       c->SetColumnName(now);
       InitNewColumn(c);
-      g.SetCellSetting14(map_[kName], row, 1);
       {
         QvosTable::UpdateHold once(t);
         t.AddColumn(c);
-        FormatColumnRow(row + 1, 0, 1);
         c->SetOldColumnName(before);
         t.UpdatePartitionColList();
         t.ColumnChanged();

@@ -7,6 +7,9 @@
 // cannot stand there is refused with message 1000 before anything runs.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "plat/ui/collections.h"
 #include "qvos/qvos_api.h"
 #include "qvos/qvoscolumn.h"
@@ -215,6 +218,8 @@ class QVOS_API QvosTable : public QvosParallelExtentObj {
   QvxnString NewConstraintsClause();
   QvxnString ColumnClause(const QvosColumn* column);
   QvxnString CreateColumnsClause();
+  void JoinColumns();
+  static void CloseColumnsClause(std::string& text, const QvxnString& cons);
   QvxnString ClusterClause();
   QvxnString EnableConstraintsClause();
   QvxnString DisableConstraintsClause();
@@ -299,4 +304,14 @@ class QVOS_API QvosTable : public QvosParallelExtentObj {
   int schemaChanged_ = 1;
   QvxnString copiedSchema_;
   int columnsChanged_ = 0, constraintsChanged_ = 0, partitionChanged_ = 0;
+  // The columns clause as last written: " (" and the columns' clauses joined
+  // by ", ", with the end of each column's part and what it was written from.
+  struct ColumnPart {
+    const QvosColumn* column;  // only compared, never followed
+    unsigned long long revision;
+    int form;
+    size_t end;
+  };
+  std::string joinedColumns_;
+  std::vector<ColumnPart> joinedParts_;
 };

@@ -66,6 +66,9 @@ class PLAT_API ServerSession {
   // changed (through this connection or another), a rollback in this
   // process (SecurityStamp) or a change of connection.
   bool OptionSupported(int id);
+  // The instance's release code (InstanceInfo::releaseCode), answered from
+  // the dictionary as OptionSupported is: again only after a change.
+  int ReleaseCode();
 
   // Every statement passes here before it runs: the injection table may fail
   // it, and its text (passwords already masked by the caller) is logged.
@@ -108,6 +111,9 @@ class PLAT_API ServerSession {
   Mark optionsMark_;
   uint64_t optionsStamp_ = 0;
   std::vector<std::pair<int, bool>> options_;
+  Mark releaseMark_;
+  uint64_t releaseStamp_ = 0;
+  int releaseCode_ = -1;  // -1: not read on this mark
 };
 
 // ---- the statement log ----

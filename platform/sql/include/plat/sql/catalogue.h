@@ -112,11 +112,14 @@ struct PLAT_API Action {
 
 // A parameter after validation.
 struct PLAT_API ParamValue {
-  std::string text;                // normalised value (names without quotes)
+  std::string text;                // normalised value (names without quotes); see Text()
   std::string shown;               // as the server text shows it
   int64_t number = 0;              // Number
   std::vector<ParamValue> items;   // rest
   bool joined = false;             // a rest of clauses: shown holds the items joined as they stand
+  bool textIsShown = false;        // the value is as shown (a clause, code): held once, in shown
+  // The normalised value.
+  const std::string& Text() const { return textIsShown ? shown : text; }
 };
 
 class PLAT_API Catalogue {

@@ -15,6 +15,8 @@ class PLAT_API QveParamSet {
   void ClearItems() { items_.clear(); }
   int NumItems() const { return static_cast<int>(items_.size()); }
   const std::vector<std::string>& items() const { return items_; }
+  // One item to change in place (a text lent to the set and taken back).
+  std::string& Item(int i) { return items_.at(static_cast<size_t>(i)); }
 
  private:
   std::vector<std::string> items_;

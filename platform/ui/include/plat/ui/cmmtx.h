@@ -61,6 +61,23 @@ class PLAT_API CMmtx : public CWnd {
   CMmtx();
   ~CMmtx() override;
 
+  // While a Changes lives, the cells its owner changes are shown once each,
+  // as they stand when the last Changes of the grid ends: a row formatted
+  // cell by cell reaches the view as one change per cell. The grid answers
+  // from what it holds at once; what needs the view (an edit begun, a row
+  // made current or selected, a row inserted or deleted, a column's width)
+  // shows the changed cells first.
+  class PLAT_API Changes {
+   public:
+    explicit Changes(CMmtx& grid);
+    ~Changes();
+    Changes(const Changes&) = delete;
+    Changes& operator=(const Changes&) = delete;
+
+   private:
+    CMmtx& grid_;
+  };
+
   // Makes the grid as a child of parent over rect; it answers GetDlgItem(id).
   virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   BOOL DestroyWindow() override;
