@@ -14,7 +14,15 @@ QvxcRtreeCtrl::QvxcRtreeCtrl() = default;
 
 QvxcRtreeCtrl::~QvxcRtreeCtrl() {
   // The items go with the window; the nodes with the tree.
-  if (GetSafeHwnd()) DeleteAllItems();
+  DeleteEveryItem();
+}
+
+void QvxcRtreeCtrl::DeleteEveryItem() {
+  if (!GetSafeHwnd()) return;
+  // The maps are emptied by the caller at once, not entry by entry as each item goes.
+  clearing_ = true;
+  DeleteAllItems();
+  clearing_ = false;
 }
 
 QvxcRtreeCtrlNode* QvxcRtreeCtrl::BuildNodeList() { return nullptr; }
@@ -40,7 +48,7 @@ void QvxcRtreeCtrl::InitializeNodelist(CPtrList* list) {
 }
 
 void QvxcRtreeCtrl::Clear() {
-  if (GetSafeHwnd()) DeleteAllItems();
+  DeleteEveryItem();
   shown_.clear();
   items_.clear();
   fetched_.clear();
@@ -228,6 +236,7 @@ void QvxcRtreeCtrl::RefreshTree(QvoType type) {
 }
 
 void QvxcRtreeCtrl::OnDeleteItem(HTREEITEM item, DWORD_PTR data) {
+  if (clearing_) return;
   fetched_.erase(item);
   auto* node = reinterpret_cast<QvxcRtreeCtrlNode*>(data);
   if (!node) return;

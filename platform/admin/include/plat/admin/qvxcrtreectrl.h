@@ -118,6 +118,8 @@ class PLAT_API QvxcRtreeCtrl : public CTreeCtrl, public QvxcRightMenu::Client {
   // FALSE when the proxy failed (reported; the container stays empty).
   bool Fetch(HTREEITEM item);
   void Clear();
+  // DeleteAllItems without the per-item bookkeeping of OnDeleteItem (the caller empties the maps).
+  void DeleteEveryItem();
   void TellDocument(QvxcRtreeCtrlNode* node);
 
   QvxaDBDoc* doc_ = nullptr;
@@ -132,4 +134,5 @@ class PLAT_API QvxcRtreeCtrl : public CTreeCtrl, public QvxcRightMenu::Client {
   std::function<void(QvxcRtreeCtrlNode*)> onSelect_, onOpen_;
   CWnd* commandTarget_ = nullptr;
   QvxcRtreeCtrlNode* menuNode_ = nullptr;
+  bool clearing_ = false;  // every item is going (DeleteEveryItem)
 };
