@@ -199,11 +199,16 @@ bool QvxcRtreeCtrl::Fetch(HTREEITEM item) {
   std::vector<std::pair<std::string, LPARAM>> labels;
   made.reserve(size_t(n));
   labels.reserve(size_t(n));
+  const std::string& above = node->GetContext().str();
   for (int r = 0; r < n; ++r) {
     const std::string name = rows->GetItem(r, 0);
-    CString context = node->GetContext() + QvxctStr::MakeToken(TRUE, node->GetQvoType(), name.c_str());
-    auto inst = std::make_unique<QvxcRtreeCtrlNode>(name.c_str(), node->GetQvoType(), nullptr, node, nullptr, TRUE,
-                                                    context);
+    // The row's context is its container's with the row's token, made in one buffer.
+    std::string context;
+    context.reserve(above.size() + name.size() + 24);
+    context.append(above);
+    QvxctStr::AppendToken(context, TRUE, node->GetQvoType(), name);
+    auto inst = std::make_unique<QvxcRtreeCtrlNode>(name.c_str(), node->GetQvoType(), nullptr, node, nullptr, TRUE);
+    inst->SetContext(CString(std::move(context)));
     QvxcRtreeCtrlNode* shown = inst.get();
     shown_[shown] = std::move(inst);
     made.push_back(shown);
