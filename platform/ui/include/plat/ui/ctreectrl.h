@@ -119,7 +119,9 @@ class PLAT_API CTreeCtrl : public CWnd {
   // in one step, as InsertItem(TVIF_TEXT | TVIF_PARAM, …, TVI_LAST) each
   // would; the new items in order. For filling a container with many rows.
   std::vector<HTREEITEM> plat_AppendItems(HTREEITEM parent, const std::vector<std::pair<std::string, LPARAM>>& items);
-  // Deletes the item and its subtree (OnDeleteItem for each, children first).
+  // Deletes the item and its subtree: OnDeleteItem for each, children first
+  // and the last child first, while the subtree is still whole; then the
+  // items go together.
   BOOL DeleteItem(HTREEITEM item);
   BOOL DeleteAllItems();
 
