@@ -171,8 +171,9 @@ void QvxcRtreeCtrl::OnItemExpanding(NMHDR* notification, LRESULT* result) {
 bool QvxcRtreeCtrl::Fetch(HTREEITEM item) {
   QvxcRtreeCtrlNode* node = GetNode(item);
   if (!node) return true;
-  // The children shown before (the expansion mark, or the rows of an earlier fetch) go.
-  while (HTREEITEM c = GetChildItem(item)) DeleteItem(c);
+  // The children shown before (the expansion mark, or the rows of an earlier
+  // fetch) go together: one by one, each removal shifted the rest.
+  plat_DeleteChildren(item);
   fetched_[item] = true;
   QvxcRtreeProxy* proxy = node->GetProxy();
   if (!proxy) return true;
@@ -233,7 +234,7 @@ void QvxcRtreeCtrl::RefreshTree(QvoType type) {
     if (open) {
       Fetch(item);
     } else {
-      while (HTREEITEM c = GetChildItem(item)) DeleteItem(c);
+      plat_DeleteChildren(item);
       fetched_[item] = false;
       InsertItem(TVIF_TEXT, "", 0, 0, 0, 0, 0, item, TVI_LAST);
     }

@@ -380,6 +380,13 @@ BOOL CTreeCtrl::DeleteItem(HTREEITEM item) {
   return TRUE;
 }
 
+BOOL CTreeCtrl::plat_DeleteChildren(HTREEITEM item) {
+  if (!t_->tree || !item) return FALSE;
+  if (item == TVI_ROOT) return DeleteAllItems();
+  t_->DeleteChildren(I(item));
+  return TRUE;
+}
+
 BOOL CTreeCtrl::DeleteAllItems() {
   if (!t_->tree) return FALSE;
   t_->DeleteChildren(t_->tree->invisibleRootItem());

@@ -92,6 +92,10 @@ class PLAT_API QvxcRtreeCtrl : public CTreeCtrl, public QvxcRightMenu::Client {
   QvxcRtreeCtrlNode* GetSelectedNode() const { return GetNode(GetSelectedItem()); }
   // Whether the container's rows were fetched.
   BOOL IsFetched(HTREEITEM item) const;
+  // How many nodes have a shown item, and how many of them are the tree's
+  // own (rows and copies of declared containers); what each item's deletion undoes.
+  size_t GetShownItemCount() const { return items_.size(); }
+  size_t GetOwnNodeCount() const { return shown_.size(); }
 
   // Where a selection, a double click and a chosen command go: the view
   // sets them (a command goes to the window's OnCommand).

@@ -123,6 +123,9 @@ class PLAT_API CTreeCtrl : public CWnd {
   // and the last child first, while the subtree is still whole; then the
   // items go together.
   BOOL DeleteItem(HTREEITEM item);
+  // Deletes the item's children (the item stays) in one step, told of as
+  // DeleteItem tells of the item's subtree; FALSE for no item.
+  BOOL plat_DeleteChildren(HTREEITEM item);
   BOOL DeleteAllItems();
 
   HTREEITEM GetRootItem() const;
