@@ -71,6 +71,32 @@ void BM_ExpandAllDatafiles(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpandAllDatafiles)->Arg(1000)->Arg(10000)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
+// A refresh of the open all-datafiles container: its old rows go and the
+// query's rows are shown again (the growth is what counts here).
+void BM_RefreshAllDatafiles(benchmark::State& state) {
+  SetDatafiles(int(state.range(0)));
+  QvxcRtreeCtrl& tree = *g_frame->GetTreeView()->GetTreeCtrl();
+  tree.BuildTree(g_frame->GetActiveDocument(), "DEMO");
+  HTREEITEM all = nullptr;
+  for (HTREEITEM c = tree.GetChildItem(tree.FindItem(tree.GetRootNode())); c; c = tree.GetNextSiblingItem(c))
+    if (tree.GetNode(c) && tree.GetNode(c)->GetName() == CString("datafiles_all")) all = c;
+  if (!all || !tree.Expand(all, TVE_EXPAND)) {
+    state.SkipWithError("the datafiles did not expand");
+    return;
+  }
+  const QvoType type = tree.GetNode(all)->GetQvoType();
+  size_t shown = 0;
+  for (auto _ : state) {
+    tree.RefreshTree(type);
+    shown = 0;
+    for (HTREEITEM c = tree.GetChildItem(all); c; c = tree.GetNextSiblingItem(c)) ++shown;
+  }
+  if (shown < size_t(state.range(0))) state.SkipWithError("not every datafile was shown again");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["nodes"] = double(shown);
+}
+BENCHMARK(BM_RefreshAllDatafiles)->Arg(1000)->Arg(10000)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
 // The same rows in a plain tree: cleared, a root with the container under it,
 // the navigator's query for the container run on the database file, an item
 // per row, the container expanded and its children walked.
@@ -159,6 +185,7 @@ int main(int argc, char** argv) {
                            {{"BM_ExpandAllDatafiles/1000", "BM_PlainTree/1000"},
                             {"BM_ExpandAllDatafiles/10000", "BM_PlainTree/10000"}},
                            {{"BM_ExpandAllDatafiles/10000", "BM_ExpandAllDatafiles/1000"},
+                            {"BM_RefreshAllDatafiles/10000", "BM_RefreshAllDatafiles/1000"},
                             {"BM_PlainTree/10000", "BM_PlainTree/1000"}});
           g_frame = nullptr;
           app.m_pMainWnd = nullptr;

@@ -14,7 +14,15 @@ QvxcRtreeCtrl::QvxcRtreeCtrl() = default;
 
 QvxcRtreeCtrl::~QvxcRtreeCtrl() {
   // The items go with the window; the nodes with the tree.
-  if (GetSafeHwnd()) DeleteAllItems();
+  DeleteEveryItem();
+}
+
+void QvxcRtreeCtrl::DeleteEveryItem() {
+  if (!GetSafeHwnd()) return;
+  // The maps are emptied by the caller at once, not entry by entry as each item goes.
+  clearing_ = true;
+  DeleteAllItems();
+  clearing_ = false;
 }
 
 QvxcRtreeCtrlNode* QvxcRtreeCtrl::BuildNodeList() { return nullptr; }
@@ -40,7 +48,7 @@ void QvxcRtreeCtrl::InitializeNodelist(CPtrList* list) {
 }
 
 void QvxcRtreeCtrl::Clear() {
-  if (GetSafeHwnd()) DeleteAllItems();
+  DeleteEveryItem();
   shown_.clear();
   items_.clear();
   fetched_.clear();
@@ -163,8 +171,9 @@ void QvxcRtreeCtrl::OnItemExpanding(NMHDR* notification, LRESULT* result) {
 bool QvxcRtreeCtrl::Fetch(HTREEITEM item) {
   QvxcRtreeCtrlNode* node = GetNode(item);
   if (!node) return true;
-  // The children shown before (the expansion mark, or the rows of an earlier fetch) go.
-  while (HTREEITEM c = GetChildItem(item)) DeleteItem(c);
+  // The children shown before (the expansion mark, or the rows of an earlier
+  // fetch) go together: one by one, each removal shifted the rest.
+  plat_DeleteChildren(item);
   fetched_[item] = true;
   QvxcRtreeProxy* proxy = node->GetProxy();
   if (!proxy) return true;
@@ -191,11 +200,16 @@ bool QvxcRtreeCtrl::Fetch(HTREEITEM item) {
   std::vector<std::pair<std::string, LPARAM>> labels;
   made.reserve(size_t(n));
   labels.reserve(size_t(n));
+  const std::string& above = node->GetContext().str();
   for (int r = 0; r < n; ++r) {
     const std::string name = rows->GetItem(r, 0);
-    CString context = node->GetContext() + QvxctStr::MakeToken(TRUE, node->GetQvoType(), name.c_str());
-    auto inst = std::make_unique<QvxcRtreeCtrlNode>(name.c_str(), node->GetQvoType(), nullptr, node, nullptr, TRUE,
-                                                    context);
+    // The row's context is its container's with the row's token, made in one buffer.
+    std::string context;
+    context.reserve(above.size() + name.size() + 24);
+    context.append(above);
+    QvxctStr::AppendToken(context, TRUE, node->GetQvoType(), name);
+    auto inst = std::make_unique<QvxcRtreeCtrlNode>(name.c_str(), node->GetQvoType(), nullptr, node, nullptr, TRUE);
+    inst->SetContext(CString(std::move(context)));
     QvxcRtreeCtrlNode* shown = inst.get();
     shown_[shown] = std::move(inst);
     made.push_back(shown);
@@ -220,7 +234,7 @@ void QvxcRtreeCtrl::RefreshTree(QvoType type) {
     if (open) {
       Fetch(item);
     } else {
-      while (HTREEITEM c = GetChildItem(item)) DeleteItem(c);
+      plat_DeleteChildren(item);
       fetched_[item] = false;
       InsertItem(TVIF_TEXT, "", 0, 0, 0, 0, 0, item, TVI_LAST);
     }
@@ -228,6 +242,7 @@ void QvxcRtreeCtrl::RefreshTree(QvoType type) {
 }
 
 void QvxcRtreeCtrl::OnDeleteItem(HTREEITEM item, DWORD_PTR data) {
+  if (clearing_) return;
   fetched_.erase(item);
   auto* node = reinterpret_cast<QvxcRtreeCtrlNode*>(data);
   if (!node) return;

@@ -65,15 +65,18 @@ QvxcRtreeCtrlNode* QvxcRtreeCtrlNode::GetVisibleParentNode() const {
 // the value's bytes, so that any name (with any separator in it) reads back.
 
 CString QvxctStr::MakeToken(BOOL instance, QvoType type, LPCTSTR value) {
-  // One buffer: the kind, "type:", "length:" and the value.
-  const size_t n = value ? std::strlen(value) : 0;
-  char head[48];
-  const int h = std::snprintf(head, sizeof head, "%c%d:%zu:", instance ? 'I' : 'C', int(type), n);
   std::string t;
-  t.reserve(size_t(h) + n);
-  t.append(head, size_t(h));
-  if (n) t.append(value, n);
+  AppendToken(t, instance, type, value ? std::string_view(value) : std::string_view());
   return CString(std::move(t));
+}
+
+void QvxctStr::AppendToken(std::string& text, BOOL instance, QvoType type, std::string_view value) {
+  // The kind, "type:", "length:" and the value, in one growth of the buffer.
+  char head[48];
+  const int h = std::snprintf(head, sizeof head, "%c%d:%zu:", instance ? 'I' : 'C', int(type), value.size());
+  text.reserve(text.size() + size_t(h) + value.size());
+  text.append(head, size_t(h));
+  text.append(value);
 }
 
 BOOL QvxctStr::ParseContextStr(LPCTSTR text) {

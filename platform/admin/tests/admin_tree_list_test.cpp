@@ -357,6 +357,54 @@ TEST_F(AdminTreeCtrl, AContainerShowsItsRowsWithTheChildContainerBelowEach) {
   EXPECT_EQ(Labels(bItem), (std::vector<std::string>{"1", "2", "3"}));
 }
 
+// A refresh of an open container: exactly the new rows stay, each with its
+// container copy, and every node's item, own node and fetched mark of the
+// old rows (a fetched copy's rows among them) went with their items.
+TEST_F(AdminTreeCtrl, ARefreshOfAnOpenContainerLeavesTheNewRowsAndTheirBookkeepingAlone) {
+  auto* b = new RowsProxy({"1", "2", "3"});
+  auto* c = new RowsProxy({"m1", "m2"});
+  Make(b, c, 0);
+  HTREEITEM bItem = tree.FindChild(Root(), "B things");
+  ASSERT_TRUE(tree.Expand(bItem, TVE_EXPAND));
+  HTREEITEM cItem = tree.FindChild(tree.FindChild(bItem, "2"), "C things");
+  ASSERT_TRUE(tree.Expand(cItem, TVE_EXPAND));
+  // Root, b, a, three rows with a copy each, two rows below one copy.
+  EXPECT_EQ(tree.GetShownItemCount(), 3u + 6u + 2u);
+  EXPECT_EQ(tree.GetOwnNodeCount(), 6u + 2u);
+  ASSERT_TRUE(tree.SelectItem(tree.FindChild(cItem, "m2")));
+  struct Case {
+    std::vector<std::string> rows;
+  };
+  for (const Case& k : {Case{{"4", "5"}}, Case{{"4", "5", "6", "7"}}, Case{{}}, Case{{"8"}}}) {
+    SCOPED_TRACE(k.rows.size());
+    b->names_ = k.rows;
+    tree.RefreshTree(9);
+    EXPECT_EQ(Labels(bItem), k.rows);
+    EXPECT_TRUE(tree.IsFetched(bItem));
+    size_t items = 0;
+    for (HTREEITEM row = tree.GetChildItem(bItem); row; row = tree.GetNextSiblingItem(row)) {
+      ++items;
+      Node* node = tree.GetNode(row);
+      ASSERT_NE(node, nullptr);
+      EXPECT_EQ(tree.FindItem(node), row);
+      EXPECT_EQ(node->GetParentNode(), tree.GetNode(bItem));
+      // The row's container copy, not fetched yet, with its expansion mark.
+      EXPECT_EQ(Labels(row), std::vector<std::string>{"C things"});
+      HTREEITEM copy = tree.FindChild(row, "C things");
+      EXPECT_EQ(tree.FindItem(tree.GetNode(copy)), copy);
+      EXPECT_FALSE(tree.IsFetched(copy));
+      EXPECT_TRUE(tree.ItemHasChildren(copy));
+    }
+    EXPECT_EQ(items, k.rows.size());
+    EXPECT_EQ(tree.GetShownItemCount(), 3u + 2 * k.rows.size());
+    EXPECT_EQ(tree.GetOwnNodeCount(), 2 * k.rows.size());
+    // The selected row went with the old ones.
+    EXPECT_EQ(tree.GetSelectedNode(), nullptr);
+  }
+  EXPECT_EQ(c->fetches, 1);
+  EXPECT_EQ(b->fetches, 5);
+}
+
 TEST_F(AdminTreeCtrl, ContainersAreSortedByLabelUnlessSwitchedOff) {
   Make(new RowsProxy({}), new RowsProxy({}), 1);
   EXPECT_EQ(Labels(Root()), (std::vector<std::string>{"A things", "B things"}));

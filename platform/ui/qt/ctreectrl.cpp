@@ -199,44 +199,52 @@ struct CTreeCtrl::Impl {
     hintParent = parent;
     hintIndex = index;
   }
-  // Deletes the item's subtree, children first, the last child first. The
-  // children are taken off their parent in one step: an item deleted while
-  // it still has a parent looks itself up among its siblings from the first,
-  // which made deleting n children from the last quadratic. The walk keeps
-  // its place in a stack that stays allocated between deletions, and each
-  // list of taken children is freed before the items in it are.
-  void DeleteChildren(QTreeWidgetItem* top) {
-    const size_t base = pending.size();
-    Take(top);
-    while (pending.size() > base) {
-      const size_t at = pending.size() - 1;
-      if (!pending[at].second) {
-        pending[at].second = true;
-        Take(pending[at].first);
+  // Tells OnDeleteItem of every item below top (and of top itself when
+  // withTop), children first, the last child first, while the subtree is
+  // still whole; the items are deleted afterwards in one step. Deleting
+  // them one by one made Qt look each up among its siblings and take each
+  // one's children apart on their own. The walk keeps its place in a
+  // stack that stays allocated between deletions.
+  void NotifyDeletion(QTreeWidgetItem* top, bool withTop) {
+    const size_t base = walk.size();
+    walk.emplace_back(top, top->childCount());
+    while (walk.size() > base) {
+      auto& [it, left] = walk.back();
+      if (left > 0) {
+        QTreeWidgetItem* kid = it->child(--left);
+        walk.emplace_back(kid, kid->childCount());
         continue;
       }
-      QTreeWidgetItem* it = pending[at].first;
-      pending.pop_back();
-      Delete(it);
+      QTreeWidgetItem* done = it;
+      walk.pop_back();
+      if (done != top || withTop) Notify(done);
     }
   }
-  void Take(QTreeWidgetItem* it) {
-    if (!it->childCount()) return;
-    if (hintParent == it) hintParent = nullptr;
-    for (QTreeWidgetItem* kid : it->takeChildren()) pending.emplace_back(kid, false);
-  }
-  void Delete(QTreeWidgetItem* it) {
+  void Notify(QTreeWidgetItem* it) {
     HTREEITEM h = H(it);
     self->OnDeleteItem(h, I(it)->data);
     if (caret == h) caret = nullptr;
     if (hintParent == it) hintParent = nullptr;
+  }
+  // The children of top go (top stays).
+  void DeleteChildren(QTreeWidgetItem* top) {
+    if (!top->childCount()) return;
+    NotifyDeletion(top, false);
+    if (hintParent == top) hintParent = nullptr;
+    if (tree && top == tree->invisibleRootItem()) {
+      // The whole tree: the model is reset once and every item deleted below it.
+      tree->clear();
+      return;
+    }
+    // An item deleted without a parent deletes its own children without a search.
+    for (QTreeWidgetItem* kid : top->takeChildren()) delete I(kid);
+  }
+  // The item and its subtree go: one search of its parent's children.
+  void DeleteRec(QTreeWidgetItem* it) {
+    NotifyDeletion(it, true);
     delete I(it);
   }
-  void DeleteRec(QTreeWidgetItem* it) {
-    DeleteChildren(it);
-    Delete(it);
-  }
-  std::vector<std::pair<QTreeWidgetItem*, bool>> pending;  // items to delete, and whether their children are taken
+  std::vector<std::pair<QTreeWidgetItem*, int>> walk;  // items being told of, and their children left to visit
   mutable QTreeWidgetItem* hintParent = nullptr;
   mutable int hintIndex = -1;
 };
@@ -369,6 +377,13 @@ BOOL CTreeCtrl::DeleteItem(HTREEITEM item) {
   if (!t_->tree || !item) return FALSE;
   if (item == TVI_ROOT) return DeleteAllItems();
   t_->DeleteRec(I(item));
+  return TRUE;
+}
+
+BOOL CTreeCtrl::plat_DeleteChildren(HTREEITEM item) {
+  if (!t_->tree || !item) return FALSE;
+  if (item == TVI_ROOT) return DeleteAllItems();
+  t_->DeleteChildren(I(item));
   return TRUE;
 }
 

@@ -766,6 +766,74 @@ TEST_F(UiDialogs, ATreeWalksAppendsAndDeletesItsChildrenInOrder) {
   tree.DestroyWindow();
 }
 
+namespace {
+
+// A tree that records, as each item is deleted, its text and its parent's
+// (or "-" at the top).
+class ParentRecordingTree : public CTreeCtrl {
+ public:
+  std::vector<std::string> deleted;
+
+ protected:
+  void OnDeleteItem(HTREEITEM item, DWORD_PTR) override {
+    HTREEITEM parent = GetParentItem(item);
+    deleted.push_back(GetItemText(item).str() + "<" + (parent ? GetItemText(parent).str() : std::string("-")));
+  }
+};
+
+}  // namespace
+
+// Every way of deleting items tells of each while its subtree is still whole
+// (its parent still known), children first and the last child first; the
+// caret goes with its item and the rest of the tree stays.
+TEST_F(UiDialogs, ATreeTellsOfEachDeletedItemWhileItsSubtreeIsWhole) {
+  ParentRecordingTree tree;
+  ASSERT_TRUE(tree.Create(0, CRect(0, 0, 200, 200), nullptr, 9));
+  auto build = [&] {
+    HTREEITEM top = tree.InsertItem("top");
+    HTREEITEM a = tree.InsertItem("a", top);
+    tree.InsertItem("a1", a);
+    tree.InsertItem("a2", a);
+    tree.InsertItem("b", top);
+    tree.InsertItem("other");
+    return std::pair{top, a};
+  };
+  struct Case {
+    const char* how;
+    std::vector<std::string> told;
+    UINT left;  // items still in the tree
+  };
+  const std::vector<Case> cases = {
+      {"item", {"a2<a", "a1<a", "a<top"}, 3},
+      {"collapse-reset", {"b<top", "a2<a", "a1<a", "a<top"}, 2},
+      {"all", {"other<-", "b<top", "a2<a", "a1<a", "a<top", "top<-"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    tree.DeleteAllItems();
+    auto [top, a] = build();
+    HTREEITEM a2 = tree.GetNextSiblingItem(tree.GetChildItem(a));
+    ASSERT_TRUE(tree.SelectItem(a2));
+    tree.deleted.clear();
+    const std::string how = c.how;
+    const BOOL done = how == "item"             ? tree.DeleteItem(a)
+                      : how == "collapse-reset" ? tree.Expand(top, TVE_COLLAPSE | TVE_COLLAPSERESET)
+                                                : tree.DeleteAllItems();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(tree.deleted, c.told);
+    EXPECT_EQ(tree.GetCount(), c.left);
+    EXPECT_EQ(tree.GetSelectedItem(), nullptr);
+    if (c.left) {
+      EXPECT_EQ(tree.GetItemText(tree.GetRootItem()), CString("top"));
+      EXPECT_EQ(tree.GetItemText(tree.GetNextSiblingItem(tree.GetRootItem())), CString("other"));
+    }
+  }
+  // A tree emptied can be filled again.
+  build();
+  EXPECT_EQ(tree.GetCount(), 6u);
+  tree.DestroyWindow();
+}
+
 // The grid's table goes (with the window it is a child of) while one of its
 // cells is being edited: the editor closes as the table is destroyed, and no
 // end of edit is reported.

@@ -6,6 +6,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "plat/admin/qvoobject.h"
@@ -57,9 +60,9 @@ class PLAT_API QvxcRtreeCtrlNode {
   void SetHideDuringAutoExpand(int hide) { hideDuringAutoExpand_ = hide != 0; }
   BOOL IsHiddenDuringAutoExpand() const { return hideDuringAutoExpand_; }
 
-  CString GetName() const { return name_; }
+  const CString& GetName() const { return name_; }
   // The text the tree shows (the name when the node has no label of its own).
-  CString GetLabel() const { return label_.IsEmpty() ? name_ : label_; }
+  const CString& GetLabel() const { return label_.IsEmpty() ? name_ : label_; }
   void SetLabel(LPCTSTR label) { label_ = label ? label : ""; }
   CString GetListId() const { return name_; }
   QvoType GetQvoType() const { return type_; }
@@ -76,8 +79,8 @@ class PLAT_API QvxcRtreeCtrlNode {
   void SetSession(CoWubSes* session) { session_ = session; }
   // The node's place as a context text: one token per shown node from the
   // root down to this one (QvxctStr reads it).
-  CString GetContext() const { return context_; }
-  void SetContext(LPCTSTR context) { context_ = context ? context : ""; }
+  const CString& GetContext() const { return context_; }
+  void SetContext(CString context) { context_ = std::move(context); }
   BOOL IsVisible() const { return visible_; }
   QvxcRtreeCtrlNode* GetParentNode() const { return parent_; }
   // The nearest node above that is shown (null at the top).
@@ -130,6 +133,8 @@ class PLAT_API QvxctStr {
  public:
   // The token a node adds to its parent's context.
   static CString MakeToken(BOOL instance, QvoType type, LPCTSTR value);
+  // The same token appended to text (a parent's context becoming its child's).
+  static void AppendToken(std::string& text, BOOL instance, QvoType type, std::string_view value);
   // FALSE (and no tokens) when the text is not a context text.
   BOOL ParseContextStr(LPCTSTR text);
   int GetCount() const { return int(tokens_.size()); }

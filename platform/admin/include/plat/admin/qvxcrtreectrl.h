@@ -92,6 +92,10 @@ class PLAT_API QvxcRtreeCtrl : public CTreeCtrl, public QvxcRightMenu::Client {
   QvxcRtreeCtrlNode* GetSelectedNode() const { return GetNode(GetSelectedItem()); }
   // Whether the container's rows were fetched.
   BOOL IsFetched(HTREEITEM item) const;
+  // How many nodes have a shown item, and how many of them are the tree's
+  // own (rows and copies of declared containers); what each item's deletion undoes.
+  size_t GetShownItemCount() const { return items_.size(); }
+  size_t GetOwnNodeCount() const { return shown_.size(); }
 
   // Where a selection, a double click and a chosen command go: the view
   // sets them (a command goes to the window's OnCommand).
@@ -118,6 +122,8 @@ class PLAT_API QvxcRtreeCtrl : public CTreeCtrl, public QvxcRightMenu::Client {
   // FALSE when the proxy failed (reported; the container stays empty).
   bool Fetch(HTREEITEM item);
   void Clear();
+  // DeleteAllItems without the per-item bookkeeping of OnDeleteItem (the caller empties the maps).
+  void DeleteEveryItem();
   void TellDocument(QvxcRtreeCtrlNode* node);
 
   QvxaDBDoc* doc_ = nullptr;
@@ -132,4 +138,5 @@ class PLAT_API QvxcRtreeCtrl : public CTreeCtrl, public QvxcRightMenu::Client {
   std::function<void(QvxcRtreeCtrlNode*)> onSelect_, onOpen_;
   CWnd* commandTarget_ = nullptr;
   QvxcRtreeCtrlNode* menuNode_ = nullptr;
+  bool clearing_ = false;  // every item is going (DeleteEveryItem)
 };

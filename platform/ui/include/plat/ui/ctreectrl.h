@@ -119,8 +119,13 @@ class PLAT_API CTreeCtrl : public CWnd {
   // in one step, as InsertItem(TVIF_TEXT | TVIF_PARAM, …, TVI_LAST) each
   // would; the new items in order. For filling a container with many rows.
   std::vector<HTREEITEM> plat_AppendItems(HTREEITEM parent, const std::vector<std::pair<std::string, LPARAM>>& items);
-  // Deletes the item and its subtree (OnDeleteItem for each, children first).
+  // Deletes the item and its subtree: OnDeleteItem for each, children first
+  // and the last child first, while the subtree is still whole; then the
+  // items go together.
   BOOL DeleteItem(HTREEITEM item);
+  // Deletes the item's children (the item stays) in one step, told of as
+  // DeleteItem tells of the item's subtree; FALSE for no item.
+  BOOL plat_DeleteChildren(HTREEITEM item);
   BOOL DeleteAllItems();
 
   HTREEITEM GetRootItem() const;
